@@ -1,0 +1,80 @@
+# One static library per source folder. Sources are picked up from the folder (and its sub-folders that hold no
+# CMakeLists.txt of their own), so adding a module needs no build edit.
+
+set(TARVIN_WARNINGS -Wall -Wextra)
+
+function(tarvin_sources out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS
+       "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.qrc")
+  set(kept "")
+  foreach(f IN LISTS found)
+    file(RELATIVE_PATH rel "${dir}" "${f}")
+    get_filename_component(sub "${rel}" DIRECTORY)
+    set(skip FALSE)
+    # A sub-folder with its own CMakeLists.txt is a library of its own.
+    while(sub)
+      if(EXISTS "${dir}/${sub}/CMakeLists.txt")
+        set(skip TRUE)
+        break()
+      endif()
+      get_filename_component(sub "${sub}" DIRECTORY)
+    endwhile()
+    if(NOT skip)
+      list(APPEND kept "${f}")
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+# tarvin_library(<name> [DEPS libs...])  builds the current folder into the static library <name>.
+function(tarvin_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  tarvin_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
+  list(FILTER srcs INCLUDE REGEX "\\.(cpp|h|qrc)$")
+  set(has_cpp FALSE)
+  foreach(f IN LISTS srcs)
+    if(f MATCHES "\\.cpp$")
+      set(has_cpp TRUE)
+    endif()
+  endforeach()
+  if(NOT has_cpp)
+    # A layer not built yet: an empty library keeps the link graph whole.
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp" "// This layer has no modules yet.\n")
+    list(APPEND srcs "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_compile_options(${name} PRIVATE ${TARVIN_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# tarvin_tests(<name> DEPS libs...)  builds every *.cpp of the current folder into one GoogleTest program.
+function(tarvin_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${TARVIN_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tarvin_testsupport GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TARVIN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    TARVIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TARVIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVIN_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
+endfunction()
+
+# tarvin_benchmark(<file.cpp> DEPS libs...)  one Google Benchmark program per file.
+function(tarvin_benchmarks)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(src IN LISTS srcs)
+    get_filename_component(stem "${src}" NAME_WE)
+    add_executable(bench_${stem} "${src}")
+    target_compile_options(bench_${stem} PRIVATE ${TARVIN_WARNINGS})
+    target_link_libraries(bench_${stem} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  endforeach()
+endfunction()

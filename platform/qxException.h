@@ -1,0 +1,51 @@
+#pragma once
+// The root of every exception family of the system, with the class library's message-carrying shape.
+
+#include <QString>
+#include <exception>
+#include <string>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message = {}) : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
+    ~Exception() override = default;
+
+    const QString& Message() const { return FMessage; }
+    void SetMessage(const QString& message)
+    {
+        FMessage = message;
+        FUtf8 = message.toStdString();
+    }
+    const char* what() const noexcept override { return FUtf8.c_str(); }
+
+private:
+    QString FMessage;
+    std::string FUtf8;
+};
+
+// A silent abort: the user cancelled or a message was already shown; handlers swallow it without a word.
+class EAbort : public Exception {
+public:
+    explicit EAbort(QString message = QStringLiteral("Operation aborted")) : Exception(std::move(message)) {}
+};
+
+// A text could not be converted to a number, date or GUID, or a format did not fit its arguments.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A list or string index outside its range.
+class EArgumentOutOfRangeException : public Exception {
+public:
+    EArgumentOutOfRangeException() : Exception(QStringLiteral("Argument out of range")) {}
+};
+
+// A file or stream could not be opened, read or written.
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Throws EAbort: the class library's silent abort.
+[[noreturn]] inline void Abort() { throw EAbort(); }

@@ -1,0 +1,85 @@
+#pragma once
+// The ini file of the original: sections and keys compared ignoring letter case, kept in file order. A section
+// named "General" is an ordinary section. Two ways of keeping it:
+//  - tiomInMemory: loaded once, changed in memory, written by UpdateFile (the class library's memory ini file);
+//  - tiomWriteThrough: every read reloads the file and every write goes to it at once under a file lock, so two
+//    processes writing different keys lose neither (the operating system's profile-string functions).
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+enum class TIniMode { tiomInMemory, tiomWriteThrough };
+// How a file without a byte-order mark is read; a UTF-8 or UTF-16 mark always wins.
+enum class TIniEncoding { tieUtf8, tieAnsi };
+
+class TqxIniFile {
+public:
+    explicit TqxIniFile(const QString& fileName, TIniMode mode = TIniMode::tiomInMemory,
+                        TIniEncoding encoding = TIniEncoding::tieUtf8);
+    ~TqxIniFile();
+    TqxIniFile(const TqxIniFile&) = delete;
+    TqxIniFile& operator=(const TqxIniFile&) = delete;
+
+    const QString& FileName() const { return FFileName; }
+    TIniMode Mode() const { return FMode; }
+    // Writes a byte-order mark before UTF-8 text (language files carry one).
+    void SetWriteBom(bool value) { FWriteBom = value; }
+
+    QString ReadString(const QString& section, const QString& ident, const QString& defaultValue = {}) const;
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+    // Decimal, or hexadecimal with "$" or "0x"; anything else gives the default.
+    int ReadInteger(const QString& section, const QString& ident, int defaultValue) const;
+    void WriteInteger(const QString& section, const QString& ident, int value);
+    // Stored as "1" and "0"; read as an integer that is true when not 0.
+    bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
+    void WriteBool(const QString& section, const QString& ident, bool value);
+
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& ident) const;
+    QStringList ReadSections() const;
+    // The names of a section's entries, in file order.
+    QStringList ReadSection(const QString& section) const;
+    // A section's entries as "name=value" lines, in file order.
+    QStringList ReadSectionValues(const QString& section) const;
+    void EraseSection(const QString& section);
+    void DeleteKey(const QString& section, const QString& ident);
+    void Clear();
+
+    // The whole content as text lines, and back (replacing everything).
+    QStringList GetStrings() const;
+    void SetStrings(const QStringList& lines);
+    // Reads the file again (in memory: changes not yet written are lost).
+    void Reload();
+    // Writes the content to the file (in memory mode; write-through writes on every change).
+    // Throws EInOutError when the file cannot be written.
+    void UpdateFile();
+
+private:
+    struct TEntry {
+        QString Name;
+        QString Value;
+    };
+    struct TSection {
+        QString Name;
+        std::vector<TEntry> Entries;
+    };
+
+    void Load() const;
+    void Parse(const QStringList& lines) const;
+    void Save() const;
+    TSection* FindSection(const QString& name) const;
+    const TEntry* FindEntry(const QString& section, const QString& ident) const;
+    template <typename F>
+    void Modify(F change);
+
+    QString FFileName;
+    TIniMode FMode;
+    TIniEncoding FEncoding;
+    bool FWriteBom = false;
+    mutable std::vector<TSection> FSections;
+};
+
+// Decodes the bytes of a text file: a UTF-8 or UTF-16 byte-order mark decides, else UTF-8 or the ANSI code page.
+QString DecodeTextFile(const QByteArray& bytes, TIniEncoding withoutBom);

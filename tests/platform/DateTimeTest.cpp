@@ -1,0 +1,117 @@
+#include "qxDateTime.h"
+#include "qxException.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DateCase {
+    int Year, Month, Day;
+    double Value;
+};
+
+class DateEncoding : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(DateEncoding, EncodesAndDecodes)
+{
+    const DateCase& c = GetParam();
+    EXPECT_DOUBLE_EQ(EncodeDate(c.Year, c.Month, c.Day), c.Value);
+    int y, m, d;
+    DecodeDate(c.Value, y, m, d);
+    EXPECT_EQ(y, c.Year);
+    EXPECT_EQ(m, c.Month);
+    EXPECT_EQ(d, c.Day);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, DateEncoding,
+                         ::testing::Values(DateCase{1899, 12, 30, 0}, DateCase{1899, 12, 29, -1},
+                                           DateCase{1900, 1, 1, 2}, DateCase{2000, 2, 29, 36585},
+                                           DateCase{1, 1, 1, -693593}, DateCase{9999, 12, 31, 2958465},
+                                           DateCase{2024, 12, 31, 45657}));
+
+TEST(DateTime, NegativeValuesCountTheTimeForwardFromMidnight)
+{
+    // -1.25 is 29 December 1899, 06:00.
+    int y, m, d, h, n, s, z;
+    DecodeDateTime(-1.25, y, m, d, h, n, s, z);
+    EXPECT_EQ(d, 29);
+    EXPECT_EQ(h, 6);
+    EXPECT_DOUBLE_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -1.25);
+    EXPECT_DOUBLE_EQ(TimePart(-1.25), 0.25);
+    EXPECT_DOUBLE_EQ(DatePart(-1.25), -1.0);
+}
+
+TEST(DateTime, RejectsImpossibleDates)
+{
+    EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
+    EXPECT_THROW(EncodeDate(0, 1, 1), EConvertError);
+    EXPECT_THROW(EncodeTime(23, 60, 0, 0), EConvertError);
+    TDateTime r = 0;
+    EXPECT_TRUE(TryEncodeTime(24, 0, 0, 0, r));
+    EXPECT_DOUBLE_EQ(r, 1.0);
+}
+
+TEST(DateTime, NullDateDecodesWithoutFailing)
+{
+    int y, m, d;
+    DecodeDate(3000000.0, y, m, d);
+    EXPECT_GT(y, 9999);
+}
+
+TEST(DateTime, WeekdaysAndMonthSteps)
+{
+    EXPECT_EQ(DayOfWeek(0), 7);                           // 1899-12-30 was a Saturday
+    EXPECT_EQ(DayOfTheWeek(EncodeDate(2024, 12, 30)), 1);  // Monday
+    EXPECT_EQ(DayOfTheWeek(-1), 5);                        // Friday
+    EXPECT_DOUBLE_EQ(IncMonth(EncodeDate(2024, 1, 31), 1), EncodeDate(2024, 2, 29));
+    EXPECT_DOUBLE_EQ(IncMonth(EncodeDate(2024, 3, 31), -13), EncodeDate(2023, 2, 28));
+    EXPECT_DOUBLE_EQ(IncMonth(EncodeDateTime(2024, 5, 15, 12, 0, 0, 0), 12), EncodeDateTime(2025, 5, 15, 12, 0, 0, 0));
+}
+
+TEST(DateTime, MillisecondRoundingCarriesIntoTheNextDay)
+{
+    int y, m, d, h, n, s, z;
+    DecodeDateTime(EncodeDate(2020, 1, 1) + 0.9999999999, y, m, d, h, n, s, z);
+    EXPECT_EQ(d, 2);
+    EXPECT_EQ(h, 0);
+}
+
+TEST(DateTime, FormatsInTheClassLibraryNotation)
+{
+    TFormatSettings fs;
+    fs.ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    fs.LongDayNames = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    const TDateTime v = EncodeDateTime(2024, 3, 5, 14, 7, 9, 45);
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", v, fs), "2024-03-05 14:07:09.045");
+    EXPECT_EQ(FormatDateTime("yymmdd hhnnss", v, fs), "240305 140709");
+    EXPECT_EQ(FormatDateTime("d mmm yyyy, dddd", v, fs), "5 Mar 2024, Tuesday");
+    EXPECT_EQ(FormatDateTime("h:mm", v, fs), "14:07");  // m after h is minutes
+    EXPECT_EQ(FormatDateTime("h:nn am/pm", v, fs), "2:07 pm");
+    EXPECT_EQ(FormatDateTime("'at' hh\"h\"", v, fs), "at 14h");
+    EXPECT_EQ(FormatDateTime("c", EncodeDate(2024, 3, 5), fs), "2024/03/05");
+}
+
+TEST(DateTime, QtFormatsConvert)
+{
+    EXPECT_EQ(QtToDelphiDateFormat("dd.MM.yyyy"), "dd.mm.yyyy");
+    EXPECT_EQ(QtToDelphiDateFormat("HH:mm:ss"), "hh:nn:ss");
+    EXPECT_EQ(QtToDelphiDateFormat("h:mm AP"), "h:nn ampm");
+}
+
+TEST(DateTime, ClockCanBeReplaced)
+{
+    SetNowProvider([] { return EncodeDateTime(2030, 1, 2, 3, 4, 5, 0); });
+    EXPECT_DOUBLE_EQ(Date(), EncodeDate(2030, 1, 2));
+    SetNowProvider({});
+    EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
+}
+
+TEST(DateTime, QtRoundTrip)
+{
+    const QDateTime q(QDate(1850, 6, 1), QTime(18, 30));
+    const TDateTime v = QDateTimeToDateTime(q);
+    EXPECT_LT(v, 0);
+    EXPECT_EQ(DateTimeToQDateTime(v), q);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "qxException.h"
+#include "qxFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FormatCase {
+    const char* Format;
+    QVariantList Args;
+    const char* Expected;
+};
+
+class FormatCases : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatCases, Formats)
+{
+    TFormatSettings fs;
+    fs.DecimalSeparator = ',';
+    fs.ThousandSeparator = '.';
+    EXPECT_EQ(Format(GetParam().Format, GetParam().Args, fs), QString::fromUtf8(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Specifiers, FormatCases,
+    ::testing::Values(FormatCase{"%s and %s", {"a", "b"}, "a and b"},
+                      FormatCase{"%1:s before %0:s", {"a", "b"}, "b before a"},
+                      FormatCase{"%1:s %s", {"a", "b", "c"}, "b c"},  // plain ones go on after an index
+                      FormatCase{"%d%%", {42}, "42%"},
+                      FormatCase{"%5d|%-5d|%.3d", {7, 7, 7}, "    7|7    |007"},
+                      FormatCase{"%x", {255}, "FF"},
+                      FormatCase{"%.2f", {3.14159}, "3,14"},
+                      FormatCase{"%n", {1234567.891}, "1.234.567,89"},
+                      FormatCase{"%.1f", {-0.04}, "0,0"},
+                      FormatCase{"%0:s-%0:s", {"x"}, "x-x"},
+                      FormatCase{"Größe %d КБ", {12}, "Größe 12 КБ"}));
+
+TEST(Format, MismatchesRaiseConvertError)
+{
+    EXPECT_THROW(Format("%d", {"text"}), EConvertError);
+    EXPECT_THROW(Format("%s %s", {"one"}), EConvertError);
+    EXPECT_THROW(Format("%", {}), EConvertError);
+    EXPECT_THROW(Format("%q", {1}), EConvertError);
+}
+
+}  // namespace

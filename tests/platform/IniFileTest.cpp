@@ -1,0 +1,103 @@
+#include "TestSupport.h"
+#include "qxAnsi.h"
+#include "qxException.h"
+#include "qxIniFile.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir FDir;
+    QString Path(const QString& name) const { return FDir.path() + '/' + name; }
+};
+
+TEST_F(IniFileTest, SectionsAndKeysIgnoreLetterCaseAndKeepFileOrder)
+{
+    TestSupport::WriteFile(Path("a.ini"), "[General]\nB = 2\n a=1\nb=duplicate\n\n[Other]\nx=\n");
+    TqxIniFile ini(Path("a.ini"));
+    EXPECT_EQ(ini.ReadString("general", "A"), "1");
+    EXPECT_EQ(ini.ReadString("GENERAL", "b"), "2");  // the first of duplicate keys wins
+    EXPECT_EQ(ini.ReadSection("General"), QStringList({"B", "a"}));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"General", "Other"}));
+    EXPECT_TRUE(ini.ValueExists("other", "X"));
+    EXPECT_EQ(ini.ReadString("Other", "missing", "dflt"), "dflt");
+}
+
+TEST_F(IniFileTest, NumbersAndBooleans)
+{
+    TestSupport::WriteFile(Path("n.ini"), "[S]\nhex=$1F\nc=0x10\nbad=12a\nt=5\nf=0\n");
+    TqxIniFile ini(Path("n.ini"));
+    EXPECT_EQ(ini.ReadInteger("S", "hex", 0), 31);
+    EXPECT_EQ(ini.ReadInteger("S", "c", 0), 16);
+    EXPECT_EQ(ini.ReadInteger("S", "bad", -1), -1);
+    EXPECT_TRUE(ini.ReadBool("S", "t", false));
+    EXPECT_FALSE(ini.ReadBool("S", "f", true));
+    EXPECT_TRUE(ini.ReadBool("S", "none", true));
+}
+
+TEST_F(IniFileTest, InMemoryWritesOnlyOnUpdate)
+{
+    TqxIniFile ini(Path("m.ini"));
+    ini.WriteString("General", "Name", "Ünïcode 中文");
+    ini.WriteInteger("View", "Width", 800);
+    EXPECT_FALSE(QFile::exists(Path("m.ini")));
+    ini.UpdateFile();
+    EXPECT_EQ(TestSupport::ReadFile(Path("m.ini")),
+              QString("[General]\nName=Ünïcode 中文\n\n[View]\nWidth=800\n\n").toUtf8());
+    TqxIniFile again(Path("m.ini"));
+    EXPECT_EQ(again.ReadString("general", "name"), "Ünïcode 中文");
+}
+
+TEST_F(IniFileTest, ByteOrderMarkAndAnsiFiles)
+{
+    TestSupport::WriteFile(Path("bom.ini"), "\xEF\xBB\xBF[S]\nk=\xC3\xA9\n");
+    EXPECT_EQ(TqxIniFile(Path("bom.ini"), TIniMode::tiomInMemory, TIniEncoding::tieAnsi).ReadString("S", "k"), "é");
+    TestSupport::WriteFile(Path("ansi.ini"), "[S]\nk=\xE9\n");
+    EXPECT_EQ(TqxIniFile(Path("ansi.ini"), TIniMode::tiomInMemory, TIniEncoding::tieAnsi).ReadString("S", "k"), "é");
+}
+
+TEST_F(IniFileTest, EraseAndDelete)
+{
+    TqxIniFile ini(Path("e.ini"));
+    ini.SetStrings({"[A]", "x=1", "y=2", "[B]", "z=3"});
+    ini.DeleteKey("a", "X");
+    ini.EraseSection("b");
+    EXPECT_EQ(ini.ReadSectionValues("A"), QStringList({"y=2"}));
+    EXPECT_FALSE(ini.SectionExists("B"));
+}
+
+TEST_F(IniFileTest, WriteThroughSeesOtherWritersAtOnce)
+{
+    TqxIniFile a(Path("w.ini"), TIniMode::tiomWriteThrough);
+    TqxIniFile b(Path("w.ini"), TIniMode::tiomWriteThrough);
+    a.WriteString("General", "One", "1");
+    b.WriteString("General", "Two", "2");
+    EXPECT_EQ(a.ReadString("General", "Two"), "2");
+    EXPECT_EQ(b.ReadString("General", "One"), "1");
+}
+
+TEST_F(IniFileTest, UnwritableFileRaises)
+{
+    TestSupport::WriteFile(Path("blocker"), "file");
+    TqxIniFile blocked(Path("blocker") + "/x.ini");
+    blocked.WriteString("A", "b", "c");
+    EXPECT_THROW(blocked.UpdateFile(), EInOutError);
+}
+
+TEST(AnsiCodePage, ConvertsAndReplacesWhatItLacks)
+{
+    EXPECT_EQ(TAnsiCodePage::FromUnicode("é€"), QByteArray("\xE9\x80"));
+    EXPECT_EQ(TAnsiCodePage::FromUnicode("a中b"), QByteArray("a?b"));
+    EXPECT_EQ(TAnsiCodePage::ToUnicode(QByteArray("\xE9\x80")), "é€");
+    EXPECT_THROW(TAnsiCodePage::SetName("NO-SUCH-CODEPAGE"), EConvertError);
+    TAnsiCodePage::SetName("GBK");
+    EXPECT_EQ(TAnsiCodePage::ToUnicode(TAnsiCodePage::FromUnicode("中文")), "中文");
+    TAnsiCodePage::SetName("WINDOWS-1252");
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace TestSupport {
+
+QString NewTempDir(QTemporaryDir& dir)
+{
+    EXPECT_TRUE(dir.isValid());
+    return dir.path();
+}
+
+QString ArtifactsDir()
+{
+    QString path = qEnvironmentVariable("TARVIN_ARTIFACTS");
+    if (path.isEmpty())
+        path = QDir::tempPath() + "/tarvin-artifacts";
+    QDir().mkpath(path);
+    return path;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,19 @@
+#pragma once
+// Small helpers shared by the test programs: temporary folders and artifacts.
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace TestSupport {
+
+// A temporary folder removed when the fixture ends; fails the test when it cannot be made.
+QString NewTempDir(QTemporaryDir& dir);
+
+// Folder where tests leave artifacts (screenshots) for a person to look at.
+QString ArtifactsDir();
+
+// Writes bytes to a file, creating its folder.
+void WriteFile(const QString& path, const QByteArray& bytes);
+QByteArray ReadFile(const QString& path);
+
+}  // namespace TestSupport
