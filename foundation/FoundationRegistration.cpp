@@ -1,0 +1,5 @@
+#include "FoundationRegistration.h"
+
+void RegisterFoundation()
+{
+}
