@@ -1,9 +1,9 @@
 #include "qxFileUtils.h"
 
 #include "qxAnsi.h"
-#include "qxFormat.h"
 #include "qxIniFile.h"
 #include "qxPortableEdition.h"
+#include "qxRSStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,10 +24,6 @@ namespace {
 const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
 const QByteArray Utf16LEBom("\xFF\xFE", 2);
 const QByteArray Utf16BEBom("\xFE\xFF", 2);
-
-// Until the library's string catalogue and message boxes are in, the retry prompt keeps its English text here.
-const char* const CloseOtherProgramBeforeOpenFileFmt =
-    "The file '%0:s' could not be opened. If another application is using this file, please close it and try again.";
 
 // A file name cut into its folder (with the trailing separator), its name without extension and its extension
 // (with the dot). "\" counts as a separator too: names written on Windows reach us in stored data.
@@ -169,6 +165,7 @@ QString ProductCaption()
     return dash < 0 ? title : title.mid(dash + 3);
 }
 
+// Until the message boxes are in: a Retry/Cancel box with Retry as the default button.
 bool AskRetry(const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, ProductCaption(), text, QMessageBox::Retry | QMessageBox::Cancel);
@@ -366,7 +363,7 @@ bool WaitForReadFile(const QString& AFile)
 {
     while (!CanReadFile(AFile)) {
         const QString name = AFile.mid(std::max(AFile.lastIndexOf('/'), AFile.lastIndexOf('\\')) + 1);
-        if (!AskRetry(Format(QString::fromUtf8(CloseOtherProgramBeforeOpenFileFmt), {name})))
+        if (!AskRetry(TqxRSStore::Sole().Fmt(QStringLiteral("CloseOtherProgramBeforeOpenFileFmt"), {name})))
             return false;
     }
     return true;
