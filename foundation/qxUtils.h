@@ -3,6 +3,7 @@
 
 #include "qxCharUtils.h"
 #include "qxIniUtils.h"
+#include "qxPortableEdition.h"
 #include "qxStrUtils.h"
 #include "qxStringsUtils.h"
 #include "qxValueUtils.h"
