@@ -45,7 +45,7 @@ TEST(DaysOfWeek, NextAndPreviousDayInASet)
     EXPECT_FALSE(TCalendarUtils::IsWorkday(0.5, WorkWeek));
 }
 
-TEST(DaysOfWeek, SpecialDayOfWeek)
+TEST(DaysOfWeek, DayOfWeekBeforeAStopDay)
 {
     struct Case {
         int Day, StopDay;
