@@ -62,13 +62,19 @@ private:
     template <class C, class... P>
     struct TMemberTraits<void (C::*)(P...)> {
         template <auto M>
-        static void Call(void* data, P... args) { (static_cast<C*>(data)->*M)(args...); }
+        static void Call(void* data, P... args)
+        {
+            (static_cast<C*>(data)->*M)(args...);
+        }
         static const void* Tag() { return SignatureTag<P...>(); }
     };
     template <class C, class... P>
     struct TMemberTraits<void (C::*)(P...) const> {
         template <auto M>
-        static void Call(void* data, P... args) { (static_cast<const C*>(data)->*M)(args...); }
+        static void Call(void* data, P... args)
+        {
+            (static_cast<const C*>(data)->*M)(args...);
+        }
         static const void* Tag() { return SignatureTag<P...>(); }
     };
 

@@ -3,10 +3,10 @@
 #include "qxDateUtils.h"
 #include "qxHostUtils.h"
 #include "qxTarvinSoftwareOptions.h"
+#include "qxValueUtils.h"
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <limits>
 
 namespace {
 
@@ -28,7 +28,7 @@ bool IsServerText(const QString& text)
 
 namespace TDBUtils {
 
-bool IsNullID(std::int32_t AID) { return AID == std::numeric_limits<std::int32_t>::min(); }
+bool IsNullID(std::int32_t AID) { return TqxUtils::IsInvalidID(AID); }
 bool IsNullDate(TDateTime ADate) { return TDateUtils::InvalidDate(ADate); }
 bool IsNullTime(TDateTime ATime) { return TDateUtils::InvalidTime(ATime); }
 bool IsNullDateTime(TDateTime ADateTime) { return TDateUtils::InvalidDateTime(ADateTime); }

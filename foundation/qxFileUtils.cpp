@@ -15,6 +15,7 @@
 #include <QStorageInfo>
 #include <QStringEncoder>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -65,6 +66,16 @@ bool ReadBytes(const QString& fileName, QByteArray& bytes)
         TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
         bytes = stream.readAll();
         return stream.error() == QFileDevice::NoError;
+    } catch (const EStreamError&) {
+        return false;
+    }
+}
+
+bool CanOpen(const QString& fileName, std::uint16_t mode)
+{
+    try {
+        TFileStream stream(fileName, mode);
+        return true;
     } catch (const EStreamError&) {
         return false;
     }
@@ -339,25 +350,9 @@ bool FileInRemoteDrive(const QString& AFile)
     return remote.contains(volume.fileSystemType());
 }
 
-bool CanReadFile(const QString& AFile)
-{
-    try {
-        TFileStream stream(AFile, fmOpenRead | fmShareExclusive);
-        return true;
-    } catch (const EStreamError&) {
-        return false;
-    }
-}
+bool CanReadFile(const QString& AFile) { return CanOpen(AFile, fmOpenRead | fmShareExclusive); }
 
-bool CanWriteFile(const QString& AFile)
-{
-    try {
-        TFileStream stream(AFile, fmOpenReadWrite | fmShareExclusive);
-        return true;
-    } catch (const EStreamError&) {
-        return false;
-    }
-}
+bool CanWriteFile(const QString& AFile) { return CanOpen(AFile, fmOpenReadWrite | fmShareExclusive); }
 
 bool WaitForReadFile(const QString& AFile)
 {
@@ -524,7 +519,7 @@ QString GetUniqueFileName(const QString& AOriginalFileName)
     if (!QFileInfo::exists(normal))
         return normal;
     for (int i = 1;; ++i) {
-        const QString candidate = parts.Folder + QStringLiteral("%1[%2]%3").arg(parts.Name).arg(i).arg(parts.Ext);
+        const QString candidate = parts.Folder + parts.Name + '[' + QString::number(i) + ']' + parts.Ext;
         if (!QFileInfo::exists(candidate))
             return candidate;
     }

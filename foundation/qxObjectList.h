@@ -61,8 +61,8 @@ private:
 // The list that records whether it was changed and tells subclasses before an item leaves and after every change.
 class TqxObjectListEx : public TqxObjectList {
 public:
-    using TqxObjectList::TqxObjectList;
     using TqxObjectList::Exchange;
+    using TqxObjectList::TqxObjectList;
 
     int Add(TObject* AObject) override;
     void SetItem(int Index, TObject* AObject) override;

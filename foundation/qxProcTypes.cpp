@@ -42,9 +42,9 @@ void Call(const TCallProcInfo& ACallProcInfo)
     else if (ACallProcInfo.ProcObjPara)
         ACallProcInfo.ProcObjPara(ACallProcInfo.ObjPara);
     else if (ACallProcInfo.ProcDomainObjPara)
-        ACallProcInfo.ProcDomainObjPara(
-            ACallProcInfo.ObjPara && ACallProcInfo.DomainObjOf ? ACallProcInfo.DomainObjOf(ACallProcInfo.ObjPara)
-                                                               : nullptr);
+        ACallProcInfo.ProcDomainObjPara(ACallProcInfo.ObjPara && ACallProcInfo.DomainObjOf
+                                            ? ACallProcInfo.DomainObjOf(ACallProcInfo.ObjPara)
+                                            : nullptr);
     else if (ACallProcInfo.ProcVarPara)
         ACallProcInfo.ProcVarPara(ACallProcInfo.VarPara);
 }

@@ -120,8 +120,8 @@ TEST(IntegerStringMap, SortedLookupAndOrder)
 TEST(IntegerStringMap, CapacityGrowsByTheRuleAndClearGivesItBack)
 {
     // pairs stored -> capacity: +4 up to 8, +16 up to 64, a quarter above 64
-    const std::vector<std::pair<int, int>> steps = {{1, 4}, {8, 8}, {9, 12}, {12, 12}, {13, 28},
-                                                    {61, 76}, {77, 95}, {96, 118}};
+    const std::vector<std::pair<int, int>> steps = {{1, 4},   {8, 8},   {9, 12},  {12, 12},
+                                                    {13, 28}, {61, 76}, {77, 95}, {96, 118}};
     TIntegerStringMap map;
     int stored = 0;
     for (const auto& [count, capacity] : steps) {
@@ -182,8 +182,7 @@ TEST(ProcCaller, RunsExactlyTheShapeTheRecordWasBuiltFor)
     const std::vector<TCallProcInfo> infos = {
         TProcCaller::GetCallProcInfo(TProc([&] { calls << "none"; })),
         TProcCaller::GetCallProcInfo(TIntParaProc([&](qint32 i) { calls << QString("int %1").arg(i); }), 7),
-        TProcCaller::GetCallProcInfo(TObjParaProc([&](TObject* o) { calls << (o == &plain ? "obj" : "?"); }),
-                                     &plain),
+        TProcCaller::GetCallProcInfo(TObjParaProc([&](TObject* o) { calls << (o == &plain ? "obj" : "?"); }), &plain),
         TProcCaller::GetCallProcInfo(
             TDomainObjParaProc([&](TDomainObject* o) { calls << QString("record %1").arg(o->Id); }), &record),
         TProcCaller::GetCallProcInfo(TVarParaProc([&](const QVariant& v) { calls << "var " + v.toString(); }),

@@ -158,6 +158,8 @@ TEST_F(FileUtilsFixture, UniqueFileNames)
     WriteFile(Path("x[ab].txt"), "x");
     EXPECT_EQ(TFileUtils::GetUniqueFileName(Path("x[ab].txt")), Path("x[ab][1].txt"));
     EXPECT_EQ(TFileUtils::GetUniqueFileName(Path("[3].txt")), Path("[3].txt"));
+    WriteFile(Path("50%1.txt"), "x");
+    EXPECT_EQ(TFileUtils::GetUniqueFileName(Path("50%1.txt")), Path("50%1[1].txt"));
     WriteFile(Path("noext"), "x");
     EXPECT_EQ(TFileUtils::GetUniqueFileName(Path("noext")), Path("noext[1]"));
 }

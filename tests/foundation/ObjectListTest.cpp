@@ -168,8 +168,8 @@ TEST_F(ObjectListTest, ExtendedListRunsHooksPerItemAndKeepsTheFlag)
     EXPECT_FALSE(list.Modified());
 
     list.Clear();
-    EXPECT_EQ(list.Calls, (std::vector<std::string>{"before 3", "changed", "before 2", "changed", "before 1",
-                                                    "changed"}));
+    EXPECT_EQ(list.Calls,
+              (std::vector<std::string>{"before 3", "changed", "before 2", "changed", "before 1", "changed"}));
     EXPECT_EQ(Freed, (std::vector<int>{3, 2, 1}));
     EXPECT_TRUE(list.Modified());
 
