@@ -135,6 +135,18 @@ public:
     std::vector<int> Seen;
 };
 
+// A listener that is not the first base of its object lives at another address than the object.
+class TWindow : public TObject, public TListener {};
+
+TEST(MethodList, AMethodOfASecondBaseRunsOnThatBase)
+{
+    TWindow window;
+    const TMethod m = TMethod::Of<&TListener::OnEvent>(&window);
+    m.Invoke<int>(5);
+    EXPECT_EQ(window.Seen, std::vector<int>{5});
+    EXPECT_EQ(m, TMethod::Of<&TListener::OnEvent>(static_cast<TListener*>(&window)));
+}
+
 TEST(MethodList, SameCodeOnAnotherObjectIsAnotherMethod)
 {
     TListener a, b;
