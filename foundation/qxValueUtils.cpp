@@ -1,5 +1,6 @@
 #include "qxValueUtils.h"
 
+#include "qxCharUtils.h"
 #include "qxDateTime.h"
 #include "qxDateUtils.h"
 #include "qxException.h"
@@ -80,15 +81,10 @@ bool IsDecimalInteger(const QString& s)
     return true;
 }
 
-bool IsHex(QChar c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 bool AllHex(const QString& s, qsizetype from, qsizetype to)
 {
     for (qsizetype i = from; i < to; ++i)
-        if (!IsHex(s[i]))
+        if (TCharUtils::HexDigitValue(s[i]) < 0)
             return false;
     return true;
 }
