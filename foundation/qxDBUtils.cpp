@@ -1,13 +1,13 @@
 #include "qxDBUtils.h"
 
 #include "qxDateUtils.h"
+#include "qxValueUtils.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QStringList>
-#include <limits>
 
 namespace {
 
@@ -45,7 +45,7 @@ int SharedOptionsDBPort()
 
 namespace TDBUtils {
 
-bool IsNullID(std::int32_t AID) { return AID == std::numeric_limits<std::int32_t>::min(); }
+bool IsNullID(std::int32_t AID) { return TqxUtils::IsInvalidID(AID); }
 bool IsNullDate(TDateTime ADate) { return TDateUtils::InvalidDate(ADate); }
 bool IsNullTime(TDateTime ATime) { return TDateUtils::InvalidTime(ATime); }
 bool IsNullDateTime(TDateTime ADateTime) { return TDateUtils::InvalidDateTime(ADateTime); }
