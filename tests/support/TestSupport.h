@@ -16,4 +16,18 @@ QString ArtifactsDir();
 void WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
 
+// Sets an environment variable for the life of the object and puts the old value back (XDG folders of a test).
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const QString& value);
+    ~TScopedEnv();
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+    const char* FName;
+    QByteArray FOld;
+    bool FHadOld;
+};
+
 }  // namespace TestSupport
