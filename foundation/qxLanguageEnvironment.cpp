@@ -1,12 +1,12 @@
 #include "qxLanguageEnvironment.h"
 
+#include "qxFileUtils.h"
+#include "qxPortableEdition.h"
 #include "qxWinLangID.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFontDatabase>
-#include <QStandardPaths>
 
 namespace {
 
@@ -29,10 +29,8 @@ TqxLanguageEnvironment TqxLanguageEnvironment::Defaults()
 {
     TqxLanguageEnvironment env;
     env.ProgramDir = [] { return QCoreApplication::applicationDirPath(); };
-    env.AppDataDir = [] { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); };
-    env.IsPortableEdition = [] {
-        return QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/PortableEdition.ini"));
-    };
+    env.AppDataDir = [] { return TFileUtils::GetApplicationDataPath(); };
+    env.IsPortableEdition = [] { return TqxUtils::AppIsPortableEdition(); };
     env.ProductName = [] { return QCoreApplication::applicationName(); };
     env.UserDefaultLangID = [] { return TqxWinLangID::FromLocale(QLocale::system()); };
     env.SystemIsFarEastOrMiddleEast = [] { return TqxWinLangID::IsFarEastOrMiddleEast(QLocale::system()); };
