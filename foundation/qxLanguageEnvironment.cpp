@@ -2,6 +2,7 @@
 
 #include "qxFileUtils.h"
 #include "qxPortableEdition.h"
+#include "qxVersionInfo.h"
 #include "qxWinLangID.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@ TqxLanguageEnvironment TqxLanguageEnvironment::Defaults()
     env.ProgramDir = [] { return QCoreApplication::applicationDirPath(); };
     env.AppDataDir = [] { return TFileUtils::GetApplicationDataPath(); };
     env.IsPortableEdition = [] { return TqxUtils::AppIsPortableEdition(); };
-    env.ProductName = [] { return QCoreApplication::applicationName(); };
+    env.ProductName = [] { return TqxVersionInfo::GetProductName(); };
     env.UserDefaultLangID = [] { return TqxWinLangID::FromLocale(QLocale::system()); };
     env.SystemIsFarEastOrMiddleEast = [] { return TqxWinLangID::IsFarEastOrMiddleEast(QLocale::system()); };
     env.MenuFont = [] {
