@@ -1,0 +1,11 @@
+#include "RecordsRegistration.h"
+
+#include "GregorianCalendar.h"
+#include "LunarCalendar.h"
+
+void RegisterRecords()
+{
+    TCalendarRegistry::Clear();
+    RegisterLunarCalendar();
+    RegisterGregorianCalendar();
+}
