@@ -1,5 +1,6 @@
 #include "RecordsRegistration.h"
 
+#include "CalendarMgr.h"
 #include "GregorianCalendar.h"
 #include "LunarCalendar.h"
 
@@ -8,4 +9,5 @@ void RegisterRecords()
     TCalendarRegistry::Clear();
     RegisterLunarCalendar();
     RegisterGregorianCalendar();
+    RegisterCalendarMgr();
 }

@@ -44,8 +44,9 @@ TEST_F(CalendarArithmetic, FactoryMakesTheKindOfAGuidText)
         const auto cal = TCalendarArithmeticFactory::CreateCalendarArithmetic(QString::fromLatin1(c.Text));
         const std::string kind = !cal ? "none" : cal->IsGregorianCalendar() ? "gregorian" : "lunar";
         EXPECT_EQ(kind, c.Kind) << c.Text;
-        if (cal)
+        if (cal) {
             EXPECT_EQ(CalendarSupport::GUIDToString(cal->GetCalendarGUID()), QString::fromLatin1(c.Text).toUpper());
+        }
     }
 }
 

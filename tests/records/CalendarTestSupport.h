@@ -1,8 +1,11 @@
 #pragma once
 // Shared by the calendar and recurrence tests: registered calendars, English formats and short date helpers.
 
+#include "CalendarMgr.h"
+#include "CalendarOptions.h"
 #include "CalendarSupport.h"
 #include "RecordsRegistration.h"
+#include "RecurrenceInfo.h"
 #include "qxDateTime.h"
 
 #include <QLocale>
@@ -44,6 +47,74 @@ protected:
 
 private:
     TFormatSettings FSaved;
+};
+
+// Calendar options a test sets as it needs them.
+class TFakeCalendarOptions : public ICalendarOptions {
+public:
+    bool HasSpareCalendar() const override { return !Spare.isNull(); }
+    QUuid SpareCalendarGUID() const override { return Spare; }
+    TCalendar* SpareCalendar() const override { return TCalendarMgr::Sole()->ItemByCalendarGUID(Spare); }
+    bool AllowUseAllCalendars() const override { return AllCalendars; }
+    int FirstDayOfWeek() const override { return FirstDay; }
+    CalendarSupport::TDaysOfWeek Workdays() const override { return WorkdaySet; }
+    CalendarSupport::TDaysOfWeek Workends() const override { return CalendarSupport::GetOtherDaysOfWeek(WorkdaySet); }
+    CalendarSupport::TFirstWeekOfYear FirstWeekOfYear() const override { return FirstWeek; }
+
+    QUuid Spare;
+    bool AllCalendars = false;
+    int FirstDay = 1;
+    CalendarSupport::TDaysOfWeek WorkdaySet = CalendarSupport::DaysOfWeekOf({1, 2, 3, 4, 5});
+    CalendarSupport::TFirstWeekOfYear FirstWeek = CalendarSupport::fwoyFirstFourDays;
+};
+
+class TRowList : public ICalendarRowReader {
+public:
+    explicit TRowList(std::vector<TCalendarRow> rows) : FRows(std::move(rows)) {}
+    std::vector<TCalendarRow> ReadCalendarRows() override { return FRows; }
+
+private:
+    std::vector<TCalendarRow> FRows;
+};
+
+// A data file's two calendar rows (1 Gregorian, 2 lunar) in the manager, and options the test may change.
+class RecurrenceFixture : public CalendarFixture {
+protected:
+    static constexpr int GregorianID = 1;
+    static constexpr int LunarID = 2;
+
+    void SetUp() override
+    {
+        CalendarFixture::SetUp();
+        TRowList rows(DefaultCalendarRows());
+        TCalendarMgr::Sole()->LoadCalendars(rows);
+        TCalendarOptionsFactory::SetCalendarOptionsGetter([this] { return &Options; });
+    }
+    void TearDown() override
+    {
+        TCalendarOptionsFactory::SetCalendarOptionsGetter(nullptr);
+        TCalendarMgr::Sole()->ClearCalendars();
+        CalendarFixture::TearDown();
+    }
+
+    // A series from the start date at 9:00 for an hour, every `frequency` periods, no end, Gregorian, Monday to
+    // Friday workdays, weeks from Monday.
+    static TRecurrenceInfo Series(TRecurrencePattern pattern, TDateTime start, int frequency = 1)
+    {
+        TRecurrenceInfo r;
+        r.SetRecurrencePattern(pattern);
+        r.SetRecurrenceStartDate(start);
+        r.SetRecurrenceFrequency(frequency);
+        r.SetRecurrenceRangeType(rrtNoEndDate);
+        r.SetBeginTime(EncodeTime(9, 0, 0, 0));
+        r.SetDurationMinutes(60);
+        r.SetCalendarID(GregorianID);
+        r.SetWorkdays(CalendarSupport::DaysOfWeekOf({1, 2, 3, 4, 5}));
+        r.SetFirstDayOfWeek(1);
+        return r;
+    }
+
+    TFakeCalendarOptions Options;
 };
 
 }  // namespace CalendarTest
