@@ -1,4 +1,6 @@
 #include "CalendarArithmetic.h"
+#include "KdRSStore.h"
+#include "qxValueUtils.h"
 
 #include "GregorianCalendar.h"
 #include "LunarCalendar.h"
@@ -9,16 +11,15 @@
 #include <mutex>
 #include <vector>
 
-using namespace CalendarSupport;
 
 QString TCalendarArithmetic::AppendCalendarNameOnDateName(const QString& ADateName) const
 {
-    return Format(KdText("GeneralAppendCalendarNameOnDateNameFmt"), {GetCalendarName(), ADateName});
+    return Format(TKdRSStore::Sole().Get(QStringLiteral("GeneralAppendCalendarNameOnDateNameFmt")), {GetCalendarName(), ADateName});
 }
 
 TCalendarYMDOrderKind TCalendarArithmetic::GetYMDOrderKind() const
 {
-    return CalendarSupport::cokUseSystem;
+    return cokUseSystem;
 }
 
 TDateTime TCalendarArithmetic::SupportsMinDate() const
@@ -65,8 +66,8 @@ void TCalendarArithmetic::FromGregorian(TDateTime ADate, int& AYear, int& AMonth
 
 bool TCalendarArithmetic::InRange(TDateTime ADate) const
 {
-    const TDateTime d = DateOf(ADate);
-    return d >= DateOf(SupportsMinDate()) && d <= DateOf(SupportsMaxDate());
+    const TDateTime d = TDateUtils::DateOf(ADate);
+    return d >= TDateUtils::DateOf(SupportsMinDate()) && d <= TDateUtils::DateOf(SupportsMaxDate());
 }
 
 bool TCalendarArithmetic::InSameYear(TDateTime ANow, TDateTime AThen) const
@@ -99,7 +100,8 @@ int TCalendarArithmetic::YearsBetween(TDateTime ANow, TDateTime AThen) const
 
 TDateTime TCalendarArithmetic::IncDay(TDateTime AValue, int ANumberOfDays, bool AInSameYear) const
 {
-    const TDateTime moved = IncDays(AValue, ANumberOfDays);
+    const TDateTime moved =
+        TDateUtils::MergeDateTime(TDateUtils::DateOf(AValue) + ANumberOfDays, TDateUtils::TimeOf(AValue));
     if (!AInSameYear || InSameYear(AValue, moved))
         return moved;
     int y, m, d;
@@ -111,7 +113,7 @@ TDateTime TCalendarArithmetic::IncDay(TDateTime AValue, int ANumberOfDays, bool 
         const int last = MonthOfYearFromMonthIndex(y, MonthsOfYear(y));
         edge = ToGregorian(y, last, DaysOfMonth(y, last));
     }
-    return MergeDateTime(edge, TimeOf(AValue));
+    return TDateUtils::MergeDateTime(edge, TDateUtils::TimeOf(AValue));
 }
 
 QString TCalendarArithmetic::GetMonthName(TDateTime ADayOfTheMonth) const
@@ -132,10 +134,10 @@ TDateTime TCalendarArithmetic::FestivalDayOfYear(int AYear, int AFestivalIdentif
 {
     int m, d;
     if (!FestivalDayOfYear(AYear, AFestivalIdentifier, m, d))
-        return NullDate;
+        return TDateUtils::NullDateTime;
     TDateTime result;
     if (IsGregorianFestival(AFestivalIdentifier))
-        return TryEncodeDate(AYear, m, d, result) ? result : NullDate;
+        return TryEncodeDate(AYear, m, d, result) ? result : TDateUtils::NullDateTime;
     return ToGregorian(AYear, m, d);
 }
 
@@ -292,7 +294,7 @@ std::unique_ptr<TCalendarArithmetic> CreateCalendarArithmetic(const QUuid& AGUID
 std::unique_ptr<TCalendarArithmetic> CreateCalendarArithmetic(const QString& AGUIDString)
 {
     QUuid guid;
-    if (!TryStringToGUID(AGUIDString, guid))
+    if (!AGUIDString.startsWith(QLatin1Char('{')) || !TqxUtils::TryStringToGUID(AGUIDString, guid))
         return nullptr;
     return CreateCalendarArithmetic(guid);
 }

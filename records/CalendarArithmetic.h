@@ -8,7 +8,9 @@
 // month that follows the month of that number. Answers that do not exist are the null date, never an exception,
 // except ToGregorian of a calendar date that does not exist (EConvertError).
 
-#include "CalendarSupport.h"
+#include "qxCalendarUtils.h"
+#include "qxDBUtils.h"
+#include "qxDateUtils.h"
 #include "qxDateTime.h"
 
 #include <QFlags>
@@ -17,7 +19,6 @@
 #include <QUuid>
 #include <memory>
 
-using CalendarSupport::TCalendarYMDOrderKind;
 using TMonthIndex = int;
 
 inline constexpr int LeapMonthFlag = 0x10000;

@@ -1,17 +1,17 @@
 #include "CalendarMgr.h"
+#include "qxValueUtils.h"
 
 #include "CalendarOptions.h"
 
 #include <algorithm>
 
-using namespace CalendarSupport;
 
 std::vector<TCalendarRow> DefaultCalendarRows()
 {
     std::vector<TCalendarRow> rows;
     int id = 1;
     for (const QUuid& guid : TCalendarRegistry::GetCalendarGUIDs())
-        rows.push_back({id++, GUIDToString(guid), guid == GregorianCalendarGUID});
+        rows.push_back({id++, TqxUtils::GUIDToString(guid), guid == GregorianCalendarGUID});
     return rows;
 }
 
@@ -20,12 +20,14 @@ TCalendar::TCalendar(TCalendarRow ARow) : FRow(std::move(ARow)) {}
 QUuid TCalendar::CalendarGUID() const
 {
     QUuid guid;
-    return TryStringToGUID(FRow.CalendarGUID, guid) ? guid : QUuid();
+    return FRow.CalendarGUID.startsWith(QLatin1Char('{')) && TqxUtils::TryStringToGUID(FRow.CalendarGUID, guid)
+               ? guid
+               : QUuid();
 }
 
 void TCalendar::SetCalendarGUID(const QUuid& AValue)
 {
-    FRow.CalendarGUID = GUIDToString(AValue);
+    FRow.CalendarGUID = TqxUtils::GUIDToString(AValue);
     FCalendarArithmetic.reset();
     FArithmeticMade = false;
 }
@@ -231,13 +233,13 @@ bool TCalendarMgr::CalendarExists(int ACalendarID)
 TDateTime TCalendarMgr::GetMinDate(int ACalendarID)
 {
     const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
-    return a ? a->SupportsMinDate() : NullDate;
+    return a ? a->SupportsMinDate() : TDateUtils::NullDateTime;
 }
 
 TDateTime TCalendarMgr::GetMaxDate(int ACalendarID)
 {
     const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
-    return a ? a->SupportsMaxDate() : NullDate;
+    return a ? a->SupportsMaxDate() : TDateUtils::NullDateTime;
 }
 
 int TCalendarMgr::ClearLeapInfoOfMonth(int, int AMonth)
@@ -290,7 +292,7 @@ QString TCalendarMgr::GetDayName(int ACalendarID, int AYear, int AMonth, int ADa
 TDateTime TCalendarMgr::ToGregorian(int ACalendarID, int AYear, int AMonth, int ADay)
 {
     const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
-    return a ? a->ToGregorian(AYear, AMonth, ADay) : NullDate;
+    return a ? a->ToGregorian(AYear, AMonth, ADay) : TDateUtils::NullDateTime;
 }
 
 void TCalendarMgr::FromGregorian(int ACalendarID, TDateTime ADate, int& AYear, int& AMonth, int& ADay)

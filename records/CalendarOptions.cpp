@@ -3,7 +3,6 @@
 #include "CalendarMgr.h"
 #include "qxDateTime.h"
 
-using namespace CalendarSupport;
 
 namespace {
 
@@ -14,8 +13,8 @@ public:
     TCalendar* SpareCalendar() const override { return nullptr; }
     bool AllowUseAllCalendars() const override { return false; }
     int FirstDayOfWeek() const override { return FormatSettings().FirstDayOfWeek; }
-    TDaysOfWeek Workdays() const override { return DaysOfWeekOf({1, 2, 3, 4, 5}); }
-    TDaysOfWeek Workends() const override { return GetOtherDaysOfWeek(Workdays()); }
+    TDaysOfWeek Workdays() const override { return TDaysOfWeek{1, 2, 3, 4, 5}; }
+    TDaysOfWeek Workends() const override { return TCalendarUtils::GetOtherDaysOfWeek(Workdays()); }
     TFirstWeekOfYear FirstWeekOfYear() const override { return fwoySystem; }
 };
 

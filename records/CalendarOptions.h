@@ -3,7 +3,9 @@
 // every calendar may be chosen. The application options implement ICalendarOptions and install it at start-up;
 // until they do, TCalendarOptionsFactory hands out the built-in defaults.
 
-#include "CalendarSupport.h"
+#include "qxCalendarUtils.h"
+#include "qxDBUtils.h"
+#include "qxDateUtils.h"
 
 #include <QUuid>
 #include <functional>
@@ -21,9 +23,9 @@ public:
     virtual bool AllowUseAllCalendars() const = 0;
     // ISO day number 1..7.
     virtual int FirstDayOfWeek() const = 0;
-    virtual CalendarSupport::TDaysOfWeek Workdays() const = 0;
-    virtual CalendarSupport::TDaysOfWeek Workends() const = 0;
-    virtual CalendarSupport::TFirstWeekOfYear FirstWeekOfYear() const = 0;
+    virtual TDaysOfWeek Workdays() const = 0;
+    virtual TDaysOfWeek Workends() const = 0;
+    virtual TFirstWeekOfYear FirstWeekOfYear() const = 0;
 };
 
 namespace TCalendarOptionsFactory {

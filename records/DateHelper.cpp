@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-using namespace CalendarSupport;
 
 TDateHelper::TDateHelper(TDateTime ADate, const TCalendarArithmetic* ACalendarArithmetic)
-    : FDate(DateOf(ADate)), FCalendarArithmetic(ACalendarArithmetic)
+    : FDate(TDateUtils::DateOf(ADate)), FCalendarArithmetic(ACalendarArithmetic)
 {
     FCalendarArithmetic->FromGregorian(FDate, FYear, FMonth, FDay);
     FLength = FCalendarArithmetic->DaysOfMonth(FYear, FMonth);
@@ -16,17 +15,17 @@ int TDateHelper::DaysInSet(TDaysOfWeek ADays, int AFromDay, int AToDay) const
 {
     int n = 0;
     for (int day = AFromDay; day <= AToDay; ++day)
-        n += DayOfWeekIs(DateOfDay(day), ADays) ? 1 : 0;
+        n += TCalendarUtils::DayOfWeekIs(DateOfDay(day), ADays) ? 1 : 0;
     return n;
 }
 
 TDateTime TDateHelper::NthInSet(TDaysOfWeek ADays, int AIndex, bool AFromEnd) const
 {
-    TDateTime found = NullDate;
+    TDateTime found = TDateUtils::NullDateTime;
     int seen = 0;
     for (int i = 0; i < FLength; ++i) {
         const int day = AFromEnd ? FLength - i : i + 1;
-        if (!DayOfWeekIs(DateOfDay(day), ADays))
+        if (!TCalendarUtils::DayOfWeekIs(DateOfDay(day), ADays))
             continue;
         found = DateOfDay(day);
         if (++seen >= AIndex)
@@ -67,7 +66,7 @@ int TDateHelper::GetWeekdayIndexOfMonth() const
 
 bool TDateHelper::GetIsLastWeekdayOfMonth(int ADayOfWeek) const
 {
-    return GetDayOfWeek(FDate) == ADayOfWeek && FDay + 7 > FLength;
+    return TCalendarUtils::GetDayOfWeek(FDate) == ADayOfWeek && FDay + 7 > FLength;
 }
 
 bool TDateHelper::GetIsLastWeekdayOfMonth(const TCalendarArithmetic* ACalendarArithmetic, int ADayOfWeek,
@@ -109,24 +108,24 @@ TDateTime TDateHelper::GetWorkendOfMonthByReverseIndex(TDaysOfWeek AWorkends, in
 TDateTime TDateHelper::GetFirstWeekdayOfMonth(int ADayOfWeek) const
 {
     for (int day = 1; day <= std::min(7, FLength); ++day)
-        if (GetDayOfWeek(DateOfDay(day)) == ADayOfWeek)
+        if (TCalendarUtils::GetDayOfWeek(DateOfDay(day)) == ADayOfWeek)
             return DateOfDay(day);
-    return NullDate;
+    return TDateUtils::NullDateTime;
 }
 
 TDateTime TDateHelper::GetLastWeekdayOfMonth(int ADayOfWeek) const
 {
     for (int day = FLength; day >= std::max(1, FLength - 6); --day)
-        if (GetDayOfWeek(DateOfDay(day)) == ADayOfWeek)
+        if (TCalendarUtils::GetDayOfWeek(DateOfDay(day)) == ADayOfWeek)
             return DateOfDay(day);
-    return NullDate;
+    return TDateUtils::NullDateTime;
 }
 
 TDateTime TDateHelper::GetWeekdayOfMonthByIndex(int ADayOfWeek, int AIndex) const
 {
     const TDateTime first = GetFirstWeekdayOfMonth(ADayOfWeek);
-    if (IsNullDate(first))
-        return NullDate;
+    if (TDBUtils::IsNullDate(first))
+        return TDateUtils::NullDateTime;
     const TDateTime last = DateOfDay(FLength);
     TDateTime d = first + 7.0 * std::max(AIndex - 1, 0);
     while (d > last)
@@ -137,8 +136,8 @@ TDateTime TDateHelper::GetWeekdayOfMonthByIndex(int ADayOfWeek, int AIndex) cons
 TDateTime TDateHelper::GetWeekdayOfMonthByReverseIndex(int ADayOfWeek, int AReverseIndex) const
 {
     const TDateTime last = GetLastWeekdayOfMonth(ADayOfWeek);
-    if (IsNullDate(last))
-        return NullDate;
+    if (TDBUtils::IsNullDate(last))
+        return TDateUtils::NullDateTime;
     TDateTime d = last - 7.0 * std::max(AReverseIndex - 1, 0);
     while (d < FFirstDay)
         d += 7;

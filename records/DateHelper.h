@@ -7,8 +7,7 @@
 
 class TDateHelper {
 public:
-    using TDaysOfWeek = CalendarSupport::TDaysOfWeek;
-
+    
     TDateHelper(TDateTime ADate, const TCalendarArithmetic* ACalendarArithmetic);
 
     int Year() const { return FYear; }

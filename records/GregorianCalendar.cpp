@@ -1,13 +1,13 @@
 #include "GregorianCalendar.h"
+#include "KdRSStore.h"
 
 #include "qxException.h"
+#include "qxSynchronizedCall.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
 
-using namespace CalendarSupport;
 
 namespace {
 
@@ -19,14 +19,25 @@ constexpr int LongestMonths[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 3
 
 }  // namespace
 
+namespace {
+
+std::unique_ptr<TGregorianCalendar>& GregorianInstance()
+{
+    static std::unique_ptr<TGregorianCalendar> instance;
+    return instance;
+}
+
+}  // namespace
+
 TGregorianCalendar* TGregorianCalendar::Sole(bool ACreate)
 {
-    static std::mutex lock;
-    static std::unique_ptr<TGregorianCalendar> instance;
-    std::lock_guard<std::mutex> guard(lock);
-    if (!instance && ACreate)
-        instance = std::make_unique<TGregorianCalendar>();
-    return instance.get();
+    TGregorianCalendar* instance = nullptr;
+    SynchronizedCall([&] {
+        if (!GregorianInstance() && ACreate)
+            GregorianInstance() = std::make_unique<TGregorianCalendar>();
+        instance = GregorianInstance().get();
+    });
+    return instance;
 }
 
 QUuid TGregorianCalendar::GetCalendarGUID() const
@@ -36,7 +47,7 @@ QUuid TGregorianCalendar::GetCalendarGUID() const
 
 QString TGregorianCalendar::GetCalendarName() const
 {
-    return KdText("GregorianCalendarName");
+    return TKdRSStore::Sole().Get(QStringLiteral("GregorianCalendarName"));
 }
 
 bool TGregorianCalendar::IsGregorianCalendar() const
@@ -85,7 +96,7 @@ bool TGregorianCalendar::IsGregorianFestival(int) const
 
 QString TGregorianCalendar::GetFestivalName(int AFestivalIdentifier) const
 {
-    return AFestivalIdentifier == EasterFestivalIdentifier ? KdText("EasterName") : QString();
+    return AFestivalIdentifier == EasterFestivalIdentifier ? TKdRSStore::Sole().Get(QStringLiteral("EasterName")) : QString();
 }
 
 void TGregorianCalendar::FestivalSupportsMinDate(int, int& AYear, int& AMonth, int& ADay) const
@@ -175,12 +186,12 @@ QString TGregorianCalendar::GetDayName(int, int, int ADay, TGetDayNameOptions) c
 
 TDateTime TGregorianCalendar::SupportsMinDate() const
 {
-    return DateOf(-657434.0);
+    return TDateUtils::DateOf(-657434.0);
 }
 
 TDateTime TGregorianCalendar::SupportsMaxDate() const
 {
-    return DateOf(2958465.99999);
+    return TDateUtils::DateOf(2958465.99999);
 }
 
 QString TGregorianCalendar::GetShortDateName(TDateTime ADate) const
@@ -200,23 +211,23 @@ TDateTime TGregorianCalendar::IncMonth(TDateTime AValue, int ANumberOfMonths) co
     const long long total = (long long)y * 12 + (m - 1) + ANumberOfMonths;
     const long long ny = total / 12;
     if (total < 0 || ny < MinYear || ny > MaxYear)
-        return NullDate;
+        return TDateUtils::NullDateTime;
     const int nm = int(total % 12) + 1;
     const TDateTime date = EncodeDate(int(ny), nm, std::min(d, DaysInAMonth(int(ny), nm)));
-    return MergeDateTime(date, TimeOf(AValue));
+    return TDateUtils::MergeDateTime(date, TDateUtils::TimeOf(AValue));
 }
 
 TDateTime TGregorianCalendar::IncYear(TDateTime AValue, int ANumberOfYears) const
 {
     if (std::abs((long long)ANumberOfYears) > MaxYear)
-        return NullDate;
+        return TDateUtils::NullDateTime;
     return IncMonth(AValue, 12 * ANumberOfYears);
 }
 
 int TGregorianCalendar::MonthsBetween(TDateTime ANow, TDateTime AThen) const
 {
-    const TDateTime earlier = std::min(DateOf(ANow), DateOf(AThen));
-    const TDateTime later = std::max(DateOf(ANow), DateOf(AThen));
+    const TDateTime earlier = std::min(TDateUtils::DateOf(ANow), TDateUtils::DateOf(AThen));
+    const TDateTime later = std::max(TDateUtils::DateOf(ANow), TDateUtils::DateOf(AThen));
     int ey, em, ed, ly, lm, ld;
     DecodeDate(earlier, ey, em, ed);
     DecodeDate(later, ly, lm, ld);
@@ -241,5 +252,5 @@ TDateTime Calc(int AYear)
 
 void RegisterGregorianCalendar()
 {
-    TCalendarRegistry::RegisterCalendar(GregorianCalendarGUID, KdText("GregorianCalendarName"), true);
+    TCalendarRegistry::RegisterCalendar(GregorianCalendarGUID, TKdRSStore::Sole().Get(QStringLiteral("GregorianCalendarName")), true);
 }

@@ -1,4 +1,5 @@
 #include "LunarCalendar.h"
+#include "KdRSStore.h"
 
 #include "LunarTables.h"
 #include "qxException.h"
@@ -10,7 +11,6 @@
 #include <memory>
 #include <mutex>
 
-using namespace CalendarSupport;
 
 namespace {
 
@@ -147,15 +147,11 @@ QStringList Split(const char* text)
     return QString::fromUtf8(text).split(' ');
 }
 
-std::function<TLunarLanguageState()>& LanguageStateProvider()
+// A plain pointer: without FinalizeRecords the listener outlives the language manager instead of unregistering
+// from it after the manager's own static end.
+TLunarCalendarLangChangedListener*& ListenerInstance()
 {
-    static std::function<TLunarLanguageState()> provider;
-    return provider;
-}
-
-std::unique_ptr<TLunarCalendarLangChangedListener>& ListenerInstance()
-{
-    static std::unique_ptr<TLunarCalendarLangChangedListener> instance;
+    static TLunarCalendarLangChangedListener* instance = nullptr;
     return instance;
 }
 
@@ -263,7 +259,7 @@ int TLunarCalendar::LeapMonthOfYear(int AYear)
 
 QString TLunarCalendar::GetDayChineseEra(TDateTime ADate)
 {
-    const long long d = (long long)DateOf(ADate);
+    const long long d = (long long)TDateUtils::DateOf(ADate);
     if (d < 0)
         return {};
     const TLunarCalendarNames& n = Names();
@@ -277,7 +273,7 @@ QUuid TLunarCalendar::GetCalendarGUID() const
 
 QString TLunarCalendar::GetCalendarName() const
 {
-    return KdText("LunarCalendarName");
+    return TKdRSStore::Sole().Get(QStringLiteral("LunarCalendarName"));
 }
 
 bool TLunarCalendar::IsGregorianCalendar() const
@@ -478,7 +474,7 @@ QString TLunarCalendar::GetDayName(int AYear, int AMonth, int ADay, TGetDayNameO
 
 TCalendarYMDOrderKind TLunarCalendar::GetYMDOrderKind() const
 {
-    return CalendarSupport::cokYMD;
+    return cokYMD;
 }
 
 TDateTime TLunarCalendar::SupportsMinDate() const
@@ -494,13 +490,13 @@ TDateTime TLunarCalendar::SupportsMaxDate() const
 TDateTime TLunarCalendar::IncMonth(TDateTime AValue, int ANumberOfMonths) const
 {
     if (!InRange(AValue))
-        return NullDate;
+        return TDateUtils::NullDateTime;
     int y, m, d;
     FromGregorian(AValue, y, m, d);
     const long long target =
         (long long)Cumulative.MonthsBefore[y - FirstYear] + MonthToIndex(y, m) - 1 + ANumberOfMonths;
     if (target < 0 || target >= Cumulative.MonthsBefore[YearCount])
-        return NullDate;
+        return TDateUtils::NullDateTime;
     const auto it = std::upper_bound(Cumulative.MonthsBefore.begin(), Cumulative.MonthsBefore.end(), int(target));
     const int i = int(it - Cumulative.MonthsBefore.begin()) - 1;
     const int year = FirstYear + i;
@@ -511,12 +507,12 @@ TDateTime TLunarCalendar::IncMonth(TDateTime AValue, int ANumberOfMonths) const
 TDateTime TLunarCalendar::IncYear(TDateTime AValue, int ANumberOfYears) const
 {
     if (!InRange(AValue))
-        return NullDate;
+        return TDateUtils::NullDateTime;
     int y, m, d;
     FromGregorian(AValue, y, m, d);
     const long long year = (long long)y + ANumberOfYears;
     if (year < FirstYear || year > LastYear)
-        return NullDate;
+        return TDateUtils::NullDateTime;
     int month = m;
     if (IsLeapMonth(month) && LeapOf(int(year)) != ClearLeapInfoOfMonth(month))
         month = ClearLeapInfoOfMonth(month);
@@ -533,28 +529,41 @@ int TLunarCalendar::MonthsBetween(TDateTime ANow, TDateTime AThen) const
     return std::abs(a - b);
 }
 
+TLunarCalendarLangChangedListener::TLunarCalendarLangChangedListener()
+{
+    TqxMultiLang::Sole().RegisterAppLanguageChangedListener(this);
+}
+
+TLunarCalendarLangChangedListener::~TLunarCalendarLangChangedListener()
+{
+    if (TqxMultiLang* languages = TqxMultiLang::Sole(false))
+        languages->UnRegisterAppLanguageChangedListener(this);
+}
+
 TLunarCalendarLangChangedListener* TLunarCalendarLangChangedListener::Sole(bool ACreate)
 {
-    std::unique_ptr<TLunarCalendarLangChangedListener>& instance = ListenerInstance();
+    TLunarCalendarLangChangedListener*& instance = ListenerInstance();
     if (!instance && ACreate)
-        instance.reset(new TLunarCalendarLangChangedListener());
-    return instance.get();
+        instance = new TLunarCalendarLangChangedListener();
+    return instance;
 }
 
 void TLunarCalendarLangChangedListener::Free()
 {
-    ListenerInstance().reset();
-}
-
-void TLunarCalendarLangChangedListener::SetLanguageStateProvider(std::function<TLunarLanguageState()> AProvider)
-{
-    LanguageStateProvider() = std::move(AProvider);
+    delete ListenerInstance();
+    ListenerInstance() = nullptr;
 }
 
 void TLunarCalendarLangChangedListener::AppLanguageChanged()
 {
-    if (LanguageStateProvider())
-        LanguageChanged(LanguageStateProvider()());
+    const TqxMultiLang& languages = TqxMultiLang::Sole();
+    TLunarLanguageState state;
+    state.IsEnglish = languages.CurrIsEnglishLanguage();
+    state.IsSimplChinese = languages.CurrIsSimplChineseLanguage();
+    if (!state.IsEnglish)
+        state.LunarNameFile =
+            TqxMultiLang::LanguageDir() + QFileInfo(languages.CurrLanguageFileName()).completeBaseName() + ".lc";
+    LanguageChanged(state);
 }
 
 void TLunarCalendarLangChangedListener::LanguageChanged(const TLunarLanguageState& AState)
@@ -571,4 +580,10 @@ void RegisterLunarCalendar()
     TLunarCalendar::SetNames(TLunarCalendarNames::Defaults());
     TLunarCalendarLangChangedListener::Sole(true);
     TCalendarRegistry::RegisterCalendar(LunarCalendarGUID, TLunarCalendar::Names().CalendarName, false);
+}
+
+void UnregisterLunarCalendar()
+{
+    TLunarCalendarLangChangedListener::Free();
+    TLunarCalendar::SetNames(TLunarCalendarNames::Defaults());
 }

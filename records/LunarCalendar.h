@@ -6,8 +6,9 @@
 
 #include "CalendarArithmetic.h"
 
+#include "qxMultiLang.h"
+
 #include <QStringList>
-#include <functional>
 
 // The process-wide name texts of the lunar calendar.
 struct TLunarCalendarNames {
@@ -104,22 +105,29 @@ private:
     QString DayNameOf(int ADay) const;
 };
 
-// What the language manager tells the lunar names on a switch of the user-interface language.
+// The language the user interface switched to, as the lunar names need it.
 struct TLunarLanguageState {
     bool IsEnglish = true;
     bool IsSimplChinese = false;
     QString LunarNameFile;  // the language folder, the language file's name with the extension ".lc"
 };
 
-// Reloads the lunar names when the user-interface language changes. The language manager calls
-// AppLanguageChanged; the state it describes comes from the provider the language layer installs.
-class TLunarCalendarLangChangedListener {
+// Reloads the lunar names when the user-interface language changes: registered with the language manager while
+// it lives.
+class TLunarCalendarLangChangedListener : public IAppLanguageChangedListener {
 public:
+    TLunarCalendarLangChangedListener();
+    virtual ~TLunarCalendarLangChangedListener();
+    TLunarCalendarLangChangedListener(const TLunarCalendarLangChangedListener&) = delete;
+    TLunarCalendarLangChangedListener& operator=(const TLunarCalendarLangChangedListener&) = delete;
+
     static TLunarCalendarLangChangedListener* Sole(bool ACreate = true);
     static void Free();
-    static void SetLanguageStateProvider(std::function<TLunarLanguageState()> AProvider);
 
-    void AppLanguageChanged();
+    // Asks the language manager which language is current and reloads the names from its ".lc" file.
+    void AppLanguageChanged() override;
+    // Nothing for English, nor for Simplified Chinese after Simplified Chinese; else the names of the file when
+    // it exists.
     void LanguageChanged(const TLunarLanguageState& AState);
     bool CurrIsSimplChineseLanguage() const { return FCurrIsSimplChineseLanguage; }
 
@@ -129,3 +137,5 @@ private:
 
 // Start-up registration: default names, the listener, and the lunar kind in the calendar registry.
 void RegisterLunarCalendar();
+// End of the program: frees the listener and puts the default names back.
+void UnregisterLunarCalendar();

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-using namespace CalendarSupport;
 
 namespace {
 
@@ -19,13 +18,13 @@ int Mod(long long value, int divisor)
 
 TDateTime TMonthlyAnnuallyRecurrenceBase::Occurrence(TDateTime AAnchor, TDateTime AFirstDueDate) const
 {
-    if (IsNullDate(AAnchor))
-        return NullDate;
+    if (TDBUtils::IsNullDate(AAnchor))
+        return TDateUtils::NullDateTime;
     const TCalendarArithmetic* calendar = Calendar();
     const TDateHelper month(AAnchor, calendar);
     const TDateHelper first(AFirstDueDate, calendar);
-    const TDaysOfWeek workdays = TDaysOfWeek(FRecurrenceInfo->Workdays() & AllDaysOfWeek);
-    const TDaysOfWeek workends = GetOtherDaysOfWeek(workdays);
+    const TDaysOfWeek workdays = FRecurrenceInfo->Workdays();
+    const TDaysOfWeek workends = TCalendarUtils::GetOtherDaysOfWeek(workdays);
     switch (GetSubPattern()) {
     case rmpOneDay: return month.GetDayOfMonthByIndex(first.Day());
     case rmpLastOneDay: return month.GetDayOfMonthByReverseIndex(first.GetDayReverseIndexOfMonth());
@@ -36,25 +35,25 @@ TDateTime TMonthlyAnnuallyRecurrenceBase::Occurrence(TDateTime AAnchor, TDateTim
     case rmpLastOneWorkend:
         return month.GetWorkendOfMonthByReverseIndex(workends, first.GetWorkendReverseIndexOfMonth(workends));
     case rmpOneWeek:
-        return month.GetWeekdayOfMonthByIndex(GetDayOfWeek(AFirstDueDate), first.GetWeekdayIndexOfMonth());
-    case rmpLastWeek: return month.GetLastWeekdayOfMonth(GetDayOfWeek(AFirstDueDate));
-    default: return NullDate;
+        return month.GetWeekdayOfMonthByIndex(TCalendarUtils::GetDayOfWeek(AFirstDueDate), first.GetWeekdayIndexOfMonth());
+    case rmpLastWeek: return month.GetLastWeekdayOfMonth(TCalendarUtils::GetDayOfWeek(AFirstDueDate));
+    default: return TDateUtils::NullDateTime;
     }
 }
 
 bool TMonthlyAnnuallyRecurrenceBase::MatchesDayKind(TDateTime ADate) const
 {
-    const TDaysOfWeek workdays = TDaysOfWeek(FRecurrenceInfo->Workdays() & AllDaysOfWeek);
+    const TDaysOfWeek workdays = FRecurrenceInfo->Workdays();
     switch (GetSubPattern()) {
     case rmpOneDay:
     case rmpLastOneDay:
     case rmpOneWeek: return true;
     case rmpOneWorkday:
-    case rmpLastOneWorkday: return DayOfWeekIs(ADate, workdays);
+    case rmpLastOneWorkday: return TCalendarUtils::DayOfWeekIs(ADate, workdays);
     case rmpOneWorkend:
-    case rmpLastOneWorkend: return DayOfWeekIs(ADate, GetOtherDaysOfWeek(workdays));
+    case rmpLastOneWorkend: return TCalendarUtils::DayOfWeekIs(ADate, TCalendarUtils::GetOtherDaysOfWeek(workdays));
     case rmpLastWeek:
-        return TDateHelper::GetIsLastWeekdayOfMonth(Calendar(), GetDayOfWeek(FRecurrenceInfo->RecurrenceStartDate()),
+        return TDateHelper::GetIsLastWeekdayOfMonth(Calendar(), TCalendarUtils::GetDayOfWeek(FRecurrenceInfo->RecurrenceStartDate()),
                                                     ADate);
     default: return false;
     }
@@ -64,16 +63,16 @@ bool TMonthlyAnnuallyRecurrenceBase::HasPatternContent() const
 {
     if (!Calendar())
         return false;
-    const TDaysOfWeek workdays = TDaysOfWeek(FRecurrenceInfo->Workdays() & AllDaysOfWeek);
+    const TDaysOfWeek workdays = FRecurrenceInfo->Workdays();
     switch (GetSubPattern()) {
     case rmpOneDay:
     case rmpLastOneDay:
     case rmpOneWeek:
     case rmpLastWeek: return true;
     case rmpOneWorkday:
-    case rmpLastOneWorkday: return workdays != 0;
+    case rmpLastOneWorkday: return !workdays.IsEmpty();
     case rmpOneWorkend:
-    case rmpLastOneWorkend: return GetOtherDaysOfWeek(workdays) != 0;
+    case rmpLastOneWorkend: return !TCalendarUtils::GetOtherDaysOfWeek(workdays).IsEmpty();
     default: return false;
     }
 }
@@ -87,31 +86,31 @@ TDateTime TMonthlyAnnuallyRecurrenceBase::AlignedPeriod(TDateTime ADate, TDateTi
 
 TDateTime TMonthlyAnnuallyRecurrenceBase::GetFirstDueDateOnOrAfter(TDateTime ADate, TDateTime AFirstDueDate) const
 {
-    const TDateTime x = DateOf(ADate);
+    const TDateTime x = TDateUtils::DateOf(ADate);
     const TDateTime period = AlignedPeriod(x, AFirstDueDate);
-    if (IsNullDate(period))
-        return NullDate;
+    if (TDBUtils::IsNullDate(period))
+        return TDateUtils::NullDateTime;
     TDateTime r = Occurrence(GetPeriodAnchor(period, AFirstDueDate), AFirstDueDate);
-    if (!IsNullDate(r) && r < x) {
+    if (!TDBUtils::IsNullDate(r) && r < x) {
         const TDateTime next = IncPeriods(period, Frequency());
-        r = IsNullDate(next) ? NullDate : Occurrence(GetPeriodAnchor(next, AFirstDueDate), AFirstDueDate);
+        r = TDBUtils::IsNullDate(next) ? TDateUtils::NullDateTime : Occurrence(GetPeriodAnchor(next, AFirstDueDate), AFirstDueDate);
     }
     return r;
 }
 
 TDateTime TMonthlyAnnuallyRecurrenceBase::GetLastDueDateBefore(TDateTime ADate, TDateTime AFirstDueDate) const
 {
-    const TDateTime x = DateOf(ADate);
+    const TDateTime x = TDateUtils::DateOf(ADate);
     // The active period that holds x or the last one before it; stepping back stays inside the calendar where
     // stepping on to the next active period might leave it.
     const int rest = Mod(PeriodsBetween(x, AFirstDueDate), Frequency());
     const TDateTime period = rest == 0 ? x : IncPeriods(x, -rest);
-    if (IsNullDate(period))
-        return NullDate;
+    if (TDBUtils::IsNullDate(period))
+        return TDateUtils::NullDateTime;
     TDateTime r = Occurrence(GetPeriodAnchor(period, AFirstDueDate), AFirstDueDate);
-    if (IsNullDate(r) || r >= x) {
+    if (TDBUtils::IsNullDate(r) || r >= x) {
         const TDateTime previous = IncPeriods(period, -Frequency());
-        r = IsNullDate(previous) ? NullDate : Occurrence(GetPeriodAnchor(previous, AFirstDueDate), AFirstDueDate);
+        r = TDBUtils::IsNullDate(previous) ? TDateUtils::NullDateTime : Occurrence(GetPeriodAnchor(previous, AFirstDueDate), AFirstDueDate);
     }
     return r;
 }
@@ -124,9 +123,9 @@ int TMonthlyAnnuallyRecurrenceBase::GetOccurrenceCountUntil(TDateTime AFirstDueD
 TDateTime TMonthlyAnnuallyRecurrenceBase::GetDateOfOccurrence(int ARecurrenceTimes, TDateTime AFirstDueDate) const
 {
     const long long steps = (long long)Frequency() * (ARecurrenceTimes - 1);
-    const TDateTime period = steps > 0x7FFFFFFF ? NullDate : IncPeriods(AFirstDueDate, int(steps));
-    if (IsNullDate(period))
-        return DateOf(Calendar()->SupportsMaxDate());
+    const TDateTime period = steps > 0x7FFFFFFF ? TDateUtils::NullDateTime : IncPeriods(AFirstDueDate, int(steps));
+    if (TDBUtils::IsNullDate(period))
+        return TDateUtils::DateOf(Calendar()->SupportsMaxDate());
     return Occurrence(GetPeriodAnchor(period, AFirstDueDate), AFirstDueDate);
 }
 
@@ -192,27 +191,27 @@ bool TRegularRecurrence::MatchesDayKind(TDateTime) const
 TDateTime TRegularRecurrence::GetMaxSupportedDate() const
 {
     const TCalendarArithmetic* calendar = FRecurrenceInfo->CalendarArithmetic();
-    return std::min(DateOf(ByCalendar()->SupportsMaxDate()),
-                    DateOf(calendar->FestivalSupportsMaxDate(FRecurrenceInfo->FestivalIdentifier())));
+    return std::min(TDateUtils::DateOf(ByCalendar()->SupportsMaxDate()),
+                    TDateUtils::DateOf(calendar->FestivalSupportsMaxDate(FRecurrenceInfo->FestivalIdentifier())));
 }
 
 TDateTime TRegularRecurrence::GetMinSupportedDate() const
 {
     const TCalendarArithmetic* calendar = FRecurrenceInfo->CalendarArithmetic();
-    return std::max(DateOf(ByCalendar()->SupportsMinDate()),
-                    DateOf(calendar->FestivalSupportsMinDate(FRecurrenceInfo->FestivalIdentifier())));
+    return std::max(TDateUtils::DateOf(ByCalendar()->SupportsMinDate()),
+                    TDateUtils::DateOf(calendar->FestivalSupportsMinDate(FRecurrenceInfo->FestivalIdentifier())));
 }
 
 TDateTime TRegularRecurrence::OccurrenceInYearOf(TDateTime ADate) const
 {
-    if (IsNullDate(ADate))
-        return NullDate;
+    if (TDBUtils::IsNullDate(ADate))
+        return TDateUtils::NullDateTime;
     const TDateTime festival =
         FRecurrenceInfo->CalendarArithmetic()->FestivalDayOfYear(ADate, FRecurrenceInfo->FestivalIdentifier());
-    if (IsNullDate(festival))
-        return NullDate;
+    if (TDBUtils::IsNullDate(festival))
+        return TDateUtils::NullDateTime;
     const int offset = TRecurrenceInfo::GetDaysBetweenRecurrenceStartDateAndFestivalDate(FRecurrenceInfo);
-    return DateOf(ByCalendar()->IncDay(festival, offset, true));
+    return TDateUtils::DateOf(ByCalendar()->IncDay(festival, offset, true));
 }
 
 TDateTime TRegularRecurrence::AlignedYear(TDateTime ADate, TDateTime AFirstDueDate) const
@@ -224,22 +223,22 @@ TDateTime TRegularRecurrence::AlignedYear(TDateTime ADate, TDateTime AFirstDueDa
 
 TDateTime TRegularRecurrence::GetFirstDueDateOnOrAfter(TDateTime ADate, TDateTime AFirstDueDate) const
 {
-    const TDateTime x = DateOf(ADate);
+    const TDateTime x = TDateUtils::DateOf(ADate);
     const TDateTime year = AlignedYear(x, AFirstDueDate);
     TDateTime r = OccurrenceInYearOf(year);
-    if (!IsNullDate(r) && r < x)
+    if (!TDBUtils::IsNullDate(r) && r < x)
         r = OccurrenceInYearOf(ByCalendar()->IncYear(year, Frequency()));
     return r;
 }
 
 TDateTime TRegularRecurrence::GetLastDueDateBefore(TDateTime ADate, TDateTime AFirstDueDate) const
 {
-    const TDateTime x = DateOf(ADate);
+    const TDateTime x = TDateUtils::DateOf(ADate);
     const int rest = Mod(ByCalendar()->YearsBetween(AFirstDueDate, x), Frequency());
     const TDateTime year = rest == 0 ? x : ByCalendar()->IncYear(x, -rest);
     // A year without the festival (past its range) steps back as well.
     TDateTime r = OccurrenceInYearOf(year);
-    if (IsNullDate(r) || r >= x)
+    if (TDBUtils::IsNullDate(r) || r >= x)
         r = OccurrenceInYearOf(ByCalendar()->IncYear(year, -Frequency()));
     return r;
 }
@@ -252,8 +251,8 @@ int TRegularRecurrence::GetOccurrenceCountUntil(TDateTime AFirstDueDate, TDateTi
 TDateTime TRegularRecurrence::GetDateOfOccurrence(int ARecurrenceTimes, TDateTime AFirstDueDate) const
 {
     const long long steps = (long long)Frequency() * (ARecurrenceTimes - 1);
-    TDateTime d = steps > 0x7FFFFFFF ? NullDate : ByCalendar()->IncYear(AFirstDueDate, int(steps));
-    if (!IsNullDate(d))
+    TDateTime d = steps > 0x7FFFFFFF ? TDateUtils::NullDateTime : ByCalendar()->IncYear(AFirstDueDate, int(steps));
+    if (!TDBUtils::IsNullDate(d))
         d = OccurrenceInYearOf(d);
-    return IsNullDate(d) ? GetMaxSupportedDate() : d;
+    return TDBUtils::IsNullDate(d) ? GetMaxSupportedDate() : d;
 }

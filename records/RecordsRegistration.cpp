@@ -11,3 +11,10 @@ void RegisterRecords()
     RegisterGregorianCalendar();
     RegisterCalendarMgr();
 }
+
+void FinalizeRecords()
+{
+    UnregisterCalendarMgr();
+    UnregisterLunarCalendar();
+    TCalendarRegistry::Clear();
+}

@@ -1,4 +1,6 @@
 #include "RecurrenceInfo.h"
+#include "KdRSStore.h"
+#include "qxStrUtils.h"
 
 #include "CalendarMgr.h"
 #include "CalendarOptions.h"
@@ -8,14 +10,13 @@
 
 #include <cmath>
 
-using namespace CalendarSupport;
 
 namespace {
 
 // A null end date counts as the date library's largest date when two descriptions are compared.
 TDateTime ComparableEndDate(TDateTime value)
 {
-    return IsNullDate(value) ? 2958465.0 : DateOf(value);
+    return TDBUtils::IsNullDate(value) ? 2958465.0 : TDateUtils::DateOf(value);
 }
 
 bool SameArithmetic(const TCalendarArithmetic* a, const TCalendarArithmetic* b)
@@ -27,7 +28,7 @@ bool SameArithmetic(const TCalendarArithmetic* a, const TCalendarArithmetic* b)
 
 QString Text(const char* key, const QVariantList& args)
 {
-    return Format(KdText(key), args);
+    return TKdRSStore::Sole().Fmt(QString::fromLatin1(key), args);
 }
 
 struct TSubPatternTexts {
@@ -61,16 +62,16 @@ constexpr TSubPatternTexts AnnualTexts[] = {
 QVariantList PositionArguments(int kind, const TCalendarArithmetic* calendar, TDaysOfWeek workdays, TDateTime dueDate)
 {
     const TDateHelper helper(dueDate, calendar);
-    const TDaysOfWeek workends = GetOtherDaysOfWeek(workdays);
-    const QString weekday = GetWeekdayLongName(GetDayOfWeek(dueDate));
+    const TDaysOfWeek workends = TCalendarUtils::GetOtherDaysOfWeek(workdays);
+    const QString weekday = TCalendarUtils::GetWeekdayLongName(TCalendarUtils::GetDayOfWeek(dueDate));
     switch (kind) {
-    case rmpOneDay: return {GetOrdinalNumber(helper.Day())};
-    case rmpLastOneDay: return {GetOrdinalNumber(helper.GetDayReverseIndexOfMonth())};
-    case rmpOneWorkday: return {GetOrdinalNumber(helper.GetWorkdayIndexOfMonth(workdays))};
-    case rmpLastOneWorkday: return {GetOrdinalNumber(helper.GetWorkdayReverseIndexOfMonth(workdays))};
-    case rmpOneWorkend: return {GetOrdinalNumber(helper.GetWorkendIndexOfMonth(workends))};
-    case rmpLastOneWorkend: return {GetOrdinalNumber(helper.GetWorkendReverseIndexOfMonth(workends))};
-    case rmpOneWeek: return {GetOrdinalNumber(helper.GetWeekdayIndexOfMonth()), weekday};
+    case rmpOneDay: return {TStrUtils::GetOrdinalNumber(helper.Day())};
+    case rmpLastOneDay: return {TStrUtils::GetOrdinalNumber(helper.GetDayReverseIndexOfMonth())};
+    case rmpOneWorkday: return {TStrUtils::GetOrdinalNumber(helper.GetWorkdayIndexOfMonth(workdays))};
+    case rmpLastOneWorkday: return {TStrUtils::GetOrdinalNumber(helper.GetWorkdayReverseIndexOfMonth(workdays))};
+    case rmpOneWorkend: return {TStrUtils::GetOrdinalNumber(helper.GetWorkendIndexOfMonth(workends))};
+    case rmpLastOneWorkend: return {TStrUtils::GetOrdinalNumber(helper.GetWorkendReverseIndexOfMonth(workends))};
+    case rmpOneWeek: return {TStrUtils::GetOrdinalNumber(helper.GetWeekdayIndexOfMonth()), weekday};
     case rmpLastWeek: return {weekday};
     default: return {};
     }
@@ -80,7 +81,7 @@ int SubPatternOf(const IRecurrenceInfo* info)
 {
     switch (info->RecurrencePattern()) {
     case rpDaily: return info->DailyPattern();
-    case rpWeekly: return info->WeeklyPattern();
+    case rpWeekly: return info->WeeklyPattern().ToByte();
     case rpMonthly: return info->MonthlyPattern();
     case rpAnnually: return info->AnnuallyPattern();
     default: return -1;
@@ -89,7 +90,7 @@ int SubPatternOf(const IRecurrenceInfo* info)
 
 }  // namespace
 
-EInvalidRecurrenceInfoException::EInvalidRecurrenceInfoException() : Exception(KdText("InvalidRecurrenceInfo")) {}
+EInvalidRecurrenceInfoException::EInvalidRecurrenceInfoException() : Exception(TKdRSStore::Sole().Get(QStringLiteral("InvalidRecurrenceInfo"))) {}
 
 TRecurrenceInfo::TRecurrenceInfo(const IRecurrenceInfo* ARecurrenceInfo)
 {
@@ -108,7 +109,7 @@ TRecurrenceInfo& TRecurrenceInfo::operator=(const TRecurrenceInfo& AOther)
 
 TDateTime TRecurrenceInfo::GetDefaultNextDueTime() const
 {
-    return GetNextHalfOrFullTime();
+    return TDateUtils::GetNextHalfOrFullTime();
 }
 
 qint64 TRecurrenceInfo::GetDefaultDurationMinutes() const
@@ -133,7 +134,7 @@ bool TRecurrenceInfo::Equals(const IRecurrenceInfo* ARecurrenceInfo) const
 
 void TRecurrenceInfo::CheckData() const
 {
-    if (FRecurrencePattern == rpWeekly && (FWeeklyPattern & AllDaysOfWeek) == 0)
+    if (FRecurrencePattern == rpWeekly && FWeeklyPattern.IsEmpty())
         DealInvalidRecurrenceInfo();
 }
 
@@ -175,9 +176,9 @@ bool TRecurrenceInfo::SameRecurrenceInfo(const IRecurrenceInfo* a, const IRecurr
         return false;
     if (a->RecurrencePattern() == rpOnce && b->RecurrencePattern() == rpOnce)
         return true;
-    if (a->RecurrencePattern() != b->RecurrencePattern() || !SameTime(a->BeginTime(), b->BeginTime()) ||
+    if (a->RecurrencePattern() != b->RecurrencePattern() || !TDateUtils::SameTime(a->BeginTime(), b->BeginTime()) ||
         a->DurationMinutes() != b->DurationMinutes() || a->RecurrenceRangeType() != b->RecurrenceRangeType() ||
-        !SameDate(a->RecurrenceStartDate(), b->RecurrenceStartDate()) ||
+        !TDateUtils::SameDate(a->RecurrenceStartDate(), b->RecurrenceStartDate()) ||
         ComparableEndDate(a->RecurrenceEndDate()) != ComparableEndDate(b->RecurrenceEndDate()) ||
         a->RecurrenceTimes() != b->RecurrenceTimes() || a->RecurrenceFrequency() != b->RecurrenceFrequency() ||
         !SameArithmetic(a->CalendarArithmetic(), b->CalendarArithmetic()) || a->Workdays() != b->Workdays() ||
@@ -200,10 +201,10 @@ void TRecurrenceInfo::SetAsDefault(IWritableRecurrenceInfo* ARecurrenceInfo, TDa
     const TCalendarMgr* calendars = TCalendarMgr::Sole(false);
     IWritableRecurrenceInfo* r = ARecurrenceInfo;
     r->SetRecurrencePattern(rpWeekly);
-    r->SetBeginTime(TimeOf(ADefaultNextDueTime));
+    r->SetBeginTime(TDateUtils::TimeOf(ADefaultNextDueTime));
     r->SetDurationMinutes(ADefaultDurationMinutes);
     r->SetRecurrenceRangeType(rrtNoEndDate);
-    r->SetRecurrenceStartDate(DateOf(ADefaultNextDueTime));
+    r->SetRecurrenceStartDate(TDateUtils::DateOf(ADefaultNextDueTime));
     r->SetRecurrenceTimes(10);
     r->SetRecurrenceFrequency(1);
     r->SetRecurrenceEndDate(r->RecurrenceStartDate() + (r->RecurrenceTimes() - 1) * r->RecurrenceFrequency() * 7);
@@ -211,7 +212,7 @@ void TRecurrenceInfo::SetAsDefault(IWritableRecurrenceInfo* ARecurrenceInfo, TDa
     r->SetWorkdays(options->Workdays());
     r->SetFirstDayOfWeek(options->FirstDayOfWeek());
     r->SetDailyPattern(rdpEveryDay);
-    r->SetWeeklyPattern(DaysOfWeekOf({GetDayOfWeek(r->RecurrenceStartDate())}));
+    r->SetWeeklyPattern(TDaysOfWeek{TCalendarUtils::GetDayOfWeek(r->RecurrenceStartDate())});
     r->SetMonthlyPattern(rmpOneDay);
     r->SetAnnuallyPattern(rapOneDayOfMonth);
     r->SetFestivalIdentifier(-1);
@@ -299,10 +300,10 @@ int TRecurrenceInfo::GetDaysBetweenRecurrenceStartDateAndFestivalDate(const IRec
     const TCalendarArithmetic* calendar = ARecurrenceInfo->CalendarArithmetic();
     if (!calendar)
         return 0;
-    const TDateTime start = DateOf(ARecurrenceInfo->RecurrenceStartDate());
+    const TDateTime start = TDateUtils::DateOf(ARecurrenceInfo->RecurrenceStartDate());
     try {
         const TDateTime festival = calendar->FestivalDayOfYear(start, ARecurrenceInfo->FestivalIdentifier());
-        return IsNullDate(festival) ? 0 : int(start - DateOf(festival));
+        return TDBUtils::IsNullDate(festival) ? 0 : int(start - TDateUtils::DateOf(festival));
     } catch (const std::exception&) {
         return 0;
     }
@@ -310,7 +311,7 @@ int TRecurrenceInfo::GetDaysBetweenRecurrenceStartDateAndFestivalDate(const IRec
 
 TDateTime TRecurrenceInfo::GetEndTimeOfDay(const IRecurrenceInfo* ARecurrenceInfo)
 {
-    const TDateTime begin = TimeOf(ARecurrenceInfo->BeginTime());
+    const TDateTime begin = TDateUtils::TimeOf(ARecurrenceInfo->BeginTime());
     if (ARecurrenceInfo->DurationMinutes() == -1)
         return begin;
     const double end = begin + double(ARecurrenceInfo->DurationMinutes()) / MinsPerDay;
@@ -344,19 +345,19 @@ QString TRecurrenceInfo::GetDescriptionOfAnnuallyPattern(TRecurrenceAnnuallyPatt
 QString TRecurrenceInfo::GetDescriptionOfPatternInfo(const IRecurrenceInfo* info)
 {
     const int n = info->RecurrenceFrequency();
-    const TDateTime start = DateOf(info->RecurrenceStartDate());
+    const TDateTime start = TDateUtils::DateOf(info->RecurrenceStartDate());
     const TCalendarArithmetic* calendar = info->CalendarArithmetic();
     try {
         switch (info->RecurrencePattern()) {
         case rpDaily:
             if (info->DailyPattern() == rdpEveryWorkday)
-                return KdText("DescriptionOfEveryWorkday");
+                return TKdRSStore::Sole().Get(QStringLiteral("DescriptionOfEveryWorkday"));
             if (info->DailyPattern() == rdpEveryWorkend)
-                return KdText("DescriptionOfEveryWorkend");
-            return n == 1 ? KdText("DescriptionOfEveryDayFmt") : Text("DescriptionOfEveryDaysFmt", {n});
+                return TKdRSStore::Sole().Get(QStringLiteral("DescriptionOfEveryWorkend"));
+            return n == 1 ? TKdRSStore::Sole().Get(QStringLiteral("DescriptionOfEveryDayFmt")) : Text("DescriptionOfEveryDaysFmt", {n});
         case rpWeekly:
             return Text(n == 1 ? "DescriptionOfEveryWeekFmt" : "DescriptionOfEveryWeeksFmt",
-                        {n, GetWeekdayLongName(info->WeeklyPattern(), info->FirstDayOfWeek())});
+                        {n, TCalendarUtils::GetWeekdayLongName(info->WeeklyPattern(), info->FirstDayOfWeek())});
         case rpMonthly:
         case rpAnnually: {
             if (!calendar)
@@ -383,8 +384,8 @@ QString TRecurrenceInfo::GetDescriptionOfPatternInfo(const IRecurrenceInfo* info
             const QString name = calendar->GetFestivalName(festivalId);
             QString festival = name;
             const TDateTime festivalDate = calendar->FestivalDayOfYear(start, festivalId);
-            if (!IsNullDate(festivalDate)) {
-                const int days = int(start - DateOf(festivalDate));
+            if (!TDBUtils::IsNullDate(festivalDate)) {
+                const int days = int(start - TDateUtils::DateOf(festivalDate));
                 if (days < 0)
                     festival = Text("BeforeFestivalOneDayFmt", {name, -days});
                 else if (days > 0)
@@ -421,12 +422,12 @@ QString TRecurrenceInfo::GetDescriptionOfRecurrenceInfo(const IRecurrenceInfo* i
     } catch (const std::exception&) {
         return {};
     }
-    const TDateTime begin = TimeOf(info->BeginTime());
+    const TDateTime begin = TDateUtils::TimeOf(info->BeginTime());
     const TDateTime end = GetEndTimeOfDay(info);
     QString range = datePart;
-    if (!SameTime(begin, end))
+    if (!TDateUtils::SameTime(begin, end))
         range = Text("DateRangeAndTimeRangeFmt",
-                     {datePart, Text("TimeRangeFmt", {FormatShortTime(begin), FormatShortTime(end)})});
+                     {datePart, Text("TimeRangeFmt", {TDateUtils::FormatShortTime(begin), TDateUtils::FormatShortTime(end)})});
     return Text("RecurrencePatternInfoRangeInfoFmt", {pattern, range});
 }
 
@@ -472,7 +473,7 @@ TRecurrenceColumnValues RecurrenceColumnValuesOf(const IRecurrenceInfo* info)
     if (info->RecurrencePattern() == rpRegular)
         v.RecurrenceFestivalIdentifier = info->FestivalIdentifier();
     v.CalendarID = info->CalendarID();
-    v.Workdays = info->Workdays();
+    v.Workdays = info->Workdays().ToByte();
     v.FirstDayOfWeek = info->FirstDayOfWeek();
     return v;
 }
@@ -486,13 +487,13 @@ void ApplyRecurrenceColumnValues(const TRecurrenceColumnValues& v, IWritableRecu
     dest->SetRecurrenceTimes(v.RecurrenceTimes);
     dest->SetRecurrenceFrequency(v.RecurrenceFrequency);
     dest->SetFirstDayOfWeek(v.FirstDayOfWeek);
-    dest->SetWorkdays(TDaysOfWeek(v.Workdays));
+    dest->SetWorkdays(TDaysOfWeek::FromByte(std::uint8_t(v.Workdays)));
     dest->SetCalendarID(v.CalendarID);
     if (v.RecurrenceSubPattern) {
         const int sub = *v.RecurrenceSubPattern;
         switch (v.RecurrencePattern) {
         case rpDaily: dest->SetDailyPattern(TRecurrenceDailyPattern(sub)); break;
-        case rpWeekly: dest->SetWeeklyPattern(TRecurrenceWeeklyPattern(sub)); break;
+        case rpWeekly: dest->SetWeeklyPattern(TDaysOfWeek::FromByte(std::uint8_t(sub))); break;
         case rpMonthly: dest->SetMonthlyPattern(TRecurrenceMonthlyPattern(sub)); break;
         case rpAnnually: dest->SetAnnuallyPattern(TRecurrenceAnnuallyPattern(sub)); break;
         default: break;

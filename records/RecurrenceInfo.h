@@ -37,8 +37,7 @@ enum TRecurrenceAnnuallyPattern {
     rapOneWeekOfMonth,
     rapLastWeekOfMonth
 };
-using TDaysOfWeek = CalendarSupport::TDaysOfWeek;
-using TRecurrenceWeeklyPattern = CalendarSupport::TDaysOfWeek;
+using TRecurrenceWeeklyPattern = TDaysOfWeek;
 
 class IRecurrenceInfo {
 public:
@@ -208,10 +207,10 @@ private:
     int FRecurrenceTimes = 0;
     int FRecurrenceFrequency = 1;
     int FCalendarID = 0;
-    TDaysOfWeek FWorkdays = 0;
+    TDaysOfWeek FWorkdays;
     int FFirstDayOfWeek = 1;
     TRecurrenceDailyPattern FDailyPattern = rdpEveryDay;
-    TRecurrenceWeeklyPattern FWeeklyPattern = 0;
+    TRecurrenceWeeklyPattern FWeeklyPattern;
     TRecurrenceMonthlyPattern FMonthlyPattern = rmpOneDay;
     TRecurrenceAnnuallyPattern FAnnuallyPattern = rapOneDayOfMonth;
     int FFestivalIdentifier = -1;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace CalendarSupport;
 
 namespace {
 
@@ -19,12 +18,12 @@ long long Milliseconds(double linearDays)
 
 long long Linear(TDateTime value)
 {
-    return Milliseconds(DateOf(value) + TimeOf(value));
+    return Milliseconds(TDateUtils::DateOf(value) + TDateUtils::TimeOf(value));
 }
 
 long long WholeDays(TDateTime from, TDateTime to)
 {
-    return (long long)(DateOf(to) - DateOf(from));
+    return (long long)(TDateUtils::DateOf(to) - TDateUtils::DateOf(from));
 }
 
 int Mod(long long value, int divisor)
@@ -46,33 +45,33 @@ int TRecurrencePatternBase::Frequency() const
 
 TDateTime TRecurrencePatternBase::GetMaxSupportedDate() const
 {
-    return DateOf(ByCalendar()->SupportsMaxDate());
+    return TDateUtils::DateOf(ByCalendar()->SupportsMaxDate());
 }
 
 TDateTime TRecurrencePatternBase::GetMinSupportedDate() const
 {
-    return DateOf(ByCalendar()->SupportsMinDate());
+    return TDateUtils::DateOf(ByCalendar()->SupportsMinDate());
 }
 
 TDateTime TRecurrencePatternBase::AdjustStartDate(TDateTime ADate) const
 {
     const TDateTime min = GetMinSupportedDate();
     const TDateTime max = GetMaxSupportedDate();
-    for (TDateTime x = DateOf(ADate); x <= max; x += 1)
+    for (TDateTime x = TDateUtils::DateOf(ADate); x <= max; x += 1)
         if (x >= min && MatchesDayKind(x))
             return x;
-    return NullDate;
+    return TDateUtils::NullDateTime;
 }
 
 TDateTime TRecurrencePatternBase::FirstDueDateFrom(TDateTime AStartDate) const
 {
     try {
         if (!ByCalendar() || !HasPatternContent())
-            return NullDate;
-        const TDateTime result = AdjustStartDate(std::max(DateOf(AStartDate), GetMinSupportedDate()));
-        return IsNullDate(result) || result > GetMaxSupportedDate() ? NullDate : result;
+            return TDateUtils::NullDateTime;
+        const TDateTime result = AdjustStartDate(std::max(TDateUtils::DateOf(AStartDate), GetMinSupportedDate()));
+        return TDBUtils::IsNullDate(result) || result > GetMaxSupportedDate() ? TDateUtils::NullDateTime : result;
     } catch (const std::exception&) {
-        return NullDate;
+        return TDateUtils::NullDateTime;
     }
 }
 
@@ -80,20 +79,20 @@ TDateTime TRecurrencePatternBase::LastAllowedDay() const
 {
     TDateTime last = GetMaxSupportedDate();
     if (FRecurrenceInfo->RecurrenceRangeType() != rrtNoEndDate)
-        last = std::min(last, DateOf(FRecurrenceInfo->RecurrenceEndDate()));
+        last = std::min(last, TDateUtils::DateOf(FRecurrenceInfo->RecurrenceEndDate()));
     return last;
 }
 
 TDateTime TRecurrencePatternBase::KeepInSeries(TDateTime ADueDate) const
 {
-    if (IsNullDate(ADueDate) || ADueDate < GetMinSupportedDate() || ADueDate > LastAllowedDay())
-        return NullDate;
+    if (TDBUtils::IsNullDate(ADueDate) || ADueDate < GetMinSupportedDate() || ADueDate > LastAllowedDay())
+        return TDateUtils::NullDateTime;
     return ADueDate;
 }
 
 long long TRecurrencePatternBase::BeginOf(TDateTime ADueDate) const
 {
-    return Milliseconds(DateOf(ADueDate) + TimeOf(FRecurrenceInfo->BeginTime()));
+    return Milliseconds(TDateUtils::DateOf(ADueDate) + TDateUtils::TimeOf(FRecurrenceInfo->BeginTime()));
 }
 
 long long TRecurrencePatternBase::EndOf(TDateTime ADueDate) const
@@ -105,7 +104,7 @@ long long TRecurrencePatternBase::EndOf(TDateTime ADueDate) const
 TDateTime TRecurrencePatternBase::LastDueDateOnOrBefore(TDateTime ADay, TDateTime AFirstDueDate) const
 {
     if (ADay < AFirstDueDate)
-        return NullDate;
+        return TDateUtils::NullDateTime;
     if (ADay == AFirstDueDate || GetFirstDueDateOnOrAfter(ADay, AFirstDueDate) == ADay)
         return ADay;
     return GetLastDueDateBefore(ADay, AFirstDueDate);
@@ -119,8 +118,8 @@ TDateTime TRecurrencePatternBase::GetAdjustedRecurrenceStartDate(TDateTime AStar
 TDateTime TRecurrencePatternBase::NextOrCurrent(TDateTime AFromDateTime, bool AExcludeCurrent) const
 {
     const TDateTime first = FirstDueDateFrom(FRecurrenceInfo->RecurrenceStartDate());
-    if (IsNullDate(first))
-        return NullDate;
+    if (TDBUtils::IsNullDate(first))
+        return TDateUtils::NullDateTime;
     try {
         const long long moment = Linear(AFromDateTime);
         auto counts = [&](TDateTime dueDate) {
@@ -128,7 +127,7 @@ TDateTime TRecurrencePatternBase::NextOrCurrent(TDateTime AFromDateTime, bool AE
         };
         if (counts(first))
             return KeepInSeries(first);
-        const TDateTime day = DateOf(AFromDateTime);
+        const TDateTime day = TDateUtils::DateOf(AFromDateTime);
         if (AExcludeCurrent) {
             const TDateTime from = day <= first ? first + 1 : (counts(day) ? day : day + 1);
             return KeepInSeries(GetFirstDueDateOnOrAfter(from, first));
@@ -138,7 +137,7 @@ TDateTime TRecurrencePatternBase::NextOrCurrent(TDateTime AFromDateTime, bool AE
         // first due date on or after a day still runs only turns from no to yes as the day moves on.
         auto runs = [&](TDateTime from) {
             const TDateTime due = GetFirstDueDateOnOrAfter(from, first);
-            return IsNullDate(due) || counts(due);
+            return TDBUtils::IsNullDate(due) || counts(due);
         };
         const long long reach = EndOf(0);
         TDateTime low = std::max(first + 1, TDateTime(std::floor(double(moment - reach) / double(MSecsPerDay))));
@@ -152,7 +151,7 @@ TDateTime TRecurrencePatternBase::NextOrCurrent(TDateTime AFromDateTime, bool AE
         }
         return KeepInSeries(GetFirstDueDateOnOrAfter(low, first));
     } catch (const std::exception&) {
-        return NullDate;
+        return TDateUtils::NullDateTime;
     }
 }
 
@@ -178,7 +177,7 @@ TDateTime TRecurrencePatternBase::GetThisOrNextDueDate() const
 
 bool TRecurrencePatternBase::HasNextDueDate(TDateTime AFromDateTime) const
 {
-    return !IsNullDate(GetNextDueDate(AFromDateTime));
+    return !TDBUtils::IsNullDate(GetNextDueDate(AFromDateTime));
 }
 
 bool TRecurrencePatternBase::HasNextDueDate() const
@@ -188,7 +187,7 @@ bool TRecurrencePatternBase::HasNextDueDate() const
 
 bool TRecurrencePatternBase::HasThisOrNextDueDate(TDateTime AFromDateTime) const
 {
-    return !IsNullDate(GetThisOrNextDueDate(AFromDateTime));
+    return !TDBUtils::IsNullDate(GetThisOrNextDueDate(AFromDateTime));
 }
 
 bool TRecurrencePatternBase::HasThisOrNextDueDate() const
@@ -199,13 +198,13 @@ bool TRecurrencePatternBase::HasThisOrNextDueDate() const
 TDateTime TRecurrencePatternBase::GetPrevDueDate(TDateTime AFromDateTime) const
 {
     const TDateTime first = FirstDueDateFrom(FRecurrenceInfo->RecurrenceStartDate());
-    if (IsNullDate(first))
-        return NullDate;
+    if (TDBUtils::IsNullDate(first))
+        return TDateUtils::NullDateTime;
     try {
         // Past the end of the series the previous due date is its last one.
-        return KeepInSeries(LastDueDateOnOrBefore(std::min(DateOf(AFromDateTime) - 1, LastAllowedDay()), first));
+        return KeepInSeries(LastDueDateOnOrBefore(std::min(TDateUtils::DateOf(AFromDateTime) - 1, LastAllowedDay()), first));
     } catch (const std::exception&) {
-        return NullDate;
+        return TDateUtils::NullDateTime;
     }
 }
 
@@ -217,10 +216,10 @@ TDateTime TRecurrencePatternBase::GetPrevDueDate() const
 bool TRecurrencePatternBase::IsADueDate(TDateTime ADate) const
 {
     const TDateTime first = FirstDueDateFrom(FRecurrenceInfo->RecurrenceStartDate());
-    if (IsNullDate(first))
+    if (TDBUtils::IsNullDate(first))
         return false;
     try {
-        const TDateTime day = DateOf(ADate);
+        const TDateTime day = TDateUtils::DateOf(ADate);
         if (day < first)
             return false;
         const TDateTime due = day == first ? first : GetFirstDueDateOnOrAfter(day, first);
@@ -233,12 +232,12 @@ bool TRecurrencePatternBase::IsADueDate(TDateTime ADate) const
 int TRecurrencePatternBase::GetRecurrenceTimesBetweenDates(TDateTime AStartDate, TDateTime AEndDate) const
 {
     const TDateTime first = FirstDueDateFrom(AStartDate);
-    if (IsNullDate(first))
+    if (TDBUtils::IsNullDate(first))
         return 0;
     try {
         // Up to the last due date on or before the end date, so an end date between two due dates counts right.
-        const TDateTime last = LastDueDateOnOrBefore(std::min(DateOf(AEndDate), GetMaxSupportedDate()), first);
-        if (IsNullDate(last))
+        const TDateTime last = LastDueDateOnOrBefore(std::min(TDateUtils::DateOf(AEndDate), GetMaxSupportedDate()), first);
+        if (TDBUtils::IsNullDate(last))
             return 0;
         return GetOccurrenceCountUntil(first, last);
     } catch (const std::exception&) {
@@ -249,15 +248,15 @@ int TRecurrencePatternBase::GetRecurrenceTimesBetweenDates(TDateTime AStartDate,
 TDateTime TRecurrencePatternBase::GetRecurrenceEndDateAfterTimes(TDateTime AStartDate, int ARecurrenceTimes) const
 {
     const TDateTime first = FirstDueDateFrom(AStartDate);
-    if (IsNullDate(first))
-        return NullDate;
+    if (TDBUtils::IsNullDate(first))
+        return TDateUtils::NullDateTime;
     try {
         const TDateTime result = GetDateOfOccurrence(std::max(ARecurrenceTimes, 1), first);
-        if (IsNullDate(result))
-            return NullDate;
+        if (TDBUtils::IsNullDate(result))
+            return TDateUtils::NullDateTime;
         return std::min(result, GetMaxSupportedDate());
     } catch (const std::exception&) {
-        return NullDate;
+        return TDateUtils::NullDateTime;
     }
 }
 
@@ -266,39 +265,39 @@ TDateTime TRecurrencePatternBase::GetRecurrenceEndDateAfterTimes(TDateTime AStar
 TDaysOfWeek TDailyRecurrence::DaySet() const
 {
     switch (FRecurrenceInfo->DailyPattern()) {
-    case rdpEveryWorkday: return TDaysOfWeek(FRecurrenceInfo->Workdays() & AllDaysOfWeek);
-    case rdpEveryWorkend: return GetOtherDaysOfWeek(FRecurrenceInfo->Workdays());
-    default: return AllDaysOfWeek;
+    case rdpEveryWorkday: return FRecurrenceInfo->Workdays();
+    case rdpEveryWorkend: return TCalendarUtils::GetOtherDaysOfWeek(FRecurrenceInfo->Workdays());
+    default: return TDaysOfWeek::All();
     }
 }
 
 bool TDailyRecurrence::MatchesDayKind(TDateTime ADate) const
 {
-    return DayOfWeekIs(ADate, DaySet());
+    return TCalendarUtils::DayOfWeekIs(ADate, DaySet());
 }
 
 bool TDailyRecurrence::HasPatternContent() const
 {
-    return DaySet() != 0;
+    return !DaySet().IsEmpty();
 }
 
 TDateTime TDailyRecurrence::GetFirstDueDateOnOrAfter(TDateTime ADate, TDateTime AFirstDueDate) const
 {
-    const TDateTime x = DateOf(ADate);
+    const TDateTime x = TDateUtils::DateOf(ADate);
     if (FRecurrenceInfo->DailyPattern() == rdpEveryDay) {
         const int n = Frequency();
         const int rest = Mod(WholeDays(AFirstDueDate, x), n);
         return rest == 0 ? x : x + (n - rest);
     }
-    return DayOfWeekIs(x, DaySet()) ? x : GetNextDayOfWeek(x, DaySet());
+    return TCalendarUtils::DayOfWeekIs(x, DaySet()) ? x : TCalendarUtils::GetNextDayOfWeek(x, DaySet());
 }
 
 TDateTime TDailyRecurrence::GetLastDueDateBefore(TDateTime ADate, TDateTime AFirstDueDate) const
 {
-    const TDateTime x = DateOf(ADate);
+    const TDateTime x = TDateUtils::DateOf(ADate);
     if (FRecurrenceInfo->DailyPattern() == rdpEveryDay)
         return GetFirstDueDateOnOrAfter(x, AFirstDueDate) - Frequency();
-    return DayOfWeekIs(x - 1, DaySet()) ? x - 1 : GetPrevDayOfWeek(x - 1, DaySet());
+    return TCalendarUtils::DayOfWeekIs(x - 1, DaySet()) ? x - 1 : TCalendarUtils::GetPrevDayOfWeek(x - 1, DaySet());
 }
 
 int TDailyRecurrence::GetOccurrenceCountUntil(TDateTime AFirstDueDate, TDateTime ALastDueDate) const
@@ -307,14 +306,14 @@ int TDailyRecurrence::GetOccurrenceCountUntil(TDateTime AFirstDueDate, TDateTime
     if (FRecurrenceInfo->DailyPattern() == rdpEveryDay)
         return int(days / Frequency() + 1);
     const TDaysOfWeek set = DaySet();
-    const int n = GetNumberOfDaysOfWeek(set);
+    const int n = TCalendarUtils::GetNumberOfDaysOfWeek(set);
     const int weeks = int(days / 7);
-    const int p = GetDayOfWeek(AFirstDueDate), q = GetDayOfWeek(ALastDueDate);
+    const int p = TCalendarUtils::GetDayOfWeek(AFirstDueDate), q = TCalendarUtils::GetDayOfWeek(ALastDueDate);
     if (p < q)
-        return n * weeks + GetNumberOfDaysOfWeek(set, p, q);
+        return n * weeks + TCalendarUtils::GetNumberOfDaysOfWeek(set, p, q);
     if (p == q)
         return n * weeks + 1;
-    return n * weeks + n - GetNumberOfDaysOfWeek(set, q, p) + 2;
+    return n * weeks + n - TCalendarUtils::GetNumberOfDaysOfWeek(set, q, p) + 2;
 }
 
 TDateTime TDailyRecurrence::GetDateOfOccurrence(int ARecurrenceTimes, TDateTime AFirstDueDate) const
@@ -323,10 +322,10 @@ TDateTime TDailyRecurrence::GetDateOfOccurrence(int ARecurrenceTimes, TDateTime 
     if (FRecurrenceInfo->DailyPattern() == rdpEveryDay)
         return AFirstDueDate + double(Frequency()) * double(k);
     const TDaysOfWeek set = DaySet();
-    const int n = GetNumberOfDaysOfWeek(set);
+    const int n = TCalendarUtils::GetNumberOfDaysOfWeek(set);
     TDateTime d = AFirstDueDate + double(k / n) * 7;
     for (long long step = 0; step < k % n; ++step)
-        d = GetNextDayOfWeek(d, set);
+        d = TCalendarUtils::GetNextDayOfWeek(d, set);
     return d;
 }
 
@@ -340,23 +339,23 @@ int TWeeklyRecurrence::WeekStartDay() const
 
 TDateTime TWeeklyRecurrence::WeekStartOf(TDateTime ADate) const
 {
-    return ADate - Mod(GetDayOfWeek(ADate) - WeekStartDay(), 7);
+    return ADate - Mod(TCalendarUtils::GetDayOfWeek(ADate) - WeekStartDay(), 7);
 }
 
 bool TWeeklyRecurrence::MatchesDayKind(TDateTime ADate) const
 {
-    return DayOfWeekIs(ADate, FRecurrenceInfo->WeeklyPattern());
+    return TCalendarUtils::DayOfWeekIs(ADate, FRecurrenceInfo->WeeklyPattern());
 }
 
 bool TWeeklyRecurrence::HasPatternContent() const
 {
-    return (FRecurrenceInfo->WeeklyPattern() & AllDaysOfWeek) != 0;
+    return !FRecurrenceInfo->WeeklyPattern().IsEmpty();
 }
 
 TDateTime TWeeklyRecurrence::AlignToActiveWeek(TDateTime ADate, TDateTime AFirstDueDate) const
 {
     const int n = Frequency();
-    TDateTime a = GetSpecialDayOfWeek(GetDayOfWeek(AFirstDueDate), WeekStartDay(), ADate);
+    TDateTime a = TCalendarUtils::GetSpecialDayOfWeek(TCalendarUtils::GetDayOfWeek(AFirstDueDate), WeekStartDay(), ADate);
     const int rest = Mod(WholeDays(AFirstDueDate, a) / 7, n);
     if (rest != 0)
         a += 7.0 * (n - rest);
@@ -365,50 +364,50 @@ TDateTime TWeeklyRecurrence::AlignToActiveWeek(TDateTime ADate, TDateTime AFirst
 
 TDateTime TWeeklyRecurrence::GetFirstDueDateOnOrAfter(TDateTime ADate, TDateTime AFirstDueDate) const
 {
-    const TDateTime x = DateOf(ADate);
+    const TDateTime x = TDateUtils::DateOf(ADate);
     const TDaysOfWeek days = FRecurrenceInfo->WeeklyPattern();
     TDateTime a = AlignToActiveWeek(x, AFirstDueDate);
     // The aligned week or, when its days are all before x, the next active one holds the answer.
     for (int week = 0; week < 2; ++week, a += 7.0 * Frequency()) {
         const TDateTime start = WeekStartOf(a);
         for (int i = 0; i < 7; ++i)
-            if (start + i >= x && DayOfWeekIs(start + i, days))
+            if (start + i >= x && TCalendarUtils::DayOfWeekIs(start + i, days))
                 return start + i;
     }
-    return NullDate;
+    return TDateUtils::NullDateTime;
 }
 
 TDateTime TWeeklyRecurrence::GetLastDueDateBefore(TDateTime ADate, TDateTime AFirstDueDate) const
 {
-    const TDateTime x = DateOf(ADate);
+    const TDateTime x = TDateUtils::DateOf(ADate);
     const TDaysOfWeek days = FRecurrenceInfo->WeeklyPattern();
     // The aligned week may lie after x; the one N weeks back then holds the answer.
     TDateTime a = AlignToActiveWeek(x, AFirstDueDate);
     for (int week = 0; week < 2 && a >= AFirstDueDate; ++week, a -= 7.0 * Frequency()) {
         const TDateTime start = WeekStartOf(a);
         for (int i = 6; i >= 0; --i)
-            if (start + i < x && DayOfWeekIs(start + i, days))
+            if (start + i < x && TCalendarUtils::DayOfWeekIs(start + i, days))
                 return start + i;
     }
-    return NullDate;
+    return TDateUtils::NullDateTime;
 }
 
 int TWeeklyRecurrence::GetOccurrenceCountUntil(TDateTime AFirstDueDate, TDateTime ALastDueDate) const
 {
     const TDaysOfWeek days = FRecurrenceInfo->WeeklyPattern();
-    const int n = GetNumberOfDaysOfWeek(days);
+    const int n = TCalendarUtils::GetNumberOfDaysOfWeek(days);
     const int weeks = int(WholeDays(AFirstDueDate, ALastDueDate) / 7 / Frequency());
-    const int p = GetDayOfWeek(AFirstDueDate), q = GetDayOfWeek(ALastDueDate);
+    const int p = TCalendarUtils::GetDayOfWeek(AFirstDueDate), q = TCalendarUtils::GetDayOfWeek(ALastDueDate);
     if (p < q)
-        return n * weeks + GetNumberOfDaysOfWeek(days, p, q);
+        return n * weeks + TCalendarUtils::GetNumberOfDaysOfWeek(days, p, q);
     if (p == q)
         return n * weeks + 1;
-    return n * weeks + n - GetNumberOfDaysOfWeek(days, q, p) + 2;
+    return n * weeks + n - TCalendarUtils::GetNumberOfDaysOfWeek(days, q, p) + 2;
 }
 
 TDateTime TWeeklyRecurrence::GetDateOfOccurrence(int ARecurrenceTimes, TDateTime AFirstDueDate) const
 {
-    const int n = GetNumberOfDaysOfWeek(FRecurrenceInfo->WeeklyPattern());
+    const int n = TCalendarUtils::GetNumberOfDaysOfWeek(FRecurrenceInfo->WeeklyPattern());
     const long long k = ARecurrenceTimes - 1;
     TDateTime d = AFirstDueDate + 7.0 * Frequency() * double(k / n);
     for (long long step = 0; step < k % n; ++step)

@@ -1,4 +1,5 @@
 #include "CalendarArithmetic.h"
+#include "qxValueUtils.h"
 #include "CalendarTestSupport.h"
 #include "GregorianCalendar.h"
 #include "LunarCalendar.h"
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 
 using namespace CalendarTest;
-using CalendarSupport::IsNullDate;
 
 namespace {
 
@@ -36,6 +36,7 @@ TEST_F(CalendarArithmetic, FactoryMakesTheKindOfAGuidText)
         {"", "none"},
         {"Gregorian", "none"},
         {"18BDB340-2564-4BF5-8C92-B18201693949", "none"},
+        {"18BDB34025644BF58C92B18201693949", "none"},
         {"{18BDB340-2564-4BF5-8C92-B1820169394G}", "none"},
         {"{00000000-0000-0000-0000-000000000000}", "none"},
         {"{8E7FB2E4-1F16-4A7B-9E9A-4B1B2C3D4E5F}", "none"},
@@ -45,7 +46,7 @@ TEST_F(CalendarArithmetic, FactoryMakesTheKindOfAGuidText)
         const std::string kind = !cal ? "none" : cal->IsGregorianCalendar() ? "gregorian" : "lunar";
         EXPECT_EQ(kind, c.Kind) << c.Text;
         if (cal) {
-            EXPECT_EQ(CalendarSupport::GUIDToString(cal->GetCalendarGUID()), QString::fromLatin1(c.Text).toUpper());
+            EXPECT_EQ(TqxUtils::GUIDToString(cal->GetCalendarGUID()), QString::fromLatin1(c.Text).toUpper());
         }
     }
 }
@@ -115,7 +116,7 @@ TEST_F(CalendarArithmetic, FestivalListsByKind)
     EXPECT_TRUE(lunar.GetNonGregorianFestivalIdentifiers().isEmpty());
     EXPECT_TRUE(lunar.CorrespondingFestivalsOfDay(D(2023, 12, 23)).isEmpty());
     EXPECT_EQ(lunar.CorrespondingFestivalsOfDay(D(2023, 12, 22)), QList<int>{24});
-    EXPECT_TRUE(IsNullDate(lunar.FestivalDayOfYear(2051, 1)));
+    EXPECT_TRUE(TDBUtils::IsNullDate(lunar.FestivalDayOfYear(2051, 1)));
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(CalendarMgr, ARowOfAnUnknownKindHasNoArithmetic)
     for (int id : {7, 8}) {
         EXPECT_EQ(Mgr().ItemByCalendarID(id)->CalendarArithmetic(), nullptr);
         EXPECT_EQ(Mgr().ItemByCalendarID(id)->Name(), "");
-        EXPECT_TRUE(CalendarSupport::IsNullDate(Mgr().GetMinDate(id)));
+        EXPECT_TRUE(TDBUtils::IsNullDate(Mgr().GetMinDate(id)));
     }
     EXPECT_EQ(Ids(Mgr().GetActiveCalendars(false)), (QList<int>{1, 7, 8}));
     EXPECT_EQ(Ids(Mgr().GetActiveCalendars(true)), QList<int>{1});

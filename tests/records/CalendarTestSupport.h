@@ -3,7 +3,9 @@
 
 #include "CalendarMgr.h"
 #include "CalendarOptions.h"
-#include "CalendarSupport.h"
+#include "qxCalendarUtils.h"
+#include "qxDBUtils.h"
+#include "qxDateUtils.h"
 #include "RecordsRegistration.h"
 #include "RecurrenceInfo.h"
 #include "qxDateTime.h"
@@ -27,7 +29,7 @@ inline TDateTime DT(int y, int m, int d, int h, int n)
 // "2024-02-10" for a date, "null" for the null date: readable failure messages.
 inline std::string Iso(TDateTime value)
 {
-    if (CalendarSupport::IsNullDate(value))
+    if (TDBUtils::IsNullDate(value))
         return "null";
     return FormatDateTime(QStringLiteral("yyyy-mm-dd"), value).toStdString();
 }
@@ -57,15 +59,15 @@ public:
     TCalendar* SpareCalendar() const override { return TCalendarMgr::Sole()->ItemByCalendarGUID(Spare); }
     bool AllowUseAllCalendars() const override { return AllCalendars; }
     int FirstDayOfWeek() const override { return FirstDay; }
-    CalendarSupport::TDaysOfWeek Workdays() const override { return WorkdaySet; }
-    CalendarSupport::TDaysOfWeek Workends() const override { return CalendarSupport::GetOtherDaysOfWeek(WorkdaySet); }
-    CalendarSupport::TFirstWeekOfYear FirstWeekOfYear() const override { return FirstWeek; }
+    TDaysOfWeek Workdays() const override { return WorkdaySet; }
+    TDaysOfWeek Workends() const override { return TCalendarUtils::GetOtherDaysOfWeek(WorkdaySet); }
+    TFirstWeekOfYear FirstWeekOfYear() const override { return FirstWeek; }
 
     QUuid Spare;
     bool AllCalendars = false;
     int FirstDay = 1;
-    CalendarSupport::TDaysOfWeek WorkdaySet = CalendarSupport::DaysOfWeekOf({1, 2, 3, 4, 5});
-    CalendarSupport::TFirstWeekOfYear FirstWeek = CalendarSupport::fwoyFirstFourDays;
+    TDaysOfWeek WorkdaySet = TDaysOfWeek{1, 2, 3, 4, 5};
+    TFirstWeekOfYear FirstWeek = fwoyFirstFourDays;
 };
 
 class TRowList : public ICalendarRowReader {
@@ -109,7 +111,7 @@ protected:
         r.SetBeginTime(EncodeTime(9, 0, 0, 0));
         r.SetDurationMinutes(60);
         r.SetCalendarID(GregorianID);
-        r.SetWorkdays(CalendarSupport::DaysOfWeekOf({1, 2, 3, 4, 5}));
+        r.SetWorkdays(TDaysOfWeek{1, 2, 3, 4, 5});
         r.SetFirstDayOfWeek(1);
         return r;
     }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 using namespace CalendarTest;
-using namespace CalendarSupport;
 
 namespace {
 
@@ -14,8 +13,8 @@ class DateHelper : public CalendarFixture {
 protected:
     TGregorianCalendar Gregorian;
     TLunarCalendar Lunar;
-    const TDaysOfWeek Workdays = DaysOfWeekOf({1, 2, 3, 4, 5});
-    const TDaysOfWeek Workends = DaysOfWeekOf({6, 7});
+    const TDaysOfWeek Workdays = TDaysOfWeek{1, 2, 3, 4, 5};
+    const TDaysOfWeek Workends = TDaysOfWeek{6, 7};
 };
 
 struct PositionCase {
@@ -51,7 +50,7 @@ struct DayOfMonthCase {
 TEST_F(DateHelper, DatesOfAGregorianMonth)
 {
     const TDateHelper feb(D(2024, 2, 14), &Gregorian);  // Thursday 1st; Fridays 2, 9, 16, 23
-    const TDaysOfWeek none = 0;
+    const TDaysOfWeek none;
     const DayOfMonthCase cases[] = {
         {"day 31", [](const TDateHelper& h) { return h.GetDayOfMonthByIndex(31); }, "2024-02-29"},
         {"40th from the end", [](const TDateHelper& h) { return h.GetDayOfMonthByReverseIndex(40); }, "2024-02-01"},

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 using namespace CalendarTest;
-using CalendarSupport::IsNullDate;
 
 namespace {
 
@@ -48,8 +47,8 @@ TEST_F(GregorianCalendar, EasterOutsideItsYearsIsNoDate)
     EXPECT_FALSE(Cal.FestivalDayOfYear(1899, 1, m, d));
     EXPECT_FALSE(Cal.FestivalDayOfYear(2100, 1, m, d));
     EXPECT_FALSE(Cal.FestivalDayOfYear(2000, 2, m, d));
-    EXPECT_TRUE(IsNullDate(Cal.FestivalDayOfYear(2100, 1)));
-    EXPECT_TRUE(IsNullDate(Cal.FestivalDayOfYear(D(1899, 6, 1), 1)));
+    EXPECT_TRUE(TDBUtils::IsNullDate(Cal.FestivalDayOfYear(2100, 1)));
+    EXPECT_TRUE(TDBUtils::IsNullDate(Cal.FestivalDayOfYear(D(1899, 6, 1), 1)));
     EXPECT_EQ(Iso(Cal.FestivalSupportsMinDate(1)), "1900-01-01");
     EXPECT_EQ(Iso(Cal.FestivalSupportsMaxDate(1)), "2099-12-31");
     EXPECT_EQ(Cal.CorrespondingFestivalsOfDay(D(2024, 3, 31)), QList<int>{1});

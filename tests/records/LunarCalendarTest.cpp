@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 using namespace CalendarTest;
-using CalendarSupport::IsNullDate;
 
 namespace {
 
@@ -208,8 +207,8 @@ TEST_F(LunarCalendar, SolarTermsOf2023)
     EXPECT_EQ(Iso(Cal.FestivalDayOfYear(2023, 4)), "2023-02-19");
     EXPECT_EQ(Iso(Cal.FestivalDayOfYear(2023, 23)), "2023-12-07");
     EXPECT_EQ(Iso(Cal.FestivalDayOfYear(2023, 24)), "2023-12-22");
-    EXPECT_TRUE(IsNullDate(Cal.FestivalDayOfYear(2023, 25)));
-    EXPECT_TRUE(IsNullDate(Cal.FestivalDayOfYear(1900, 1)));
+    EXPECT_TRUE(TDBUtils::IsNullDate(Cal.FestivalDayOfYear(2023, 25)));
+    EXPECT_TRUE(TDBUtils::IsNullDate(Cal.FestivalDayOfYear(1900, 1)));
     EXPECT_EQ(Cal.GetFestivalName(24), U("冬至"));
     EXPECT_EQ(Iso(Cal.FestivalSupportsMaxDate(5)), "2050-12-29");
 }
@@ -247,7 +246,7 @@ TEST_F(LunarCalendar, TraditionalLongNames)
     EXPECT_EQ(Cal.GetLongDateName(D(1984, 2, 2), true), U("甲子年(鼠)正月初一"));
     EXPECT_EQ(Cal.GetLongDateName(D(2024, 2, 10), false), U("2024年正月初一"));
     EXPECT_EQ(Cal.AppendCalendarNameOnDateName(U("甲辰年(龙)正月初一")), U("Lunar甲辰年(龙)正月初一"));
-    EXPECT_EQ(Cal.GetYMDOrderKind(), CalendarSupport::cokYMD);
+    EXPECT_EQ(Cal.GetYMDOrderKind(), cokYMD);
 }
 
 class LunarNameFile : public LunarCalendar {

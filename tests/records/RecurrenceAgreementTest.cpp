@@ -11,7 +11,6 @@
 #include <map>
 
 using namespace CalendarTest;
-using namespace CalendarSupport;
 
 namespace {
 
@@ -45,14 +44,14 @@ TPlacement PlacementOf(TDateTime date, const TMonthSpan& month, TDaysOfWeek work
     p.Day = int(date - month.First) + 1;
     p.Reverse = month.Length - p.Day + 1;
     for (int i = 1; i <= month.Length; ++i) {
-        const bool work = DayOfWeekIs(month.First + i - 1, workdays);
+        const bool work = TCalendarUtils::DayOfWeekIs(month.First + i - 1, workdays);
         if (i <= p.Day)
             ++(work ? p.Workday : p.Workend);
         if (i >= p.Day)
             ++(work ? p.WorkdayReverse : p.WorkendReverse);
     }
     p.Nth = (p.Day - 1) / 7 + 1;
-    p.Weekday = GetDayOfWeek(date);
+    p.Weekday = TCalendarUtils::GetDayOfWeek(date);
     return p;
 }
 
@@ -62,13 +61,13 @@ TDateTime PlaceInMonth(int kind, const TPlacement& p, const TMonthSpan& month, T
     std::vector<TDateTime> work, rest, sameWeekday;
     for (int i = 0; i < month.Length; ++i) {
         const TDateTime d = month.First + i;
-        (DayOfWeekIs(d, workdays) ? work : rest).push_back(d);
-        if (GetDayOfWeek(d) == p.Weekday)
+        (TCalendarUtils::DayOfWeekIs(d, workdays) ? work : rest).push_back(d);
+        if (TCalendarUtils::GetDayOfWeek(d) == p.Weekday)
             sameWeekday.push_back(d);
     }
     auto nth = [](const std::vector<TDateTime>& list, int n, bool fromEnd) {
         if (list.empty())
-            return NullDate;
+            return TDateUtils::NullDateTime;
         const size_t i = size_t(std::min<int>(n, int(list.size())) - 1);
         return fromEnd ? list[list.size() - 1 - i] : list[i];
     };
@@ -109,20 +108,20 @@ protected:
         switch (c.Pattern) {
         case rpDaily: {
             const TDaysOfWeek set = c.Sub == rdpEveryWorkday ? workdays
-                                    : c.Sub == rdpEveryWorkend ? GetOtherDaysOfWeek(workdays)
-                                                               : AllDaysOfWeek;
+                                    : c.Sub == rdpEveryWorkend ? TCalendarUtils::GetOtherDaysOfWeek(workdays)
+                                                               : TDaysOfWeek::All();
             for (TDateTime d = start; d <= end; d += 1)
-                if (DayOfWeekIs(d, set) && (c.Sub != rdpEveryDay || int(d - start) % c.Frequency == 0))
+                if (TCalendarUtils::DayOfWeekIs(d, set) && (c.Sub != rdpEveryDay || int(d - start) % c.Frequency == 0))
                     due.push_back(d);
             break;
         }
         case rpWeekly: {
             TDateTime first = start;
-            while (!DayOfWeekIs(first, TDaysOfWeek(c.Sub)))
+            while (!TCalendarUtils::DayOfWeekIs(first, TDaysOfWeek::FromByte(std::uint8_t(c.Sub))))
                 first += 1;
-            auto weekStart = [&](TDateTime d) { return d - ((GetDayOfWeek(d) - c.FirstDay + 7) % 7); };
+            auto weekStart = [&](TDateTime d) { return d - ((TCalendarUtils::GetDayOfWeek(d) - c.FirstDay + 7) % 7); };
             for (TDateTime d = first; d <= end; d += 1)
-                if (DayOfWeekIs(d, TDaysOfWeek(c.Sub)) && int(weekStart(d) - weekStart(first)) / 7 % c.Frequency == 0)
+                if (TCalendarUtils::DayOfWeekIs(d, TDaysOfWeek::FromByte(std::uint8_t(c.Sub))) && int(weekStart(d) - weekStart(first)) / 7 % c.Frequency == 0)
                     due.push_back(d);
             break;
         }
@@ -137,9 +136,9 @@ protected:
                 const auto& m = *std::find_if(months.begin(), months.end(), [&](const TMonthSpan& s) {
                     return first >= s.First && first < s.First + s.Length;
                 });
-                const bool work = DayOfWeekIs(first, workdays);
+                const bool work = TCalendarUtils::DayOfWeekIs(first, workdays);
                 const bool fits = c.Sub <= 1 || c.Sub == 6 || (c.Sub <= 3 && work) || ((c.Sub == 4 || c.Sub == 5) && !work) ||
-                                  (c.Sub == 7 && GetDayOfWeek(first) == GetDayOfWeek(start) && first + 7 >= m.First + m.Length);
+                                  (c.Sub == 7 && TCalendarUtils::GetDayOfWeek(first) == TCalendarUtils::GetDayOfWeek(start) && first + 7 >= m.First + m.Length);
                 if (fits)
                     break;
             }
@@ -191,7 +190,7 @@ TEST_P(RecurrenceAgreement, EveryOperationAgreesWithTheRuleOnEveryDay)
     info.SetFirstDayOfWeek(c.FirstDay);
     switch (c.Pattern) {
     case rpDaily: info.SetDailyPattern(TRecurrenceDailyPattern(c.Sub)); break;
-    case rpWeekly: info.SetWeeklyPattern(TRecurrenceWeeklyPattern(c.Sub)); break;
+    case rpWeekly: info.SetWeeklyPattern(TDaysOfWeek::FromByte(std::uint8_t(c.Sub))); break;
     case rpMonthly: info.SetMonthlyPattern(TRecurrenceMonthlyPattern(c.Sub)); break;
     case rpAnnually: info.SetAnnuallyPattern(TRecurrenceAnnuallyPattern(c.Sub)); break;
     default: info.SetFestivalIdentifier(c.Sub); break;

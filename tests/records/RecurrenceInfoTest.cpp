@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 using namespace CalendarTest;
-using namespace CalendarSupport;
 
 namespace {
 
@@ -21,19 +20,19 @@ TEST_F(RecurrenceInfo, DefaultsAreWeeklyFromTheNextHalfHour)
 {
     SetNowProvider([] { return DT(2024, 1, 10, 14, 10); });  // a Wednesday
     Options.FirstDay = 7;
-    Options.WorkdaySet = DaysOfWeekOf({1, 2, 3, 4});
+    Options.WorkdaySet = TDaysOfWeek{1, 2, 3, 4};
     const TRecurrenceInfo info;
     EXPECT_EQ(info.RecurrencePattern(), rpWeekly);
     EXPECT_EQ(Iso(info.RecurrenceStartDate()), "2024-01-10");
-    EXPECT_TRUE(SameTime(info.BeginTime(), EncodeTime(14, 30, 0, 0)));
+    EXPECT_TRUE(TDateUtils::SameTime(info.BeginTime(), EncodeTime(14, 30, 0, 0)));
     EXPECT_EQ(info.DurationMinutes(), 30);
     EXPECT_EQ(info.RecurrenceRangeType(), rrtNoEndDate);
     EXPECT_EQ(info.RecurrenceTimes(), 10);
     EXPECT_EQ(info.RecurrenceFrequency(), 1);
     EXPECT_EQ(Iso(info.RecurrenceEndDate()), "2024-03-13");  // 63 days on
     EXPECT_EQ(info.CalendarID(), GregorianID);
-    EXPECT_EQ(info.WeeklyPattern(), DaysOfWeekOf({3}));
-    EXPECT_EQ(info.Workdays(), DaysOfWeekOf({1, 2, 3, 4}));
+    EXPECT_EQ(info.WeeklyPattern(), (TDaysOfWeek{3}));
+    EXPECT_EQ(info.Workdays(), (TDaysOfWeek{1, 2, 3, 4}));
     EXPECT_EQ(info.FirstDayOfWeek(), 7);
     EXPECT_EQ(info.FestivalIdentifier(), -1);
     SetNowProvider([] { return DT(2024, 1, 10, 23, 40); });
@@ -47,15 +46,15 @@ TEST_F(RecurrenceInfo, EqualityComparesOnlyWhatThePatternUses)
     EXPECT_TRUE(a.Equals(&b));
 
     a = Series(rpWeekly, D(2024, 1, 1));
-    a.SetWeeklyPattern(DaysOfWeekOf({1}));
+    a.SetWeeklyPattern(TDaysOfWeek{1});
     b = a;
     b.SetMonthlyPattern(rmpLastWeek);
     EXPECT_TRUE(a.Equals(&b));
-    b.SetWeeklyPattern(DaysOfWeekOf({1, 2}));
+    b.SetWeeklyPattern(TDaysOfWeek{1, 2});
     EXPECT_FALSE(a.Equals(&b));
 
     b = a;
-    a.SetRecurrenceEndDate(NullDate);
+    a.SetRecurrenceEndDate(TDateUtils::NullDateTime);
     b.SetRecurrenceEndDate(D(9999, 12, 31));
     EXPECT_TRUE(a.Equals(&b));
     b.SetCalendarID(LunarID);
@@ -69,13 +68,13 @@ TEST_F(RecurrenceInfo, CopyLeavesTheOtherSubPatterns)
 {
     TRecurrenceInfo daily = Series(rpDaily, D(2024, 1, 1));
     daily.SetDailyPattern(rdpEveryWorkend);
-    daily.SetWeeklyPattern(DaysOfWeekOf({2}));
+    daily.SetWeeklyPattern(TDaysOfWeek{2});
     TRecurrenceInfo weekly = Series(rpWeekly, D(2023, 5, 5));
-    weekly.SetWeeklyPattern(DaysOfWeekOf({1, 3}));
+    weekly.SetWeeklyPattern(TDaysOfWeek{1, 3});
     TRecurrenceInfo::CopyRecurrenceInfo(&daily, &weekly);
     EXPECT_EQ(weekly.RecurrencePattern(), rpDaily);
     EXPECT_EQ(weekly.DailyPattern(), rdpEveryWorkend);
-    EXPECT_EQ(weekly.WeeklyPattern(), DaysOfWeekOf({1, 3}));
+    EXPECT_EQ(weekly.WeeklyPattern(), (TDaysOfWeek{1, 3}));
     EXPECT_EQ(Iso(weekly.RecurrenceStartDate()), "2024-01-01");
     EXPECT_TRUE(weekly.Equals(&daily));
 }
@@ -100,7 +99,7 @@ TEST_F(RecurrenceInfo, ChecksOfTheLimits)
         {"weekly without days",
          [] {
              TRecurrenceInfo info;
-             info.SetWeeklyPattern(0);
+             info.SetWeeklyPattern(TDaysOfWeek());
              info.CheckData();
          },
          "The recurrence pattern is not valid."},
@@ -161,7 +160,7 @@ TEST_F(RecurrenceInfo, PatternTexts)
         TRecurrenceInfo info = Series(c.Pattern, c.Start, c.Frequency);
         info.SetCalendarID(c.Calendar);
         info.SetDailyPattern(TRecurrenceDailyPattern(c.Sub));
-        info.SetWeeklyPattern(TRecurrenceWeeklyPattern(c.Sub));
+        info.SetWeeklyPattern(TDaysOfWeek::FromByte(std::uint8_t(c.Sub)));
         info.SetMonthlyPattern(TRecurrenceMonthlyPattern(c.Sub));
         info.SetAnnuallyPattern(TRecurrenceAnnuallyPattern(c.Sub));
         info.SetFestivalIdentifier(c.Sub);
@@ -182,7 +181,7 @@ TEST_F(RecurrenceInfo, LongSubPatternTexts)
 TEST_F(RecurrenceInfo, WholeSentences)
 {
     TRecurrenceInfo weekly = Series(rpWeekly, D(2024, 1, 1));
-    weekly.SetWeeklyPattern(DaysOfWeekOf({1, 3}));
+    weekly.SetWeeklyPattern(TDaysOfWeek{1, 3});
     weekly.SetRecurrenceRangeType(rrtEndByDate);
     weekly.SetRecurrenceEndDate(D(2024, 3, 27));
     EXPECT_EQ(weekly.GetDescriptionOfRecurrenceInfo(),
@@ -244,7 +243,7 @@ TEST_F(RecurrenceInfo, ColumnsHoldTheSubPatternOfThePatternOnly)
         info.SetRecurrenceEndDate(D(2024, 3, 1));
         info.SetCalendarID(LunarID);
         info.SetDailyPattern(rdpEveryWorkday);
-        info.SetWeeklyPattern(DaysOfWeekOf({1, 5}));
+        info.SetWeeklyPattern(TDaysOfWeek{1, 5});
         info.SetMonthlyPattern(rmpLastWeek);
         info.SetAnnuallyPattern(rapOneWeekOfMonth);
         info.SetFestivalIdentifier(24);

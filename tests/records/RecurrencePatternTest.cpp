@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 using namespace CalendarTest;
-using namespace CalendarSupport;
 
 namespace {
 
@@ -21,9 +20,9 @@ protected:
         const auto engine = Engine(info);
         std::vector<std::string> dates;
         TDateTime d = engine->GetThisOrNextDueDate(info.RecurrenceStartDate());
-        for (int i = 0; i < count && !IsNullDate(d); ++i) {
+        for (int i = 0; i < count && !TDBUtils::IsNullDate(d); ++i) {
             dates.push_back(Iso(d));
-            d = engine->GetNextDueDate(MergeDateTime(d, info.BeginTime()));
+            d = engine->GetNextDueDate(TDateUtils::MergeDateTime(d, info.BeginTime()));
         }
         return dates;
     }
@@ -66,18 +65,18 @@ TEST_F(RecurrencePattern, EmptyDaySetsHaveNoDueDates)
 {
     TRecurrenceInfo workdays = Series(rpDaily, D(2024, 1, 8));
     workdays.SetDailyPattern(rdpEveryWorkday);
-    workdays.SetWorkdays(0);
+    workdays.SetWorkdays(TDaysOfWeek());
     TRecurrenceInfo weekly = Series(rpWeekly, D(2024, 1, 8));
-    weekly.SetWeeklyPattern(0);
+    weekly.SetWeeklyPattern(TDaysOfWeek());
     TRecurrenceInfo weekends = Series(rpDaily, D(2024, 1, 8));
     weekends.SetDailyPattern(rdpEveryWorkend);
-    weekends.SetWorkdays(AllDaysOfWeek);
+    weekends.SetWorkdays(TDaysOfWeek::All());
     for (const TRecurrenceInfo* info : {&workdays, &weekly, &weekends}) {
         const auto engine = Engine(*info);
-        EXPECT_TRUE(IsNullDate(engine->GetThisOrNextDueDate(D(2024, 2, 1))));
-        EXPECT_TRUE(IsNullDate(engine->GetPrevDueDate(D(2024, 2, 1))));
-        EXPECT_TRUE(IsNullDate(engine->GetAdjustedRecurrenceStartDate(D(2024, 2, 1))));
-        EXPECT_TRUE(IsNullDate(engine->GetRecurrenceEndDateAfterTimes(D(2024, 1, 8), 3)));
+        EXPECT_TRUE(TDBUtils::IsNullDate(engine->GetThisOrNextDueDate(D(2024, 2, 1))));
+        EXPECT_TRUE(TDBUtils::IsNullDate(engine->GetPrevDueDate(D(2024, 2, 1))));
+        EXPECT_TRUE(TDBUtils::IsNullDate(engine->GetAdjustedRecurrenceStartDate(D(2024, 2, 1))));
+        EXPECT_TRUE(TDBUtils::IsNullDate(engine->GetRecurrenceEndDateAfterTimes(D(2024, 1, 8), 3)));
         EXPECT_EQ(engine->GetRecurrenceTimesBetweenDates(D(2024, 1, 8), D(2024, 12, 31)), 0);
     }
 }
@@ -85,7 +84,7 @@ TEST_F(RecurrencePattern, EmptyDaySetsHaveNoDueDates)
 TEST_F(RecurrencePattern, WeeklyEveryTwoWeeksOnMondayAndFriday)
 {
     TRecurrenceInfo info = Series(rpWeekly, D(2024, 1, 5), 2);  // a Friday
-    info.SetWeeklyPattern(DaysOfWeekOf({1, 5}));
+    info.SetWeeklyPattern(TDaysOfWeek{1, 5});
     const auto engine = Engine(info);
     EXPECT_EQ(First(info, 4), (Dates{"2024-01-05", "2024-01-15", "2024-01-19", "2024-01-29"}));
     EXPECT_EQ(Iso(engine->GetRecurrenceEndDateAfterTimes(D(2024, 1, 5), 2)), "2024-01-15");
@@ -97,7 +96,7 @@ TEST_F(RecurrencePattern, WeeklyEveryTwoWeeksOnMondayAndFriday)
 TEST_F(RecurrencePattern, WeeklyPreviousFromASaturdayIsTheFriday)
 {
     TRecurrenceInfo info = Series(rpWeekly, D(2024, 1, 1));
-    info.SetWeeklyPattern(DaysOfWeekOf({1, 3, 5}));
+    info.SetWeeklyPattern(TDaysOfWeek{1, 3, 5});
     EXPECT_EQ(Iso(Engine(info)->GetPrevDueDate(D(2024, 1, 13))), "2024-01-12");
 }
 
@@ -134,7 +133,7 @@ TEST_F(RecurrencePattern, AnOccurrenceRunningPastMidnightIsCurrent)
     };
     for (const Case& c : cases) {
         TRecurrenceInfo info = Series(c.Pattern, D(2024, 1, 8));  // a Monday
-        info.SetWeeklyPattern(DaysOfWeekOf({1}));
+        info.SetWeeklyPattern(TDaysOfWeek{1});
         info.SetBeginTime(EncodeTime(c.Hour, c.Minutes, 0, 0));
         info.SetDurationMinutes(c.Duration);
         const auto engine = Engine(info);
@@ -144,7 +143,7 @@ TEST_F(RecurrencePattern, AnOccurrenceRunningPastMidnightIsCurrent)
         EXPECT_TRUE(engine->IsADueDate(current + c.Hour / 24.0)) << c.Name;
     }
     TRecurrenceInfo weekly = Series(rpWeekly, D(2024, 1, 8));
-    weekly.SetWeeklyPattern(DaysOfWeekOf({1}));
+    weekly.SetWeeklyPattern(TDaysOfWeek{1});
     weekly.SetBeginTime(EncodeTime(23, 0, 0, 0));
     weekly.SetDurationMinutes(120);
     EXPECT_FALSE(Engine(weekly)->IsADueDate(D(2024, 1, 9)));
@@ -176,7 +175,7 @@ TEST_F(RecurrencePattern, CountToADateBetweenTwoDueDates)
     };
     for (const Case& c : cases) {
         TRecurrenceInfo info = Series(c.Pattern, c.Start, c.Frequency);
-        info.SetWeeklyPattern(DaysOfWeekOf({1}));
+        info.SetWeeklyPattern(TDaysOfWeek{1});
         info.SetFestivalIdentifier(1);
         EXPECT_EQ(Engine(info)->GetRecurrenceTimesBetweenDates(c.Start, c.End), c.Count) << c.Name;
     }
@@ -202,7 +201,7 @@ struct EndCase {
 TEST_F(RecurrencePattern, TheEndsOfASeries)
 {
     TRecurrenceInfo info = Series(rpWeekly, D(2024, 1, 1));
-    info.SetWeeklyPattern(DaysOfWeekOf({1}));
+    info.SetWeeklyPattern(TDaysOfWeek{1});
     const TDateTime afterFive = Engine(info)->GetRecurrenceEndDateAfterTimes(D(2024, 1, 1), 5);
     ASSERT_EQ(Iso(afterFive), "2024-01-29");
     const EndCase cases[] = {
@@ -279,7 +278,7 @@ TEST_F(RecurrencePattern, LunarAnnualAndMonthly)
     EXPECT_EQ(First(monthly, 3), (Dates{"1993-03-23", "1993-04-22", "1993-05-21"}));
     // Past the lunar range the end date after N is the last supported day.
     EXPECT_EQ(Iso(Engine(monthly)->GetRecurrenceEndDateAfterTimes(D(1993, 3, 23), 1000)), "2051-02-10");
-    EXPECT_TRUE(IsNullDate(Engine(monthly)->GetNextDueDate(D(2051, 2, 1))));
+    EXPECT_TRUE(TDBUtils::IsNullDate(Engine(monthly)->GetNextDueDate(D(2051, 2, 1))));
 }
 
 TEST_F(RecurrencePattern, FestivalThreeDaysBeforeEaster)
@@ -289,7 +288,7 @@ TEST_F(RecurrencePattern, FestivalThreeDaysBeforeEaster)
     EXPECT_EQ(First(info, 3), (Dates{"2024-03-28", "2025-04-17", "2026-04-02"}));
     const auto engine = Engine(info);
     EXPECT_EQ(Iso(engine->GetPrevDueDate(D(2100, 6, 1))), "2099-04-09");
-    EXPECT_TRUE(IsNullDate(engine->GetNextDueDate(D(2099, 5, 1))));
+    EXPECT_TRUE(TDBUtils::IsNullDate(engine->GetNextDueDate(D(2099, 5, 1))));
     EXPECT_EQ(Iso(engine->GetRecurrenceEndDateAfterTimes(D(2024, 3, 28), 100)), "2099-12-31");
 }
 
