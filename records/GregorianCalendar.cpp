@@ -5,6 +5,7 @@
 #include "qxSynchronizedCall.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -31,11 +32,16 @@ std::unique_ptr<TGregorianCalendar>& GregorianInstance()
 
 TGregorianCalendar* TGregorianCalendar::Sole(bool ACreate)
 {
+    // The pattern engine asks on every step: once made, the instance is read without the lock.
+    static std::atomic<TGregorianCalendar*> made{nullptr};
+    if (TGregorianCalendar* instance = made.load(std::memory_order_acquire))
+        return instance;
     TGregorianCalendar* instance = nullptr;
     SynchronizedCall([&] {
         if (!GregorianInstance() && ACreate)
             GregorianInstance() = std::make_unique<TGregorianCalendar>();
         instance = GregorianInstance().get();
+        made.store(instance, std::memory_order_release);
     });
     return instance;
 }

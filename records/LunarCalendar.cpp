@@ -328,18 +328,16 @@ QString TLunarCalendar::GetFestivalName(int AFestivalIdentifier) const
     return Item(Names().JieQi, AFestivalIdentifier);
 }
 
+// The solar terms are Gregorian dates, but their range is written as the calendar's own: 1901-1-1 to
+// 2050-12-29 read as Gregorian dates.
 void TLunarCalendar::FestivalSupportsMinDate(int, int& AYear, int& AMonth, int& ADay) const
 {
-    AYear = FirstYear;
-    AMonth = 1;
-    ADay = 1;
+    SupportsMinDate(AYear, AMonth, ADay);
 }
 
 void TLunarCalendar::FestivalSupportsMaxDate(int, int& AYear, int& AMonth, int& ADay) const
 {
-    AYear = LastYear;
-    AMonth = 12;
-    ADay = MonthDays(LastYear, 12);
+    SupportsMaxDate(AYear, AMonth, ADay);
 }
 
 bool TLunarCalendar::FestivalDayOfYear(int AYear, int AFestivalIdentifier, int& AMonth, int& ADay) const

@@ -31,6 +31,20 @@ int Mod(long long value, int divisor)
     return int(((value % divisor) + divisor) % divisor);
 }
 
+// Due dates of a series on the days of a set, from one due date to another `weeks` (active) weeks of the set later
+// and a part week: whole weeks give every day of the set, the part week the set's days from the first weekday to
+// the last, going round the end of the ISO week when the last comes first.
+int DaySetOccurrences(TDaysOfWeek days, int weeks, TDateTime first, TDateTime last)
+{
+    const int n = TCalendarUtils::GetNumberOfDaysOfWeek(days);
+    const int p = TCalendarUtils::GetDayOfWeek(first), q = TCalendarUtils::GetDayOfWeek(last);
+    if (p < q)
+        return n * weeks + TCalendarUtils::GetNumberOfDaysOfWeek(days, p, q);
+    if (p == q)
+        return n * weeks + 1;
+    return n * weeks + n - TCalendarUtils::GetNumberOfDaysOfWeek(days, q, p) + 2;
+}
+
 }  // namespace
 
 const TCalendarArithmetic* TRecurrencePatternBase::ByCalendar() const
@@ -305,15 +319,7 @@ int TDailyRecurrence::GetOccurrenceCountUntil(TDateTime AFirstDueDate, TDateTime
     const long long days = WholeDays(AFirstDueDate, ALastDueDate);
     if (FRecurrenceInfo->DailyPattern() == rdpEveryDay)
         return int(days / Frequency() + 1);
-    const TDaysOfWeek set = DaySet();
-    const int n = TCalendarUtils::GetNumberOfDaysOfWeek(set);
-    const int weeks = int(days / 7);
-    const int p = TCalendarUtils::GetDayOfWeek(AFirstDueDate), q = TCalendarUtils::GetDayOfWeek(ALastDueDate);
-    if (p < q)
-        return n * weeks + TCalendarUtils::GetNumberOfDaysOfWeek(set, p, q);
-    if (p == q)
-        return n * weeks + 1;
-    return n * weeks + n - TCalendarUtils::GetNumberOfDaysOfWeek(set, q, p) + 2;
+    return DaySetOccurrences(DaySet(), int(days / 7), AFirstDueDate, ALastDueDate);
 }
 
 TDateTime TDailyRecurrence::GetDateOfOccurrence(int ARecurrenceTimes, TDateTime AFirstDueDate) const
@@ -394,15 +400,8 @@ TDateTime TWeeklyRecurrence::GetLastDueDateBefore(TDateTime ADate, TDateTime AFi
 
 int TWeeklyRecurrence::GetOccurrenceCountUntil(TDateTime AFirstDueDate, TDateTime ALastDueDate) const
 {
-    const TDaysOfWeek days = FRecurrenceInfo->WeeklyPattern();
-    const int n = TCalendarUtils::GetNumberOfDaysOfWeek(days);
     const int weeks = int(WholeDays(AFirstDueDate, ALastDueDate) / 7 / Frequency());
-    const int p = TCalendarUtils::GetDayOfWeek(AFirstDueDate), q = TCalendarUtils::GetDayOfWeek(ALastDueDate);
-    if (p < q)
-        return n * weeks + TCalendarUtils::GetNumberOfDaysOfWeek(days, p, q);
-    if (p == q)
-        return n * weeks + 1;
-    return n * weeks + n - TCalendarUtils::GetNumberOfDaysOfWeek(days, q, p) + 2;
+    return DaySetOccurrences(FRecurrenceInfo->WeeklyPattern(), weeks, AFirstDueDate, ALastDueDate);
 }
 
 TDateTime TWeeklyRecurrence::GetDateOfOccurrence(int ARecurrenceTimes, TDateTime AFirstDueDate) const
