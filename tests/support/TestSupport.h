@@ -3,6 +3,9 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
+
+class QWidget;
 
 namespace TestSupport {
 
@@ -15,5 +18,9 @@ QString ArtifactsDir();
 // Writes bytes to a file, creating its folder.
 void WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
+
+// Runs the action on the next modal window that shows (one other than the modal window showing now), from the
+// event loop of that window; fails the test when none shows within the time. Closing the window is the action's job.
+void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 
 }  // namespace TestSupport

@@ -1,0 +1,16 @@
+#pragma once
+// TqxBaseDataModule: the base of every non-visual module (actions, image lists, timers), a QObject owned by its
+// Qt parent. It localizes its actions under its own class name.
+
+#include <QList>
+#include <QObject>
+
+class TqxBaseDataModule : public QObject {
+    Q_OBJECT
+public:
+    explicit TqxBaseDataModule(QObject* AOwner = nullptr);
+    ~TqxBaseDataModule() override;
+
+    // Every data module alive, in the order they were made (the language switch walks them).
+    static QList<TqxBaseDataModule*> ExistingDataModules();
+};

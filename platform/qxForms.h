@@ -1,0 +1,43 @@
+#pragma once
+// What the class library's forms and application object gave every window: modal results, the message-dialog
+// kinds and buttons, and the application's main form and title.
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// Modal results, with the class library's values (buttons and forms carry them).
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrAbort = 3;
+constexpr int mrRetry = 4;
+constexpr int mrIgnore = 5;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+constexpr int mrClose = 8;
+constexpr int mrAll = 12;
+constexpr int mrNoToAll = 13;
+constexpr int mrYesToAll = 14;
+
+// The kinds of message dialog and their buttons, in the class library's order.
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp,
+                  mbClose };
+// A set of buttons; the order of the list does not matter, buttons are always made in the order above.
+using TMsgDlgButtons = QList<TMsgDlgBtn>;
+
+// The application object: the main form (the first form a program makes its main one) and the title.
+namespace Application {
+
+QWidget* MainForm();
+void SetMainForm(QWidget* form);
+// The program's title ("file name - product name"); kept apart from Qt's display name, which Qt appends to
+// window titles on some platforms. Without a title set, the application's name.
+QString Title();
+void SetTitle(const QString& title);
+// Handles the events waiting in the queue (the class library's ProcessMessages).
+void ProcessMessages();
+
+}  // namespace Application
