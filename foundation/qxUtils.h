@@ -1,0 +1,8 @@
+#pragma once
+// The foundation's utility classes: each one a namespace of class methods, spread over one header per group.
+
+#include "qxCharUtils.h"
+#include "qxIniUtils.h"
+#include "qxStrUtils.h"
+#include "qxStringsUtils.h"
+#include "qxValueUtils.h"
