@@ -31,6 +31,13 @@ double WeekStart(double day, int firstDay)
     return day - (((DayOfTheWeek(day) - firstDay) % 7) + 7) % 7;
 }
 
+int DayOfYear(int year, int month, int day)
+{
+    for (int m = 1; m < month; ++m)
+        day += DaysInAMonth(year, m);
+    return day;
+}
+
 QString DayName(const QStringList& sundayFirst, int day)
 {
     if (day < 1 || day > 7 || sundayFirst.size() < 7)
@@ -133,9 +140,7 @@ int GetDayNumber(TDateTime ADate)
 {
     int y, m, d;
     ::DecodeDate(ADate, y, m, d);
-    for (int month = 1; month < m; ++month)
-        d += DaysInAMonth(y, month);
-    return d;
+    return DayOfYear(y, m, d);
 }
 
 int GetWeekNumber(TDateTime ADate, int AFirstDayOfWeek, TFirstWeekOfYear AFirstWeekOfYear)
@@ -145,8 +150,10 @@ int GetWeekNumber(TDateTime ADate, int AFirstDayOfWeek, TFirstWeekOfYear AFirstW
     const int firstDay = NormalDay(AFirstDayOfWeek);
     // Whole days throughout: a negative value's time would otherwise shift the day count.
     const double day = WholeDay(ADate);
-    const double jan1 = day - (GetDayNumber(ADate) - 1);
-    if (MonthOf(day) == 12) {
+    int y, m, d;
+    ::DecodeDate(day, y, m, d);
+    const double jan1 = day - (DayOfYear(y, m, d) - 1);
+    if (m == 12) {
         const double start = WeekStart(day, firstDay);
         if ((AFirstWeekOfYear == fwoyJan1 && MonthOf(start + 6) == 1) ||
             (AFirstWeekOfYear == fwoyFirstFourDays && MonthOf(start + 3) == 1))
