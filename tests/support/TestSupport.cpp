@@ -64,6 +64,19 @@ void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)
         }
     });
     timer->start();
+
+TScopedEnv::TScopedEnv(const char* name, const QString& value)
+    : FName(name), FOld(qgetenv(name)), FHadOld(qEnvironmentVariableIsSet(name))
+{
+    qputenv(name, value.toLocal8Bit());
+}
+
+TScopedEnv::~TScopedEnv()
+{
+    if (FHadOld)
+        qputenv(FName, FOld);
+    else
+        qunsetenv(FName);
 }
 
 }  // namespace TestSupport

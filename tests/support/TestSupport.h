@@ -23,4 +23,18 @@ QByteArray ReadFile(const QString& path);
 // event loop of that window; fails the test when none shows within the time. Closing the window is the action's job.
 void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 
+// Sets an environment variable for the life of the object and puts the old value back (XDG folders of a test).
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const QString& value);
+    ~TScopedEnv();
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+    const char* FName;
+    QByteArray FOld;
+    bool FHadOld;
+};
+
 }  // namespace TestSupport
