@@ -64,6 +64,7 @@ void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)
         }
     });
     timer->start();
+}
 
 TScopedEnv::TScopedEnv(const char* name, const QString& value)
     : FName(name), FOld(qgetenv(name)), FHadOld(qEnvironmentVariableIsSet(name))
