@@ -1,20 +1,11 @@
 #include "KdTimer.h"
 
 #include "ModalFormMonitor.h"
+#include "qxDateUtils.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
-#include <cmath>
-
-namespace {
-
-// The null date of the system (a time no data file was opened at).
-constexpr TDateTime InvalidDate = 3000000.0;
-
-bool IsNullDate(TDateTime value) { return std::abs(value - InvalidDate) <= std::abs(InvalidDate) * 1E-12; }
-
-}  // namespace
 
 TKdTimer* TKdTimer::Sole(bool ACreate)
 {
@@ -24,7 +15,7 @@ TKdTimer* TKdTimer::Sole(bool ACreate)
     return instance;
 }
 
-TKdTimer::TKdTimer(QObject* AOwner) : QObject(AOwner), FTimer(new QTimer(this)), FFileOpenedTime(InvalidDate)
+TKdTimer::TKdTimer(QObject* AOwner) : QObject(AOwner), FTimer(new QTimer(this)), FFileOpenedTime(TDateUtils::NullDateTime)
 {
     FTimer->setInterval(Interval);
     connect(FTimer, &QTimer::timeout, this, &TKdTimer::Tick);
@@ -43,13 +34,13 @@ void TKdTimer::UnregisterListener(IKdTimerListener* AListener)
         timer->FListeners.removeAll(AListener);
 }
 
-TDateTime TKdTimer::FileOpenedTime() const { return IsNullDate(FFileOpenedTime) ? Now() : FFileOpenedTime; }
+TDateTime TKdTimer::FileOpenedTime() const { return TDateUtils::InvalidDate(FFileOpenedTime) ? Now() : FFileOpenedTime; }
 
 void TKdTimer::SetFileOpenedTime(TDateTime AValue)
 {
     FTimer->stop();
     FFileOpenedTime = AValue;
-    if (!IsNullDate(AValue))
+    if (!TDateUtils::InvalidDate(AValue))
         FTimer->start();
 }
 
@@ -57,7 +48,7 @@ bool TKdTimer::IsRunning() const { return FTimer->isActive(); }
 
 void TKdTimer::Tick()
 {
-    if (IsNullDate(FFileOpenedTime))
+    if (TDateUtils::InvalidDate(FFileOpenedTime))
         return;
     const TDateTime now = Now();
     if (DatePart(now) == DatePart(FFileOpenedTime))

@@ -1,14 +1,11 @@
 #include "TreeViewUtils.h"
 
+#include "qxValueUtils.h"
+
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <climits>
 
-namespace {
-
-constexpr int InvalidID = INT_MIN;
-
-}  // namespace
+using TqxUtils::InvalidID;
 
 namespace TTreeViewUtils {
 

@@ -1,8 +1,7 @@
 #pragma once
-// What the class library's forms and application object gave every window: modal results, the message-dialog
-// kinds and buttons, and the application's main form and title.
+// What the class library's forms and application object gave every window: modal results and the application's
+// main form and title. The message-dialog kinds are in qxMsgDlg.h.
 
-#include <QList>
 #include <QString>
 
 class QWidget;
@@ -20,13 +19,6 @@ constexpr int mrClose = 8;
 constexpr int mrAll = 12;
 constexpr int mrNoToAll = 13;
 constexpr int mrYesToAll = 14;
-
-// The kinds of message dialog and their buttons, in the class library's order.
-enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
-enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp,
-                  mbClose };
-// A set of buttons; the order of the list does not matter, buttons are always made in the order above.
-using TMsgDlgButtons = QList<TMsgDlgBtn>;
 
 // The application object: the main form (the first form a program makes its main one) and the title.
 namespace Application {

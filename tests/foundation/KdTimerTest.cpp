@@ -2,11 +2,12 @@
 #include "KdTimer.h"
 #include "TestSupport.h"
 #include "qxBaseForm.h"
+#include "qxDateUtils.h"
 #include "qxForms.h"
 
 namespace {
 
-constexpr TDateTime NullDate = 3000000.0;
+constexpr TDateTime NullDate = TDateUtils::NullDateTime;
 
 class Listener : public IKdTimerListener {
 public:
