@@ -1,5 +1,7 @@
 #include "qxBaseDataModule.h"
 
+#include "qxWindowLocalizer.h"
+
 namespace {
 
 QList<TqxBaseDataModule*>& DataModules()
@@ -10,8 +12,24 @@ QList<TqxBaseDataModule*>& DataModules()
 
 }  // namespace
 
-TqxBaseDataModule::TqxBaseDataModule(QObject* AOwner) : QObject(AOwner) { DataModules() << this; }
+TqxBaseDataModule::TqxBaseDataModule(QObject* AOwner) : QObject(AOwner)
+{
+    DataModules() << this;
+    QMetaObject::invokeMethod(this, &TqxBaseDataModule::EnsureLocalized, Qt::QueuedConnection);
+}
 
 TqxBaseDataModule::~TqxBaseDataModule() { DataModules().removeOne(this); }
+
+void TqxBaseDataModule::Localize(bool ARaiseAppLanguageChanged)
+{
+    FLocalized = true;
+    TqxWindowLocalizer::LocalizeDataModule(this, ARaiseAppLanguageChanged);
+}
+
+void TqxBaseDataModule::EnsureLocalized()
+{
+    if (!FLocalized)
+        Localize(false);
+}
 
 QList<TqxBaseDataModule*> TqxBaseDataModule::ExistingDataModules() { return DataModules(); }

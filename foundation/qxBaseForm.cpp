@@ -5,6 +5,7 @@
 #include "qxApplicationEvents.h"
 #include "qxForms.h"
 #include "qxMessages.h"
+#include "qxWindowLocalizer.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -110,6 +111,20 @@ void TqxBaseForm::SetModalResult(int AModalResult)
 
 void TqxBaseForm::AfterMouseWheelForwarded(QWidget* AControl) { Q_UNUSED(AControl); }
 
+QString TqxBaseForm::LocalizeSectionName() const { return QString::fromLatin1(metaObject()->className()); }
+
+void TqxBaseForm::Localize(bool ARaiseAppLanguageChanged)
+{
+    FLocalized = true;
+    TqxWindowLocalizer::LocalizeForm(this, ARaiseAppLanguageChanged, LocalizeSectionName());
+}
+
+void TqxBaseForm::EnsureLocalized()
+{
+    if (!FLocalized)
+        Localize(false);
+}
+
 QList<TqxBaseForm*> TqxBaseForm::ExistingForms() { return Forms(); }
 
 void TqxBaseForm::RouteShortcuts(QWidget* AWindow)
@@ -136,6 +151,8 @@ bool TqxBaseForm::event(QEvent* AEvent)
 {
     if (TqxMessageEvent* message = TqxMessageEvent::From(AEvent))
         return PrivateMessage(*message) || QDialog::event(AEvent);
+    if (AEvent->type() == QEvent::Polish)
+        EnsureLocalized();  // the most derived constructor has finished: the class name is the form's own
     if (AEvent->type() == QEvent::WindowActivate && KeepsModalWindowInFront()) {
         TModalFormMonitor& monitor = TModalFormMonitor::Sole();
         if (!monitor.InBringCurrDialogWindowToFront() && monitor.HasCurrDialogWindow() &&

@@ -33,6 +33,14 @@ public:
     // Around every localization of the form; descendants re-apply texts they build themselves in EndLocalize.
     virtual void BeginLocalize() {}
     virtual void EndLocalize() {}
+    // The section of the language file the form reads: its class name; a derived form may read its ancestor's.
+    virtual QString LocalizeSectionName() const;
+    // Translates the form now. A form does so by itself once it is made, when it is first polished (before it is
+    // shown, sized or laid out), so a descendant's constructor still sees its designed texts; texts it builds
+    // itself belong in EndLocalize. The language switch calls it again with ARaiseAppLanguageChanged true.
+    void Localize(bool ARaiseAppLanguageChanged);
+    // Localize unless that happened already.
+    void EnsureLocalized();
 
     // Every base form alive, in the order they were made (the language switch walks them).
     static QList<TqxBaseForm*> ExistingForms();
@@ -59,6 +67,7 @@ protected:
 private:
     bool FEditHooked = false;
     bool FInShowModal = false;
+    bool FLocalized = false;
 };
 
 class TqxAppWindowBaseForm : public TqxBaseForm {

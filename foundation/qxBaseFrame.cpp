@@ -1,6 +1,7 @@
 #include "qxBaseFrame.h"
 
 #include "qxMessages.h"
+#include "qxWindowLocalizer.h"
 
 #include <QEvent>
 
@@ -15,10 +16,24 @@ TqxBaseFrame::~TqxBaseFrame()
     FContainer = nullptr;
 }
 
+void TqxBaseFrame::Localize(bool ARaiseAppLanguageChanged)
+{
+    FLocalized = true;
+    TqxWindowLocalizer::LocalizeFrame(this, ARaiseAppLanguageChanged);
+}
+
+void TqxBaseFrame::EnsureLocalized()
+{
+    if (!FLocalized)
+        Localize(false);
+}
+
 bool TqxBaseFrame::event(QEvent* AEvent)
 {
     if (TqxMessageEvent* message = TqxMessageEvent::From(AEvent))
         return PrivateMessage(*message) || QWidget::event(AEvent);
+    if (AEvent->type() == QEvent::Polish)
+        EnsureLocalized();
     // Laying out the children is when the container's range can change.
     if (AEvent->type() == QEvent::LayoutRequest && FContainer)
         FContainer->UpdateScrollRange();

@@ -39,6 +39,10 @@ public:
     virtual bool AllowSkin() const { return true; }
     virtual void BeginLocalize() {}
     virtual void EndLocalize() {}
+    // Translates the frame now, under its class name. A frame does so by itself when it is first polished; the
+    // walk of the form that holds it translates it again (telling it AppLanguageChanged when it listens).
+    void Localize(bool ARaiseAppLanguageChanged);
+    void EnsureLocalized();
 
     QWidget* GetControl() override { return this; }
     void SetContainer(IqxScrollingWinControlContainer* AContainer) override { FContainer = AContainer; }
@@ -50,4 +54,5 @@ protected:
 
 private:
     IqxScrollingWinControlContainer* FContainer = nullptr;
+    bool FLocalized = false;
 };

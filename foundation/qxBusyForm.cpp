@@ -3,6 +3,7 @@
 #include "UIUtils.h"
 #include "qxException.h"
 #include "qxForms.h"
+#include "qxRSStore.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -30,7 +31,7 @@ TqxBusyForm::TqxBusyForm(QWidget* AOwner, const QString& AInfo, std::function<vo
       lblInfo(new QLabel(QStringLiteral("Please wait..."), this)),
       pb(new QProgressBar(this)),
       tmr(new QTimer(this)),
-      btnCancel(new QPushButton(QStringLiteral("Cancel"), this)),
+      btnCancel(new QPushButton(TqxRSStore::Sole().Get(QStringLiteral("CancelMsg")), this)),
       FProc(std::move(AProc)),
       FInfo(AInfo)
 {
@@ -166,6 +167,7 @@ void TqxBusyForm::CheckCancel() const
 
 void TqxBusyForm::EndLocalize()
 {
+    btnCancel->setText(TqxRSStore::Sole().Get(QStringLiteral("CancelMsg")));
     // The caller's text is no design text: it stays whatever the language.
     if (!FInfo.isEmpty())
         lblInfo->setText(FInfo);

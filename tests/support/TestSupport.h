@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <ostream>
 
 class QWidget;
 
@@ -38,3 +39,6 @@ private:
 };
 
 }  // namespace TestSupport
+
+// GoogleTest shows a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
