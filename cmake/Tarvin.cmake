@@ -64,7 +64,9 @@ function(tarvin_tests name)
     TARVIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVIN_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
+    # One variable per property: gtest_discover_tests splits a list value apart.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "TARVIN_ARTIFACTS=set:${CMAKE_BINARY_DIR}/artifacts")
 endfunction()
 
 # tarvin_benchmark(<file.cpp> DEPS libs...)  one Google Benchmark program per file.

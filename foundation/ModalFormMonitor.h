@@ -48,6 +48,18 @@ public:
     void BringCurrDialogWindowToFront();
     bool InBringCurrDialogWindowToFront() const { return FInBringCurrDialogWindowToFront; }
 
+    // A library form on the stack for the lifetime of the object (its ShowModal), popped also when it throws.
+    class TShowingModalForm {
+    public:
+        explicit TShowingModalForm(QWidget* AForm) : FForm(AForm) { Sole().AddShowingModalForm(AForm); }
+        ~TShowingModalForm() { Sole().RemoveShowingModalForm(FForm); }
+        TShowingModalForm(const TShowingModalForm&) = delete;
+        TShowingModalForm& operator=(const TShowingModalForm&) = delete;
+
+    private:
+        QWidget* FForm;
+    };
+
 protected:
     void ModalBegin(QWidget* AWindow) override;
     void ModalEnd(QWidget* AWindow) override;

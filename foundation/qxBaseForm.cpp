@@ -85,13 +85,7 @@ TqxBaseForm::~TqxBaseForm() { Forms().removeOne(this); }
 
 int TqxBaseForm::ShowModal()
 {
-    TModalFormMonitor& monitor = TModalFormMonitor::Sole();
-    monitor.AddShowingModalForm(this);
-    struct TPop {
-        TModalFormMonitor& Monitor;
-        QWidget* Form;
-        ~TPop() { Monitor.RemoveShowingModalForm(Form); }
-    } pop{monitor, this};
+    TModalFormMonitor::TShowingModalForm showing(this);
     QPointer<TqxBaseForm> alive(this);
     FInShowModal = true;
     setResult(mrNone);

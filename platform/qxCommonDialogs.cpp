@@ -26,7 +26,7 @@ QStringList FilterToNameFilters(const QString& filter)
     return result;
 }
 
-TCommonDialog::TCommonDialog(QObject* AOwner) : QObject(AOwner) {}
+TCommonDialog::TCommonDialog(QObject* AOwner) : FOwner(AOwner) {}
 
 TCommonDialog::~TCommonDialog() = default;
 

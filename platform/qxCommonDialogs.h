@@ -27,11 +27,11 @@ QStringList FilterToNameFilters(const QString& filter);
 class TCommonDialog : public QObject {
     Q_OBJECT
 public:
-    // The owner chooses the window the dialog is shown over (and frees the dialog when it has not been freed).
+    // The owner chooses the window the dialog is shown over; it does not own the dialog (whoever made it frees it).
     explicit TCommonDialog(QObject* AOwner = nullptr);
     ~TCommonDialog() override;
 
-    QObject* Owner() const { return parent(); }
+    QObject* Owner() const { return FOwner; }
     QString Title;
 
     // Shows the dialog modally; true when the user confirmed it.
@@ -50,6 +50,7 @@ protected:
     int RunModal(QDialog& dialog);
 
 private:
+    QPointer<QObject> FOwner;
     QPointer<QDialog> FHandle;
 };
 

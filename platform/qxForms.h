@@ -3,6 +3,8 @@
 // main form and title. The message-dialog kinds are in qxMsgDlg.h.
 
 #include <QString>
+#include <exception>
+#include <functional>
 
 class QWidget;
 
@@ -31,5 +33,12 @@ QString Title();
 void SetTitle(const QString& title);
 // Handles the events waiting in the queue (the class library's ProcessMessages).
 void ProcessMessages();
+
+// The default handler of an exception that an event handler let through (an exception must not cross Qt's event
+// loop, so timers and slots that run the program's code catch and hand it here). EAbort is silent; anything else
+// shows its message in a message box, unless the program installed a handler of its own.
+void HandleException(std::exception_ptr AError);
+// Replaces the default handler; an empty function restores it.
+void SetExceptionHandler(std::function<void(std::exception_ptr)> AHandler);
 
 }  // namespace Application
