@@ -57,7 +57,8 @@ function(tarvin_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${TARVIN_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tarvin_testsupport tarvin_testmain GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tarvin_testsupport tarvin_testmain GTest::gtest GTest::gmock
+                        Qt6::Test)
   target_compile_definitions(${name} PRIVATE
     TARVIN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     TARVIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
