@@ -3,7 +3,6 @@
 #include "ModalFormMonitor.h"
 #include "UIUtils.h"
 #include "qxApplicationEvents.h"
-#include "qxForms.h"
 #include "qxMessages.h"
 #include "qxWindowLocalizer.h"
 
@@ -75,7 +74,7 @@ QWidget* NearestForm(QWidget* w)
 
 }  // namespace
 
-TqxBaseForm::TqxBaseForm(QWidget* AOwner) : QDialog(AOwner)
+TqxBaseForm::TqxBaseForm(QWidget* AOwner) : TForm(AOwner)
 {
     Forms() << this;
     TWheelWatcher::Install();
@@ -86,21 +85,7 @@ TqxBaseForm::~TqxBaseForm() { Forms().removeOne(this); }
 int TqxBaseForm::ShowModal()
 {
     TModalFormMonitor::TShowingModalForm showing(this);
-    QPointer<TqxBaseForm> alive(this);
-    FInShowModal = true;
-    setResult(mrNone);
-    const int result = exec();
-    if (alive)
-        FInShowModal = false;
-    return result;
-}
-
-void TqxBaseForm::SetModalResult(int AModalResult)
-{
-    if (FInShowModal && AModalResult != mrNone)
-        done(AModalResult);
-    else
-        setResult(AModalResult);
+    return TForm::ShowModal();
 }
 
 void TqxBaseForm::AfterMouseWheelForwarded(QWidget* AControl) { Q_UNUSED(AControl); }
@@ -137,14 +122,10 @@ void TqxBaseForm::RouteShortcuts(QWidget* AWindow)
     }
 }
 
-void TqxBaseForm::accept() { done(mrOk); }
-
-void TqxBaseForm::reject() { done(mrCancel); }
-
 bool TqxBaseForm::event(QEvent* AEvent)
 {
     if (TqxMessageEvent* message = TqxMessageEvent::From(AEvent))
-        return PrivateMessage(*message) || QDialog::event(AEvent);
+        return PrivateMessage(*message) || TForm::event(AEvent);
     if (AEvent->type() == QEvent::Polish)
         EnsureLocalized();  // the most derived constructor has finished: the class name is the form's own
     if (AEvent->type() == QEvent::WindowActivate && KeepsModalWindowInFront()) {
@@ -153,27 +134,17 @@ bool TqxBaseForm::event(QEvent* AEvent)
             !monitor.IsAncestorOfCurrDialogWindow(this))
             PostPrivateMessage(this, QXM_BRING_DIALOG_TO_FRONT);
     }
-    return QDialog::event(AEvent);
+    return TForm::event(AEvent);
 }
 
 void TqxBaseForm::showEvent(QShowEvent* AEvent)
 {
-    QDialog::showEvent(AEvent);
+    TForm::showEvent(AEvent);
     if (!FEditHooked) {
         FEditHooked = true;
         AllowEditHook();
     }
     RouteShortcuts(this);
-}
-
-void TqxBaseForm::keyPressEvent(QKeyEvent* AEvent)
-{
-    // Escape closes a form only while it shows modally; a main window or an embedded page stays.
-    if (!FInShowModal && AEvent->matches(QKeySequence::Cancel)) {
-        QWidget::keyPressEvent(AEvent);
-        return;
-    }
-    QDialog::keyPressEvent(AEvent);
 }
 
 bool TqxBaseForm::PrivateMessage(TqxMessageEvent& AMessage)

@@ -1,29 +1,27 @@
 #pragma once
-// TqxBaseForm: the base of every window of both programs, a QDialog, so it can show modally (ShowModal, with the
-// class library's modal results), stand alone as a top-level window, or be embedded in another window as a page.
+// TqxBaseForm: the base of every window of both programs, a class-library form (a QDialog), so it can show modally
+// (ShowModal, with the class library's modal results), stand alone as a top-level window, or be embedded in
+// another window as a page.
 // It is owned by its Qt parent (the owner form); it localizes itself, routes shortcuts so that an embedded page's
 // actions fire only while the page holds the focus, tells descendants where the wheel went, and brings the current
 // modal dialog to the front when the user activates the main form or an application window (private message 3000).
 // TqxAppWindowBaseForm: a base form with its own taskbar button: a top-level window without a Qt parent, freed
 // with its owner all the same.
 
-#include <QDialog>
+#include "qxForms.h"
+
 #include <QList>
 
 class TqxMessageEvent;
 
-class TqxBaseForm : public QDialog {
+class TqxBaseForm : public TForm {
     Q_OBJECT
 public:
     explicit TqxBaseForm(QWidget* AOwner = nullptr);
     ~TqxBaseForm() override;
 
     // Shows the form modally, on the modal-form monitor's stack while it shows; returns the modal result.
-    int ShowModal();
-    bool InShowModal() const { return FInShowModal; }
-    int ModalResult() const { return result(); }
-    // A result other than mrNone closes the form while it shows modally, as in the class library.
-    void SetModalResult(int AModalResult);
+    int ShowModal() override;
 
     // Called (queued) after the wheel turned over a control of this window other than the window itself.
     virtual void AfterMouseWheelForwarded(QWidget* AControl);
@@ -49,15 +47,9 @@ public:
     // The base form does this each time it is shown; call it again after adding actions to a shown window.
     static void RouteShortcuts(QWidget* AWindow);
 
-public slots:
-    void accept() override;
-    // Closing a modal form (Escape, the close button) gives mrCancel, as in the class library.
-    void reject() override;
-
 protected:
     bool event(QEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
-    void keyPressEvent(QKeyEvent* AEvent) override;
     // A private message reached the form; true when it was handled. The base handles 3000.
     virtual bool PrivateMessage(TqxMessageEvent& AMessage);
     // Whether activating this form brings the current modal dialog back to the front: the main form and
@@ -66,7 +58,6 @@ protected:
 
 private:
     bool FEditHooked = false;
-    bool FInShowModal = false;
     bool FLocalized = false;
 };
 

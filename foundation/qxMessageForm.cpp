@@ -69,7 +69,7 @@ QString WithoutAmpersands(QString text) { return text.remove(QLatin1Char('&')); 
 
 }  // namespace
 
-TqxMessageForm::TqxMessageForm(QWidget* AOwner) : QDialog(AOwner)
+TqxMessageForm::TqxMessageForm(QWidget* AOwner) : TForm(AOwner)
 {
     setFont(QApplication::font("QMessageBox"));
 }
@@ -77,21 +77,7 @@ TqxMessageForm::TqxMessageForm(QWidget* AOwner) : QDialog(AOwner)
 int TqxMessageForm::ShowModal()
 {
     TModalFormMonitor::TShowingModalForm showing(this);
-    QPointer<TqxMessageForm> alive(this);
-    FInShowModal = true;
-    setResult(mrNone);
-    const int result = exec();
-    if (alive)
-        FInShowModal = false;
-    return result;
-}
-
-void TqxMessageForm::SetModalResult(int AModalResult)
-{
-    if (FInShowModal && AModalResult != mrNone)
-        done(AModalResult);
-    else
-        setResult(AModalResult);
+    return TForm::ShowModal();
 }
 
 void TqxMessageForm::SetAutoExecProc(TAutoExecProc AProc)
@@ -152,12 +138,12 @@ void TqxMessageForm::keyPressEvent(QKeyEvent* AEvent)
         QApplication::clipboard()->setText(CopyText());
         return;
     }
-    QDialog::keyPressEvent(AEvent);
+    TForm::keyPressEvent(AEvent);
 }
 
 void TqxMessageForm::showEvent(QShowEvent* AEvent)
 {
-    QDialog::showEvent(AEvent);
+    TForm::showEvent(AEvent);
     // The procedure starts only once the window is on screen.
     if (!FActivated) {
         FActivated = true;
@@ -172,7 +158,7 @@ void TqxMessageForm::closeEvent(QCloseEvent* AEvent)
         AEvent->ignore();
         return;
     }
-    QDialog::closeEvent(AEvent);
+    TForm::closeEvent(AEvent);
 }
 
 void TqxMessageForm::TimerStep()

@@ -7,9 +7,9 @@
 // and the folder chooser.
 
 #include "qxCommonDialogs.h"
+#include "qxForms.h"
 #include "qxMsgDlg.h"
 
-#include <QDialog>
 #include <QString>
 #include <functional>
 
@@ -24,15 +24,13 @@ class TqxMessageForm;
 // either closes the form with mrOk.
 using TAutoExecProc = std::function<void(TqxMessageForm* Sender, bool& ARetry, int& AWaitSeconds)>;
 
-class TqxMessageForm : public QDialog {
+class TqxMessageForm : public TForm {
     Q_OBJECT
 public:
     explicit TqxMessageForm(QWidget* AOwner = nullptr);
 
     // Shows the form modally, on the modal-form monitor's stack while it shows; returns the modal result.
-    int ShowModal();
-    int ModalResult() const { return result(); }
-    void SetModalResult(int AModalResult);
+    int ShowModal() override;
     // Stores the procedure; a timer exists while one is set.
     void SetAutoExecProc(TAutoExecProc AProc);
     bool HasAutoExecProc() const { return bool(FAutoExecProc); }
@@ -70,7 +68,6 @@ private:
     TAutoExecProc FAutoExecProc;
     QTimer* FTimer = nullptr;
     bool FDoingTimer = false;
-    bool FInShowModal = false;
     QList<QPushButton*> FButtons;
     QPushButton* FDefaultButton = nullptr;
     QPushButton* FCancelButton = nullptr;

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -29,6 +31,40 @@ std::function<void(std::exception_ptr)>& ExceptionHandler()
 }
 
 }  // namespace
+
+TForm::TForm(QWidget* AOwner) : QDialog(AOwner) {}
+
+int TForm::ShowModal()
+{
+    QPointer<TForm> alive(this);
+    FInShowModal = true;
+    setResult(mrNone);
+    const int result = exec();
+    if (alive)
+        FInShowModal = false;
+    return result;
+}
+
+void TForm::SetModalResult(int AModalResult)
+{
+    if (FInShowModal && AModalResult != mrNone)
+        done(AModalResult);
+    else
+        setResult(AModalResult);
+}
+
+void TForm::accept() { done(mrOk); }
+
+void TForm::reject() { done(mrCancel); }
+
+void TForm::keyPressEvent(QKeyEvent* AEvent)
+{
+    if (!FInShowModal && AEvent->matches(QKeySequence::Cancel)) {
+        QWidget::keyPressEvent(AEvent);
+        return;
+    }
+    QDialog::keyPressEvent(AEvent);
+}
 
 namespace Application {
 

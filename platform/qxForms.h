@@ -1,7 +1,8 @@
 #pragma once
-// What the class library's forms and application object gave every window: modal results and the application's
-// main form and title. The message-dialog kinds are in qxMsgDlg.h.
+// What the class library's forms and application object gave every window: the form with its modal results, and
+// the application's main form and title. The message-dialog kinds are in qxMsgDlg.h.
 
+#include <QDialog>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -21,6 +22,32 @@ constexpr int mrClose = 8;
 constexpr int mrAll = 12;
 constexpr int mrNoToAll = 13;
 constexpr int mrYesToAll = 14;
+
+// The class library's form: a QDialog that shows modally with ShowModal and closes as soon as it gets a modal
+// result; Escape and the close button give mrCancel, and Escape closes it only while it shows modally (a main
+// window or an embedded page stays). Owned by its Qt parent.
+class TForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget* AOwner = nullptr);
+
+    // Shows the form modally and returns its modal result.
+    virtual int ShowModal();
+    bool InShowModal() const { return FInShowModal; }
+    int ModalResult() const { return result(); }
+    // A result other than mrNone closes the form while it shows modally.
+    void SetModalResult(int AModalResult);
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* AEvent) override;
+
+private:
+    bool FInShowModal = false;
+};
 
 // The application object: the main form (the first form a program makes its main one) and the title.
 namespace Application {

@@ -22,15 +22,7 @@ void PressKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
     QCoreApplication::sendEvent(w, &press);
 }
 
-class MessageFormTest : public FoundationTest {
-protected:
-    void SetUp() override
-    {
-        FoundationTest::SetUp();
-        Application::SetTitle(QStringLiteral("Work.tcfw - TarvinCalendar"));
-    }
-    void TearDown() override { Application::SetTitle({}); }
-};
+using MessageFormTest = TitledProgramTest;
 
 TEST_F(MessageFormTest, ButtonsTakeTheirDefaultAndCancelRoles)
 {

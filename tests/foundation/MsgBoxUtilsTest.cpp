@@ -47,15 +47,7 @@ TEST(AppTitle, TheProductNameIsTheTextAfterTheLastSeparator)
         EXPECT_EQ(TqxUtils::GetProductNameFromAppTitle(QString::fromLatin1(title)), QString::fromLatin1(product)) << title;
 }
 
-class MsgBoxTest : public FoundationTest {
-protected:
-    void SetUp() override
-    {
-        FoundationTest::SetUp();
-        Application::SetTitle(QStringLiteral("Work.tcfw - TarvinCalendar"));
-    }
-    void TearDown() override { Application::SetTitle({}); }
-};
+using MsgBoxTest = TitledProgramTest;
 
 TEST_F(MsgBoxTest, AnswersMapToResultsAndTheBoxIsKnownWhileItShows)
 {
