@@ -23,25 +23,16 @@ void SetRate(benchmark::State& state, std::size_t size)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
-void BM_OurEncrypt(benchmark::State& state)
+void Ours(benchmark::State& state, bool encrypt)
 {
     const int keySize = KeySizes[state.range(0)];
     const TAESCipher cipher(QByteArray(TAESCipher::KeyBytes(keySize), 'k'), keySize);
     auto data = Data(std::size_t(state.range(1)));
     for (auto _ : state) {
-        cipher.EncryptBlocks(data.data(), qsizetype(data.size()));
-        benchmark::DoNotOptimize(data.data());
-    }
-    SetRate(state, data.size());
-}
-
-void BM_OurDecrypt(benchmark::State& state)
-{
-    const int keySize = KeySizes[state.range(0)];
-    const TAESCipher cipher(QByteArray(TAESCipher::KeyBytes(keySize), 'k'), keySize);
-    auto data = Data(std::size_t(state.range(1)));
-    for (auto _ : state) {
-        cipher.DecryptBlocks(data.data(), qsizetype(data.size()));
+        if (encrypt)
+            cipher.EncryptBlocks(data.data(), qsizetype(data.size()));
+        else
+            cipher.DecryptBlocks(data.data(), qsizetype(data.size()));
         benchmark::DoNotOptimize(data.data());
     }
     SetRate(state, data.size());
@@ -66,6 +57,8 @@ void OpenSsl(benchmark::State& state, bool encrypt)
     SetRate(state, data.size());
 }
 
+void BM_OurEncrypt(benchmark::State& state) { Ours(state, true); }
+void BM_OurDecrypt(benchmark::State& state) { Ours(state, false); }
 void BM_OpenSslEncrypt(benchmark::State& state) { OpenSsl(state, true); }
 void BM_OpenSslDecrypt(benchmark::State& state) { OpenSsl(state, false); }
 

@@ -1,6 +1,8 @@
 #include "qxCalendarUtils.h"
 
 #include "qxDateUtils.h"
+#include "qxStrings.h"
+#include "qxStringsUtils.h"
 
 #include <QStringList>
 #include <cmath>
@@ -134,6 +136,19 @@ QString GetWeekdayLongName(TDaysOfWeek ADaysOfWeek, int AFirstDay)
 QString GetWeekdayShortName(TDaysOfWeek ADaysOfWeek, int AFirstDay)
 {
     return DayNames(ADaysOfWeek, AFirstDay, [](int day) { return GetWeekdayShortName(day); });
+}
+
+void FillWeekdayList(TStrings& AStrings, int AFirstDay)
+{
+    struct TUpdate {
+        TStrings& Strings;
+        explicit TUpdate(TStrings& strings) : Strings(strings) { Strings.BeginUpdate(); }
+        ~TUpdate() { Strings.EndUpdate(); }
+    } update(AStrings);
+    AStrings.Clear();
+    int day = NormalDay(AFirstDay);
+    for (int i = 0; i < 7; ++i, day = GetSuccDayOfWeek(day))
+        TStringsUtils::AddObject(AStrings, GetWeekdayLongName(day), day);
 }
 
 int GetDayNumber(TDateTime ADate)

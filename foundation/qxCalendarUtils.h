@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+class TStrings;
+
 constexpr int DayMonday = 1;
 constexpr int DayTuesday = 2;
 constexpr int DayWednesday = 3;
@@ -90,6 +92,9 @@ QString GetWeekdayShortName(int ADay);
 // The names of the days in the set, in week order from AFirstDay (wrapping after Sunday), joined by ", ".
 QString GetWeekdayLongName(TDaysOfWeek ADaysOfWeek, int AFirstDay);
 QString GetWeekdayShortName(TDaysOfWeek ADaysOfWeek, int AFirstDay);
+// Replaces the items with the 7 long day names from AFirstDay on, each carrying its day number
+// (TStringsUtils::GetObject), inside one update bracket.
+void FillWeekdayList(TStrings& AStrings, int AFirstDay);
 
 // The day of the year, 1 for 1 January.
 int GetDayNumber(TDateTime ADate);

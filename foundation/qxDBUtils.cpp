@@ -1,13 +1,12 @@
 #include "qxDBUtils.h"
 
 #include "qxDateUtils.h"
+#include "qxHostUtils.h"
+#include "qxTarvinSoftwareOptions.h"
+#include "qxValueUtils.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QStringList>
-#include <limits>
 
 namespace {
 
@@ -25,27 +24,11 @@ bool IsServerText(const QString& text)
     return server.match(text).hasMatch();
 }
 
-// Until the network utilities are in: this computer's IPv4 addresses and host name.
-QStringList LocalIPs()
-{
-    QStringList ips;
-    for (const QHostAddress& address : QNetworkInterface::allAddresses())
-        if (address.protocol() == QAbstractSocket::IPv4Protocol)
-            ips << address.toString();
-    return ips;
-}
-
-// Until the shared options file is in, the database server listens on its default port.
-int SharedOptionsDBPort()
-{
-    return TDBUtils::DefaultServerPort;
-}
-
 }  // namespace
 
 namespace TDBUtils {
 
-bool IsNullID(std::int32_t AID) { return AID == std::numeric_limits<std::int32_t>::min(); }
+bool IsNullID(std::int32_t AID) { return TqxUtils::IsInvalidID(AID); }
 bool IsNullDate(TDateTime ADate) { return TDateUtils::InvalidDate(ADate); }
 bool IsNullTime(TDateTime ATime) { return TDateUtils::InvalidTime(ATime); }
 bool IsNullDateTime(TDateTime ADateTime) { return TDateUtils::InvalidDateTime(ADateTime); }
@@ -97,12 +80,12 @@ bool IsLocalHostServer(const QString& AServer)
     ExtractServerPort(AServer, host, port);
     if (host.isEmpty())
         return false;
-    QStringList local = LocalIPs();
-    local << QStringLiteral("localhost") << QStringLiteral("127.0.0.1") << QHostInfo::localHostName();
+    QStringList local = TqxUtils::GetLocalIPs();
+    local << QStringLiteral("localhost") << QStringLiteral("127.0.0.1") << TqxUtils::GetHostName();
     return local.contains(host, Qt::CaseInsensitive);
 }
 
-QString GetRealLocalHostServer(const QString& AServer) { return GetRealLocalHostServer(AServer, SharedOptionsDBPort()); }
+QString GetRealLocalHostServer(const QString& AServer) { return GetRealLocalHostServer(AServer, TTwOptions::Sole().DBPort()); }
 
 QString GetRealLocalHostServer(const QString& AServer, int ADBPort)
 {

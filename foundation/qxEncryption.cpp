@@ -1,6 +1,7 @@
 #include "qxEncryption.h"
 
 #include "qxAnsi.h"
+#include "qxStrUtils.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -67,47 +68,29 @@ QByteArray UnscrambleText(QByteArray bytes, int seed)
     return bytes;
 }
 
-// Hexadecimal text of ANSI bytes, low digit first (the stored form TStrUtils writes); kept here until the string
-// utilities are in the library.
-QString AnsiToLowFirstHex(const QString& text)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    const QByteArray bytes = TAnsiCodePage::FromUnicode(text);
-    QString out;
-    out.reserve(bytes.size() * 2);
-    for (char c : bytes) {
-        out += QLatin1Char(digits[std::uint8_t(c) & 0x0F]);
-        out += QLatin1Char(digits[std::uint8_t(c) >> 4]);
-    }
-    return out;
-}
+// The buffer form's masks: A, -A, B, -B by position mod 4, then C, -C by parity.
+struct TMasks {
+    std::uint8_t First[4];
+    std::uint8_t Second[2];
 
-int UpperHexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-QString LowFirstHexToAnsi(const QString& hex)
-{
-    if (hex.size() % 2)
-        return {};
-    QByteArray bytes(hex.size() / 2, '\0');
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const int lo = UpperHexDigit(hex.at(2 * i)), hi = UpperHexDigit(hex.at(2 * i + 1));
-        if (lo < 0 || hi < 0)
-            return {};
-        bytes[i] = char(lo | (hi << 4));
+    explicit TMasks(int seed)
+    {
+        const std::int64_t n = seed;
+        const std::uint8_t a = Mask(n), b = Mask(2 * n), c = Mask(3 * n);
+        First[0] = a, First[1] = Negated(a), First[2] = b, First[3] = Negated(b);
+        Second[0] = c, Second[1] = Negated(c);
     }
-    QString s = TAnsiCodePage::ToUnicode(bytes);
-    while (!s.isEmpty() && s.back() == QChar(0))
-        s.chop(1);
-    return s;
-}
+    void XorFirst(std::uint8_t* bytes, int size) const
+    {
+        for (int k = 0; k < size; ++k)
+            bytes[k] ^= First[k % 4];
+    }
+    void XorSecond(std::uint8_t* bytes, int size) const
+    {
+        for (int k = 0; k < size; ++k)
+            bytes[k] ^= Second[k % 2];
+    }
+};
 
 }  // namespace
 
@@ -131,14 +114,14 @@ QString Encode(const QString& ASource, int AEncryptionSeed)
 {
     if (ASource.isEmpty())
         return {};
-    return EncodePrintStr(AnsiToLowFirstHex(ASource), AEncryptionSeed);
+    return EncodePrintStr(TStrUtils::ANSIStrToHexStr(ASource), AEncryptionSeed);
 }
 
 QString Decode(const QString& ASource, int AEncryptionSeed)
 {
     if (ASource.isEmpty())
         return {};
-    return LowFirstHexToAnsi(DecodePrintStr(ASource, AEncryptionSeed));
+    return TStrUtils::HexStrToANSIStr(DecodePrintStr(ASource, AEncryptionSeed));
 }
 
 void Encode(void* ABuffer, int ABufferSize, int AEncryptionSeed)
@@ -146,14 +129,10 @@ void Encode(void* ABuffer, int ABufferSize, int AEncryptionSeed)
     if (ABufferSize <= 0)
         return;
     auto* b = static_cast<std::uint8_t*>(ABuffer);
-    const std::int64_t seed = AEncryptionSeed;
-    const std::uint8_t a = Mask(seed), bm = Mask(2 * seed), c = Mask(3 * seed);
-    const std::uint8_t first[4] = {a, Negated(a), bm, Negated(bm)};
-    for (int k = 0; k < ABufferSize; ++k)
-        b[k] ^= first[k % 4];
+    const TMasks masks(AEncryptionSeed);
+    masks.XorFirst(b, ABufferSize);
     std::reverse(b, b + ABufferSize);
-    for (int k = 0; k < ABufferSize; ++k)
-        b[k] ^= (k % 2) ? Negated(c) : c;
+    masks.XorSecond(b, ABufferSize);
     RotateTriples(b, ABufferSize, true);
 }
 
@@ -162,15 +141,11 @@ void Decode(void* ABuffer, int ABufferSize, int AEncryptionSeed)
     if (ABufferSize <= 0)
         return;
     auto* b = static_cast<std::uint8_t*>(ABuffer);
-    const std::int64_t seed = AEncryptionSeed;
-    const std::uint8_t a = Mask(seed), bm = Mask(2 * seed), c = Mask(3 * seed);
-    const std::uint8_t first[4] = {a, Negated(a), bm, Negated(bm)};
+    const TMasks masks(AEncryptionSeed);
     RotateTriples(b, ABufferSize, false);
-    for (int k = 0; k < ABufferSize; ++k)
-        b[k] ^= (k % 2) ? Negated(c) : c;
+    masks.XorSecond(b, ABufferSize);
     std::reverse(b, b + ABufferSize);
-    for (int k = 0; k < ABufferSize; ++k)
-        b[k] ^= first[k % 4];
+    masks.XorFirst(b, ABufferSize);
 }
 
 }  // namespace TqxEncryption

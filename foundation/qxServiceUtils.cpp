@@ -3,7 +3,7 @@
 #include "qxSystemd.h"
 
 #include <QHash>
-#include <QHostInfo>
+#include "qxHostUtils.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool IsLocalMachine(const QString& machine)
     while (m.startsWith('\\'))
         m.remove(0, 1);
     return m.isEmpty() || m == QLatin1String(".") || m.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           m == QLatin1String("127.0.0.1") || m.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0;
+           m == QLatin1String("127.0.0.1") || m.compare(TqxUtils::GetHostName(), Qt::CaseInsensitive) == 0;
 }
 
 TUnitState State(const QString& machine, const QString& service)

@@ -150,9 +150,22 @@ void UpdateMimeDatabase(const QString& mimeDir)
         p.waitForFinished(30000);
 }
 
-QString MimeAppsFile()
+// Makes the desktop entry the default for the type in the user's mimeapps.list, or removes the default (empty).
+void SetDefaultApplication(const QString& mimeType, const QString& desktopId)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list";
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list";
+    if (desktopId.isEmpty() && !QFileInfo::exists(file))
+        return;
+    TqxIniFile apps(file);
+    const QString section = QStringLiteral("Default Applications");
+    if (desktopId.isEmpty())
+        apps.DeleteKey(section, mimeType);
+    else
+        apps.WriteString(section, mimeType, desktopId);
+    try {
+        apps.UpdateFile();
+    } catch (const Exception&) {
+    }
 }
 
 }  // namespace
@@ -291,12 +304,7 @@ void CreateFileAssociation(const QString& AFileExt, const QString& ACommandFile)
                            TDesktopEntry::ExecLine(QFileInfo(ACommandFile).absoluteFilePath(), {}) + " %f"},
                           {QStringLiteral("MimeType"), a.MimeType + ';'},
                           {QStringLiteral("NoDisplay"), QStringLiteral("true")}});
-    TqxIniFile apps(MimeAppsFile());
-    apps.WriteString(QStringLiteral("Default Applications"), a.MimeType, a.DesktopId);
-    try {
-        apps.UpdateFile();
-    } catch (const Exception&) {
-    }
+    SetDefaultApplication(a.MimeType, a.DesktopId);
     UpdateMimeDatabase(a.MimeDir);
 }
 
@@ -307,14 +315,7 @@ void DeleteFileAssociation(const QString& AFileExt, const QString& ACommandFile)
         return;
     QFile::remove(a.PackageFile);
     QFile::remove(a.DesktopFile);
-    if (QFileInfo::exists(MimeAppsFile())) {
-        TqxIniFile apps(MimeAppsFile());
-        apps.DeleteKey(QStringLiteral("Default Applications"), a.MimeType);
-        try {
-            apps.UpdateFile();
-        } catch (const Exception&) {
-        }
-    }
+    SetDefaultApplication(a.MimeType, {});
     UpdateMimeDatabase(a.MimeDir);
 }
 

@@ -1,5 +1,7 @@
 #include "qxCalendarUtils.h"
 #include "qxDateUtils.h"
+#include "qxStrings.h"
+#include "qxStringsUtils.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -43,7 +45,7 @@ TEST(DaysOfWeek, NextAndPreviousDayInASet)
     EXPECT_FALSE(TCalendarUtils::IsWorkday(0.5, WorkWeek));
 }
 
-TEST(DaysOfWeek, SpecialDayOfWeek)
+TEST(DaysOfWeek, DayOfWeekBeforeAStopDay)
 {
     struct Case {
         int Day, StopDay;
@@ -135,6 +137,32 @@ TEST_F(CalendarLocale, WeekdayNamesComeFromTheLocale)
     EXPECT_EQ(TCalendarUtils::GetWeekdayLongName({DaySaturday, DayTuesday}, DayWednesday),
               QStringLiteral("Samstag, Dienstag"));
     EXPECT_EQ(TCalendarUtils::GetWeekdayLongName(TDaysOfWeek{}, DayMonday), QString());
+}
+
+// Counts the update brackets a list sees, so a fill that forgets to close one shows.
+class TCountingList : public TStringList {
+public:
+    int Opened = 0, Closed = 0;
+
+protected:
+    void SetUpdateState(bool updating) override { ++(updating ? Opened : Closed); }
+};
+
+TEST_F(CalendarLocale, FillWeekdayListFromTheFirstDay)
+{
+    TCountingList list;
+    list.Add("stale");
+    TCalendarUtils::FillWeekdayList(list, DaySunday);
+    EXPECT_EQ(list.ToStringList(), (QStringList{"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag",
+                                                "Samstag"}));
+    for (int i = 0; i < list.Count(); ++i)
+        EXPECT_EQ(TStringsUtils::GetObject(list, i), i == 0 ? DaySunday : i);
+    EXPECT_EQ(list.Opened, 1);
+    EXPECT_EQ(list.Closed, 1);
+
+    TCalendarUtils::FillWeekdayList(list, DayThursday);
+    EXPECT_EQ(list.Get(0), QString("Donnerstag"));
+    EXPECT_EQ(TStringsUtils::GetObject(list, 6), DayWednesday);
 }
 
 TEST_F(CalendarLocale, SystemWeekRuleAndDateOrder)

@@ -1,10 +1,13 @@
 #pragma once
-// Small helpers shared by the test programs: temporary folders and artifacts.
+// Small helpers shared by the test programs: temporary folders, artifacts, objects that report being freed.
+
+#include "qxObject.h"
 
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
 #include <ostream>
+#include <vector>
 
 class QWidget;
 
@@ -36,6 +39,17 @@ private:
     const char* FName;
     QByteArray FOld;
     bool FHadOld;
+};
+
+// Writes its id into a log when freed, so a test sees exactly which objects a container released, and in order.
+class TTrackedObject : public TObject {
+public:
+    TTrackedObject(int id, std::vector<int>& freed) : Id(id), FFreed(freed) {}
+    ~TTrackedObject() override { FFreed.push_back(Id); }
+    const int Id;
+
+private:
+    std::vector<int>& FFreed;
 };
 
 }  // namespace TestSupport
