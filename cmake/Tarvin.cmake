@@ -57,14 +57,17 @@ function(tarvin_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${TARVIN_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tarvin_testsupport tarvin_testmain GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tarvin_testsupport tarvin_testmain GTest::gtest GTest::gmock
+                        Qt6::Test)
   target_compile_definitions(${name} PRIVATE
     TARVIN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     TARVIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TARVIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVIN_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
+    # One variable per property: gtest_discover_tests splits a list value apart.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "TARVIN_ARTIFACTS=set:${CMAKE_BINARY_DIR}/artifacts")
 endfunction()
 
 # tarvin_benchmark(<file.cpp> DEPS libs...)  one Google Benchmark program per file.

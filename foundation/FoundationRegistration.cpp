@@ -1,5 +1,12 @@
 #include "FoundationRegistration.h"
 
+#include "ModalFormMonitor.h"
+#include "qxWindowLocalizer.h"
+
 void RegisterFoundation()
 {
+    // The monitor counts modal windows from the moment it exists: make it before any window can show.
+    TModalFormMonitor::Sole();
+    // A language switch re-translates every base form and data module.
+    TqxWindowLocalizer::Install();
 }

@@ -1,5 +1,6 @@
 #include "qxFileUtils.h"
 
+#include "MsgBoxUtils.h"
 #include "qxAnsi.h"
 #include "qxIniFile.h"
 #include "qxPortableEdition.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QStorageInfo>
 #include <QStringEncoder>
 #include <QThread>
@@ -166,22 +166,6 @@ bool IsRemovableVolume(const QStorageInfo& volume)
 QString VolumeRoot(const QStorageInfo& volume)
 {
     return WithSlash(volume.rootPath());
-}
-
-// The product name of the running program for box captions: the text after the application title's last " - ".
-QString ProductCaption()
-{
-    const QString title = QGuiApplication::applicationDisplayName();
-    const qsizetype dash = title.lastIndexOf(QStringLiteral(" - "));
-    return dash < 0 ? title : title.mid(dash + 3);
-}
-
-// Until the message boxes are in: a Retry/Cancel box with Retry as the default button.
-bool AskRetry(const QString& text)
-{
-    QMessageBox box(QMessageBox::Warning, ProductCaption(), text, QMessageBox::Retry | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Retry);
-    return box.exec() == QMessageBox::Retry;
 }
 
 QStringList KnownComputers()
@@ -358,7 +342,7 @@ bool WaitForReadFile(const QString& AFile)
 {
     while (!CanReadFile(AFile)) {
         const QString name = AFile.mid(std::max(AFile.lastIndexOf('/'), AFile.lastIndexOf('\\')) + 1);
-        if (!AskRetry(TqxRSStore::Sole().Fmt(QStringLiteral("CloseOtherProgramBeforeOpenFileFmt"), {name})))
+        if (!TMsgBoxUtils::ShowRetryCancel(TqxRSStore::Sole().Fmt(QStringLiteral("CloseOtherProgramBeforeOpenFileFmt"), {name})))
             return false;
     }
     return true;

@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace TestSupport {
@@ -36,6 +42,28 @@ QByteArray ReadFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)
+{
+    const QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto* timer = new QTimer(QCoreApplication::instance());
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* now = QApplication::activeModalWidget();
+        if (now && now != before && now->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(now);
+        } else if (elapsed->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal window showed";
+        }
+    });
+    timer->start();
 }
 
 TScopedEnv::TScopedEnv(const char* name, const QString& value)

@@ -5,7 +5,11 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
+#include <ostream>
 #include <vector>
+
+class QWidget;
 
 namespace TestSupport {
 
@@ -18,6 +22,10 @@ QString ArtifactsDir();
 // Writes bytes to a file, creating its folder.
 void WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
+
+// Runs the action on the next modal window that shows (one other than the modal window showing now), from the
+// event loop of that window; fails the test when none shows within the time. Closing the window is the action's job.
+void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 
 // Sets an environment variable for the life of the object and puts the old value back (XDG folders of a test).
 class TScopedEnv {
@@ -45,3 +53,6 @@ private:
 };
 
 }  // namespace TestSupport
+
+// GoogleTest shows a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

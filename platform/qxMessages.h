@@ -1,0 +1,40 @@
+#pragma once
+// Window messages of the original, private ones above all, are one custom event type posted through the Qt event
+// loop. A message keeps its number and its two parameters, so "post 3000 to yourself" reads as it did; a receiver
+// answers in its event() (the base form, frame and main window dispatch to a virtual of their own). A posted
+// message to an object that dies before delivery is dropped by Qt, never delivered to a dead object.
+
+#include <QEvent>
+#include <QObject>
+
+// The foundation's private messages; later layers number theirs in the same space.
+constexpr int QXM_SKIN_CHANGED = 2997;          // the skin changed
+constexpr int QXM_RESTORE = 2998;               // the single-instance guard asks the main form to restore
+constexpr int QXM_DEFERRED_SPELL_CHECK = 2999;  // the rich-text frame starts a deferred spell check
+constexpr int QXM_BRING_DIALOG_TO_FRONT = 3000; // a base form brings the current modal dialog to the front
+
+class TqxMessageEvent : public QEvent {
+public:
+    TqxMessageEvent(int msg, qintptr wParam, qintptr lParam);
+
+    // The one event type of every private message.
+    static QEvent::Type EventType();
+    // The message when the event is one, else null.
+    static TqxMessageEvent* From(QEvent* event);
+
+    int Msg() const { return FMsg; }
+    qintptr WParam() const { return FWParam; }
+    qintptr LParam() const { return FLParam; }
+    // What a sent message answers (SendPrivateMessage returns it).
+    qintptr Result = 0;
+
+private:
+    int FMsg;
+    qintptr FWParam;
+    qintptr FLParam;
+};
+
+// Queues the message for the target (the original's PostMessage); returns at once.
+void PostPrivateMessage(QObject* target, int msg, qintptr wParam = 0, qintptr lParam = 0);
+// Delivers the message now and returns the receiver's Result (the original's SendMessage); 0 for no target.
+qintptr SendPrivateMessage(QObject* target, int msg, qintptr wParam = 0, qintptr lParam = 0);
