@@ -27,7 +27,11 @@ INSTANTIATE_TEST_SUITE_P(Edges, DateEncoding,
                          ::testing::Values(DateCase{1899, 12, 30, 0}, DateCase{1899, 12, 29, -1},
                                            DateCase{1900, 1, 1, 2}, DateCase{2000, 2, 29, 36585},
                                            DateCase{1, 1, 1, -693593}, DateCase{9999, 12, 31, 2958465},
-                                           DateCase{2024, 12, 31, 45657}));
+                                           DateCase{2024, 12, 31, 45657}),
+                         [](const ::testing::TestParamInfo<DateCase>& info) {
+                             return "Y" + std::to_string(info.param.Year) + "M" + std::to_string(info.param.Month) +
+                                    "D" + std::to_string(info.param.Day);
+                         });
 
 TEST(DateTime, NegativeValuesCountTheTimeForwardFromMidnight)
 {

@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"%n", {1234567.891}, "1.234.567,89"},
                       FormatCase{"%.1f", {-0.04}, "0,0"},
                       FormatCase{"%0:s-%0:s", {"x"}, "x-x"},
-                      FormatCase{"Größe %d КБ", {12}, "Größe 12 КБ"}));
+                      FormatCase{"Größe %d КБ", {12}, "Größe 12 КБ"}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(Format, MismatchesRaiseConvertError)
 {

@@ -1,0 +1,324 @@
+#pragma once
+// The connection abstraction: the one interface through which records reach a database. Queries come back as data
+// sets of three kinds wrapped in IDataSetSource handles; values become SQL literals here, and nowhere else.
+
+#include "qxDataSet.h"
+#include "qxDateTime.h"
+#include "qxException.h"
+#include "qxMethod.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+enum TqxDataSetType {
+    dstReader,   // read once, forward only, read-only
+    dstOffline,  // every row on the client; changes stay local until a mapper writes them
+    dstOnline    // live and editable; posting a row writes it to the database
+};
+
+enum TGetTableColumnsKind { gtckAll, gtckAllExcludeBlob, gtckAllTextColumns, gtckAllTextColumnsExcludeMemo };
+
+enum TConditionPosition {
+    cpFilterOfDataSet,  // the condition goes into a client-side data-set filter
+    cpSQLOfDB           // it goes into SQL sent to the database
+};
+
+enum TSortDirection { sdNone, sdAscending, sdDescending };
+
+// The database exception family; callers catch them by class.
+class EqxDBException : public Exception {
+public:
+    using Exception::Exception;
+};
+// The file is no database of the expected kind.
+class EqxDBInvalidFileFormat : public EqxDBException {
+public:
+    using EqxDBException::EqxDBException;
+};
+// The file's own password is wrong.
+class EqxDBInvalidPassword : public EqxDBException {
+public:
+    using EqxDBException::EqxDBException;
+};
+// The user name or its password is wrong.
+class EqxDBInvalidUserPassword : public EqxDBException {
+public:
+    using EqxDBException::EqxDBException;
+};
+class EqxDBFileNotExists : public EqxDBException {
+public:
+    using EqxDBException::EqxDBException;
+};
+// The server cannot open the named file.
+class EqxDBCannotOpenRemoteFile : public EqxDBException {
+public:
+    using EqxDBException::EqxDBException;
+};
+class EqxDBCannotConnectToServer : public EqxDBException {
+public:
+    using EqxDBException::EqxDBException;
+};
+// The connection to the server was lost under a statement and that statement did not run: it was inside a
+// transaction that the loss ended, or the connection could not be restored.
+class EqxDBConnectionLost : public EqxDBException {
+public:
+    using EqxDBException::EqxDBException;
+};
+
+// The owning handle of one data set (the data holder of a record): the data set lives while a reference does.
+class IDataSetSource {
+public:
+    virtual ~IDataSetSource() = default;
+    virtual TqxDataSet& DataSet() = 0;
+    virtual void Insert() = 0;
+    virtual void Edit() = 0;
+    virtual void Delete() = 0;
+    virtual void Post() = 0;
+    virtual void First() = 0;
+    virtual void Next() = 0;
+    virtual void Prior() = 0;
+    virtual void Last() = 0;
+    virtual bool Bof() = 0;
+    virtual bool Eof() = 0;
+    virtual int FieldCount() = 0;
+    virtual TqxFields& Fields() = 0;
+    virtual TqxField& FieldByName(const QString& fieldName) = 0;
+};
+using IDataSetSourcePtr = std::shared_ptr<IDataSetSource>;
+
+// Owns its data set and forwards to it.
+class TDataSetSource final : public IDataSetSource {
+public:
+    explicit TDataSetSource(std::unique_ptr<TqxDataSet> dataSet);
+    static IDataSetSourcePtr Make(std::unique_ptr<TqxDataSet> dataSet);
+
+    TqxDataSet& DataSet() override { return *FDataSet; }
+    void Insert() override { FDataSet->Insert(); }
+    void Edit() override { FDataSet->Edit(); }
+    void Delete() override { FDataSet->Delete(); }
+    void Post() override { FDataSet->Post(); }
+    void First() override { FDataSet->First(); }
+    void Next() override { FDataSet->Next(); }
+    void Prior() override { FDataSet->Prior(); }
+    void Last() override { FDataSet->Last(); }
+    bool Bof() override { return FDataSet->Bof(); }
+    bool Eof() override { return FDataSet->Eof(); }
+    int FieldCount() override { return FDataSet->FieldCount(); }
+    TqxFields& Fields() override { return FDataSet->Fields(); }
+    TqxField& FieldByName(const QString& fieldName) override { return FDataSet->FieldByName(fieldName); }
+
+private:
+    std::unique_ptr<TqxDataSet> FDataSet;
+};
+
+// A server account as the user manager reads it.
+struct TDBUserInfo {
+    QString Username;
+    QString FirstName;
+    QString MiddleName;
+    QString LastName;
+};
+using TDBUserInfoDynArray = QList<TDBUserInfo>;
+
+// The accounts of the database server, handed out by a connection that has them (lives as long as the connection).
+class IDBUserManager {
+public:
+    virtual ~IDBUserManager() = default;
+    virtual void AddUser(const QString& userName, const QString& password, const QString& firstName,
+                         const QString& middleName, const QString& lastName) = 0;
+    virtual void ModifyUser(const QString& userName, const QString& firstName, const QString& middleName,
+                            const QString& lastName) = 0;
+    virtual void ChangePassword(const QString& userName, const QString& password) = 0;
+    virtual void DeleteUser(const QString& userName) = 0;
+    // Four empty texts when the account does not exist.
+    virtual void GetUser(const QString& userName, TDBUserInfo& info) = 0;
+    virtual TDBUserInfoDynArray GetUsers() = 0;
+    virtual bool UserExists(const QString& userName) = 0;
+    // The user names attached to the database now.
+    virtual QStringList GetConnectedUserNames() = 0;
+};
+
+// Handlers of database events by name, called on the main thread (lives as long as the connection).
+class IDBEventAlerter {
+public:
+    virtual ~IDBEventAlerter() = default;
+    virtual void RegisterEvents(const QStringList& eventNames, const TqxProc& handler) = 0;
+    virtual void UnregisterEvents(const QStringList& eventNames, const TqxProc& handler) = 0;
+};
+
+// One field of a sort description.
+class TFieldSortInfo {
+public:
+    TFieldSortInfo() = default;
+    TFieldSortInfo(QString fieldName, TSortDirection sortDirection)
+        : FFieldName(std::move(fieldName)), FSortDirection(sortDirection)
+    {
+    }
+    const QString& FieldName() const { return FFieldName; }
+    void SetFieldName(const QString& value) { FFieldName = value; }
+    TSortDirection SortDirection() const { return FSortDirection; }
+    void SetSortDirection(TSortDirection value) { FSortDirection = value; }
+
+private:
+    QString FFieldName;
+    TSortDirection FSortDirection = sdAscending;
+};
+
+// A data set's sort description, written as an order clause (" ORDER BY C_Name,C_StartTime DESC"). Owned by
+// its holder (a grid view setting); the settings serializer walks it item by item.
+class TDataSetSortInfo {
+public:
+    TFieldSortInfo& AddField(const QString& fieldName, TSortDirection direction);
+    void Clear() { FFields.clear(); }
+    int FieldCount() const { return int(FFields.size()); }
+    QString GetFieldName(int index) const;
+    TSortDirection GetSortDirection(int index) const;
+    QString AsSQL() const;
+    QString ApplyToSQL(const QString& sql) const { return ApplyToSQL(sql, AsSQL()); }
+
+    // Replaces the ORDER BY clause of a statement by `sort` (an order text, with or without "ORDER BY").
+    static QString ApplyToSQL(const QString& sql, const QString& sort);
+    // The text with every "ORDER BY" removed, trimmed.
+    static QString ExcludeOrderBy(const QString& sql);
+
+    // Item by item for the settings serializer: a new item has an empty name and sdAscending.
+    TFieldSortInfo& AddItem() { return AddField(QString(), sdAscending); }
+    void ClearItems() { Clear(); }
+    int ItemCount() const { return FieldCount(); }
+    TFieldSortInfo& Item(int index);
+
+private:
+    std::vector<std::unique_ptr<TFieldSortInfo>> FFields;
+};
+
+// Copying values between data sets.
+namespace TDataSetUtils {
+// Each field of `dest` that `source` has by name: equal non-NULL values are skipped, NULL clears, others copy.
+void CopyDataSetValues(TqxDataSet& source, TqxDataSet& dest);
+void CopyDataSetValues(IDataSetSource& source, IDataSetSource& dest);
+// Refreshes the fields of a row under edit that the user has not changed from `from`'s row of the same names.
+void SyncUnChangedFieldValues(TqxDataSet& from, TqxDataSet& to);
+}  // namespace TDataSetUtils
+
+// Key columns of a table (";"-separated) for connections that build updatable data sets.
+using TGetKeyFieldsFunc = std::function<QString(const QString& tableName)>;
+
+// The connection to one database. Owned by its creator (the open data file keeps one per thread); a connection
+// and its data sets are used by one thread at a time.
+class TqxConnectionBase {
+public:
+    TqxConnectionBase();
+    virtual ~TqxConnectionBase();
+    TqxConnectionBase(const TqxConnectionBase&) = delete;
+    TqxConnectionBase& operator=(const TqxConnectionBase&) = delete;
+
+    // An open, empty data set with every column of the table, updatable and connected when `online`.
+    virtual std::unique_ptr<TqxDataSet> CreateTableDataSet(const QString& tableName, bool online) = 0;
+    virtual bool CanCloneTableDataSet() { return true; }
+    // A new empty data set with the columns of `dataSet`; null when this connection cannot clone.
+    virtual std::unique_ptr<TqxDataSet> CloneDataSet(TqxDataSet& dataSet);
+
+protected:
+    virtual void DoOpen(const QString& dataSource, const QString& userName, const QString& password,
+                        bool exclusive) = 0;
+    virtual void DoClose() = 0;
+
+public:
+    virtual bool GetActive() = 0;
+    // Called after the database structure changed.
+    virtual void SchemaChanged() {}
+    virtual IDBUserManager* UserManager() { return nullptr; }
+    virtual IDBEventAlerter* EventAlerter() { return nullptr; }
+
+    // Nested transactions: inside an open one, BeginTrans marks a save point that the matching CommitTrans releases
+    // and RollbackTrans undoes; only the outermost ends the database transaction. Returns the depth, 1 outermost.
+    virtual int BeginTrans() = 0;
+    virtual void CommitTrans() = 0;
+    virtual void RollbackTrans() = 0;
+    virtual bool InTransaction() = 0;
+
+    virtual IDataSetSourcePtr ExecuteReader(const QString& sql) = 0;
+    virtual IDataSetSourcePtr ExecuteOffline(const QString& sql) = 0;
+    virtual IDataSetSourcePtr ExecuteOnline(const QString& sql) = 0;
+    // Runs one statement; the number of rows affected.
+    virtual int ExecuteNonQuery(const QString& sql) = 0;
+    virtual void ExecuteStoredProc(const QString& storedProcName, const QVariantList& params) = 0;
+    // Posting the data set writes to the database.
+    virtual bool IsOnlineDataSet(TqxDataSet& dataSet) = 0;
+    // A new SELECT text for the data set, reopened.
+    virtual void ReQuery(IDataSetSource& dataSetSource, const QString& sql) = 0;
+    // Orders the rows by `sort` (an order text as TDataSetSortInfo writes it), re-reading them first when asked.
+    virtual void ReSort(IDataSetSource& dataSetSource, const QString& sort, bool reQuery) = 0;
+
+    // SQL literals.
+    virtual QString IntToSQL(int value);
+    virtual QString Int64ToSQL(qint64 value);
+    // Shortest text that reads back as the same double, with "." whatever the locale, and at least one decimal.
+    virtual QString FloatToSQL(double value);
+    // Currency: four decimals at most, trailing zeros dropped, at least one decimal.
+    virtual QString CurrToSQL(double value);
+    virtual QString BoolToSQL(bool value);
+    // In single quotes, quotes doubled.
+    virtual QString StrToSQL(const QString& value);
+    virtual QString WideStrToSQL(const QString& value);
+    virtual QString DateTimeToSQL(TDateTime value) = 0;
+    virtual QString DateTimeToFilterSQL(TDateTime value);
+    virtual QString GetTopClause();
+    virtual QString GetWildcardOfZeroOrMoreCharacters();
+    virtual QString GetWildcardOfOneCharacter();
+    virtual QString GetEscapeCharacter();
+    // The user's text made literal inside a LIKE pattern: for SQL the escape character goes before each wildcard
+    // and before itself (the caller adds ESCAPE); for a data-set filter each wildcard is doubled.
+    virtual QString StrToLikeCondition(const QString& value, TConditionPosition position);
+    virtual QString GetFilterOfIsNull();
+
+    bool Active() { return GetActive(); }
+    // Empties the template cache, then connects.
+    void Open(const QString& dataSource, const QString& userName, const QString& password, bool exclusive = false);
+    void Close();
+    IDataSetSourcePtr ExecuteQuery(const QString& sql, TqxDataSetType dataSetType);
+    // One statement in a transaction of its own (a save point inside an open one).
+    int ExecuteNonQueryInTrans(const QString& sql);
+    // Runs the statements of a script separated by ";" (not inside quoted texts, identifiers or comments), in
+    // order, without a transaction of its own; the first failure ends the run.
+    void ExecuteMultiQuery(const QString& sql);
+    bool IsOnlineDataSet(IDataSetSource& dataSetSource) { return IsOnlineDataSet(dataSetSource.DataSet()); }
+    // An empty data set of the table that the holder owns.
+    IDataSetSourcePtr CreateDataHolder(const QString& tableName, bool online);
+    QString GetTableColumns(const QString& tableName, TGetTableColumnsKind kind);
+    bool TableFieldExists(const QString& tableName, const QString& fieldName);
+    // Empty for NULL and for types without a literal.
+    QString VarToSQL(const QVariant& value);
+    // "NULL" for the null identifier.
+    QString IDToSQL(int id);
+
+    // Firebird takes at most this many values in one IN list.
+    static constexpr int MaxInListCount = 1500;
+    // Runs `sqlPattern` (with one "%s" where the comma-joined keys go) once per chunk of at most MaxInListCount
+    // keys and answers all rows in one data set; no keys: the pattern's rows for an empty list are not asked for,
+    // `emptySql` runs instead.
+    IDataSetSourcePtr ExecuteQueryForKeys(const QString& sqlPattern, const QList<int>& keys,
+                                          TqxDataSetType dataSetType, const QString& emptySql);
+    // ExecuteNonQuery once per chunk; the rows affected summed. Nothing runs for no keys.
+    int ExecuteNonQueryForKeys(const QString& sqlPattern, const QList<int>& keys);
+    // The keys as comma-joined lists of at most MaxInListCount each.
+    static QStringList KeyListChunks(const QList<int>& keys);
+
+    const TGetKeyFieldsFunc& OnGetKeyFields() const { return FOnGetKeyFields; }
+    void SetOnGetKeyFields(TGetKeyFieldsFunc value) { FOnGetKeyFields = std::move(value); }
+
+protected:
+    void ClearDataHolders();
+
+private:
+    TqxDataSet& Template(const QString& tableName);
+
+    // Table name (upper case) to a cached empty data set of that table, the template of new data holders.
+    QHash<QString, std::shared_ptr<TqxDataSet>> FDataHolders;
+    TGetKeyFieldsFunc FOnGetKeyFields;
+};

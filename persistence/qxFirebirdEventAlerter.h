@@ -1,0 +1,36 @@
+#pragma once
+// Handlers of Firebird database events by name (names compared ignoring letter case), called on the main thread
+// in the order they registered. Created by the connection on first request and owned by it.
+
+#include "qxDB.h"
+
+#include <QHash>
+#include <memory>
+#include <vector>
+
+class TFbDatabase;
+class TFbEventListener;
+
+class TFirebirdEventAlerter : public IDBEventAlerter {
+public:
+    explicit TFirebirdEventAlerter(TFbDatabase& database);
+    ~TFirebirdEventAlerter() override;
+
+    // A handler registered twice for a name is called twice.
+    void RegisterEvents(const QStringList& eventNames, const TqxProc& handler) override;
+    // Removes one registration of the handler per name; unknown names are ignored.
+    void UnregisterEvents(const QStringList& eventNames, const TqxProc& handler) override;
+
+    // The names registered with the server now.
+    QStringList RegisteredEvents() const;
+
+private:
+    void Alert(const QString& eventName);
+    void UpdateListener();
+
+    TFbDatabase& FDatabase;
+    std::unique_ptr<TFbEventListener> FFIBEventAlerter;
+    // Upper-case name to its handlers; a name is here exactly while it has a handler.
+    QHash<QString, std::vector<TqxProc>> FEventNames;
+    QStringList FNameOrder;  // the names as first registered, in that order
+};

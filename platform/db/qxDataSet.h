@@ -1,0 +1,326 @@
+#pragma once
+// The data-set layer: rows of typed fields with NULL, current and stored values, a cursor with browse, edit and
+// insert states, a client-side filter, locate, bookmarks and an in-memory sort. A TqxDataSet on its own is an
+// in-memory table; a provider (TFbDataSet) fills it from a query and writes posted rows back.
+
+#include "qxDateTime.h"
+#include "qxException.h"
+#include "qxMethod.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class TqxDataSet;
+class TqxField;
+class TqxFilterExpr;
+
+// An error of the data-set layer: a missing field, an operation the state or kind does not allow, a value that
+// does not fit its field, a filter that does not parse.
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+enum TFieldType {
+    ftUnknown,
+    ftString,     // variable-length text
+    ftFixedChar,  // fixed-length text, padded with blanks
+    ftSmallint,
+    ftInteger,
+    ftLargeint,
+    ftBoolean,
+    ftFloat,
+    ftBCD,  // scaled decimal, held as a double
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftMemo,  // text large object
+    ftBlob   // binary large object
+};
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// Filter options: the bits of the class library's set.
+enum TFilterOption : unsigned { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+using TFilterOptions = unsigned;
+
+enum TLocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = unsigned;
+
+// A row's identity, stable across sorting and filtering; invalid once the row is gone.
+using TBookmark = QByteArray;
+
+struct TqxSortField {
+    QString FieldName;
+    bool Descending = false;
+    bool operator==(const TqxSortField&) const = default;
+};
+
+using TDataSetNotifyEvent = TqxMethod<TqxDataSet&>;
+using TFieldNotifyEvent = TqxMethod<TqxField&>;
+
+// What a bound control or model hears from its data set.
+enum TDataEvent {
+    deFieldChange,     // a field of the current row changed (field given)
+    deRecordChange,    // the current row's values changed as a whole
+    deDataSetChange,   // rows came, went or were reordered
+    deDataSetScroll,   // the cursor moved
+    deLayoutChange,    // fields were added or removed
+    deUpdateRecord,    // a post begins: write pending control values into the fields now
+    deUpdateState      // the state (browse, edit, insert, inactive) changed
+};
+
+// Observer of a data set (the binding layer and item models); not owned, removed before it dies.
+class TqxDataLink {
+public:
+    virtual ~TqxDataLink() = default;
+    virtual void DataEvent(TDataEvent event, TqxField* field) = 0;
+};
+
+// Date-time values travel in a QVariant as a QDateTime in UTC, which has no daylight-saving gaps, so every wall-clock
+// time survives; dates as QDate and times of day as QTime.
+QVariant VarFromDateTime(TDateTime value);
+// Accepts QDateTime, QDate, QTime, numbers (a TDateTime) and texts "yyyy-mm-dd[ hh:nn[:ss[.zzz]]]"; NULL gives 0.
+// Throws EConvertError for anything else.
+TDateTime VarToDateTime(const QVariant& value);
+
+// One column of a data set. The data set owns its fields; a field reads and writes the data set's current row.
+class TqxField {
+public:
+    TqxField(TqxDataSet& dataSet, QString fieldName, TFieldType dataType, int size, int index);
+
+    TqxDataSet& DataSet() const { return FDataSet; }
+    const QString& FieldName() const { return FFieldName; }
+    TFieldType DataType() const { return FDataType; }
+    int Size() const { return FSize; }  // characters of a text field, 0 for other kinds
+    int Index() const { return FIndex; }
+    bool Required() const { return FRequired; }
+    void SetRequired(bool value) { FRequired = value; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value) { FReadOnly = value; }
+    bool IsBlob() const { return FDataType == ftMemo || FDataType == ftBlob; }
+    bool IsText() const { return FDataType == ftString || FDataType == ftFixedChar || FDataType == ftMemo; }
+
+    // The current row's value; while the row is edited, the edited value. A null QVariant is NULL.
+    QVariant Value() const;
+    bool IsNull() const;
+    // Converts to the field's type; EConvertError when the value does not fit. Needs edit or insert state.
+    void SetValue(const QVariant& value);
+    void Clear();
+    // The value as stored: as read from the database or last written to it; NULL on a row not stored yet.
+    QVariant OldValue() const;
+    // The value differs from the stored one.
+    bool IsModified() const;
+
+    QString AsString() const;  // NULL gives ""
+    void SetAsString(const QString& value);
+    int AsInteger() const;  // NULL gives 0
+    void SetAsInteger(int value);
+    qint64 AsLargeInt() const;
+    void SetAsLargeInt(qint64 value);
+    double AsFloat() const;
+    void SetAsFloat(double value);
+    bool AsBoolean() const;
+    void SetAsBoolean(bool value);
+    TDateTime AsDateTime() const;  // NULL gives 0
+    void SetAsDateTime(TDateTime value);
+    QByteArray AsBytes() const;
+    void SetAsBytes(const QByteArray& value);
+
+    // Called after the field's value was set.
+    TFieldNotifyEvent OnChange;
+
+private:
+    TqxDataSet& FDataSet;
+    QString FFieldName;
+    TFieldType FDataType;
+    int FSize;
+    int FIndex;
+    bool FRequired = false;
+    bool FReadOnly = false;
+};
+
+// The fields of a data set in column order; names are found ignoring letter case.
+class TqxFields {
+public:
+    int Count() const { return int(FItems.size()); }
+    TqxField& operator[](int index) const;
+    TqxField* FindField(const QString& fieldName) const;
+    // Throws EDatabaseError "Field '%s' not found".
+    TqxField& FieldByName(const QString& fieldName) const;
+    int IndexOf(const QString& fieldName) const;
+
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
+
+private:
+    friend class TqxDataSet;
+    std::vector<std::unique_ptr<TqxField>> FItems;
+};
+
+// A cursor over rows of fields. Owned by one owner (an IDataSetSource above this layer); used by one thread at a time.
+// Kinds: uni-directional (read once, forward only, read-only), cached updates (posted rows stay local until
+// ApplyUpdates), or immediate (a provider writes each posted row at once).
+class TqxDataSet {
+public:
+    TqxDataSet();
+    virtual ~TqxDataSet();
+    TqxDataSet(const TqxDataSet&) = delete;
+    TqxDataSet& operator=(const TqxDataSet&) = delete;
+
+    // Structure. An in-memory data set gets its fields here before Open; a provider adds them itself.
+    TqxField& AddField(const QString& fieldName, TFieldType dataType, int size = 0);
+    TqxFields& Fields() { return FFields; }
+    const TqxFields& Fields() const { return FFields; }
+    int FieldCount() const { return FFields.Count(); }
+    TqxField* FindField(const QString& fieldName) const { return FFields.FindField(fieldName); }
+    TqxField& FieldByName(const QString& fieldName) const { return FFields.FieldByName(fieldName); }
+
+    // The key columns (";"-separated) that identify a row to its provider and to FullRefresh.
+    const QString& KeyFields() const { return FKeyFields; }
+    void SetKeyFields(const QString& value) { FKeyFields = value; }
+
+    // Kind. Set while closed.
+    bool UniDirectional() const { return FUniDirectional; }
+    void SetUniDirectional(bool value);
+    bool CachedUpdates() const { return FCachedUpdates; }
+    void SetCachedUpdates(bool value);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value) { FReadOnly = value; }
+    // Neither read-only nor uni-directional.
+    bool CanModify() const;
+
+    void Open();
+    void Close();
+    bool Active() const { return FState != dsInactive; }
+    TDataSetState State() const { return FState; }
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    int MoveBy(int distance);
+    bool Bof() const { return FBof; }
+    bool Eof() const { return FEof; }
+    bool IsEmpty() const;
+    // Rows that the filter lets through; for a uni-directional data set the rows read so far.
+    int RecordCount() const;
+    // 1-based position among the visible rows; 0 when there is no current row.
+    int RecNo() const;
+    void SetRecNo(int value);
+
+    // Insert puts a new row before the current one, Append after the last; both take effect on Post.
+    void Insert();
+    void Append();
+    // Edit of an empty data set inserts.
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts a pending edit.
+    void CheckBrowseMode();
+    // Set by every field write while editing, cleared by Edit, Post and Cancel.
+    bool Modified() const { return FModified; }
+    void SetModified(bool value) { FModified = value; }
+
+    // The client-side filter: comparisons (= <> < <= > >=), LIKE with % and _ (%% and __ stand for the characters
+    // themselves), IS [NOT] NULL, IN (...), NOT, AND, OR, parentheses, UPPER() and LOWER(), quoted texts with ''
+    // for a quote, numbers, TRUE/FALSE and NULL. A text compared with a date column is read as a date.
+    // Throws EDatabaseError when the text does not parse or names a missing field.
+    const QString& Filter() const { return FFilter; }
+    void SetFilter(const QString& value);
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool value);
+    TFilterOptions FilterOptions() const { return FFilterOptions; }
+    void SetFilterOptions(TFilterOptions value);
+    // Move to a row that matches the filter text, whether or not the data set is filtered.
+    bool FindFirst();
+    bool FindLast();
+    bool FindNext();
+    bool FindPrior();
+
+    // Moves to the first visible row whose fields (";"-separated) hold the values (one value, or a list with one
+    // per field); NULL matches NULL. The cursor stays when nothing matches.
+    bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = 0);
+
+    TBookmark GetBookmark() const;
+    // The row still exists and the filter lets it through.
+    bool BookmarkValid(const TBookmark& bookmark) const;
+    // Throws EDatabaseError "Record not found" for an invalid bookmark.
+    void GotoBookmark(const TBookmark& bookmark);
+
+    // Orders the rows in memory (NULL first when ascending); kept across FullRefresh. An empty list keeps the
+    // rows as they are.
+    void SortBy(const QList<TqxSortField>& fields);
+    const QList<TqxSortField>& SortFields() const { return FSortFields; }
+
+    // Reads the rows again from the provider, keeping the sort and, where the key still exists, the current row.
+    void FullRefresh();
+    // Takes over every row of `source` (same fields in the same order) as stored rows after the last one: the rows
+    // of several queries read as one. `source` is left empty.
+    void AppendRows(TqxDataSet& source);
+
+    // Pending changes of a data set with cached updates.
+    bool UpdatesPending() const;
+    void ApplyUpdates();
+    void CancelUpdates();
+
+    // Controls are told nothing while disabled; the outermost EnableControls tells them the data set changed.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+    void AddDataLink(TqxDataLink* link);
+    void RemoveDataLink(TqxDataLink* link);
+
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    TDataSetNotifyEvent BeforeRefresh, AfterRefresh, OnNewRecord;
+
+protected:
+    // A provider's part. DoOpenCursor adds the fields (first opening) and starts reading; FetchRow gives the next
+    // row (false at the end); DoCloseCursor stops reading.
+    virtual void DoOpenCursor() {}
+    virtual bool FetchRow(std::vector<QVariant>& values);
+    virtual void DoCloseCursor() {}
+    // Writes one row: `oldValues` empty for an insert, `newValues` empty for a delete. The in-memory data set writes
+    // nothing.
+    virtual void WriteRow(const std::vector<QVariant>& oldValues, const std::vector<QVariant>& newValues);
+    // Reads every row still waiting in the cursor, so the rows outlive it.
+    void FetchAll();
+    void NotifyLinks(TDataEvent event, TqxField* field = nullptr);
+    void ClearRows();
+
+private:
+    friend class TqxField;
+    struct TRow;
+    struct TImpl;
+
+    QVariant CurrentValue(int index) const;
+    QVariant StoredValue(int index) const;
+    void SetCurrentValue(TqxField& field, QVariant value);
+    void CheckActive() const;
+    void CheckCanModify() const;
+    void Fire(const TDataSetNotifyEvent& event);
+
+    std::unique_ptr<TImpl> FImpl;
+    TqxFields FFields;
+    TDataSetState FState = dsInactive;
+    QString FKeyFields;
+    QString FFilter;
+    TFilterOptions FFilterOptions = 0;
+    QList<TqxSortField> FSortFields;
+    bool FFiltered = false;
+    bool FUniDirectional = false;
+    bool FCachedUpdates = false;
+    bool FReadOnly = false;
+    bool FModified = false;
+    bool FBof = true;
+    bool FEof = true;
+    int FDisableCount = 0;
+};

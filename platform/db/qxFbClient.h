@@ -1,0 +1,177 @@
+#pragma once
+// The Firebird client (fbclient's ISC API), wrapped once: attachments, transactions and statements. A plain file path
+// opens the file with the embedded engine inside this process; "host[/port]:path" goes to a server.
+
+#include "qxDataSet.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+// fbclient's handle type (FB_API_HANDLE).
+using TFbHandle = unsigned int;
+
+// An error reported by the Firebird client: the status vector's message, its error codes and SQL code.
+class EFbError : public EDatabaseError {
+public:
+    EFbError(QString message, std::vector<long> errorCodes, int sqlCode);
+    // The first error code of the status vector (isc_...), 0 when there is none.
+    long ErrorCode() const { return FErrorCodes.empty() ? 0 : FErrorCodes.front(); }
+    const std::vector<long>& ErrorCodes() const { return FErrorCodes; }
+    bool HasErrorCode(long code) const;
+    int SqlCode() const { return FSqlCode; }
+    // The attachment is gone: the network broke, the server went down or shut the attachment.
+    bool IsLostConnection() const;
+
+private:
+    std::vector<long> FErrorCodes;
+    int FSqlCode;
+};
+
+class TFbTransaction;
+
+// One attachment to a database. Owned by its connection; used by one thread at a time.
+class TFbDatabase {
+public:
+    TFbDatabase();
+    ~TFbDatabase();
+    TFbDatabase(const TFbDatabase&) = delete;
+    TFbDatabase& operator=(const TFbDatabase&) = delete;
+
+    // charset "UTF8" reads and writes text as UTF-8; any other (or none) as the "ANSI" code page.
+    void Connect(const QString& databaseName, const QString& userName, const QString& password,
+                 const QString& charset, int sqlDialect = 3);
+    // Ends the attachment; a dead link is dropped without an error.
+    void Disconnect();
+    bool Connected() const { return FHandle != 0; }
+    // Disconnects and connects again with the arguments of the last Connect.
+    void Reconnect();
+
+    const QString& DatabaseName() const { return FDatabaseName; }
+    const QString& UserName() const { return FUserName; }
+    const QString& Charset() const { return FCharset; }
+    int SqlDialect() const { return FSqlDialect; }
+    bool Utf8() const;
+    QByteArray EncodeText(const QString& text) const;
+    QString DecodeText(const QByteArray& bytes) const;
+
+    TFbHandle* Handle() { return &FHandle; }
+
+    // Creates a database file (embedded for a path, on the server for "host[/port]:path") and detaches again.
+    static void CreateDatabase(const QString& databaseName, const QString& userName, const QString& password,
+                               int pageSize = 8192);
+    // Drops the database the attachment is connected to.
+    void DropDatabase();
+
+private:
+    friend class TFbTransaction;
+    void TransactionStarted(TFbTransaction* transaction);
+    void TransactionEnded(TFbTransaction* transaction);
+
+    TFbHandle FHandle = 0;
+    QString FDatabaseName;
+    QString FUserName;
+    QString FPassword;
+    QString FCharset;
+    int FSqlDialect = 3;
+    std::vector<TFbTransaction*> FTransactions;
+};
+
+// Told before its transaction ends, so it can read the rest of its rows and close its cursor.
+class IFbTransactionClient {
+public:
+    virtual ~IFbTransactionClient() = default;
+    virtual void TransactionEnding() = 0;
+};
+
+// A transaction on one attachment: read committed, record versions, no waiting on locks.
+class TFbTransaction {
+public:
+    explicit TFbTransaction(TFbDatabase& database, bool readOnly = false);
+    ~TFbTransaction();  // rolls back when still active
+    TFbTransaction(const TFbTransaction&) = delete;
+    TFbTransaction& operator=(const TFbTransaction&) = delete;
+
+    TFbDatabase& Database() const { return FDatabase; }
+    bool ReadOnly() const { return FReadOnly; }
+    void Start();
+    void Commit();
+    void Rollback();
+    bool Active() const { return FHandle != 0; }
+    // Runs a statement without parameters and results (SAVEPOINT, RELEASE SAVEPOINT, DDL...).
+    void ExecuteImmediate(const QString& sql);
+    TFbHandle* Handle() { return &FHandle; }
+
+    void AddClient(IFbTransactionClient* client);
+    void RemoveClient(IFbTransactionClient* client);
+
+private:
+    friend class TFbDatabase;
+    void NotifyEnding();
+    // The attachment was dropped under the transaction.
+    void Forget() { FHandle = 0; }
+
+    TFbDatabase& FDatabase;
+    bool FReadOnly;
+    TFbHandle FHandle = 0;
+    std::vector<IFbTransactionClient*> FClients;
+};
+
+// A result column of a statement.
+struct TFbColumn {
+    QString Name;          // the alias, as the row's field name
+    QString FieldName;     // the column in its table, empty for an expression
+    QString RelationName;  // the table or view, empty for an expression
+    TFieldType DataType = ftUnknown;
+    int Size = 0;  // characters of a text column
+    bool Nullable = true;
+};
+
+// One prepared statement with "?" parameters. A SELECT opens a cursor that Fetch reads row by row.
+class TFbStatement {
+public:
+    TFbStatement(TFbDatabase& database, TFbTransaction& transaction);
+    ~TFbStatement();
+    TFbStatement(const TFbStatement&) = delete;
+    TFbStatement& operator=(const TFbStatement&) = delete;
+
+    void SetTransaction(TFbTransaction& transaction);
+    TFbTransaction& Transaction() const { return *FTransaction; }
+    void Prepare(const QString& sql);
+    bool Prepared() const { return FHandle != 0; }
+    const QString& SQL() const { return FSQL; }
+    bool IsSelect() const;
+    // A stored procedure run with EXECUTE PROCEDURE, returning at most one row.
+    bool IsExecProcedure() const;
+
+    int ParamCount() const;
+    // NULL for a null QVariant; other values are converted to the parameter's type.
+    void SetParam(int index, const QVariant& value);
+    void SetParams(const QVariantList& values);
+
+    // Runs the statement; a SELECT opens its cursor, an EXECUTE PROCEDURE fills the row at once.
+    void Execute();
+    // The next row of an open cursor; false at the end (and the cursor closed).
+    bool Fetch();
+    void CloseCursor();
+    bool CursorOpen() const { return FCursorOpen; }
+    qint64 RowsAffected() const;
+
+    const std::vector<TFbColumn>& Columns() const { return FColumns; }
+    // The current row's value of a column; a null QVariant for NULL. Blobs are read whole.
+    QVariant Value(int column) const;
+    void ReadRow(std::vector<QVariant>& values) const;
+
+    void Free();
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+    TFbDatabase& FDatabase;
+    TFbTransaction* FTransaction;
+    TFbHandle FHandle = 0;
+    QString FSQL;
+    std::vector<TFbColumn> FColumns;
+    bool FCursorOpen = false;
+};

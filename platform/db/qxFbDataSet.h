@@ -1,0 +1,47 @@
+#pragma once
+// A data set filled by a Firebird SELECT. With an update table it writes posted rows itself: inserts, updates of the
+// modified columns only, and deletes, each row found by its key columns (KeyFields). Uni-directional data sets read
+// row by row; the others read every row when opened. Rows stay when the data set's transaction ends.
+
+#include "qxDataSet.h"
+#include "qxFbClient.h"
+
+#include <memory>
+
+class TFbDataSet : public TqxDataSet, private IFbTransactionClient {
+public:
+    // `transaction` reads the rows; `updateTransaction` writes them (it must be active when a row is written).
+    TFbDataSet(TFbDatabase& database, TFbTransaction& transaction, TFbTransaction& updateTransaction);
+    ~TFbDataSet() override;
+
+    TFbDatabase& Database() const { return FDatabase; }
+    // Changes take effect at the next Open.
+    const QString& SelectSQL() const { return FSelectSQL; }
+    void SetSelectSQL(const QString& sql) { FSelectSQL = sql; }
+    TFbTransaction& Transaction() const { return *FTransaction; }
+    void SetTransaction(TFbTransaction& transaction);
+    TFbTransaction& UpdateTransaction() const { return *FUpdateTransaction; }
+    void SetUpdateTransaction(TFbTransaction& transaction) { FUpdateTransaction = &transaction; }
+    // The table that posted rows are written to; empty: the data set allows no updates.
+    const QString& UpdateTableName() const { return FUpdateTableName; }
+    void SetUpdateTableName(const QString& tableName) { FUpdateTableName = tableName; }
+
+protected:
+    void DoOpenCursor() override;
+    bool FetchRow(std::vector<QVariant>& values) override;
+    void DoCloseCursor() override;
+    void WriteRow(const std::vector<QVariant>& oldValues, const std::vector<QVariant>& newValues) override;
+
+private:
+    void TransactionEnding() override;
+    void DetachFromTransaction();
+
+    TFbDatabase& FDatabase;
+    TFbTransaction* FTransaction;
+    TFbTransaction* FUpdateTransaction;
+    TFbTransaction* FClientOf = nullptr;
+    QString FSelectSQL;
+    QString FUpdateTableName;
+    std::unique_ptr<TFbStatement> FStatement;
+    std::vector<bool> FUpdatable;  // per field: a column of the update table
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Database events (POST_EVENT) received for one attachment. The client library signals on a thread of its own;
+// the listener hands every posted event to the thread that owns it (its QObject thread, the main thread in the
+// programs) and calls OnEvent there.
+
+#include "qxFbClient.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TFbEventListener : public QObject {
+    Q_OBJECT
+public:
+    explicit TFbEventListener(TFbDatabase& database, QObject* parent = nullptr);
+    ~TFbEventListener() override;
+
+    // Replaces the names waited for; an empty list ends the registration with the server.
+    void SetEvents(const QStringList& names);
+    const QStringList& Events() const { return FEvents; }
+    bool Registered() const;
+
+    // An event and how often it was posted since the last call.
+    std::function<void(const QString& name, int count)> OnEvent;
+
+private:
+    struct TBlock;
+    void Unregister();
+    void Queue(TBlock& block);
+    void Delivered(TBlock* block, const QByteArray& result);
+
+    TFbDatabase& FDatabase;
+    QStringList FEvents;
+    std::vector<std::unique_ptr<TBlock>> FBlocks;
+};

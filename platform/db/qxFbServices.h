@@ -1,0 +1,42 @@
+#pragma once
+// The Firebird services interface: the accounts of a server's security database.
+
+#include "qxFbClient.h"
+
+#include <QList>
+#include <QString>
+
+struct TFbUserInfo {
+    QString UserName;
+    QString FirstName;
+    QString MiddleName;
+    QString LastName;
+};
+
+class TFbServices {
+public:
+    TFbServices();
+    ~TFbServices();
+    TFbServices(const TFbServices&) = delete;
+    TFbServices& operator=(const TFbServices&) = delete;
+
+    // `server` is "host[/port]", empty for this computer's embedded engine.
+    void Attach(const QString& server, const QString& userName, const QString& password);
+    void Detach();
+    bool Attached() const { return FHandle != 0; }
+
+    void AddUser(const TFbUserInfo& user, const QString& password);
+    void ModifyUser(const TFbUserInfo& user);
+    void ChangePassword(const QString& userName, const QString& password);
+    void DeleteUser(const QString& userName);
+    // Every account, or only `userName`'s (none when it does not exist).
+    QList<TFbUserInfo> Users(const QString& userName = {});
+
+    // Waits while the service reports it is still running, at most `timeoutMs` (then returns as it is).
+    void WaitWhileRunning(int timeoutMs = 10000);
+
+private:
+    void Start(const QByteArray& request);
+
+    TFbHandle FHandle = 0;
+};
