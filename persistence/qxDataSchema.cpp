@@ -23,9 +23,11 @@ TSchemaSingleton& Singleton()
     return singleton;
 }
 
+// Texts are measured in bytes of the ANSI code page. The data-set layer has no separate wide-text kind: every
+// text column holds Unicode, and the schema declares the sizes it checks in ANSI bytes.
 bool IsTextType(TFieldType type)
 {
-    return type == TFieldType::ftString || type == TFieldType::ftWideString;
+    return type == ftString || type == ftFixedChar;
 }
 
 bool StartsWithIgnoringCase(const QString& name, const QString& prefix)
@@ -43,12 +45,10 @@ QString CannotBeNullMessage(const TqxFieldDef& def)
 
 QString SizeTooLongMessage(const TqxFieldDef& def)
 {
-    QString fmt = def.SizeTooLongErrMsg;
-    if (fmt.isEmpty()) {
-        const QString english = QStringLiteral("%0:s cannot be more than %1:d characters in size!");
-        fmt = def.DataType == TFieldType::ftWideString ? RSText("WideStrFieldSizeTooLongFmt", english)
-                                                       : RSText("StrFieldSizeTooLongFmt", english);
-    }
+    const QString fmt =
+        !def.SizeTooLongErrMsg.isEmpty()
+            ? def.SizeTooLongErrMsg
+            : RSText("StrFieldSizeTooLongFmt", QStringLiteral("%0:s cannot be more than %1:d characters in size!"));
     return Format(fmt, {def.DisplayName, def.Size});
 }
 
@@ -160,10 +160,7 @@ void TqxDataSchema::CheckField(const IRecordGettable& record, const TqxFieldDef&
             throw EqxFieldCannotBeNullException(record.GetTableName(), def);
     }
     if (def.Size > 0 && IsTextType(def.DataType) && !VarIsNull(value)) {
-        const QString text = value.toString();
-        const qsizetype length =
-            def.DataType == TFieldType::ftString ? TAnsiCodePage::FromUnicode(text).size() : text.size();
-        if (length > def.Size)
+        if (TAnsiCodePage::FromUnicode(value.toString()).size() > def.Size)
             throw EqxFieldSizeTooLongException(record.GetTableName(), def);
     }
 }

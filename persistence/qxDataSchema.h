@@ -5,7 +5,7 @@
 // an editor can focus the control bound to it.
 
 #include "qxException.h"
-#include "qxFieldTypeStandIn.h"
+#include "qxDataSet.h"
 #include "qxTypes.h"
 
 #include <QString>

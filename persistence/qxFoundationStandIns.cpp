@@ -26,6 +26,11 @@ bool SafeVarSameValue(const QVariant& value1, const QVariant& value2)
     return order == QPartialOrdering::Equivalent;
 }
 
+void RunBehindWaitMessage(const QString& /*message*/, const std::function<void()>& work)
+{
+    work();
+}
+
 QString RSText(const char* /*key*/, const QString& english)
 {
     return english;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <limits>
 
 namespace TqxPersistStandIn {
@@ -22,6 +23,10 @@ bool VarIsNull(const QVariant& value);
 
 // TqxUtils::SafeVarSameValue: equality that answers false for lists (arrays) and for values that cannot be compared.
 bool SafeVarSameValue(const QVariant& value1, const QVariant& value2);
+
+// The library's message form with an auto-run procedure: shows `message` while `work` runs. For now the work
+// runs at once, without a window.
+void RunBehindWaitMessage(const QString& message, const std::function<void()>& work);
 
 // TqxRSStore::Sole().Get(key): a library text by key; for now always the built-in English text.
 QString RSText(const char* key, const QString& english);

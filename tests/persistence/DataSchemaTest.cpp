@@ -58,17 +58,16 @@ public:
         FTableNamePrefix = QStringLiteral("T_");
         FFieldNamePrefix = QStringLiteral("C_");
         TqxTableDef* t = TableDefs().Add(std::make_unique<TqxTableDef>(QStringLiteral("T_Folder")));
-        t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_ID", "Key", TFieldType::ftInteger, true, 0));
-        t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_Name", "Name", TFieldType::ftString, true, 0));
-        t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_InfoTypeID", "Type", TFieldType::ftInteger, true, 0));
-        t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_Code", "Code", TFieldType::ftString, false, 127));
-        t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_Title", "Title", TFieldType::ftWideString, false, 10));
-        t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_Note", "Note", TFieldType::ftString, true, 0,
+        t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_ID", "Key", ftInteger, true, 0));
+        t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_Name", "Name", ftString, true, 0));
+        t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_InfoTypeID", "Type", ftInteger, true, 0));
+        t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_Code", "Code", ftString, false, 127));
+        t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_Note", "Note", ftString, true, 0,
                                                          QStringLiteral("Write a %0:s."), QString()));
         TqxFieldDef* first = t->FieldDefs().Add(
-            std::make_unique<TqxFieldDef>("C_First", "First", TFieldType::ftString, false, 0));
+            std::make_unique<TqxFieldDef>("C_First", "First", ftString, false, 0));
         TqxFieldDef* second = t->FieldDefs().Add(
-            std::make_unique<TqxFieldDef>("C_Second", "Second", TFieldType::ftString, false, 0));
+            std::make_unique<TqxFieldDef>("C_Second", "Second", ftString, false, 0));
         TqxUniqueDef* pair = t->UniqueDefs().Add(std::make_unique<TqxUniqueDef>());
         pair->Add(first);
         pair->Add(second);
@@ -112,9 +111,6 @@ TEST_F(DataSchemaTest, ColumnChecks)
         {"127 bytes", 7, "C_Code", QString(127, 'x'), std::nullopt},
         {"128 bytes", 7, "C_Code", QString(128, 'x'),
          QStringLiteral("Code cannot be more than 127 characters in size!")},
-        {"wide text counts characters", 7, "C_Title", QString(10, QChar(0x4E2D)), std::nullopt},
-        {"wide text too long", 7, "C_Title", QString(11, 'x'),
-         QStringLiteral("Title cannot be more than 10 characters in size!")},
         {"characters the code page lacks count one byte", 7, "C_Code", chinese64, std::nullopt},
     };
     for (const TFieldCase& c : cases) {
