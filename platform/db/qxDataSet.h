@@ -295,6 +295,8 @@ protected:
     void FetchAll();
     void NotifyLinks(TDataEvent event, TqxField* field = nullptr);
     void ClearRows();
+    // Removes every field (a provider whose columns changed); only while the data set is inactive or opening.
+    void ClearFields();
 
 private:
     friend class TqxField;
@@ -304,6 +306,8 @@ private:
     QVariant CurrentValue(int index) const;
     QVariant StoredValue(int index) const;
     void SetCurrentValue(TqxField& field, QVariant value);
+    bool RowVisible(int index) const;
+    bool FindRow(int kind);
     void CheckActive() const;
     void CheckCanModify() const;
     void Fire(const TDataSetNotifyEvent& event);

@@ -57,6 +57,8 @@ public:
     QString DecodeText(const QByteArray& bytes) const;
 
     TFbHandle* Handle() { return &FHandle; }
+    // Counts the connects, so statements prepared on an earlier attachment prepare again.
+    int Generation() const { return FGeneration; }
 
     // Creates a database file (embedded for a path, on the server for "host[/port]:path") and detaches again.
     static void CreateDatabase(const QString& databaseName, const QString& userName, const QString& password,
@@ -75,6 +77,7 @@ private:
     QString FPassword;
     QString FCharset;
     int FSqlDialect = 3;
+    int FGeneration = 0;
     std::vector<TFbTransaction*> FTransactions;
 };
 
@@ -171,6 +174,7 @@ private:
     TFbDatabase& FDatabase;
     TFbTransaction* FTransaction;
     TFbHandle FHandle = 0;
+    int FGeneration = -1;
     QString FSQL;
     std::vector<TFbColumn> FColumns;
     bool FCursorOpen = false;

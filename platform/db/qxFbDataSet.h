@@ -35,6 +35,7 @@ protected:
 private:
     void TransactionEnding() override;
     void DetachFromTransaction();
+    TFbStatement& Writer(const QString& sql);
 
     TFbDatabase& FDatabase;
     TFbTransaction* FTransaction;
@@ -43,5 +44,6 @@ private:
     QString FSelectSQL;
     QString FUpdateTableName;
     std::unique_ptr<TFbStatement> FStatement;
-    std::vector<bool> FUpdatable;  // per field: a column of the update table
+    std::vector<QString> FColumnNames;  // per field: its column in the update table, empty when it is none
+    std::vector<std::pair<QString, std::unique_ptr<TFbStatement>>> FWriters;  // prepared writes, most recent last
 };

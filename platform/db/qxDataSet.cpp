@@ -1,0 +1,1050 @@
+#include "qxDataSet.h"
+
+#include "qxFieldValue.h"
+#include "qxFilterExpr.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+[[noreturn]] void Fail(const QString& message)
+{
+    throw EDatabaseError(message);
+}
+
+const QString NotEditing = QStringLiteral("Dataset not in edit or insert mode");
+const QString UniDirectionalError = QStringLiteral("Operation not allowed on a unidirectional dataset");
+
+}  // namespace
+
+enum TRowStatus { rsUnmodified, rsModified, rsInserted };
+
+struct TqxDataSet::TRow {
+    qint64 Id = 0;
+    std::vector<QVariant> Values;    // as posted
+    std::vector<QVariant> Original;  // as stored
+    TRowStatus Status = rsUnmodified;
+};
+
+struct TqxDataSet::TImpl {
+    std::vector<std::unique_ptr<TRow>> Rows;
+    std::vector<std::unique_ptr<TRow>> Deleted;  // stored rows deleted while updates are cached
+    std::deque<std::vector<QVariant>> Prefetched;  // rows of a uni-directional cursor read ahead
+    int Current = -1;
+    std::vector<QVariant> Buffer;  // the row being edited or inserted
+    int InsertPos = 0;
+    qint64 NextId = 1;
+    bool CursorOpen = false;
+    bool Moved = false;  // a uni-directional data set left its first row
+    std::unique_ptr<TqxFilterExpr> Filter;
+    std::vector<TqxDataLink*> Links;
+    bool ChangePending = false;
+
+    std::unique_ptr<TRow> NewRow(std::vector<QVariant> values, TRowStatus status)
+    {
+        auto row = std::make_unique<TRow>();
+        row->Id = NextId++;
+        row->Original = status == rsInserted ? std::vector<QVariant>(values.size()) : values;
+        row->Values = std::move(values);
+        row->Status = status;
+        return row;
+    }
+};
+
+// ---- TqxField ----
+
+TqxField::TqxField(TqxDataSet& dataSet, QString fieldName, TFieldType dataType, int size, int index)
+    : FDataSet(dataSet), FFieldName(std::move(fieldName)), FDataType(dataType), FSize(size), FIndex(index)
+{
+}
+
+QVariant TqxField::Value() const { return FDataSet.CurrentValue(FIndex); }
+bool TqxField::IsNull() const { return Value().isNull(); }
+void TqxField::SetValue(const QVariant& value) { FDataSet.SetCurrentValue(*const_cast<TqxField*>(this), ConvertFieldValue(FDataType, value)); }
+void TqxField::Clear() { SetValue(QVariant()); }
+QVariant TqxField::OldValue() const { return FDataSet.StoredValue(FIndex); }
+bool TqxField::IsModified() const { return !SameFieldValue(Value(), OldValue()); }
+
+QString TqxField::AsString() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return {};
+    if (FDataType == ftBoolean)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return ConvertFieldValue(ftString, v).toString();
+}
+void TqxField::SetAsString(const QString& value) { SetValue(value); }
+int TqxField::AsInteger() const
+{
+    const QVariant v = Value();
+    return v.isNull() ? 0 : ConvertFieldValue(ftInteger, v).toInt();
+}
+void TqxField::SetAsInteger(int value) { SetValue(value); }
+qint64 TqxField::AsLargeInt() const
+{
+    const QVariant v = Value();
+    return v.isNull() ? 0 : ConvertFieldValue(ftLargeint, v).toLongLong();
+}
+void TqxField::SetAsLargeInt(qint64 value) { SetValue(value); }
+double TqxField::AsFloat() const
+{
+    const QVariant v = Value();
+    return v.isNull() ? 0.0 : ConvertFieldValue(ftFloat, v).toDouble();
+}
+void TqxField::SetAsFloat(double value) { SetValue(value); }
+bool TqxField::AsBoolean() const
+{
+    const QVariant v = Value();
+    return v.isNull() ? false : ConvertFieldValue(ftBoolean, v).toBool();
+}
+void TqxField::SetAsBoolean(bool value) { SetValue(value); }
+TDateTime TqxField::AsDateTime() const { return VarToDateTime(Value()); }
+void TqxField::SetAsDateTime(TDateTime value) { SetValue(VarFromDateTime(value)); }
+QByteArray TqxField::AsBytes() const
+{
+    const QVariant v = Value();
+    return v.isNull() ? QByteArray() : ConvertFieldValue(ftBlob, v).toByteArray();
+}
+void TqxField::SetAsBytes(const QByteArray& value) { SetValue(value); }
+
+// ---- TqxFields ----
+
+TqxField& TqxFields::operator[](int index) const
+{
+    if (index < 0 || index >= Count())
+        throw EArgumentOutOfRangeException();
+    return *FItems[size_t(index)];
+}
+
+int TqxFields::IndexOf(const QString& fieldName) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+TqxField* TqxFields::FindField(const QString& fieldName) const
+{
+    const int i = IndexOf(fieldName.trimmed());
+    return i < 0 ? nullptr : FItems[size_t(i)].get();
+}
+
+TqxField& TqxFields::FieldByName(const QString& fieldName) const
+{
+    TqxField* f = FindField(fieldName);
+    if (!f)
+        Fail(QStringLiteral("Field '%1' not found").arg(fieldName));
+    return *f;
+}
+
+// ---- TqxDataSet ----
+
+TqxDataSet::TqxDataSet() : FImpl(std::make_unique<TImpl>()) {}
+
+TqxDataSet::~TqxDataSet() = default;
+
+TqxField& TqxDataSet::AddField(const QString& fieldName, TFieldType dataType, int size)
+{
+    if (Active())
+        Fail(QStringLiteral("Cannot add field '%1' to an open dataset").arg(fieldName));
+    if (FFields.FindField(fieldName))
+        Fail(QStringLiteral("Duplicate field name '%1'").arg(fieldName));
+    FFields.FItems.push_back(std::make_unique<TqxField>(*this, fieldName, dataType, size, FFields.Count()));
+    return *FFields.FItems.back();
+}
+
+void TqxDataSet::ClearFields()
+{
+    if (Active())
+        Fail(QStringLiteral("Cannot remove the fields of an open dataset"));
+    FImpl->Filter.reset();
+    FFields.FItems.clear();
+}
+
+void TqxDataSet::SetUniDirectional(bool value)
+{
+    if (Active())
+        Fail(QStringLiteral("Cannot change the kind of an open dataset"));
+    FUniDirectional = value;
+}
+
+void TqxDataSet::SetCachedUpdates(bool value)
+{
+    if (Active())
+        Fail(QStringLiteral("Cannot change the kind of an open dataset"));
+    FCachedUpdates = value;
+}
+
+bool TqxDataSet::CanModify() const { return !FReadOnly && !FUniDirectional; }
+
+void TqxDataSet::CheckActive() const
+{
+    if (!Active())
+        Fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TqxDataSet::CheckCanModify() const
+{
+    if (!CanModify())
+        Fail(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void TqxDataSet::Fire(const TDataSetNotifyEvent& event)
+{
+    if (event)
+        event(*this);
+}
+
+bool TqxDataSet::RowVisible(int index) const
+{
+    return !FFiltered || !FImpl->Filter || FImpl->Filter->Matches(FImpl->Rows[size_t(index)]->Values, FFilterOptions);
+}
+
+bool TqxDataSet::FetchRow(std::vector<QVariant>&) { return false; }
+
+void TqxDataSet::WriteRow(const std::vector<QVariant>&, const std::vector<QVariant>&) {}
+
+void TqxDataSet::FetchAll()
+{
+    if (!FImpl->CursorOpen)
+        return;
+    std::vector<QVariant> values;
+    while (FetchRow(values)) {
+        if (FUniDirectional)
+            FImpl->Prefetched.push_back(std::move(values));
+        else
+            FImpl->Rows.push_back(FImpl->NewRow(std::move(values), rsUnmodified));
+        values = {};
+    }
+    FImpl->CursorOpen = false;
+}
+
+void TqxDataSet::ClearRows()
+{
+    FImpl->Rows.clear();
+    FImpl->Deleted.clear();
+    FImpl->Prefetched.clear();
+    FImpl->Current = -1;
+    FImpl->Buffer.clear();
+}
+
+void TqxDataSet::NotifyLinks(TDataEvent event, TqxField* field)
+{
+    if (ControlsDisabled() && event != deUpdateRecord) {
+        FImpl->ChangePending = true;
+        return;
+    }
+    const auto links = FImpl->Links;
+    for (TqxDataLink* link : links)
+        if (std::find(FImpl->Links.begin(), FImpl->Links.end(), link) != FImpl->Links.end())
+            link->DataEvent(event, field);
+}
+
+void TqxDataSet::DisableControls() { ++FDisableCount; }
+
+void TqxDataSet::EnableControls()
+{
+    if (FDisableCount == 0)
+        return;
+    if (--FDisableCount == 0 && FImpl->ChangePending) {
+        FImpl->ChangePending = false;
+        NotifyLinks(deDataSetChange);
+    }
+}
+
+void TqxDataSet::AddDataLink(TqxDataLink* link)
+{
+    if (link && std::find(FImpl->Links.begin(), FImpl->Links.end(), link) == FImpl->Links.end())
+        FImpl->Links.push_back(link);
+}
+
+void TqxDataSet::RemoveDataLink(TqxDataLink* link)
+{
+    std::erase(FImpl->Links, link);
+}
+
+// ---- values of the current row ----
+
+QVariant TqxDataSet::CurrentValue(int index) const
+{
+    if (FState == dsEdit || FState == dsInsert)
+        return FImpl->Buffer[size_t(index)];
+    if (FImpl->Current >= 0 && FImpl->Current < int(FImpl->Rows.size()))
+        return FImpl->Rows[size_t(FImpl->Current)]->Values[size_t(index)];
+    return {};
+}
+
+QVariant TqxDataSet::StoredValue(int index) const
+{
+    if (FState == dsInsert)
+        return {};
+    if (FImpl->Current >= 0 && FImpl->Current < int(FImpl->Rows.size()))
+        return FImpl->Rows[size_t(FImpl->Current)]->Original[size_t(index)];
+    return {};
+}
+
+void TqxDataSet::SetCurrentValue(TqxField& field, QVariant value)
+{
+    if (FState != dsEdit && FState != dsInsert)
+        Fail(NotEditing);
+    FImpl->Buffer[size_t(field.Index())] = std::move(value);
+    FModified = true;
+    if (field.OnChange)
+        field.OnChange(field);
+    NotifyLinks(deFieldChange, &field);
+}
+
+// ---- opening and closing ----
+
+void TqxDataSet::Open()
+{
+    if (Active())
+        return;
+    Fire(BeforeOpen);
+    ClearRows();
+    DoOpenCursor();
+    if (FFields.Count() == 0) {
+        DoCloseCursor();
+        Fail(QStringLiteral("Dataset has no fields"));
+    }
+    FImpl->CursorOpen = true;
+    FImpl->Moved = false;
+    if (!FFilter.isEmpty())
+        FImpl->Filter = std::make_unique<TqxFilterExpr>(FFilter, FFields);
+    FState = dsBrowse;
+    FModified = false;
+    try {
+        if (FUniDirectional) {
+            FBof = true;
+            FEof = true;
+            std::vector<QVariant> values;
+            // The first row that the filter lets through.
+            while (FetchRow(values)) {
+                auto row = FImpl->NewRow(std::move(values), rsUnmodified);
+                const bool visible = !FFiltered || !FImpl->Filter || FImpl->Filter->Matches(row->Values, FFilterOptions);
+                values = {};
+                if (visible) {
+                    FImpl->Rows.push_back(std::move(row));
+                    FImpl->Current = 0;
+                    FEof = false;
+                    break;
+                }
+            }
+            if (FEof)
+                FImpl->CursorOpen = false;
+        } else {
+            FetchAll();
+            if (!FSortFields.isEmpty())
+                SortBy(FSortFields);
+        }
+    } catch (...) {
+        FState = dsInactive;
+        ClearRows();
+        DoCloseCursor();
+        throw;
+    }
+    if (!FUniDirectional) {
+        FImpl->Current = -1;
+        for (int i = 0; i < int(FImpl->Rows.size()); ++i)
+            if (!FFiltered || !FImpl->Filter || FImpl->Filter->Matches(FImpl->Rows[size_t(i)]->Values, FFilterOptions)) {
+                FImpl->Current = i;
+                break;
+            }
+        FBof = true;
+        FEof = FImpl->Current < 0;
+    }
+    NotifyLinks(deUpdateState);
+    NotifyLinks(deDataSetChange);
+    Fire(AfterOpen);
+    Fire(AfterScroll);
+}
+
+void TqxDataSet::Close()
+{
+    if (!Active())
+        return;
+    Fire(BeforeClose);
+    FState = dsInactive;
+    FModified = false;
+    DoCloseCursor();
+    FImpl->CursorOpen = false;
+    ClearRows();
+    FBof = FEof = true;
+    NotifyLinks(deUpdateState);
+    NotifyLinks(deDataSetChange);
+    Fire(AfterClose);
+}
+
+// ---- navigation ----
+
+namespace {
+constexpr int NoRow = -1;
+}
+
+void TqxDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    if (FState == dsEdit || FState == dsInsert) {
+        NotifyLinks(deUpdateRecord);
+        if (FModified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TqxDataSet::First()
+{
+    CheckBrowseMode();
+    if (FUniDirectional) {
+        if (FImpl->Moved)
+            Fail(UniDirectionalError);
+        return;
+    }
+    Fire(BeforeScroll);
+    FImpl->Current = NoRow;
+    for (int i = 0; i < int(FImpl->Rows.size()); ++i)
+        if (RowVisible(i)) {
+            FImpl->Current = i;
+            break;
+        }
+    FBof = true;
+    FEof = FImpl->Current == NoRow;
+    NotifyLinks(deDataSetScroll);
+    Fire(AfterScroll);
+}
+
+void TqxDataSet::Last()
+{
+    CheckBrowseMode();
+    if (FUniDirectional)
+        Fail(UniDirectionalError);
+    Fire(BeforeScroll);
+    FImpl->Current = NoRow;
+    for (int i = int(FImpl->Rows.size()) - 1; i >= 0; --i)
+        if (RowVisible(i)) {
+            FImpl->Current = i;
+            break;
+        }
+    FEof = true;
+    FBof = FImpl->Current == NoRow;
+    NotifyLinks(deDataSetScroll);
+    Fire(AfterScroll);
+}
+
+int TqxDataSet::MoveBy(int distance)
+{
+    CheckBrowseMode();
+    if (distance == 0 || (distance > 0 && FEof) || (distance < 0 && FBof))
+        return 0;
+    if (distance < 0 && FUniDirectional)
+        Fail(UniDirectionalError);
+    Fire(BeforeScroll);
+    int moved = 0;
+    if (FUniDirectional) {
+        while (moved < distance) {
+            std::vector<QVariant> values;
+            bool got = false;
+            while (true) {
+                if (!FImpl->Prefetched.empty()) {
+                    values = std::move(FImpl->Prefetched.front());
+                    FImpl->Prefetched.pop_front();
+                    got = true;
+                } else if (FImpl->CursorOpen) {
+                    got = FetchRow(values);
+                    if (!got)
+                        FImpl->CursorOpen = false;
+                } else {
+                    got = false;
+                }
+                if (!got)
+                    break;
+                if (!FFiltered || !FImpl->Filter || FImpl->Filter->Matches(values, FFilterOptions))
+                    break;
+                values = {};
+            }
+            if (!got) {
+                FEof = true;
+                break;
+            }
+            FImpl->Rows.clear();
+            FImpl->Rows.push_back(FImpl->NewRow(std::move(values), rsUnmodified));
+            FImpl->Current = 0;
+            FImpl->Moved = true;
+            FBof = false;
+            ++moved;
+        }
+    } else {
+        const int step = distance > 0 ? 1 : -1;
+        int i = FImpl->Current;
+        while (moved != distance) {
+            int j = i + step;
+            while (j >= 0 && j < int(FImpl->Rows.size()) && !RowVisible(j))
+                j += step;
+            if (j < 0 || j >= int(FImpl->Rows.size())) {
+                (step > 0 ? FEof : FBof) = true;
+                break;
+            }
+            i = j;
+            moved += step;
+            FBof = FEof = false;
+        }
+        FImpl->Current = i;
+    }
+    NotifyLinks(deDataSetScroll);
+    Fire(AfterScroll);
+    return moved;
+}
+
+void TqxDataSet::Next() { MoveBy(1); }
+void TqxDataSet::Prior() { MoveBy(-1); }
+
+bool TqxDataSet::IsEmpty() const
+{
+    if (!Active())
+        return true;
+    if (FState == dsInsert)
+        return false;
+    for (int i = 0; i < int(FImpl->Rows.size()); ++i)
+        if (RowVisible(i))
+            return false;
+    return true;
+}
+
+int TqxDataSet::RecordCount() const
+{
+    if (!Active())
+        return 0;
+    int n = 0;
+    for (int i = 0; i < int(FImpl->Rows.size()); ++i)
+        if (RowVisible(i))
+            ++n;
+    return n;
+}
+
+int TqxDataSet::RecNo() const
+{
+    if (!Active() || FImpl->Current < 0 || FUniDirectional)
+        return FImpl->Current < 0 ? 0 : 1;
+    int n = 0;
+    for (int i = 0; i <= FImpl->Current && i < int(FImpl->Rows.size()); ++i)
+        if (RowVisible(i))
+            ++n;
+    return n;
+}
+
+void TqxDataSet::SetRecNo(int value)
+{
+    CheckBrowseMode();
+    if (FUniDirectional)
+        Fail(UniDirectionalError);
+    int n = 0;
+    for (int i = 0; i < int(FImpl->Rows.size()); ++i)
+        if (RowVisible(i) && ++n == value) {
+            Fire(BeforeScroll);
+            FImpl->Current = i;
+            FBof = FEof = false;
+            NotifyLinks(deDataSetScroll);
+            Fire(AfterScroll);
+            return;
+        }
+}
+
+// ---- editing ----
+
+void TqxDataSet::Insert()
+{
+    CheckBrowseMode();
+    CheckCanModify();
+    Fire(BeforeInsert);
+    Fire(BeforeScroll);
+    FImpl->InsertPos = FImpl->Current < 0 ? 0 : FImpl->Current;
+    FImpl->Buffer.assign(size_t(FFields.Count()), QVariant());
+    FState = dsInsert;
+    try {
+        Fire(OnNewRecord);
+    } catch (...) {
+        FState = dsBrowse;
+        FImpl->Buffer.clear();
+        throw;
+    }
+    FModified = false;
+    NotifyLinks(deUpdateState);
+    NotifyLinks(deDataSetChange);
+    Fire(AfterInsert);
+    Fire(AfterScroll);
+}
+
+void TqxDataSet::Append()
+{
+    Insert();
+    FImpl->InsertPos = int(FImpl->Rows.size());
+}
+
+void TqxDataSet::Edit()
+{
+    CheckActive();
+    if (FState == dsEdit || FState == dsInsert)
+        return;
+    if (FImpl->Current < 0 || IsEmpty()) {
+        Insert();
+        return;
+    }
+    CheckCanModify();
+    Fire(BeforeEdit);
+    FImpl->Buffer = FImpl->Rows[size_t(FImpl->Current)]->Values;
+    FState = dsEdit;
+    FModified = false;
+    NotifyLinks(deUpdateState);
+    Fire(AfterEdit);
+}
+
+void TqxDataSet::Post()
+{
+    CheckActive();
+    NotifyLinks(deUpdateRecord);
+    if (FState != dsEdit && FState != dsInsert)
+        Fail(NotEditing);
+    Fire(BeforePost);
+    if (FState == dsInsert) {
+        if (!FCachedUpdates)
+            WriteRow({}, FImpl->Buffer);
+        auto row = FImpl->NewRow(std::move(FImpl->Buffer), FCachedUpdates ? rsInserted : rsUnmodified);
+        const int pos = std::clamp(FImpl->InsertPos, 0, int(FImpl->Rows.size()));
+        FImpl->Rows.insert(FImpl->Rows.begin() + pos, std::move(row));
+        FImpl->Current = pos;
+    } else {
+        TRow& row = *FImpl->Rows[size_t(FImpl->Current)];
+        if (!FCachedUpdates) {
+            WriteRow(row.Original, FImpl->Buffer);
+            row.Original = FImpl->Buffer;
+        } else if (row.Status == rsUnmodified) {
+            row.Status = rsModified;
+        }
+        row.Values = std::move(FImpl->Buffer);
+    }
+    FImpl->Buffer.clear();
+    FState = dsBrowse;
+    FModified = false;
+    FBof = FEof = false;
+    NotifyLinks(deUpdateState);
+    NotifyLinks(deDataSetChange);
+    Fire(AfterPost);
+}
+
+void TqxDataSet::Cancel()
+{
+    if (FState != dsEdit && FState != dsInsert)
+        return;
+    const bool inserting = FState == dsInsert;
+    Fire(BeforeCancel);
+    if (inserting)
+        Fire(BeforeScroll);
+    FImpl->Buffer.clear();
+    FState = dsBrowse;
+    FModified = false;
+    NotifyLinks(deUpdateState);
+    NotifyLinks(deDataSetChange);
+    Fire(AfterCancel);
+    if (inserting)
+        Fire(AfterScroll);
+}
+
+void TqxDataSet::Delete()
+{
+    CheckActive();
+    if (FState == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (FImpl->Current < 0 || IsEmpty())
+        Fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    CheckCanModify();
+    Fire(BeforeDelete);
+    Fire(BeforeScroll);
+    const int index = FImpl->Current;
+    TRow& row = *FImpl->Rows[size_t(index)];
+    if (!FCachedUpdates)
+        WriteRow(row.Original, {});
+    std::unique_ptr<TRow> removed = std::move(FImpl->Rows[size_t(index)]);
+    FImpl->Rows.erase(FImpl->Rows.begin() + index);
+    if (FCachedUpdates && removed->Status != rsInserted)
+        FImpl->Deleted.push_back(std::move(removed));
+    FImpl->Buffer.clear();
+    FState = dsBrowse;
+    FModified = false;
+    // The next visible row takes the place, else the one before.
+    int next = NoRow;
+    for (int i = index; i < int(FImpl->Rows.size()); ++i)
+        if (RowVisible(i)) {
+            next = i;
+            break;
+        }
+    if (next == NoRow)
+        for (int i = std::min(index, int(FImpl->Rows.size())) - 1; i >= 0; --i)
+            if (RowVisible(i)) {
+                next = i;
+                break;
+            }
+    FImpl->Current = next;
+    FBof = FEof = next == NoRow;
+    NotifyLinks(deUpdateState);
+    NotifyLinks(deDataSetChange);
+    Fire(AfterDelete);
+    Fire(AfterScroll);
+}
+
+// ---- filter and find ----
+
+void TqxDataSet::SetFilter(const QString& value)
+{
+    if (value == FFilter && (FFilter.isEmpty() || FImpl->Filter || FFields.Count() == 0))
+        return;
+    std::unique_ptr<TqxFilterExpr> expr;
+    if (!value.trimmed().isEmpty() && FFields.Count() > 0)
+        expr = std::make_unique<TqxFilterExpr>(value, FFields);
+    if (Active())
+        CheckBrowseMode();
+    FFilter = value;
+    FImpl->Filter = std::move(expr);
+    if (Active() && FFiltered)
+        First();
+}
+
+void TqxDataSet::SetFiltered(bool value)
+{
+    if (value == FFiltered)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    FFiltered = value;
+    if (Active()) {
+        NotifyLinks(deDataSetChange);
+        if (!FUniDirectional)
+            First();
+    }
+}
+
+void TqxDataSet::SetFilterOptions(TFilterOptions value)
+{
+    if (value == FFilterOptions)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    FFilterOptions = value;
+    if (Active() && FFiltered && !FUniDirectional)
+        First();
+}
+
+namespace {
+enum TFindKind { fkFirst, fkLast, fkNext, fkPrior };
+}
+
+bool TqxDataSet::FindRow(int kind)
+{
+    CheckBrowseMode();
+    if (FUniDirectional)
+        Fail(UniDirectionalError);
+    // The filter text counts whether or not the data set is filtered.
+    auto matches = [&](int i) {
+        return RowVisible(i) && (!FImpl->Filter || FImpl->Filter->Matches(FImpl->Rows[size_t(i)]->Values, FFilterOptions));
+    };
+    const int n = int(FImpl->Rows.size());
+    const bool forward = kind == fkFirst || kind == fkNext;
+    int i = kind == fkFirst ? 0 : kind == fkLast ? n - 1 : kind == fkNext ? FImpl->Current + 1 : std::min(FImpl->Current, n) - 1;
+    while (i >= 0 && i < n && !matches(i))
+        i += forward ? 1 : -1;
+    if (i < 0 || i >= n)
+        return false;
+    Fire(BeforeScroll);
+    FImpl->Current = i;
+    FBof = FEof = false;
+    NotifyLinks(deDataSetScroll);
+    Fire(AfterScroll);
+    return true;
+}
+
+bool TqxDataSet::FindFirst() { return FindRow(fkFirst); }
+bool TqxDataSet::FindLast() { return FindRow(fkLast); }
+bool TqxDataSet::FindNext() { return FindRow(fkNext); }
+bool TqxDataSet::FindPrior() { return FindRow(fkPrior); }
+
+bool TqxDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
+{
+    CheckBrowseMode();
+    if (FUniDirectional)
+        Fail(UniDirectionalError);
+    std::vector<TqxField*> fields;
+    for (const QString& name : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        fields.push_back(&FieldByName(name));
+    if (fields.empty())
+        Fail(QStringLiteral("Locate needs at least one field"));
+    QVariantList values;
+    if (fields.size() == 1)
+        values.append(keyValues.typeId() == QMetaType::QVariantList && keyValues.toList().size() == 1
+                          ? keyValues.toList().front()
+                          : keyValues);
+    else
+        values = keyValues.toList();
+    if (values.size() != int(fields.size()))
+        Fail(QStringLiteral("Locate needs one value per field"));
+    // Each key value once in its field's type; one that does not fit matches nothing.
+    std::vector<QVariant> wanted(fields.size());
+    std::vector<bool> fits(fields.size(), true);
+    for (size_t k = 0; k < fields.size(); ++k) {
+        try {
+            wanted[k] = (options & loPartialKey) && fields[k]->IsText() ? QVariant(values[int(k)].toString())
+                                                                         : ConvertFieldValue(fields[k]->DataType(), values[int(k)]);
+        } catch (const EConvertError&) {
+            fits[k] = false;
+        }
+    }
+    const bool ci = options & loCaseInsensitive;
+    Fire(BeforeScroll);
+    for (int i = 0; i < int(FImpl->Rows.size()); ++i) {
+        if (!RowVisible(i))
+            continue;
+        const auto& row = FImpl->Rows[size_t(i)]->Values;
+        bool match = true;
+        for (size_t k = 0; k < fields.size() && match; ++k) {
+            const QVariant& have = row[size_t(fields[k]->Index())];
+            if (!fits[k]) {
+                match = false;
+            } else if (wanted[k].isNull() || have.isNull()) {
+                match = wanted[k].isNull() && have.isNull();
+            } else if (fields[k]->IsText()) {
+                const QString h = have.toString(), w = wanted[k].toString();
+                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                match = (options & loPartialKey) ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+            } else {
+                match = CompareFieldValues(have, wanted[k]) == 0;
+            }
+        }
+        if (match) {
+            FImpl->Current = i;
+            FBof = FEof = false;
+            NotifyLinks(deDataSetScroll);
+            Fire(AfterScroll);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- bookmarks ----
+
+TBookmark TqxDataSet::GetBookmark() const
+{
+    if (!Active() || FImpl->Current < 0 || FImpl->Current >= int(FImpl->Rows.size()))
+        return {};
+    QByteArray b(8, Qt::Uninitialized);
+    qToLittleEndian<qint64>(FImpl->Rows[size_t(FImpl->Current)]->Id, b.data());
+    return b;
+}
+
+namespace {
+qint64 BookmarkId(const TBookmark& bookmark)
+{
+    return bookmark.size() == 8 ? qFromLittleEndian<qint64>(bookmark.constData()) : 0;
+}
+}  // namespace
+
+bool TqxDataSet::BookmarkValid(const TBookmark& bookmark) const
+{
+    const qint64 id = BookmarkId(bookmark);
+    if (!Active() || id == 0)
+        return false;
+    for (int i = 0; i < int(FImpl->Rows.size()); ++i)
+        if (FImpl->Rows[size_t(i)]->Id == id)
+            return RowVisible(i);
+    return false;
+}
+
+void TqxDataSet::GotoBookmark(const TBookmark& bookmark)
+{
+    CheckBrowseMode();
+    const qint64 id = BookmarkId(bookmark);
+    for (int i = 0; id != 0 && i < int(FImpl->Rows.size()); ++i)
+        if (FImpl->Rows[size_t(i)]->Id == id) {
+            if (FUniDirectional && i != FImpl->Current)
+                Fail(UniDirectionalError);
+            Fire(BeforeScroll);
+            FImpl->Current = i;
+            FBof = FEof = false;
+            NotifyLinks(deDataSetScroll);
+            Fire(AfterScroll);
+            return;
+        }
+    Fail(QStringLiteral("Record not found"));
+}
+
+// ---- sort, refresh, rows of other data sets ----
+
+void TqxDataSet::SortBy(const QList<TqxSortField>& fields)
+{
+    std::vector<std::pair<int, bool>> keys;
+    for (const TqxSortField& f : fields)
+        keys.emplace_back(FieldByName(f.FieldName).Index(), f.Descending);
+    if (Active()) {
+        CheckBrowseMode();
+        if (FUniDirectional)
+            Fail(UniDirectionalError);
+    }
+    FSortFields = fields;
+    if (!Active() || keys.empty())
+        return;
+    const TRow* current = FImpl->Current >= 0 ? FImpl->Rows[size_t(FImpl->Current)].get() : nullptr;
+    std::stable_sort(FImpl->Rows.begin(), FImpl->Rows.end(), [&](const auto& a, const auto& b) {
+        for (const auto& [index, descending] : keys) {
+            const int c = CompareFieldValues(a->Values[size_t(index)], b->Values[size_t(index)]);
+            if (c != 0)
+                return descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    for (int i = 0; current && i < int(FImpl->Rows.size()); ++i)
+        if (FImpl->Rows[size_t(i)].get() == current)
+            FImpl->Current = i;
+    NotifyLinks(deDataSetChange);
+}
+
+void TqxDataSet::FullRefresh()
+{
+    CheckBrowseMode();
+    if (FUniDirectional)
+        Fail(UniDirectionalError);
+    Fire(BeforeRefresh);
+    // The current row is found again by its key, else by its position.
+    std::vector<int> keyIndexes;
+    for (const QString& name : FKeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (TqxField* f = FindField(name))
+            keyIndexes.push_back(f->Index());
+    std::vector<QVariant> key;
+    const int oldRecNo = RecNo();
+    if (FImpl->Current >= 0)
+        for (int i : keyIndexes)
+            key.push_back(FImpl->Rows[size_t(FImpl->Current)]->Values[size_t(i)]);
+    DoCloseCursor();
+    ClearRows();
+    FState = dsInactive;
+    try {
+        DoOpenCursor();
+        FImpl->CursorOpen = true;
+        FState = dsBrowse;
+        FetchAll();
+    } catch (...) {
+        FState = dsInactive;
+        ClearRows();
+        NotifyLinks(deUpdateState);
+        throw;
+    }
+    if (!FSortFields.isEmpty())
+        SortBy(FSortFields);
+    int target = NoRow;
+    if (!key.empty())
+        for (int i = 0; i < int(FImpl->Rows.size()) && target == NoRow; ++i) {
+            bool same = RowVisible(i);
+            for (size_t k = 0; k < keyIndexes.size() && same; ++k)
+                same = SameFieldValue(FImpl->Rows[size_t(i)]->Values[size_t(keyIndexes[k])], key[k]);
+            if (same)
+                target = i;
+        }
+    // Else the row now at the old position, else the last one.
+    for (int i = 0, n = 0; i < int(FImpl->Rows.size()) && target == NoRow; ++i)
+        if (RowVisible(i) && ++n >= oldRecNo)
+            target = i;
+    for (int i = int(FImpl->Rows.size()) - 1; i >= 0 && target == NoRow; --i)
+        if (RowVisible(i))
+            target = i;
+    FImpl->Current = target;
+    FBof = target == NoRow;
+    FEof = target == NoRow;
+    NotifyLinks(deDataSetChange);
+    Fire(AfterRefresh);
+    Fire(AfterScroll);
+}
+
+void TqxDataSet::AppendRows(TqxDataSet& source)
+{
+    CheckActive();
+    source.CheckActive();
+    if (source.FieldCount() != FieldCount())
+        Fail(QStringLiteral("Cannot append rows of a dataset with other fields"));
+    if (FUniDirectional)
+        Fail(UniDirectionalError);
+    CheckBrowseMode();
+    source.FetchAll();
+    for (auto& row : source.FImpl->Rows)
+        FImpl->Rows.push_back(FImpl->NewRow(std::move(row->Values), rsUnmodified));
+    source.ClearRows();
+    if (FImpl->Current < 0)
+        for (int i = 0; i < int(FImpl->Rows.size()); ++i)
+            if (RowVisible(i)) {
+                FImpl->Current = i;
+                FEof = false;
+                break;
+            }
+    NotifyLinks(deDataSetChange);
+}
+
+// ---- cached updates ----
+
+bool TqxDataSet::UpdatesPending() const
+{
+    if (!FImpl->Deleted.empty())
+        return true;
+    for (const auto& row : FImpl->Rows)
+        if (row->Status != rsUnmodified)
+            return true;
+    return FState == dsEdit || FState == dsInsert;
+}
+
+void TqxDataSet::ApplyUpdates()
+{
+    CheckBrowseMode();
+    for (const auto& row : FImpl->Deleted)
+        WriteRow(row->Original, {});
+    for (const auto& row : FImpl->Rows) {
+        if (row->Status == rsInserted)
+            WriteRow({}, row->Values);
+        else if (row->Status == rsModified)
+            WriteRow(row->Original, row->Values);
+    }
+    // Marked stored only when every row was written: a failure leaves all of them pending.
+    FImpl->Deleted.clear();
+    for (const auto& row : FImpl->Rows) {
+        row->Original = row->Values;
+        row->Status = rsUnmodified;
+    }
+}
+
+void TqxDataSet::CancelUpdates()
+{
+    if (FState == dsEdit || FState == dsInsert)
+        Cancel();
+    const TRow* current = FImpl->Current >= 0 ? FImpl->Rows[size_t(FImpl->Current)].get() : nullptr;
+    std::erase_if(FImpl->Rows, [&](const auto& row) {
+        if (row.get() == current && row->Status == rsInserted)
+            current = nullptr;
+        return row->Status == rsInserted;
+    });
+    for (auto& row : FImpl->Rows) {
+        row->Values = row->Original;
+        row->Status = rsUnmodified;
+    }
+    for (auto& row : FImpl->Deleted)
+        FImpl->Rows.push_back(std::move(row));
+    FImpl->Deleted.clear();
+    FImpl->Current = NoRow;
+    for (int i = 0; i < int(FImpl->Rows.size()); ++i)
+        if (current ? FImpl->Rows[size_t(i)].get() == current : RowVisible(i)) {
+            FImpl->Current = i;
+            break;
+        }
+    FBof = FEof = FImpl->Current == NoRow;
+    NotifyLinks(deDataSetChange);
+}

@@ -1,0 +1,879 @@
+#include "qxFbClient.h"
+
+#include "qxAnsi.h"
+#include "qxFbIsc.h"
+#include "qxFieldValue.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+static_assert(std::is_same_v<TFbHandle, FB_API_HANDLE>, "TFbHandle must be fbclient's handle type");
+
+// ---- errors ----
+
+EFbError::EFbError(QString message, std::vector<long> errorCodes, int sqlCode)
+    : EDatabaseError(std::move(message)), FErrorCodes(std::move(errorCodes)), FSqlCode(sqlCode)
+{
+}
+
+bool EFbError::HasErrorCode(long code) const
+{
+    return std::find(FErrorCodes.begin(), FErrorCodes.end(), code) != FErrorCodes.end();
+}
+
+bool EFbError::IsLostConnection() const
+{
+    static const long codes[] = {isc_network_error, isc_net_read_err,   isc_net_write_err,      isc_lost_db_connection,
+                                 isc_att_shutdown,  isc_shutdown,       isc_net_server_shutdown};
+    for (long code : codes)
+        if (HasErrorCode(code))
+            return true;
+    return false;
+}
+
+namespace FbIsc {
+
+EFbError MakeError(const ISC_STATUS* status)
+{
+    std::vector<long> codes;
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        switch (kind) {
+        case isc_arg_gds:
+            codes.push_back(long(*p++));
+            break;
+        case isc_arg_cstring:
+            p += 2;
+            break;
+        case isc_arg_warning:
+            // Warnings follow the errors; they are not part of the error.
+            goto done;
+        default:
+            ++p;
+            break;
+        }
+    }
+done:
+    QStringList parts;
+    char buffer[1024];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(buffer, sizeof buffer, &p) > 0)
+        parts << QString::fromUtf8(buffer);
+    const int sqlCode = int(isc_sqlcode(status));
+    QString message = parts.join(QLatin1Char('\n'));
+    if (message.isEmpty())
+        message = QStringLiteral("Firebird error %1").arg(codes.empty() ? 0 : codes.front());
+    return EFbError(message, std::move(codes), sqlCode);
+}
+
+void Check(const ISC_STATUS* status)
+{
+    if (status[0] == 1 && status[1] != 0)
+        throw MakeError(status);
+}
+
+void PutItem(QByteArray& buffer, char item, const QByteArray& value)
+{
+    buffer.append(item);
+    buffer.append(char(std::min<qsizetype>(value.size(), 255)));
+    buffer.append(value.left(255));
+}
+
+void PutItem2(QByteArray& buffer, char item, const QByteArray& value)
+{
+    buffer.append(item);
+    const quint16 len = quint16(std::min<qsizetype>(value.size(), 65535));
+    buffer.append(char(len & 0xFF));
+    buffer.append(char(len >> 8));
+    buffer.append(value.left(len));
+}
+
+}  // namespace FbIsc
+
+using namespace FbIsc;
+
+// ---- dates ----
+
+namespace {
+
+// Day 0 of the client library's dates (1858-11-17) as a Julian day.
+constexpr qint64 IscDateBase = 2400001;
+
+ISC_TIMESTAMP ToIscTimestamp(const QDateTime& value)
+{
+    ISC_TIMESTAMP ts;
+    ts.timestamp_date = ISC_DATE(value.date().toJulianDay() - IscDateBase);
+    ts.timestamp_time = ISC_TIME(value.time().msecsSinceStartOfDay()) * 10;
+    return ts;
+}
+
+QDate FromIscDate(ISC_DATE date) { return QDate::fromJulianDay(qint64(date) + IscDateBase); }
+QTime FromIscTime(ISC_TIME time) { return QTime::fromMSecsSinceStartOfDay(int(time / 10)); }
+
+int BytesPerChar(int charsetId)
+{
+    switch (charsetId & 0xFF) {
+    case 3:  // UNICODE_FSS
+        return 3;
+    case 4:   // UTF8
+    case 69:  // GB18030
+        return 4;
+    case 5: case 6: case 44: case 56: case 57: case 64: case 67: case 68:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+constexpr int OctetsCharset = 1;
+
+}  // namespace
+
+// ---- database ----
+
+TFbDatabase::TFbDatabase() = default;
+
+TFbDatabase::~TFbDatabase()
+{
+    Disconnect();
+}
+
+bool TFbDatabase::Utf8() const
+{
+    return FCharset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
+QByteArray TFbDatabase::EncodeText(const QString& text) const
+{
+    return Utf8() ? text.toUtf8() : TAnsiCodePage::FromUnicode(text);
+}
+
+QString TFbDatabase::DecodeText(const QByteArray& bytes) const
+{
+    return Utf8() ? QString::fromUtf8(bytes) : TAnsiCodePage::ToUnicode(bytes);
+}
+
+namespace {
+
+QByteArray ConnectParams(const QString& userName, const QString& password, const QString& charset, int dialect)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    PutItem(dpb, isc_dpb_utf8_filename, QByteArray());
+    if (!userName.isEmpty())
+        PutItem(dpb, isc_dpb_user_name, userName.toUtf8());
+    if (!password.isEmpty())
+        PutItem(dpb, isc_dpb_password, password.toUtf8());
+    if (!charset.isEmpty())
+        PutItem(dpb, isc_dpb_lc_ctype, charset.toLatin1());
+    dpb.append(char(isc_dpb_sql_dialect));
+    dpb.append(char(1));
+    dpb.append(char(dialect));
+    return dpb;
+}
+
+}  // namespace
+
+void TFbDatabase::Connect(const QString& databaseName, const QString& userName, const QString& password,
+                          const QString& charset, int sqlDialect)
+{
+    Disconnect();
+    const QByteArray dpb = ConnectParams(userName, password, charset, sqlDialect);
+    const QByteArray name = databaseName.toUtf8();
+    ISC_STATUS_ARRAY status;
+    FB_API_HANDLE handle = 0;
+    isc_attach_database(status, short(name.size()), name.constData(), &handle, short(dpb.size()), dpb.constData());
+    Check(status);
+    FHandle = handle;
+    ++FGeneration;
+    FDatabaseName = databaseName;
+    FUserName = userName;
+    FPassword = password;
+    FCharset = charset;
+    FSqlDialect = sqlDialect;
+}
+
+void TFbDatabase::Disconnect()
+{
+    if (FHandle == 0)
+        return;
+    for (TFbTransaction* t : FTransactions) {
+        if (t->Active()) {
+            t->NotifyEnding();
+            ISC_STATUS_ARRAY status;
+            isc_rollback_transaction(status, t->Handle());
+        }
+        t->Forget();
+    }
+    ISC_STATUS_ARRAY status;
+    isc_detach_database(status, &FHandle);
+    // A dead link cannot be detached cleanly; its handle is dropped all the same.
+    FHandle = 0;
+}
+
+void TFbDatabase::Reconnect()
+{
+    const QString name = FDatabaseName, user = FUserName, password = FPassword, charset = FCharset;
+    Disconnect();
+    Connect(name, user, password, charset, FSqlDialect);
+}
+
+void TFbDatabase::CreateDatabase(const QString& databaseName, const QString& userName, const QString& password,
+                                 int pageSize)
+{
+    auto quote = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
+    QString sql = QStringLiteral("CREATE DATABASE %1").arg(quote(databaseName));
+    if (!userName.isEmpty())
+        sql += QStringLiteral(" USER %1").arg(quote(userName));
+    if (!password.isEmpty())
+        sql += QStringLiteral(" PASSWORD %1").arg(quote(password));
+    sql += QStringLiteral(" PAGE_SIZE %1 DEFAULT CHARACTER SET UTF8").arg(pageSize);
+    const QByteArray text = sql.toUtf8();
+    ISC_STATUS_ARRAY status;
+    FB_API_HANDLE db = 0, tr = 0;
+    isc_dsql_execute_immediate(status, &db, &tr, 0, text.constData(), 3, nullptr);
+    Check(status);
+    isc_detach_database(status, &db);
+    Check(status);
+}
+
+void TFbDatabase::DropDatabase()
+{
+    if (FHandle == 0)
+        return;
+    for (TFbTransaction* t : FTransactions)
+        if (t->Active())
+            t->Rollback();
+    ISC_STATUS_ARRAY status;
+    isc_drop_database(status, &FHandle);
+    Check(status);
+    FHandle = 0;
+}
+
+void TFbDatabase::TransactionStarted(TFbTransaction* transaction)
+{
+    if (std::find(FTransactions.begin(), FTransactions.end(), transaction) == FTransactions.end())
+        FTransactions.push_back(transaction);
+}
+
+void TFbDatabase::TransactionEnded(TFbTransaction* transaction)
+{
+    std::erase(FTransactions, transaction);
+}
+
+// ---- transaction ----
+
+TFbTransaction::TFbTransaction(TFbDatabase& database, bool readOnly) : FDatabase(database), FReadOnly(readOnly)
+{
+    FDatabase.TransactionStarted(this);
+}
+
+TFbTransaction::~TFbTransaction()
+{
+    if (Active()) {
+        NotifyEnding();
+        ISC_STATUS_ARRAY status;
+        isc_rollback_transaction(status, &FHandle);
+        FHandle = 0;
+    }
+    FDatabase.TransactionEnded(this);
+}
+
+void TFbTransaction::Start()
+{
+    if (Active())
+        throw EDatabaseError(QStringLiteral("Transaction is already active"));
+    if (!FDatabase.Connected())
+        throw EDatabaseError(QStringLiteral("Database not connected"));
+    QByteArray tpb;
+    tpb.append(char(isc_tpb_version3));
+    tpb.append(char(FReadOnly ? isc_tpb_read : isc_tpb_write));
+    tpb.append(char(isc_tpb_read_committed));
+    tpb.append(char(isc_tpb_rec_version));
+    tpb.append(char(isc_tpb_nowait));
+    ISC_STATUS_ARRAY status;
+    isc_start_transaction(status, &FHandle, 1, FDatabase.Handle(), short(tpb.size()), tpb.constData());
+    Check(status);
+}
+
+void TFbTransaction::NotifyEnding()
+{
+    const auto clients = FClients;
+    for (IFbTransactionClient* c : clients)
+        c->TransactionEnding();
+}
+
+void TFbTransaction::Commit()
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("Transaction is not active"));
+    NotifyEnding();
+    ISC_STATUS_ARRAY status;
+    isc_commit_transaction(status, &FHandle);
+    if (status[0] == 1 && status[1] != 0) {
+        EFbError error = MakeError(status);
+        if (error.IsLostConnection())
+            FHandle = 0;
+        throw error;
+    }
+    FHandle = 0;
+}
+
+void TFbTransaction::Rollback()
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("Transaction is not active"));
+    NotifyEnding();
+    ISC_STATUS_ARRAY status;
+    isc_rollback_transaction(status, &FHandle);
+    const bool failed = status[0] == 1 && status[1] != 0;
+    EFbError error = failed ? MakeError(status) : EFbError(QString(), {}, 0);
+    // A transaction whose link is gone is over all the same.
+    if (!failed || error.IsLostConnection()) {
+        FHandle = 0;
+        return;
+    }
+    throw error;
+}
+
+void TFbTransaction::ExecuteImmediate(const QString& sql)
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("Transaction is not active"));
+    const QByteArray text = FDatabase.EncodeText(sql);
+    ISC_STATUS_ARRAY status;
+    isc_dsql_execute_immediate(status, FDatabase.Handle(), &FHandle, 0, text.constData(),
+                               ISC_USHORT(FDatabase.SqlDialect()), nullptr);
+    Check(status);
+}
+
+void TFbTransaction::AddClient(IFbTransactionClient* client)
+{
+    if (std::find(FClients.begin(), FClients.end(), client) == FClients.end())
+        FClients.push_back(client);
+}
+
+void TFbTransaction::RemoveClient(IFbTransactionClient* client)
+{
+    std::erase(FClients, client);
+}
+
+// ---- statement ----
+
+struct TFbStatement::TImpl {
+    XSQLDA* In = nullptr;
+    XSQLDA* Out = nullptr;
+    std::vector<QByteArray> InData;   // one buffer per parameter
+    std::vector<short> InNull;
+    std::vector<QByteArray> OutData;  // one buffer per column
+    std::vector<short> OutNull;
+    int StatementType = 0;
+
+    ~TImpl()
+    {
+        std::free(In);
+        std::free(Out);
+    }
+
+    static XSQLDA* Allocate(int count)
+    {
+        const int n = std::max(count, 1);
+        auto* da = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
+        da->version = SQLDA_VERSION1;
+        da->sqln = short(n);
+        return da;
+    }
+};
+
+TFbStatement::TFbStatement(TFbDatabase& database, TFbTransaction& transaction)
+    : FImpl(std::make_unique<TImpl>()), FDatabase(database), FTransaction(&transaction)
+{
+}
+
+TFbStatement::~TFbStatement()
+{
+    Free();
+}
+
+void TFbStatement::SetTransaction(TFbTransaction& transaction)
+{
+    if (FCursorOpen && &transaction != FTransaction)
+        CloseCursor();
+    FTransaction = &transaction;
+}
+
+void TFbStatement::Free()
+{
+    if (FHandle != 0 && FGeneration == FDatabase.Generation() && FDatabase.Connected()) {
+        ISC_STATUS_ARRAY status;
+        isc_dsql_free_statement(status, &FHandle, DSQL_drop);
+    }
+    FHandle = 0;
+    FCursorOpen = false;
+    FColumns.clear();
+    FImpl = std::make_unique<TImpl>();
+}
+
+namespace {
+
+TFieldType FieldTypeOf(const XSQLVAR& v)
+{
+    switch (v.sqltype & ~1) {
+    case SQL_TEXT:
+        return ftFixedChar;
+    case SQL_VARYING:
+        return ftString;
+    case SQL_SHORT:
+        return v.sqlscale < 0 ? ftBCD : ftSmallint;
+    case SQL_LONG:
+        return v.sqlscale < 0 ? ftBCD : ftInteger;
+    case SQL_INT64:
+        return v.sqlscale < 0 ? ftBCD : ftLargeint;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return ftFloat;
+    case SQL_TIMESTAMP:
+        return ftDateTime;
+    case SQL_TYPE_DATE:
+        return ftDate;
+    case SQL_TYPE_TIME:
+        return ftTime;
+    case SQL_BLOB:
+        return v.sqlsubtype == 1 ? ftMemo : ftBlob;
+    case SQL_BOOLEAN:
+        return ftBoolean;
+    default:
+        return ftUnknown;
+    }
+}
+
+int StatementInfoInt(const char* buffer, int length, char item)
+{
+    for (int i = 0; i < length && buffer[i] != char(isc_info_end);) {
+        const char kind = buffer[i++];
+        const int len = int(isc_vax_integer(buffer + i, 2));
+        i += 2;
+        if (kind == item)
+            return int(isc_vax_integer(buffer + i, short(len)));
+        i += len;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void TFbStatement::Prepare(const QString& sql)
+{
+    Free();
+    if (!FDatabase.Connected())
+        throw EDatabaseError(QStringLiteral("Database not connected"));
+    if (!FTransaction->Active())
+        throw EDatabaseError(QStringLiteral("Transaction is not active"));
+    ISC_STATUS_ARRAY status;
+    isc_dsql_allocate_statement(status, FDatabase.Handle(), &FHandle);
+    Check(status);
+    FGeneration = FDatabase.Generation();
+    FSQL = sql;
+    const QByteArray text = FDatabase.EncodeText(sql);
+    TImpl& d = *FImpl;
+    d.Out = TImpl::Allocate(20);
+    isc_dsql_prepare(status, FTransaction->Handle(), &FHandle, 0, text.constData(), ISC_USHORT(FDatabase.SqlDialect()), d.Out);
+    if (status[0] == 1 && status[1] != 0) {
+        EFbError error = MakeError(status);
+        isc_dsql_free_statement(status, &FHandle, DSQL_drop);
+        FHandle = 0;
+        throw error;
+    }
+    if (d.Out->sqld > d.Out->sqln) {
+        const int n = d.Out->sqld;
+        std::free(d.Out);
+        d.Out = TImpl::Allocate(n);
+        isc_dsql_describe(status, &FHandle, 1, d.Out);
+        Check(status);
+    }
+    d.In = TImpl::Allocate(20);
+    isc_dsql_describe_bind(status, &FHandle, 1, d.In);
+    Check(status);
+    if (d.In->sqld > d.In->sqln) {
+        const int n = d.In->sqld;
+        std::free(d.In);
+        d.In = TImpl::Allocate(n);
+        isc_dsql_describe_bind(status, &FHandle, 1, d.In);
+        Check(status);
+    }
+    const char items[] = {isc_info_sql_stmt_type};
+    char info[64];
+    isc_dsql_sql_info(status, &FHandle, sizeof items, items, sizeof info, info);
+    Check(status);
+    d.StatementType = StatementInfoInt(info, sizeof info, isc_info_sql_stmt_type);
+
+    // Output buffers, and the columns as the data-set layer sees them.
+    const int columns = d.Out->sqld;
+    d.OutData.assign(size_t(columns), QByteArray());
+    d.OutNull.assign(size_t(columns), 0);
+    FColumns.clear();
+    for (int i = 0; i < columns; ++i) {
+        XSQLVAR& v = d.Out->sqlvar[i];
+        const int type = v.sqltype & ~1;
+        int len = v.sqllen;
+        if (type == SQL_VARYING)
+            len += 2;
+        if (type == SQL_NULL)
+            len = 1;
+        d.OutData[size_t(i)] = QByteArray(std::max(len, 1), '\0');
+        v.sqldata = d.OutData[size_t(i)].data();
+        v.sqlind = &d.OutNull[size_t(i)];
+        TFbColumn c;
+        c.Name = FDatabase.DecodeText(QByteArray(v.aliasname, v.aliasname_length));
+        c.FieldName = FDatabase.DecodeText(QByteArray(v.sqlname, v.sqlname_length));
+        c.RelationName = FDatabase.DecodeText(QByteArray(v.relname, v.relname_length));
+        c.DataType = FieldTypeOf(v);
+        if (c.DataType == ftFixedChar || c.DataType == ftString) {
+            if ((v.sqlsubtype & 0xFF) == OctetsCharset)
+                c.DataType = ftBlob;
+            else
+                c.Size = v.sqllen / BytesPerChar(v.sqlsubtype);
+        }
+        c.Nullable = (v.sqltype & 1) != 0;
+        v.sqltype = short(type | 1);
+        FColumns.push_back(c);
+    }
+    d.InData.assign(size_t(d.In->sqld), QByteArray());
+    d.InNull.assign(size_t(d.In->sqld), -1);
+    for (int i = 0; i < d.In->sqld; ++i) {
+        XSQLVAR& v = d.In->sqlvar[i];
+        v.sqlind = &d.InNull[size_t(i)];
+        // NULL until set; the declared type keeps a buffer the library may look at.
+        d.InData[size_t(i)] = QByteArray(std::max<int>(v.sqllen + 2, 8), '\0');
+        v.sqldata = d.InData[size_t(i)].data();
+        v.sqltype = short(v.sqltype | 1);
+    }
+}
+
+bool TFbStatement::IsSelect() const
+{
+    return FImpl->StatementType == isc_info_sql_stmt_select || FImpl->StatementType == isc_info_sql_stmt_select_for_upd;
+}
+
+bool TFbStatement::IsExecProcedure() const
+{
+    return FImpl->StatementType == isc_info_sql_stmt_exec_procedure;
+}
+
+int TFbStatement::ParamCount() const
+{
+    return FImpl->In ? FImpl->In->sqld : 0;
+}
+
+namespace {
+
+QByteArray WriteBlob(TFbDatabase& db, TFbTransaction& tr, const QByteArray& data, ISC_QUAD& id)
+{
+    ISC_STATUS_ARRAY status;
+    FB_API_HANDLE blob = 0;
+    isc_create_blob2(status, db.Handle(), tr.Handle(), &blob, &id, 0, nullptr);
+    Check(status);
+    for (qsizetype pos = 0; pos < data.size();) {
+        const ISC_USHORT n = ISC_USHORT(std::min<qsizetype>(data.size() - pos, 32768));
+        isc_put_segment(status, &blob, n, data.constData() + pos);
+        if (status[0] == 1 && status[1] != 0) {
+            EFbError error = MakeError(status);
+            isc_cancel_blob(status, &blob);
+            throw error;
+        }
+        pos += n;
+    }
+    isc_close_blob(status, &blob);
+    Check(status);
+    return QByteArray(reinterpret_cast<const char*>(&id), sizeof id);
+}
+
+QByteArray ReadBlob(TFbDatabase& db, TFbTransaction& tr, ISC_QUAD id)
+{
+    ISC_STATUS_ARRAY status;
+    FB_API_HANDLE blob = 0;
+    isc_open_blob2(status, db.Handle(), tr.Handle(), &blob, &id, 0, nullptr);
+    Check(status);
+    QByteArray data;
+    char segment[32768];
+    while (true) {
+        ISC_USHORT got = 0;
+        const ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof segment, segment);
+        if (rc == 0 || rc == isc_segment) {
+            data.append(segment, got);
+            continue;
+        }
+        if (rc == isc_segstr_eof)
+            break;
+        EFbError error = MakeError(status);
+        isc_close_blob(status, &blob);
+        throw error;
+    }
+    isc_close_blob(status, &blob);
+    Check(status);
+    return data;
+}
+
+template <class T>
+void Store(QByteArray& buffer, T value)
+{
+    if (buffer.size() < qsizetype(sizeof(T)))
+        buffer.resize(sizeof(T));
+    std::memcpy(buffer.data(), &value, sizeof(T));
+}
+
+}  // namespace
+
+void TFbStatement::SetParam(int index, const QVariant& value)
+{
+    TImpl& d = *FImpl;
+    if (index < 0 || index >= ParamCount())
+        throw EArgumentOutOfRangeException();
+    XSQLVAR& v = d.In->sqlvar[index];
+    QByteArray& buf = d.InData[size_t(index)];
+    short& ind = d.InNull[size_t(index)];
+    if (value.isNull() || !value.isValid()) {
+        ind = -1;
+        return;
+    }
+    ind = 0;
+    const int declared = v.sqltype & ~1;
+    auto setType = [&](int type, int len, int scale = 0) {
+        v.sqltype = short(type | 1);
+        v.sqllen = short(len);
+        v.sqlscale = short(scale);
+        v.sqldata = buf.data();
+    };
+    if (declared == SQL_BLOB) {
+        QByteArray bytes = value.typeId() == QMetaType::QByteArray
+                               ? value.toByteArray()
+                               : FDatabase.EncodeText(ConvertFieldValue(ftString, value).toString());
+        ISC_QUAD id{};
+        buf = WriteBlob(FDatabase, *FTransaction, bytes, id);
+        setType(SQL_BLOB, sizeof(ISC_QUAD));
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        if (declared == SQL_BOOLEAN) {
+            Store<FB_BOOLEAN>(buf, value.toBool() ? FB_TRUE : FB_FALSE);
+            setType(SQL_BOOLEAN, sizeof(FB_BOOLEAN));
+        } else {
+            Store<ISC_INT64>(buf, value.toBool() ? 1 : 0);
+            setType(SQL_INT64, sizeof(ISC_INT64));
+        }
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        Store<ISC_INT64>(buf, value.toLongLong());
+        setType(SQL_INT64, sizeof(ISC_INT64));
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        Store<double>(buf, value.toDouble());
+        setType(SQL_DOUBLE, sizeof(double));
+        return;
+    case QMetaType::QDateTime:
+        Store<ISC_TIMESTAMP>(buf, ToIscTimestamp(ConvertFieldValue(ftDateTime, value).toDateTime()));
+        setType(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
+        return;
+    case QMetaType::QDate:
+        Store<ISC_DATE>(buf, ISC_DATE(value.toDate().toJulianDay() - IscDateBase));
+        setType(SQL_TYPE_DATE, sizeof(ISC_DATE));
+        return;
+    case QMetaType::QTime:
+        Store<ISC_TIME>(buf, ISC_TIME(value.toTime().msecsSinceStartOfDay()) * 10);
+        setType(SQL_TYPE_TIME, sizeof(ISC_TIME));
+        return;
+    default:
+        break;
+    }
+    const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                                     : FDatabase.EncodeText(ConvertFieldValue(ftString, value).toString());
+    if (bytes.size() > 32765)
+        throw EDatabaseError(QStringLiteral("Text parameter too long"));
+    buf = bytes;
+    if (buf.isEmpty())
+        buf.resize(1);
+    setType(SQL_TEXT, int(bytes.size()));
+    // The data's character set is the connection's (octets for bytes).
+    v.sqlsubtype = value.typeId() == QMetaType::QByteArray ? OctetsCharset : 0;
+}
+
+void TFbStatement::SetParams(const QVariantList& values)
+{
+    for (int i = 0; i < values.size() && i < ParamCount(); ++i)
+        SetParam(i, values[i]);
+}
+
+void TFbStatement::Execute()
+{
+    if (!Prepared() || FGeneration != FDatabase.Generation())
+        Prepare(FSQL);
+    if (FCursorOpen)
+        CloseCursor();
+    TImpl& d = *FImpl;
+    ISC_STATUS_ARRAY status;
+    const ISC_USHORT dialect = ISC_USHORT(FDatabase.SqlDialect());
+    if (IsExecProcedure() && d.Out->sqld > 0) {
+        isc_dsql_execute2(status, FTransaction->Handle(), &FHandle, dialect, d.In->sqld > 0 ? d.In : nullptr, d.Out);
+        Check(status);
+        return;
+    }
+    isc_dsql_execute(status, FTransaction->Handle(), &FHandle, dialect, d.In->sqld > 0 ? d.In : nullptr);
+    Check(status);
+    FCursorOpen = IsSelect();
+}
+
+bool TFbStatement::Fetch()
+{
+    if (!FCursorOpen)
+        return false;
+    ISC_STATUS_ARRAY status;
+    const ISC_STATUS rc = isc_dsql_fetch(status, &FHandle, ISC_USHORT(FDatabase.SqlDialect()), FImpl->Out);
+    if (rc == 100) {
+        CloseCursor();
+        return false;
+    }
+    Check(status);
+    return true;
+}
+
+void TFbStatement::CloseCursor()
+{
+    if (!FCursorOpen)
+        return;
+    FCursorOpen = false;
+    if (FGeneration != FDatabase.Generation() || !FDatabase.Connected())
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_dsql_free_statement(status, &FHandle, DSQL_close);
+}
+
+qint64 TFbStatement::RowsAffected() const
+{
+    const char items[] = {isc_info_sql_records};
+    char info[128];
+    ISC_STATUS_ARRAY status;
+    isc_dsql_sql_info(status, const_cast<FB_API_HANDLE*>(&FHandle), sizeof items, items, sizeof info, info);
+    Check(status);
+    if (info[0] != char(isc_info_sql_records))
+        return 0;
+    qint64 total = 0;
+    for (int i = 3; i < int(sizeof info) && info[i] != char(isc_info_end);) {
+        const char kind = info[i++];
+        const int len = int(isc_vax_integer(info + i, 2));
+        i += 2;
+        const qint64 count = isc_vax_integer(info + i, short(len));
+        i += len;
+        if (kind == isc_info_req_insert_count || kind == isc_info_req_update_count || kind == isc_info_req_delete_count)
+            total += count;
+    }
+    return total;
+}
+
+QVariant TFbStatement::Value(int column) const
+{
+    const TImpl& d = *FImpl;
+    if (column < 0 || column >= d.Out->sqld)
+        throw EArgumentOutOfRangeException();
+    const XSQLVAR& v = d.Out->sqlvar[column];
+    if (d.OutNull[size_t(column)] < 0)
+        return {};
+    const char* p = v.sqldata;
+    auto scaled = [&](qint64 n) -> QVariant {
+        if (v.sqlscale >= 0)
+            return n;
+        return double(n) / std::pow(10.0, -v.sqlscale);
+    };
+    switch (v.sqltype & ~1) {
+    case SQL_TEXT: {
+        const QByteArray bytes(p, v.sqllen);
+        if ((v.sqlsubtype & 0xFF) == OctetsCharset)
+            return bytes;
+        QString s = FDatabase.DecodeText(bytes);
+        // A multi-byte character set pads to its byte length: keep the declared number of characters.
+        const int chars = FColumns[size_t(column)].Size;
+        qsizetype keep = s.size();
+        while (chars > 0 && keep > chars && s[keep - 1] == QLatin1Char(' '))
+            --keep;
+        s.truncate(keep);
+        return s;
+    }
+    case SQL_VARYING: {
+        const short len = qFromLittleEndian<short>(p);
+        const QByteArray bytes(p + 2, len);
+        if ((v.sqlsubtype & 0xFF) == OctetsCharset)
+            return bytes;
+        return FDatabase.DecodeText(bytes);
+    }
+    case SQL_SHORT: {
+        short n;
+        std::memcpy(&n, p, sizeof n);
+        return v.sqlscale < 0 ? scaled(n) : QVariant(int(n));
+    }
+    case SQL_LONG: {
+        ISC_LONG n;
+        std::memcpy(&n, p, sizeof n);
+        return v.sqlscale < 0 ? scaled(n) : QVariant(int(n));
+    }
+    case SQL_INT64: {
+        ISC_INT64 n;
+        std::memcpy(&n, p, sizeof n);
+        return scaled(n);
+    }
+    case SQL_FLOAT: {
+        float f;
+        std::memcpy(&f, p, sizeof f);
+        return double(f);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double f;
+        std::memcpy(&f, p, sizeof f);
+        return f;
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
+        return QDateTime(FromIscDate(ts.timestamp_date), FromIscTime(ts.timestamp_time), Qt::UTC);
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE date;
+        std::memcpy(&date, p, sizeof date);
+        return FromIscDate(date);
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME time;
+        std::memcpy(&time, p, sizeof time);
+        return FromIscTime(time);
+    }
+    case SQL_BOOLEAN:
+        return *reinterpret_cast<const FB_BOOLEAN*>(p) != FB_FALSE;
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        const QByteArray data = ReadBlob(FDatabase, *FTransaction, id);
+        return v.sqlsubtype == 1 ? QVariant(FDatabase.DecodeText(data)) : QVariant(data);
+    }
+    default:
+        return {};
+    }
+}
+
+void TFbStatement::ReadRow(std::vector<QVariant>& values) const
+{
+    const int n = FImpl->Out ? FImpl->Out->sqld : 0;
+    values.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        values[size_t(i)] = Value(i);
+}

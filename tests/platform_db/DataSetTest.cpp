@@ -1,0 +1,247 @@
+// The in-memory cursor: states, stored values, events, filter, locate, bookmarks, sort and cached updates.
+
+#include "qxDataSet.h"
+#include "qxFieldValue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRowSpec {
+    int Id;
+    QVariant Name;
+    QVariant Start;  // a date-time
+    int State;
+};
+
+// Five rows with wildcard characters, NULLs and times that the filter cases below tell apart.
+std::unique_ptr<TqxDataSet> MakeRows()
+{
+    auto ds = std::make_unique<TqxDataSet>();
+    ds->AddField(QStringLiteral("C_ID"), ftInteger);
+    ds->AddField(QStringLiteral("C_Name"), ftString, 40);
+    ds->AddField(QStringLiteral("C_StartTime"), ftDateTime);
+    ds->AddField(QStringLiteral("C_State"), ftSmallint);
+    ds->Open();
+    const std::vector<TRowSpec> rows = {
+        {1, QStringLiteral("50% off"), VarFromDateTime(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0)), 0},
+        {2, QStringLiteral("a_b"), VarFromDateTime(EncodeDateTime(2024, 3, 6, 0, 0, 0, 0)), 2},
+        {3, QStringLiteral("axb"), QVariant(), 1},
+        {4, QVariant(), VarFromDateTime(EncodeDateTime(2024, 3, 4, 23, 59, 59, 0)), 2},
+        {5, QStringLiteral("Straße %"), VarFromDateTime(EncodeDateTime(2024, 3, 5, 0, 0, 0, 0)), 1},
+    };
+    for (const TRowSpec& r : rows) {
+        ds->Append();
+        ds->FieldByName(QStringLiteral("C_ID")).SetValue(r.Id);
+        ds->FieldByName(QStringLiteral("C_Name")).SetValue(r.Name);
+        ds->FieldByName(QStringLiteral("C_StartTime")).SetValue(r.Start);
+        ds->FieldByName(QStringLiteral("C_State")).SetValue(r.State);
+        ds->Post();
+    }
+    ds->First();
+    return ds;
+}
+
+QList<int> VisibleIds(TqxDataSet& ds)
+{
+    QList<int> ids;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        ids << ds.FieldByName(QStringLiteral("C_ID")).AsInteger();
+    return ids;
+}
+
+struct TFilterCase {
+    const char* Filter;
+    TFilterOptions Options;
+    QList<int> Expected;
+};
+
+TEST(DataSetFilter, SelectsTheRowsTheExpressionMatches)
+{
+    const std::vector<TFilterCase> cases = {
+        {"C_State = 2", 0, {2, 4}},
+        {"C_State <> 2 AND C_State >= 1", 0, {3, 5}},
+        {"C_State = 0 OR C_State = 1 AND C_ID > 3", 0, {1, 5}},  // AND binds tighter than OR
+        {"(C_State = 0 OR C_State = 1) AND C_ID > 3", 0, {5}},
+        {"NOT (C_State = 2)", 0, {1, 3, 5}},
+        {"C_Name IS NULL", 0, {4}},
+        {"C_Name = NULL", 0, {4}},
+        {"C_Name IS NOT NULL AND C_StartTime IS NULL", 0, {3}},
+        {"C_Name <> 'axb'", 0, {1, 2, 5}},  // NULL is neither equal nor unequal
+        {"C_ID IN (1, 3, 99)", 0, {1, 3}},
+        {"C_ID NOT IN (1, 3)", 0, {2, 4, 5}},
+        // Doubled wildcards are the characters themselves; single ones are wildcards.
+        {"C_Name LIKE 'a_b'", 0, {2, 3}},
+        {"C_Name LIKE 'a__b'", 0, {2}},
+        {"C_Name LIKE '%%%%'", 0, {1, 5}},  // contains "%"
+        {"C_Name LIKE '%%%'", 0, {}},       // starts with "%"
+        {"UPPER(C_Name) LIKE '50%% %'", 0, {1}},
+        {"UPPER(C_Name) LIKE '%A__B%'", 0, {2}},
+        {"C_Name LIKE '%% %'", 0, {}},
+        {"C_Name LIKE 'a\\_b' ESCAPE '\\'", 0, {2}},
+        {"UPPER(C_Name) LIKE 'STRASSE%'", 0, {5}},
+        {"C_Name LIKE 'AXB'", foCaseInsensitive, {3}},
+        {"C_Name = 'AXB'", 0, {}},
+        {"C_Name = 'ax*'", 0, {3}},
+        {"C_Name = 'ax*'", foNoPartialCompare, {}},
+        // Date-time literals of the filter form compare with date-time columns.
+        {"C_StartTime >= '2024-03-05 00:00:00' AND C_StartTime < '2024-03-06 00:00:00'", 0, {1, 5}},
+        {"C_StartTime < '2024-03-05'", 0, {4}},
+        {"", 0, {1, 2, 3, 4, 5}},
+    };
+    for (const TFilterCase& c : cases) {
+        auto ds = MakeRows();
+        ds->SetFilterOptions(c.Options);
+        ds->SetFilter(QString::fromUtf8(c.Filter));
+        ds->SetFiltered(true);
+        EXPECT_EQ(VisibleIds(*ds), c.Expected) << c.Filter;
+        EXPECT_EQ(ds->RecordCount(), c.Expected.size()) << c.Filter;
+    }
+}
+
+TEST(DataSetFilter, RejectsBadTextAndKeepsTheFilterItHad)
+{
+    const char* bad[] = {"C_State =", "C_Nope = 1", "C_Name LIKE 'x", "(C_State = 1", "C_State = 1 C_ID"};
+    for (const char* text : bad) {
+        auto ds = MakeRows();
+        ds->SetFilter(QStringLiteral("C_State = 2"));
+        ds->SetFiltered(true);
+        EXPECT_THROW(ds->SetFilter(QString::fromUtf8(text)), EDatabaseError) << text;
+        EXPECT_EQ(ds->Filter(), QStringLiteral("C_State = 2")) << text;
+        EXPECT_EQ(VisibleIds(*ds), (QList<int>{2, 4})) << text;
+    }
+}
+
+TEST(DataSetFilter, FindOperationsUseTheFilterTextWhileUnfiltered)
+{
+    auto ds = MakeRows();
+    ds->SetFilter(QStringLiteral("C_State = 2"));
+    EXPECT_EQ(ds->RecordCount(), 5);
+    EXPECT_TRUE(ds->FindFirst());
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_ID")).AsInteger(), 2);
+    EXPECT_TRUE(ds->FindNext());
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_ID")).AsInteger(), 4);
+    EXPECT_FALSE(ds->FindNext());
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_ID")).AsInteger(), 4);
+    EXPECT_TRUE(ds->FindPrior());
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_ID")).AsInteger(), 2);
+}
+
+TEST(DataSetEditing, KeepsStoredValuesUntilPostAndDropsThemOnCancel)
+{
+    auto ds = MakeRows();
+    TqxField& name = ds->FieldByName(QStringLiteral("C_Name"));
+    ds->Edit();
+    EXPECT_FALSE(ds->Modified());
+    name.SetAsString(QStringLiteral("changed"));
+    EXPECT_TRUE(ds->Modified());
+    EXPECT_TRUE(name.IsModified());
+    EXPECT_EQ(name.OldValue().toString(), QStringLiteral("50% off"));
+    EXPECT_FALSE(ds->FieldByName(QStringLiteral("C_State")).IsModified());
+    ds->Cancel();
+    EXPECT_EQ(name.AsString(), QStringLiteral("50% off"));
+
+    ds->Edit();
+    name.Clear();
+    ds->Post();
+    EXPECT_TRUE(name.IsNull());
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_THROW(name.SetAsString(QStringLiteral("x")), EDatabaseError) << "writing outside edit state";
+    EXPECT_THROW(ds->FieldByName(QStringLiteral("C_Missing")), EDatabaseError);
+    ds->Edit();
+    EXPECT_THROW(ds->FieldByName(QStringLiteral("C_ID")).SetAsString(QStringLiteral("twelve")), EConvertError);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_ID")).AsInteger(), 1) << "a refused value loses nothing";
+}
+
+TEST(DataSetEditing, RaisesEventsInTheOrderOfTheClassLibrary)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TqxDataSet&)> Action;
+        QStringList Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"insert and post", [](TqxDataSet& d) { d.Insert(); d.FieldByName("C_ID").SetAsInteger(9); d.Post(); },
+         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "Change:C_ID", "BeforePost", "AfterPost"}},
+        {"cancel an insert", [](TqxDataSet& d) { d.Append(); d.Cancel(); },
+         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforeCancel", "BeforeScroll",
+          "AfterCancel", "AfterScroll"}},
+        {"edit then move posts", [](TqxDataSet& d) { d.Edit(); d.FieldByName("C_State").SetAsInteger(7); d.Next(); },
+         {"BeforeEdit", "AfterEdit", "Change:C_State", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}},
+        {"delete", [](TqxDataSet& d) { d.Delete(); }, {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
+        {"locate", [](TqxDataSet& d) { d.Locate("C_ID", 3); }, {"BeforeScroll", "AfterScroll"}},
+        {"next at the end", [](TqxDataSet& d) { d.Last(); d.Next(); }, {"BeforeScroll", "AfterScroll"}},
+    };
+    for (const TCase& c : cases) {
+        auto ds = MakeRows();
+        QStringList log;
+        auto record = [&](const char* name) { return TDataSetNotifyEvent(&log, [&log, name](TqxDataSet&) { log << name; }); };
+        ds->BeforeInsert = record("BeforeInsert");
+        ds->AfterInsert = record("AfterInsert");
+        ds->OnNewRecord = record("OnNewRecord");
+        ds->BeforeEdit = record("BeforeEdit");
+        ds->AfterEdit = record("AfterEdit");
+        ds->BeforePost = record("BeforePost");
+        ds->AfterPost = record("AfterPost");
+        ds->BeforeCancel = record("BeforeCancel");
+        ds->AfterCancel = record("AfterCancel");
+        ds->BeforeDelete = record("BeforeDelete");
+        ds->AfterDelete = record("AfterDelete");
+        ds->BeforeScroll = record("BeforeScroll");
+        ds->AfterScroll = record("AfterScroll");
+        for (TqxField* f : {&ds->FieldByName("C_ID"), &ds->FieldByName("C_State")})
+            f->OnChange = TFieldNotifyEvent(&log, [&log](TqxField& field) { log << "Change:" + field.FieldName(); });
+        c.Action(*ds);
+        EXPECT_EQ(log, c.Expected) << c.Name;
+    }
+}
+
+TEST(DataSetCursor, LocatesBookmarksAndSortsWithoutLosingTheRow)
+{
+    auto ds = MakeRows();
+    EXPECT_TRUE(ds->Locate(QStringLiteral("C_Name"), QStringLiteral("AXB"), loCaseInsensitive));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_ID")).AsInteger(), 3);
+    EXPECT_TRUE(ds->Locate(QStringLiteral("C_Name;C_State"), QVariantList{QVariant(), 2}));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_ID")).AsInteger(), 4);
+    EXPECT_FALSE(ds->Locate(QStringLiteral("C_ID"), QStringLiteral("not a number")));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_ID")).AsInteger(), 4) << "a failed locate keeps the cursor";
+
+    const TBookmark mark = ds->GetBookmark();
+    ds->SortBy({{QStringLiteral("C_State"), true}, {QStringLiteral("C_Name"), false}});
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_ID")).AsInteger(), 4) << "sorting keeps the current row";
+    EXPECT_EQ(VisibleIds(*ds), (QList<int>{4, 2, 5, 3, 1}));  // NULL first; texts by code unit
+    ASSERT_TRUE(ds->BookmarkValid(mark));
+    ds->GotoBookmark(mark);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_ID")).AsInteger(), 4);
+
+    ds->SetFilter(QStringLiteral("C_State <> 2"));
+    ds->SetFiltered(true);
+    EXPECT_FALSE(ds->BookmarkValid(mark)) << "a hidden row's bookmark is not valid";
+    ds->SetFiltered(false);
+    ds->Delete();
+    EXPECT_FALSE(ds->BookmarkValid(mark));
+    EXPECT_THROW(ds->GotoBookmark(mark), EDatabaseError);
+}
+
+TEST(DataSetCursor, CachedUpdatesStayPendingUntilAppliedOrCancelled)
+{
+    auto ds = std::make_unique<TqxDataSet>();
+    ds->AddField(QStringLiteral("C_ID"), ftInteger);
+    ds->SetCachedUpdates(true);
+    ds->Open();
+    ds->Append();
+    ds->FieldByName(QStringLiteral("C_ID")).SetAsInteger(1);
+    ds->Post();
+    EXPECT_TRUE(ds->UpdatesPending());
+    EXPECT_TRUE(ds->FieldByName(QStringLiteral("C_ID")).OldValue().isNull()) << "not stored yet";
+    ds->ApplyUpdates();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_ID")).OldValue(), QVariant(1));
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("C_ID")).SetAsInteger(2);
+    ds->Post();
+    ds->CancelUpdates();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_ID")).AsInteger(), 1);
+    EXPECT_FALSE(ds->UpdatesPending());
+}
+
+}  // namespace

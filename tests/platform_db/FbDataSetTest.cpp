@@ -1,0 +1,193 @@
+// The data-set layer against a real database file opened by the embedded engine.
+
+#include "FirebirdServer.h"
+#include "qxFbDataSet.h"
+#include "qxFieldValue.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FbDataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        FPath = TestSupport::CreateEmbeddedDatabase(FDir.path());
+        FDb.Connect(FPath, TestSupport::EmbeddedUser, QString(), QStringLiteral("UTF8"));
+        Exec("CREATE TABLE T_Item (C_ID INTEGER NOT NULL PRIMARY KEY, C_Name VARCHAR(40), C_Code CHAR(6), "
+             "C_Big BIGINT, C_Amount NUMERIC(15,4), C_Ratio DOUBLE PRECISION, C_Time TIMESTAMP, C_Day DATE, "
+             "C_Flag BOOLEAN, C_Note BLOB SUB_TYPE TEXT, C_Data BLOB SUB_TYPE BINARY)");
+    }
+
+    void Exec(const char* sql)
+    {
+        TFbTransaction t(FDb);
+        t.Start();
+        t.ExecuteImmediate(QString::fromUtf8(sql));
+        t.Commit();
+    }
+
+    std::unique_ptr<TFbDataSet> Open(const QString& sql, TFbTransaction& read, TFbTransaction& write, bool updatable)
+    {
+        auto ds = std::make_unique<TFbDataSet>(FDb, read, write);
+        ds->SetSelectSQL(sql);
+        if (updatable)
+            ds->SetUpdateTableName(QStringLiteral("T_Item"));
+        ds->Open();
+        return ds;
+    }
+
+    QTemporaryDir FDir;
+    QString FPath;
+    TFbDatabase FDb;
+};
+
+struct TRoundTrip {
+    const char* Field;
+    QVariant Value;
+};
+
+TEST_F(FbDataSetTest, ValuesRoundTripThroughPostAndRead)
+{
+    // Wall-clock times that daylight saving skips or repeats must come back as written, milliseconds included.
+    const std::vector<TRoundTrip> cases = {
+        {"C_Name", QStringLiteral("O'Brien \\ 50%_off Ünïcödé 日本語 😀")},
+        {"C_Code", QStringLiteral("AB€D  ")},
+        {"C_Big", qint64(9007199254740993LL)},
+        {"C_Amount", 12345.6789},
+        {"C_Ratio", 0.1 + 0.2},
+        {"C_Time", VarFromDateTime(EncodeDateTime(2024, 3, 31, 2, 30, 15, 123))},
+        {"C_Day", QDate(1899, 12, 29)},
+        {"C_Flag", true},
+        {"C_Note", QString(70000, QChar(0x00E9))},
+        {"C_Data", QByteArray("\x00\x01\xFF binary", 10)},
+    };
+    TFbTransaction read(FDb, true), write(FDb);
+    write.Start();
+    auto ds = Open(QStringLiteral("SELECT * FROM T_Item"), read, write, true);
+    ds->Append();
+    ds->FieldByName(QStringLiteral("C_ID")).SetAsInteger(1);
+    for (const TRoundTrip& c : cases)
+        ds->FieldByName(QLatin1String(c.Field)).SetValue(c.Value);
+    ds->Post();
+    write.Commit();
+
+    auto back = Open(QStringLiteral("SELECT * FROM T_Item"), read, write, false);
+    ASSERT_EQ(back->RecordCount(), 1);
+    for (const TRoundTrip& c : cases) {
+        const TqxField& f = back->FieldByName(QLatin1String(c.Field));
+        EXPECT_TRUE(SameFieldValue(f.Value(), ConvertFieldValue(f.DataType(), c.Value)))
+            << c.Field << ": " << f.AsString().left(80).toStdString();
+    }
+    EXPECT_TRUE(back->FieldByName(QStringLiteral("C_ID")).OldValue() == 1);
+}
+
+TEST_F(FbDataSetTest, UpdateWritesOnlyModifiedColumns)
+{
+    Exec("INSERT INTO T_Item (C_ID, C_Name, C_Big) VALUES (1, 'first', 10)");
+    TFbTransaction read(FDb, true), write(FDb);
+    write.Start();
+    auto ds = Open(QStringLiteral("SELECT * FROM T_Item"), read, write, true);
+    write.Commit();
+
+    // Another attachment changes a column this data set does not touch.
+    {
+        TFbDatabase other;
+        other.Connect(FPath, TestSupport::EmbeddedUser, QString(), QStringLiteral("UTF8"));
+        TFbTransaction t(other);
+        t.Start();
+        t.ExecuteImmediate(QStringLiteral("UPDATE T_Item SET C_Big = 99 WHERE C_ID = 1"));
+        t.Commit();
+    }
+    write.Start();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("C_Name")).SetAsString(QStringLiteral("renamed"));
+    EXPECT_TRUE(ds->FieldByName(QStringLiteral("C_Name")).IsModified());
+    EXPECT_FALSE(ds->FieldByName(QStringLiteral("C_Big")).IsModified());
+    ds->Post();
+    write.Commit();
+
+    auto back = Open(QStringLiteral("SELECT * FROM T_Item"), read, write, false);
+    EXPECT_EQ(back->FieldByName(QStringLiteral("C_Name")).AsString(), QStringLiteral("renamed"));
+    EXPECT_EQ(back->FieldByName(QStringLiteral("C_Big")).AsLargeInt(), 99);
+}
+
+TEST_F(FbDataSetTest, ReaderKeepsItsRowsWhenItsTransactionEnds)
+{
+    Exec("INSERT INTO T_Item (C_ID) SELECT 1 FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE "
+         "UNION ALL SELECT 3 FROM RDB$DATABASE");
+    TFbTransaction read(FDb, true), write(FDb);
+    read.Start();
+    auto ds = std::make_unique<TFbDataSet>(FDb, read, write);
+    ds->SetUniDirectional(true);
+    ds->SetSelectSQL(QStringLiteral("SELECT C_ID FROM T_Item ORDER BY C_ID"));
+    ds->Open();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_ID")).AsInteger(), 1);
+    read.Commit();
+    QList<int> seen;
+    for (; !ds->Eof(); ds->Next())
+        seen << ds->FieldByName(QStringLiteral("C_ID")).AsInteger();
+    EXPECT_EQ(seen, (QList<int>{1, 2, 3}));
+    EXPECT_THROW(ds->Prior(), EDatabaseError);
+    EXPECT_THROW(ds->Edit(), EDatabaseError);
+}
+
+TEST_F(FbDataSetTest, DeleteAndInsertWriteAtOnceOrWhenApplied)
+{
+    Exec("INSERT INTO T_Item (C_ID, C_Name) VALUES (1, 'one')");
+    TFbTransaction read(FDb, true), write(FDb);
+    auto storedIds = [&]() {
+        TFbTransaction t(FDb, true);
+        t.Start();
+        TFbStatement s(FDb, t);
+        s.Prepare(QStringLiteral("SELECT C_ID FROM T_Item ORDER BY C_ID"));
+        s.Execute();
+        QList<int> ids;
+        while (s.Fetch())
+            ids << s.Value(0).toInt();
+        return ids;
+    };
+    write.Start();
+    auto cached = std::make_unique<TFbDataSet>(FDb, read, write);
+    cached->SetCachedUpdates(true);
+    cached->SetSelectSQL(QStringLiteral("SELECT * FROM T_Item"));
+    cached->SetUpdateTableName(QStringLiteral("T_Item"));
+    cached->Open();
+    cached->Append();
+    cached->FieldByName(QStringLiteral("C_ID")).SetAsInteger(2);
+    cached->Post();
+    cached->First();
+    cached->Delete();
+    EXPECT_EQ(storedIds(), QList<int>{1}) << "cached changes stay local";
+    EXPECT_TRUE(cached->UpdatesPending());
+    cached->ApplyUpdates();
+    write.Commit();
+    EXPECT_EQ(storedIds(), QList<int>{2});
+    EXPECT_EQ(cached->FieldByName(QStringLiteral("C_ID")).AsInteger(), 2);
+    EXPECT_FALSE(cached->UpdatesPending());
+}
+
+TEST_F(FbDataSetTest, ClientErrorsCarryTheirCodes)
+{
+    TFbTransaction t(FDb);
+    t.Start();
+    try {
+        t.ExecuteImmediate(QStringLiteral("INSERT INTO T_Item (C_ID) VALUES (NULL)"));
+        FAIL() << "a NULL key was accepted";
+    } catch (const EFbError& e) {
+        EXPECT_NE(e.ErrorCode(), 0);
+        EXPECT_FALSE(e.IsLostConnection());
+        EXPECT_FALSE(e.Message().isEmpty());
+    }
+    TFbDatabase missing;
+    try {
+        missing.Connect(FDir.filePath(QStringLiteral("none.fdb")), TestSupport::EmbeddedUser, QString(), QStringLiteral("UTF8"));
+        FAIL() << "a missing file opened";
+    } catch (const EFbError& e) {
+        EXPECT_TRUE(e.HasErrorCode(335544344L)) << e.Message().toStdString();  // I/O error
+    }
+}
+
+}  // namespace
