@@ -1,0 +1,128 @@
+// Date arithmetic and tolerant comparison on the hot paths of calendar views and record lists, each beside the
+// bare operation it wraps, so the overhead reads as a ratio.
+
+#include "qxCalendarUtils.h"
+#include "qxDateUtils.h"
+#include "qxMathUtils.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Date-times spread over 1850..2100 with times of day, some before 1900 (negative), a few null.
+const std::vector<TDateTime>& Values()
+{
+    static const std::vector<TDateTime> values = [] {
+        std::mt19937 random(42);
+        std::uniform_real_distribution<double> spread(EncodeDate(1850, 1, 1), EncodeDate(2100, 1, 1));
+        std::vector<TDateTime> v(4096);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = i % 64 == 0 ? TDateUtils::NullDateTime : spread(random);
+        return v;
+    }();
+    return values;
+}
+
+template <typename Op>
+void Pairwise(benchmark::State& state, Op op)
+{
+    const std::vector<TDateTime>& v = Values();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(op(v[i], v[(i + 1) & 4095]));
+        i = (i + 1) & 4095;
+    }
+}
+
+void BM_BareDoubleEquals(benchmark::State& state) { Pairwise(state, [](double a, double b) { return a == b; }); }
+void BM_SameValue(benchmark::State& state) { Pairwise(state, [](double a, double b) { return TMathUtils::SameValue(a, b); }); }
+void BM_BareDoubleGreater(benchmark::State& state) { Pairwise(state, [](double a, double b) { return a > b; }); }
+void BM_GreaterThan(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double b) { return TMathUtils::GreaterThan(a, b); });
+}
+void BM_BareNullTest(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double) { return a == TDateUtils::NullDateTime; });
+}
+void BM_InvalidDateTime(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double) { return TDateUtils::InvalidDateTime(a); });
+}
+void BM_SameDateTime(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double b) { return TDateUtils::SameDateTime(a, b); });
+}
+void BM_CompareDateTime(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double b) { return TDateUtils::CompareDateTime(a, b); });
+}
+void BM_BareMinuteDifference(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double b) { return int((a - b) * MinsPerDay); });
+}
+void BM_MinutesBetween(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double b) { return TDateUtils::MinutesBetween(a, b); });
+}
+
+void BM_BareEncodeDate(benchmark::State& state)
+{
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EncodeDate(1900 + i % 200, 1 + i % 12, 1 + i % 28));
+        ++i;
+    }
+}
+void BM_LastDayOfAMonth(benchmark::State& state)
+{
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TDateUtils::LastDayOfAMonth(1900 + i % 200, 1 + i % 12));
+        ++i;
+    }
+}
+void BM_MergeDateTime(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double b) { return TDateUtils::MergeDateTime(a, b); });
+}
+
+void BM_BareDecodeDate(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double) {
+        int y, m, d;
+        DecodeDate(a, y, m, d);
+        return y + m + d;
+    });
+}
+void BM_GetWeekNumber(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double) { return TCalendarUtils::GetWeekNumber(a, DayMonday, fwoyFirstFourDays); });
+}
+void BM_GetNextDayOfWeek(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double) { return TCalendarUtils::GetNextDayOfWeek(a, {DaySaturday, DaySunday}); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareDoubleEquals);
+BENCHMARK(BM_SameValue);
+BENCHMARK(BM_BareDoubleGreater);
+BENCHMARK(BM_GreaterThan);
+BENCHMARK(BM_BareNullTest);
+BENCHMARK(BM_InvalidDateTime);
+BENCHMARK(BM_SameDateTime);
+BENCHMARK(BM_CompareDateTime);
+BENCHMARK(BM_BareMinuteDifference);
+BENCHMARK(BM_MinutesBetween);
+BENCHMARK(BM_BareEncodeDate);
+BENCHMARK(BM_LastDayOfAMonth);
+BENCHMARK(BM_MergeDateTime);
+BENCHMARK(BM_BareDecodeDate);
+BENCHMARK(BM_GetWeekNumber);
+BENCHMARK(BM_GetNextDayOfWeek);
+
+BENCHMARK_MAIN();

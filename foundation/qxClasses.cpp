@@ -1,0 +1,209 @@
+#include "qxClasses.h"
+
+#include "qxException.h"
+
+#include <algorithm>
+
+namespace {
+
+void CheckIndex(int index, int count)
+{
+    if (index < 0 || index >= count)
+        throw EArgumentOutOfRangeException();
+}
+
+}  // namespace
+
+int TMethodList::Add(const TMethod& AMethod)
+{
+    FMethods.push_back(AMethod);
+    return Count() - 1;
+}
+
+int TMethodList::Remove(const TMethod& AMethod)
+{
+    const int index = IndexOf(AMethod);
+    if (index >= 0)
+        FMethods.erase(FMethods.begin() + index);
+    return index;
+}
+
+void TMethodList::Delete(int AIndex)
+{
+    CheckIndex(AIndex, Count());
+    FMethods.erase(FMethods.begin() + AIndex);
+}
+
+void TMethodList::Clear()
+{
+    FMethods.clear();
+}
+
+int TMethodList::IndexOf(const TMethod& AMethod) const
+{
+    const auto it = std::find(FMethods.begin(), FMethods.end(), AMethod);
+    return it == FMethods.end() ? -1 : int(it - FMethods.begin());
+}
+
+TMethod TMethodList::Get(int Index) const
+{
+    CheckIndex(Index, Count());
+    return FMethods[Index];
+}
+
+void TMethodList::Put(int Index, const TMethod& Value)
+{
+    CheckIndex(Index, Count());
+    FMethods[Index] = Value;
+}
+
+int TIntegerList::Add(qint32 AValue)
+{
+    FList.append(AValue);
+    return Count() - 1;
+}
+
+void TIntegerList::AddValues(const TIntegerDynArray& AValues)
+{
+    FList.append(AValues);
+}
+
+int TIntegerList::Remove(qint32 AValue)
+{
+    const int index = IndexOf(AValue);
+    if (index >= 0)
+        FList.removeAt(index);
+    return index;
+}
+
+void TIntegerList::Delete(int AIndex)
+{
+    CheckIndex(AIndex, Count());
+    FList.removeAt(AIndex);
+}
+
+void TIntegerList::Clear()
+{
+    FList.clear();
+}
+
+int TIntegerList::IndexOf(qint32 AValue) const
+{
+    return int(FList.indexOf(AValue));
+}
+
+qint32 TIntegerList::Get(int Index) const
+{
+    CheckIndex(Index, Count());
+    return FList[Index];
+}
+
+void TIntegerList::Put(int Index, qint32 Value)
+{
+    CheckIndex(Index, Count());
+    FList[Index] = Value;
+}
+
+int TIntegerStringMap::IndexOfKey(qint32 AKey) const
+{
+    if (FSorted) {
+        int low = 0;
+        int high = FCount - 1;
+        while (low <= high) {
+            const int middle = (low + high) / 2;
+            const qint32 key = FList[middle].Int;
+            if (key < AKey)
+                low = middle + 1;
+            else if (key > AKey)
+                high = middle - 1;
+            else
+                return middle;
+        }
+        return -1;
+    }
+    for (int i = 0; i < FCount; ++i)
+        if (FList[i].Int == AKey)
+            return i;
+    return -1;
+}
+
+void TIntegerStringMap::Grow()
+{
+    int delta = 4;
+    if (FCapacity > 64)
+        delta = FCapacity / 4;
+    else if (FCapacity > 8)
+        delta = 16;
+    FCapacity += delta;
+    FList.resize(FCapacity);
+}
+
+void TIntegerStringMap::Sort()
+{
+    std::sort(FList.begin(), FList.begin() + FCount,
+              [](const TIntStrPair& a, const TIntStrPair& b) { return a.Int < b.Int; });
+}
+
+void TIntegerStringMap::SetValueOfKey(qint32 AKey, const QString& AValue)
+{
+    const int index = IndexOfKey(AKey);
+    if (index >= 0) {
+        FList[index].Str = AValue;
+        return;
+    }
+    if (FCount == FCapacity)
+        Grow();
+    FList[FCount] = TIntStrPair{AKey, AValue};
+    ++FCount;
+    if (FSorted)
+        Sort();
+}
+
+QString TIntegerStringMap::GetValueByKey(qint32 AKey) const
+{
+    const int index = IndexOfKey(AKey);
+    return index < 0 ? QString() : FList[index].Str;
+}
+
+void TIntegerStringMap::DeleteByKey(qint32 AKey)
+{
+    const int index = IndexOfKey(AKey);
+    if (index >= 0)
+        DeleteByIndex(index);
+}
+
+void TIntegerStringMap::DeleteByIndex(int AIndex)
+{
+    Q_ASSERT(AIndex >= 0 && AIndex < FCount);
+    std::move(FList.begin() + AIndex + 1, FList.begin() + FCount, FList.begin() + AIndex);
+    --FCount;
+    FList[FCount] = TIntStrPair();
+}
+
+qint32 TIntegerStringMap::GetKeyByIndex(int AIndex) const
+{
+    Q_ASSERT(AIndex >= 0 && AIndex < FCount);
+    return FList[AIndex].Int;
+}
+
+QString TIntegerStringMap::GetValueByIndex(int AIndex) const
+{
+    Q_ASSERT(AIndex >= 0 && AIndex < FCount);
+    return FList[AIndex].Str;
+}
+
+void TIntegerStringMap::Clear()
+{
+    if (FCount == 0)
+        return;
+    std::vector<TIntStrPair>().swap(FList);
+    FCount = 0;
+    FCapacity = 0;
+}
+
+void TIntegerStringMap::SetSorted(bool Value)
+{
+    if (Value && !FSorted)
+        Sort();
+    FSorted = Value;
+}

@@ -1,0 +1,78 @@
+#include "qxLanguageEnvironment.h"
+
+#include "qxWinLangID.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QStandardPaths>
+
+namespace {
+
+TqxLanguageEnvironment& Active()
+{
+    static TqxLanguageEnvironment env = TqxLanguageEnvironment::Defaults();
+    return env;
+}
+
+template <typename T>
+void Keep(T& target, T& source)
+{
+    if (source)
+        target = std::move(source);
+}
+
+}  // namespace
+
+TqxLanguageEnvironment TqxLanguageEnvironment::Defaults()
+{
+    TqxLanguageEnvironment env;
+    env.ProgramDir = [] { return QCoreApplication::applicationDirPath(); };
+    env.AppDataDir = [] { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); };
+    env.IsPortableEdition = [] {
+        return QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/PortableEdition.ini"));
+    };
+    env.ProductName = [] { return QCoreApplication::applicationName(); };
+    env.UserDefaultLangID = [] { return TqxWinLangID::FromLocale(QLocale::system()); };
+    env.SystemIsFarEastOrMiddleEast = [] { return TqxWinLangID::IsFarEastOrMiddleEast(QLocale::system()); };
+    env.MenuFont = [] {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return QApplication::font("QMenu");
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    };
+    return env;
+}
+
+const TqxLanguageEnvironment& TqxLanguageEnvironment::Current()
+{
+    return Active();
+}
+
+void TqxLanguageEnvironment::Set(TqxLanguageEnvironment AEnvironment)
+{
+    TqxLanguageEnvironment& env = Active();
+    Keep(env.ProgramDir, AEnvironment.ProgramDir);
+    Keep(env.AppDataDir, AEnvironment.AppDataDir);
+    Keep(env.IsPortableEdition, AEnvironment.IsPortableEdition);
+    Keep(env.ProductName, AEnvironment.ProductName);
+    Keep(env.UserDefaultLangID, AEnvironment.UserDefaultLangID);
+    Keep(env.SystemIsFarEastOrMiddleEast, AEnvironment.SystemIsFarEastOrMiddleEast);
+    Keep(env.MenuFont, AEnvironment.MenuFont);
+}
+
+void TqxLanguageEnvironment::Reset()
+{
+    Active() = Defaults();
+}
+
+TqxLanguageEnvironmentScope::TqxLanguageEnvironmentScope(TqxLanguageEnvironment AEnvironment)
+    : FPrevious(TqxLanguageEnvironment::Current())
+{
+    TqxLanguageEnvironment::Set(std::move(AEnvironment));
+}
+
+TqxLanguageEnvironmentScope::~TqxLanguageEnvironmentScope()
+{
+    Active() = std::move(FPrevious);
+}

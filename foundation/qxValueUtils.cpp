@@ -1,0 +1,300 @@
+#include "qxValueUtils.h"
+
+#include "qxDateTime.h"
+#include "qxDateUtils.h"
+#include "qxException.h"
+#include "qxFormat.h"
+#include "qxMathUtils.h"
+#include "qxRSStore.h"
+#include "qxStrUtils.h"
+#include "qxSysUtils.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+namespace {
+
+bool IsEmptyVariant(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool IsDateVariant(const QVariant& v)
+{
+    const int t = v.typeId();
+    return t == QMetaType::QDateTime || t == QMetaType::QDate;
+}
+
+TDateTime VariantToDateTime(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QDate ? QDateToDateTime(v.toDate()) : QDateTimeToDateTime(v.toDateTime());
+}
+
+bool IsFloatVariant(const QVariant& v)
+{
+    const int t = v.typeId();
+    return t == QMetaType::Double || t == QMetaType::Float;
+}
+
+bool IsIntegerVariant(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsTextVariant(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QChar;
+}
+
+bool IsArrayVariant(const QVariant& v)
+{
+    const int t = v.typeId();
+    return t == QMetaType::QVariantList || t == QMetaType::QStringList || t == QMetaType::QByteArray ||
+           t == QMetaType::QByteArrayList;
+}
+
+// A number as the class library's variants see it: True is -1, a date its day count. A long double holds every
+// 64-bit integer exactly.
+long double NumberOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? -1 : 0;
+    if (IsDateVariant(v))
+        return VariantToDateTime(v);
+    if (v.typeId() == QMetaType::ULongLong)
+        return (long double)v.toULongLong();
+    if (IsIntegerVariant(v))
+        return (long double)v.toLongLong();
+    if (IsTextVariant(v)) {
+        long double value = 0;
+        if (!TStrUtils::TryStrToFloat(v.toString(), value))
+            throw EConvertError(QStringLiteral("Could not convert variant of type (String) into type (Double)"));
+        return value;
+    }
+    return (long double)v.toDouble();
+}
+
+bool IsNumberLike(const QVariant& v)
+{
+    return IsIntegerVariant(v) || IsFloatVariant(v) || IsDateVariant(v);
+}
+
+// The class library's variant "=": empties equal each other and nothing else; numbers by value; texts exactly;
+// a text and a number by the number the text reads as (raising when it reads as none).
+bool VariantEquals(const QVariant& a, const QVariant& b)
+{
+    const bool emptyA = IsEmptyVariant(a);
+    const bool emptyB = IsEmptyVariant(b);
+    if (emptyA || emptyB)
+        return emptyA && emptyB;
+    if (IsTextVariant(a) && IsTextVariant(b))
+        return a.toString() == b.toString();
+    if ((IsNumberLike(a) || IsTextVariant(a)) && (IsNumberLike(b) || IsTextVariant(b)))
+        return NumberOf(a) == NumberOf(b);
+    return a == b;
+}
+
+bool IsDecimalInteger(const QString& s)
+{
+    const QString t = s.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    if (i == t.size())
+        return false;
+    for (; i < t.size(); ++i)
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+    return true;
+}
+
+bool IsHex(QChar c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool AllHex(const QString& s, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i)
+        if (!IsHex(s[i]))
+            return false;
+    return true;
+}
+
+QString VersionPart(int AValue)
+{
+    return AValue == 0 ? QStringLiteral("0") : Format(QStringLiteral("%.2d"), {AValue});
+}
+
+}  // namespace
+
+namespace TqxUtils {
+
+QVariant iif(bool ACondition, const QVariant& ATrueResult, const QVariant& AFalseResult)
+{
+    return ACondition ? ATrueResult : AFalseResult;
+}
+
+bool InDynArray(qint32 AValue, const TIntegerDynArray& AArray)
+{
+    return AArray.contains(AValue);
+}
+
+bool InDynArray(const TIntegerDynArray& AValues, const TIntegerDynArray& AArray)
+{
+    return std::any_of(AValues.begin(), AValues.end(), [&](qint32 v) { return AArray.contains(v); });
+}
+
+bool InDynArray(const QString& AValue, const TStringDynArray& AArray, bool AIgnoreCase)
+{
+    return std::any_of(AArray.begin(), AArray.end(),
+                       [&](const QString& s) { return AIgnoreCase ? AnsiSameText(s, AValue) : s == AValue; });
+}
+
+bool SameValue(const QByteArray& AStream1, const QByteArray& AStream2)
+{
+    return AStream1 == AStream2;
+}
+
+bool SameValue(const QVariant& AValue1, const QVariant& AValue2)
+{
+    if (IsDateVariant(AValue1) && IsDateVariant(AValue2))
+        return TDateUtils::SameDateTime(VariantToDateTime(AValue1), VariantToDateTime(AValue2));
+    if (IsFloatVariant(AValue1) && IsFloatVariant(AValue2)) {
+        if (AValue1.typeId() == QMetaType::Float && AValue2.typeId() == QMetaType::Float)
+            return TMathUtils::SameValue(AValue1.toFloat(), AValue2.toFloat());
+        return TMathUtils::SameValue(AValue1.toDouble(), AValue2.toDouble());
+    }
+    return VariantEquals(AValue1, AValue2);
+}
+
+bool SafeVarSameValue(const QVariant& AValue1, const QVariant& AValue2)
+{
+    if (IsArrayVariant(AValue1) || IsArrayVariant(AValue2))
+        return false;
+    try {
+        return VariantEquals(AValue1, AValue2);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool TryStringToGUID(const QString& S, QUuid& Value)
+{
+    QString braced;
+    if (S.size() == 32) {
+        if (!AllHex(S, 0, 32))
+            return false;
+        braced = QLatin1Char('{') + S.mid(0, 8) + QLatin1Char('-') + S.mid(8, 4) + QLatin1Char('-') + S.mid(12, 4) +
+                 QLatin1Char('-') + S.mid(16, 4) + QLatin1Char('-') + S.mid(20, 12) + QLatin1Char('}');
+    } else {
+        if (S.size() != 38 || S[0] != '{' || S[37] != '}')
+            return false;
+        for (const int dash : {9, 14, 19, 24})
+            if (S[dash] != '-')
+                return false;
+        if (!AllHex(S, 1, 9) || !AllHex(S, 10, 14) || !AllHex(S, 15, 19) || !AllHex(S, 20, 24) || !AllHex(S, 25, 37))
+            return false;
+        braced = S;
+    }
+    Value = QUuid::fromString(braced);
+    return true;
+}
+
+QUuid StringToGUID(const QString& Value)
+{
+    QUuid guid;
+    if (!TryStringToGUID(Value, guid))
+        throw EConvertError(QStringLiteral("'%1' is not a valid GUID value").arg(Value));
+    return guid;
+}
+
+QString GUIDToString(const QUuid& Value)
+{
+    return Value.toString(QUuid::WithBraces).toUpper();
+}
+
+QString GetNewGUIDAsString()
+{
+    return GUIDToString(QUuid::createUuid());
+}
+
+QString GetNewGUIDAsStringExcludeBraces()
+{
+    const QString braced = GetNewGUIDAsString();
+    return braced.mid(1, braced.size() - 2);
+}
+
+TStringDynArray MakeStringDynArray(std::initializer_list<QString> AStrs)
+{
+    return TStringDynArray(AStrs);
+}
+
+TIntegerDynArray MakeIntegerDynArray(std::initializer_list<qint32> AInts)
+{
+    return TIntegerDynArray(AInts);
+}
+
+TIntegerDynArray ReverseDynArray(const TIntegerDynArray& AArray)
+{
+    TIntegerDynArray result(AArray.crbegin(), AArray.crend());
+    return result;
+}
+
+TStringDynArray CombineDynArray(const TStringDynArray& AArray1, const TStringDynArray& AArray2)
+{
+    return AArray1 + AArray2;
+}
+
+TStringDynArray RemoveFromDynArray(const TStringDynArray& AArray1, const TStringDynArray& AArray2)
+{
+    TStringDynArray result;
+    for (const QString& s : AArray1)
+        if (!AArray2.contains(s, Qt::CaseSensitive))
+            result.append(s);
+    return result;
+}
+
+QString BoolToLocalYesNoStr(bool ABool)
+{
+    return TqxRSStore::Sole().Get(ABool ? QStringLiteral("Yes") : QStringLiteral("No"));
+}
+
+bool StrToBool(const QString& AStr)
+{
+    const TqxRSStore& store = TqxRSStore::Sole();
+    for (const QString& yes : {store.Get(QStringLiteral("Yes")), store.Get(QStringLiteral("True")),
+                               QStringLiteral("Yes"), QStringLiteral("True"), QStringLiteral("Y"), QStringLiteral("T")})
+        if (!yes.isEmpty() && AnsiSameText(AStr, yes))
+            return true;
+    if (!IsDecimalInteger(AStr))
+        return false;
+    const QString digits = AStr.trimmed();
+    return std::any_of(digits.begin(), digits.end(), [](QChar c) { return c >= '1' && c <= '9'; });
+}
+
+QString FormatVersion(int AMajorVer, int AMinorVer, int AReleaseVer, int ABuildVer)
+{
+    if (AReleaseVer == 0)
+        return Format(QStringLiteral("%d.%s (Build %d)"), {AMajorVer, VersionPart(AMinorVer), ABuildVer});
+    return Format(QStringLiteral("%d.%s.%s (Build %d)"),
+                  {AMajorVer, VersionPart(AMinorVer), VersionPart(AReleaseVer), ABuildVer});
+}
+
+}  // namespace TqxUtils

@@ -1,0 +1,10 @@
+#pragma once
+// Text comparisons of the class library that the rest of the code shares.
+
+#include <QString>
+
+// Equal ignoring letter case (Unicode case folding, the same in every locale).
+inline bool AnsiSameText(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
