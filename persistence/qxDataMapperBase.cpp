@@ -5,12 +5,16 @@
 #include "qxDomainBase.h"
 #include "qxDomainNotificationMgr.h"
 #include "qxFormat.h"
+#include "qxFoundationStandIns.h"
+#include "qxRSStore.h"
+#include "qxValueUtils.h"
 
 #include <QHash>
 #include <QStringList>
 #include <mutex>
 
-using namespace TqxPersistStandIn;
+using TqxPersistStandIn::RunBehindWaitMessage;
+using TqxUtils::InvalidID;
 
 namespace {
 
@@ -67,7 +71,7 @@ void CopyField(const TqxField& source, TqxField& dest)
 
 bool SameNonNull(const TqxField& a, const TqxField& b)
 {
-    return !a.IsNull() && !b.IsNull() && SafeVarSameValue(a.Value(), b.Value());
+    return !a.IsNull() && !b.IsNull() && TqxUtils::SafeVarSameValue(a.Value(), b.Value());
 }
 
 // The record's own writes and the save's DecodeDataHolder run however the write ends.
@@ -184,7 +188,7 @@ void TDataMapper::DoUpdate(TDomainObject& object)
         // Editing an empty data set would insert: a row deleted meanwhile must not come back half-filled.
         if (row->Eof())
             throw EqxDBException(
-                RSText("RecordHasDeletedByOtherUser", QStringLiteral("This item has been deleted by other user.")));
+                TqxRSStore::Sole().Get(QStringLiteral("RecordHasDeletedByOtherUser")));
         row->Edit();
         CopyDataHolder(holder, *row, true);
         row->Post();
@@ -344,7 +348,7 @@ bool TRecordFinder::RecordExists(const QString& fieldNames, const QVariant& fiel
     QStringList conditions;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QVariant value = i < values.size() ? values[i] : QVariant();
-        if (VarIsNull(value))
+        if (IsNullValue(value))
             conditions << u'(' + names[i] + QStringLiteral(" IS NULL)");
         else
             conditions << u'(' + names[i] + u'=' + FConn.VarToSQL(value) + u')';

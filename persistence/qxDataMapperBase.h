@@ -6,7 +6,7 @@
 
 #include "qxDB.h"
 #include "qxDomainClass.h"
-#include "qxTypes.h"
+#include "qxRecordTypes.h"
 
 #include <QString>
 #include <functional>

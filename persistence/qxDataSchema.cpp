@@ -2,12 +2,10 @@
 
 #include "qxAnsi.h"
 #include "qxFormat.h"
-#include "qxFoundationStandIns.h"
+#include "qxRSStore.h"
 
 #include <QStringList>
 #include <mutex>
-
-using namespace TqxPersistStandIn;
 
 namespace {
 
@@ -39,7 +37,7 @@ QString CannotBeNullMessage(const TqxFieldDef& def)
 {
     const QString fmt = !def.CannotBeNullErrMsg.isEmpty()
                             ? def.CannotBeNullErrMsg
-                            : RSText("FieldCannotBeNullFmt", QStringLiteral("%0:s cannot be empty!"));
+                            : TqxRSStore::Sole().Get(QStringLiteral("FieldCannotBeNullFmt"));
     return Format(fmt, {def.DisplayName});
 }
 
@@ -48,14 +46,14 @@ QString SizeTooLongMessage(const TqxFieldDef& def)
     const QString fmt =
         !def.SizeTooLongErrMsg.isEmpty()
             ? def.SizeTooLongErrMsg
-            : RSText("StrFieldSizeTooLongFmt", QStringLiteral("%0:s cannot be more than %1:d characters in size!"));
+            : TqxRSStore::Sole().Get(QStringLiteral("StrFieldSizeTooLongFmt"));
     return Format(fmt, {def.DisplayName, def.Size});
 }
 
 QString DupFieldValueMessage(const TqxUniqueDef& def)
 {
     const QString fmt =
-        !def.ErrMsg().isEmpty() ? def.ErrMsg() : RSText("DupFieldValueFmt", QStringLiteral("%0:s cannot be duplicated!"));
+        !def.ErrMsg().isEmpty() ? def.ErrMsg() : TqxRSStore::Sole().Get(QStringLiteral("DupFieldValueFmt"));
     return Format(fmt, {def.FieldDisplayNames()});
 }
 
@@ -155,11 +153,11 @@ void TqxDataSchema::CheckField(const IRecordGettable& record, const TqxFieldDef&
     record.GetFieldValue(def.FieldName, value);
     const bool isKey = QString::compare(def.FieldName, record.GetKeyFieldName(), Qt::CaseInsensitive) == 0;
     if (def.Required && !isKey) {
-        const bool empty = VarIsNull(value) || (IsTextType(def.DataType) && value.toString().isEmpty());
+        const bool empty = IsNullValue(value) || (IsTextType(def.DataType) && value.toString().isEmpty());
         if (empty)
             throw EqxFieldCannotBeNullException(record.GetTableName(), def);
     }
-    if (def.Size > 0 && IsTextType(def.DataType) && !VarIsNull(value)) {
+    if (def.Size > 0 && IsTextType(def.DataType) && !IsNullValue(value)) {
         if (TAnsiCodePage::FromUnicode(value.toString()).size() > def.Size)
             throw EqxFieldSizeTooLongException(record.GetTableName(), def);
     }

@@ -6,7 +6,7 @@
 
 #include "qxException.h"
 #include "qxDataSet.h"
-#include "qxTypes.h"
+#include "qxRecordTypes.h"
 
 #include <QString>
 #include <functional>

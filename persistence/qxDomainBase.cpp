@@ -1,11 +1,14 @@
 #include "qxDomainBase.h"
 
+#include "qxDBUtils.h"
 #include "qxDataMapperBase.h"
 #include "qxDataSchema.h"
+#include "qxDateUtils.h"
+#include "qxRSStore.h"
 
 #include <algorithm>
 
-using namespace TqxPersistStandIn;
+using TqxUtils::InvalidID;
 
 namespace {
 
@@ -245,7 +248,7 @@ void TDomainObject::SetName(const QString& value)
 QString TDomainObject::DisplayName() const
 {
     const QString name = Name();
-    return name.isEmpty() ? RSText("NoName", QStringLiteral("Untitled")) : name;
+    return name.isEmpty() ? TqxRSStore::Sole().Get(QStringLiteral("NoName")) : name;
 }
 
 bool TDomainObject::GetModified() const
@@ -486,7 +489,7 @@ TqxField& TDomainObject::FieldByName(const QString& fieldName) const
 TDateTime TDomainObject::GetDateTimeValue(const QString& fieldName) const
 {
     const TqxField& field = FieldByName(fieldName);
-    return field.IsNull() ? InvalidDate : field.AsDateTime();
+    return field.IsNull() ? TDateUtils::NullDateTime : field.AsDateTime();
 }
 
 TDateTime TDomainObject::GetDateValue(const QString& fieldName) const
@@ -497,7 +500,7 @@ TDateTime TDomainObject::GetDateValue(const QString& fieldName) const
 void TDomainObject::SetDateTimeValue(const QString& fieldName, TDateTime value)
 {
     TqxField& field = FieldByName(fieldName);
-    if (IsNullDateTime(value))
+    if (TDBUtils::IsNullDateTime(value))
         field.Clear();
     else
         field.SetAsDateTime(value);
@@ -505,7 +508,7 @@ void TDomainObject::SetDateTimeValue(const QString& fieldName, TDateTime value)
 
 void TDomainObject::SetDateValue(const QString& fieldName, TDateTime value)
 {
-    SetDateTimeValue(fieldName, IsNullDateTime(value) ? value : DatePart(value));
+    SetDateTimeValue(fieldName, TDBUtils::IsNullDateTime(value) ? value : DatePart(value));
 }
 
 int TDomainObject::GetIDValue(const QString& fieldName) const

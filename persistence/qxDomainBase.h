@@ -6,11 +6,12 @@
 //
 // A record class declares QX_DOMAIN_OBJECT in its body and QX_DEFINE_DOMAIN_CLASS(Class, Parent) in its .cpp.
 
+#include "qxClasses.h"
 #include "qxDB.h"
 #include "qxDomainClass.h"
-#include "qxFoundationStandIns.h"
 #include "qxMethod.h"
-#include "qxTypes.h"
+#include "qxRecordTypes.h"
+#include "qxValueUtils.h"
 
 #include <QHash>
 #include <QString>
@@ -55,7 +56,10 @@ public:                                                                         
                                                                                    \
 private:
 
-class TDomainObject : public IDataMapperPartner, public IDomainObserver, public IRecordGettable {
+class TDomainObject : public TNoRefInterfacedObject,
+                      public IDataMapperPartner,
+                      public IDomainObserver,
+                      public IRecordGettable {
 public:
     using TMeta = TDomainMeta;
     static TDomainClass ClassType();
@@ -64,7 +68,7 @@ public:
     // The record with this key, loaded through its class's mapper (online or offline); the null identifier gives
     // a new record in insert state on which InitNew ran.
     template <class T = TDomainObject>
-    static TDomainPtr<T> Create(int key = TqxPersistStandIn::InvalidID, bool online = false);
+    static TDomainPtr<T> Create(int key = TqxUtils::InvalidID, bool online = false);
     // Over a given holder: owning loads the holder's record into a holder of its own and copies the holder's
     // modified columns over it; sharing sits on the holder's current row and follows it.
     template <class T = TDomainObject>
@@ -75,9 +79,11 @@ public:
     static TDomainPtr<T> CreateCopy(TDomainObject& source, bool online);
 
     TDomainObject();
-    virtual ~TDomainObject();
-    TDomainObject(const TDomainObject&) = delete;
-    TDomainObject& operator=(const TDomainObject&) = delete;
+    ~TDomainObject() override;
+
+    // Unregisters observers and tells the free listeners while every override still runs. TDomainPtr calls it;
+    // an owner that frees a record another way (an owning object list) calls it first.
+    void BeforeDestruction();
 
     bool ReadOnly() const { return FReadOnly; }
     const IDataSetSourcePtr& DataHolder() const { return FDataHolder; }
@@ -130,7 +136,7 @@ public:
     // Save with every exception swallowed.
     void SafeSave();
 
-    bool IsNew() const { return Key() == TqxPersistStandIn::InvalidID; }
+    bool IsNew() const { return Key() == TqxUtils::InvalidID; }
     // The holder is in edit or insert state, or has a current row.
     bool IsEffective() const;
     void EnsureEditMode();
@@ -169,8 +175,6 @@ protected:
     void ConstructOver(IDataSetSourcePtr dataHolder, bool ownsDataHolder, bool online, bool decodeDataHolder,
                        bool readOnly);
     void ConstructCopy(TDomainObject& source, bool online);
-    // Unregisters observers and tells the free listeners while every override still runs.
-    void BeforeDestruction();
 
     // The first step of every constructor.
     virtual void InitFields() {}
@@ -216,7 +220,7 @@ private:
     bool FReadOnly = false;
     IDataSetSourcePtr FDataHolder;
     bool FOwnsDataHolder = false;
-    int FPreGeneratedKey = TqxPersistStandIn::InvalidID;
+    int FPreGeneratedKey = TqxUtils::InvalidID;
     std::unique_ptr<TFieldOnChangeInfos> FFieldOnChangeInfos;
     std::unique_ptr<QHash<QString, std::vector<std::function<void()>>>> FFieldValueChangedListeners;
     int FDisableFieldOnChangeCount = 0;

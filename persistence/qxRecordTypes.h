@@ -6,6 +6,12 @@
 #include <QString>
 #include <QVariant>
 
+// A column value that stands for NULL: an invalid or a null variant.
+inline bool IsNullValue(const QVariant& value)
+{
+    return !value.isValid() || value.isNull();
+}
+
 class IRecordGettable {
 public:
     // The implementing object itself, so that a finder can tell a record from the others.
