@@ -74,6 +74,25 @@ bool SameNonNull(const TqxField& a, const TqxField& b)
     return !a.IsNull() && !b.IsNull() && TqxUtils::SafeVarSameValue(a.Value(), b.Value());
 }
 
+// Column i to column i, or by name when the two have different columns; `skip` leaves a source column out.
+template <class Skip>
+void CopyColumns(IDataSetSource& source, IDataSetSource& dest, Skip skip)
+{
+    TqxDataSet& from = source.DataSet();
+    TqxDataSet& to = dest.DataSet();
+    if (from.FieldCount() != to.FieldCount()) {
+        TDataSetUtils::CopyDataSetValues(from, to);
+        return;
+    }
+    for (int i = 0; i < from.FieldCount(); ++i) {
+        const TqxField& s = from.Fields()[i];
+        TqxField& d = to.Fields()[i];
+        if (SameNonNull(s, d) || skip(s))
+            continue;
+        CopyField(s, d);
+    }
+}
+
 // The record's own writes and the save's DecodeDataHolder run however the write ends.
 template <class F>
 void WithDecodeAfter(TDomainObject& object, F&& write)
@@ -96,21 +115,7 @@ IDataMapperSourcePtr TDataMapper::GetDataMapper(TDomainClass domainClass)
 
 void TDataMapper::CopyDataHolder(IDataSetSource& source, IDataSetSource& dest, bool copyOnlyModifiedFields)
 {
-    TqxDataSet& from = source.DataSet();
-    TqxDataSet& to = dest.DataSet();
-    if (from.FieldCount() != to.FieldCount()) {
-        TDataSetUtils::CopyDataSetValues(from, to);
-        return;
-    }
-    for (int i = 0; i < from.FieldCount(); ++i) {
-        const TqxField& s = from.Fields()[i];
-        TqxField& d = to.Fields()[i];
-        if (SameNonNull(s, d))
-            continue;
-        if (copyOnlyModifiedFields && !s.IsModified())
-            continue;
-        CopyField(s, d);
-    }
+    CopyColumns(source, dest, [&](const TqxField& s) { return copyOnlyModifiedFields && !s.IsModified(); });
 }
 
 void TDataMapper::Get(int key, TDomainObject& object, bool online)
@@ -163,9 +168,7 @@ void TDataMapper::DoInsert(TDomainObject& object)
             holder.Edit();
             return;
         }
-        const QString table = object.DomainClassType()->GetActualTableName();
-        IDataSetSourcePtr row =
-            ExecuteQuery(Format(QStringLiteral("SELECT * FROM %s WHERE 1<>1"), {table}), dstOnline);
+        IDataSetSourcePtr row = GetConnection().CreateDataHolder(object.DomainClassType()->GetActualTableName(), true);
         row->Insert();
         CopyDataHolder(holder, *row, false);
         row->Post();
@@ -190,7 +193,7 @@ void TDataMapper::DoUpdate(TDomainObject& object)
             throw EqxDBException(
                 TqxRSStore::Sole().Get(QStringLiteral("RecordHasDeletedByOtherUser")));
         row->Edit();
-        CopyDataHolder(holder, *row, true);
+        CopyColumns(holder, *row, [&](const TqxField& s) { return !object.FieldChangedSinceSave(s); });
         row->Post();
     });
 }
@@ -228,6 +231,8 @@ void TDataMapper::Save(TDomainObject& object)
             });
         }
         committed = true;
+        if (!conn.IsOnlineDataSet(*object.DataHolder()))
+            object.RememberSavedValues();
         object.SetModified(false);
         object.EnsureEditMode();
     } catch (...) {
