@@ -21,4 +21,17 @@ inline bool IsPrintChar(QChar AChar)
     return AChar.unicode() >= 32 && AChar.unicode() <= 126;
 }
 
+// 0 to 15 for "0" to "9", "A" to "F" and "a" to "f"; -1 for any other character.
+inline int HexDigitValue(QChar AChar)
+{
+    const char16_t c = AChar.unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
 }  // namespace TCharUtils

@@ -61,6 +61,7 @@ private:
     struct TMemberTraits;
     template <class C, class... P>
     struct TMemberTraits<void (C::*)(P...)> {
+        using Class = C;
         template <auto M>
         static void Call(void* data, P... args)
         {
@@ -70,6 +71,7 @@ private:
     };
     template <class C, class... P>
     struct TMemberTraits<void (C::*)(P...) const> {
+        using Class = const C;
         template <auto M>
         static void Call(void* data, P... args)
         {
@@ -87,7 +89,9 @@ TMethod TMethod::Of(C* AObject)
     using Traits = TMemberTraits<decltype(AMember)>;
     TMethod m;
     m.Code = reinterpret_cast<void (*)()>(&Traits::template Call<AMember>);
-    m.Data = const_cast<void*>(static_cast<const void*>(AObject));
+    // The object as the member's own class: a base that is not the first one sits at another address.
+    typename Traits::Class* object = AObject;
+    m.Data = const_cast<void*>(static_cast<const void*>(object));
     m.FSignature = Traits::Tag();
     return m;
 }

@@ -21,7 +21,8 @@ QString TqxHashStrObjMap::HashKey(const QString& AKey) const
 
 int TqxHashStrObjMap::IndexOfKey(const QString& AKey) const
 {
-    return FIndex.value(HashKey(AKey), -1);
+    // A case-sensitive map looks the key up as it is, without a copy.
+    return FKeyIsCaseSensitive ? FIndex.value(AKey, -1) : FIndex.value(AKey.toCaseFolded(), -1);
 }
 
 void TqxHashStrObjMap::DeleteAt(int AIndex)

@@ -1,11 +1,10 @@
 #include "qxDBUtils.h"
 
 #include "qxDateUtils.h"
+#include "qxHostUtils.h"
+#include "qxTarvinSoftwareOptions.h"
 #include "qxValueUtils.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -23,22 +22,6 @@ bool IsServerText(const QString& text)
 {
     static const QRegularExpression server(QStringLiteral("^[^/\\\\\\s]+(/[0-9]+)?$"));
     return server.match(text).hasMatch();
-}
-
-// Until the network utilities are in: this computer's IPv4 addresses and host name.
-QStringList LocalIPs()
-{
-    QStringList ips;
-    for (const QHostAddress& address : QNetworkInterface::allAddresses())
-        if (address.protocol() == QAbstractSocket::IPv4Protocol)
-            ips << address.toString();
-    return ips;
-}
-
-// Until the shared options file is in, the database server listens on its default port.
-int SharedOptionsDBPort()
-{
-    return TDBUtils::DefaultServerPort;
 }
 
 }  // namespace
@@ -97,12 +80,12 @@ bool IsLocalHostServer(const QString& AServer)
     ExtractServerPort(AServer, host, port);
     if (host.isEmpty())
         return false;
-    QStringList local = LocalIPs();
-    local << QStringLiteral("localhost") << QStringLiteral("127.0.0.1") << QHostInfo::localHostName();
+    QStringList local = TqxUtils::GetLocalIPs();
+    local << QStringLiteral("localhost") << QStringLiteral("127.0.0.1") << TqxUtils::GetHostName();
     return local.contains(host, Qt::CaseInsensitive);
 }
 
-QString GetRealLocalHostServer(const QString& AServer) { return GetRealLocalHostServer(AServer, SharedOptionsDBPort()); }
+QString GetRealLocalHostServer(const QString& AServer) { return GetRealLocalHostServer(AServer, TTwOptions::Sole().DBPort()); }
 
 QString GetRealLocalHostServer(const QString& AServer, int ADBPort)
 {

@@ -1,12 +1,13 @@
 #include "qxLanguageEnvironment.h"
 
+#include "qxFileUtils.h"
+#include "qxPortableEdition.h"
+#include "qxVersionInfo.h"
 #include "qxWinLangID.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFontDatabase>
-#include <QStandardPaths>
 
 namespace {
 
@@ -29,11 +30,9 @@ TqxLanguageEnvironment TqxLanguageEnvironment::Defaults()
 {
     TqxLanguageEnvironment env;
     env.ProgramDir = [] { return QCoreApplication::applicationDirPath(); };
-    env.AppDataDir = [] { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); };
-    env.IsPortableEdition = [] {
-        return QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/PortableEdition.ini"));
-    };
-    env.ProductName = [] { return QCoreApplication::applicationName(); };
+    env.AppDataDir = [] { return TFileUtils::GetApplicationDataPath(); };
+    env.IsPortableEdition = [] { return TqxUtils::AppIsPortableEdition(); };
+    env.ProductName = [] { return TqxVersionInfo::GetProductName(); };
     env.UserDefaultLangID = [] { return TqxWinLangID::FromLocale(QLocale::system()); };
     env.SystemIsFarEastOrMiddleEast = [] { return TqxWinLangID::IsFarEastOrMiddleEast(QLocale::system()); };
     env.MenuFont = [] {

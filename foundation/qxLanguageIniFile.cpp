@@ -1,12 +1,12 @@
 #include "qxLanguageIniFile.h"
 
 #include "qxException.h"
+#include "qxFileUtils.h"
 #include "qxLanguageEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -69,13 +69,8 @@ void TUTF8IniFile::LoadFromText(const QString& AText)
 void TUTF8IniFile::SaveIniFile(const QString& AFileName) const
 {
     const QString fileName = AFileName.isEmpty() ? FFileName : AFileName;
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString& line : GetStrings())
-        bytes += line.toUtf8() + "\r\n";
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EInOutError(QStringLiteral("Cannot write the file \"%1\"").arg(fileName));
+    TFileUtils::WriteUTF8File(fileName, GetStrings().join('\n') + '\n');
 }
 
 QString TqxLanguageIniFile::General(const QString& AName) const

@@ -16,18 +16,6 @@ namespace {
 
 const char16_t HexDigits[] = u"0123456789ABCDEF";
 
-int HexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
 // The bytes of a hex text (low nibble first); false for an odd length or a character that is no hex digit.
 bool DecodeHex(const QString& AHexStr, QByteArray& bytes)
 {
@@ -35,8 +23,8 @@ bool DecodeHex(const QString& AHexStr, QByteArray& bytes)
         return false;
     bytes.resize(AHexStr.size() / 2);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const int low = HexValue(AHexStr[2 * i]);
-        const int high = HexValue(AHexStr[2 * i + 1]);
+        const int low = TCharUtils::HexDigitValue(AHexStr[2 * i]);
+        const int high = TCharUtils::HexDigitValue(AHexStr[2 * i + 1]);
         if (low < 0 || high < 0)
             return false;
         bytes[i] = char(low | (high << 4));

@@ -1,5 +1,6 @@
 #include "qxValueUtils.h"
 
+#include "qxCharUtils.h"
 #include "qxDateTime.h"
 #include "qxDateUtils.h"
 #include "qxException.h"
@@ -8,65 +9,21 @@
 #include "qxRSStore.h"
 #include "qxStrUtils.h"
 #include "qxSysUtils.h"
+#include "qxVariants.h"
 
 #include <QDateTime>
 #include <algorithm>
 
 namespace {
 
-bool IsEmptyVariant(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
-}
-
-bool IsDateVariant(const QVariant& v)
-{
-    const int t = v.typeId();
-    return t == QMetaType::QDateTime || t == QMetaType::QDate;
-}
-
 TDateTime VariantToDateTime(const QVariant& v)
 {
     return v.typeId() == QMetaType::QDate ? QDateToDateTime(v.toDate()) : QDateTimeToDateTime(v.toDateTime());
 }
 
-bool IsFloatVariant(const QVariant& v)
+bool IsOrdinal(const QVariant& v)
 {
-    const int t = v.typeId();
-    return t == QMetaType::Double || t == QMetaType::Float;
-}
-
-bool IsIntegerVariant(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsTextVariant(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QChar;
-}
-
-bool IsArrayVariant(const QVariant& v)
-{
-    const int t = v.typeId();
-    return t == QMetaType::QVariantList || t == QMetaType::QStringList || t == QMetaType::QByteArray ||
-           t == QMetaType::QByteArrayList;
+    return VarIsInteger(v) || v.typeId() == QMetaType::Bool;
 }
 
 // A number as the class library's variants see it: True is -1, a date its day count. A long double holds every
@@ -75,13 +32,13 @@ long double NumberOf(const QVariant& v)
 {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? -1 : 0;
-    if (IsDateVariant(v))
+    if (VarIsDate(v))
         return VariantToDateTime(v);
     if (v.typeId() == QMetaType::ULongLong)
         return (long double)v.toULongLong();
-    if (IsIntegerVariant(v))
+    if (IsOrdinal(v))
         return (long double)v.toLongLong();
-    if (IsTextVariant(v)) {
+    if (VarIsStr(v)) {
         long double value = 0;
         if (!TStrUtils::TryStrToFloat(v.toString(), value))
             throw EConvertError(QStringLiteral("Could not convert variant of type (String) into type (Double)"));
@@ -92,20 +49,20 @@ long double NumberOf(const QVariant& v)
 
 bool IsNumberLike(const QVariant& v)
 {
-    return IsIntegerVariant(v) || IsFloatVariant(v) || IsDateVariant(v);
+    return IsOrdinal(v) || VarIsFloat(v) || VarIsDate(v);
 }
 
 // The class library's variant "=": empties equal each other and nothing else; numbers by value; texts exactly;
 // a text and a number by the number the text reads as (raising when it reads as none).
 bool VariantEquals(const QVariant& a, const QVariant& b)
 {
-    const bool emptyA = IsEmptyVariant(a);
-    const bool emptyB = IsEmptyVariant(b);
+    const bool emptyA = VarIsEmptyOrNull(a);
+    const bool emptyB = VarIsEmptyOrNull(b);
     if (emptyA || emptyB)
         return emptyA && emptyB;
-    if (IsTextVariant(a) && IsTextVariant(b))
+    if (VarIsStr(a) && VarIsStr(b))
         return a.toString() == b.toString();
-    if ((IsNumberLike(a) || IsTextVariant(a)) && (IsNumberLike(b) || IsTextVariant(b)))
+    if ((IsNumberLike(a) || VarIsStr(a)) && (IsNumberLike(b) || VarIsStr(b)))
         return NumberOf(a) == NumberOf(b);
     return a == b;
 }
@@ -124,15 +81,10 @@ bool IsDecimalInteger(const QString& s)
     return true;
 }
 
-bool IsHex(QChar c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 bool AllHex(const QString& s, qsizetype from, qsizetype to)
 {
     for (qsizetype i = from; i < to; ++i)
-        if (!IsHex(s[i]))
+        if (TCharUtils::HexDigitValue(s[i]) < 0)
             return false;
     return true;
 }
@@ -174,9 +126,9 @@ bool SameValue(const QByteArray& AStream1, const QByteArray& AStream2)
 
 bool SameValue(const QVariant& AValue1, const QVariant& AValue2)
 {
-    if (IsDateVariant(AValue1) && IsDateVariant(AValue2))
+    if (VarIsDate(AValue1) && VarIsDate(AValue2))
         return TDateUtils::SameDateTime(VariantToDateTime(AValue1), VariantToDateTime(AValue2));
-    if (IsFloatVariant(AValue1) && IsFloatVariant(AValue2)) {
+    if (VarIsFloat(AValue1) && VarIsFloat(AValue2)) {
         if (AValue1.typeId() == QMetaType::Float && AValue2.typeId() == QMetaType::Float)
             return TMathUtils::SameValue(AValue1.toFloat(), AValue2.toFloat());
         return TMathUtils::SameValue(AValue1.toDouble(), AValue2.toDouble());
@@ -186,7 +138,7 @@ bool SameValue(const QVariant& AValue1, const QVariant& AValue2)
 
 bool SafeVarSameValue(const QVariant& AValue1, const QVariant& AValue2)
 {
-    if (IsArrayVariant(AValue1) || IsArrayVariant(AValue2))
+    if (VarIsArray(AValue1) || VarIsArray(AValue2))
         return false;
     try {
         return VariantEquals(AValue1, AValue2);

@@ -258,7 +258,8 @@ public:
     // SQL literals.
     virtual QString IntToSQL(int value);
     virtual QString Int64ToSQL(qint64 value);
-    // Shortest text that reads back as the same double, with "." whatever the locale, and at least one decimal.
+    // Reads back as the same double: the shortest decimal ("7.0", "3.14159", "." whatever the locale) when the
+    // database reads it exactly, else an exact expression of mantissa and power of two.
     virtual QString FloatToSQL(double value);
     // Currency: four decimals at most, trailing zeros dropped, at least one decimal.
     virtual QString CurrToSQL(double value);
@@ -287,6 +288,9 @@ public:
     // Runs the statements of a script separated by ";" (not inside quoted texts, identifiers or comments), in
     // order, without a transaction of its own; the first failure ends the run.
     void ExecuteMultiQuery(const QString& sql);
+    // The statements of a script: split at ";" outside quoted texts, quoted names and comments, trimmed, empty
+    // ones dropped; "SET TERM x" changes the separator for what follows.
+    static QStringList SplitStatements(const QString& sql);
     bool IsOnlineDataSet(IDataSetSource& dataSetSource) { return IsOnlineDataSet(dataSetSource.DataSet()); }
     // An empty data set of the table that the holder owns.
     IDataSetSourcePtr CreateDataHolder(const QString& tableName, bool online);

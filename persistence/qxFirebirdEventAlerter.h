@@ -23,6 +23,9 @@ public:
 
     // The names registered with the server now.
     QStringList RegisteredEvents() const;
+    // The connection's attachment ends, or was made (again): the registration follows it.
+    void Detach();
+    void Attach();
 
 private:
     void Alert(const QString& eventName);

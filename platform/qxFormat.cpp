@@ -1,6 +1,7 @@
 #include "qxFormat.h"
 
 #include "qxException.h"
+#include "qxVariants.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -12,29 +13,9 @@ namespace {
     throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
 }
 
-bool IsIntegral(const QVariant& v)
+bool IsNumber(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsFloat(const QVariant& v)
-{
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float || IsIntegral(v);
+    return VarIsFloat(v) || VarIsInteger(v);
 }
 
 QString Group(const QString& digits, QChar sep)
@@ -99,7 +80,7 @@ QString Format(const QString& format, const QVariantList& args, const TFormatSet
         // [index:]
         auto readNumber = [&](int& value) {
             if (i < len && format[i] == '*') {
-                if (argIndex >= args.size() || !IsIntegral(args[argIndex]))
+                if (argIndex >= args.size() || !VarIsInteger(args[argIndex]))
                     Invalid(format);
                 value = args[argIndex++].toInt();
                 ++i;
@@ -144,7 +125,7 @@ QString Format(const QString& format, const QVariantList& args, const TFormatSet
         switch (type.unicode()) {
         case 'd':
         case 'u': {
-            if (!IsIntegral(arg))
+            if (!VarIsInteger(arg))
                 Invalid(format);
             qlonglong v = arg.toLongLong();
             if (type == 'u' && v < 0)
@@ -156,7 +137,7 @@ QString Format(const QString& format, const QVariantList& args, const TFormatSet
             break;
         }
         case 'x': {
-            if (!IsIntegral(arg))
+            if (!VarIsInteger(arg))
                 Invalid(format);
             qulonglong v = arg.toULongLong();
             if (arg.typeId() == QMetaType::Int)
@@ -167,30 +148,30 @@ QString Format(const QString& format, const QVariantList& args, const TFormatSet
             break;
         }
         case 'f':
-            if (!IsFloat(arg))
+            if (!IsNumber(arg))
                 Invalid(format);
             piece = FixedNumber(arg.toDouble(), prec < 0 ? 2 : prec, fs, false);
             break;
         case 'n':
         case 'm':
-            if (!IsFloat(arg))
+            if (!IsNumber(arg))
                 Invalid(format);
             piece = FixedNumber(arg.toDouble(), prec < 0 ? 2 : prec, fs, true);
             break;
         case 'g':
-            if (!IsFloat(arg))
+            if (!IsNumber(arg))
                 Invalid(format);
             piece = GeneralNumber(arg.toDouble(), prec, fs);
             break;
         case 'e': {
-            if (!IsFloat(arg))
+            if (!IsNumber(arg))
                 Invalid(format);
             piece = QString::number(arg.toDouble(), 'E', prec < 0 ? 14 : std::max(prec - 1, 0));
             piece.replace('.', fs.DecimalSeparator);
             break;
         }
         case 's':
-            if (!arg.canConvert<QString>() || IsIntegral(arg) || arg.typeId() == QMetaType::Double)
+            if (!arg.canConvert<QString>() || VarIsInteger(arg) || arg.typeId() == QMetaType::Double)
                 Invalid(format);
             piece = arg.toString();
             if (prec >= 0 && piece.size() > prec)

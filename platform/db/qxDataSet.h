@@ -228,8 +228,9 @@ public:
     void SetModified(bool value) { FModified = value; }
 
     // The client-side filter: comparisons (= <> < <= > >=), LIKE with % and _ (%% and __ stand for the characters
-    // themselves), IS [NOT] NULL, IN (...), NOT, AND, OR, parentheses, UPPER() and LOWER(), quoted texts with ''
-    // for a quote, numbers, TRUE/FALSE and NULL. A text compared with a date column is read as a date.
+    // themselves), IS [NOT] NULL, IN (...), NOT, AND, OR, parentheses, + - * / ||, UPPER(), LOWER(), TRIM(),
+    // POWER() and CAST(x AS type), quoted texts with '' for a quote, numbers, TRUE/FALSE and NULL. A text compared
+    // with a date column is read as a date.
     // Throws EDatabaseError when the text does not parse or names a missing field.
     const QString& Filter() const { return FFilter; }
     void SetFilter(const QString& value);

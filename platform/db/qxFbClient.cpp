@@ -877,3 +877,22 @@ void TFbStatement::ReadRow(std::vector<QVariant>& values) const
     for (int i = 0; i < n; ++i)
         values[size_t(i)] = Value(i);
 }
+
+QStringList TFbDatabase::AttachedUserNames()
+{
+    const char items[] = {isc_info_user_names, isc_info_end};
+    QByteArray buffer(65535, '\0');
+    ISC_STATUS_ARRAY status;
+    isc_database_info(status, &FHandle, sizeof items, items, short(buffer.size()), buffer.data());
+    Check(status);
+    QStringList names;
+    const char* p = buffer.constData();
+    const char* end = p + buffer.size();
+    while (p < end && *p == char(isc_info_user_names)) {
+        const int len = int(isc_vax_integer(p + 1, 2));
+        const int nameLen = static_cast<unsigned char>(p[3]);
+        names << QString::fromUtf8(p + 4, nameLen);
+        p += 3 + len;
+    }
+    return names;
+}

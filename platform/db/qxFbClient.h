@@ -65,6 +65,8 @@ public:
                                int pageSize = 8192);
     // Drops the database the attachment is connected to.
     void DropDatabase();
+    // The user names of the attachments to this database that the server lets this one see.
+    QStringList AttachedUserNames();
 
 private:
     friend class TFbTransaction;

@@ -20,15 +20,21 @@ public:
     void SetEvents(const QStringList& names);
     const QStringList& Events() const { return FEvents; }
     bool Registered() const;
+    // The attachment was made anew (after a lost connection): the names are registered again on it.
+    void Reattach();
+    // The attachment is about to end: the registration is cancelled, the names kept for Reattach.
+    void Detach();
 
     // An event and how often it was posted since the last call.
     std::function<void(const QString& name, int count)> OnEvent;
 
 private:
+    friend void FbEventSignalled(void* arg, unsigned short length, const unsigned char* updated);
     struct TBlock;
     void Unregister();
+    void Build();
     void Queue(TBlock& block);
-    void Delivered(TBlock* block, const QByteArray& result);
+    void Delivered(quint64 blockId, const QByteArray& result);
 
     TFbDatabase& FDatabase;
     QStringList FEvents;

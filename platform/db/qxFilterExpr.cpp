@@ -2,6 +2,7 @@
 
 #include "qxFieldValue.h"
 
+#include <cmath>
 #include <optional>
 
 // Three-valued logic as in SQL: a comparison with NULL is unknown, and an unknown row does not pass.
@@ -17,7 +18,7 @@ struct TToken {
 };
 
 enum TNodeKind { nkConst, nkField, nkNot, nkAnd, nkOr, nkCompare, nkLike, nkIsNull, nkIn, nkUpper, nkLower, nkTrim,
-                 nkArith, nkNegate };
+                 nkArith, nkNegate, nkPower, nkCast };
 
 using TTruth = std::optional<bool>;
 
@@ -518,6 +519,13 @@ private:
                 Advance();
                 return n;
             }
+            if (IsWord("POWER") || IsWord("CAST")) {
+                const bool power = IsWord("POWER");
+                Advance();
+                if (FTok.Kind == tkLParen)
+                    return power ? Power() : Cast();
+                return FieldNode(t);
+            }
             for (const auto& [word, kind] : {std::pair{"UPPER", nkUpper}, {"LOWER", nkLower}, {"TRIM", nkTrim}}) {
                 if (IsWord(word)) {
                     Advance();
@@ -535,6 +543,55 @@ private:
         }
         Advance();
         return FieldNode(t);
+    }
+
+    // POWER(base, exponent), as the SQL literal of a double may be written.
+    TNodePtr Power()
+    {
+        Advance();
+        TNodePtr n = MakeNode(nkPower);
+        n->Args.push_back(Additive());
+        Expect(tkComma, "','");
+        n->Args.push_back(Additive());
+        Expect(tkRParen, "')'");
+        return n;
+    }
+
+    // CAST(value AS type), the type read from its first word.
+    TNodePtr Cast()
+    {
+        Advance();
+        TNodePtr n = MakeNode(nkCast);
+        n->Args.push_back(Or());
+        if (!IsWord("AS"))
+            SyntaxError(FText, FTok.Pos, QStringLiteral("AS expected"));
+        Advance();
+        if (FTok.Kind != tkName)
+            SyntaxError(FText, FTok.Pos, QStringLiteral("type expected"));
+        const QString type = FTok.Text.toUpper();
+        if (type == QLatin1String("DOUBLE") || type == QLatin1String("FLOAT") || type == QLatin1String("NUMERIC") ||
+            type == QLatin1String("DECIMAL"))
+            n->FieldType = ftFloat;
+        else if (type == QLatin1String("INTEGER") || type == QLatin1String("SMALLINT") || type == QLatin1String("BIGINT"))
+            n->FieldType = ftLargeint;
+        else if (type == QLatin1String("VARCHAR") || type == QLatin1String("CHAR"))
+            n->FieldType = ftString;
+        else if (type == QLatin1String("TIMESTAMP"))
+            n->FieldType = ftDateTime;
+        else if (type == QLatin1String("DATE"))
+            n->FieldType = ftDate;
+        else
+            SyntaxError(FText, FTok.Pos, QStringLiteral("unknown type %1").arg(FTok.Text));
+        // The rest of the type (PRECISION, a length in parentheses) says nothing more here.
+        while (FTok.Kind != tkRParen && FTok.Kind != tkEnd) {
+            if (FTok.Kind == tkLParen) {
+                while (FTok.Kind != tkRParen && FTok.Kind != tkEnd)
+                    Advance();
+            }
+            Advance();
+        }
+        Expect(tkRParen, "')'");
+        return n;
     }
 
     TNodePtr FieldNode(const TToken& t)
@@ -576,6 +633,23 @@ QVariant TqxFilterExpr::TNode::Eval(const std::vector<QVariant>& row, TFilterOpt
             return {};
         const QString s = ConvertFieldValue(ftString, v).toString();
         return Kind == nkUpper ? s.toUpper() : Kind == nkLower ? s.toLower() : s.trimmed();
+    }
+    case nkPower: {
+        const QVariant a = Args[0]->Eval(row, options), b = Args[1]->Eval(row, options);
+        if (a.isNull() || b.isNull())
+            return {};
+        try {
+            return std::pow(ConvertFieldValue(ftFloat, a).toDouble(), ConvertFieldValue(ftFloat, b).toDouble());
+        } catch (const EConvertError&) {
+            return {};
+        }
+    }
+    case nkCast: {
+        try {
+            return ConvertFieldValue(FieldType, Args[0]->Eval(row, options));
+        } catch (const EConvertError&) {
+            return {};
+        }
     }
     case nkNegate: {
         const QVariant v = Args[0]->Eval(row, options);

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "qxClasses.h"
 #include "qxContnrs.h"
 #include "qxException.h"
@@ -16,45 +17,38 @@ public:
 
 namespace {
 
-class TCounted : public TObject {
-public:
-    explicit TCounted(int& freed) : FFreed(freed) {}
-    ~TCounted() override { ++FFreed; }
-
-private:
-    int& FFreed;
-};
+using TestSupport::TTrackedObject;
 
 TEST(StrObjMap, OwningMapFreesReplacedAndRemovedObjects)
 {
-    int freed = 0;
+    std::vector<int> freed;
     IqxStrObjMapPtr map = TqxHashStrObjMap::Create(true, false);
-    auto* first = new TCounted(freed);
+    auto* first = new TTrackedObject(1, freed);
     map->Put("Key", first);
     map->Put("KEY", first);
-    EXPECT_EQ(freed, 0);
+    EXPECT_TRUE(freed.empty());
     EXPECT_EQ(map->Count(), 1);
 
-    auto* second = new TCounted(freed);
+    auto* second = new TTrackedObject(2, freed);
     map->Put("key", second);
-    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(freed, std::vector<int>{1});
     EXPECT_EQ(map->Get("Key"), second);
 
-    map->Add("other", new TCounted(freed));
+    map->Add("other", new TTrackedObject(3, freed));
     map->Remove("absent");
     map->RemoveObject(second);
-    EXPECT_EQ(freed, 2);
+    EXPECT_EQ(freed, (std::vector<int>{1, 2}));
     EXPECT_FALSE(map->ContainsKey("key"));
 
-    map->Add("third", new TCounted(freed));
+    map->Add("fourth", new TTrackedObject(4, freed));
     map.reset();  // the last reference frees the map and what it holds
-    EXPECT_EQ(freed, 4);
+    EXPECT_EQ(freed, (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST(StrObjMap, KeyCaseFollowsTheChoice)
 {
-    int freed = 0;
-    TCounted object(freed);
+    std::vector<int> freed;
+    TTrackedObject object(1, freed);
     struct Case {
         bool CaseSensitive;
         const char* Key;
@@ -70,10 +64,11 @@ TEST(StrObjMap, KeyCaseFollowsTheChoice)
 
 TEST(StrObjMap, IteratorFollowsInsertionOrderAndSeesRemovals)
 {
-    int freed = 0;
+    std::vector<int> freed;
     TqxHashStrObjMap map(true, true);
+    int id = 0;
     for (const char* key : {"c", "a", "b", "d"})
-        map.Put(key, new TCounted(freed));
+        map.Put(key, new TTrackedObject(++id, freed));
     map.Remove("a");
 
     QStringList keys;
@@ -86,7 +81,7 @@ TEST(StrObjMap, IteratorFollowsInsertionOrderAndSeesRemovals)
     EXPECT_EQ(it->CurrentObject(), map.Get("c"));
 
     map.Clear();
-    EXPECT_EQ(freed, 4);
+    EXPECT_EQ(freed, (std::vector<int>{2, 1, 3, 4}));
     EXPECT_TRUE(it->IsDone());
 }
 
@@ -139,6 +134,18 @@ public:
     void OnEvent(int value) { Seen.push_back(value); }
     std::vector<int> Seen;
 };
+
+// A listener that is not the first base of its object lives at another address than the object.
+class TWindow : public TObject, public TListener {};
+
+TEST(MethodList, AMethodOfASecondBaseRunsOnThatBase)
+{
+    TWindow window;
+    const TMethod m = TMethod::Of<&TListener::OnEvent>(&window);
+    m.Invoke<int>(5);
+    EXPECT_EQ(window.Seen, std::vector<int>{5});
+    EXPECT_EQ(m, TMethod::Of<&TListener::OnEvent>(static_cast<TListener*>(&window)));
+}
 
 TEST(MethodList, SameCodeOnAnotherObjectIsAnotherMethod)
 {

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "qxException.h"
 #include "qxObjectList.h"
 
@@ -7,16 +8,7 @@
 
 namespace {
 
-// Writes its id into a shared log when freed, so a test sees exactly which items a list released.
-class TTracked : public TObject {
-public:
-    TTracked(int id, std::vector<int>& freed) : Id(id), FFreed(freed) {}
-    ~TTracked() override { FFreed.push_back(Id); }
-    const int Id;
-
-private:
-    std::vector<int>& FFreed;
-};
+using TTracked = TestSupport::TTrackedObject;
 
 class ObjectListTest : public ::testing::Test {
 protected:

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "qxException.h"
 #include "qxStrings.h"
 
@@ -37,32 +38,24 @@ TEST(StringList, CaseOfLookUpsFollowsTheSetting)
     EXPECT_EQ(list.IndexOf("Alpha"), 0);
 }
 
-class TCounted : public TObject {
-public:
-    explicit TCounted(int& freed) : FFreed(freed) {}
-    ~TCounted() override { ++FFreed; }
-
-private:
-    int& FFreed;
-};
-
 TEST(StringList, OwningListFreesObjectsOfDroppedItems)
 {
-    int freed = 0;
+    using TestSupport::TTrackedObject;
+    std::vector<int> freed;
     {
         TStringList list(true);
-        list.AddObject("a", new TCounted(freed));
-        list.AddObject("b", new TCounted(freed));
-        list.AddObject("c", new TCounted(freed));
+        list.AddObject("a", new TTrackedObject(1, freed));
+        list.AddObject("b", new TTrackedObject(2, freed));
+        list.AddObject("c", new TTrackedObject(3, freed));
         list.Delete(0);
-        EXPECT_EQ(freed, 1);
+        EXPECT_EQ(freed, std::vector<int>{1});
         EXPECT_THROW(list.Delete(2), EArgumentOutOfRangeException);
         EXPECT_THROW(list.InsertObject(3, "x", nullptr), EArgumentOutOfRangeException);
         list.Clear();
-        EXPECT_EQ(freed, 3);
-        list.AddObject("d", new TCounted(freed));
+        EXPECT_EQ(freed, (std::vector<int>{1, 2, 3}));
+        list.AddObject("d", new TTrackedObject(4, freed));
     }
-    EXPECT_EQ(freed, 4);
+    EXPECT_EQ(freed, (std::vector<int>{1, 2, 3, 4}));
 }
 
 }  // namespace

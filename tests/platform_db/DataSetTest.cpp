@@ -87,6 +87,7 @@ TEST(DataSetFilter, SelectsTheRowsTheExpressionMatches)
         // Date-time literals of the filter form compare with date-time columns.
         {"C_StartTime >= '2024-03-05 00:00:00' AND C_StartTime < '2024-03-06 00:00:00'", 0, {1, 5}},
         {"C_StartTime < '2024-03-05'", 0, {4}},
+        {"C_ID = (CAST(6 AS DOUBLE PRECISION)*POWER(2E0,-1))", 0, {3}},  // an exact double literal
         {"", 0, {1, 2, 3, 4, 5}},
     };
     for (const TFilterCase& c : cases) {

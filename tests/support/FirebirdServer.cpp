@@ -99,6 +99,74 @@ bool TFirebirdServer::Running() const
     return FProcess && FProcess->state() == QProcess::Running;
 }
 
+QProcessEnvironment TFirebirdServer::Environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), FFolder);
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), QDir(FFolder).filePath(QStringLiteral("lock")));
+    env.remove(QStringLiteral("ISC_USER"));
+    env.remove(QStringLiteral("ISC_PASSWORD"));
+    return env;
+}
+
+bool TFirebirdServer::Prepare(QString* error)
+{
+    auto failed = [&](const QString& why) {
+        if (error)
+            *error = why;
+        if (!FFolder.isEmpty())
+            QDir(FFolder).removeRecursively();
+        FFolder.clear();
+        return false;
+    };
+    QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/tarvin-fbserver-XXXXXX"));
+    if (!temp.isValid())
+        return failed(QStringLiteral("cannot make a temporary folder"));
+    temp.setAutoRemove(false);
+    FFolder = temp.path();
+    QDir folder(FFolder);
+    folder.mkpath(QStringLiteral("data"));
+    folder.mkpath(QStringLiteral("lock"));
+    for (const char* name : {"UDF", "intl", "lib", "plugins", "firebird.msg", "plugins.conf"})
+        if (!QFile::link(QDir(QLatin1String(FirebirdRoot)).filePath(QLatin1String(name)), folder.filePath(QLatin1String(name))))
+            return failed(QStringLiteral("cannot link %1 into %2").arg(QLatin1String(name), FFolder));
+    const QString security = folder.filePath(QStringLiteral("security3.fdb"));
+    if (!QFile::copy(QLatin1String(SecurityDatabase), security))
+        return failed(QStringLiteral("cannot copy %1").arg(QLatin1String(SecurityDatabase)));
+    QFile::setPermissions(security, QFile::ReadOwner | QFile::WriteOwner);
+
+    FPort = FreeLoopbackPort();
+    if (FPort == 0)
+        return failed(QStringLiteral("no free loopback port"));
+    QFile conf(folder.filePath(QStringLiteral("firebird.conf")));
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Text))
+        return failed(QStringLiteral("cannot write firebird.conf"));
+    conf.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %2\n")
+                   .arg(FPort)
+                   .arg(security)
+                   .toUtf8());
+    conf.close();
+
+    // A fresh password for this run; the embedded engine with this folder as its root writes it into the copy.
+    FAdminPassword = QStringLiteral("t%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    const QProcessEnvironment env = Environment();
+    {
+        QProcess isql;
+        isql.setProcessEnvironment(env);
+        isql.start(QLatin1String(IsqlProgram), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"),
+                                                AdminUser(), security});
+        if (!isql.waitForStarted(10000))
+            return failed(QStringLiteral("cannot start isql-fb"));
+        isql.write(QStringLiteral("CREATE OR ALTER USER SYSDBA PASSWORD '%1';\nCOMMIT;\n").arg(FAdminPassword).toUtf8());
+        isql.closeWriteChannel();
+        if (!isql.waitForFinished(30000) || isql.exitCode() != 0)
+            return failed(QStringLiteral("setting the administrator password failed: %1")
+                            .arg(QString::fromUtf8(isql.readAllStandardError())));
+    }
+
+    return true;
+}
+
 bool TFirebirdServer::Start(QString* error)
 {
     auto fail = [&](const QString& why) {
@@ -113,55 +181,10 @@ bool TFirebirdServer::Start(QString* error)
         if (!QFile::exists(QLatin1String(program)))
             return fail(QStringLiteral("%1 is not installed (scripts/setup installs it)").arg(QLatin1String(program)));
 
-    QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/tarvin-fbserver-XXXXXX"));
-    if (!temp.isValid())
-        return fail(QStringLiteral("cannot make a temporary folder"));
-    temp.setAutoRemove(false);
-    FFolder = temp.path();
-    QDir folder(FFolder);
-    folder.mkpath(QStringLiteral("data"));
-    folder.mkpath(QStringLiteral("lock"));
-    for (const char* name : {"UDF", "intl", "lib", "plugins", "firebird.msg", "plugins.conf"})
-        if (!QFile::link(QDir(QLatin1String(FirebirdRoot)).filePath(QLatin1String(name)), folder.filePath(QLatin1String(name))))
-            return fail(QStringLiteral("cannot link %1 into %2").arg(QLatin1String(name), FFolder));
-    const QString security = folder.filePath(QStringLiteral("security3.fdb"));
-    if (!QFile::copy(QLatin1String(SecurityDatabase), security))
-        return fail(QStringLiteral("cannot copy %1").arg(QLatin1String(SecurityDatabase)));
-    QFile::setPermissions(security, QFile::ReadOwner | QFile::WriteOwner);
-
-    FPort = FreeLoopbackPort();
-    if (FPort == 0)
-        return fail(QStringLiteral("no free loopback port"));
-    QFile conf(folder.filePath(QStringLiteral("firebird.conf")));
-    if (!conf.open(QIODevice::WriteOnly | QIODevice::Text))
-        return fail(QStringLiteral("cannot write firebird.conf"));
-    conf.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %2\n")
-                   .arg(FPort)
-                   .arg(security)
-                   .toUtf8());
-    conf.close();
-
-    // A fresh password for this run; the embedded engine with this folder as its root writes it into the copy.
-    FAdminPassword = QStringLiteral("t%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD"), FFolder);
-    env.insert(QStringLiteral("FIREBIRD_LOCK"), folder.filePath(QStringLiteral("lock")));
-    env.remove(QStringLiteral("ISC_USER"));
-    env.remove(QStringLiteral("ISC_PASSWORD"));
-    {
-        QProcess isql;
-        isql.setProcessEnvironment(env);
-        isql.start(QLatin1String(IsqlProgram), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"),
-                                                AdminUser(), security});
-        if (!isql.waitForStarted(10000))
-            return fail(QStringLiteral("cannot start isql-fb"));
-        isql.write(QStringLiteral("CREATE OR ALTER USER SYSDBA PASSWORD '%1';\nCOMMIT;\n").arg(FAdminPassword).toUtf8());
-        isql.closeWriteChannel();
-        if (!isql.waitForFinished(30000) || isql.exitCode() != 0)
-            return fail(QStringLiteral("setting the administrator password failed: %1")
-                            .arg(QString::fromUtf8(isql.readAllStandardError())));
-    }
-
+    // A stopped server starts again from the same folder, on the same port, with the same databases.
+    if (FFolder.isEmpty() && !Prepare(error))
+        return fail(error ? *error : QString());
+    QProcessEnvironment env = Environment();
     FProcess = std::make_unique<QProcess>();
     FProcess->setProcessEnvironment(env);
     FProcess->setProcessChannelMode(QProcess::MergedChannels);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <memory>
 
+#include <QProcessEnvironment>
+
 class QProcess;
 
 namespace TestSupport {
@@ -28,7 +30,9 @@ public:
     // One server per test program, started on first use; null (with the reason in `error`) when it cannot start.
     static TFirebirdServer* Shared(QString* error = nullptr);
 
+    // Starts the server; after Stop it starts again on the same folder and port.
     bool Start(QString* error);
+    // Ends the server process by its id; its folder and databases stay for the next Start.
     void Stop();
     bool Running() const;
 
@@ -43,6 +47,9 @@ public:
     QString CreateDatabase(const QString& fileName);
 
 private:
+    bool Prepare(QString* error);
+    QProcessEnvironment Environment() const;
+
     QString FFolder;
     QString FAdminPassword;
     int FPort = 0;

@@ -38,4 +38,18 @@ QByteArray ReadFile(const QString& path)
     return f.readAll();
 }
 
+TScopedEnv::TScopedEnv(const char* name, const QString& value)
+    : FName(name), FOld(qgetenv(name)), FHadOld(qEnvironmentVariableIsSet(name))
+{
+    qputenv(name, value.toLocal8Bit());
+}
+
+TScopedEnv::~TScopedEnv()
+{
+    if (FHadOld)
+        qputenv(FName, FOld);
+    else
+        qunsetenv(FName);
+}
+
 }  // namespace TestSupport

@@ -1,8 +1,11 @@
 #pragma once
-// Small helpers shared by the test programs: temporary folders and artifacts.
+// Small helpers shared by the test programs: temporary folders, artifacts, objects that report being freed.
+
+#include "qxObject.h"
 
 #include <QString>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace TestSupport {
 
@@ -15,5 +18,30 @@ QString ArtifactsDir();
 // Writes bytes to a file, creating its folder.
 void WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
+
+// Sets an environment variable for the life of the object and puts the old value back (XDG folders of a test).
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const QString& value);
+    ~TScopedEnv();
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+    const char* FName;
+    QByteArray FOld;
+    bool FHadOld;
+};
+
+// Writes its id into a log when freed, so a test sees exactly which objects a container released, and in order.
+class TTrackedObject : public TObject {
+public:
+    TTrackedObject(int id, std::vector<int>& freed) : Id(id), FFreed(freed) {}
+    ~TTrackedObject() override { FFreed.push_back(Id); }
+    const int Id;
+
+private:
+    std::vector<int>& FFreed;
+};
 
 }  // namespace TestSupport

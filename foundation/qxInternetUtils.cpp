@@ -1,0 +1,125 @@
+#include "qxInternetUtils.h"
+
+#include "qxIniFile.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QUrl>
+
+namespace {
+
+// The longest a transfer may stand still before it counts as broken.
+constexpr int StallTimeoutMs = 30000;
+
+struct TBody {
+    QByteArray Bytes;
+    QByteArray Charset;
+};
+
+[[noreturn]] void CannotOpen(const QString& url)
+{
+    throw EGetURLException(QStringLiteral("Cannot open url '%1'").arg(url));
+}
+
+TBody Fetch(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        CannotOpen(address);
+
+    QNetworkAccessManager manager;
+    manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    manager.setTransferTimeout(StallTimeoutMs);
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+    if (!proxies.isEmpty())
+        manager.setProxy(proxies.first());
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Application"));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // Uncompressed, so the announced length is the length of what arrives.
+    request.setRawHeader("Accept-Encoding", "identity");
+
+    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() >= 400)
+        CannotOpen(address);
+    TBody body{reply->readAll(), {}};
+    // A connection cut short is not always reported as an error: the announced length tells.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (reply->error() != QNetworkReply::NoError || (length.isValid() && length.toLongLong() != body.Bytes.size()))
+        throw EGetURLException(QStringLiteral("Cannot read file"));
+
+    static const QRegularExpression charset(QStringLiteral("charset\\s*=\\s*\"?([A-Za-z0-9._:-]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto m = charset.match(reply->header(QNetworkRequest::ContentTypeHeader).toString());
+    if (m.hasMatch())
+        body.Charset = m.captured(1).toLatin1();
+    return body;
+}
+
+}  // namespace
+
+namespace TInternetUtils {
+
+QString GetHttpURL(const QString& AURL)
+{
+    const TBody body = Fetch(AURL);
+    if (!body.Charset.isEmpty()) {
+        QStringDecoder decoder(body.Charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(body.Bytes);
+    }
+    return DecodeTextFile(body.Bytes, TIniEncoding::tieAnsi);
+}
+
+QString TryGetHttpURL(const QString& AURL)
+{
+    try {
+        return GetHttpURL(AURL);
+    } catch (const Exception&) {
+        return {};
+    }
+}
+
+void DownloadBinaryFile(const QString& AURL, QByteArray& AStream)
+{
+    AStream.clear();
+    AStream = Fetch(AURL).Bytes;
+}
+
+void DownloadFile(const QString& AURL, const QString& ALocalFile)
+{
+    const QByteArray bytes = Fetch(AURL).Bytes;
+    QSaveFile file(ALocalFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EInOutError(QStringLiteral("Cannot write the file \"%1\"").arg(ALocalFile));
+}
+
+QString ExtractDomainNameFromURL(const QString& AURL)
+{
+    const qsizetype slash = AURL.lastIndexOf('/');
+    return slash < 0 ? AURL : AURL.left(slash + 1);
+}
+
+QString StrToHtml(const QString& AStr)
+{
+    QString s = AStr;
+    s.replace('&', QStringLiteral("&amp;")).replace('<', QStringLiteral("&lt;")).replace('>', QStringLiteral("&gt;"));
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    return s;
+}
+
+}  // namespace TInternetUtils

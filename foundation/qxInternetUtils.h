@@ -1,0 +1,33 @@
+#pragma once
+// Plain HTTP GET of a resource: news, update checks and the address service. Only http and https addresses are
+// fetched; redirects are followed unless they lead from https to http. An HTTP error status is a failure.
+
+#include "qxException.h"
+
+#include <QByteArray>
+#include <QString>
+
+class EGetURLException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+namespace TInternetUtils {
+
+// The body as text, decoded once as a whole: in the charset the reply names, else (without a byte-order mark)
+// in the ANSI code page. Raises EGetURLException "Cannot open url '<url>'" when no answer comes (or an HTTP
+// error), "Cannot read file" when the body breaks off.
+QString GetHttpURL(const QString& AURL);
+// GetHttpURL, with any error an empty text.
+QString TryGetHttpURL(const QString& AURL);
+// Replaces AStream's bytes by the body.
+void DownloadBinaryFile(const QString& AURL, QByteArray& AStream);
+// Stores the body in ALocalFile; on any error the file stays as it was.
+void DownloadFile(const QString& AURL, const QString& ALocalFile);
+
+// The address up to and including its last "/"; the whole address when it holds none.
+QString ExtractDomainNameFromURL(const QString& AURL);
+// "&", "<" and ">" as entities, then CR LF as a line-break tag.
+QString StrToHtml(const QString& AStr);
+
+}  // namespace TInternetUtils

@@ -1,0 +1,329 @@
+#include "qxShellUtils.h"
+
+#include "qxDesktopEntry.h"
+#include "qxException.h"
+#include "qxIniFile.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+TShellUtils::TDesktopOpener& Opener()
+{
+    static TShellUtils::TDesktopOpener opener;
+    return opener;
+}
+
+TShellUtils::TConfirmOpenHook& ConfirmHook()
+{
+    static TShellUtils::TConfirmOpenHook hook;
+    return hook;
+}
+
+bool InProgramFolder(const QFileInfo& file)
+{
+    return file.canonicalPath() == QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+}
+
+// A file the desktop would run rather than show: a desktop entry or Windows program always, and with the
+// execute bit binaries, scripts (a "#!" line) and content of no known kind. Documents that merely carry the
+// bit, as everything on a FAT stick does, still open.
+bool IsRunnable(const QFileInfo& file)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
+    static const char* always[] = {"application/x-desktop", "application/x-ms-dos-executable",
+                                   "application/x-msdownload", "application/x-msi", "application/x-java-archive"};
+    for (const char* name : always)
+        if (type.inherits(QLatin1String(name)))
+            return true;
+    if (!file.isExecutable())
+        return false;
+    static const char* programs[] = {"application/x-executable", "application/x-sharedlib",
+                                     "application/x-pie-executable", "application/x-shellscript",
+                                     "application/vnd.appimage"};
+    for (const char* name : programs)
+        if (type.inherits(QLatin1String(name)))
+            return true;
+    if (type.name() == QLatin1String("application/octet-stream") || type.name() == QLatin1String("text/plain"))
+        return true;
+    QFile f(file.absoluteFilePath());
+    return !f.open(QIODevice::ReadOnly) || f.read(2) == "#!";
+}
+
+bool StartAndWait(const QString& program, const QStringList& args, int waitMs)
+{
+    auto* p = new QProcess;
+    p->setProgram(program);
+    p->setArguments(args);
+    p->setWorkingDirectory(QFileInfo(program).absolutePath());
+    p->start();
+    if (!p->waitForStarted()) {
+        delete p;
+        return false;
+    }
+    if (p->waitForFinished(waitMs)) {
+        delete p;
+        return true;
+    }
+    // Still running: it goes on by itself; the object goes once it ends.
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    return true;
+}
+
+bool HasUrlScheme(const QString& text)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(text).hasMatch();
+}
+
+QString EscapeMailPart(QString s)
+{
+    s.replace('%', QStringLiteral("%25"))
+        .replace('<', QStringLiteral("%3C"))
+        .replace('>', QStringLiteral("%3E"))
+        .replace('?', QStringLiteral("%3F"))
+        .replace('&', QStringLiteral("%26"))
+        .replace('#', QStringLiteral("%23"));  // else the rest would read as a fragment and be lost
+    return s;
+}
+
+QString KindFolder(TShellLinkKind kind)
+{
+    switch (kind) {
+    case slkDesktop: return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    case slkStartMenu: return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    case slkStartup: return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart";
+    case slkQuickLaunch: break;
+    }
+    return {};
+}
+
+bool PlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains('/') &&
+           !name.contains(QChar(0));
+}
+
+// The names behind an association of one extension with one program.
+struct TAssociation {
+    QString MimeType;
+    QString PackageFile;
+    QString DesktopId;
+    QString DesktopFile;
+    QString MimeDir;
+    QString Glob;
+};
+
+bool Association(const QString& ext, const QString& commandFile, TAssociation& a)
+{
+    static const QRegularExpression validExt(QStringLiteral("^\\.[A-Za-z0-9_+-]+$"));
+    const QString name = QFileInfo(commandFile).completeBaseName();
+    static const QRegularExpression validName(QStringLiteral("^[A-Za-z0-9_.+-]+$"));
+    if (!validExt.match(ext).hasMatch() || !validName.match(name).hasMatch())
+        return false;
+    const QString suffix = ext.mid(1).toLower();
+    const QString stem = name.toLower() + '-' + suffix;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    a.MimeType = QStringLiteral("application/x-") + stem;
+    a.MimeDir = data + "/mime";
+    a.PackageFile = a.MimeDir + "/packages/" + stem + ".xml";
+    a.DesktopId = stem + ".desktop";
+    a.DesktopFile = data + "/applications/" + a.DesktopId;
+    a.Glob = '*' + ext.toLower();
+    return true;
+}
+
+void UpdateMimeDatabase(const QString& mimeDir)
+{
+    QProcess p;
+    p.start(QStringLiteral("update-mime-database"), {mimeDir});
+    if (p.waitForStarted())
+        p.waitForFinished(30000);
+}
+
+// Makes the desktop entry the default for the type in the user's mimeapps.list, or removes the default (empty).
+void SetDefaultApplication(const QString& mimeType, const QString& desktopId)
+{
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list";
+    if (desktopId.isEmpty() && !QFileInfo::exists(file))
+        return;
+    TqxIniFile apps(file);
+    const QString section = QStringLiteral("Default Applications");
+    if (desktopId.isEmpty())
+        apps.DeleteKey(section, mimeType);
+    else
+        apps.WriteString(section, mimeType, desktopId);
+    try {
+        apps.UpdateFile();
+    } catch (const Exception&) {
+    }
+}
+
+}  // namespace
+
+namespace TShellUtils {
+
+void SetDesktopOpener(TDesktopOpener AOpener) { Opener() = std::move(AOpener); }
+
+bool OpenOnDesktop(const QUrl& AUrl)
+{
+    const auto& opener = Opener();
+    return opener ? opener(AUrl) : QDesktopServices::openUrl(AUrl);
+}
+void SetConfirmOpenHook(TConfirmOpenHook AHook) { ConfirmHook() = std::move(AHook); }
+
+bool OpenFile(const QString& AFile, const QString& AParams, int AWaitMilliseconds)
+{
+    if (AFile.isEmpty())
+        return false;
+    if (AWaitMilliseconds > 0)
+        return StartAndWait(AFile, QProcess::splitCommand(AParams), AWaitMilliseconds);
+    const QFileInfo file(AFile);
+    if (!file.exists())
+        return HasUrlScheme(AFile) && OpenURL(AFile);
+    if (file.isDir())
+        return OpenOnDesktop(QUrl::fromLocalFile(file.absoluteFilePath()));
+    if (IsRunnable(file)) {
+        if (!InProgramFolder(file))
+            return false;
+        return QProcess::startDetached(file.absoluteFilePath(), QProcess::splitCommand(AParams), file.absolutePath());
+    }
+    return OpenOnDesktop(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+bool OpenURL(const QString& AURL)
+{
+    const QString text = AURL.trimmed();
+    if (text.isEmpty())
+        return false;
+    if (!HasUrlScheme(text) && !text.startsWith('/') && !text.startsWith('.') && !text.startsWith('~'))
+        return OpenOnDesktop(QUrl(QStringLiteral("http://") + text, QUrl::TolerantMode));
+    const QUrl url(text, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                          scheme == QLatin1String("mailto")))
+        return OpenOnDesktop(url);
+    const auto& confirm = ConfirmHook();
+    if (!confirm || !confirm(text))
+        return false;
+    if (scheme == QLatin1String("file") || !HasUrlScheme(text))
+        return OpenFile(scheme == QLatin1String("file") ? url.toLocalFile() : QDir::cleanPath(text));
+    return url.isValid() && OpenOnDesktop(url);
+}
+
+QString MailToLink(const QString& AEmailAddress, const QString& ASubject, const QString& ABody)
+{
+    QString link = QStringLiteral("mailto:") + AEmailAddress;
+    if (ASubject.isEmpty() && ABody.isEmpty())
+        return link;
+    link += '?';
+    if (!ASubject.isEmpty())
+        link += QStringLiteral("subject=") + EscapeMailPart(ASubject);
+    if (!ABody.isEmpty()) {
+        if (!ASubject.isEmpty())
+            link += '&';
+        link += QStringLiteral("body=") + EscapeMailPart(ABody).replace(QStringLiteral("\r\n"), QStringLiteral("%0A"));
+    }
+    return link;
+}
+
+bool SendMailTo(const QString& AEmailAddress, const QString& ASubject, const QString& ABody)
+{
+    return OpenURL(MailToLink(AEmailAddress, ASubject, ABody));
+}
+
+QString ShellLinkFile(TShellLinkKind AKind, const QString& ALinkName)
+{
+    const QString folder = KindFolder(AKind);
+    if (folder.isEmpty() || !PlainFileName(ALinkName))
+        return {};
+    return folder + '/' + ALinkName + ".desktop";
+}
+
+bool CreateShellLink(TShellLinkKind AKind, const QString& AShortcutTo, const QString& ALinkName,
+                     const QString& AParameters)
+{
+    const QString file = ShellLinkFile(AKind, ALinkName);
+    if (file.isEmpty() || AShortcutTo.isEmpty())
+        return false;
+    const QFileInfo target(AShortcutTo);
+    return TDesktopEntry::Write(
+        file, {{QStringLiteral("Type"), QStringLiteral("Application")},
+               {QStringLiteral("Name"), ALinkName},
+               {QStringLiteral("Exec"),
+                TDesktopEntry::ExecLine(target.absoluteFilePath(), QProcess::splitCommand(AParameters))},
+               {QStringLiteral("Path"), target.absolutePath()},
+               {QStringLiteral("Terminal"), QStringLiteral("false")}});
+}
+
+bool ShellLinkExists(TShellLinkKind AKind, const QString& ALinkName)
+{
+    const QString file = ShellLinkFile(AKind, ALinkName);
+    return !file.isEmpty() && TDesktopEntry::IsDesktopEntry(file);
+}
+
+void DeleteShellLink(TShellLinkKind AKind, const QString& ALinkName)
+{
+    const QString file = ShellLinkFile(AKind, ALinkName);
+    if (!file.isEmpty())
+        QFile::remove(file);
+}
+
+void CreateFileAssociation(const QString& AFileExt, const QString& ACommandFile)
+{
+    TAssociation a;
+    if (!Association(AFileExt, ACommandFile, a))
+        return;
+    const QString name = QFileInfo(ACommandFile).completeBaseName();
+    const QString package = QStringLiteral(
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                                "  <mime-type type=\"%1\">\n"
+                                "    <comment>%2 file</comment>\n"
+                                "    <glob pattern=\"%3\"/>\n"
+                                "  </mime-type>\n"
+                                "</mime-info>\n")
+                                .arg(a.MimeType, name, a.Glob);
+    QDir().mkpath(QFileInfo(a.PackageFile).absolutePath());
+    QSaveFile f(a.PackageFile);
+    if (!f.open(QIODevice::WriteOnly) || f.write(package.toUtf8()) < 0 || !f.commit())
+        return;
+    TDesktopEntry::Write(a.DesktopFile,
+                         {{QStringLiteral("Type"), QStringLiteral("Application")},
+                          {QStringLiteral("Name"), name},
+                          {QStringLiteral("Exec"),
+                           TDesktopEntry::ExecLine(QFileInfo(ACommandFile).absoluteFilePath(), {}) + " %f"},
+                          {QStringLiteral("MimeType"), a.MimeType + ';'},
+                          {QStringLiteral("NoDisplay"), QStringLiteral("true")}});
+    SetDefaultApplication(a.MimeType, a.DesktopId);
+    UpdateMimeDatabase(a.MimeDir);
+}
+
+void DeleteFileAssociation(const QString& AFileExt, const QString& ACommandFile)
+{
+    TAssociation a;
+    if (!Association(AFileExt, ACommandFile, a))
+        return;
+    QFile::remove(a.PackageFile);
+    QFile::remove(a.DesktopFile);
+    SetDefaultApplication(a.MimeType, {});
+    UpdateMimeDatabase(a.MimeDir);
+}
+
+bool FileAssociationExists(const QString& AFileExt, const QString& ACommandFile)
+{
+    TAssociation a;
+    return Association(AFileExt, ACommandFile, a) && QFileInfo::exists(a.PackageFile) &&
+           TDesktopEntry::IsDesktopEntry(a.DesktopFile);
+}
+
+}  // namespace TShellUtils

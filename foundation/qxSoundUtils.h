@@ -1,0 +1,12 @@
+#pragma once
+// Sound playback: ".wav" files through a sound effect, synchronously or not; other formats through one shared
+// media player, and only asynchronously. Errors are swallowed: a missing sound never stops a reminder.
+
+#include <QString>
+
+namespace TqxUtils {
+
+void PlaySound(const QString& AFile, bool Async);
+void StopSound();
+
+}  // namespace TqxUtils

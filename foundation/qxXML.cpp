@@ -1,0 +1,10 @@
+#include "qxXML.h"
+
+namespace TqxXMLDocFactory {
+
+QDomDocument CreateXMLDocument()
+{
+    return QDomDocument();
+}
+
+}  // namespace TqxXMLDocFactory

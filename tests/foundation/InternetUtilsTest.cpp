@@ -1,0 +1,164 @@
+#include "qxInternetUtils.h"
+
+#include "TestSupport.h"
+#include "qxAnsi.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small HTTP server on 127.0.0.1 answering each path with a script of writes, pauses and a close.
+class THttpTestServer : public QTcpServer {
+public:
+    struct TStep {
+        QByteArray Bytes;
+        int PauseMs = 0;  // before these bytes
+        bool Close = false;
+    };
+    QMap<QByteArray, QList<TStep>> Routes;
+
+    THttpTestServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection())
+                connect(s, &QTcpSocket::readyRead, s, [this, s] { Answer(s); });
+        });
+    }
+    QString Url(const char* path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QLatin1String(path));
+    }
+    static QByteArray Head(int status, const QByteArray& contentType, qsizetype length)
+    {
+        QByteArray h = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nConnection: close\r\n";
+        if (!contentType.isEmpty())
+            h += "Content-Type: " + contentType + "\r\n";
+        return h + "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
+    }
+
+private:
+    void Answer(QTcpSocket* s)
+    {
+        QByteArray& request = FRequests[s];
+        request += s->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        const QByteArray path = request.split(' ').value(1);
+        Play(s, Routes.value(path, {{Head(404, "text/plain", 4) + "gone"}, {{}, 0, true}}), 0);
+    }
+    void Play(QPointer<QTcpSocket> s, QList<TStep> steps, int index)
+    {
+        if (!s || index >= steps.size()) {
+            if (s)
+                s->disconnectFromHost();
+            return;
+        }
+        const TStep step = steps[index];
+        QTimer::singleShot(step.PauseMs, s, [this, s, steps, index, step] {
+            if (step.Close) {
+                s->abort();
+                return;
+            }
+            s->write(step.Bytes);
+            Play(s, steps, index + 1);
+        });
+    }
+    QMap<QTcpSocket*, QByteArray> FRequests;
+};
+
+class InternetUtilsTest : public ::testing::Test {
+protected:
+    THttpTestServer FServer;
+    void TearDown() override { TAnsiCodePage::SetName(QStringLiteral("WINDOWS-1252")); }
+};
+
+}  // namespace
+
+// Multi-byte characters split across slow chunks come out whole, in the reply's charset or the ANSI code page.
+TEST_F(InternetUtilsTest, TextIsDecodedWholeAcrossSlowChunks)
+{
+    struct TCase {
+        const char* CodePage;
+        QByteArray ContentType;
+        QString Text;
+    };
+    const std::vector<TCase> cases = {
+        {"WINDOWS-1252", "text/plain; charset=utf-8", QStringLiteral("Grüße aus 日本")},
+        {"GBK", "text/plain", QStringLiteral("新闻：日历")},
+        {"WINDOWS-1252", "text/plain", QStringLiteral("café ±")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.CodePage);
+        TAnsiCodePage::SetName(QString::fromLatin1(c.CodePage));
+        const QByteArray body = c.ContentType.contains("utf-8") ? c.Text.toUtf8() : TAnsiCodePage::FromUnicode(c.Text);
+        QList<THttpTestServer::TStep> steps{{THttpTestServer::Head(200, c.ContentType, body.size())}};
+        for (qsizetype i = 0; i < body.size(); i += 3)  // 3-byte pieces split every 2-byte character somewhere
+            steps << THttpTestServer::TStep{body.mid(i, 3), 60};
+        FServer.Routes["/text"] = steps;
+        EXPECT_EQ(TInternetUtils::GetHttpURL(FServer.Url("/text")), c.Text);
+    }
+}
+
+TEST_F(InternetUtilsTest, FailuresRaiseTheirMessagesAndTryGivesEmptyText)
+{
+    FServer.Routes["/broken"] = {{THttpTestServer::Head(200, "text/plain", 1000) + "only a start"}, {{}, 50, true}};
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+
+    struct TCase {
+        QString Url;
+        QString Message;
+    };
+    const std::vector<TCase> cases = {
+        {FServer.Url("/broken"), QStringLiteral("Cannot read file")},
+        {FServer.Url("/missing"), QStringLiteral("Cannot open url '%1'").arg(FServer.Url("/missing"))},
+        {refused, QStringLiteral("Cannot open url '%1'").arg(refused)},
+        {QStringLiteral("file:///etc/hosts"), QStringLiteral("Cannot open url 'file:///etc/hosts'")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Url.toStdString());
+        try {
+            TInternetUtils::GetHttpURL(c.Url);
+            ADD_FAILURE() << "no error";
+        } catch (const EGetURLException& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+        EXPECT_TRUE(TInternetUtils::TryGetHttpURL(c.Url).isEmpty());
+    }
+}
+
+TEST_F(InternetUtilsTest, DownloadsKeepTheOldFileUntilTheNewOneIsWhole)
+{
+    const QByteArray bytes("\x00\x01\xFF binary\r\n", 12);
+    FServer.Routes["/bin"] = {{THttpTestServer::Head(200, "application/octet-stream", bytes.size()) + bytes}};
+    FServer.Routes["/broken"] = {{THttpTestServer::Head(200, {}, 500) + "partial"}, {{}, 20, true}};
+
+    QByteArray stream("old bytes");
+    TInternetUtils::DownloadBinaryFile(FServer.Url("/bin"), stream);
+    EXPECT_EQ(stream, bytes);
+
+    QTemporaryDir temp;
+    const QString target = TestSupport::NewTempDir(temp) + "/news.ini";
+    TestSupport::WriteFile(target, "old news");
+    EXPECT_THROW(TInternetUtils::DownloadFile(FServer.Url("/broken"), target), EGetURLException);
+    EXPECT_EQ(TestSupport::ReadFile(target), QByteArray("old news"));
+    TInternetUtils::DownloadFile(FServer.Url("/bin"), target);
+    EXPECT_EQ(TestSupport::ReadFile(target), bytes);
+}
+
+TEST(InternetTextTest, DomainAndHtmlText)
+{
+    EXPECT_EQ(TInternetUtils::ExtractDomainNameFromURL(QStringLiteral("https://example.org/news/index.ini")),
+              QStringLiteral("https://example.org/news/"));
+    EXPECT_EQ(TInternetUtils::ExtractDomainNameFromURL(QStringLiteral("example.org")), QStringLiteral("example.org"));
+    EXPECT_EQ(TInternetUtils::StrToHtml(QStringLiteral("a<b> & c\r\nd")), QStringLiteral("a&lt;b&gt; &amp; c<br>d"));
+}

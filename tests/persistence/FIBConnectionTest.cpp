@@ -1,0 +1,236 @@
+// The Firebird connection over a database file opened by the embedded engine.
+
+#include "FirebirdServer.h"
+#include "qxFIBDB.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FIBConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        FPath = TestSupport::CreateEmbeddedDatabase(FDir.path());
+        FConn.Open(FPath, TestSupport::EmbeddedUser, QString());
+        FConn.SetAutoCommit();
+        FConn.ExecuteScript(QStringLiteral(
+            "CREATE TABLE T_Item (C_ID INTEGER NOT NULL PRIMARY KEY, C_Name VARCHAR(200), C_Order DOUBLE PRECISION, "
+            "C_Note BLOB SUB_TYPE TEXT, C_Data BLOB SUB_TYPE BINARY);"
+            "CREATE VIEW V_Item AS SELECT * FROM T_Item;"
+            "CREATE GENERATOR G_Item;"
+            "SET TERM ^ ;"
+            "CREATE PROCEDURE P_Item RETURNS (C_ID INTEGER, C_Name VARCHAR(200)) AS BEGIN "
+            "  FOR SELECT C_ID, C_Name FROM T_Item INTO :C_ID, :C_Name DO SUSPEND; END^"
+            "CREATE PROCEDURE P_AddItem (AID INTEGER, ANAME VARCHAR(200)) AS BEGIN "
+            "  INSERT INTO T_Item (C_ID, C_Name) VALUES (:AID, :ANAME); END^"
+            "SET TERM ; ^"));
+        FConn.ClearAutoCommit();
+    }
+
+    QStringList Names(const QString& where = QStringLiteral("1=1"))
+    {
+        QStringList names;
+        IDataSetSourcePtr rows = FConn.ExecuteReader(QStringLiteral("SELECT C_Name FROM T_Item WHERE %1 ORDER BY C_ID").arg(where));
+        for (; !rows->Eof(); rows->Next())
+            names << rows->FieldByName(QStringLiteral("C_Name")).AsString();
+        return names;
+    }
+
+    void Insert(int id, const QString& name)
+    {
+        FConn.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, %2)").arg(id).arg(FConn.StrToSQL(name)));
+    }
+
+    QTemporaryDir FDir;
+    QString FPath;
+    TqxFIBConnection FConn;
+};
+
+TEST_F(FIBConnectionTest, NestedTransactionsRollBackOnlyTheirSavePoint)
+{
+    EXPECT_EQ(FConn.BeginTrans(), 1);
+    FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (1, 'outer')"));
+    EXPECT_EQ(FConn.BeginTrans(), 2);
+    FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (2, 'inner, undone')"));
+    EXPECT_EQ(FConn.BeginTrans(), 3);
+    FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (3, 'innermost')"));
+    FConn.CommitTrans();
+    FConn.RollbackTrans();
+    EXPECT_TRUE(FConn.InTransaction()) << "the outer transaction stays";
+    EXPECT_EQ(FConn.BeginTrans(), 2);
+    FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (4, 'inner, kept')"));
+    FConn.CommitTrans();
+    FConn.CommitTrans();
+    EXPECT_FALSE(FConn.InTransaction());
+    EXPECT_EQ(Names(), (QStringList{"outer", "inner, kept"}));
+
+    // A failing statement inside its own transaction is rolled back and reported.
+    EXPECT_THROW(FConn.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_Item (C_ID) VALUES (1)")), EDatabaseError);
+    EXPECT_FALSE(FConn.InTransaction());
+}
+
+TEST_F(FIBConnectionTest, TextsWithSpecialCharactersRoundTripAndMatchLiterally)
+{
+    const QStringList texts = {"O'Brien", "C:\\temp\\new", "50% off", "a_b", "\\%_'", "Ünïcödé 日本語 😀", "''", "-- not a comment"};
+    for (int i = 0; i < texts.size(); ++i)
+        Insert(i + 1, texts[i]);
+    Insert(100, QStringLiteral("decoy 50 off, aXb, C:temp"));
+    EXPECT_EQ(Names(), texts + QStringList{"decoy 50 off, aXb, C:temp"});
+    for (const QString& text : texts) {
+        // "contains" as the find conditions build it: every wildcard and escape in the text is literal.
+        const QString pattern = FConn.StrToSQL(QLatin1Char('%') + FConn.StrToLikeCondition(text, cpSQLOfDB) + QLatin1Char('%'));
+        const QString where = QStringLiteral("C_Name LIKE %1 ESCAPE %2").arg(pattern, FConn.StrToSQL(FConn.GetEscapeCharacter()));
+        const QStringList found = Names(where);
+        EXPECT_TRUE(found.contains(text)) << text.toStdString();
+        for (const QString& f : found)
+            EXPECT_TRUE(f.contains(text)) << text.toStdString() << " matched " << f.toStdString();
+    }
+}
+
+TEST_F(FIBConnectionTest, FloatLiteralsRoundTripExactly)
+{
+    const double values[] = {1.0 / 3.0, 57.0 * (DBL_MAX / 2147483647.0), EncodeDateTime(2024, 3, 5, 14, 7, 9, 123), -0.1, 1e-300};
+    int id = 1;
+    for (double v : values)
+        FConn.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_Item (C_ID, C_Order) VALUES (%1, %2)").arg(id++).arg(FConn.FloatToSQL(v)));
+    IDataSetSourcePtr rows = FConn.ExecuteOffline(QStringLiteral("SELECT C_Order FROM T_Item ORDER BY C_ID"));
+    for (double v : values) {
+        EXPECT_EQ(rows->FieldByName(QStringLiteral("C_Order")).AsFloat(), v);
+        rows->Next();
+    }
+}
+
+TEST_F(FIBConnectionTest, DataSetKindsFollowTheStatement)
+{
+    Insert(1, QStringLiteral("one"));
+    struct TCase {
+        const char* Sql;
+        TqxDataSetType Asked;
+        bool Online, ReadOnly;
+    };
+    const std::vector<TCase> cases = {
+        {"SELECT * FROM T_Item", dstOnline, true, false},
+        {"SELECT * FROM T_Item", dstOffline, false, false},
+        {"SELECT * FROM T_Item", dstReader, true, true},
+        {"SELECT * FROM P_Item", dstOnline, false, false},    // a selectable procedure caches its rows
+        {"SELECT *\nFROM T_Item", dstOnline, true, true},     // no " from ": no update table
+    };
+    for (const TCase& c : cases) {
+        IDataSetSourcePtr ds = FConn.ExecuteQuery(QString::fromUtf8(c.Sql), c.Asked);
+        EXPECT_EQ(FConn.IsOnlineDataSet(*ds), c.Online) << c.Sql << " kind " << c.Asked;
+        EXPECT_EQ(!ds->DataSet().CanModify(), c.ReadOnly) << c.Sql << " kind " << c.Asked;
+    }
+
+    // A write aimed at the procedure goes to the view of the same name.
+    EXPECT_EQ(FConn.ExecuteNonQueryInTrans(QStringLiteral("delete from P_Item where C_ID = 1")), 1);
+    EXPECT_TRUE(Names().isEmpty());
+}
+
+TEST_F(FIBConnectionTest, OnlineDataSetsWriteAndOfflineOnesWait)
+{
+    FConn.BeginTrans();
+    IDataSetSourcePtr online = FConn.ExecuteOnline(QStringLiteral("SELECT * FROM T_Item WHERE 1<>1"));
+    online->Insert();
+    online->FieldByName(QStringLiteral("C_ID")).SetAsInteger(1);
+    online->FieldByName(QStringLiteral("C_Name")).SetAsString(QStringLiteral("posted"));
+    online->FieldByName(QStringLiteral("C_Note")).SetAsString(QString(5000, QLatin1Char('n')));
+    online->Post();
+    FConn.CommitTrans();
+    EXPECT_EQ(Names(), QStringList{"posted"});
+
+    IDataSetSourcePtr offline = FConn.ExecuteOffline(QStringLiteral("SELECT * FROM T_Item"));
+    offline->Edit();
+    offline->FieldByName(QStringLiteral("C_Name")).SetAsString(QStringLiteral("local only"));
+    offline->Post();
+    EXPECT_EQ(Names(), QStringList{"posted"});
+    EXPECT_EQ(offline->FieldByName(QStringLiteral("C_Note")).AsString().size(), 5000);
+}
+
+TEST_F(FIBConnectionTest, ResortAndRequeryReorderTheRows)
+{
+    Insert(1, QStringLiteral("b"));
+    Insert(2, QStringLiteral("c"));
+    Insert(3, QStringLiteral("a"));
+    FConn.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Item SET C_Order = C_ID / 2"));
+    IDataSetSourcePtr ds = FConn.ExecuteOffline(QStringLiteral("SELECT * FROM T_Item"));
+    auto order = [&]() {
+        QStringList names;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            names << ds->FieldByName(QStringLiteral("C_Name")).AsString();
+        return names;
+    };
+    // C_Order is 0, 1, 1 (integer division).
+    FConn.ReSort(*ds, QStringLiteral("ORDER BY C_Order DESC, C_Name"), false);
+    EXPECT_EQ(order(), (QStringList{"a", "c", "b"}));
+    Insert(4, QStringLiteral("d"));
+    FConn.ReSort(*ds, QStringLiteral("C_Name DESC"), true);
+    EXPECT_EQ(order(), (QStringList{"d", "c", "b", "a"}));
+    FConn.ReQuery(*ds, QStringLiteral("SELECT * FROM T_Item WHERE C_ID > 2"));
+    EXPECT_EQ(order(), (QStringList{"d", "a"})) << "a new statement keeps the sort";
+}
+
+TEST_F(FIBConnectionTest, TablesDescribeTheirColumns)
+{
+    EXPECT_EQ(FConn.GetTableColumns(QStringLiteral("T_Item"), gtckAll), QStringLiteral("C_ID,C_NAME,C_ORDER,C_NOTE,C_DATA"));
+    EXPECT_EQ(FConn.GetTableColumns(QStringLiteral("T_Item"), gtckAllExcludeBlob), QStringLiteral("C_ID,C_NAME,C_ORDER,C_NOTE"));
+    EXPECT_EQ(FConn.GetTableColumns(QStringLiteral("T_Item"), gtckAllTextColumns), QStringLiteral("C_NAME,C_NOTE"));
+    EXPECT_EQ(FConn.GetTableColumns(QStringLiteral("T_Item"), gtckAllTextColumnsExcludeMemo), QStringLiteral("C_NAME"));
+    EXPECT_TRUE(FConn.TableFieldExists(QStringLiteral("T_Item"), QStringLiteral("c_name")));
+    EXPECT_FALSE(FConn.TableFieldExists(QStringLiteral("T_Item"), QStringLiteral("C_Missing")));
+    IDataSetSourcePtr holder = FConn.CreateDataHolder(QStringLiteral("T_Item"), false);
+    EXPECT_TRUE(holder->DataSet().Active());
+    EXPECT_TRUE(holder->Eof());
+    EXPECT_EQ(holder->FieldCount(), 5);
+}
+
+TEST_F(FIBConnectionTest, LongKeyListsAreReadAndWrittenInChunks)
+{
+    FConn.SetAutoCommit();
+    FConn.ExecuteNonQuery(QStringLiteral(
+        "INSERT INTO T_Item (C_ID) SELECT FIRST 4000 ROW_NUMBER() OVER () FROM RDB$FIELDS a CROSS JOIN RDB$FIELDS b"));
+    FConn.ClearAutoCommit();
+    QList<int> keys;
+    for (int i = 1; i <= 3500; ++i)
+        keys << i;
+    IDataSetSourcePtr rows = FConn.ExecuteQueryForKeys(QStringLiteral("SELECT C_ID FROM T_Item WHERE C_ID IN (%s)"), keys,
+                                                       dstReader, QStringLiteral("SELECT C_ID FROM T_Item WHERE 1<>1"));
+    EXPECT_EQ(rows->DataSet().RecordCount(), 3500);
+    EXPECT_FALSE(rows->DataSet().CanModify());
+    FConn.BeginTrans();
+    EXPECT_EQ(FConn.ExecuteNonQueryForKeys(QStringLiteral("DELETE FROM T_Item WHERE C_ID IN (%s)"), keys), 3500);
+    FConn.CommitTrans();
+    IDataSetSourcePtr none = FConn.ExecuteQueryForKeys(QStringLiteral("SELECT C_ID FROM T_Item WHERE C_ID IN (%s)"), {},
+                                                       dstOffline, QStringLiteral("SELECT C_ID FROM T_Item WHERE 1<>1"));
+    EXPECT_TRUE(none->Eof());
+}
+
+TEST_F(FIBConnectionTest, GeneratorsAndStoredProcedures)
+{
+    const qint64 first = FConn.Gen_ID(QStringLiteral("G_Item"));
+    EXPECT_EQ(FConn.Gen_ID(QStringLiteral("G_Item")), first + 1);
+    FConn.ExecuteStoredProc(QStringLiteral("P_AddItem"), {7, QStringLiteral("from a procedure")});
+    EXPECT_EQ(Names(), QStringList{"from a procedure"});
+    EXPECT_THROW(FConn.ExecuteStoredProc(QStringLiteral("P_AddItem"), {7, QStringLiteral("duplicate key")}), EDatabaseError);
+    EXPECT_FALSE(FConn.InTransaction());
+    EXPECT_THROW(FConn.Gen_ID(QStringLiteral("G_Item; DELETE FROM T_Item")), EDatabaseError);
+    EXPECT_EQ(Names().size(), 1);
+}
+
+TEST_F(FIBConnectionTest, FailedOpensAreReportedByCause)
+{
+    const QString notADatabase = FDir.filePath(QStringLiteral("notes.txt"));
+    QFile f(notADatabase);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(16384, 'x'));
+    f.close();
+    TqxFIBConnection conn;
+    EXPECT_THROW(conn.Open(FDir.filePath(QStringLiteral("missing.fdb")), TestSupport::EmbeddedUser, QString()), EqxDBFileNotExists);
+    EXPECT_THROW(conn.Open(notADatabase, TestSupport::EmbeddedUser, QString()), EqxDBInvalidFileFormat);
+    EXPECT_FALSE(conn.Active());
+}
+
+}  // namespace
