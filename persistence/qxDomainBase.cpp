@@ -380,7 +380,9 @@ bool TDomainObject::Match(const QString& keyFields, const QVariant& keyValues)
 {
     TDomainObjectPtr clone = Clone(false);
     TqxDataSet& dataSet = clone->DataHolder()->DataSet();
-    dataSet.CheckBrowseMode();
+    // Posted even when unmodified: the clone's edit holds the values to compare.
+    if (dataSet.State() == dsEdit || dataSet.State() == dsInsert)
+        dataSet.Post();
     return dataSet.Locate(keyFields, keyValues, 0);
 }
 

@@ -282,6 +282,35 @@ TEST_F(RecordPersistenceTest, TextsRoundTripUnchanged)
     EXPECT_FALSE(TDataGateway::FieldValueExists(FConn, "T_Note", "C_Text", "50x_off"));
 }
 
+TEST_F(RecordPersistenceTest, UniqueCheckOfANullValueLooksForNullRows)
+{
+    FConn.ExecuteNonQueryInTrans("INSERT INTO T_Note (C_ID, C_Name) VALUES (1, NULL)");
+    TDomainPtr<TNote> unnamed = TDomainObject::Create<TNote>();
+    EXPECT_THROW(unnamed->CheckForSave(), EqxDupFieldValueException);
+    EXPECT_NO_THROW(TDomainObject::Create<TNote>(1)->CheckForSave());  // its own row does not count
+    FConn.ExecuteNonQueryInTrans("UPDATE T_Note SET C_Name = 'named'");
+    EXPECT_NO_THROW(unnamed->CheckForSave());
+}
+
+TEST_F(RecordPersistenceTest, BackupRestoresTheRowAndCloneAndMatchLeaveTheRecordAlone)
+{
+    TDomainPtr<TNote> note = TDomainObject::Create<TNote>();
+    note->SetName("before");
+    note->Save();
+    IDomainMementoPtr saved = note->Backup();
+    note->SetName("after");
+    note->SetText("changed too");
+    EXPECT_TRUE(note->Match("C_Name", "after"));
+    EXPECT_FALSE(note->Match("C_Name", "AFTER"));
+    TDomainObjectPtr copy = note->Clone(false);
+    EXPECT_EQ(copy->Name(), QStringLiteral("after"));
+    EXPECT_TRUE(copy->OwnsDataHolder());
+    note->Restore(saved);
+    EXPECT_EQ(note->Name(), QStringLiteral("before"));
+    EXPECT_EQ(note->Text(), QStringLiteral("new note"));
+    EXPECT_EQ(copy->Name(), QStringLiteral("after"));
+}
+
 TEST_F(RecordPersistenceTest, FindByKeysReadsLongKeyListsInChunks)
 {
     FConn.ExecuteNonQueryInTrans("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 3200) DO BEGIN "
