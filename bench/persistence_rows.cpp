@@ -52,9 +52,7 @@ void Check(const ISC_STATUS* status)
         throw std::runtime_error("fbclient call failed");
 }
 
-// ---- reading ----
-
-void BM_ReadRows_BareFbclient(benchmark::State& state)
+isc_db_handle AttachBare()
 {
     const QByteArray path = Fixture().Path.toUtf8();
     ISC_STATUS_ARRAY status;
@@ -62,6 +60,15 @@ void BM_ReadRows_BareFbclient(benchmark::State& state)
     const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A', isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
     isc_attach_database(status, 0, path.constData(), &db, sizeof dpb, dpb);
     Check(status);
+    return db;
+}
+
+// ---- reading ----
+
+void BM_ReadRows_BareFbclient(benchmark::State& state)
+{
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = AttachBare();
     for (auto _ : state) {
         isc_tr_handle tr = 0;
         isc_start_transaction(status, &tr, 1, &db, 0, nullptr);
@@ -131,12 +138,8 @@ constexpr int WriteBatch = 1000;
 
 void BM_WriteRows_BareFbclient(benchmark::State& state)
 {
-    const QByteArray path = Fixture().Path.toUtf8();
     ISC_STATUS_ARRAY status;
-    isc_db_handle db = 0;
-    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A', isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
-    isc_attach_database(status, 0, path.constData(), &db, sizeof dpb, dpb);
-    Check(status);
+    isc_db_handle db = AttachBare();
     for (auto _ : state) {
         isc_tr_handle tr = 0;
         isc_start_transaction(status, &tr, 1, &db, 0, nullptr);

@@ -1,6 +1,7 @@
 #include "qxDB.h"
 
 #include "qxFieldValue.h"
+#include "qxValueUtils.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -134,7 +135,7 @@ void CopyDataSetValues(TqxDataSet& source, TqxDataSet& dest)
         if (!from)
             continue;
         const QVariant value = from->Value();
-        if (!value.isNull() && !to.IsNull() && SameFieldValue(value, to.Value()))
+        if (!value.isNull() && !to.IsNull() && TqxUtils::SafeVarSameValue(value, to.Value()))
             continue;
         if (value.isNull())
             to.Clear();
@@ -445,7 +446,7 @@ QString TqxConnectionBase::VarToSQL(const QVariant& value)
 
 QString TqxConnectionBase::IDToSQL(int id)
 {
-    return id == std::numeric_limits<int>::min() ? QStringLiteral("NULL") : IntToSQL(id);
+    return TqxUtils::IsInvalidID(id) ? QStringLiteral("NULL") : IntToSQL(id);
 }
 
 QStringList TqxConnectionBase::KeyListChunks(const QList<int>& keys)

@@ -4,69 +4,26 @@
 #include "qxFbDataSet.h"
 #include "qxFirebirdEventAlerter.h"
 #include "qxFirebirdUserManager.h"
+#include "qxDBUtils.h"
+#include "qxFileUtils.h"
+#include "qxRSStore.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <cmath>
-#include <sys/vfs.h>
 
 namespace {
-
-// Catalogue texts of the connection with their English defaults.
-QString LibText(const char* /*key*/, const char* english)
-{
-    return QString::fromUtf8(english);
-}
-
-constexpr double NullDate = 3000000.0;
-
-bool IsNullDate(TDateTime value)
-{
-    return std::fabs(value - NullDate) <= NullDate * 1e-12;
-}
-
-// "host[/port]:path" names a server; a plain path (or a drive letter before ":") is a local file.
-struct TDataSourceParts {
-    QString Server;
-    QString File;
-};
-
-TDataSourceParts SplitDataSource(const QString& dataSource)
-{
-    const qsizetype colon = dataSource.indexOf(QLatin1Char(':'));
-    if (colon <= 1 || dataSource.startsWith(QLatin1Char('/')))
-        return {QString(), dataSource};
-    return {dataSource.left(colon), dataSource.mid(colon + 1)};
-}
-
-// A file on a network file system, which the embedded engine must not open.
-bool FileInRemoteDrive(const QString& path)
-{
-    QString dir = QFileInfo(path).absolutePath();
-    while (!dir.isEmpty() && !QFileInfo::exists(dir))
-        dir = QFileInfo(dir).absolutePath();
-    struct statfs info {};
-    if (statfs(QFile::encodeName(dir).constData(), &info) != 0)
-        return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case 0x6969UL:      // NFS
-    case 0x517BUL:      // SMB
-    case 0xFF534D42UL:  // CIFS
-    case 0xFE534D42UL:  // SMB2
-    case 0x01021997UL:  // 9P
-    case 0x5346414FUL:  // AFS
-        return true;
-    default:
-        return false;
-    }
-}
 
 QString& AdminPassword()
 {
     // The server's factory password for its administrator, replaceable as a setting.
     static QString password = QStringLiteral("masterkey");
     return password;
+}
+
+// The catalogue's lost-connection text without its last line, which speaks of ending the program.
+QString LostConnectionText()
+{
+    const QString text = TqxRSStore::Sole().Get(QStringLiteral("DBLostConnectErrMsg"));
+    return text.left(text.indexOf(QLatin1Char('\r')) < 0 ? text.size() : text.indexOf(QLatin1Char('\r'))).trimmed();
 }
 
 TLostConnectionHandler& LostConnectionHandler()
@@ -154,15 +111,10 @@ auto TqxFIBConnection::Guarded(F&& work) -> decltype(work())
         FSavePoints.clear();
         const TLostConnectionHandler& handler = LostConnectionHandler();
         const bool restored = handler ? handler(*this) : Reconnect();
-        if (!restored)
-            throw EqxDBConnectionLost(LibText("DBLostConnectErrMsg",
-                                              "Sorry, the connection to the server has lost. Please check whether your "
-                                              "network works well, and the server is running normally."));
         // The work of an open transaction died with the old attachment: repeating one statement of it would
         // report a half-done transaction as done.
-        if (inTransaction)
-            throw EqxDBConnectionLost(QStringLiteral("The connection to the server was lost and restored; the open "
-                                                     "transaction was rolled back."));
+        if (!restored || inTransaction)
+            throw EqxDBConnectionLost(LostConnectionText());
     }
     return work();
 }
@@ -193,24 +145,23 @@ void TqxFIBConnection::DoOpen(const QString& dataSource, const QString& userName
     try {
         FDatabase->Connect(dataSource, user, pass, FUTF8Connect ? QStringLiteral("UTF8") : QString());
     } catch (const EFbError& e) {
-        const TDataSourceParts parts = SplitDataSource(dataSource);
+        const TqxRSStore& texts = TqxRSStore::Sole();
+        QString server, file;
+        TDBUtils::ExtractDataSource(dataSource, server, file);
         if (e.SqlCode() != -902)
-            throw EqxDBInvalidFileFormat(LibText("InvalidFileFormat", "Invalid file format."));
-        if (e.HasErrorCode(335544344L)) {
-            if (parts.Server.isEmpty() && FileInRemoteDrive(parts.File))
-                throw EqxDBCannotOpenRemoteFile(LibText(
-                    "CannotOpenRemoteFile", "Sorry, the software cannot open the files in remote folders, please copy them "
-                                            "to the local folders and open them again."));
-            throw EqxDBFileNotExists(LibText("FileNotExistsErrorFmt", "File '%1' does not exist.").arg(parts.File));
+            throw EqxDBInvalidFileFormat(texts.Get(QStringLiteral("InvalidFileFormat")));
+        if (e.HasErrorCode(335544344L)) {  // I/O error
+            if (server.isEmpty() && TFileUtils::FileInRemoteDrive(file))
+                throw EqxDBCannotOpenRemoteFile(texts.Get(QStringLiteral("CannotOpenRemoteFile")));
+            throw EqxDBFileNotExists(texts.Fmt(QStringLiteral("FileNotExistsErrorFmt"), {file}));
         }
-        if (e.HasErrorCode(335544472L))
-            throw EqxDBInvalidUserPassword(
-                LibText("InvalidUsernameOrPassword", "The username or password is invalid. Please re-enter it."));
-        if (e.HasErrorCode(335544721L))
-            throw EqxDBCannotConnectToServer(LibText("CannotConnectToServerFmt", "Cannot connect to server '%1'.").arg(parts.Server));
-        throw EqxDBInvalidFileFormat(LibText("InvalidFileFormat", "Invalid file format."));
+        if (e.HasErrorCode(335544472L))  // login refused
+            throw EqxDBInvalidUserPassword(texts.Get(QStringLiteral("InvalidUsernameOrPassword")));
+        if (e.HasErrorCode(335544721L))  // network error
+            throw EqxDBCannotConnectToServer(texts.Fmt(QStringLiteral("CannotConnectToServerFmt"), {server}));
+        throw EqxDBInvalidFileFormat(texts.Get(QStringLiteral("InvalidFileFormat")));
     } catch (const EDatabaseError&) {
-        throw EqxDBInvalidFileFormat(LibText("InvalidFileFormat", "Invalid file format."));
+        throw EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
     }
     FSavePoints.clear();
     SchemaChanged();
@@ -487,7 +438,7 @@ QString TqxFIBConnection::BoolToSQL(bool value)
 
 QString TqxFIBConnection::DateTimeToSQL(TDateTime value)
 {
-    if (IsNullDate(value))
+    if (TDBUtils::IsNullDate(value))
         return QStringLiteral("NULL");
     int y, m, d, h, n, s, z;
     DecodeDateTime(value, y, m, d, h, n, s, z);

@@ -1,5 +1,6 @@
 #include "qxFirebirdUserManager.h"
 
+#include "qxDBUtils.h"
 #include "qxFIBDB.h"
 #include "qxFbClient.h"
 #include "qxFbServices.h"
@@ -17,11 +18,9 @@ TFirebirdUserManager::~TFirebirdUserManager() = default;
 QString TFirebirdUserManager::ServerName() const
 {
     // The site part of "host[/port]:path"; empty for a local file.
-    const QString name = FConnection.DatabaseName();
-    const qsizetype colon = name.indexOf(QLatin1Char(':'));
-    if (colon <= 1 || name.startsWith(QLatin1Char('/')))
-        return {};
-    return name.left(colon);
+    QString server, file;
+    TDBUtils::ExtractDataSource(FConnection.DatabaseName(), server, file);
+    return server;
 }
 
 void TFirebirdUserManager::EnsureActive()

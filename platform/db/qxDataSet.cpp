@@ -711,8 +711,8 @@ void TqxDataSet::SetFilter(const QString& value)
         CheckBrowseMode();
     FFilter = value;
     FImpl->Filter = std::move(expr);
-    if (Active() && FFiltered)
-        First();
+    if (FFiltered)
+        FilterChanged();
 }
 
 void TqxDataSet::SetFiltered(bool value)
@@ -722,11 +722,7 @@ void TqxDataSet::SetFiltered(bool value)
     if (Active())
         CheckBrowseMode();
     FFiltered = value;
-    if (Active()) {
-        NotifyLinks(deDataSetChange);
-        if (!FUniDirectional)
-            First();
-    }
+    FilterChanged();
 }
 
 void TqxDataSet::SetFilterOptions(TFilterOptions value)
@@ -736,7 +732,17 @@ void TqxDataSet::SetFilterOptions(TFilterOptions value)
     if (Active())
         CheckBrowseMode();
     FFilterOptions = value;
-    if (Active() && FFiltered && !FUniDirectional)
+    if (FFiltered)
+        FilterChanged();
+}
+
+void TqxDataSet::FilterChanged()
+{
+    // The cursor starts again at the first row the filter lets through.
+    if (!Active())
+        return;
+    NotifyLinks(deDataSetChange);
+    if (!FUniDirectional)
         First();
 }
 

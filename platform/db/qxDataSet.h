@@ -308,6 +308,7 @@ private:
     QVariant StoredValue(int index) const;
     void SetCurrentValue(TqxField& field, QVariant value);
     bool RowVisible(int index) const;
+    void FilterChanged();
     bool FindRow(int kind);
     void CheckActive() const;
     void CheckCanModify() const;

@@ -620,6 +620,15 @@ QByteArray ReadBlob(TFbDatabase& db, TFbTransaction& tr, ISC_QUAD id)
     return data;
 }
 
+// Column buffers are not aligned for their types: values are copied in and out.
+template <class T>
+T Load(const char* data)
+{
+    T value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
 template <class T>
 void Store(QByteArray& buffer, T value)
 {
@@ -816,53 +825,29 @@ QVariant TFbStatement::Value(int column) const
             return bytes;
         return FDatabase.DecodeText(bytes);
     }
-    case SQL_SHORT: {
-        short n;
-        std::memcpy(&n, p, sizeof n);
-        return v.sqlscale < 0 ? scaled(n) : QVariant(int(n));
-    }
-    case SQL_LONG: {
-        ISC_LONG n;
-        std::memcpy(&n, p, sizeof n);
-        return v.sqlscale < 0 ? scaled(n) : QVariant(int(n));
-    }
-    case SQL_INT64: {
-        ISC_INT64 n;
-        std::memcpy(&n, p, sizeof n);
-        return scaled(n);
-    }
-    case SQL_FLOAT: {
-        float f;
-        std::memcpy(&f, p, sizeof f);
-        return double(f);
-    }
+    case SQL_SHORT:
+        return v.sqlscale < 0 ? scaled(Load<short>(p)) : QVariant(int(Load<short>(p)));
+    case SQL_LONG:
+        return v.sqlscale < 0 ? scaled(Load<ISC_LONG>(p)) : QVariant(int(Load<ISC_LONG>(p)));
+    case SQL_INT64:
+        return scaled(Load<ISC_INT64>(p));
+    case SQL_FLOAT:
+        return double(Load<float>(p));
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: {
-        double f;
-        std::memcpy(&f, p, sizeof f);
-        return f;
-    }
+    case SQL_D_FLOAT:
+        return Load<double>(p);
     case SQL_TIMESTAMP: {
-        ISC_TIMESTAMP ts;
-        std::memcpy(&ts, p, sizeof ts);
+        const auto ts = Load<ISC_TIMESTAMP>(p);
         return QDateTime(FromIscDate(ts.timestamp_date), FromIscTime(ts.timestamp_time), Qt::UTC);
     }
-    case SQL_TYPE_DATE: {
-        ISC_DATE date;
-        std::memcpy(&date, p, sizeof date);
-        return FromIscDate(date);
-    }
-    case SQL_TYPE_TIME: {
-        ISC_TIME time;
-        std::memcpy(&time, p, sizeof time);
-        return FromIscTime(time);
-    }
+    case SQL_TYPE_DATE:
+        return FromIscDate(Load<ISC_DATE>(p));
+    case SQL_TYPE_TIME:
+        return FromIscTime(Load<ISC_TIME>(p));
     case SQL_BOOLEAN:
         return *reinterpret_cast<const FB_BOOLEAN*>(p) != FB_FALSE;
     case SQL_BLOB: {
-        ISC_QUAD id;
-        std::memcpy(&id, p, sizeof id);
-        const QByteArray data = ReadBlob(FDatabase, *FTransaction, id);
+        const QByteArray data = ReadBlob(FDatabase, *FTransaction, Load<ISC_QUAD>(p));
         return v.sqlsubtype == 1 ? QVariant(FDatabase.DecodeText(data)) : QVariant(data);
     }
     default:

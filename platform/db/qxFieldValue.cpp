@@ -1,6 +1,6 @@
 #include "qxFieldValue.h"
 
-#include "qxFormat.h"
+#include "qxVariants.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -10,41 +10,25 @@
 
 namespace {
 
+// Booleans count as integers here: a flag compares with 0 and 1.
 bool IsIntegral(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return VarIsInteger(v) || v.typeId() == QMetaType::Bool;
 }
 
 bool IsNumber(const QVariant& v)
 {
-    return IsIntegral(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+    return IsIntegral(v) || VarIsFloat(v);
 }
 
 bool IsTemporal(const QVariant& v)
 {
-    const int t = v.typeId();
-    return t == QMetaType::QDateTime || t == QMetaType::QDate || t == QMetaType::QTime;
+    return VarIsDate(v) || v.typeId() == QMetaType::QTime;
 }
 
 bool IsText(const QVariant& v)
 {
-    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QChar;
+    return VarIsStr(v);
 }
 
 [[noreturn]] void BadValue(const QVariant& value, const char* kind)

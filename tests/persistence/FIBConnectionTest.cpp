@@ -228,7 +228,13 @@ TEST_F(FIBConnectionTest, FailedOpensAreReportedByCause)
     f.write(QByteArray(16384, 'x'));
     f.close();
     TqxFIBConnection conn;
-    EXPECT_THROW(conn.Open(FDir.filePath(QStringLiteral("missing.fdb")), TestSupport::EmbeddedUser, QString()), EqxDBFileNotExists);
+    const QString missing = FDir.filePath(QStringLiteral("missing.fdb"));
+    try {
+        conn.Open(missing, TestSupport::EmbeddedUser, QString());
+        ADD_FAILURE() << "a missing file opened";
+    } catch (const EqxDBFileNotExists& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("File '%1' does not exist.").arg(missing));
+    }
     EXPECT_THROW(conn.Open(notADatabase, TestSupport::EmbeddedUser, QString()), EqxDBInvalidFileFormat);
     EXPECT_FALSE(conn.Active());
 }
