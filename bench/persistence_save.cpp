@@ -36,8 +36,6 @@ public:
     }
 };
 
-constexpr int RecordsPerTransaction = 100;
-
 // A new database file with the note table, open through the record layer's connection.
 struct TBenchDatabase {
     TBenchDatabase()
@@ -65,30 +63,23 @@ void SaveOneNote(int i)
     note->Save();
 }
 
-void BM_RecordLayerOneTransactionEach(benchmark::State& state)
+// Arg 1: each save is its own transaction; more: that many saves inside one outer transaction (save points).
+void BM_RecordLayer(benchmark::State& state)
 {
+    const int perTransaction = int(state.range(0));
     TBenchDatabase database;
-    int i = 0;
-    for (auto _ : state)
-        SaveOneNote(++i);
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_RecordLayerOneTransactionEach)->Unit(benchmark::kMicrosecond);
-
-void BM_RecordLayerOneTransaction(benchmark::State& state)
-{
-    TBenchDatabase database;
-    TqxConnectionBase& conn = database.Conn;
     int i = 0;
     for (auto _ : state) {
-        conn.BeginTrans();
-        for (int n = 0; n < RecordsPerTransaction; ++n)
+        if (perTransaction > 1)
+            database.Conn.BeginTrans();
+        for (int n = 0; n < perTransaction; ++n)
             SaveOneNote(++i);
-        conn.CommitTrans();
+        if (perTransaction > 1)
+            database.Conn.CommitTrans();
     }
-    state.SetItemsProcessed(state.iterations() * RecordsPerTransaction);
+    state.SetItemsProcessed(state.iterations() * perTransaction);
 }
-BENCHMARK(BM_RecordLayerOneTransaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordLayer)->ArgName("records_per_transaction")->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // Bare fbclient: an attachment of its own and one prepared INSERT with two text parameters.
 class TBareInsert {
@@ -170,36 +161,22 @@ private:
     short FNullFlags[2]{};
 };
 
-void BM_BareFbclientOneTransactionEach(benchmark::State& state)
+void BM_BareFbclient(benchmark::State& state)
 {
+    const int perTransaction = int(state.range(0));
     TBenchDatabase database;
     database.Conn.Close();
     TBareInsert bare(database.Path);
     int i = 0;
     for (auto _ : state) {
         bare.Begin();
-        bare.Insert(++i);
-        bare.Commit();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_BareFbclientOneTransactionEach)->Unit(benchmark::kMicrosecond);
-
-void BM_BareFbclientOneTransaction(benchmark::State& state)
-{
-    TBenchDatabase database;
-    database.Conn.Close();
-    TBareInsert bare(database.Path);
-    int i = 0;
-    for (auto _ : state) {
-        bare.Begin();
-        for (int n = 0; n < RecordsPerTransaction; ++n)
+        for (int n = 0; n < perTransaction; ++n)
             bare.Insert(++i);
         bare.Commit();
     }
-    state.SetItemsProcessed(state.iterations() * RecordsPerTransaction);
+    state.SetItemsProcessed(state.iterations() * perTransaction);
 }
-BENCHMARK(BM_BareFbclientOneTransaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFbclient)->ArgName("records_per_transaction")->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "qxDomainNotificationMgr.h"
 #include "qxFormat.h"
 #include "qxFoundationStandIns.h"
+#include "qxPluggableSole.h"
 #include "qxRSStore.h"
 #include "qxValueUtils.h"
 
@@ -49,16 +50,10 @@ TMapperTable& MapperTable()
     return table;
 }
 
-struct TKeyGeneratorSingleton {
-    std::mutex Lock;
-    TKeyGeneratorBase::TFactory Factory;
-    std::unique_ptr<TKeyGeneratorBase> Instance;
-};
-
-TKeyGeneratorSingleton& KeyGenerator()
+TqxPluggableSole<TKeyGeneratorBase>& KeyGeneratorSole()
 {
-    static TKeyGeneratorSingleton singleton;
-    return singleton;
+    static TqxPluggableSole<TKeyGeneratorBase> sole;
+    return sole;
 }
 
 void CopyField(const TqxField& source, TqxField& dest)
@@ -91,6 +86,16 @@ void CopyColumns(IDataSetSource& source, IDataSetSource& dest, Skip skip)
             continue;
         CopyField(s, d);
     }
+}
+
+// A holder whose data set writes posted rows itself is posted and edited again; answers false for the others.
+bool PostOnlineHolder(TqxConnectionBase& conn, IDataSetSource& holder)
+{
+    if (!conn.IsOnlineDataSet(holder))
+        return false;
+    holder.Post();
+    holder.Edit();
+    return true;
 }
 
 // The record's own writes and the save's DecodeDataHolder run however the write ends.
@@ -163,11 +168,8 @@ void TDataMapper::DoInsert(TDomainObject& object)
     WithDecodeAfter(object, [&] {
         object.EncodeDataHolder();
         IDataSetSource& holder = *object.DataHolder();
-        if (GetConnection().IsOnlineDataSet(holder)) {
-            holder.Post();
-            holder.Edit();
+        if (PostOnlineHolder(GetConnection(), holder))
             return;
-        }
         IDataSetSourcePtr row = GetConnection().CreateDataHolder(object.DomainClassType()->GetActualTableName(), true);
         row->Insert();
         CopyDataHolder(holder, *row, false);
@@ -180,11 +182,8 @@ void TDataMapper::DoUpdate(TDomainObject& object)
     WithDecodeAfter(object, [&] {
         object.EncodeDataHolder();
         IDataSetSource& holder = *object.DataHolder();
-        if (GetConnection().IsOnlineDataSet(holder)) {
-            holder.Post();
-            holder.Edit();
+        if (PostOnlineHolder(GetConnection(), holder))
             return;
-        }
         const TDomainClass cls = object.DomainClassType();
         IDataSetSourcePtr row = TDataGateway::Find(GetConnection(), cls->GetActualTableName(),
                                                    cls->GetKeyFieldName(), object.Key(), dstOnline);
@@ -321,23 +320,14 @@ TMapperRegistry::TDataMapperClass TMapperRegistry::GetMapperClass(TDomainClass d
 
 void TKeyGeneratorBase::RegisterSoleFactory(TFactory factory)
 {
-    TKeyGeneratorSingleton& s = KeyGenerator();
-    std::unique_ptr<TKeyGeneratorBase> old;
-    std::lock_guard guard(s.Lock);
-    old = std::move(s.Instance);
-    s.Factory = std::move(factory);
+    KeyGeneratorSole().Register(std::move(factory));
 }
 
 TKeyGeneratorBase* TKeyGeneratorBase::Sole(bool create)
 {
-    TKeyGeneratorSingleton& s = KeyGenerator();
-    std::lock_guard guard(s.Lock);
-    if (!s.Instance && create) {
-        if (!s.Factory)
-            throw EqxDBException(QStringLiteral("No key generator is registered"));
-        s.Instance = s.Factory();
-    }
-    return s.Instance.get();
+    if (create && !KeyGeneratorSole().Registered())
+        throw EqxDBException(QStringLiteral("No key generator is registered"));
+    return KeyGeneratorSole().Get(create);
 }
 
 TRecordFinder::TRecordFinder(TqxConnectionBase& conn, QString tableName, QString keyFieldName)

@@ -2,23 +2,17 @@
 
 #include "qxAnsi.h"
 #include "qxFormat.h"
+#include "qxPluggableSole.h"
 #include "qxRSStore.h"
 
 #include <QStringList>
-#include <mutex>
 
 namespace {
 
-struct TSchemaSingleton {
-    std::mutex Lock;
-    TqxDataSchema::TFactory Factory;
-    std::unique_ptr<TqxDataSchema> Instance;
-};
-
-TSchemaSingleton& Singleton()
+TqxPluggableSole<TqxDataSchema>& SchemaSole()
 {
-    static TSchemaSingleton singleton;
-    return singleton;
+    static TqxPluggableSole<TqxDataSchema> sole;
+    return sole;
 }
 
 // Texts are measured in bytes of the ANSI code page. The data-set layer has no separate wide-text kind: every
@@ -116,22 +110,12 @@ QString TqxUniqueDef::FocusedFieldName() const
 
 void TqxDataSchema::RegisterSoleFactory(TFactory factory)
 {
-    TSchemaSingleton& s = Singleton();
-    std::unique_ptr<TqxDataSchema> old;
-    {
-        std::lock_guard guard(s.Lock);
-        old = std::move(s.Instance);
-        s.Factory = std::move(factory);
-    }
+    SchemaSole().Register(std::move(factory));
 }
 
 TqxDataSchema* TqxDataSchema::Sole(bool create)
 {
-    TSchemaSingleton& s = Singleton();
-    std::lock_guard guard(s.Lock);
-    if (!s.Instance && create && s.Factory)
-        s.Instance = s.Factory();
-    return s.Instance.get();
+    return SchemaSole().Get(create);
 }
 
 void TqxDataSchema::Check(const IRecordGettable& record, IRecordFindable* records) const

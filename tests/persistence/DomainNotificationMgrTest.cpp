@@ -1,10 +1,10 @@
 #include "qxDomainBase.h"
 #include "qxDomainNotificationMgr.h"
+#include "WorkerThread.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -35,6 +35,7 @@ public:
     void DomainDeleted(TDomainObject*) override { *FLog << FName + ":deleted"; }
     void DeletedFlagChanged(TDomainClass cls, const QList<int>& keys, bool flag) override
     {
+        FlagThread = QThread::currentThread();
         *FLog << QStringLiteral("%1:flag %2 %3 %4").arg(FName, cls->ClassName()).arg(keys.size()).arg(flag);
     }
     void RecordDeleted(TDomainClass, const QList<int>& keys) override
@@ -43,6 +44,7 @@ public:
     }
     std::function<void()> OnInserted;
     bool InsertedOnMainThread = false;
+    QThread* FlagThread = nullptr;
 
 private:
     QString FName;
@@ -137,23 +139,17 @@ TEST_F(DomainNotificationMgrTest, BackgroundBroadcastRunsOnTheMainThreadWhileThe
     Mgr.InsertNotification(&A, TNoteRecord::ClassType());
     Mgr.DeletedFlagChangedNotification(&B, TNoteRecord::ClassType());
     std::atomic<bool> observerRanBeforeReturn = false;
-    std::atomic<bool> flagRanOnCaller = false;
-    QThread* worker = QThread::create([&] {
+    QThread* raisingThread = nullptr;
+    RunOnWorkerThread([&] {
+        raisingThread = QThread::currentThread();
         TDomainObjectPtr note(new TNoteRecord);
         Mgr.DomainInserted(note.get(), nullptr);
         observerRanBeforeReturn = Log.contains("A");
         Mgr.DeletedFlagChanged(TNoteRecord::ClassType(), {3, 5, 8}, true);
-        flagRanOnCaller = true;
     });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
     EXPECT_TRUE(observerRanBeforeReturn);
     EXPECT_TRUE(A.InsertedOnMainThread);
-    EXPECT_TRUE(flagRanOnCaller);
+    EXPECT_EQ(B.FlagThread, raisingThread);  // key broadcasts stay on the raising thread
     EXPECT_EQ(Log, (QStringList{"A", "B:flag TNoteRecord 3 1"}));
 }
 

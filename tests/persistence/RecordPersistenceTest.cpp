@@ -3,6 +3,7 @@
 #include "KdDataMapperBase.h"
 #include "PersistenceRegistration.h"
 #include "TestSupport.h"
+#include "WorkerThread.h"
 #include "qxDataGateway.h"
 #include "qxDataSchema.h"
 #include "qxDomainBase.h"
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QThread>
 #include <atomic>
 
@@ -386,7 +386,7 @@ TEST_F(RecordPersistenceTest, RecordSavedOnABackgroundThreadIsBroadcastOnTheMain
 {
     std::atomic<bool> heardBeforeReturn = false;
     QString failure;
-    QThread* worker = QThread::create([&] {
+    RunOnWorkerThread([&] {
         try {
             TqxFIBConnection own;
             own.Open(FPath, TestSupport::EmbeddedUser, QString());
@@ -401,12 +401,6 @@ TEST_F(RecordPersistenceTest, RecordSavedOnABackgroundThreadIsBroadcastOnTheMain
             failure = QString::fromUtf8(e.what());
         }
     });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
     EXPECT_EQ(failure, QString());
     EXPECT_TRUE(heardBeforeReturn);
     EXPECT_TRUE(FObserver.OnMainThread);
