@@ -73,7 +73,7 @@ TFieldSortInfo& TDataSetSortInfo::AddField(const QString& fieldName, TSortDirect
     return *FFields.back();
 }
 
-TFieldSortInfo& TDataSetSortInfo::Item(int index)
+TFieldSortInfo& TDataSetSortInfo::Item(int index) const
 {
     if (index < 0 || index >= FieldCount())
         throw EArgumentOutOfRangeException();
@@ -82,12 +82,12 @@ TFieldSortInfo& TDataSetSortInfo::Item(int index)
 
 QString TDataSetSortInfo::GetFieldName(int index) const
 {
-    return const_cast<TDataSetSortInfo*>(this)->Item(index).FieldName();
+    return Item(index).FieldName();
 }
 
 TSortDirection TDataSetSortInfo::GetSortDirection(int index) const
 {
-    return const_cast<TDataSetSortInfo*>(this)->Item(index).SortDirection();
+    return Item(index).SortDirection();
 }
 
 QString TDataSetSortInfo::AsSQL() const

@@ -6,9 +6,11 @@
 #include "qxDateTime.h"
 #include "qxException.h"
 #include "qxMethod.h"
+#include "qxXmlSerializer.h"
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -151,8 +153,12 @@ public:
     virtual void UnregisterEvents(const QStringList& eventNames, const TqxProc& handler) = 0;
 };
 
-// One field of a sort description.
-class TFieldSortInfo {
+// One field of a sort description; its published properties are what the settings serializer writes.
+class TFieldSortInfo : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString FieldName READ FieldName WRITE SetFieldName)
+    // The ordinal of TSortDirection, as enumerations are stored.
+    Q_PROPERTY(int SortDirection READ SortDirectionOrdinal WRITE SetSortDirectionOrdinal)
 public:
     TFieldSortInfo() = default;
     TFieldSortInfo(QString fieldName, TSortDirection sortDirection)
@@ -165,16 +171,24 @@ public:
     void SetSortDirection(TSortDirection value) { FSortDirection = value; }
 
 private:
+    int SortDirectionOrdinal() const { return int(FSortDirection); }
+    void SetSortDirectionOrdinal(int value)
+    {
+        if (value >= sdNone && value <= sdDescending)
+            FSortDirection = TSortDirection(value);
+    }
+
     QString FFieldName;
     TSortDirection FSortDirection = sdAscending;
 };
 
 // A data set's sort description, written as an order clause (" ORDER BY C_Name,C_StartTime DESC"). Owned by
-// its holder (a grid view setting); the settings serializer walks it item by item.
-class TDataSetSortInfo {
+// its holder (a grid view setting); the settings serializer writes and reads it item by item.
+class TDataSetSortInfo : public QObject, public ISerializableObjectList {
+    Q_OBJECT
 public:
     TFieldSortInfo& AddField(const QString& fieldName, TSortDirection direction);
-    void Clear() { FFields.clear(); }
+    void Clear() override { FFields.clear(); }
     int FieldCount() const { return int(FFields.size()); }
     QString GetFieldName(int index) const;
     TSortDirection GetSortDirection(int index) const;
@@ -186,11 +200,11 @@ public:
     // The text with every "ORDER BY" removed, trimmed.
     static QString ExcludeOrderBy(const QString& sql);
 
-    // Item by item for the settings serializer: a new item has an empty name and sdAscending.
-    TFieldSortInfo& AddItem() { return AddField(QString(), sdAscending); }
-    void ClearItems() { Clear(); }
-    int ItemCount() const { return FieldCount(); }
-    TFieldSortInfo& Item(int index);
+    // The serializer's list: a new item has an empty name and sdAscending.
+    QObject* Add() override { return &AddField(QString(), sdAscending); }
+    int Count() const override { return FieldCount(); }
+    QObject* Items(int index) const override { return &Item(index); }
+    TFieldSortInfo& Item(int index) const;
 
 private:
     std::vector<std::unique_ptr<TFieldSortInfo>> FFields;

@@ -2,6 +2,7 @@
 
 #include "qxDB.h"
 #include "qxFIBDB.h"
+#include "qxXmlSerializer.h"
 
 #include <QLocale>
 #include <cfloat>
@@ -93,6 +94,21 @@ TEST(SortInfo, ReplacesOnlyTheStatementsOrderClause)
     EXPECT_EQ(sort.AsSQL(), QStringLiteral(" ORDER BY C_Name,C_StartTime DESC"));
     EXPECT_EQ(TDataSetSortInfo::ExcludeOrderBy(QStringLiteral(" order by C_Subject DESC, C_StartTime")),
               QStringLiteral("C_Subject DESC, C_StartTime"));
+}
+
+TEST(SortInfo, TravelsThroughTheSettingsSerializerItemByItem)
+{
+    TDataSetSortInfo sort;
+    sort.AddField(QStringLiteral("C_Name"), sdAscending);
+    sort.AddField(QStringLiteral("C_StartTime"), sdDescending);
+    QString xml;
+    TXmlSerializer::Serialize(&sort, xml);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<TFieldSortInfo IsListItem=\"true\" FieldName=\"C_StartTime\" SortDirection=\"2\"/>")))
+        << xml.toStdString();
+    TDataSetSortInfo back;
+    back.AddField(QStringLiteral("C_Old"), sdAscending);
+    TXmlSerializer::Deserialize(&back, xml);
+    EXPECT_EQ(back.AsSQL(), sort.AsSQL());
 }
 
 struct TSplitCase {

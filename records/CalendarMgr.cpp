@@ -1,0 +1,332 @@
+#include "CalendarMgr.h"
+#include "qxValueUtils.h"
+
+#include "CalendarOptions.h"
+
+#include <algorithm>
+
+
+std::vector<TCalendarRow> DefaultCalendarRows()
+{
+    std::vector<TCalendarRow> rows;
+    int id = 1;
+    for (const QUuid& guid : TCalendarRegistry::GetCalendarGUIDs())
+        rows.push_back({id++, TqxUtils::GUIDToString(guid), guid == GregorianCalendarGUID});
+    return rows;
+}
+
+TCalendar::TCalendar(TCalendarRow ARow) : FRow(std::move(ARow)) {}
+
+QUuid TCalendar::CalendarGUID() const
+{
+    QUuid guid;
+    return FRow.CalendarGUID.startsWith(QLatin1Char('{')) && TqxUtils::TryStringToGUID(FRow.CalendarGUID, guid)
+               ? guid
+               : QUuid();
+}
+
+void TCalendar::SetCalendarGUID(const QUuid& AValue)
+{
+    FRow.CalendarGUID = TqxUtils::GUIDToString(AValue);
+    FCalendarArithmetic.reset();
+    FArithmeticMade = false;
+}
+
+QString TCalendar::Name() const
+{
+    const TCalendarArithmetic* arithmetic = CalendarArithmetic();
+    return arithmetic ? arithmetic->GetCalendarName() : QString();
+}
+
+TCalendarArithmetic* TCalendar::CalendarArithmetic() const
+{
+    if (!FArithmeticMade) {
+        FCalendarArithmetic = TCalendarArithmeticFactory::CreateCalendarArithmetic(FRow.CalendarGUID);
+        FArithmeticMade = true;
+    }
+    return FCalendarArithmetic.get();
+}
+
+namespace {
+
+std::unique_ptr<TCalendarMgr>& MgrInstance()
+{
+    static std::unique_ptr<TCalendarMgr> instance;
+    return instance;
+}
+
+}  // namespace
+
+TCalendarMgr* TCalendarMgr::Sole(bool ACreate)
+{
+    std::unique_ptr<TCalendarMgr>& instance = MgrInstance();
+    if (!instance && ACreate)
+        instance = std::make_unique<TCalendarMgr>();
+    return instance.get();
+}
+
+void TCalendarMgr::Free()
+{
+    MgrInstance().reset();
+}
+
+void TCalendarMgr::LoadCalendars(ICalendarRowReader& AReader)
+{
+    std::vector<TCalendarRow> rows = AReader.ReadCalendarRows();
+    ClearCalendars();
+    for (TCalendarRow& row : rows)
+        FItems.push_back(std::make_unique<TCalendar>(std::move(row)));
+    for (const auto& item : FItems)
+        if (item->IsGregorianCalendar()) {
+            FGregorianCalendar = item.get();
+            break;
+        }
+}
+
+void TCalendarMgr::ClearCalendars()
+{
+    FGregorianCalendar = nullptr;
+    FItems.clear();
+}
+
+TCalendar* TCalendarMgr::GetCalendar(int AIndex) const
+{
+    return AIndex >= 0 && AIndex < Count() ? FItems[size_t(AIndex)].get() : nullptr;
+}
+
+TCalendar* TCalendarMgr::ItemByCalendarID(int ACalendarID) const
+{
+    for (const auto& item : FItems)
+        if (item->ID() == ACalendarID)
+            return item.get();
+    return nullptr;
+}
+
+TCalendar* TCalendarMgr::ItemByCalendarGUID(const QUuid& ACalendarGUID) const
+{
+    if (ACalendarGUID.isNull())
+        return nullptr;
+    for (const auto& item : FItems)
+        if (item->CalendarGUID() == ACalendarGUID)
+            return item.get();
+    return nullptr;
+}
+
+int TCalendarMgr::GregorianCalendarID() const
+{
+    return FGregorianCalendar ? FGregorianCalendar->ID() : -1;
+}
+
+TCalendar* TCalendarMgr::SpareCalendar() const
+{
+    const ICalendarOptions* options = TCalendarOptionsFactory::GetCalendarOptions();
+    if (!options->HasSpareCalendar())
+        return nullptr;
+    TCalendar* spare = ItemByCalendarGUID(options->SpareCalendarGUID());
+    return spare == FGregorianCalendar ? nullptr : spare;
+}
+
+QList<TCalendar*> TCalendarMgr::GetActiveCalendars(bool AOnlyCalendarWithFestival) const
+{
+    QList<TCalendar*> all;
+    if (FGregorianCalendar)
+        all << FGregorianCalendar;
+    TCalendar* spare = SpareCalendar();
+    if (spare)
+        all << spare;
+    if (TCalendarOptionsFactory::GetCalendarOptions()->AllowUseAllCalendars())
+        for (const auto& item : FItems)
+            if (item.get() != FGregorianCalendar && item.get() != spare)
+                all << item.get();
+    if (!AOnlyCalendarWithFestival)
+        return all;
+    QList<TCalendar*> withFestival;
+    for (TCalendar* calendar : all) {
+        const TCalendarArithmetic* arithmetic = calendar->CalendarArithmetic();
+        if (!arithmetic)
+            continue;
+        if (calendar == FGregorianCalendar ? arithmetic->HasGregorianFestival() : arithmetic->HasNonGregorianFestival())
+            withFestival << calendar;
+    }
+    return withFestival;
+}
+
+bool TCalendarMgr::IsActiveCalendar(int ACalendarID) const
+{
+    for (const TCalendar* calendar : GetActiveCalendars(false))
+        if (calendar->ID() == ACalendarID)
+            return true;
+    return false;
+}
+
+bool TCalendarMgr::HasCalendarWithFestival() const
+{
+    return !GetActiveCalendars(true).isEmpty();
+}
+
+TCalendar* TCalendarMgr::GetFirstCalendarWithFestival() const
+{
+    const QList<TCalendar*> calendars = GetActiveCalendars(true);
+    return calendars.isEmpty() ? nullptr : calendars.first();
+}
+
+QList<TFestivalInfo> TCalendarMgr::GetGregorianFestivals() const
+{
+    QList<TFestivalInfo> festivals;
+    for (const TCalendar* calendar : GetActiveCalendars(false))
+        if (const TCalendarArithmetic* arithmetic = calendar->CalendarArithmetic())
+            for (int id : arithmetic->GetGregorianFestivalIdentifiers())
+                festivals.append({id, calendar->ID()});
+    return festivals;
+}
+
+bool TCalendarMgr::HasGregorianFestival() const
+{
+    return !GetGregorianFestivals().isEmpty();
+}
+
+TCalendarArithmetic* TCalendarMgr::ArithmeticOf(int ACalendarID) const
+{
+    const TCalendar* calendar = ItemByCalendarID(ACalendarID);
+    return calendar ? calendar->CalendarArithmetic() : nullptr;
+}
+
+QList<int> TCalendarMgr::GetCalendarIDs(int AKind)
+{
+    QList<int> ids;
+    if (!FGregorianCalendar)
+        return ids;
+    ids << FGregorianCalendar->ID();
+    if (AKind == 1)
+        return ids;
+    const TCalendar* spare = SpareCalendar();
+    if (spare)
+        ids << spare->ID();
+    const bool others =
+        AKind == 3 || (AKind == 0 && TCalendarOptionsFactory::GetCalendarOptions()->AllowUseAllCalendars());
+    if (others)
+        for (const auto& item : FItems)
+            if (item.get() != FGregorianCalendar && item.get() != spare)
+                ids << item->ID();
+    return ids;
+}
+
+QString TCalendarMgr::GetCalendarName(int ACalendarID)
+{
+    const TCalendar* calendar = ItemByCalendarID(ACalendarID);
+    return calendar ? calendar->Name() : QString();
+}
+
+int TCalendarMgr::GetGregorianCalendarID()
+{
+    return GregorianCalendarID();
+}
+
+bool TCalendarMgr::CalendarExists(int ACalendarID)
+{
+    return ItemByCalendarID(ACalendarID) != nullptr;
+}
+
+// For an id that names no calendar (the date controls check CalendarExists first) the forwarding operations
+// answer as if nothing were there: no names, no months, the null date.
+
+TDateTime TCalendarMgr::GetMinDate(int ACalendarID)
+{
+    const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
+    return a ? a->SupportsMinDate() : TDateUtils::NullDateTime;
+}
+
+TDateTime TCalendarMgr::GetMaxDate(int ACalendarID)
+{
+    const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
+    return a ? a->SupportsMaxDate() : TDateUtils::NullDateTime;
+}
+
+int TCalendarMgr::ClearLeapInfoOfMonth(int, int AMonth)
+{
+    return TCalendarArithmetic::ClearLeapInfoOfMonth(AMonth);
+}
+
+int TCalendarMgr::MonthsOfYear(int ACalendarID, int AYear)
+{
+    const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
+    return a ? a->MonthsOfYear(AYear) : 0;
+}
+
+bool TCalendarMgr::ContainsMonth(int ACalendarID, int AYear, int AMonth)
+{
+    const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
+    return a && a->ContainsMonth(AYear, AMonth);
+}
+
+int TCalendarMgr::MonthOfYearFromMonthIndex(int ACalendarID, int AYear, int AIndex)
+{
+    const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
+    return a ? a->MonthOfYearFromMonthIndex(AYear, AIndex) : 0;
+}
+
+int TCalendarMgr::MonthIndexOfYearFromMonth(int ACalendarID, int AYear, int AMonth)
+{
+    const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
+    return a ? a->MonthIndexOfYearFromMonth(AYear, AMonth) : 0;
+}
+
+QString TCalendarMgr::GetMonthName(int ACalendarID, int, int AMonth)
+{
+    const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
+    return a ? a->GetMonthName(AMonth) : QString();
+}
+
+int TCalendarMgr::DaysOfMonth(int ACalendarID, int AYear, int AMonth)
+{
+    const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
+    return a ? a->DaysOfMonth(AYear, AMonth) : 0;
+}
+
+QString TCalendarMgr::GetDayName(int ACalendarID, int AYear, int AMonth, int ADay)
+{
+    const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
+    return a ? a->GetDayName(AYear, AMonth, ADay, {}) : QString();
+}
+
+TDateTime TCalendarMgr::ToGregorian(int ACalendarID, int AYear, int AMonth, int ADay)
+{
+    const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
+    return a ? a->ToGregorian(AYear, AMonth, ADay) : TDateUtils::NullDateTime;
+}
+
+void TCalendarMgr::FromGregorian(int ACalendarID, TDateTime ADate, int& AYear, int& AMonth, int& ADay)
+{
+    const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
+    if (a) {
+        a->FromGregorian(ADate, AYear, AMonth, ADay);
+    } else {
+        AYear = 0;
+        AMonth = 0;
+        ADay = 0;
+    }
+}
+
+QString TCalendarMgr::GetShortDateName(int ACalendarID, TDateTime ADate)
+{
+    const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
+    return a ? a->GetShortDateName(ADate) : QString();
+}
+
+int TCalendarMgr::GetYMDOrderKind(int ACalendarID)
+{
+    const TCalendarArithmetic* a = ArithmeticOf(ACalendarID);
+    return a ? int(a->GetYMDOrderKind()) : int(cokUseSystem);
+}
+
+void RegisterCalendarMgr()
+{
+    TCalendarMgr::Sole(true);
+    SetCalendarStoreGetter([] { return static_cast<IqxCalendarStore*>(TCalendarMgr::Sole(false)); });
+}
+
+void UnregisterCalendarMgr()
+{
+    SetCalendarStoreGetter(nullptr);
+    TCalendarMgr::Free();
+}

@@ -1,0 +1,587 @@
+#include "LunarCalendar.h"
+#include "KdRSStore.h"
+
+#include "LunarTables.h"
+#include "qxException.h"
+#include "qxFormat.h"
+#include "qxIniFile.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+
+namespace {
+
+constexpr int YearCount = LunarTables::LastYear - LunarTables::FirstYear + 1;
+// 1901-02-19, lunar 1901-1-1, as a date value.
+constexpr int BaseDate = 416;
+
+constexpr int LeapOf(int year)
+{
+    const int i = year - LunarTables::FirstYear;
+    const int packed = LunarTables::LeapMonths[i / 2];
+    return i % 2 == 0 ? packed >> 4 : packed & 0x0F;
+}
+
+// The bit of the month-length word that a month value takes.
+constexpr int MonthBit(int year, int month)
+{
+    const int number = month & 0xFFFF;
+    const int leap = LeapOf(year);
+    if (leap == 0 || number < leap || (number == leap && month <= 0xFFFF))
+        return 16 - number;
+    if (month > 0xFFFF)
+        return 15 - leap;
+    return 15 - number;
+}
+
+constexpr int MonthDays(int year, int month)
+{
+    return (LunarTables::MonthLengthWords[year - LunarTables::FirstYear] >> MonthBit(year, month)) & 1 ? 30 : 29;
+}
+
+constexpr int MonthCount(int year)
+{
+    return LeapOf(year) ? 13 : 12;
+}
+
+constexpr int IndexToMonth(int year, int index)
+{
+    const int leap = LeapOf(year);
+    if (leap == 0 || index <= leap)
+        return index;
+    if (index == leap + 1)
+        return leap + LeapMonthFlag;
+    return index - 1;
+}
+
+constexpr int MonthToIndex(int year, int month)
+{
+    const int number = month & 0xFFFF;
+    const int leap = LeapOf(year);
+    return leap != 0 && (month > 0xFFFF || number > leap) ? number + 1 : number;
+}
+
+constexpr int YearDays(int year)
+{
+    int days = 0;
+    for (int i = 1; i <= MonthCount(year); ++i)
+        days += MonthDays(year, IndexToMonth(year, i));
+    return days;
+}
+
+// Day offsets of every lunar new year from 1901-02-19, and the months before every year; one entry past the end.
+struct TCumulative {
+    std::array<int, YearCount + 1> YearStart{};
+    std::array<int, YearCount + 1> MonthsBefore{};
+};
+
+constexpr TCumulative MakeCumulative()
+{
+    TCumulative c;
+    for (int i = 0; i < YearCount; ++i) {
+        c.YearStart[i + 1] = c.YearStart[i] + YearDays(LunarTables::FirstYear + i);
+        c.MonthsBefore[i + 1] = c.MonthsBefore[i] + MonthCount(LunarTables::FirstYear + i);
+    }
+    return c;
+}
+
+constexpr TCumulative Cumulative = MakeCumulative();
+
+constexpr bool InTable(int year)
+{
+    return year >= LunarTables::FirstYear && year <= LunarTables::LastYear;
+}
+
+bool ValidDate(int year, int month, int day)
+{
+    if (!InTable(year) || month < 1)
+        return false;
+    const int number = month & 0xFFFF;
+    if (number < 1 || number > 12 || (month > 0xFFFF && (month != number + LeapMonthFlag || LeapOf(year) != number)))
+        return false;
+    return day >= 1 && day <= MonthDays(year, month);
+}
+
+// The lunar date of a day offset from 1901-02-19 (0 .. the table's last day).
+void FromOffset(int offset, int& year, int& month, int& day)
+{
+    const auto it = std::upper_bound(Cumulative.YearStart.begin(), Cumulative.YearStart.end(), offset);
+    const int i = int(it - Cumulative.YearStart.begin()) - 1;
+    year = LunarTables::FirstYear + i;
+    int n = offset - Cumulative.YearStart[i];
+    for (int index = 1;; ++index) {
+        month = IndexToMonth(year, index);
+        const int length = MonthDays(year, month);
+        if (n < length || index == MonthCount(year))
+            break;
+        n -= length;
+    }
+    day = n + 1;
+}
+
+int ToOffset(int year, int month, int day)
+{
+    int offset = Cumulative.YearStart[year - LunarTables::FirstYear];
+    const int target = MonthToIndex(year, month);
+    for (int index = 1; index < target; ++index)
+        offset += MonthDays(year, IndexToMonth(year, index));
+    return offset + day - 1;
+}
+
+[[noreturn]] void RaiseInvalidLunarDate(int year, int month, int day)
+{
+    throw EConvertError(QStringLiteral("Invalid lunar date %1-%2-%3").arg(year).arg(month).arg(day));
+}
+
+TLunarCalendarNames& CurrentNames()
+{
+    static TLunarCalendarNames names = TLunarCalendarNames::Defaults();
+    return names;
+}
+
+QStringList Split(const char* text)
+{
+    return QString::fromUtf8(text).split(' ');
+}
+
+// A plain pointer: without FinalizeRecords the listener outlives the language manager instead of unregistering
+// from it after the manager's own static end.
+TLunarCalendarLangChangedListener*& ListenerInstance()
+{
+    static TLunarCalendarLangChangedListener* instance = nullptr;
+    return instance;
+}
+
+}  // namespace
+
+TLunarCalendarNames TLunarCalendarNames::Defaults()
+{
+    TLunarCalendarNames n;
+    n.Months = Split("正 二 三 四 五 六 七 八 九 十 十一 十二");
+    n.DayDigits = Split("一 二 三 四 五 六 七 八 九 十");
+    n.JieQi = Split("小寒 大寒 立春 雨水 惊蛰 春分 清明 谷雨 立夏 小满 芒种 夏至 小暑 大暑 立秋 处暑 白露 秋分 寒露 霜降 "
+                    "立冬 小雪 大雪 冬至");
+    n.TianGan = Split("甲 乙 丙 丁 戊 己 庚 辛 壬 癸");
+    n.DiZhi = Split("子 丑 寅 卯 辰 巳 午 未 申 酉 戌 亥");
+    n.ShengXiao = Split("鼠 牛 虎 兔 龙 蛇 马 羊 猴 鸡 狗 猪");
+    n.CalendarName = QStringLiteral("农历");
+    n.MonthNameFmt = QStringLiteral("%s月");
+    n.LeapMonthNameFmt = QStringLiteral("闰%s");
+    n.Day20 = QStringLiteral("二十");
+    n.Day30 = QStringLiteral("三十");
+    n.Day1To10Fmt = QStringLiteral("初%s");
+    n.Day11To19Fmt = QStringLiteral("十%s");
+    n.Day21To29Fmt = QStringLiteral("廿%s");
+    n.YearNameFmt = QStringLiteral("%s年");
+    n.MonthDayFmt = QStringLiteral("%s%s");
+    n.YearMonthDayFmt = QStringLiteral("%s%s%s");
+    n.TianGanDiZhiShengXiaoFmt = QStringLiteral("%0:s%1:s年(%2:s)");
+    return n;
+}
+
+TLunarCalendarNames TLunarCalendarNames::FromFile(const QString& AFileName)
+{
+    const TqxIniFile ini(AFileName, TIniMode::tiomInMemory, TIniEncoding::tieUtf8);
+    const QString section = QStringLiteral("LunarCalendar");
+    auto read = [&](const QString& key) { return ini.ReadString(section, key, QString()); };
+    auto list = [&](const char* prefix, int count) {
+        QStringList values;
+        for (int i = 1; i <= count; ++i)
+            values << read(QLatin1String(prefix) + QString::number(i));
+        return values;
+    };
+    TLunarCalendarNames n;
+    n.Months = list("Month", 12);
+    n.DayDigits = list("Day", 10);
+    n.JieQi = list("JieQi", 24);
+    n.TianGan = list("TianGan", 10);
+    n.DiZhi = list("DiZhi", 12);
+    n.ShengXiao = list("ShengXiao", 12);
+    n.CalendarName = read(QStringLiteral("CalendarName"));
+    n.MonthNameFmt = read(QStringLiteral("MonthNameFmt"));
+    n.LeapMonthNameFmt = read(QStringLiteral("LeapMonthNameFmt"));
+    n.Day20 = read(QStringLiteral("Day20"));
+    n.Day30 = read(QStringLiteral("Day30"));
+    n.Day1To10Fmt = read(QStringLiteral("1To10DayNameFmt"));
+    n.Day11To19Fmt = read(QStringLiteral("11To19DayNameFmt"));
+    n.Day21To29Fmt = read(QStringLiteral("21To29DayNameFmt"));
+    n.YearNameFmt = read(QStringLiteral("YearNameFmt"));
+    n.MonthDayFmt = read(QStringLiteral("MonthDayFmt"));
+    n.YearMonthDayFmt = read(QStringLiteral("YearMonthDayFmt"));
+    n.TianGanDiZhiShengXiaoFmt = read(QStringLiteral("TianGanDiZhiShengXiaoFmt"));
+    return n;
+}
+
+namespace {
+
+// Format that never raises: a name file with a broken format text gives the bare arguments instead.
+QString SafeFormat(const QString& format, const QVariantList& args)
+{
+    try {
+        return Format(format, args);
+    } catch (const Exception&) {
+        QString joined;
+        for (const QVariant& a : args)
+            joined += a.toString();
+        return joined;
+    }
+}
+
+QString Item(const QStringList& list, int oneBased)
+{
+    return oneBased >= 1 && oneBased <= list.size() ? list[oneBased - 1] : QString();
+}
+
+int PositiveMod(long long value, int divisor)
+{
+    return int(((value % divisor) + divisor) % divisor);
+}
+
+}  // namespace
+
+const TLunarCalendarNames& TLunarCalendar::Names()
+{
+    return CurrentNames();
+}
+
+void TLunarCalendar::SetNames(const TLunarCalendarNames& ANames)
+{
+    CurrentNames() = ANames;
+}
+
+int TLunarCalendar::LeapMonthOfYear(int AYear)
+{
+    return InTable(AYear) ? LeapOf(AYear) : 0;
+}
+
+QString TLunarCalendar::GetDayChineseEra(TDateTime ADate)
+{
+    const long long d = (long long)TDateUtils::DateOf(ADate);
+    if (d < 0)
+        return {};
+    const TLunarCalendarNames& n = Names();
+    return Item(n.TianGan, PositiveMod(d + 8, 10) + 1) + Item(n.DiZhi, PositiveMod(d + 8, 12) + 1);
+}
+
+QUuid TLunarCalendar::GetCalendarGUID() const
+{
+    return LunarCalendarGUID;
+}
+
+QString TLunarCalendar::GetCalendarName() const
+{
+    return TKdRSStore::Sole().Get(QStringLiteral("LunarCalendarName"));
+}
+
+bool TLunarCalendar::IsGregorianCalendar() const
+{
+    return false;
+}
+
+void TLunarCalendar::SupportsMinDate(int& AYear, int& AMonth, int& ADay) const
+{
+    AYear = FirstYear;
+    AMonth = 1;
+    ADay = 1;
+}
+
+void TLunarCalendar::SupportsMaxDate(int& AYear, int& AMonth, int& ADay) const
+{
+    AYear = LastYear;
+    AMonth = 12;
+    ADay = MonthDays(LastYear, 12);
+}
+
+int TLunarCalendar::MonthCountExcludeLeapMonth() const
+{
+    return 12;
+}
+
+int TLunarCalendar::MaxDaysPerMonth() const
+{
+    return 30;
+}
+
+int TLunarCalendar::MaxDaysOfMonth(int) const
+{
+    return 30;
+}
+
+QList<int> TLunarCalendar::GetFestivalIdentifiers() const
+{
+    QList<int> ids;
+    for (int i = 1; i <= SolarTermCount; ++i)
+        ids << i;
+    return ids;
+}
+
+bool TLunarCalendar::IsGregorianFestival(int) const
+{
+    return true;
+}
+
+QString TLunarCalendar::GetFestivalName(int AFestivalIdentifier) const
+{
+    return Item(Names().JieQi, AFestivalIdentifier);
+}
+
+// The solar terms are Gregorian dates, but their range is written as the calendar's own: 1901-1-1 to
+// 2050-12-29 read as Gregorian dates.
+void TLunarCalendar::FestivalSupportsMinDate(int, int& AYear, int& AMonth, int& ADay) const
+{
+    SupportsMinDate(AYear, AMonth, ADay);
+}
+
+void TLunarCalendar::FestivalSupportsMaxDate(int, int& AYear, int& AMonth, int& ADay) const
+{
+    SupportsMaxDate(AYear, AMonth, ADay);
+}
+
+bool TLunarCalendar::FestivalDayOfYear(int AYear, int AFestivalIdentifier, int& AMonth, int& ADay) const
+{
+    if (!InTable(AYear) || AFestivalIdentifier < 1 || AFestivalIdentifier > SolarTermCount)
+        return false;
+    AMonth = (AFestivalIdentifier - 1) / 2 + 1;
+    const int byte = LunarTables::SolarTerms[(AYear - FirstYear) * 12 + AMonth - 1];
+    ADay = AFestivalIdentifier % 2 == 1 ? 15 - (byte >> 4) : 15 + (byte & 0x0F);
+    return true;
+}
+
+int TLunarCalendar::MonthsOfYear(int AYear) const
+{
+    return InTable(AYear) ? MonthCount(AYear) : 12;
+}
+
+int TLunarCalendar::DaysOfMonth(int AYear, int AMonth) const
+{
+    if (!ContainsMonth(AYear, AMonth))
+        return 0;
+    return MonthDays(AYear, AMonth);
+}
+
+int TLunarCalendar::MonthOfYearFromMonthIndex(int AYear, TMonthIndex AMonthIndex) const
+{
+    return InTable(AYear) ? IndexToMonth(AYear, AMonthIndex) : AMonthIndex;
+}
+
+TMonthIndex TLunarCalendar::MonthIndexOfYearFromMonth(int AYear, int AMonth) const
+{
+    return InTable(AYear) ? MonthToIndex(AYear, AMonth) : (AMonth & 0xFFFF);
+}
+
+bool TLunarCalendar::ContainsMonth(int AYear, int AMonth) const
+{
+    return ValidDate(AYear, AMonth, 1);
+}
+
+void TLunarCalendar::ToGregorian(int AYear, int AMonth, int ADay, int& AGregorianYear, int& AGregorianMonth,
+                                 int& AGregorianDay) const
+{
+    if (!ValidDate(AYear, AMonth, ADay))
+        RaiseInvalidLunarDate(AYear, AMonth, ADay);
+    DecodeDate(BaseDate + ToOffset(AYear, AMonth, ADay), AGregorianYear, AGregorianMonth, AGregorianDay);
+}
+
+void TLunarCalendar::FromGregorian(int AGregorianYear, int AGregorianMonth, int AGregorianDay, int& AYear,
+                                   int& AMonth, int& ADay) const
+{
+    TDateTime date;
+    if (!TryEncodeDate(AGregorianYear, AGregorianMonth, AGregorianDay, date))
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+    const long long offset = (long long)date - BaseDate;
+    if (offset < 0 || offset >= Cumulative.YearStart[YearCount])
+        throw EConvertError(QStringLiteral("The date %1-%2-%3 lies outside the lunar calendar")
+                                .arg(AGregorianYear)
+                                .arg(AGregorianMonth)
+                                .arg(AGregorianDay));
+    FromOffset(int(offset), AYear, AMonth, ADay);
+}
+
+QString TLunarCalendar::GetMonthName(int AMonth) const
+{
+    const TLunarCalendarNames& n = Names();
+    const QString name = SafeFormat(n.MonthNameFmt, {Item(n.Months, AMonth & 0xFFFF)});
+    return IsLeapMonth(AMonth) ? SafeFormat(n.LeapMonthNameFmt, {name}) : name;
+}
+
+QString TLunarCalendar::DayNameOf(int ADay) const
+{
+    const TLunarCalendarNames& n = Names();
+    if (ADay >= 1 && ADay <= 10)
+        return SafeFormat(n.Day1To10Fmt, {Item(n.DayDigits, ADay)});
+    if (ADay >= 11 && ADay <= 19)
+        return SafeFormat(n.Day11To19Fmt, {Item(n.DayDigits, ADay % 10)});
+    if (ADay == 20)
+        return n.Day20;
+    if (ADay >= 21 && ADay <= 29)
+        return SafeFormat(n.Day21To29Fmt, {Item(n.DayDigits, ADay % 10)});
+    if (ADay == 30)
+        return n.Day30;
+    return {};
+}
+
+QString TLunarCalendar::GetShortDateName(int AYear, int AMonth, int ADay) const
+{
+    const TLunarCalendarNames& n = Names();
+    return SafeFormat(n.YearMonthDayFmt,
+                      {SafeFormat(n.YearNameFmt, {QString::number(AYear)}), GetMonthName(AMonth), DayNameOf(ADay)});
+}
+
+QString TLunarCalendar::GetLongDateName(int AYear, int AMonth, int ADay, bool AUseTraditional) const
+{
+    if (!AUseTraditional)
+        return GetShortDateName(AYear, AMonth, ADay);
+    const TLunarCalendarNames& n = Names();
+    const int cycle = PositiveMod((long long)AYear - 4, 12) + 1;
+    const QString era = SafeFormat(n.TianGanDiZhiShengXiaoFmt, {Item(n.TianGan, PositiveMod((long long)AYear - 4, 10) + 1),
+                                                                Item(n.DiZhi, cycle), Item(n.ShengXiao, cycle)});
+    return SafeFormat(n.YearMonthDayFmt, {era, GetMonthName(AMonth), DayNameOf(ADay)});
+}
+
+QString TLunarCalendar::AppendCalendarNameOnDateName(const QString& ADateName) const
+{
+    return GetCalendarName() + ADateName;
+}
+
+QString TLunarCalendar::GetDayName(int AYear, int AMonth, int ADay, TGetDayNameOptions AOptions) const
+{
+    const TDateTime date = ToGregorian(AYear, AMonth, ADay);
+    if (AOptions.testFlag(gdnoOnlyChineseEra))
+        return GetDayChineseEra(date);
+    QString result;
+    if (AOptions.testFlag(gdnoIncludeFestival)) {
+        const QList<int> festivals = CorrespondingFestivalsOfDay(date);
+        if (!festivals.isEmpty())
+            result = GetFestivalName(festivals.first());
+    }
+    if (result.isEmpty()) {
+        if (ADay == 1 && AOptions.testFlag(gdnoOnlyMonthNameForFirstDayOfMonth))
+            result = GetMonthName(AMonth);
+        else if (AOptions.testFlag(gdnoIncludeMonth))
+            result = SafeFormat(Names().MonthDayFmt, {GetMonthName(AMonth), DayNameOf(ADay)});
+        else
+            result = DayNameOf(ADay);
+    }
+    if (AOptions.testFlag(gdnoIncludeChineseEra))
+        result += QLatin1Char(' ') + GetDayChineseEra(date);
+    return result;
+}
+
+TCalendarYMDOrderKind TLunarCalendar::GetYMDOrderKind() const
+{
+    return cokYMD;
+}
+
+TDateTime TLunarCalendar::SupportsMinDate() const
+{
+    return BaseDate;
+}
+
+TDateTime TLunarCalendar::SupportsMaxDate() const
+{
+    return BaseDate + Cumulative.YearStart[YearCount] - 1;
+}
+
+TDateTime TLunarCalendar::IncMonth(TDateTime AValue, int ANumberOfMonths) const
+{
+    if (!InRange(AValue))
+        return TDateUtils::NullDateTime;
+    int y, m, d;
+    FromGregorian(AValue, y, m, d);
+    const long long target =
+        (long long)Cumulative.MonthsBefore[y - FirstYear] + MonthToIndex(y, m) - 1 + ANumberOfMonths;
+    if (target < 0 || target >= Cumulative.MonthsBefore[YearCount])
+        return TDateUtils::NullDateTime;
+    const auto it = std::upper_bound(Cumulative.MonthsBefore.begin(), Cumulative.MonthsBefore.end(), int(target));
+    const int i = int(it - Cumulative.MonthsBefore.begin()) - 1;
+    const int year = FirstYear + i;
+    const int month = IndexToMonth(year, int(target) - Cumulative.MonthsBefore[i] + 1);
+    return BaseDate + ToOffset(year, month, std::min(d, MonthDays(year, month)));
+}
+
+TDateTime TLunarCalendar::IncYear(TDateTime AValue, int ANumberOfYears) const
+{
+    if (!InRange(AValue))
+        return TDateUtils::NullDateTime;
+    int y, m, d;
+    FromGregorian(AValue, y, m, d);
+    const long long year = (long long)y + ANumberOfYears;
+    if (year < FirstYear || year > LastYear)
+        return TDateUtils::NullDateTime;
+    int month = m;
+    if (IsLeapMonth(month) && LeapOf(int(year)) != ClearLeapInfoOfMonth(month))
+        month = ClearLeapInfoOfMonth(month);
+    return BaseDate + ToOffset(int(year), month, std::min(d, MonthDays(int(year), month)));
+}
+
+int TLunarCalendar::MonthsBetween(TDateTime ANow, TDateTime AThen) const
+{
+    int y1, m1, d1, y2, m2, d2;
+    FromGregorian(ANow, y1, m1, d1);
+    FromGregorian(AThen, y2, m2, d2);
+    const int a = Cumulative.MonthsBefore[y1 - FirstYear] + MonthToIndex(y1, m1);
+    const int b = Cumulative.MonthsBefore[y2 - FirstYear] + MonthToIndex(y2, m2);
+    return std::abs(a - b);
+}
+
+TLunarCalendarLangChangedListener::TLunarCalendarLangChangedListener()
+{
+    TqxMultiLang::Sole().RegisterAppLanguageChangedListener(this);
+}
+
+TLunarCalendarLangChangedListener::~TLunarCalendarLangChangedListener()
+{
+    if (TqxMultiLang* languages = TqxMultiLang::Sole(false))
+        languages->UnRegisterAppLanguageChangedListener(this);
+}
+
+TLunarCalendarLangChangedListener* TLunarCalendarLangChangedListener::Sole(bool ACreate)
+{
+    TLunarCalendarLangChangedListener*& instance = ListenerInstance();
+    if (!instance && ACreate)
+        instance = new TLunarCalendarLangChangedListener();
+    return instance;
+}
+
+void TLunarCalendarLangChangedListener::Free()
+{
+    delete ListenerInstance();
+    ListenerInstance() = nullptr;
+}
+
+void TLunarCalendarLangChangedListener::AppLanguageChanged()
+{
+    const TqxMultiLang& languages = TqxMultiLang::Sole();
+    TLunarLanguageState state;
+    state.IsEnglish = languages.CurrIsEnglishLanguage();
+    state.IsSimplChinese = languages.CurrIsSimplChineseLanguage();
+    if (!state.IsEnglish)
+        state.LunarNameFile =
+            TqxMultiLang::LanguageDir() + QFileInfo(languages.CurrLanguageFileName()).completeBaseName() + ".lc";
+    LanguageChanged(state);
+}
+
+void TLunarCalendarLangChangedListener::LanguageChanged(const TLunarLanguageState& AState)
+{
+    if (AState.IsEnglish || (AState.IsSimplChinese && FCurrIsSimplChineseLanguage))
+        return;
+    if (!AState.LunarNameFile.isEmpty() && QFileInfo(AState.LunarNameFile).isFile())
+        TLunarCalendar::SetNames(TLunarCalendarNames::FromFile(AState.LunarNameFile));
+    FCurrIsSimplChineseLanguage = AState.IsSimplChinese;
+}
+
+void RegisterLunarCalendar()
+{
+    TLunarCalendar::SetNames(TLunarCalendarNames::Defaults());
+    TLunarCalendarLangChangedListener::Sole(true);
+    TCalendarRegistry::RegisterCalendar(LunarCalendarGUID, TLunarCalendar::Names().CalendarName, false);
+}
+
+void UnregisterLunarCalendar()
+{
+    TLunarCalendarLangChangedListener::Free();
+    TLunarCalendar::SetNames(TLunarCalendarNames::Defaults());
+}

@@ -1,0 +1,433 @@
+#include "RecurrencePattern.h"
+
+#include "MonthlyAnnuallyRecurrence.h"
+
+#include <algorithm>
+#include <cmath>
+
+
+namespace {
+
+// Moments compared as whole milliseconds on one line: for dates before 1899-12-30 the date type counts the time
+// forward from midnight of a negative day, so the raw values do not order, and sums of fractions do not compare
+// exactly.
+long long Milliseconds(double linearDays)
+{
+    return std::llround(linearDays * double(MSecsPerDay));
+}
+
+long long Linear(TDateTime value)
+{
+    return Milliseconds(TDateUtils::DateOf(value) + TDateUtils::TimeOf(value));
+}
+
+long long WholeDays(TDateTime from, TDateTime to)
+{
+    return (long long)(TDateUtils::DateOf(to) - TDateUtils::DateOf(from));
+}
+
+int Mod(long long value, int divisor)
+{
+    return int(((value % divisor) + divisor) % divisor);
+}
+
+// Due dates of a series on the days of a set, from one due date to another `weeks` (active) weeks of the set later
+// and a part week: whole weeks give every day of the set, the part week the set's days from the first weekday to
+// the last, going round the end of the ISO week when the last comes first.
+int DaySetOccurrences(TDaysOfWeek days, int weeks, TDateTime first, TDateTime last)
+{
+    const int n = TCalendarUtils::GetNumberOfDaysOfWeek(days);
+    const int p = TCalendarUtils::GetDayOfWeek(first), q = TCalendarUtils::GetDayOfWeek(last);
+    if (p < q)
+        return n * weeks + TCalendarUtils::GetNumberOfDaysOfWeek(days, p, q);
+    if (p == q)
+        return n * weeks + 1;
+    return n * weeks + n - TCalendarUtils::GetNumberOfDaysOfWeek(days, q, p) + 2;
+}
+
+}  // namespace
+
+const TCalendarArithmetic* TRecurrencePatternBase::ByCalendar() const
+{
+    return TRecurrenceInfo::GetRecurrenceByCalendarArithmetic(FRecurrenceInfo);
+}
+
+int TRecurrencePatternBase::Frequency() const
+{
+    return std::max(1, FRecurrenceInfo->RecurrenceFrequency());
+}
+
+TDateTime TRecurrencePatternBase::GetMaxSupportedDate() const
+{
+    return TDateUtils::DateOf(ByCalendar()->SupportsMaxDate());
+}
+
+TDateTime TRecurrencePatternBase::GetMinSupportedDate() const
+{
+    return TDateUtils::DateOf(ByCalendar()->SupportsMinDate());
+}
+
+TDateTime TRecurrencePatternBase::AdjustStartDate(TDateTime ADate) const
+{
+    const TDateTime min = GetMinSupportedDate();
+    const TDateTime max = GetMaxSupportedDate();
+    for (TDateTime x = TDateUtils::DateOf(ADate); x <= max; x += 1)
+        if (x >= min && MatchesDayKind(x))
+            return x;
+    return TDateUtils::NullDateTime;
+}
+
+TDateTime TRecurrencePatternBase::FirstDueDateFrom(TDateTime AStartDate) const
+{
+    try {
+        if (!ByCalendar() || !HasPatternContent())
+            return TDateUtils::NullDateTime;
+        const TDateTime result = AdjustStartDate(std::max(TDateUtils::DateOf(AStartDate), GetMinSupportedDate()));
+        return TDBUtils::IsNullDate(result) || result > GetMaxSupportedDate() ? TDateUtils::NullDateTime : result;
+    } catch (const std::exception&) {
+        return TDateUtils::NullDateTime;
+    }
+}
+
+TDateTime TRecurrencePatternBase::LastAllowedDay() const
+{
+    TDateTime last = GetMaxSupportedDate();
+    if (FRecurrenceInfo->RecurrenceRangeType() != rrtNoEndDate)
+        last = std::min(last, TDateUtils::DateOf(FRecurrenceInfo->RecurrenceEndDate()));
+    return last;
+}
+
+TDateTime TRecurrencePatternBase::KeepInSeries(TDateTime ADueDate) const
+{
+    if (TDBUtils::IsNullDate(ADueDate) || ADueDate < GetMinSupportedDate() || ADueDate > LastAllowedDay())
+        return TDateUtils::NullDateTime;
+    return ADueDate;
+}
+
+long long TRecurrencePatternBase::BeginOf(TDateTime ADueDate) const
+{
+    return Milliseconds(TDateUtils::DateOf(ADueDate) + TDateUtils::TimeOf(FRecurrenceInfo->BeginTime()));
+}
+
+long long TRecurrencePatternBase::EndOf(TDateTime ADueDate) const
+{
+    const qint64 minutes = std::max<qint64>(FRecurrenceInfo->DurationMinutes(), 1);
+    return BeginOf(ADueDate) + minutes * 60000;
+}
+
+TDateTime TRecurrencePatternBase::LastDueDateOnOrBefore(TDateTime ADay, TDateTime AFirstDueDate) const
+{
+    if (ADay < AFirstDueDate)
+        return TDateUtils::NullDateTime;
+    if (ADay == AFirstDueDate || GetFirstDueDateOnOrAfter(ADay, AFirstDueDate) == ADay)
+        return ADay;
+    return GetLastDueDateBefore(ADay, AFirstDueDate);
+}
+
+TDateTime TRecurrencePatternBase::GetAdjustedRecurrenceStartDate(TDateTime AStartDate) const
+{
+    return FirstDueDateFrom(AStartDate);
+}
+
+TDateTime TRecurrencePatternBase::NextOrCurrent(TDateTime AFromDateTime, bool AExcludeCurrent) const
+{
+    const TDateTime first = FirstDueDateFrom(FRecurrenceInfo->RecurrenceStartDate());
+    if (TDBUtils::IsNullDate(first))
+        return TDateUtils::NullDateTime;
+    try {
+        const long long moment = Linear(AFromDateTime);
+        auto counts = [&](TDateTime dueDate) {
+            return moment < (AExcludeCurrent ? BeginOf(dueDate) : EndOf(dueDate));
+        };
+        if (counts(first))
+            return KeepInSeries(first);
+        const TDateTime day = TDateUtils::DateOf(AFromDateTime);
+        if (AExcludeCurrent) {
+            const TDateTime from = day <= first ? first + 1 : (counts(day) ? day : day + 1);
+            return KeepInSeries(GetFirstDueDateOnOrAfter(from, first));
+        }
+        // The earliest due date whose occurrence has not ended. An occurrence can reach back from the moment by
+        // its begin time and duration; the due dates that far back are searched by halving, because whether the
+        // first due date on or after a day still runs only turns from no to yes as the day moves on.
+        auto runs = [&](TDateTime from) {
+            const TDateTime due = GetFirstDueDateOnOrAfter(from, first);
+            return TDBUtils::IsNullDate(due) || counts(due);
+        };
+        const long long reach = EndOf(0);
+        TDateTime low = std::max(first + 1, TDateTime(std::floor(double(moment - reach) / double(MSecsPerDay))));
+        TDateTime high = std::max(low, day + 1);
+        if (!runs(low)) {
+            while (high - low > 1) {
+                const TDateTime mid = std::floor((low + high) / 2);
+                (runs(mid) ? high : low) = mid;
+            }
+            low = high;
+        }
+        return KeepInSeries(GetFirstDueDateOnOrAfter(low, first));
+    } catch (const std::exception&) {
+        return TDateUtils::NullDateTime;
+    }
+}
+
+TDateTime TRecurrencePatternBase::GetNextDueDate(TDateTime AFromDateTime) const
+{
+    return NextOrCurrent(AFromDateTime, true);
+}
+
+TDateTime TRecurrencePatternBase::GetNextDueDate() const
+{
+    return GetNextDueDate(Now());
+}
+
+TDateTime TRecurrencePatternBase::GetThisOrNextDueDate(TDateTime AFromDateTime) const
+{
+    return NextOrCurrent(AFromDateTime, false);
+}
+
+TDateTime TRecurrencePatternBase::GetThisOrNextDueDate() const
+{
+    return GetThisOrNextDueDate(Now());
+}
+
+bool TRecurrencePatternBase::HasNextDueDate(TDateTime AFromDateTime) const
+{
+    return !TDBUtils::IsNullDate(GetNextDueDate(AFromDateTime));
+}
+
+bool TRecurrencePatternBase::HasNextDueDate() const
+{
+    return HasNextDueDate(Now());
+}
+
+bool TRecurrencePatternBase::HasThisOrNextDueDate(TDateTime AFromDateTime) const
+{
+    return !TDBUtils::IsNullDate(GetThisOrNextDueDate(AFromDateTime));
+}
+
+bool TRecurrencePatternBase::HasThisOrNextDueDate() const
+{
+    return HasThisOrNextDueDate(Now());
+}
+
+TDateTime TRecurrencePatternBase::GetPrevDueDate(TDateTime AFromDateTime) const
+{
+    const TDateTime first = FirstDueDateFrom(FRecurrenceInfo->RecurrenceStartDate());
+    if (TDBUtils::IsNullDate(first))
+        return TDateUtils::NullDateTime;
+    try {
+        // Past the end of the series the previous due date is its last one.
+        return KeepInSeries(LastDueDateOnOrBefore(std::min(TDateUtils::DateOf(AFromDateTime) - 1, LastAllowedDay()), first));
+    } catch (const std::exception&) {
+        return TDateUtils::NullDateTime;
+    }
+}
+
+TDateTime TRecurrencePatternBase::GetPrevDueDate() const
+{
+    return GetPrevDueDate(Now());
+}
+
+bool TRecurrencePatternBase::IsADueDate(TDateTime ADate) const
+{
+    const TDateTime first = FirstDueDateFrom(FRecurrenceInfo->RecurrenceStartDate());
+    if (TDBUtils::IsNullDate(first))
+        return false;
+    try {
+        const TDateTime day = TDateUtils::DateOf(ADate);
+        if (day < first)
+            return false;
+        const TDateTime due = day == first ? first : GetFirstDueDateOnOrAfter(day, first);
+        return KeepInSeries(due) == day;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int TRecurrencePatternBase::GetRecurrenceTimesBetweenDates(TDateTime AStartDate, TDateTime AEndDate) const
+{
+    const TDateTime first = FirstDueDateFrom(AStartDate);
+    if (TDBUtils::IsNullDate(first))
+        return 0;
+    try {
+        // Up to the last due date on or before the end date, so an end date between two due dates counts right.
+        const TDateTime last = LastDueDateOnOrBefore(std::min(TDateUtils::DateOf(AEndDate), GetMaxSupportedDate()), first);
+        if (TDBUtils::IsNullDate(last))
+            return 0;
+        return GetOccurrenceCountUntil(first, last);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+TDateTime TRecurrencePatternBase::GetRecurrenceEndDateAfterTimes(TDateTime AStartDate, int ARecurrenceTimes) const
+{
+    const TDateTime first = FirstDueDateFrom(AStartDate);
+    if (TDBUtils::IsNullDate(first))
+        return TDateUtils::NullDateTime;
+    try {
+        const TDateTime result = GetDateOfOccurrence(std::max(ARecurrenceTimes, 1), first);
+        if (TDBUtils::IsNullDate(result))
+            return TDateUtils::NullDateTime;
+        return std::min(result, GetMaxSupportedDate());
+    } catch (const std::exception&) {
+        return TDateUtils::NullDateTime;
+    }
+}
+
+// Daily ---------------------------------------------------------------------------------------------------------
+
+TDaysOfWeek TDailyRecurrence::DaySet() const
+{
+    switch (FRecurrenceInfo->DailyPattern()) {
+    case rdpEveryWorkday: return FRecurrenceInfo->Workdays();
+    case rdpEveryWorkend: return TCalendarUtils::GetOtherDaysOfWeek(FRecurrenceInfo->Workdays());
+    default: return TDaysOfWeek::All();
+    }
+}
+
+bool TDailyRecurrence::MatchesDayKind(TDateTime ADate) const
+{
+    return TCalendarUtils::DayOfWeekIs(ADate, DaySet());
+}
+
+bool TDailyRecurrence::HasPatternContent() const
+{
+    return !DaySet().IsEmpty();
+}
+
+TDateTime TDailyRecurrence::GetFirstDueDateOnOrAfter(TDateTime ADate, TDateTime AFirstDueDate) const
+{
+    const TDateTime x = TDateUtils::DateOf(ADate);
+    if (FRecurrenceInfo->DailyPattern() == rdpEveryDay) {
+        const int n = Frequency();
+        const int rest = Mod(WholeDays(AFirstDueDate, x), n);
+        return rest == 0 ? x : x + (n - rest);
+    }
+    return TCalendarUtils::DayOfWeekIs(x, DaySet()) ? x : TCalendarUtils::GetNextDayOfWeek(x, DaySet());
+}
+
+TDateTime TDailyRecurrence::GetLastDueDateBefore(TDateTime ADate, TDateTime AFirstDueDate) const
+{
+    const TDateTime x = TDateUtils::DateOf(ADate);
+    if (FRecurrenceInfo->DailyPattern() == rdpEveryDay)
+        return GetFirstDueDateOnOrAfter(x, AFirstDueDate) - Frequency();
+    return TCalendarUtils::DayOfWeekIs(x - 1, DaySet()) ? x - 1 : TCalendarUtils::GetPrevDayOfWeek(x - 1, DaySet());
+}
+
+int TDailyRecurrence::GetOccurrenceCountUntil(TDateTime AFirstDueDate, TDateTime ALastDueDate) const
+{
+    const long long days = WholeDays(AFirstDueDate, ALastDueDate);
+    if (FRecurrenceInfo->DailyPattern() == rdpEveryDay)
+        return int(days / Frequency() + 1);
+    return DaySetOccurrences(DaySet(), int(days / 7), AFirstDueDate, ALastDueDate);
+}
+
+TDateTime TDailyRecurrence::GetDateOfOccurrence(int ARecurrenceTimes, TDateTime AFirstDueDate) const
+{
+    const long long k = ARecurrenceTimes - 1;
+    if (FRecurrenceInfo->DailyPattern() == rdpEveryDay)
+        return AFirstDueDate + double(Frequency()) * double(k);
+    const TDaysOfWeek set = DaySet();
+    const int n = TCalendarUtils::GetNumberOfDaysOfWeek(set);
+    TDateTime d = AFirstDueDate + double(k / n) * 7;
+    for (long long step = 0; step < k % n; ++step)
+        d = TCalendarUtils::GetNextDayOfWeek(d, set);
+    return d;
+}
+
+// Weekly --------------------------------------------------------------------------------------------------------
+
+int TWeeklyRecurrence::WeekStartDay() const
+{
+    const int f = FRecurrenceInfo->FirstDayOfWeek();
+    return f >= 1 && f <= 7 ? f : 1;
+}
+
+TDateTime TWeeklyRecurrence::WeekStartOf(TDateTime ADate) const
+{
+    return ADate - Mod(TCalendarUtils::GetDayOfWeek(ADate) - WeekStartDay(), 7);
+}
+
+bool TWeeklyRecurrence::MatchesDayKind(TDateTime ADate) const
+{
+    return TCalendarUtils::DayOfWeekIs(ADate, FRecurrenceInfo->WeeklyPattern());
+}
+
+bool TWeeklyRecurrence::HasPatternContent() const
+{
+    return !FRecurrenceInfo->WeeklyPattern().IsEmpty();
+}
+
+TDateTime TWeeklyRecurrence::AlignToActiveWeek(TDateTime ADate, TDateTime AFirstDueDate) const
+{
+    const int n = Frequency();
+    TDateTime a = TCalendarUtils::GetSpecialDayOfWeek(TCalendarUtils::GetDayOfWeek(AFirstDueDate), WeekStartDay(), ADate);
+    const int rest = Mod(WholeDays(AFirstDueDate, a) / 7, n);
+    if (rest != 0)
+        a += 7.0 * (n - rest);
+    return a;
+}
+
+TDateTime TWeeklyRecurrence::GetFirstDueDateOnOrAfter(TDateTime ADate, TDateTime AFirstDueDate) const
+{
+    const TDateTime x = TDateUtils::DateOf(ADate);
+    const TDaysOfWeek days = FRecurrenceInfo->WeeklyPattern();
+    TDateTime a = AlignToActiveWeek(x, AFirstDueDate);
+    // The aligned week or, when its days are all before x, the next active one holds the answer.
+    for (int week = 0; week < 2; ++week, a += 7.0 * Frequency()) {
+        const TDateTime start = WeekStartOf(a);
+        for (int i = 0; i < 7; ++i)
+            if (start + i >= x && TCalendarUtils::DayOfWeekIs(start + i, days))
+                return start + i;
+    }
+    return TDateUtils::NullDateTime;
+}
+
+TDateTime TWeeklyRecurrence::GetLastDueDateBefore(TDateTime ADate, TDateTime AFirstDueDate) const
+{
+    const TDateTime x = TDateUtils::DateOf(ADate);
+    const TDaysOfWeek days = FRecurrenceInfo->WeeklyPattern();
+    // The aligned week may lie after x; the one N weeks back then holds the answer.
+    TDateTime a = AlignToActiveWeek(x, AFirstDueDate);
+    for (int week = 0; week < 2 && a >= AFirstDueDate; ++week, a -= 7.0 * Frequency()) {
+        const TDateTime start = WeekStartOf(a);
+        for (int i = 6; i >= 0; --i)
+            if (start + i < x && TCalendarUtils::DayOfWeekIs(start + i, days))
+                return start + i;
+    }
+    return TDateUtils::NullDateTime;
+}
+
+int TWeeklyRecurrence::GetOccurrenceCountUntil(TDateTime AFirstDueDate, TDateTime ALastDueDate) const
+{
+    const int weeks = int(WholeDays(AFirstDueDate, ALastDueDate) / 7 / Frequency());
+    return DaySetOccurrences(FRecurrenceInfo->WeeklyPattern(), weeks, AFirstDueDate, ALastDueDate);
+}
+
+TDateTime TWeeklyRecurrence::GetDateOfOccurrence(int ARecurrenceTimes, TDateTime AFirstDueDate) const
+{
+    const int n = TCalendarUtils::GetNumberOfDaysOfWeek(FRecurrenceInfo->WeeklyPattern());
+    const long long k = ARecurrenceTimes - 1;
+    TDateTime d = AFirstDueDate + 7.0 * Frequency() * double(k / n);
+    for (long long step = 0; step < k % n; ++step)
+        d = GetFirstDueDateOnOrAfter(d + 1, AFirstDueDate);
+    return d;
+}
+
+namespace TRecurrencePatternFactory {
+
+std::unique_ptr<TRecurrencePatternBase> CreateRecurrencePattern(const IRecurrenceInfo* ARecurrenceInfo)
+{
+    if (!ARecurrenceInfo)
+        return nullptr;
+    switch (ARecurrenceInfo->RecurrencePattern()) {
+    case rpDaily: return std::make_unique<TDailyRecurrence>(ARecurrenceInfo);
+    case rpWeekly: return std::make_unique<TWeeklyRecurrence>(ARecurrenceInfo);
+    case rpMonthly: return std::make_unique<TMonthlyRecurrence>(ARecurrenceInfo);
+    case rpAnnually: return std::make_unique<TAnnuallyRecurrence>(ARecurrenceInfo);
+    case rpRegular: return std::make_unique<TRegularRecurrence>(ARecurrenceInfo);
+    default: return nullptr;
+    }
+}
+
+}  // namespace TRecurrencePatternFactory
