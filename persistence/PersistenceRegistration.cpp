@@ -1,0 +1,12 @@
+#include "PersistenceRegistration.h"
+
+#include "FirebirdKeyGenerator.h"
+#include "KdDataMapperBase.h"
+#include "qxDomainNotificationMgr.h"
+
+void RegisterPersistence()
+{
+    TMapperRegistry::RegisterDefaultMapperClass(TMapperRegistry::MapperClass<TKdDataMapper>());
+    TKeyGeneratorBase::RegisterSoleClass<TFirebirdKeyGenerator>();
+    TDomainNotificationMgr::Sole();
+}

@@ -1,0 +1,302 @@
+#pragma once
+// TDomainObject: the base of every stored record type, a thin typed wrapper over one row of a data set (its data
+// holder). The object either owns a one-row holder loaded through the mapper of its class, or sits on the current
+// row of a data set others own (a list's data set, which moves it from row to row). Record objects are created
+// through their class's constructors (TDomainObject::Create<T>, or a TDomainClass) and owned by a TDomainPtr.
+//
+// A record class declares QX_DOMAIN_OBJECT in its body and QX_DEFINE_DOMAIN_CLASS(Class, Parent) in its .cpp.
+
+#include "qxClasses.h"
+#include "qxDB.h"
+#include "qxDomainClass.h"
+#include "qxMethod.h"
+#include "qxRecordTypes.h"
+#include "qxValueUtils.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDomainObject;
+
+// What a mapper calls on the record it loads and saves.
+class IDataMapperPartner {
+public:
+    virtual void SetDataHolder(IDataSetSourcePtr dataHolder) = 0;
+    virtual void PrepareForSave() = 0;
+    virtual void BeforeSave() = 0;
+    virtual void EncodeDataHolder() = 0;
+    virtual void DecodeDataHolder() = 0;
+
+protected:
+    ~IDataMapperPartner() = default;
+};
+
+// A saved state of a record, for undo.
+class IDomainMemento {
+public:
+    virtual ~IDomainMemento() = default;
+    // Copies every column of the saved state that differs into the record's holder.
+    virtual void RestoreTo(TDomainObject& object) = 0;
+};
+using IDomainMementoPtr = std::shared_ptr<IDomainMemento>;
+
+// A column change handler of a record: a parameterless method of the record itself.
+using TFieldOnChangeProc = TqxProc;
+// Told with the record: its shared holder scrolled, or it is being destroyed.
+using TDomainNotifyEvent = TqxMethod<TDomainObject&>;
+
+#define QX_DOMAIN_OBJECT                                                           \
+public:                                                                            \
+    static TDomainClass ClassType();                                               \
+    TDomainClass DomainClassType() const override { return ClassType(); }         \
+                                                                                   \
+private:
+
+class TDomainObject : public TNoRefInterfacedObject,
+                      public IDataMapperPartner,
+                      public IDomainObserver,
+                      public IRecordGettable {
+public:
+    using TMeta = TDomainMeta;
+    static TDomainClass ClassType();
+    virtual TDomainClass DomainClassType() const { return ClassType(); }
+
+    // The record with this key, loaded through its class's mapper (online or offline); the null identifier gives
+    // a new record in insert state on which InitNew ran.
+    template <class T = TDomainObject>
+    static TDomainPtr<T> Create(int key = TqxUtils::InvalidID, bool online = false);
+    // Over a given holder: owning loads the holder's record into a holder of its own and copies the holder's
+    // modified columns over it; sharing sits on the holder's current row and follows it.
+    template <class T = TDomainObject>
+    static TDomainPtr<T> CreateOver(IDataSetSourcePtr dataHolder, bool ownsDataHolder, bool online,
+                                    bool decodeDataHolder, bool readOnly);
+    // A copy with a holder of its own (the copy constructor).
+    template <class T = TDomainObject>
+    static TDomainPtr<T> CreateCopy(TDomainObject& source, bool online);
+
+    TDomainObject();
+    ~TDomainObject() override;
+
+    // Unregisters observers and tells the free listeners while every override still runs. TDomainPtr calls it;
+    // an owner that frees a record another way (an owning object list) calls it first.
+    void BeforeDestruction();
+
+    bool ReadOnly() const { return FReadOnly; }
+    const IDataSetSourcePtr& DataHolder() const { return FDataHolder; }
+    bool OwnsDataHolder() const { return FOwnsDataHolder; }
+    int PreGeneratedKey() const { return FPreGeneratedKey; }
+    void SetPreGeneratedKey(int value) { FPreGeneratedKey = value; }
+
+    // The key column; the null identifier when NULL.
+    int Key() const;
+    QString Name() const { return GetName(); }
+    void SetName(const QString& value);
+    // Name, or "Untitled" in the current language when the name is empty.
+    QString DisplayName() const;
+    bool Modified() const { return GetModified(); }
+
+    // IDomainObserver: records of other classes this record watches.
+    void DomainInserted(TDomainObject* object) override;
+    void DomainUpdated(TDomainObject* object) override;
+    void DomainDeleted(TDomainObject* object) override;
+
+    // IDataMapperPartner
+    void SetDataHolder(IDataSetSourcePtr dataHolder) override;
+    void PrepareForSave() override;
+    void BeforeSave() override;
+    void EncodeDataHolder() override;
+    void DecodeDataHolder() override;
+
+    // IRecordGettable
+    const IRecordGettable* GetRecordObject() const override { return this; }
+    QString GetTableName() const override { return DomainClassType()->GetTableName(); }
+    QString GetKeyFieldName() const override { return DomainClassType()->GetKeyFieldName(); }
+    int GetKey() const override { return Key(); }
+    void GetFieldValue(const QString& fieldName, QVariant& value) const override;
+
+    virtual void SetKey(int value);
+    virtual QString GetName() const;
+    virtual bool GetModified() const;
+    virtual void SetModified(bool value);
+    // Key and pre-generated key become the null identifier: the next save inserts.
+    virtual void SetAsNew();
+    // Loads data kept outside the row (associations) on demand.
+    virtual void EnsureLoadOtherInfo() {}
+
+    // Through the mapper of the object's class: insert when new, else update; validation against the schema.
+    void Save();
+    void CheckForSave();
+    // Nothing for a new record.
+    void Delete();
+    void CheckForDelete();
+    // Save with every exception swallowed.
+    void SafeSave();
+
+    // A column changed since the mapper last saved the row (since it was loaded, before the first save).
+    bool FieldChangedSinceSave(const TqxField& field) const;
+    // The mapper saved the row: its values now count as stored. An online holder's data set knows that itself.
+    void RememberSavedValues();
+
+    bool IsNew() const { return Key() == TqxUtils::InvalidID; }
+    // The holder is in edit or insert state, or has a current row.
+    bool IsEffective() const;
+    void EnsureEditMode();
+
+    // A new object of the same class with a holder of its own.
+    TDomainObjectPtr Clone(bool online);
+    IDomainMementoPtr Backup();
+    void Restore(const IDomainMementoPtr& memento);
+    // Whether the record's columns hold the values: a locate, exact and case-sensitive, on an offline clone.
+    bool Match(const QString& keyFields, const QVariant& keyValues);
+
+    // Column change handlers run in registration order when their column changes; a handler of a mutex pair
+    // never runs while its partner runs.
+    void RegisterFieldOnChange(const QString& fieldName, const TFieldOnChangeProc& fieldOnChange);
+    void UnRegisterFieldOnChange(const QString& fieldName, const TFieldOnChangeProc& fieldOnChange);
+    void RegisterMutexFieldOnChanges(const TFieldOnChangeProc& fieldOnChange1, const TFieldOnChangeProc& fieldOnChange2);
+    void UnRegisterMutexFieldOnChanges(const TFieldOnChangeProc& fieldOnChange1,
+                                       const TFieldOnChangeProc& fieldOnChange2);
+    // Nestable: column changes dispatch nothing until every disable is matched.
+    void DisableFieldOnChange() { ++FDisableFieldOnChangeCount; }
+    void EnableFieldOnChange() { --FDisableFieldOnChangeCount; }
+    void AddFieldValueChangedListener(const QString& fieldName, std::function<void()> proc);
+
+    void RegisterDataSetAfterScroll(const TDomainNotifyEvent& event);
+    void UnRegisterDataSetAfterScroll(const TDomainNotifyEvent& event);
+    void FreeNotification(const TDomainNotifyEvent& event);
+    void RemoveFreeNotification(const TDomainNotifyEvent& event);
+
+protected:
+    friend struct TDomainObjectDeleter;
+    template <class T, class Base>
+    friend class TDomainMetaOf;
+
+    // The steps of the constructors, run once the object is whole so that overrides take part.
+    void ConstructForKey(int key, bool online);
+    void ConstructOver(IDataSetSourcePtr dataHolder, bool ownsDataHolder, bool online, bool decodeDataHolder,
+                       bool readOnly);
+    void ConstructCopy(TDomainObject& source, bool online);
+
+    // The first step of every constructor.
+    virtual void InitFields() {}
+    // Default values of a new record.
+    virtual void InitNew() {}
+    // The copy constructor's step for data kept outside the row.
+    virtual void AssignOtherInfo(TDomainObject& source) { Q_UNUSED(source); }
+    // The shared holder moved to another row.
+    virtual void DataHolderScrolled() {}
+    virtual void RegisterFieldOnChanges() {}
+    // Registers (true) or unregisters (false) the record as observer of other record classes.
+    virtual void RegisterObservers(bool doRegister) { Q_UNUSED(doRegister); }
+
+    // Throws the data-set layer's "Field '%s' not found" for a missing column.
+    TqxField& FieldByName(const QString& fieldName) const;
+    // NULL gives the null date; writing the null date stores NULL.
+    TDateTime GetDateTimeValue(const QString& fieldName) const;
+    TDateTime GetDateValue(const QString& fieldName) const;
+    void SetDateTimeValue(const QString& fieldName, TDateTime value);
+    void SetDateValue(const QString& fieldName, TDateTime value);
+    // NULL gives the null identifier; writing the null identifier stores NULL.
+    int GetIDValue(const QString& fieldName) const;
+    void SetIDValue(const QString& fieldName, int value);
+
+private:
+    struct TFieldOnChangeInfo {
+        TqxField* Field;
+        TFieldOnChangeProc FieldOnChange;
+    };
+    struct TFieldOnChangeInfos {
+        std::vector<TFieldOnChangeInfo> Infos;
+        std::vector<std::pair<TFieldOnChangeProc, TFieldOnChangeProc>> MutexPairs;
+        std::vector<TFieldOnChangeProc> DisabledFieldOnChanges;
+    };
+
+    void FieldChanged(TqxField& field);
+    void HolderAfterScroll(TqxDataSet& dataSet);
+    void HookField(TqxField& field);
+    void HookAfterScroll();
+    void ReleaseHolder();
+    TqxDataSet* HolderDataSet() const;
+
+    bool FReadOnly = false;
+    IDataSetSourcePtr FDataHolder;
+    bool FOwnsDataHolder = false;
+    int FPreGeneratedKey = TqxUtils::InvalidID;
+    std::unique_ptr<TFieldOnChangeInfos> FFieldOnChangeInfos;
+    std::unique_ptr<QHash<QString, std::vector<std::function<void()>>>> FFieldValueChangedListeners;
+    int FDisableFieldOnChangeCount = 0;
+    TDataSetNotifyEvent FOldDataHolderAfterScroll;
+    bool FHookedAfterScroll = false;
+    std::vector<TDomainNotifyEvent> FDataSetAfterScrollListeners;
+    std::vector<TDomainNotifyEvent> FFreeListeners;
+    bool FBeforeDestructionDone = false;
+    // An offline holder keeps the values it was loaded with as its stored ones until its data set is written,
+    // which a mapper never does: without these, each later update would write earlier changes again over
+    // whatever other users saved since.
+    std::vector<QVariant> FSavedValues;
+};
+
+// The meta class of record class T; Base is the meta class whose class operations T keeps (T::TMeta).
+template <class T, class Base = TDomainMeta>
+class TDomainMetaOf : public Base {
+public:
+    using Base::Base;
+    TDomainObjectPtr Create(int key, bool online) const override
+    {
+        TDomainObjectPtr object(new T);
+        object->ConstructForKey(key, online);
+        return object;
+    }
+    TDomainObjectPtr CreateOver(IDataSetSourcePtr dataHolder, bool ownsDataHolder, bool online,
+                                bool decodeDataHolder, bool readOnly) const override
+    {
+        TDomainObjectPtr object(new T);
+        object->ConstructOver(std::move(dataHolder), ownsDataHolder, online, decodeDataHolder, readOnly);
+        return object;
+    }
+    TDomainObjectPtr CreateCopy(TDomainObject& source, bool online) const override
+    {
+        TDomainObjectPtr object(new T);
+        object->ConstructCopy(source, online);
+        return object;
+    }
+};
+
+#define QX_DEFINE_DOMAIN_CLASS(Class, Parent)                                                        \
+    TDomainClass Class::ClassType()                                                                  \
+    {                                                                                                \
+        static const TDomainMetaOf<Class, Class::TMeta> meta(QStringLiteral(#Class), Parent::ClassType()); \
+        return &meta;                                                                                \
+    }
+
+namespace qxDomainDetail {
+template <class T>
+TDomainPtr<T> Downcast(TDomainObjectPtr object)
+{
+    return TDomainPtr<T>(static_cast<T*>(object.release()));
+}
+}  // namespace qxDomainDetail
+
+template <class T>
+TDomainPtr<T> TDomainObject::Create(int key, bool online)
+{
+    return qxDomainDetail::Downcast<T>(T::ClassType()->Create(key, online));
+}
+
+template <class T>
+TDomainPtr<T> TDomainObject::CreateOver(IDataSetSourcePtr dataHolder, bool ownsDataHolder, bool online,
+                                        bool decodeDataHolder, bool readOnly)
+{
+    return qxDomainDetail::Downcast<T>(
+        T::ClassType()->CreateOver(std::move(dataHolder), ownsDataHolder, online, decodeDataHolder, readOnly));
+}
+
+template <class T>
+TDomainPtr<T> TDomainObject::CreateCopy(TDomainObject& source, bool online)
+{
+    return qxDomainDetail::Downcast<T>(T::ClassType()->CreateCopy(source, online));
+}

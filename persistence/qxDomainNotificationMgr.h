@@ -1,0 +1,141 @@
+#pragma once
+// The process-wide broadcaster of record changes. Mappers call it after a successful commit; observers register
+// per record class, by exact class name, for each kind of change. Inserted, updated and deleted broadcasts raised
+// on another thread run on the main thread while the raising thread waits; deleted-flag and records-deleted
+// broadcasts run on the raising thread. Observers are not owned and unregister themselves before they die.
+
+#include "qxDomainClass.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <mutex>
+
+class TqxConnectionBase;
+
+// The observers of one record class in registration order; every single access is locked, so a list may change
+// while a broadcast walks it.
+template <class TObserver>
+class TObserverList {
+public:
+    // Appends unless the observer is already there.
+    void Add(TObserver* observer)
+    {
+        std::lock_guard guard(FLock);
+        if (!FItems.contains(observer))
+            FItems.append(observer);
+    }
+    void Remove(TObserver* observer)
+    {
+        std::lock_guard guard(FLock);
+        FItems.removeOne(observer);
+    }
+    int Count() const
+    {
+        std::lock_guard guard(FLock);
+        return int(FItems.size());
+    }
+    // Null past the end.
+    TObserver* Item(int index) const
+    {
+        std::lock_guard guard(FLock);
+        return index >= 0 && index < FItems.size() ? FItems[index] : nullptr;
+    }
+
+private:
+    mutable std::mutex FLock;
+    QList<TObserver*> FItems;
+};
+
+// Walks a live observer list by index and stops at the smaller of its current count and its count at the start:
+// an observer added during the walk is not called, and a removal never makes the walk call anyone twice or run
+// past the end.
+template <class TObserver>
+class TObserversIterator {
+public:
+    explicit TObserversIterator(std::shared_ptr<TObserverList<TObserver>> list)
+        : FList(std::move(list)), FListCount(FList ? FList->Count() : 0)
+    {
+    }
+    void First() { FCurrIndex = 0; }
+    void Next() { ++FCurrIndex; }
+    bool IsDone() const
+    {
+        return !FList || FCurrIndex < 0 || FCurrIndex >= std::min(FList->Count(), FListCount);
+    }
+    TObserver* CurrentItem() const { return FList->Item(FCurrIndex); }
+
+private:
+    std::shared_ptr<TObserverList<TObserver>> FList;
+    int FCurrIndex = 0;
+    int FListCount;
+};
+
+// Record class name (case-sensitive) to its observers. A list made by the first registration stays, possibly
+// empty, as long as the map.
+template <class TObserver>
+class TSubjectObserversMap {
+public:
+    void RegisterObserver(TObserver* observer, TDomainClass subject, bool doRegister)
+    {
+        std::lock_guard guard(FLock);
+        auto it = FSubjectObserversMap.find(subject->ClassName());
+        if (doRegister) {
+            if (it == FSubjectObserversMap.end())
+                it = FSubjectObserversMap.insert(subject->ClassName(), std::make_shared<TObserverList<TObserver>>());
+            it.value()->Add(observer);
+        } else if (it != FSubjectObserversMap.end()) {
+            it.value()->Remove(observer);
+        }
+    }
+    TObserversIterator<TObserver> CreateIterator(TDomainClass subject) const
+    {
+        std::lock_guard guard(FLock);
+        return TObserversIterator<TObserver>(FSubjectObserversMap.value(subject->ClassName()));
+    }
+
+private:
+    mutable std::mutex FLock;
+    QHash<QString, std::shared_ptr<TObserverList<TObserver>>> FSubjectObserversMap;
+};
+
+class TDomainNotificationMgr {
+public:
+    // Created on first use (the persistence registration makes it at start-up); lives until the program ends.
+    static TDomainNotificationMgr& Sole();
+
+    void InsertNotification(IDomainObserver* observer, TDomainClass subject, bool doRegister = true);
+    void UpdateNotification(IDomainObserver* observer, TDomainClass subject, bool doRegister = true);
+    void DeleteNotification(IDomainObserver* observer, TDomainClass subject, bool doRegister = true);
+    void DeletedFlagChangedNotification(IDomainObserverEx* observer, TDomainClass subject, bool doRegister = true);
+    void RecordDeletedNotification(IDomainObserverEx* observer, TDomainClass subject, bool doRegister = true);
+    void RemoveInsertNotification(IDomainObserver* observer, TDomainClass subject);
+    void RemoveUpdateNotification(IDomainObserver* observer, TDomainClass subject);
+    void RemoveDeleteNotification(IDomainObserver* observer, TDomainClass subject);
+    void RemoveDeletedFlagChangedNotification(IDomainObserverEx* observer, TDomainClass subject);
+    void RemoveRecordDeletedNotification(IDomainObserverEx* observer, TDomainClass subject);
+
+    // `conn` is the connection the record was written on; a record on a shared row is broadcast as a detached
+    // copy made with it. An observer's exception ends the broadcast and passes to the caller.
+    void DomainInserted(TDomainObject* object, TqxConnectionBase* conn);
+    void DomainUpdated(TDomainObject* object, TqxConnectionBase* conn);
+    void DomainDeleted(TDomainObject* object, TqxConnectionBase* conn);
+    void DeletedFlagChanged(TDomainClass domainClass, const QList<int>& keys, bool newDeletedFlag);
+    void RecordDeleted(TDomainClass domainClass, const QList<int>& keys);
+
+private:
+    enum class TChange { Inserted, Updated, Deleted };
+    void Broadcast(TChange change, TDomainObject* object, TqxConnectionBase* conn);
+    void Notify(TChange change, TDomainObject* subject);
+
+    TSubjectObserversMap<IDomainObserver> FSubjectInsertObserversMap;
+    TSubjectObserversMap<IDomainObserver> FSubjectUpdateObserversMap;
+    TSubjectObserversMap<IDomainObserver> FSubjectDeleteObserversMap;
+    TSubjectObserversMap<IDomainObserverEx> FSubjectDeletedFlagChangedObserversMap;
+    TSubjectObserversMap<IDomainObserverEx> FSubjectRecordDeletedObserversMap;
+};
+
+// Runs `work` on the main thread and waits for it; at once when already there or when there is no application
+// object. An exception of `work` passes to the caller.
+void RunOnMainThreadAndWait(const std::function<void()>& work);

@@ -1,0 +1,39 @@
+#pragma once
+// The slot of a pluggable singleton: a registered factory and the instance made from it on first use. Registering
+// frees the instance; the next use makes one of the new class. Locked, since background threads ask for it too.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+template <class TBase>
+class TqxPluggableSole {
+public:
+    using TFactory = std::function<std::unique_ptr<TBase>()>;
+
+    void Register(TFactory factory)
+    {
+        std::unique_ptr<TBase> old;
+        std::lock_guard guard(FLock);
+        old = std::move(FInstance);
+        FFactory = std::move(factory);
+    }
+    // The instance, made first when `create` allows and a factory is registered; else null.
+    TBase* Get(bool create)
+    {
+        std::lock_guard guard(FLock);
+        if (!FInstance && create && FFactory)
+            FInstance = FFactory();
+        return FInstance.get();
+    }
+    bool Registered()
+    {
+        std::lock_guard guard(FLock);
+        return bool(FFactory);
+    }
+
+private:
+    std::mutex FLock;
+    TFactory FFactory;
+    std::unique_ptr<TBase> FInstance;
+};
