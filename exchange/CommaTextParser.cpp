@@ -92,7 +92,7 @@ QStringList Parse(const QString& ACommaText, int AColCount)
                 }
             } else {
                 const qsizetype end = UnquotedRunEnd(s, i, n);
-                V.append(s + i, end - i);
+                V = QString(s + i, end - i);
                 i = end;
                 state = TParseState::psUnquoted;
                 continue;
