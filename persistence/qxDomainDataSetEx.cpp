@@ -1,0 +1,67 @@
+#include "qxDomainDataSetEx.h"
+
+namespace {
+
+// The current-row object's column handlers stay quiet while its row is written from another record.
+class TFieldOnChangeDisabled {
+public:
+    explicit TFieldOnChangeDisabled(TDomainObject& object) : FObject(object) { FObject.DisableFieldOnChange(); }
+    ~TFieldOnChangeDisabled() { FObject.EnableFieldOnChange(); }
+    TFieldOnChangeDisabled(const TFieldOnChangeDisabled&) = delete;
+    TFieldOnChangeDisabled& operator=(const TFieldOnChangeDisabled&) = delete;
+
+private:
+    TDomainObject& FObject;
+};
+
+}  // namespace
+
+TDomainDataSetEx::TDomainDataSetEx(IDataSetSourcePtr dataSetSource, TDomainClass domainClass,
+                                   TqxConnectionBase& conn)
+    : TDomainDataSet(std::move(dataSetSource), domainClass, false), FConn(conn)
+{
+}
+
+void TDomainDataSetEx::Add(TDomainObject& object)
+{
+    BackupBookmark();
+    try {
+        TFieldOnChangeDisabled quiet(DomainObject());
+        DataSet().Append();
+        try {
+            TDataSetUtils::CopyDataSetValues(object.DataHolder()->DataSet(), DataSet());
+            DataSet().Post();
+        } catch (...) {
+            DataSet().Cancel();
+            throw;
+        }
+    } catch (...) {
+        RestoreBookmark();
+        throw;
+    }
+    RestoreBookmark();
+}
+
+void TDomainDataSetEx::UpdateCurrRecord(TDomainObject& object)
+{
+    {
+        TFieldOnChangeDisabled quiet(DomainObject());
+        DataSet().Edit();
+        try {
+            TDataSetUtils::CopyDataSetValues(object.DataHolder()->DataSet(), DataSet());
+            DataSet().Post();
+        } catch (...) {
+            DataSet().Cancel();
+            throw;
+        }
+    }
+    DomainObject().DataHolderScrolled();
+}
+
+void TDomainDataSetEx::SetSort(const QString& value)
+{
+    if (value.compare(FSort, Qt::CaseInsensitive) == 0)
+        return;
+    FSort = value;
+    FConn.ReSort(*DataSetSource(), FSort, false);
+}
