@@ -22,19 +22,25 @@ TDomainDataSetEx::TDomainDataSetEx(IDataSetSourcePtr dataSetSource, TDomainClass
 {
 }
 
+void TDomainDataSetEx::WriteCurrentRow(TDomainObject& object)
+{
+    try {
+        TDataSetUtils::CopyDataSetValues(object.DataHolder()->DataSet(), DataSet());
+        DataSet().Post();
+    } catch (...) {
+        // A row that cannot be posted must not block the next move.
+        DataSet().Cancel();
+        throw;
+    }
+}
+
 void TDomainDataSetEx::Add(TDomainObject& object)
 {
     BackupBookmark();
     try {
         TFieldOnChangeDisabled quiet(DomainObject());
         DataSet().Append();
-        try {
-            TDataSetUtils::CopyDataSetValues(object.DataHolder()->DataSet(), DataSet());
-            DataSet().Post();
-        } catch (...) {
-            DataSet().Cancel();
-            throw;
-        }
+        WriteCurrentRow(object);
     } catch (...) {
         RestoreBookmark();
         throw;
@@ -47,13 +53,7 @@ void TDomainDataSetEx::UpdateCurrRecord(TDomainObject& object)
     {
         TFieldOnChangeDisabled quiet(DomainObject());
         DataSet().Edit();
-        try {
-            TDataSetUtils::CopyDataSetValues(object.DataHolder()->DataSet(), DataSet());
-            DataSet().Post();
-        } catch (...) {
-            DataSet().Cancel();
-            throw;
-        }
+        WriteCurrentRow(object);
     }
     DomainObject().DataHolderScrolled();
 }

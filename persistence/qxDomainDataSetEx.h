@@ -19,6 +19,9 @@ public:
     void SetSort(const QString& value);
 
 private:
+    // The row being appended or edited gets the object's values and is posted, or cancelled on failure.
+    void WriteCurrentRow(TDomainObject& object);
+
     TqxConnectionBase& FConn;
     QString FSort;
 };

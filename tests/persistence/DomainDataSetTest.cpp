@@ -1,13 +1,7 @@
 // The domain data set over a real embedded database file: two-level filter, locate and find, the saved states,
 // and the in-memory variant that appends records and orders them.
-#include "FirebirdServer.h"
-#include "PersistenceRegistration.h"
-#include "TestSupport.h"
-#include "qxDataSchema.h"
+#include "EmbeddedRecordsFixture.h"
 #include "qxDomainDataSetEx.h"
-#include "qxFIBDB.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,15 +9,6 @@ class TItem : public TDomainObject {
     QX_DOMAIN_OBJECT
 };
 QX_DEFINE_DOMAIN_CLASS(TItem, TDomainObject)
-
-class TItemSchema : public TqxDataSchema {
-public:
-    TItemSchema()
-    {
-        FTableNamePrefix = QStringLiteral("T_");
-        FFieldNamePrefix = QStringLiteral("C_");
-    }
-};
 
 // Counts what the data set's controls hear.
 class TEventCounter : public TqxDataLink {
@@ -48,14 +33,11 @@ protected:
     void AfterFilterChange() override { Log << QStringLiteral("after ") + DataSet().Filter(); }
 };
 
-class DomainDataSetTest : public ::testing::Test {
+class DomainDataSetTest : public TEmbeddedRecordsTest {
 protected:
     void SetUp() override
     {
-        RegisterPersistence();
-        TqxDataSchema::RegisterSoleClass<TItemSchema>();
-        FConn.Open(TestSupport::CreateEmbeddedDatabase(TestSupport::NewTempDir(FDir)), TestSupport::EmbeddedUser,
-                   QString());
+        TEmbeddedRecordsTest::SetUp();
         FConn.ExecuteNonQueryInTrans("CREATE TABLE T_Item (C_ID INTEGER NOT NULL PRIMARY KEY, C_Name VARCHAR(50), "
                                      "C_Kind INTEGER)");
         FConn.SchemaChanged();
@@ -68,12 +50,6 @@ protected:
                                              .arg(key % 2 ? 1 : 2));
         }
     }
-    void TearDown() override
-    {
-        TqxDataSchema::RegisterSoleFactory({});
-        FConn.Close();
-    }
-
     IDataSetSourcePtr AllItems() { return FConn.ExecuteOffline("SELECT * FROM T_Item ORDER BY C_ID"); }
 
     static QList<int> VisibleKeys(TDomainDataSet& ds)
@@ -85,9 +61,6 @@ protected:
         ds.RestoreBookmark();
         return keys;
     }
-
-    QTemporaryDir FDir;
-    TqxFIBConnection FConn;
 };
 
 TEST_F(DomainDataSetTest, BaseAndUserFilterCombineAndTheCursorStays)

@@ -1,17 +1,11 @@
 // Search conditions: their SQL and filter forms, the rows they find in a real embedded database file (texts with
 // quotes, wildcards, backslashes and other scripts; calendar days of time stamps), and the searchable groups.
-#include "FirebirdServer.h"
+#include "EmbeddedRecordsFixture.h"
 #include "KdDataMapperBase.h"
 #include "KdFind.h"
-#include "PersistenceRegistration.h"
-#include "TestSupport.h"
-#include "qxDataSchema.h"
 #include "qxDomainBase.h"
-#include "qxFIBDB.h"
 #include "qxFind.h"
 #include "qxStrings.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -125,25 +119,13 @@ class TContact : public TDomainObject {
 };
 QX_DEFINE_DOMAIN_CLASS(TContact, TDomainObject)
 
-class TPrefixSchema : public TqxDataSchema {
-public:
-    TPrefixSchema()
-    {
-        FTableNamePrefix = QStringLiteral("T_");
-        FFieldNamePrefix = QStringLiteral("C_");
-    }
-};
-
 TqxConnectionBase* GConnection = nullptr;
 
-class FindConditionDatabaseTest : public ::testing::Test {
+class FindConditionDatabaseTest : public TEmbeddedRecordsTest {
 protected:
     void SetUp() override
     {
-        RegisterPersistence();
-        TqxDataSchema::RegisterSoleClass<TPrefixSchema>();
-        FConn.Open(TestSupport::CreateEmbeddedDatabase(TestSupport::NewTempDir(FDir)), TestSupport::EmbeddedUser,
-                   QString());
+        TEmbeddedRecordsTest::SetUp();
         GConnection = &FConn;
         SetKdConnectionGetter([] { return GConnection; });
     }
@@ -152,8 +134,7 @@ protected:
         TFindFieldGroupInfo::SetContactClass(nullptr);
         SetKdConnectionGetter({});
         GConnection = nullptr;
-        TqxDataSchema::RegisterSoleFactory({});
-        FConn.Close();
+        TEmbeddedRecordsTest::TearDown();
     }
 
     void Insert(const QString& table, const QVariantList& values)
@@ -182,9 +163,6 @@ protected:
             keys << ds.FieldByName("C_ID").AsInteger();
         return keys;
     }
-
-    QTemporaryDir FDir;
-    TqxFIBConnection FConn;
 };
 
 TEST_F(FindConditionDatabaseTest, TextConditionsFindTheRowsThatHoldTheText)
