@@ -1,6 +1,7 @@
 #include "GridViewSetting.h"
 
 #include "qxException.h"
+#include "qxSysUtils.h"
 
 #include <algorithm>
 
@@ -67,7 +68,7 @@ TGridColumnInfo* TGridViewSetting::FindColumn(const QString& columnName) const
 TGridColumnInfo* TGridViewSetting::FindColumn(const QString& columnName, int& index) const
 {
     for (index = 0; index < ColumnCount(); ++index)
-        if (FColumns[size_t(index)]->ColumnName().compare(columnName, Qt::CaseInsensitive) == 0)
+        if (AnsiSameText(FColumns[size_t(index)]->ColumnName(), columnName))
             return FColumns[size_t(index)].get();
     index = -1;
     return nullptr;

@@ -1,5 +1,7 @@
 #include "qxDomainDataSetEx.h"
 
+#include "qxSysUtils.h"
+
 namespace {
 
 // The current-row object's column handlers stay quiet while its row is written from another record.
@@ -60,7 +62,7 @@ void TDomainDataSetEx::UpdateCurrRecord(TDomainObject& object)
 
 void TDomainDataSetEx::SetSort(const QString& value)
 {
-    if (value.compare(FSort, Qt::CaseInsensitive) == 0)
+    if (AnsiSameText(value, FSort))
         return;
     FSort = value;
     FConn.ReSort(*DataSetSource(), FSort, false);
