@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -48,6 +49,18 @@ void Guarded(F&& AHandler)
         Application::HandleException(std::current_exception());
     }
 }
+
+// Runs its function when it goes out of scope, however the block is left.
+class TAtEnd {
+public:
+    explicit TAtEnd(std::function<void()> AEnd) : FEnd(std::move(AEnd)) {}
+    ~TAtEnd() { FEnd(); }
+    TAtEnd(const TAtEnd&) = delete;
+    TAtEnd& operator=(const TAtEnd&) = delete;
+
+private:
+    std::function<void()> FEnd;
+};
 
 QLabel* CaptionLabel(QWidget* AParent, const char* AName, const QString& AText)
 {
@@ -466,10 +479,7 @@ void TTarvinOrganizerServerMainForm::tmrCheckTimer()
     if (!FFinished)
         return;
     SetFinished(false);
-    struct TEnd {
-        TTarvinOrganizerServerMainForm* Form;
-        ~TEnd() { Form->SetFinished(true); }
-    } end{this};
+    const TAtEnd end([this] { SetFinished(true); });
     StartDatabaseServer();
     const QString dbFile = TTwOptions::Sole().DBFile();
     if (TServerInfoPublisher::DBFileChanged(dbFile)) {
@@ -505,10 +515,7 @@ void TTarvinOrganizerServerMainForm::btnBackupClick()
     if (dbFile.isEmpty() || !QFileInfo(dbFile).isFile())
         return;
     SetFinished(false);
-    struct TEnd {
-        TTarvinOrganizerServerMainForm* Form;
-        ~TEnd() { Form->SetFinished(true); }
-    } end{this};
+    const TAtEnd end([this] { SetFinished(true); });
     const QString target = BackupFileName(dbFile);
     // Copied beside the target and renamed over it, so a failed copy never spoils the day's earlier one.
     const QString part = target + QStringLiteral(".part");
