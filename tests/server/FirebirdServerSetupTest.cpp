@@ -1,6 +1,7 @@
 #include "FirebirdServerSetup.h"
 
 #include "FakeSystemd.h"
+#include "ServerManagerProgram.h"
 #include "TestSupport.h"
 #include "qxTarvinSoftwareOptions.h"
 
@@ -132,4 +133,17 @@ TEST_F(FirebirdServerSetupTest, EmptyPathTakesTheStandardFolders)
     EXPECT_EQ(TestSupport::ReadFile(second + "firebird.conf"),
               "#RemoteServicePort = 3050\r\n\r\nRemoteServicePort = 3050\r\nRemoteAuxPort = 3051\r\n");
     EXPECT_EQ(old, QStringList{"/etc/firebird/3.0/"});
+}
+
+// The server manager's switch, in any case and with its slash, runs the setup of the standard folders and ends.
+TEST_F(FirebirdServerSetupTest, ProgramSwitchRunsTheSetup)
+{
+    const QStringList old = TFirebirdServerSetup::StandardFolders();
+    TestSupport::WriteFile(FConf, "RemoteServicePort = 3050\nRemoteAuxPort = 3051\n");
+    FTaken = {3050};
+    TFirebirdServerSetup::SetStandardFolders({FDir});
+    EXPECT_EQ(TServerManagerProgram::Run({QStringLiteral("/FirebirdSetup")}), 0);
+    TFirebirdServerSetup::SetStandardFolders(old);
+    EXPECT_EQ(TTwOptions::Sole().DBPort(), 3052);
+    EXPECT_TRUE(TestSupport::ReadFile(FConf).endsWith("RemoteServicePort = 3052\nRemoteAuxPort = 3053\n"));
 }
