@@ -192,7 +192,7 @@ void TDataMapper::DoUpdate(TDomainObject& object)
             throw EqxDBException(
                 TqxRSStore::Sole().Get(QStringLiteral("RecordHasDeletedByOtherUser")));
         row->Edit();
-        CopyColumns(holder, *row, [&](const TqxField& s) { return !object.FieldChangedSinceSave(s); });
+        CopyDataHolder(holder, *row, true);
         row->Post();
     });
 }
@@ -230,8 +230,9 @@ void TDataMapper::Save(TDomainObject& object)
             });
         }
         committed = true;
-        if (!conn.IsOnlineDataSet(*object.DataHolder()))
-            object.RememberSavedValues();
+        // An offline holder's data set was never written itself: without this, each later update would write
+        // earlier changes again over whatever other users saved since.
+        object.DataHolder()->DataSet().MarkRowStored();
         object.SetModified(false);
         object.EnsureEditMode();
     } catch (...) {

@@ -4,7 +4,6 @@
 #include "qxDataMapperBase.h"
 #include "qxDataSchema.h"
 #include "qxDateUtils.h"
-#include "qxFieldValue.h"
 #include "qxRSStore.h"
 
 #include <algorithm>
@@ -217,7 +216,6 @@ void TDomainObject::HookAfterScroll()
 
 void TDomainObject::HolderAfterScroll(TqxDataSet& dataSet)
 {
-    FSavedValues.clear();
     if (FOldDataHolderAfterScroll)
         FOldDataHolderAfterScroll(dataSet);
     if (FDataHolder)
@@ -277,22 +275,6 @@ void TDomainObject::DomainDeleted(TDomainObject*) {}
 void TDomainObject::SetDataHolder(IDataSetSourcePtr dataHolder)
 {
     FDataHolder = std::move(dataHolder);
-    FSavedValues.clear();
-}
-
-bool TDomainObject::FieldChangedSinceSave(const TqxField& field) const
-{
-    if (FSavedValues.empty() || &field.DataSet() != HolderDataSet())
-        return field.IsModified();
-    return !SameFieldValue(field.Value(), FSavedValues[std::size_t(field.Index())]);
-}
-
-void TDomainObject::RememberSavedValues()
-{
-    FSavedValues.clear();
-    if (TqxDataSet* dataSet = HolderDataSet())
-        for (const auto& field : dataSet->Fields())
-            FSavedValues.push_back(field->Value());
 }
 
 void TDomainObject::PrepareForSave()

@@ -997,6 +997,32 @@ void TqxDataSet::AppendRows(TqxDataSet& source)
     NotifyLinks(deDataSetChange);
 }
 
+void TqxDataSet::MarkRowStored()
+{
+    CheckActive();
+    if (FState == dsInsert) {
+        auto row = FImpl->NewRow(FImpl->Buffer, rsUnmodified);
+        const int pos = std::clamp(FImpl->InsertPos, 0, int(FImpl->Rows.size()));
+        FImpl->Rows.insert(FImpl->Rows.begin() + pos, std::move(row));
+        FImpl->Current = pos;
+        FState = dsEdit;
+        FModified = false;
+        FBof = FEof = false;
+        NotifyLinks(deUpdateState);
+        NotifyLinks(deDataSetChange);
+        return;
+    }
+    if (FImpl->Current < 0 || FImpl->Current >= int(FImpl->Rows.size()))
+        return;
+    TRow& row = *FImpl->Rows[size_t(FImpl->Current)];
+    if (FState == dsEdit) {
+        row.Values = FImpl->Buffer;
+        FModified = false;
+    }
+    row.Original = row.Values;
+    row.Status = rsUnmodified;
+}
+
 // ---- cached updates ----
 
 bool TqxDataSet::UpdatesPending() const
