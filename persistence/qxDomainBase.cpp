@@ -12,14 +12,6 @@ using TqxUtils::InvalidID;
 
 namespace {
 
-template <class T>
-void RemoveFirst(std::vector<T>& items, const T& item)
-{
-    auto it = std::find(items.begin(), items.end(), item);
-    if (it != items.end())
-        items.erase(it);
-}
-
 QString SchemaTablePrefix()
 {
     const TqxDataSchema* schema = TqxDataSchema::Sole();
@@ -116,8 +108,7 @@ TDomainObject::~TDomainObject()
     // An object freed without its deleter still tells its listeners and lets go of the holder's events.
     if (!FBeforeDestructionDone) {
         FBeforeDestructionDone = true;
-        for (const TDomainNotifyEvent& listener : std::vector<TDomainNotifyEvent>(FFreeListeners))
-            listener(*this);
+        FFreeListeners.Call(*this);
     }
     ReleaseHolder();
 }
@@ -129,8 +120,7 @@ void TDomainObject::BeforeDestruction()
     FBeforeDestructionDone = true;
     if (!FReadOnly)
         RegisterObservers(false);
-    for (const TDomainNotifyEvent& listener : std::vector<TDomainNotifyEvent>(FFreeListeners))
-        listener(*this);
+    FFreeListeners.Call(*this);
 }
 
 void TDomainObject::ReleaseHolder()
@@ -221,8 +211,7 @@ void TDomainObject::HolderAfterScroll(TqxDataSet& dataSet)
     if (FDataHolder)
         DataHolderScrolled();
     FPreGeneratedKey = InvalidID;
-    for (const TDomainNotifyEvent& listener : std::vector<TDomainNotifyEvent>(FDataSetAfterScrollListeners))
-        listener(*this);
+    FDataSetAfterScrollListeners.Call(*this);
 }
 
 int TDomainObject::Key() const
@@ -408,7 +397,10 @@ void TDomainObject::UnRegisterMutexFieldOnChanges(const TFieldOnChangeProc& fiel
 {
     if (!FFieldOnChangeInfos)
         return;
-    RemoveFirst(FFieldOnChangeInfos->MutexPairs, std::make_pair(fieldOnChange1, fieldOnChange2));
+    auto& pairs = FFieldOnChangeInfos->MutexPairs;
+    const auto it = std::find(pairs.begin(), pairs.end(), std::make_pair(fieldOnChange1, fieldOnChange2));
+    if (it != pairs.end())
+        pairs.erase(it);
 }
 
 void TDomainObject::AddFieldValueChangedListener(const QString& fieldName, std::function<void()> proc)
@@ -431,7 +423,7 @@ void TDomainObject::FieldChanged(TqxField& field)
             if (info.Field != &field || !FFieldOnChangeInfos)
                 continue;
             auto& disabled = FFieldOnChangeInfos->DisabledFieldOnChanges;
-            if (std::find(disabled.begin(), disabled.end(), info.FieldOnChange) != disabled.end())
+            if (disabled.IndexOf(info.FieldOnChange) >= 0)
                 continue;
             std::vector<TFieldOnChangeProc> partners;
             for (const auto& [first, second] : FFieldOnChangeInfos->MutexPairs) {
@@ -440,7 +432,8 @@ void TDomainObject::FieldChanged(TqxField& field)
                 else if (second == info.FieldOnChange)
                     partners.push_back(first);
             }
-            disabled.insert(disabled.end(), partners.begin(), partners.end());
+            for (const TFieldOnChangeProc& p : partners)
+                disabled.Add(p);
             struct TReEnable {
                 TDomainObject* Self;
                 const std::vector<TFieldOnChangeProc>& Partners;
@@ -448,7 +441,7 @@ void TDomainObject::FieldChanged(TqxField& field)
                 {
                     if (Self->FFieldOnChangeInfos)
                         for (const TFieldOnChangeProc& p : Partners)
-                            RemoveFirst(Self->FFieldOnChangeInfos->DisabledFieldOnChanges, p);
+                            Self->FFieldOnChangeInfos->DisabledFieldOnChanges.Remove(p);
                 }
             } reEnable{this, partners};
             info.FieldOnChange();
@@ -463,22 +456,22 @@ void TDomainObject::FieldChanged(TqxField& field)
 
 void TDomainObject::RegisterDataSetAfterScroll(const TDomainNotifyEvent& event)
 {
-    FDataSetAfterScrollListeners.push_back(event);
+    FDataSetAfterScrollListeners.Add(event);
 }
 
 void TDomainObject::UnRegisterDataSetAfterScroll(const TDomainNotifyEvent& event)
 {
-    RemoveFirst(FDataSetAfterScrollListeners, event);
+    FDataSetAfterScrollListeners.Remove(event);
 }
 
 void TDomainObject::FreeNotification(const TDomainNotifyEvent& event)
 {
-    FFreeListeners.push_back(event);
+    FFreeListeners.Add(event);
 }
 
 void TDomainObject::RemoveFreeNotification(const TDomainNotifyEvent& event)
 {
-    RemoveFirst(FFreeListeners, event);
+    FFreeListeners.Remove(event);
 }
 
 TqxField& TDomainObject::FieldByName(const QString& fieldName) const

@@ -207,7 +207,7 @@ private:
     struct TFieldOnChangeInfos {
         std::vector<TFieldOnChangeInfo> Infos;
         std::vector<std::pair<TFieldOnChangeProc, TFieldOnChangeProc>> MutexPairs;
-        std::vector<TFieldOnChangeProc> DisabledFieldOnChanges;
+        TMethodList<> DisabledFieldOnChanges;
     };
 
     void FieldChanged(TqxField& field);
@@ -226,8 +226,8 @@ private:
     int FDisableFieldOnChangeCount = 0;
     TDataSetNotifyEvent FOldDataHolderAfterScroll;
     bool FHookedAfterScroll = false;
-    std::vector<TDomainNotifyEvent> FDataSetAfterScrollListeners;
-    std::vector<TDomainNotifyEvent> FFreeListeners;
+    TMethodList<TDomainObject&> FDataSetAfterScrollListeners;
+    TMethodList<TDomainObject&> FFreeListeners;
     bool FBeforeDestructionDone = false;
 };
 
