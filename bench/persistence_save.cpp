@@ -84,6 +84,17 @@ struct TBenchDatabase {
     TqxFIBConnection Conn;
 };
 
+// Both sides run alike: saves one at a time and a hundred per transaction into an empty table, and one at a time
+// into a table of 300,000 rows.
+void SaveRuns(benchmark::internal::Benchmark* runs)
+{
+    runs->ArgNames({"records_per_transaction", "rows_in_table"})
+        ->Args({1, 0})
+        ->Args({100, 0})
+        ->Args({1, 300000})
+        ->Unit(benchmark::kMicrosecond);
+}
+
 void SaveOneNote(int i)
 {
     TDomainPtr<TNote> note = TDomainObject::Create<TNote>();
@@ -109,12 +120,7 @@ void BM_RecordLayer(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * perTransaction);
 }
-BENCHMARK(BM_RecordLayer)
-    ->ArgNames({"records_per_transaction", "rows_in_table"})
-    ->Args({1, 0})
-    ->Args({100, 0})
-    ->Args({1, 300000})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordLayer)->Apply(SaveRuns);
 
 // Bare fbclient: an attachment of its own and one prepared INSERT with two text parameters.
 class TBareInsert {
@@ -211,12 +217,7 @@ void BM_BareFbclient(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * perTransaction);
 }
-BENCHMARK(BM_BareFbclient)
-    ->ArgNames({"records_per_transaction", "rows_in_table"})
-    ->Args({1, 0})
-    ->Args({100, 0})
-    ->Args({1, 300000})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFbclient)->Apply(SaveRuns);
 
 }  // namespace
 

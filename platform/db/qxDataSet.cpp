@@ -51,6 +51,14 @@ struct TqxDataSet::TImpl {
         row->Status = status;
         return row;
     }
+
+    // A new row where the insert was begun, made current.
+    void PlaceInserted(std::vector<QVariant> values, TRowStatus status)
+    {
+        const int pos = std::clamp(InsertPos, 0, int(Rows.size()));
+        Rows.insert(Rows.begin() + pos, NewRow(std::move(values), status));
+        Current = pos;
+    }
 };
 
 // ---- TqxField ----
@@ -613,10 +621,7 @@ void TqxDataSet::Post()
     if (FState == dsInsert) {
         if (!FCachedUpdates)
             WriteRow({}, FImpl->Buffer);
-        auto row = FImpl->NewRow(std::move(FImpl->Buffer), FCachedUpdates ? rsInserted : rsUnmodified);
-        const int pos = std::clamp(FImpl->InsertPos, 0, int(FImpl->Rows.size()));
-        FImpl->Rows.insert(FImpl->Rows.begin() + pos, std::move(row));
-        FImpl->Current = pos;
+        FImpl->PlaceInserted(std::move(FImpl->Buffer), FCachedUpdates ? rsInserted : rsUnmodified);
     } else {
         TRow& row = *FImpl->Rows[size_t(FImpl->Current)];
         if (!FCachedUpdates) {
@@ -1001,10 +1006,7 @@ void TqxDataSet::MarkRowStored()
 {
     CheckActive();
     if (FState == dsInsert) {
-        auto row = FImpl->NewRow(FImpl->Buffer, rsUnmodified);
-        const int pos = std::clamp(FImpl->InsertPos, 0, int(FImpl->Rows.size()));
-        FImpl->Rows.insert(FImpl->Rows.begin() + pos, std::move(row));
-        FImpl->Current = pos;
+        FImpl->PlaceInserted(FImpl->Buffer, rsUnmodified);
         FState = dsEdit;
         FModified = false;
         FBof = FEof = false;
