@@ -3,9 +3,9 @@
 // same generator. The ratio of the two is the record layer's overhead. Every run starts on a new file (empty, or a
 // copy of one whose table already holds many rows), so no run pays for the rows of another; the filled table shows
 // what a save costs that grows with the table.
+#include "BenchSchema.h"
 #include "KdDataMapperBase.h"
 #include "PersistenceRegistration.h"
-#include "qxDataSchema.h"
 #include "qxDomainBase.h"
 #include "qxFIBDB.h"
 #include "qxFbClient.h"
@@ -29,15 +29,6 @@ public:
     void SetText(const QString& value) { FieldByName("C_Text").SetAsString(value); }
 };
 QX_DEFINE_DOMAIN_CLASS(TNote, TDomainObject)
-
-class TBenchSchema : public TqxDataSchema {
-public:
-    TBenchSchema()
-    {
-        FTableNamePrefix = QStringLiteral("T_");
-        FFieldNamePrefix = QStringLiteral("C_");
-    }
-};
 
 const char* const CreateNoteTable =
     "CREATE TABLE T_Note (C_ID INTEGER NOT NULL PRIMARY KEY, C_Name VARCHAR(100), C_Text VARCHAR(200))";
