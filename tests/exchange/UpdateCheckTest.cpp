@@ -19,6 +19,11 @@ namespace {
 
 constexpr int RunningBuild = 500;
 
+THttpTestServer::TScript Reply(int AStatus, const QByteArray& ABody, const QByteArray& AContentType = "text/plain")
+{
+    return {{THttpTestServer::Head(AStatus, AContentType, ABody.size()) + ABody}};
+}
+
 class TFakeUpdateOptions : public ICheckForUpdatesOptions {
 public:
     bool GetCheckForUpdatesAtStartup() const override { return Value; }
@@ -113,8 +118,8 @@ TEST_F(UpdateCheck, OnlyAHigherBuildIsNewer)
 
 TEST_F(UpdateCheck, EveryFailureToGetTheFileIsOneError)
 {
-    FServer.Routes["/ok"] = THttpTestServer::Reply(200, File(7, 612));
-    FServer.Routes["/html"] = THttpTestServer::Reply(200, "<html></html>", "text/html");
+    FServer.Routes["/ok"] = Reply(200, File(7, 612));
+    FServer.Routes["/html"] = Reply(200, "<html></html>", "text/html");
     FServer.Routes["/broken"] = {{THttpTestServer::Head(200, "text/plain", 500) + "MajorVer=7"}, {{}, 20, true}};
     EXPECT_EQ(TCheckForSoftUpdates::GetLatestSoftVerInfo(FServer.Url("/ok"))->BuildVer(), 612);
     for (const QString& url : {FServer.Url("/missing"), FServer.Url("/html"), FServer.Url("/broken"),
@@ -131,7 +136,7 @@ TEST_F(UpdateCheck, EveryFailureToGetTheFileIsOneError)
 
 TEST_F(UpdateCheck, ManualCheckTellsTheResult)
 {
-    FServer.Routes["/same"] = THttpTestServer::Reply(200, File(7, RunningBuild));
+    FServer.Routes["/same"] = Reply(200, File(7, RunningBuild));
     EXPECT_EQ(CheckShowing(FServer.Url("/same")), TqxRSStore::Sole().Get("NoNewSoftVersion"));
     EXPECT_EQ(CheckShowing(FServer.Url("/missing")), TqxRSStore::Sole().Get("GetSoftUpdatesInfoFailure"));
     EXPECT_EQ(THasNewSoftVersionPromptForm::Current(), nullptr);
@@ -141,8 +146,8 @@ TEST_F(UpdateCheck, NewerBuildShowsOnePromptWithItsInformation)
 {
     TFakeUpdateOptions options;
     SetCheckForUpdatesOptions(&options);
-    FServer.Routes["/newer"] = THttpTestServer::Reply(200, File(7, 612));
-    FServer.Routes["/undated"] = THttpTestServer::Reply(200, "MajorVer=8\r\nBuildVer=700\r\nReleaseDate=20240401\r\n");
+    FServer.Routes["/newer"] = Reply(200, File(7, 612));
+    FServer.Routes["/undated"] = Reply(200, "MajorVer=8\r\nBuildVer=700\r\nReleaseDate=20240401\r\n");
     EXPECT_EQ(CheckShowing(FServer.Url("/newer")), "");
     QPointer<THasNewSoftVersionPromptForm> prompt = THasNewSoftVersionPromptForm::Current();
     ASSERT_TRUE(prompt);

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "qxAnsi.h"
 
-#include <functional>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace {
