@@ -175,7 +175,8 @@ TEST_F(CSVReading, ArbitraryBytesGiveWholeRecords)
         for (int k = random.bounded(0, 80); k > 0; --k)
             bytes += alphabet[random.bounded(int(alphabet.size()))];
         SCOPED_TRACE(bytes.toHex().toStdString());
-        TCSVFileReader reader(Write(bytes));
+        const QString file = Write(bytes);
+        TCSVFileReader reader(file);
         const int cols = reader.GetFieldCount();
         int walked = 0;
         for (reader.First(); !reader.Eof(); reader.Next())
@@ -185,7 +186,7 @@ TEST_F(CSVReading, ArbitraryBytesGiveWholeRecords)
             EXPECT_EQ(walked, 0);
         }
         // Any text that ends in a line break parses into whole rows.
-        const QString text = TCSVFileReader::ReadCSVText(Write(bytes)) + "\r\n";
+        const QString text = TCSVFileReader::ReadCSVText(file) + "\r\n";
         for (int k : {1, 3})
             EXPECT_EQ(TCommaTextParser::Parse(text, k).size() % k, 0);
     }
