@@ -2,7 +2,11 @@
 
 #include "CalendarMgr.h"
 #include "GregorianCalendar.h"
+#include "KdAttachmentOptions.h"
+#include "Local.h"
 #include "LunarCalendar.h"
+#include "Options.h"
+#include "qxFontOptions.h"
 
 void RegisterRecords()
 {
@@ -10,10 +14,16 @@ void RegisterRecords()
     RegisterLunarCalendar();
     RegisterGregorianCalendar();
     RegisterCalendarMgr();
+    RegisterOptions();
+    RegisterAttachmentOptions();
 }
 
 void FinalizeRecords()
 {
+    UnregisterAttachmentOptions();
+    UnregisterOptions();
+    TqxFontOptions::RegisterFontOptions(nullptr);
+    TLocal::FreeSole();
     UnregisterCalendarMgr();
     UnregisterLunarCalendar();
     TCalendarRegistry::Clear();
