@@ -172,6 +172,8 @@ public:
 
 protected:
     friend struct TDomainObjectDeleter;
+    // Tells its current-row object that the row it sits on was overwritten.
+    friend class TDomainDataSetEx;
     template <class T, class Base>
     friend class TDomainMetaOf;
 

@@ -13,6 +13,7 @@ void RegisterRecords()
     TCalendarRegistry::Clear();
     RegisterLunarCalendar();
     RegisterGregorianCalendar();
+    TMapperRegistry::RegisterMapperClass(TCalendar::ClassType(), TMapperRegistry::MapperClass<TCalendarMapper>());
     RegisterCalendarMgr();
     RegisterOptions();
     RegisterAttachmentOptions();
