@@ -318,7 +318,7 @@ IDataSetSourcePtr TqxFIBConnection::OpenDataSet(const QString& sql, TqxDataSetTy
 
 std::unique_ptr<TqxDataSet> TqxFIBConnection::CreateTableDataSet(const QString& tableName, bool online)
 {
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE 1<>1").arg(tableName);
+    const QString sql = EmptySelectSQL(tableName);
     return Guarded([&]() { return NewDataSet(sql, online ? dstOnline : dstOffline); });
 }
 
