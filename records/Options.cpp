@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "qxRichViewEditOptions.h"
+
 #include "AppInfo.h"
 #include "CalendarMgr.h"
 #include "FontUtils.h"
@@ -11,6 +13,7 @@
 #include "qxIniUtils.h"
 #include "qxLanguageEnvironment.h"
 #include "qxRegistryUtils.h"
+#include "qxRichViewEditOptions.h"
 #include "qxShellUtils.h"
 #include "qxValueUtils.h"
 #include "qxVersionInfo.h"
@@ -838,10 +841,13 @@ void RegisterOptions()
     });
     TqxFontOptions::RegisterFontOptions(&options);
     SetCheckForUpdatesOptions(&options);
+    TqxRichViewEditOptions::Sole().SetIniFile(&options.IniFile());
 }
 
 void UnregisterOptions()
 {
+    if (TqxRichViewEditOptions* richText = TqxRichViewEditOptions::Sole(false))
+        richText->SetIniFile(nullptr);
     SetCheckForUpdatesOptions(nullptr);
     TqxFontOptions::RegisterFontOptions(nullptr);
     SetPasswordGeneratorOptionsSaver({});

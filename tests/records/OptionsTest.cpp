@@ -8,6 +8,7 @@
 #include "qxCalendarUtils.h"
 #include "qxDateTime.h"
 #include "qxForms.h"
+#include "qxRichViewEditOptions.h"
 #include "qxShellUtils.h"
 #include "qxVersionInfo.h"
 
@@ -636,6 +637,8 @@ TEST_F(SettingsRegistrationTest, StartUpHandsTheOptionsToEveryoneWhoAsksAndTheEn
     EXPECT_EQ(options.IniFile().FileName(), TAppInfo::OptionsFile());
     EXPECT_EQ(TCalendarOptionsFactory::GetCalendarOptions(), static_cast<ICalendarOptions*>(&options));
     EXPECT_EQ(GetCheckForUpdatesOptions(), static_cast<ICheckForUpdatesOptions*>(&options));
+    TqxRichViewEditOptions::Sole().SetDefaultParaLeftIndent(9);
+    EXPECT_EQ(options.IniFile().ReadInteger("RichViewEdit", "DefaultParaLeftIndent", 0), 9);
 
     options.SetFontSizeLevel(fslLargest);
     RegisterRecords();  // a second start-up registers the same object again
@@ -663,6 +666,7 @@ TEST_F(SettingsRegistrationTest, StartUpHandsTheOptionsToEveryoneWhoAsksAndTheEn
     EXPECT_EQ(TOptions::Sole(false), nullptr);
     EXPECT_EQ(GetCheckForUpdatesOptions(), nullptr);
     EXPECT_EQ(GetAttachmentOptions(), nullptr);
+    EXPECT_EQ(TqxRichViewEditOptions::Sole().IniFile(), nullptr);
     EXPECT_EQ(TqxFontOptions::GetFontSizeLevel(), fslLarge);
     EXPECT_EQ(LoadPasswordGeneratorOptions(), TqxPasswordGeneratorOptions());
     EXPECT_NE(TCalendarOptionsFactory::GetCalendarOptions(), nullptr);

@@ -1,0 +1,179 @@
+#include "qxRichViewUtils.h"
+
+#include "qxException.h"
+#include "qxFileUtils.h"
+#include "qxIniFile.h"
+#include "qxRichView.h"
+#include "qxRichViewEditOptions.h"
+#include "qxStrUtils.h"
+
+#include <QFile>
+#include <QPalette>
+#include <QFileInfo>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <memory>
+
+namespace TRichViewUtils {
+
+namespace {
+
+bool IsRtfFile(const QString& AFile)
+{
+    return AFile.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
+}
+
+QString FirstParagraphOf(const QString& APlainText)
+{
+    const QString text = TStrUtils::Trim(APlainText);
+    const qsizetype cr = text.indexOf(u'\r');
+    return cr < 0 ? text : text.left(cr);
+}
+
+QString PlainTextOf(const QTextDocument& ADocument, bool ATrim)
+{
+    const QString text = TRichViewDocument::PlainText(ADocument);
+    return ATrim ? TStrUtils::Trim(text) : text;
+}
+
+// Null for an empty blob or one that is not ours.
+std::unique_ptr<QTextDocument> LoadedDocument(const QByteArray& ADocument)
+{
+    auto document = std::make_unique<QTextDocument>();
+    if (ADocument.isEmpty() || !TRichViewDocument::Load(*document, ADocument))
+        return nullptr;
+    return document;
+}
+
+Qt::Alignment AlignmentOf(TRVAlignment AValue)
+{
+    switch (AValue) {
+    case rvaRight: return Qt::AlignRight;
+    case rvaCenter: return Qt::AlignHCenter;
+    case rvaJustify: return Qt::AlignJustify;
+    case rvaLeft: break;
+    }
+    return Qt::AlignLeft;
+}
+
+int LineHeightTypeOf(TRVLineSpacingType AValue)
+{
+    switch (AValue) {
+    case rvlsSpaceBetween: return QTextBlockFormat::LineDistanceHeight;
+    case rvlsLineHeightAtLeast: return QTextBlockFormat::MinimumHeight;
+    case rvlsLineHeightExact: return QTextBlockFormat::FixedHeight;
+    case rvlsPercent: break;
+    }
+    return QTextBlockFormat::ProportionalHeight;
+}
+
+}  // namespace
+
+QString GetFirstParagraph(const TCustomRichViewEdit& ARichView)
+{
+    return FirstParagraphOf(ARichView.PlainText());
+}
+
+QString GetFirstParagraph(const QByteArray& ADocument)
+{
+    const auto document = LoadedDocument(ADocument);
+    return document ? FirstParagraphOf(TRichViewDocument::PlainText(*document)) : QString();
+}
+
+QString GetPlainText(const TCustomRichViewEdit& ARichView, bool ATrim)
+{
+    return PlainTextOf(*ARichView.document(), ATrim);
+}
+
+QString GetPlainText(const QByteArray& ADocument, bool ATrim)
+{
+    const auto document = LoadedDocument(ADocument);
+    return document ? PlainTextOf(*document, ATrim) : QString();
+}
+
+void ImportFromFile(const QString& AFile, TCustomRichViewEdit& ARichView)
+{
+    if (IsRtfFile(AFile))
+        throw EInOutError(QStringLiteral("RTF files cannot be imported: %1").arg(AFile));
+    QFile file(AFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
+    ARichView.SetPlainTextDocument(DecodeTextFile(bytes, TIniEncoding::tieAnsi));
+}
+
+QByteArray ImportFromFile(const QString& AFile)
+{
+    TCustomRichViewEdit editor;
+    ImportFromFile(AFile, editor);
+    return editor.SaveDocument();
+}
+
+bool ExportToFile(const TCustomRichViewEdit& ARichView, const QString& AFile)
+{
+    if (IsRtfFile(AFile))
+        return false;
+    try {
+        TFileUtils::WriteUnicodeFile(AFile, WrapText(ARichView.PlainText(), 80));
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void ApplyDefaultDocumentSettings(TCustomRichViewEdit& ARichView)
+{
+    const TqxRichViewEditOptions& options = TqxRichViewEditOptions::Sole();
+    QTextBlockFormat block;
+    block.setAlignment(AlignmentOf(options.DefaultParaAlignment()));
+    block.setTextIndent(options.DefaultParaFirstIndent());
+    block.setLeftMargin(options.DefaultParaLeftIndent());
+    block.setRightMargin(options.DefaultParaRightIndent());
+    block.setTopMargin(options.DefaultParaSpaceBefore());
+    block.setBottomMargin(options.DefaultParaSpaceAfter());
+    block.setLineHeight(options.DefaultParaLineSpacing(), LineHeightTypeOf(options.DefaultParaLineSpacingType()));
+    QTextCursor cursor(ARichView.document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(block);
+
+    const TColor color = options.DefaultBackgroundColor();
+    if (color != clNone && color != clDefault) {
+        QPalette palette = ARichView.palette();
+        palette.setColor(QPalette::Base, ColorToQColor(color));
+        ARichView.setPalette(palette);
+    }
+    QTextFrameFormat frame = ARichView.document()->rootFrame()->frameFormat();
+    if (options.DefaultLeftMargin() >= 0)
+        frame.setLeftMargin(options.DefaultLeftMargin());
+    if (options.DefaultTopMargin() >= 0)
+        frame.setTopMargin(options.DefaultTopMargin());
+    if (options.DefaultRightMargin() >= 0)
+        frame.setRightMargin(options.DefaultRightMargin());
+    if (options.DefaultBottomMargin() >= 0)
+        frame.setBottomMargin(options.DefaultBottomMargin());
+    ARichView.document()->rootFrame()->setFrameFormat(frame);
+    ARichView.document()->setModified(false);
+}
+
+QString WrapText(const QString& AText, int AWidth)
+{
+    QString text = AText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList out;
+    for (QString line : text.split(u'\n')) {
+        while (line.size() > AWidth) {
+            const qsizetype blank = line.lastIndexOf(u' ', AWidth);
+            const qsizetype cut = blank > 0 ? blank : AWidth;
+            out << line.left(cut);
+            line = line.mid(blank > 0 ? cut + 1 : cut);
+        }
+        out << line;
+    }
+    return out.join(QLatin1String("\r\n"));
+}
+
+}  // namespace TRichViewUtils
