@@ -1,5 +1,6 @@
 #include "FoundationRegistration.h"
 
+#include "HookEditPopupMenu.h"
 #include "ModalFormMonitor.h"
 #include "qxWindowLocalizer.h"
 
@@ -9,4 +10,6 @@ void RegisterFoundation()
     TModalFormMonitor::Sole();
     // A language switch re-translates every base form and data module.
     TqxWindowLocalizer::Install();
+    // Text boxes get the shared edit menu from the start (a program with windows only).
+    THookEditPopupMenu::Sole();
 }
