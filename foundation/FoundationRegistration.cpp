@@ -2,6 +2,7 @@
 
 #include "HookEditPopupMenu.h"
 #include "ModalFormMonitor.h"
+#include "qxHintWindow.h"
 #include "qxWindowLocalizer.h"
 
 void RegisterFoundation()
@@ -12,4 +13,6 @@ void RegisterFoundation()
     TqxWindowLocalizer::Install();
     // Text boxes get the shared edit menu from the start (a program with windows only).
     THookEditPopupMenu::Sole();
+    // Every tool tip shows in the program's hint window.
+    TqxHintWindow::Install();
 }
