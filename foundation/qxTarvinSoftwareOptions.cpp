@@ -158,6 +158,19 @@ void TTwOptions::SetDefaultSYSDBAPassword(const QString& AValue) { WriteCiphered
 bool TTwOptions::FB21UpgradedToFB25Done() const { return ReadBool(General, QStringLiteral("FB21UpgradedToFB25Done"), false); }
 void TTwOptions::SetFB21UpgradedToFB25Done(bool AValue) { WriteBool(General, QStringLiteral("FB21UpgradedToFB25Done"), AValue); }
 
+QString TTwOptions::AddressServiceURL() const
+{
+    QString url = ReadString(General, QStringLiteral("AddressServiceURL")).trimmed();
+    if (!url.isEmpty() && !url.endsWith('/'))
+        url += '/';
+    return url;
+}
+
+void TTwOptions::SetAddressServiceURL(const QString& AValue)
+{
+    WriteString(General, QStringLiteral("AddressServiceURL"), AValue);
+}
+
 QString TTwOptions::TwServerEmail() const { return ReadHex(TwServer, QStringLiteral("Email")); }
 void TTwOptions::SetTwServerEmail(const QString& AValue) { WriteHex(TwServer, QStringLiteral("Email"), AValue); }
 QString TTwOptions::TwServerIP() const { return ReadString(TwServer, QStringLiteral("IP")); }
