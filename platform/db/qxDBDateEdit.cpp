@@ -1,0 +1,191 @@
+#include "qxDBDateEdit.h"
+
+#include <QComboBox>
+#include <cmath>
+
+// One field of one data set, telling the editor when the field's value may have changed.
+class TqxDBDateEdit::TFieldLink : public TqxDataLink {
+public:
+    explicit TFieldLink(std::function<void()> AChanged) : FChanged(std::move(AChanged)) {}
+    ~TFieldLink() override { SetDataSet(nullptr); }
+
+    TqxDataSet* DataSet() const { return FDataSet; }
+    const QString& FieldName() const { return FFieldName; }
+    void SetDataSet(TqxDataSet* ADataSet)
+    {
+        if (FDataSet == ADataSet)
+            return;
+        if (FDataSet)
+            FDataSet->RemoveDataLink(this);
+        FDataSet = ADataSet;
+        if (FDataSet)
+            FDataSet->AddDataLink(this);
+        FChanged();
+    }
+    void SetFieldName(const QString& AFieldName)
+    {
+        FFieldName = AFieldName;
+        FChanged();
+    }
+    // The bound field while its data set is open, else null.
+    TqxField* Field() const
+    {
+        return FDataSet && FDataSet->Active() && !FFieldName.isEmpty() ? FDataSet->FindField(FFieldName) : nullptr;
+    }
+    // The field ready for a write, or null when there is none or it is read-only.
+    TqxField* EditableField() const
+    {
+        TqxField* field = Field();
+        if (!field || field->ReadOnly())
+            return nullptr;
+        if (FDataSet->State() == dsBrowse)
+            FDataSet->Edit();
+        return field;
+    }
+
+    void DataEvent(TDataEvent AEvent, TqxField* AField) override
+    {
+        if (AEvent == deUpdateRecord || (AEvent == deFieldChange && AField && AField != Field()))
+            return;
+        FChanged();
+    }
+
+private:
+    std::function<void()> FChanged;
+    TqxDataSet* FDataSet = nullptr;
+    QString FFieldName;
+};
+
+namespace {
+
+bool SameDateValue(TDateTime a, TDateTime b)
+{
+    if (a == EditorNullDate || b == EditorNullDate)
+        return a == b;
+    return std::floor(a) == std::floor(b);
+}
+
+// Carries a flag for a scope, also when an exception passes.
+class TFlag {
+public:
+    explicit TFlag(bool& AFlag) : FFlag(AFlag), FOld(AFlag) { AFlag = true; }
+    ~TFlag() { FFlag = FOld; }
+    TFlag(const TFlag&) = delete;
+    TFlag& operator=(const TFlag&) = delete;
+
+private:
+    bool& FFlag;
+    bool FOld;
+};
+
+}  // namespace
+
+TqxDBDateEdit::TqxDBDateEdit(QWidget* AParent)
+    : TqxDateEditBase(AParent),
+      FDataLinkOfDate(std::make_unique<TFieldLink>([this] { DateFieldChanged(); })),
+      FDataLinkOfCalendar(std::make_unique<TFieldLink>([this] { CalendarFieldChanged(); }))
+{
+    CreateGregorianEditor();
+}
+
+TqxDBDateEdit::~TqxDBDateEdit()
+{
+    // The links go first, so no data event reaches a half-destroyed editor.
+    FDataLinkOfDate.reset();
+    FDataLinkOfCalendar.reset();
+}
+
+TqxDataSet* TqxDBDateEdit::DataSourceOfDate() const { return FDataLinkOfDate->DataSet(); }
+QString TqxDBDateEdit::DataFieldOfDate() const { return FDataLinkOfDate->FieldName(); }
+void TqxDBDateEdit::SetDataSourceOfDate(TqxDataSet* ADataSet) { FDataLinkOfDate->SetDataSet(ADataSet); }
+void TqxDBDateEdit::SetDataFieldOfDate(const QString& AFieldName) { FDataLinkOfDate->SetFieldName(AFieldName); }
+TqxDataSet* TqxDBDateEdit::DataSourceOfCalendar() const { return FDataLinkOfCalendar->DataSet(); }
+QString TqxDBDateEdit::DataFieldOfCalendar() const { return FDataLinkOfCalendar->FieldName(); }
+void TqxDBDateEdit::SetDataSourceOfCalendar(TqxDataSet* ADataSet) { FDataLinkOfCalendar->SetDataSet(ADataSet); }
+void TqxDBDateEdit::SetDataFieldOfCalendar(const QString& AFieldName)
+{
+    FDataLinkOfCalendar->SetFieldName(AFieldName);
+}
+
+void TqxDBDateEdit::DateFieldChanged()
+{
+    if (!FDataLinkOfDate || FReadingFields)
+        return;
+    TFlag reading(FReadingFields);
+    const TqxField* field = FDataLinkOfDate->Field();
+    SetDate(!field || field->IsNull() ? EditorNullDate : std::floor(field->AsDateTime()));
+}
+
+void TqxDBDateEdit::CalendarFieldChanged()
+{
+    if (!FDataLinkOfCalendar || FReadingFields)
+        return;
+    const TqxField* field = FDataLinkOfCalendar->Field();
+    if (!field)
+        return;
+    TFlag reading(FReadingFields);
+    SetCalendarID(field->IsNull() ? NullCalendarID : field->AsInteger());
+}
+
+void TqxDBDateEdit::DateToEditor(TDateTime ADate)
+{
+    TqxDateEditBase::DateToEditor(ADate);
+    if (!FReadingFields)
+        WriteDateField(ADate);
+}
+
+void TqxDBDateEdit::CalendarIDToList(int ACalendarID)
+{
+    TqxDateEditBase::CalendarIDToList(ACalendarID);
+    if (!FReadingFields)
+        WriteCalendarField(CalendarID());
+}
+
+void TqxDBDateEdit::WriteDateField(TDateTime ADate)
+{
+    const TqxField* current = FDataLinkOfDate ? FDataLinkOfDate->Field() : nullptr;
+    if (!current)
+        return;
+    const TDateTime stored = current->IsNull() ? EditorNullDate : current->AsDateTime();
+    if (SameDateValue(stored, ADate))
+        return;
+    TFlag writing(FReadingFields);  // our own write comes back as a field change
+    if (TqxField* field = FDataLinkOfDate->EditableField()) {
+        if (ADate == EditorNullDate)
+            field->Clear();
+        else
+            field->SetAsDateTime(std::floor(ADate));
+    }
+}
+
+void TqxDBDateEdit::WriteCalendarField(int ACalendarID)
+{
+    const TqxField* current = FDataLinkOfCalendar ? FDataLinkOfCalendar->Field() : nullptr;
+    if (!current || (!current->IsNull() && current->AsInteger() == ACalendarID))
+        return;
+    TFlag writing(FReadingFields);
+    if (TqxField* field = FDataLinkOfCalendar->EditableField())
+        field->SetAsInteger(ACalendarID);
+}
+
+QComboBox* TqxDBDateEdit::CreateCalendarList()
+{
+    auto* list = new QComboBox;
+    connect(list, &QComboBox::currentIndexChanged, this, [this, list](int index) {
+        if (index < 0)
+            return;
+        ApplyCalendarID(list->itemData(index).toInt());
+        WriteCalendarField(CalendarID());
+    });
+    return list;
+}
+
+TDropDownDateEdit* TqxDBDateEdit::CreateDateEditor()
+{
+    auto* edit = new TDropDownDateEdit;
+    connect(edit, &TDropDownDateEdit::ValueChanged, this, [this, edit] {
+        DateFromEditor(edit->Value());
+        WriteDateField(edit->Value());
+    });
+    return edit;
+}
