@@ -16,14 +16,6 @@ namespace {
 
 bool IsNullDate(TDateTime ADate) { return ADate == EditorNullDate; }
 
-// Both empty, or both dates of one day.
-bool SameEditorDate(TDateTime a, TDateTime b)
-{
-    if (IsNullDate(a) || IsNullDate(b))
-        return IsNullDate(a) && IsNullDate(b);
-    return std::floor(a) == std::floor(b);
-}
-
 int ItemOf(const QComboBox* AList, int ANumber) { return AList->findData(ANumber); }
 
 }  // namespace

@@ -1,25 +1,9 @@
 #include "qxScrollingWinControlContainer.h"
 
 #include <QAbstractScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
-
-namespace {
-
-// Holds the scroll bar's change handling off for a while, also when an exception passes.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& AFlag) : FFlag(AFlag), FOld(AFlag) { AFlag = true; }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
-
-}  // namespace
 
 TqxScrollingWinControlContainer::TqxScrollingWinControlContainer(QWidget* AOwner, IqxScrollingWinControl* AqxControl)
     : QFrame(AOwner), FScrollBar(new QScrollBar(Qt::Vertical, this))
@@ -70,7 +54,7 @@ void TqxScrollingWinControlContainer::UpdateScrollRange()
 {
     if (FUpdating || FLockScrollBarCount > 0 || !FControl)
         return;
-    TFlagScope reentry(FUpdating);
+    const QScopedValueRollback reentry(FUpdating, true);
     int lowest = 0, bottomSum = 0;
     for (QObject* object : FControl->children()) {
         auto* child = qobject_cast<QWidget*>(object);
@@ -85,7 +69,8 @@ void TqxScrollingWinControlContainer::UpdateScrollRange()
     const int content = lowest + bottomSum;
     const int client = FControl->height();
 
-    TFlagScope detached(FBarEventsDetached);
+    // The bar's own changes while it is set up are not the user's.
+    const QScopedValueRollback detached(FBarEventsDetached, true);
     FActualRange = content;
     // Qt's range is the top positions the view can take.
     const int maximum = client >= content ? 0 : content - client;

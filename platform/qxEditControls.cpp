@@ -13,14 +13,12 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace {
-
-bool SameDay(TDateTime a, TDateTime b)
+bool SameEditorDate(TDateTime a, TDateTime b)
 {
+    if (a == EditorNullDate || b == EditorNullDate)
+        return a == b;
     return std::floor(a) == std::floor(b);
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // TPopupEdit
@@ -172,7 +170,7 @@ TDropDownDateEdit::TDropDownDateEdit(QWidget* AParent)
 void TDropDownDateEdit::SetValue(TDateTime AValue)
 {
     const TDateTime value = AValue == EditorNullDate ? AValue : std::floor(AValue);
-    const bool changed = !(value == FValue || (value != EditorNullDate && FValue != EditorNullDate && SameDay(value, FValue)));
+    const bool changed = !SameEditorDate(value, FValue);
     FValue = value;
     ShowValue();
     if (changed)

@@ -1,6 +1,7 @@
 #include "qxDBDateEdit.h"
 
 #include <QComboBox>
+#include <QScopedValueRollback>
 #include <cmath>
 
 // One field of one data set, telling the editor when the field's value may have changed.
@@ -56,30 +57,6 @@ private:
     QString FFieldName;
 };
 
-namespace {
-
-bool SameDateValue(TDateTime a, TDateTime b)
-{
-    if (a == EditorNullDate || b == EditorNullDate)
-        return a == b;
-    return std::floor(a) == std::floor(b);
-}
-
-// Carries a flag for a scope, also when an exception passes.
-class TFlag {
-public:
-    explicit TFlag(bool& AFlag) : FFlag(AFlag), FOld(AFlag) { AFlag = true; }
-    ~TFlag() { FFlag = FOld; }
-    TFlag(const TFlag&) = delete;
-    TFlag& operator=(const TFlag&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
-
-}  // namespace
-
 TqxDBDateEdit::TqxDBDateEdit(QWidget* AParent)
     : TqxDateEditBase(AParent),
       FDataLinkOfDate(std::make_unique<TFieldLink>([this] { DateFieldChanged(); })),
@@ -111,7 +88,7 @@ void TqxDBDateEdit::DateFieldChanged()
 {
     if (!FDataLinkOfDate || FReadingFields)
         return;
-    TFlag reading(FReadingFields);
+    const QScopedValueRollback reading(FReadingFields, true);
     const TqxField* field = FDataLinkOfDate->Field();
     SetDate(!field || field->IsNull() ? EditorNullDate : std::floor(field->AsDateTime()));
 }
@@ -123,7 +100,7 @@ void TqxDBDateEdit::CalendarFieldChanged()
     const TqxField* field = FDataLinkOfCalendar->Field();
     if (!field)
         return;
-    TFlag reading(FReadingFields);
+    const QScopedValueRollback reading(FReadingFields, true);
     SetCalendarID(field->IsNull() ? NullCalendarID : field->AsInteger());
 }
 
@@ -147,9 +124,9 @@ void TqxDBDateEdit::WriteDateField(TDateTime ADate)
     if (!current)
         return;
     const TDateTime stored = current->IsNull() ? EditorNullDate : current->AsDateTime();
-    if (SameDateValue(stored, ADate))
+    if (SameEditorDate(stored, ADate))
         return;
-    TFlag writing(FReadingFields);  // our own write comes back as a field change
+    const QScopedValueRollback writing(FReadingFields, true);  // our own write comes back as a field change
     if (TqxField* field = FDataLinkOfDate->EditableField()) {
         if (ADate == EditorNullDate)
             field->Clear();
@@ -163,7 +140,7 @@ void TqxDBDateEdit::WriteCalendarField(int ACalendarID)
     const TqxField* current = FDataLinkOfCalendar ? FDataLinkOfCalendar->Field() : nullptr;
     if (!current || (!current->IsNull() && current->AsInteger() == ACalendarID))
         return;
-    TFlag writing(FReadingFields);
+    const QScopedValueRollback writing(FReadingFields, true);
     if (TqxField* field = FDataLinkOfCalendar->EditableField())
         field->SetAsInteger(ACalendarID);
 }
