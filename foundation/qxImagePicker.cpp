@@ -176,15 +176,3 @@ void TqxImageComboBoxProperties::AddItem(const QString& ADescription, TColor ACo
     FCombo->setItemData(row, ATag, TagRole);
     FCombo->setItemData(row, image, ImageIndexRole);
 }
-
-TqxDBColorImageComboBox::TqxDBColorImageComboBox(QWidget* AParent)
-    : QComboBox(AParent), FProperties(new TqxImageComboBoxProperties(this))
-{
-}
-
-QVariant TqxDBColorImageComboBox::Value() const { return currentData(TqxImageComboBoxProperties::ValueRole); }
-
-void TqxDBColorImageComboBox::SetValue(const QVariant& AValue)
-{
-    setCurrentIndex(findData(AValue, TqxImageComboBoxProperties::ValueRole));
-}

@@ -1,8 +1,8 @@
 #pragma once
 // TqxImagePicker: every image of an image list as a grid of cells, ten to a row, with a selected and a hot cell;
 // the rich-text editor picks a smiley with it.
-// TqxDBColorImageComboBox: a combo box whose items show colour swatches (labels are chosen by colour); its
-// properties own the swatch images.
+// TqxImageComboBoxProperties: the items of a combo box that show colour swatches (labels are chosen by colour);
+// they own the swatch images. The data-aware colour combo box stands on them in platform/db.
 
 #include "qxGraphics.h"
 #include "qxImageList.h"
@@ -52,8 +52,6 @@ private:
     int FBorderWidth = 2;
 };
 
-class TqxDBColorImageComboBox;
-
 // The items of the colour combo box; owns the image list of their swatches.
 class TqxImageComboBoxProperties : public QObject {
     Q_OBJECT
@@ -73,18 +71,4 @@ public:
 private:
     QComboBox* FCombo;
     TImageList* FImages;
-};
-
-class TqxDBColorImageComboBox : public QComboBox {
-    Q_OBJECT
-public:
-    explicit TqxDBColorImageComboBox(QWidget* AParent = nullptr);
-
-    TqxImageComboBoxProperties* Properties() const { return FProperties; }
-    // The value of the selected item (invalid while none is).
-    QVariant Value() const;
-    void SetValue(const QVariant& AValue);
-
-private:
-    TqxImageComboBoxProperties* FProperties;
 };

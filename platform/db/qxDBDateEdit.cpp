@@ -4,63 +4,11 @@
 #include <QScopedValueRollback>
 #include <cmath>
 
-// One field of one data set, telling the editor when the field's value may have changed.
-class TqxDBDateEdit::TFieldLink : public TqxDataLink {
-public:
-    explicit TFieldLink(std::function<void()> AChanged) : FChanged(std::move(AChanged)) {}
-    ~TFieldLink() override { SetDataSet(nullptr); }
-
-    TqxDataSet* DataSet() const { return FDataSet; }
-    const QString& FieldName() const { return FFieldName; }
-    void SetDataSet(TqxDataSet* ADataSet)
-    {
-        if (FDataSet == ADataSet)
-            return;
-        if (FDataSet)
-            FDataSet->RemoveDataLink(this);
-        FDataSet = ADataSet;
-        if (FDataSet)
-            FDataSet->AddDataLink(this);
-        FChanged();
-    }
-    void SetFieldName(const QString& AFieldName)
-    {
-        FFieldName = AFieldName;
-        FChanged();
-    }
-    // The bound field while its data set is open, else null.
-    TqxField* Field() const
-    {
-        return FDataSet && FDataSet->Active() && !FFieldName.isEmpty() ? FDataSet->FindField(FFieldName) : nullptr;
-    }
-    // The field ready for a write, or null when there is none or it is read-only.
-    TqxField* EditableField() const
-    {
-        TqxField* field = Field();
-        if (!field || field->ReadOnly())
-            return nullptr;
-        if (FDataSet->State() == dsBrowse)
-            FDataSet->Edit();
-        return field;
-    }
-
-    void DataEvent(TDataEvent AEvent, TqxField* AField) override
-    {
-        if (AEvent == deUpdateRecord || (AEvent == deFieldChange && AField && AField != Field()))
-            return;
-        FChanged();
-    }
-
-private:
-    std::function<void()> FChanged;
-    TqxDataSet* FDataSet = nullptr;
-    QString FFieldName;
-};
 
 TqxDBDateEdit::TqxDBDateEdit(QWidget* AParent)
     : TqxDateEditBase(AParent),
-      FDataLinkOfDate(std::make_unique<TFieldLink>([this] { DateFieldChanged(); })),
-      FDataLinkOfCalendar(std::make_unique<TFieldLink>([this] { CalendarFieldChanged(); }))
+      FDataLinkOfDate(std::make_unique<TqxFieldDataLink>([this] { DateFieldChanged(); })),
+      FDataLinkOfCalendar(std::make_unique<TqxFieldDataLink>([this] { CalendarFieldChanged(); }))
 {
     CreateGregorianEditor();
 }

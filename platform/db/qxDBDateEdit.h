@@ -4,7 +4,7 @@
 // into edit state when it browses). The editor null date clears the date field and a NULL field shows empty.
 // A data set does not report its end: whoever frees a bound data set unbinds the editor first.
 
-#include "qxDataSet.h"
+#include "qxFieldDataLink.h"
 #include "qxDateEdit.h"
 
 #include <memory>
@@ -31,13 +31,12 @@ protected:
     TDropDownDateEdit* CreateDateEditor() override;
 
 private:
-    class TFieldLink;
     void DateFieldChanged();
     void CalendarFieldChanged();
     void WriteDateField(TDateTime ADate);
     void WriteCalendarField(int ACalendarID);
 
-    std::unique_ptr<TFieldLink> FDataLinkOfDate;
-    std::unique_ptr<TFieldLink> FDataLinkOfCalendar;
+    std::unique_ptr<TqxFieldDataLink> FDataLinkOfDate;
+    std::unique_ptr<TqxFieldDataLink> FDataLinkOfCalendar;
     bool FReadingFields = false;
 };

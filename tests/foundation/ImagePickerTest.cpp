@@ -56,7 +56,7 @@ TEST(ImagePicker, CellsRowByRowAndOnlyImagesCount)
     EXPECT_EQ(picker.Images(), nullptr) << "a freed list is let go";
 }
 
-TEST(ColorImageComboBox, SwatchesAreFramedColoursOnATransparentKey)
+TEST(ColorImageComboBoxProperties, SwatchesAreFramedColoursOnATransparentKey)
 {
     struct Case {
         const char* Name;
@@ -68,24 +68,23 @@ TEST(ColorImageComboBox, SwatchesAreFramedColoursOnATransparentKey)
         {"none shows the window colour", clNone, ColorToQColor(clWindow)},
         {"default shows the window colour", clDefault, ColorToQColor(clWindow)},
     };
-    TqxDBColorImageComboBox combo;
+    QComboBox combo;
+    TqxImageComboBoxProperties properties(&combo);
     int tag = 7;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        combo.Properties()->AddItem(QString::fromLatin1(c.Name), c.Color, tag * 10, tag);
+        properties.AddItem(QString::fromLatin1(c.Name), c.Color, tag * 10, tag);
         const int row = combo.count() - 1;
         EXPECT_EQ(combo.itemData(row, TqxImageComboBoxProperties::ImageIndexRole).toInt(), row);
         EXPECT_EQ(combo.itemData(row, TqxImageComboBoxProperties::TagRole).toInt(), tag);
-        const QImage swatch = combo.Properties()->Images()->Image(row).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage swatch = properties.Images()->Image(row).toImage().convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(swatch.pixelColor(8, 8), c.Inside);
         EXPECT_EQ(swatch.pixelColor(1, 1), QColor(Qt::black));
         EXPECT_EQ(swatch.pixelColor(15, 15), QColor(Qt::black));
         EXPECT_EQ(swatch.pixelColor(0, 0).alpha(), 0) << "olive is the transparency key";
         ++tag;
     }
-    combo.SetValue(80);
-    EXPECT_EQ(combo.currentIndex(), 1);
-    EXPECT_EQ(combo.Value().toInt(), 80);
+    EXPECT_EQ(combo.itemData(1, TqxImageComboBoxProperties::ValueRole).toInt(), 80);
 }
 
 }  // namespace
