@@ -2,7 +2,10 @@
 
 #include "HookEditPopupMenu.h"
 #include "ModalFormMonitor.h"
+#include "MsgBoxUtils.h"
 #include "qxHintWindow.h"
+#include "qxRSStore.h"
+#include "qxShellUtils.h"
 #include "qxWindowLocalizer.h"
 
 void RegisterFoundation()
@@ -15,4 +18,8 @@ void RegisterFoundation()
     THookEditPopupMenu::Sole();
     // Every tool tip shows in the program's hint window.
     TqxHintWindow::Install();
+    // A link from a data file that is neither a web nor a mail link opens only when the user agrees.
+    TShellUtils::SetConfirmOpenHook([](const QString& ATarget) {
+        return TMsgBoxUtils::ShowYesNo(TqxRSStore::Sole().Fmt(QStringLiteral("ConfirmOpenLinkFmt"), {ATarget}), mbrNo);
+    });
 }

@@ -4,6 +4,7 @@
 #include "qxDateUtils.h"
 #include "qxFileUtils.h"
 #include "qxIniFile.h"
+#include "qxSoleSlot.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -23,25 +24,19 @@ QString& CipherKeySetting()
     return key;
 }
 
-std::unique_ptr<TTwOptions>& SoleHolder()
-{
-    static std::unique_ptr<TTwOptions> sole;
-    return sole;
-}
-
 }  // namespace
 
 TTwOptions& TTwOptions::Sole() { return *Sole(true); }
 
 TTwOptions* TTwOptions::Sole(bool ACreate)
 {
-    auto& sole = SoleHolder();
-    if (!sole && ACreate)
-        sole = std::make_unique<TTwOptions>();
-    return sole.get();
+    return TqxSoleSlot<TTwOptions>::Get(ACreate, [] { return new TTwOptions; });
 }
 
-void TTwOptions::FreeSole() { SoleHolder().reset(); }
+void TTwOptions::FreeSole()
+{
+    TqxSoleSlot<TTwOptions>::Free();
+}
 
 TTwOptions::TTwOptions()
     : FIniFile(std::make_unique<TqxIniFile>(TFileUtils::GetTarvinSoftwareOptionsFile(), TIniMode::tiomWriteThrough))

@@ -1,6 +1,7 @@
 #include "PersistenceRegistration.h"
 
 #include "FirebirdKeyGenerator.h"
+#include "GridViewSetting.h"
 #include "KdDataMapperBase.h"
 #include "qxDomainNotificationMgr.h"
 
@@ -9,4 +10,5 @@ void RegisterPersistence()
     TMapperRegistry::RegisterDefaultMapperClass(TMapperRegistry::MapperClass<TKdDataMapper>());
     TKeyGeneratorBase::RegisterSoleClass<TFirebirdKeyGenerator>();
     TDomainNotificationMgr::Sole();
+    TGridViewSetting::SetSortInfoFactory([] { return std::make_unique<TDataSetSortInfo>(); });
 }
