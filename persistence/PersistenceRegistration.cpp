@@ -2,6 +2,7 @@
 
 #include "FirebirdKeyGenerator.h"
 #include "KdDataMapperBase.h"
+#include "KdDataSchema.h"
 #include "qxDomainNotificationMgr.h"
 
 void RegisterPersistence()
@@ -9,4 +10,5 @@ void RegisterPersistence()
     TMapperRegistry::RegisterDefaultMapperClass(TMapperRegistry::MapperClass<TKdDataMapper>());
     TKeyGeneratorBase::RegisterSoleClass<TFirebirdKeyGenerator>();
     TDomainNotificationMgr::Sole();
+    TqxDataSchema::RegisterSoleClass<TKdDataSchema>();
 }

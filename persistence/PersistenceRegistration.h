@@ -1,4 +1,5 @@
 #pragma once
-// Start-up registration of the persistence library: the default mapper, the key generator and the change
-// broadcaster. Called once from each program's main() after RegisterFoundation(), and from test fixtures.
+// Start-up registration of the persistence library: the default mapper, the key generator, the change
+// broadcaster and the product schema. Called once from each program's main() after RegisterFoundation(),
+// and from test fixtures.
 void RegisterPersistence();
