@@ -1,6 +1,8 @@
 #include "PersistenceRegistration.h"
 
+#include "FileOptions.h"
 #include "FirebirdKeyGenerator.h"
+#include "KdDBFileBase.h"
 #include "KdDataMapperBase.h"
 #include "KdDataSchema.h"
 #include "qxDomainNotificationMgr.h"
@@ -11,4 +13,18 @@ void RegisterPersistence()
     TKeyGeneratorBase::RegisterSoleClass<TFirebirdKeyGenerator>();
     TDomainNotificationMgr::Sole();
     TqxDataSchema::RegisterSoleClass<TKdDataSchema>();
+    SetKdConnectionGetter([]() -> TqxConnectionBase* {
+        TKdDBFileBase* file = TKdDBFileBase::Sole(false);
+        return file ? file->Conn() : nullptr;
+    });
+    // The file's own options load first after an open and save last before a close.
+    TFileOptions::Sole();
+    TGlobalFileOptions::Sole();
+}
+
+void FinalizePersistence()
+{
+    TKdDBFileBase::FreeSole();
+    TFileOptions::FreeSole();
+    TGlobalFileOptions::FreeSole();
 }
