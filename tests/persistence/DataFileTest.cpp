@@ -4,6 +4,7 @@
 #include "WorkerThread.h"
 #include "qxRSStore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -92,6 +93,120 @@ TEST_F(DataFileTest, HeaderCheckRefusesAndUpgrades)
     EXPECT_TRUE(File().InvalidFileFormat(PathOf("text.tcft")));
     EXPECT_FALSE(File().RequirePassword(PathOf("text.tcft")));
     EXPECT_FALSE(File().RequirePassword(PathOf("h0.tcft")));
+}
+
+
+TEST_F(DataFileTest, SwitchingFilesClosesTheFirstInOrderBeforeObserversHearOfTheSecond)
+{
+    const QString first = MakeFile("first.tcft", "pw");
+    const QString second = MakeFile("second.tcft");
+    TLoggingObserver a("A", FLog), b("B", FLog);
+    TKdDBFileBase::RegisterObserver(&a);
+    TKdDBFileBase::RegisterObserver(&b);
+    TKdDBFileBase::RegisterObserver(&a);
+
+    File().Open(first, "pw");
+    EXPECT_TRUE(File().Active());
+    EXPECT_EQ(ValueIn(first, "SELECT C_CloseOK FROM T_Common").toInt(), 0);
+    File().Open(second, QString(), [this] { FLog << "before close"; });
+    EXPECT_EQ(FLog, QStringList({"A opened first.tcft", "B opened first.tcft", "before close", "A closing first.tcft",
+                                 "B closing first.tcft", "encrypt first.tcft pw header", "backup first.tcft",
+                                 "A opened second.tcft", "B opened second.tcft"}));
+    EXPECT_EQ(ValueIn(first, "SELECT C_CloseOK FROM T_Common").toInt(), 1);
+
+    // A file that fails to open leaves the current one as it was, and nobody hears of anything.
+    FLog.clear();
+    TestSupport::WriteFile(PathOf("broken.tcft"), "not a database");
+    EXPECT_THROW(File().Open(PathOf("broken.tcft"), QString()), EqxDBException);
+    EXPECT_TRUE(FLog.isEmpty());
+    EXPECT_EQ(File().FilePathName(), second);
+    EXPECT_TRUE(File().Active());
+
+    File().Close({}, true, false);
+    EXPECT_EQ(FLog, QStringList({"A closing second.tcft", "B closing second.tcft", "backup second.tcft"}));
+    EXPECT_TRUE(File().FilePathName().isEmpty());
+    EXPECT_EQ(File().Conn(), nullptr);
+    EXPECT_EQ(File().UserID(), 1);
+    TKdDBFileBase::UnregisterObserver(&a);
+    TKdDBFileBase::UnregisterObserver(&b);
+}
+
+TEST_F(DataFileTest, CloseEnciphersAndBacksUpAsTheCaseAsks)
+{
+    struct Case {
+        const char* What;
+        QString Password;
+        bool Temp;
+        bool EndSession;
+        bool Confirmation;
+        bool AutoBackup;
+        QStringList Expected;
+    };
+    const Case cases[] = {
+        {"no password", "", false, false, false, true, {"backup c.tcft"}},
+        {"password", "pw", false, false, false, true, {"encrypt c.tcft pw header", "backup c.tcft"}},
+        {"end of session", "pw", false, true, false, true, {"backup c.tcft"}},
+        {"temporary close", "pw", true, false, false, true, {}},
+        {"no automatic backup", "pw", false, false, false, false, {"encrypt c.tcft pw header"}},
+        {"confirmation asks",
+         "pw",
+         false,
+         false,
+         true,
+         false,
+         {"asked Do you want to encrypt the file '" + PathOf("c.tcft") + "'?", "encrypt c.tcft pw content"}},
+    };
+    const QString path = MakeFile("c.tcft", "pw");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        FAutoBackup = c.AutoBackup;
+        FConfirmation = c.Confirmation;
+        File().Open(path, c.Password);
+        FLog.clear();
+        if (c.Temp)
+            File().TempClose();
+        else
+            File().Close({}, true, c.EndSession);
+        EXPECT_EQ(FLog, c.Expected);
+    }
+}
+
+TEST_F(DataFileTest, BackgroundThreadsGetConnectionsOfTheirOwn)
+{
+    const QString first = MakeFile("t1.tcft");
+    const QString second = MakeFile("t2.tcft");
+    File().Open(first, QString());
+    TqxConnectionBase* main = File().Conn();
+    TqxConnectionBase *once = nullptr, *twice = nullptr, *other = nullptr, *afterSwitch = nullptr;
+    QString seenFile;
+    RunOnWorkerThread([&] {
+        once = File().Conn();
+        twice = File().Conn();
+        // A second thread while the first still runs.
+        RunOnWorkerThread([&] { other = File().Conn(); });
+    });
+    EXPECT_NE(once, nullptr);
+    EXPECT_EQ(once, twice);
+    EXPECT_NE(once, main);
+    EXPECT_NE(other, once);
+
+    // A thread that outlives a file switch goes on with the new file, not the one it first saw.
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        File().Conn();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { File().Open(second, QString()); }, Qt::BlockingQueuedConnection);
+        afterSwitch = File().Conn();
+        seenFile = afterSwitch->ExecuteReader("SELECT MON$DATABASE_NAME FROM MON$DATABASE")->Fields()[0].AsString();
+        File().CloseConn();
+    }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    EXPECT_EQ(QFileInfo(seenFile).fileName(), "t2.tcft");
+
+    File().Close({}, false, false);
+    RunOnWorkerThread([&] { EXPECT_THROW(File().Conn(), EqxDBException); });
 }
 
 }  // namespace
