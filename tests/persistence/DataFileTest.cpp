@@ -209,4 +209,55 @@ TEST_F(DataFileTest, BackgroundThreadsGetConnectionsOfTheirOwn)
     RunOnWorkerThread([&] { EXPECT_THROW(File().Conn(), EqxDBException); });
 }
 
+
+TEST_F(DataFileTest, FileOnTheTestServer)
+{
+    QString error;
+    TestSupport::TFirebirdServer* server = TestSupport::TFirebirdServer::Shared(&error);
+    ASSERT_NE(server, nullptr) << error.toStdString();
+    const QString path = server->DataFolder() + "/served.tcft";
+    QFile::remove(path);
+    File().New(path, QString());
+    File().TempClose();
+    const QString invalidUser = TqxRSStore::Sole().Get("InvalidUsernameOrPassword");
+
+    struct Case {
+        const char* What;
+        int Active;
+        bool Opens;
+    };
+    for (const Case& c : {Case{"inactive administrator", 0, false}, Case{"active administrator", 1, true}}) {
+        SCOPED_TRACE(c.What);
+        Alter(path, {QString("UPDATE T_User SET C_Active = %1").arg(c.Active)});
+        try {
+            File().ConnectToServer(server->Host(), path, "sysdba", server->AdminPassword(), QString());
+            EXPECT_TRUE(c.Opens);
+        } catch (const EqxDBInvalidUserPassword& e) {
+            EXPECT_FALSE(c.Opens);
+            EXPECT_EQ(e.Message(), invalidUser);
+        }
+    }
+    ASSERT_TRUE(File().Active());
+    EXPECT_EQ(File().Server(), server->Host());
+    EXPECT_TRUE(File().NetworkMode());
+    EXPECT_TRUE(File().ConnectedToLocalServer());
+    EXPECT_TRUE(File().LoginUserIsSYSDBA());
+
+    // A background thread reaches the same file through the server.
+    const QString savedAdminPassword = TqxFIBConnection::DefaultAdminPassword();
+    TqxFIBConnection::SetDefaultAdminPassword(server->AdminPassword());
+    int threadUsers = -1;
+    RunOnWorkerThread([&] {
+        threadUsers = File().Conn()->ExecuteReader("SELECT COUNT(*) FROM T_User")->Fields()[0].AsInteger();
+        File().CloseConn();
+    });
+    TqxFIBConnection::SetDefaultAdminPassword(savedAdminPassword);
+    EXPECT_EQ(threadUsers, 1);
+
+    // A file on this computer's server is backed up even on a temporary close.
+    FLog.clear();
+    File().TempClose();
+    EXPECT_EQ(FLog, QStringList({"backup served.tcft"}));
+}
+
 }  // namespace
