@@ -2,9 +2,9 @@
 // transaction), beside the same inserts made with bare fbclient calls: a prepared INSERT drawing its key from the
 // same generator. The ratio of the two is the record layer's overhead. Every run starts on a new, empty file, so
 // no run pays for the rows of another.
+#include "BenchSchema.h"
 #include "KdDataMapperBase.h"
 #include "PersistenceRegistration.h"
-#include "qxDataSchema.h"
 #include "qxDomainBase.h"
 #include "qxFIBDB.h"
 #include "qxFbClient.h"
@@ -26,15 +26,6 @@ public:
     void SetText(const QString& value) { FieldByName("C_Text").SetAsString(value); }
 };
 QX_DEFINE_DOMAIN_CLASS(TNote, TDomainObject)
-
-class TBenchSchema : public TqxDataSchema {
-public:
-    TBenchSchema()
-    {
-        FTableNamePrefix = QStringLiteral("T_");
-        FFieldNamePrefix = QStringLiteral("C_");
-    }
-};
 
 // A new database file with the note table, open through the record layer's connection.
 struct TBenchDatabase {

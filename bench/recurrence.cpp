@@ -2,6 +2,7 @@
 // annual one through our pattern engine, each beside the same rule expanded by libical's recurrence iterator, so
 // the speed reads as a ratio to that peer. A lunar monthly series has no peer and runs alone.
 
+#include "BenchSchema.h"
 #include "CalendarMgr.h"
 #include "RecordsRegistration.h"
 #include "RecurrencePattern.h"
@@ -15,17 +16,12 @@
 
 namespace {
 
-class TDefaultRows : public ICalendarRowReader {
-public:
-    std::vector<TCalendarRow> ReadCalendarRows() override { return DefaultCalendarRows(); }
-};
-
 void PrepareCalendars()
 {
     static const bool ready = [] {
+        TqxDataSchema::RegisterSoleClass<TBenchSchema>();
         RegisterRecords();
-        TDefaultRows rows;
-        TCalendarMgr::Sole()->LoadCalendars(rows);
+        TCalendarMgr::Sole()->LoadCalendars(*DefaultCalendarRows());
         return true;
     }();
     (void)ready;

@@ -2,37 +2,36 @@
 #include "qxValueUtils.h"
 
 #include "CalendarOptions.h"
+#include "qxDataGateway.h"
 
 #include <algorithm>
 
 
-std::vector<TCalendarRow> DefaultCalendarRows()
-{
-    std::vector<TCalendarRow> rows;
-    int id = 1;
-    for (const QUuid& guid : TCalendarRegistry::GetCalendarGUIDs())
-        rows.push_back({id++, TqxUtils::GUIDToString(guid), guid == GregorianCalendarGUID});
-    return rows;
-}
-
-TCalendar::TCalendar(TCalendarRow ARow) : FRow(std::move(ARow)) {}
+QX_DEFINE_DOMAIN_CLASS(TCalendar, TDomainObject)
 
 QUuid TCalendar::CalendarGUID() const
 {
+    const QString text = FieldByName(CalendarGUIDColumn).AsString();
     QUuid guid;
-    return FRow.CalendarGUID.startsWith(QLatin1Char('{')) && TqxUtils::TryStringToGUID(FRow.CalendarGUID, guid)
-               ? guid
-               : QUuid();
+    return text.startsWith(QLatin1Char('{')) && TqxUtils::TryStringToGUID(text, guid) ? guid : QUuid();
 }
 
 void TCalendar::SetCalendarGUID(const QUuid& AValue)
 {
-    FRow.CalendarGUID = TqxUtils::GUIDToString(AValue);
-    FCalendarArithmetic.reset();
-    FArithmeticMade = false;
+    FieldByName(CalendarGUIDColumn).SetAsString(TqxUtils::GUIDToString(AValue));
 }
 
-QString TCalendar::Name() const
+bool TCalendar::IsGregorianCalendar() const
+{
+    return FieldByName(CalendarIsGregorianColumn).AsBoolean();
+}
+
+void TCalendar::SetIsGregorianCalendar(bool AValue)
+{
+    FieldByName(CalendarIsGregorianColumn).SetAsBoolean(AValue);
+}
+
+QString TCalendar::GetName() const
 {
     const TCalendarArithmetic* arithmetic = CalendarArithmetic();
     return arithmetic ? arithmetic->GetCalendarName() : QString();
@@ -40,14 +39,64 @@ QString TCalendar::Name() const
 
 TCalendarArithmetic* TCalendar::CalendarArithmetic() const
 {
-    if (!FArithmeticMade) {
-        FCalendarArithmetic = TCalendarArithmeticFactory::CreateCalendarArithmetic(FRow.CalendarGUID);
+    // The column may change under the record (an edit, a shared holder that moved): the arithmetic follows it.
+    const QString text = FieldByName(CalendarGUIDColumn).AsString();
+    if (!FArithmeticMade || text != FArithmeticGUIDText) {
+        FCalendarArithmetic = TCalendarArithmeticFactory::CreateCalendarArithmetic(text);
+        FArithmeticGUIDText = text;
         FArithmeticMade = true;
     }
     return FCalendarArithmetic.get();
 }
 
+IDataSetSourcePtr DefaultCalendarRows()
+{
+    auto rows = std::make_unique<TqxDataSet>();
+    rows->AddField(TCalendar::ClassType()->GetKeyFieldName(), ftInteger);
+    rows->AddField(CalendarGUIDColumn, ftString, 38);
+    rows->AddField(CalendarIsGregorianColumn, ftBoolean);
+    rows->Open();
+    int id = 1;
+    for (const QUuid& guid : TCalendarRegistry::GetCalendarGUIDs()) {
+        rows->Append();
+        rows->Fields()[0].SetAsInteger(id++);
+        rows->Fields()[1].SetAsString(TqxUtils::GUIDToString(guid));
+        rows->Fields()[2].SetAsBoolean(guid == GregorianCalendarGUID);
+        rows->Post();
+    }
+    rows->First();
+    return TDataSetSource::Make(std::move(rows));
+}
+
+void SaveDefaultCalendars()
+{
+    const IDataSetSourcePtr rows = DefaultCalendarRows();
+    const QString keyField = TCalendar::ClassType()->GetKeyFieldName();
+    for (; !rows->Eof(); rows->Next()) {
+        TDomainPtr<TCalendar> calendar = TDomainObject::Create<TCalendar>();
+        calendar->SetPreGeneratedKey(rows->FieldByName(keyField).AsInteger());
+        calendar->SetCalendarGUID(QUuid::fromString(rows->FieldByName(CalendarGUIDColumn).AsString()));
+        calendar->SetIsGregorianCalendar(rows->FieldByName(CalendarIsGregorianColumn).AsBoolean());
+        calendar->Save();
+    }
+}
+
 namespace {
+
+// A one-row in-memory data set with the columns of `rows` holding its current row: a record's own copy, which
+// lives on when the rows are gone. Left in edit state, as the mapper leaves a row it loaded.
+IDataSetSourcePtr CopyOfCurrentRow(IDataSetSource& rows)
+{
+    auto copy = std::make_unique<TqxDataSet>();
+    for (const auto& field : rows.Fields())
+        copy->AddField(field->FieldName(), field->DataType(), field->Size());
+    copy->Open();
+    copy->Append();
+    TDataSetUtils::CopyDataSetValues(rows.DataSet(), *copy);
+    copy->Post();
+    copy->Edit();
+    return TDataSetSource::Make(std::move(copy));
+}
 
 std::unique_ptr<TCalendarMgr>& MgrInstance()
 {
@@ -70,12 +119,20 @@ void TCalendarMgr::Free()
     MgrInstance().reset();
 }
 
-void TCalendarMgr::LoadCalendars(ICalendarRowReader& AReader)
+void TCalendarMgr::LoadCalendars()
 {
-    std::vector<TCalendarRow> rows = AReader.ReadCalendarRows();
+    const IDataSetSourcePtr rows =
+        TDataGateway::FindAll(KdConnection(), TCalendar::ClassType()->GetTableName(), dstReader);
+    LoadCalendars(*rows);
+}
+
+void TCalendarMgr::LoadCalendars(IDataSetSource& ARows)
+{
+    std::vector<TDomainPtr<TCalendar>> items;
+    for (; !ARows.Eof(); ARows.Next())
+        items.push_back(TDomainObject::CreateOver<TCalendar>(CopyOfCurrentRow(ARows), false, false, true, false));
     ClearCalendars();
-    for (TCalendarRow& row : rows)
-        FItems.push_back(std::make_unique<TCalendar>(std::move(row)));
+    FItems = std::move(items);
     for (const auto& item : FItems)
         if (item->IsGregorianCalendar()) {
             FGregorianCalendar = item.get();
@@ -97,7 +154,7 @@ TCalendar* TCalendarMgr::GetCalendar(int AIndex) const
 TCalendar* TCalendarMgr::ItemByCalendarID(int ACalendarID) const
 {
     for (const auto& item : FItems)
-        if (item->ID() == ACalendarID)
+        if (item->Key() == ACalendarID)
             return item.get();
     return nullptr;
 }
@@ -114,7 +171,7 @@ TCalendar* TCalendarMgr::ItemByCalendarGUID(const QUuid& ACalendarGUID) const
 
 int TCalendarMgr::GregorianCalendarID() const
 {
-    return FGregorianCalendar ? FGregorianCalendar->ID() : -1;
+    return FGregorianCalendar ? FGregorianCalendar->Key() : -1;
 }
 
 TCalendar* TCalendarMgr::SpareCalendar() const
@@ -154,7 +211,7 @@ QList<TCalendar*> TCalendarMgr::GetActiveCalendars(bool AOnlyCalendarWithFestiva
 bool TCalendarMgr::IsActiveCalendar(int ACalendarID) const
 {
     for (const TCalendar* calendar : GetActiveCalendars(false))
-        if (calendar->ID() == ACalendarID)
+        if (calendar->Key() == ACalendarID)
             return true;
     return false;
 }
@@ -176,7 +233,7 @@ QList<TFestivalInfo> TCalendarMgr::GetGregorianFestivals() const
     for (const TCalendar* calendar : GetActiveCalendars(false))
         if (const TCalendarArithmetic* arithmetic = calendar->CalendarArithmetic())
             for (int id : arithmetic->GetGregorianFestivalIdentifiers())
-                festivals.append({id, calendar->ID()});
+                festivals.append({id, calendar->Key()});
     return festivals;
 }
 
@@ -196,18 +253,18 @@ QList<int> TCalendarMgr::GetCalendarIDs(int AKind)
     QList<int> ids;
     if (!FGregorianCalendar)
         return ids;
-    ids << FGregorianCalendar->ID();
+    ids << FGregorianCalendar->Key();
     if (AKind == 1)
         return ids;
     const TCalendar* spare = SpareCalendar();
     if (spare)
-        ids << spare->ID();
+        ids << spare->Key();
     const bool others =
         AKind == 3 || (AKind == 0 && TCalendarOptionsFactory::GetCalendarOptions()->AllowUseAllCalendars());
     if (others)
         for (const auto& item : FItems)
             if (item.get() != FGregorianCalendar && item.get() != spare)
-                ids << item->ID();
+                ids << item->Key();
     return ids;
 }
 

@@ -1,62 +1,53 @@
 #pragma once
-// The calendars of the open data file. Each row of T_Calendar is a TCalendar, which makes and owns the arithmetic
-// of its kind; TCalendarMgr holds them for the open file, finds them by id or GUID, lists the calendars the user may
-// choose and the festivals that exist, and serves the date controls as their calendar store.
+// The calendars of the open data file. Each row of T_Calendar is a TCalendar record, which makes and owns the
+// arithmetic of its kind; TCalendarMgr holds them for the open file, finds them by id or GUID, lists the calendars
+// the user may choose and the festivals that exist, and serves the date controls as their calendar store.
 //
-// The rows come through ICalendarRowReader, so the manager is filled the same way from the data file's gateway and
-// from a test. The data file tells the manager after every open (LoadCalendars) and before every close
-// (ClearCalendars).
+// The manager reads the open file's rows through the data gateway (LoadCalendars()); any other set of rows with
+// the same columns fills it the same way (LoadCalendars(rows)), which is how tests run without a database. The
+// data file calls LoadCalendars() after every open and ClearCalendars() before every close.
 
 #include "CalendarArithmetic.h"
+#include "KdDataMapperBase.h"
 #include "qxCalendarStore.h"
+#include "qxDomainBase.h"
 
 #include <QList>
 #include <memory>
 #include <vector>
 
-inline const QString CalendarTableName = QStringLiteral("T_Calendar");
-inline const QString CalendarIDColumn = QStringLiteral("C_ID");
 inline const QString CalendarGUIDColumn = QStringLiteral("C_CalendarGUID");
 inline const QString CalendarIsGregorianColumn = QStringLiteral("C_IsGregorianCalendar");
 
-// One row of T_Calendar.
-struct TCalendarRow {
-    int ID = 0;
-    QString CalendarGUID;
-    bool IsGregorianCalendar = false;
-};
-
-// Reads every row of T_Calendar, in table order.
-class ICalendarRowReader {
+// One row of T_Calendar: the key is the calendar id that events, tasks and contacts refer to.
+class TCalendar : public TDomainObject {
+    QX_DOMAIN_OBJECT
 public:
-    virtual ~ICalendarRowReader() = default;
-    virtual std::vector<TCalendarRow> ReadCalendarRows() = 0;
-};
-
-// The rows a new data file gets: one per built-in calendar kind, keys from 1, Gregorian first.
-std::vector<TCalendarRow> DefaultCalendarRows();
-
-class TCalendar {
-public:
-    explicit TCalendar(TCalendarRow ARow);
-
-    int ID() const { return FRow.ID; }
     // The null GUID when the column holds no GUID in registry form.
     QUuid CalendarGUID() const;
     void SetCalendarGUID(const QUuid& AValue);
-    bool IsGregorianCalendar() const { return FRow.IsGregorianCalendar; }
-    void SetIsGregorianCalendar(bool AValue) { FRow.IsGregorianCalendar = AValue; }
-    const TCalendarRow& Row() const { return FRow; }
-    // The arithmetic's name; empty when the GUID names no calendar kind.
-    QString Name() const;
-    // Made on first use; none when the GUID names no calendar kind.
+    bool IsGregorianCalendar() const;
+    void SetIsGregorianCalendar(bool AValue);
+    // The arithmetic's name (the table has no name column); empty when the GUID names no calendar kind.
+    QString GetName() const override;
+    // Made on first use and again after the GUID changed; none when the GUID names no calendar kind.
     TCalendarArithmetic* CalendarArithmetic() const;
 
 private:
-    TCalendarRow FRow;
     mutable std::unique_ptr<TCalendarArithmetic> FCalendarArithmetic;
+    // The column text the arithmetic was made from.
+    mutable QString FArithmeticGUIDText;
     mutable bool FArithmeticMade = false;
 };
+
+// Calendar records are read and written the product's default way; registered for TCalendar by RegisterRecords().
+class TCalendarMapper : public TKdDataMapper {};
+
+// The rows a new data file gets, in memory: one per built-in calendar kind, keys from 1, Gregorian first.
+IDataSetSourcePtr DefaultCalendarRows();
+// Writes DefaultCalendarRows into the open file through the calendar mapper, keys as they are; a new file's first
+// rows. The caller sets the table's generator past them.
+void SaveDefaultCalendars();
 
 struct TFestivalInfo {
     int FestivalIdentifier = 0;
@@ -69,8 +60,13 @@ public:
     static TCalendarMgr* Sole(bool ACreate = true);
     static void Free();
 
-    // Replaces the list with the rows read; the first Gregorian row is the Gregorian calendar.
-    void LoadCalendars(ICalendarRowReader& AReader);
+    // Replaces the list with one record per row of T_Calendar of the open file, read through the data gateway
+    // on the calling thread's connection (KdConnection).
+    void LoadCalendars();
+    // Replaces the list with one record per row of ARows from its current row on (columns as T_Calendar), each
+    // over a copy of its row, in their order; the first Gregorian row is the Gregorian calendar. On an error the
+    // list stays as it was.
+    void LoadCalendars(IDataSetSource& ARows);
     void ClearCalendars();
 
     int Count() const { return int(FItems.size()); }
@@ -117,7 +113,7 @@ public:
 private:
     TCalendarArithmetic* ArithmeticOf(int ACalendarID) const;
 
-    std::vector<std::unique_ptr<TCalendar>> FItems;
+    std::vector<TDomainPtr<TCalendar>> FItems;
     TCalendar* FGregorianCalendar = nullptr;
 };
 

@@ -9,6 +9,7 @@ void RegisterRecords()
     TCalendarRegistry::Clear();
     RegisterLunarCalendar();
     RegisterGregorianCalendar();
+    TMapperRegistry::RegisterMapperClass(TCalendar::ClassType(), TMapperRegistry::MapperClass<TCalendarMapper>());
     RegisterCalendarMgr();
 }
 

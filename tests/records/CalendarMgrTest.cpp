@@ -15,23 +15,47 @@ protected:
     {
         QList<int> ids;
         for (const TCalendar* c : calendars)
-            ids << c->ID();
+            ids << c->Key();
         return ids;
+    }
+    struct TRow {
+        int ID;
+        const char* GUID;
+        bool IsGregorian;
+    };
+    // Rows of T_Calendar in memory.
+    static IDataSetSourcePtr Rows(const std::vector<TRow>& rows)
+    {
+        IDataSetSourcePtr set = DefaultCalendarRows();
+        while (!set->Eof())
+            set->Delete();
+        for (const TRow& row : rows) {
+            set->DataSet().Append();
+            set->FieldByName("C_ID").SetAsInteger(row.ID);
+            set->FieldByName("C_CalendarGUID").SetAsString(row.GUID);
+            set->FieldByName("C_IsGregorianCalendar").SetAsBoolean(row.IsGregorian);
+            set->Post();
+        }
+        set->First();
+        return set;
     }
 };
 
 TEST_F(CalendarMgr, ANewFileHasTheTwoBuiltInCalendars)
 {
-    const std::vector<TCalendarRow> rows = DefaultCalendarRows();
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].ID, 1);
-    EXPECT_EQ(rows[0].CalendarGUID, "{18BDB340-2564-4BF5-8C92-B18201693949}");
-    EXPECT_TRUE(rows[0].IsGregorianCalendar);
-    EXPECT_EQ(rows[1].ID, 2);
-    EXPECT_EQ(rows[1].CalendarGUID, "{F4507597-E5E4-434A-AF5A-7507613FEF82}");
-    EXPECT_FALSE(rows[1].IsGregorianCalendar);
+    const IDataSetSourcePtr rows = DefaultCalendarRows();
+    const TRow expected[] = {{1, "{18BDB340-2564-4BF5-8C92-B18201693949}", true},
+                             {2, "{F4507597-E5E4-434A-AF5A-7507613FEF82}", false}};
+    for (const TRow& row : expected) {
+        ASSERT_FALSE(rows->Eof());
+        EXPECT_EQ(rows->FieldByName("C_ID").AsInteger(), row.ID);
+        EXPECT_EQ(rows->FieldByName("C_CalendarGUID").AsString(), row.GUID);
+        EXPECT_EQ(rows->FieldByName("C_IsGregorianCalendar").AsBoolean(), row.IsGregorian);
+        rows->Next();
+    }
+    EXPECT_TRUE(rows->Eof());
     EXPECT_EQ(Mgr().GregorianCalendarID(), 1);
-    EXPECT_EQ(Mgr().ItemByCalendarGUID(LunarCalendarGUID)->ID(), 2);
+    EXPECT_EQ(Mgr().ItemByCalendarGUID(LunarCalendarGUID)->Key(), 2);
     EXPECT_EQ(Mgr().ItemByCalendarID(2)->Name(), "Lunar");
 }
 
@@ -77,15 +101,14 @@ TEST_F(CalendarMgr, GregorianFestivalsOfTheActiveCalendars)
     for (int id = 1; id <= 24; ++id)
         EXPECT_EQ(festivals[id], (TFestivalInfo{id, 2}));
     EXPECT_TRUE(Mgr().HasCalendarWithFestival());
-    EXPECT_EQ(Mgr().GetFirstCalendarWithFestival()->ID(), 1);
+    EXPECT_EQ(Mgr().GetFirstCalendarWithFestival()->Key(), 1);
 }
 
 TEST_F(CalendarMgr, ARowOfAnUnknownKindHasNoArithmetic)
 {
-    TRowList rows({{1, "{18BDB340-2564-4BF5-8C92-B18201693949}", true},
-                   {7, "{8E7FB2E4-1F16-4A7B-9E9A-4B1B2C3D4E5F}", false},
-                   {8, "not a guid", false}});
-    Mgr().LoadCalendars(rows);
+    Mgr().LoadCalendars(*Rows({{1, "{18BDB340-2564-4BF5-8C92-B18201693949}", true},
+                               {7, "{8E7FB2E4-1F16-4A7B-9E9A-4B1B2C3D4E5F}", false},
+                               {8, "not a guid", false}}));
     Options.AllCalendars = true;
     for (int id : {7, 8}) {
         EXPECT_EQ(Mgr().ItemByCalendarID(id)->CalendarArithmetic(), nullptr);
@@ -94,6 +117,12 @@ TEST_F(CalendarMgr, ARowOfAnUnknownKindHasNoArithmetic)
     }
     EXPECT_EQ(Ids(Mgr().GetActiveCalendars(false)), (QList<int>{1, 7, 8}));
     EXPECT_EQ(Ids(Mgr().GetActiveCalendars(true)), QList<int>{1});
+    // Given a known kind, the record makes that kind's arithmetic.
+    TCalendar* unknown = Mgr().ItemByCalendarID(8);
+    unknown->SetCalendarGUID(LunarCalendarGUID);
+    EXPECT_EQ(unknown->CalendarGUID(), LunarCalendarGUID);
+    EXPECT_EQ(unknown->Name(), "Lunar");
+    EXPECT_EQ(Mgr().ItemByCalendarGUID(LunarCalendarGUID), unknown);
     Mgr().ClearCalendars();
     EXPECT_EQ(Mgr().Count(), 0);
     EXPECT_EQ(Mgr().GregorianCalendarID(), -1);

@@ -8,6 +8,7 @@
 #include "qxDateUtils.h"
 #include "RecordsRegistration.h"
 #include "RecurrenceInfo.h"
+#include "qxDataSchema.h"
 #include "qxDateTime.h"
 
 #include <QLocale>
@@ -34,7 +35,18 @@ inline std::string Iso(TDateTime value)
     return FormatDateTime(QStringLiteral("yyyy-mm-dd"), value).toStdString();
 }
 
-// Registers the calendars and fixes English formats (short date yyyy-mm-dd, time h:nn AM/PM) for one test.
+// The product's table and column prefixes, from which record classes name their tables and keys.
+class TPrefixSchema : public TqxDataSchema {
+public:
+    TPrefixSchema()
+    {
+        FTableNamePrefix = QStringLiteral("T_");
+        FFieldNamePrefix = QStringLiteral("C_");
+    }
+};
+
+// Registers the calendars and the prefixes and fixes English formats (short date yyyy-mm-dd, time h:nn AM/PM)
+// for one test.
 class CalendarFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -43,9 +55,14 @@ protected:
         FormatSettings() = TFormatSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         FormatSettings().ShortDateFormat = QStringLiteral("yyyy-mm-dd");
         FormatSettings().ShortTimeFormat = QStringLiteral("h:nn AMPM");
+        TqxDataSchema::RegisterSoleClass<TPrefixSchema>();
         RegisterRecords();
     }
-    void TearDown() override { FormatSettings() = FSaved; }
+    void TearDown() override
+    {
+        TqxDataSchema::RegisterSoleFactory({});
+        FormatSettings() = FSaved;
+    }
 
 private:
     TFormatSettings FSaved;
@@ -70,15 +87,6 @@ public:
     TFirstWeekOfYear FirstWeek = fwoyFirstFourDays;
 };
 
-class TRowList : public ICalendarRowReader {
-public:
-    explicit TRowList(std::vector<TCalendarRow> rows) : FRows(std::move(rows)) {}
-    std::vector<TCalendarRow> ReadCalendarRows() override { return FRows; }
-
-private:
-    std::vector<TCalendarRow> FRows;
-};
-
 // A data file's two calendar rows (1 Gregorian, 2 lunar) in the manager, and options the test may change.
 class RecurrenceFixture : public CalendarFixture {
 protected:
@@ -88,8 +96,7 @@ protected:
     void SetUp() override
     {
         CalendarFixture::SetUp();
-        TRowList rows(DefaultCalendarRows());
-        TCalendarMgr::Sole()->LoadCalendars(rows);
+        TCalendarMgr::Sole()->LoadCalendars(*DefaultCalendarRows());
         TCalendarOptionsFactory::SetCalendarOptionsGetter([this] { return &Options; });
     }
     void TearDown() override

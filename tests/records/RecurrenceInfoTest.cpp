@@ -207,10 +207,10 @@ TEST_F(RecurrenceInfo, TheRecurrenceCalendarOfAFestival)
     solarTerm.SetCalendarID(LunarID);
     solarTerm.SetFestivalIdentifier(1);
     EXPECT_TRUE(solarTerm.RecurrenceByCalendarArithmetic()->IsGregorianCalendar());
-    EXPECT_EQ(solarTerm.RecurrenceByCalendar()->ID(), GregorianID);
+    EXPECT_EQ(solarTerm.RecurrenceByCalendar()->Key(), GregorianID);
     TRecurrenceInfo lunarMonthly = Series(rpMonthly, D(2024, 2, 10));
     lunarMonthly.SetCalendarID(LunarID);
-    EXPECT_EQ(lunarMonthly.RecurrenceByCalendar()->ID(), LunarID);
+    EXPECT_EQ(lunarMonthly.RecurrenceByCalendar()->Key(), LunarID);
     EXPECT_EQ(TRecurrenceInfo::GetDaysBetweenRecurrenceStartDateAndFestivalDate(&solarTerm), 0);
     solarTerm.SetRecurrenceStartDate(D(2024, 1, 1));
     EXPECT_EQ(TRecurrenceInfo::GetDaysBetweenRecurrenceStartDateAndFestivalDate(&solarTerm), -5);
