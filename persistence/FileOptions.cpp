@@ -133,15 +133,17 @@ const TFileOptionsObjectKind FileOptionsKinds[] = {TFileOptionsObjectKind::Gener
                                                    TFileOptionsObjectKind::GlobalSearchResultGridView};
 const QString GlobalSelectColumns = QStringLiteral("C_ID,C_GeneralFileOptions,C_Categories");
 
+// Freed by FreeSole only (FinalizePersistence), never by the destruction of statics at exit, when the data file's
+// slot may be gone already.
 std::unique_ptr<TFileOptions>& FileOptionsSole()
 {
-    static std::unique_ptr<TFileOptions> sole;
+    static auto& sole = *new std::unique_ptr<TFileOptions>();
     return sole;
 }
 
 std::unique_ptr<TGlobalFileOptions>& GlobalFileOptionsSole()
 {
-    static std::unique_ptr<TGlobalFileOptions> sole;
+    static auto& sole = *new std::unique_ptr<TGlobalFileOptions>();
     return sole;
 }
 

@@ -24,15 +24,17 @@
 
 namespace {
 
+// The slot and the observer list outlive every other static object: the file and its observers may still be
+// alive at exit when a program ends without FinalizePersistence().
 TqxPluggableSole<TKdDBFileBase>& FileSole()
 {
-    static TqxPluggableSole<TKdDBFileBase> sole;
+    static auto& sole = *new TqxPluggableSole<TKdDBFileBase>();
     return sole;
 }
 
 std::vector<IKdDBFileObserver*>& Observers()
 {
-    static std::vector<IKdDBFileObserver*> observers;
+    static auto& observers = *new std::vector<IKdDBFileObserver*>();
     return observers;
 }
 

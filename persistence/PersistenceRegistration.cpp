@@ -27,4 +27,5 @@ void FinalizePersistence()
     TKdDBFileBase::FreeSole();
     TFileOptions::FreeSole();
     TGlobalFileOptions::FreeSole();
+    TqxDataSchema::RegisterSoleFactory({});
 }

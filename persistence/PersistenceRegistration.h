@@ -4,5 +4,6 @@
 // options as the first data-file observers. Called once from each program's main() after RegisterFoundation(),
 // and from test fixtures.
 void RegisterPersistence();
-// End of the program: closes and frees the open data file, then the per-file options.
+// End of the program, before FinalizeLocalization(): closes and frees the open data file, then the per-file
+// options and the schema.
 void FinalizePersistence();

@@ -132,7 +132,7 @@ protected:
     }
     void TearDown() override
     {
-        TKdDBFileBase::FreeSole();
+        FinalizePersistence();
         TKdDBFileBase::Hooks() = {};
     }
 
