@@ -1,4 +1,5 @@
 // The product schema's declarations as a record save meets them.
+#include "../foundation/LanguageFixture.h"
 #include "KdDataSchema.h"
 #include "qxAnsi.h"
 
@@ -79,6 +80,37 @@ TEST_F(KdDataSchemaTest, PrefixesAndChecks)
             EXPECT_TRUE(e.Message().contains(c.NamedInMessage)) << e.Message().toStdString();
         }
     }
+}
+
+class KdDataSchemaLanguageTest : public LanguageFixture {
+protected:
+    void SetUp() override
+    {
+        LanguageFixture::SetUp();
+        TqxDataSchema::RegisterSoleClass<TKdDataSchema>();
+    }
+    void TearDown() override
+    {
+        TqxDataSchema::RegisterSoleFactory({});
+        LanguageFixture::TearDown();
+    }
+};
+
+TEST_F(KdDataSchemaLanguageTest, DisplayNamesFollowTheLanguage)
+{
+    const TRow event("V_Event", {{"C_StartTime", QDateTime(QDate(2026, 5, 1), QTime(9, 0))}});
+    const auto failure = [&event] {
+        try {
+            TqxDataSchema::Sole()->Check(event, nullptr);
+        } catch (const EqxFieldCannotBeNullException& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(failure().contains("End Time"));
+    WriteLanguage("German.lng", "[General]\r\nLangID=07\r\n[Strings]\r\nEventEndTime=Endzeit\r\n");
+    Lang().Localize("German.lng");
+    EXPECT_TRUE(failure().contains("Endzeit")) << failure().toStdString();
 }
 
 }  // namespace
