@@ -42,6 +42,29 @@ TEST_F(DataFileTest, NewFileHoldsTheInitialRows)
     }
 }
 
+TEST_F(DataFileTest, NewFileFromTheTemplateGetsItsOwnIdentityAndPassword)
+{
+    const QString templateFile = MakeFile("Template.dat");
+    const QString templateGUID = ValueIn(templateFile, "SELECT C_GUID FROM T_Common").toString();
+    Alter(templateFile, {"INSERT INTO T_SyncInfo VALUES (7, '2026-01-01 00:00:00')"});
+    QFile(templateFile).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    TKdDBFileBase::Hooks().TemplateFile = [templateFile] { return templateFile; };
+    TKdDBFileBase::Hooks().SavePasswordForHistoryFile = [this](const QString& file, const QString& password) {
+        FLog << "remember " + QFileInfo(file).fileName() + " " + password;
+    };
+    const QString path = PathOf("copy.tcft");
+    TestSupport::WriteFile(path, "an older file in the way");
+
+    File().New(path, "pw");
+    EXPECT_EQ(File().Password(), "pw");
+    EXPECT_EQ(FLog, QStringList({"remember copy.tcft pw"}));
+    EXPECT_NE(File().GUID(), templateGUID);
+    EXPECT_EQ(File().GUID().size(), 38);
+    EXPECT_EQ(File().Timezone(), QDateTime::currentDateTime().offsetFromUtc() / 60);
+    EXPECT_EQ(File().Conn()->ExecuteReader("SELECT C_ID FROM T_SyncInfo")->Fields()[0].AsInteger(), 7);
+    EXPECT_TRUE(QFileInfo(path).isWritable());
+}
+
 TEST_F(DataFileTest, HeaderCheckRefusesAndUpgrades)
 {
     const QString invalid = TqxRSStore::Sole().Get("InvalidFileFormat");
