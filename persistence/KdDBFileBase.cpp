@@ -358,8 +358,9 @@ bool TKdDBFileBase::EncryptingAllowed()
 
 void TKdDBFileBase::Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, bool AEndSession)
 {
-    // The object's state is cleared even when enciphering or the backup fails.
+    // The object's state is cleared even when an observer, enciphering or the backup fails.
     TFinally clear([this] {
+        FConn.reset();
         SetCurrentFile(QString(), QString(), QString());
         FUserID = 1;
         FLoginUser.reset();
