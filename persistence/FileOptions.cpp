@@ -135,16 +135,23 @@ const QString GlobalSelectColumns = QStringLiteral("C_ID,C_GeneralFileOptions,C_
 
 // Freed by FreeSole only (FinalizePersistence), never by the destruction of statics at exit, when the data file's
 // slot may be gone already.
-std::unique_ptr<TFileOptions>& FileOptionsSole()
+template <class T>
+std::unique_ptr<T>& SoleSlot()
 {
-    static auto& sole = *new std::unique_ptr<TFileOptions>();
+    static auto& sole = *new std::unique_ptr<T>();
     return sole;
 }
 
-std::unique_ptr<TGlobalFileOptions>& GlobalFileOptionsSole()
+// The instance, made by `AMake` and registered as a data-file observer when `ACreate` allows.
+template <class T, class Make>
+T* ObserverSole(bool ACreate, Make AMake)
 {
-    static auto& sole = *new std::unique_ptr<TGlobalFileOptions>();
-    return sole;
+    auto& sole = SoleSlot<T>();
+    if (!sole && ACreate) {
+        sole.reset(AMake());
+        TKdDBFileBase::RegisterObserver(sole.get());
+    }
+    return sole.get();
 }
 
 bool IsSoleFile(TKdDBFileBase* AFile)
@@ -175,17 +182,12 @@ void TFileOptionsObject::SetAsString(const QString& AText)
 
 TFileOptions* TFileOptions::Sole(bool ACreate)
 {
-    auto& sole = FileOptionsSole();
-    if (!sole && ACreate) {
-        sole.reset(new TFileOptions());
-        TKdDBFileBase::RegisterObserver(sole.get());
-    }
-    return sole.get();
+    return ObserverSole<TFileOptions>(ACreate, [] { return new TFileOptions(); });
 }
 
 void TFileOptions::FreeSole()
 {
-    FileOptionsSole().reset();
+    SoleSlot<TFileOptions>().reset();
 }
 
 TFileOptions::~TFileOptions()
@@ -296,17 +298,12 @@ void TFileOptions::DBFileClosing(TKdDBFileBase* AFile)
 
 TGlobalFileOptions* TGlobalFileOptions::Sole(bool ACreate)
 {
-    auto& sole = GlobalFileOptionsSole();
-    if (!sole && ACreate) {
-        sole.reset(new TGlobalFileOptions());
-        TKdDBFileBase::RegisterObserver(sole.get());
-    }
-    return sole.get();
+    return ObserverSole<TGlobalFileOptions>(ACreate, [] { return new TGlobalFileOptions(); });
 }
 
 void TGlobalFileOptions::FreeSole()
 {
-    GlobalFileOptionsSole().reset();
+    SoleSlot<TGlobalFileOptions>().reset();
 }
 
 TGlobalFileOptions::~TGlobalFileOptions()

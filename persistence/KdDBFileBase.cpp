@@ -208,30 +208,28 @@ void TKdDBFileBase::Check(const QString& AFilePathName, const QString& APassword
     DoOpen(AFilePathName, APassword);
 }
 
-bool TKdDBFileBase::InvalidFileFormat(const QString& AFilePathName)
+TKdDBFileBase::TCheckOutcome TKdDBFileBase::CheckWithoutPassword(const QString& AFilePathName)
 {
     try {
         Check(AFilePathName, QString());
-        return false;
+        return TCheckOutcome::Opened;
     } catch (const EqxDBInvalidPassword&) {
-        return false;
+        return TCheckOutcome::NeedsPassword;
     } catch (const EKdDBFileNotCloseOK&) {
-        return false;
+        return TCheckOutcome::NotClosedOK;
     } catch (const std::exception&) {
-        return true;
+        return TCheckOutcome::Failed;
     }
+}
+
+bool TKdDBFileBase::InvalidFileFormat(const QString& AFilePathName)
+{
+    return CheckWithoutPassword(AFilePathName) == TCheckOutcome::Failed;
 }
 
 bool TKdDBFileBase::RequirePassword(const QString& AFilePathName)
 {
-    try {
-        Check(AFilePathName, QString());
-        return false;
-    } catch (const EqxDBInvalidPassword&) {
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return CheckWithoutPassword(AFilePathName) == TCheckOutcome::NeedsPassword;
 }
 
 // --- opening

@@ -240,6 +240,8 @@ protected:
     bool IsSole() const;
 
 private:
+    enum class TCheckOutcome { Opened, NeedsPassword, NotClosedOK, Failed };
+    TCheckOutcome CheckWithoutPassword(const QString& AFilePathName);
     std::unique_ptr<TqxConnectionBase> CreateNewFile(const QString& AFilePathName, const QString& APassword,
                                                      const TInitDBFileRecordsProc& AInitRecords);
     std::unique_ptr<TqxConnectionBase> NewFromTemplate(const QString& ATemplate, const QString& AFilePathName);
