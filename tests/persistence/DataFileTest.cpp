@@ -65,6 +65,35 @@ TEST_F(DataFileTest, NewFileFromTheTemplateGetsItsOwnIdentityAndPassword)
     EXPECT_TRUE(QFileInfo(path).isWritable());
 }
 
+TEST_F(DataFileTest, FileForAnUpgraderGetsTheUpgradersRowsAndNoObserverHearsOfIt)
+{
+    TLoggingObserver a("A", FLog);
+    TKdDBFileBase::RegisterObserver(&a);
+    TKdDBFileBase::Hooks().SavePasswordForHistoryFile = [this](const QString&, const QString&) { FLog << "remember"; };
+    File().NewForPrevVer(PathOf("upgraded.tcft"), "pw", [this](TqxConnectionBase& conn, const QString& password) {
+        FLog << "rows " + password;
+        conn.ExecuteNonQuery("INSERT INTO T_Common(C_ID, C_FileFlag) VALUES (1, 'old')");
+    });
+    TKdDBFileBase::UnregisterObserver(&a);
+    EXPECT_EQ(FLog, QStringList({"rows pw"}));
+    EXPECT_TRUE(File().Active());
+    EXPECT_EQ(File().Password(), "pw");
+    EXPECT_EQ(File().Conn()->ExecuteReader("SELECT C_CreateOK FROM T_Common")->Fields()[0].AsInteger(), 1);
+    EXPECT_EQ(File().Conn()->ExecuteReader("SELECT COUNT(*) FROM T_Folder")->Fields()[0].AsInteger(), 0);
+}
+
+TEST_F(DataFileTest, AttachmentFolderLiesBesideTheFile)
+{
+    EXPECT_EQ(TKdDBFileBase::GetDefaultAttachFilePath(QString(), true), QString());
+    const QString path = PathOf("Work.tcfw");
+    EXPECT_EQ(TKdDBFileBase::GetDefaultAttachFilePath(path, false), path + ".attach/");
+    EXPECT_FALSE(QFileInfo::exists(path + ".attach"));
+    File().New(path, QString());
+    EXPECT_FALSE(File().AttachFileDirExists());
+    EXPECT_EQ(File().AttachFilePath(), path + ".attach/");
+    EXPECT_TRUE(File().AttachFileDirExists());
+}
+
 TEST_F(DataFileTest, HeaderCheckRefusesAndUpgrades)
 {
     const QString invalid = TqxRSStore::Sole().Get("InvalidFileFormat");
