@@ -1,7 +1,8 @@
 // Records saved per second through the record layer (one transaction per record, and many records in one
 // transaction), beside the same inserts made with bare fbclient calls: a prepared INSERT drawing its key from the
-// same generator. The ratio of the two is the record layer's overhead. Every run starts on a new, empty file, so
-// no run pays for the rows of another.
+// same generator. The ratio of the two is the record layer's overhead. Every run starts on a new file (empty, or a
+// copy of one whose table already holds many rows), so no run pays for the rows of another; the filled table shows
+// what a save costs that grows with the table.
 #include "BenchSchema.h"
 #include "KdDataMapperBase.h"
 #include "PersistenceRegistration.h"
@@ -13,6 +14,8 @@
 #include <ibase.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <cstring>
 #include <stdexcept>
@@ -27,17 +30,43 @@ public:
 };
 QX_DEFINE_DOMAIN_CLASS(TNote, TDomainObject)
 
-// A new database file with the note table, open through the record layer's connection.
+const char* const CreateNoteTable =
+    "CREATE TABLE T_Note (C_ID INTEGER NOT NULL PRIMARY KEY, C_Name VARCHAR(100), C_Text VARCHAR(200))";
+
+// A database file whose note table holds `rows` rows, made once per row count and copied for every run.
+QString FilledDatabase(int rows)
+{
+    static QTemporaryDir dir;
+    static QHash<int, QString> made;
+    if (made.contains(rows))
+        return made.value(rows);
+    const QString path = dir.filePath(QStringLiteral("filled%1.fdb").arg(rows));
+    TFbDatabase::CreateDatabase(path, QStringLiteral("SYSDBA"), QString());
+    TqxFIBConnection conn;
+    conn.Open(path, QStringLiteral("SYSDBA"), QString());
+    conn.SetAutoCommit();
+    conn.ExecuteNonQuery(QString::fromLatin1(CreateNoteTable));
+    conn.ExecuteNonQuery(QStringLiteral("CREATE GENERATOR G_Note_ID"));
+    if (rows > 0) {
+        conn.ExecuteNonQuery(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
+                                            "i = i + 1; INSERT INTO T_Note VALUES (:i, 'old note ' || :i, "
+                                            "'an older line of text'); END END")
+                                 .arg(rows));
+        conn.ExecuteNonQuery(QStringLiteral("SET GENERATOR G_Note_ID TO %1").arg(rows));
+    }
+    conn.Close();
+    made.insert(rows, path);
+    return path;
+}
+
+// A new database file with the note table (holding `rows` rows), open through the record layer's connection.
 struct TBenchDatabase {
-    TBenchDatabase()
+    explicit TBenchDatabase(int rows)
     {
         Path = Dir.filePath(QStringLiteral("bench.fdb"));
-        TFbDatabase::CreateDatabase(Path, QStringLiteral("SYSDBA"), QString());
+        if (!QFile::copy(FilledDatabase(rows), Path))
+            throw std::runtime_error("cannot copy the database file");
         Conn.Open(Path, QStringLiteral("SYSDBA"), QString());
-        Conn.ExecuteNonQueryInTrans(QStringLiteral(
-            "CREATE TABLE T_Note (C_ID INTEGER NOT NULL PRIMARY KEY, C_Name VARCHAR(100), C_Text VARCHAR(200))"));
-        Conn.ExecuteNonQueryInTrans(QStringLiteral("CREATE GENERATOR G_Note_ID"));
-        Conn.SchemaChanged();
         SetKdConnectionGetter([this] { return &Conn; });
     }
     ~TBenchDatabase() { SetKdConnectionGetter({}); }
@@ -45,6 +74,17 @@ struct TBenchDatabase {
     QString Path;
     TqxFIBConnection Conn;
 };
+
+// Both sides run alike: saves one at a time and a hundred per transaction into an empty table, and one at a time
+// into a table of 300,000 rows.
+void SaveRuns(benchmark::internal::Benchmark* runs)
+{
+    runs->ArgNames({"records_per_transaction", "rows_in_table"})
+        ->Args({1, 0})
+        ->Args({100, 0})
+        ->Args({1, 300000})
+        ->Unit(benchmark::kMicrosecond);
+}
 
 void SaveOneNote(int i)
 {
@@ -54,11 +94,12 @@ void SaveOneNote(int i)
     note->Save();
 }
 
-// Arg 1: each save is its own transaction; more: that many saves inside one outer transaction (save points).
+// First arg 1: each save is its own transaction; more: that many saves inside one outer transaction (save points).
+// Second arg: rows already in the table.
 void BM_RecordLayer(benchmark::State& state)
 {
     const int perTransaction = int(state.range(0));
-    TBenchDatabase database;
+    TBenchDatabase database(int(state.range(1)));
     int i = 0;
     for (auto _ : state) {
         if (perTransaction > 1)
@@ -70,7 +111,7 @@ void BM_RecordLayer(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * perTransaction);
 }
-BENCHMARK(BM_RecordLayer)->ArgName("records_per_transaction")->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordLayer)->Apply(SaveRuns);
 
 // Bare fbclient: an attachment of its own and one prepared INSERT with two text parameters.
 class TBareInsert {
@@ -155,7 +196,7 @@ private:
 void BM_BareFbclient(benchmark::State& state)
 {
     const int perTransaction = int(state.range(0));
-    TBenchDatabase database;
+    TBenchDatabase database(int(state.range(1)));
     database.Conn.Close();
     TBareInsert bare(database.Path);
     int i = 0;
@@ -167,7 +208,7 @@ void BM_BareFbclient(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * perTransaction);
 }
-BENCHMARK(BM_BareFbclient)->ArgName("records_per_transaction")->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFbclient)->Apply(SaveRuns);
 
 }  // namespace
 

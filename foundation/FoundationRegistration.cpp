@@ -1,6 +1,9 @@
 #include "FoundationRegistration.h"
 
 #include "ModalFormMonitor.h"
+#include "MsgBoxUtils.h"
+#include "qxRSStore.h"
+#include "qxShellUtils.h"
 #include "qxWindowLocalizer.h"
 
 void RegisterFoundation()
@@ -9,4 +12,8 @@ void RegisterFoundation()
     TModalFormMonitor::Sole();
     // A language switch re-translates every base form and data module.
     TqxWindowLocalizer::Install();
+    // A link from a data file that is neither a web nor a mail link opens only when the user agrees.
+    TShellUtils::SetConfirmOpenHook([](const QString& ATarget) {
+        return TMsgBoxUtils::ShowYesNo(TqxRSStore::Sole().Fmt(QStringLiteral("ConfirmOpenLinkFmt"), {ATarget}), mbrNo);
+    });
 }

@@ -3,8 +3,7 @@
 #include "qxFormat.h"
 #include "qxMultiLang.h"
 #include "qxRSCatalogue.h"
-
-#include <memory>
+#include "qxSoleSlot.h"
 
 namespace {
 
@@ -12,12 +11,6 @@ const TRSCatalogue& Catalogue()
 {
     static const TRSCatalogue catalogue(KdRSStoreTexts());
     return catalogue;
-}
-
-std::unique_ptr<TKdRSStore>& SoleHolder()
-{
-    static std::unique_ptr<TKdRSStore> sole;
-    return sole;
 }
 
 }  // namespace
@@ -29,15 +22,12 @@ TKdRSStore& TKdRSStore::Sole()
 
 TKdRSStore* TKdRSStore::Sole(bool ACreate)
 {
-    auto& sole = SoleHolder();
-    if (!sole && ACreate)
-        sole.reset(new TKdRSStore);
-    return sole.get();
+    return TqxSoleSlot<TKdRSStore>::Get(ACreate, [] { return new TKdRSStore; });
 }
 
 void TKdRSStore::FreeSole()
 {
-    SoleHolder().reset();
+    TqxSoleSlot<TKdRSStore>::Free();
 }
 
 QString TKdRSStore::Get(const QString& key) const

@@ -140,11 +140,7 @@ QString GetWeekdayShortName(TDaysOfWeek ADaysOfWeek, int AFirstDay)
 
 void FillWeekdayList(TStrings& AStrings, int AFirstDay)
 {
-    struct TUpdate {
-        TStrings& Strings;
-        explicit TUpdate(TStrings& strings) : Strings(strings) { Strings.BeginUpdate(); }
-        ~TUpdate() { Strings.EndUpdate(); }
-    } update(AStrings);
+    TStringsUpdate update(AStrings);
     AStrings.Clear();
     int day = NormalDay(AFirstDay);
     for (int i = 0; i < 7; ++i, day = GetSuccDayOfWeek(day))

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace qxClassesDetail {
 
 void CheckIndex(int index, int count)
 {
@@ -12,50 +12,9 @@ void CheckIndex(int index, int count)
         throw EArgumentOutOfRangeException();
 }
 
-}  // namespace
+}  // namespace qxClassesDetail
 
-int TMethodList::Add(const TMethod& AMethod)
-{
-    FMethods.push_back(AMethod);
-    return Count() - 1;
-}
-
-int TMethodList::Remove(const TMethod& AMethod)
-{
-    const int index = IndexOf(AMethod);
-    if (index >= 0)
-        FMethods.erase(FMethods.begin() + index);
-    return index;
-}
-
-void TMethodList::Delete(int AIndex)
-{
-    CheckIndex(AIndex, Count());
-    FMethods.erase(FMethods.begin() + AIndex);
-}
-
-void TMethodList::Clear()
-{
-    FMethods.clear();
-}
-
-int TMethodList::IndexOf(const TMethod& AMethod) const
-{
-    const auto it = std::find(FMethods.begin(), FMethods.end(), AMethod);
-    return it == FMethods.end() ? -1 : int(it - FMethods.begin());
-}
-
-TMethod TMethodList::Get(int Index) const
-{
-    CheckIndex(Index, Count());
-    return FMethods[Index];
-}
-
-void TMethodList::Put(int Index, const TMethod& Value)
-{
-    CheckIndex(Index, Count());
-    FMethods[Index] = Value;
-}
+using qxClassesDetail::CheckIndex;
 
 int TIntegerList::Add(qint32 AValue)
 {

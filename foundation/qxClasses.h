@@ -1,13 +1,19 @@
 #pragma once
-// Base objects and small containers: objects that hand out interfaces without reference counting, method pointers
-// and their multicast list, integer lists and the integer-to-text map.
+// Base objects and small containers: objects that hand out interfaces without reference counting, the multicast
+// list of method pointers, integer lists and the integer-to-text map.
 
+#include "qxMethod.h"
 #include "qxObject.h"
 #include "qxTypes.h"
 
 #include <QString>
-#include <type_traits>
+#include <algorithm>
 #include <vector>
+
+namespace qxClassesDetail {
+// Throws EArgumentOutOfRangeException unless 0 <= index < count.
+void CheckIndex(int index, int count);
+}  // namespace qxClassesDetail
 
 // Answers of QueryInterface.
 inline constexpr qint32 S_OK = 0;
@@ -32,93 +38,60 @@ public:
 // Base of records, sort descriptions, grid settings and other objects that implement interfaces.
 class TNoRefInterfacedObject : public TObject, public TNoRefInterfaced {};
 
-// A method pointer: the code to run and the object it runs on. Two are the same method when both are equal, so a
-// listener can be removed again by the pointer it was added with.
-struct TMethod {
-    void (*Code)() = nullptr;
-    void* Data = nullptr;
-
-    explicit operator bool() const { return Code != nullptr; }
-    // Equal code and equal object (TqxUtils::SameMethod).
-    bool operator==(const TMethod& other) const { return Code == other.Code && Data == other.Data; }
-
-    // The member function AMember (returning void) bound to AObject: TMethod::Of<&TFoo::OnFree>(this).
-    template <auto AMember, class C>
-    static TMethod Of(C* AObject);
-
-    // Calls the method with its own parameter types spelled out: m.Invoke<TObject*>(sender).
-    template <class... Params>
-    void Invoke(std::type_identity_t<Params>... args) const;
-
-private:
-    template <class... Params>
-    static const void* SignatureTag()
-    {
-        static const char tag = 0;
-        return &tag;
-    }
-    template <class T>
-    struct TMemberTraits;
-    template <class C, class... P>
-    struct TMemberTraits<void (C::*)(P...)> {
-        using Class = C;
-        template <auto M>
-        static void Call(void* data, P... args)
-        {
-            (static_cast<C*>(data)->*M)(args...);
-        }
-        static const void* Tag() { return SignatureTag<P...>(); }
-    };
-    template <class C, class... P>
-    struct TMemberTraits<void (C::*)(P...) const> {
-        using Class = const C;
-        template <auto M>
-        static void Call(void* data, P... args)
-        {
-            (static_cast<const C*>(data)->*M)(args...);
-        }
-        static const void* Tag() { return SignatureTag<P...>(); }
-    };
-
-    const void* FSignature = nullptr;  // checked by Invoke in debug builds; not part of the identity
-};
-
-template <auto AMember, class C>
-TMethod TMethod::Of(C* AObject)
-{
-    using Traits = TMemberTraits<decltype(AMember)>;
-    TMethod m;
-    m.Code = reinterpret_cast<void (*)()>(&Traits::template Call<AMember>);
-    // The object as the member's own class: a base that is not the first one sits at another address.
-    typename Traits::Class* object = AObject;
-    m.Data = const_cast<void*>(static_cast<const void*>(object));
-    m.FSignature = Traits::Tag();
-    return m;
-}
-
-template <class... Params>
-void TMethod::Invoke(std::type_identity_t<Params>... args) const
-{
-    Q_ASSERT_X(FSignature == SignatureTag<Params...>(), "TMethod::Invoke", "called with another signature");
-    reinterpret_cast<void (*)(void*, Params...)>(Code)(Data, args...);
-}
-
-// Method pointers in order, duplicates allowed: the listeners of a multicast notification.
+// Method pointers (TqxMethod of the same parameters) in order, duplicates allowed: the listeners of a multicast
+// notification. Two are the same method when object and code are (TqxUtils::SameMethod).
+template <class... Args>
 class TMethodList : public TObject {
 public:
-    int Add(const TMethod& AMethod);
+    using TItem = TqxMethod<Args...>;
+
+    int Add(const TItem& AMethod)
+    {
+        FMethods.push_back(AMethod);
+        return Count() - 1;
+    }
     // Removes the first equal entry; its former index, -1 when absent.
-    int Remove(const TMethod& AMethod);
-    void Delete(int AIndex);
-    void Clear();
-    int IndexOf(const TMethod& AMethod) const;
+    int Remove(const TItem& AMethod)
+    {
+        const int index = IndexOf(AMethod);
+        if (index >= 0)
+            FMethods.erase(FMethods.begin() + index);
+        return index;
+    }
+    void Delete(int AIndex)
+    {
+        qxClassesDetail::CheckIndex(AIndex, Count());
+        FMethods.erase(FMethods.begin() + AIndex);
+    }
+    void Clear() { FMethods.clear(); }
+    int IndexOf(const TItem& AMethod) const
+    {
+        const auto it = std::find(FMethods.begin(), FMethods.end(), AMethod);
+        return it == FMethods.end() ? -1 : int(it - FMethods.begin());
+    }
     // Range-checked: a bad index throws EArgumentOutOfRangeException.
-    TMethod Get(int Index) const;
-    void Put(int Index, const TMethod& Value);
+    TItem Get(int Index) const
+    {
+        qxClassesDetail::CheckIndex(Index, Count());
+        return FMethods[size_t(Index)];
+    }
+    void Put(int Index, const TItem& Value)
+    {
+        qxClassesDetail::CheckIndex(Index, Count());
+        FMethods[size_t(Index)] = Value;
+    }
     int Count() const { return int(FMethods.size()); }
+    // Calls every method in order, as the list stood when the call began: a method may add or remove listeners,
+    // or even free the list.
+    void Call(Args... args) const
+    {
+        const std::vector<TItem> methods = FMethods;
+        for (const TItem& method : methods)
+            method(std::forward<Args>(args)...);
+    }
 
 private:
-    std::vector<TMethod> FMethods;
+    std::vector<TItem> FMethods;
 };
 
 // 32-bit signed integers in order.

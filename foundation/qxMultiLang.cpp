@@ -3,6 +3,7 @@
 #include "KdRSStore.h"
 #include "qxLanguageEnvironment.h"
 #include "qxRSStore.h"
+#include "qxSoleSlot.h"
 #include "qxWinLangID.h"
 
 #include <QDir>
@@ -12,12 +13,6 @@ namespace {
 
 const QString EnglishFile = QStringLiteral("English.lng");
 const QString CrLfMark = QStringLiteral("{CrLf}");
-
-std::unique_ptr<TqxMultiLang>& SoleHolder()
-{
-    static std::unique_ptr<TqxMultiLang> sole;
-    return sole;
-}
 
 bool SameName(const QString& a, const QString& b)
 {
@@ -60,15 +55,12 @@ TqxMultiLang& TqxMultiLang::Sole()
 
 TqxMultiLang* TqxMultiLang::Sole(bool ACreate)
 {
-    auto& sole = SoleHolder();
-    if (!sole && ACreate)
-        sole.reset(new TqxMultiLang);
-    return sole.get();
+    return TqxSoleSlot<TqxMultiLang>::Get(ACreate, [] { return new TqxMultiLang; });
 }
 
 void TqxMultiLang::FreeSole()
 {
-    SoleHolder().reset();
+    TqxSoleSlot<TqxMultiLang>::Free();
 }
 
 void FinalizeLocalization()

@@ -3,8 +3,7 @@
 #include "qxFormat.h"
 #include "qxMultiLang.h"
 #include "qxRSCatalogue.h"
-
-#include <memory>
+#include "qxSoleSlot.h"
 
 namespace {
 
@@ -12,12 +11,6 @@ const TRSCatalogue& Catalogue()
 {
     static const TRSCatalogue catalogue(QxRSStoreTexts());
     return catalogue;
-}
-
-std::unique_ptr<TqxRSStore>& SoleHolder()
-{
-    static std::unique_ptr<TqxRSStore> sole;
-    return sole;
 }
 
 // The one property whose key differs from its name.
@@ -35,15 +28,12 @@ TqxRSStore& TqxRSStore::Sole()
 
 TqxRSStore* TqxRSStore::Sole(bool ACreate)
 {
-    auto& sole = SoleHolder();
-    if (!sole && ACreate)
-        sole.reset(new TqxRSStore);
-    return sole.get();
+    return TqxSoleSlot<TqxRSStore>::Get(ACreate, [] { return new TqxRSStore; });
 }
 
 void TqxRSStore::FreeSole()
 {
-    SoleHolder().reset();
+    TqxSoleSlot<TqxRSStore>::Free();
 }
 
 QString TqxRSStore::Get(const QString& key) const

@@ -21,6 +21,7 @@ const TRSEntry Entries[] = {
     {u"ErrorFileFormat", u"The file format is not supported."},
     {u"ErrorImageFormat", u"The image format is not supported."},
     {u"CloseOtherProgramBeforeOpenFileFmt", u"The file '%0:s' could not be opened. If another application is using this file, please close it and try again."},
+    {u"ConfirmOpenLinkFmt", u"Do you want to open \"%s\"?"},
     {u"CannotOpenRemoteFile", u"Sorry, the software cannot open the files in remote folders, please copy them to the local folders and open them again."},
     {u"RecordHasDeletedByOtherUser", u"This item has been deleted by other user."},
     {u"SomeRecordsHasDeletedByOtherUser", u"Some items have been deleted by other user."},

@@ -45,7 +45,7 @@ bool OpenOnDesktop(const QUrl& AUrl);
 using TDesktopOpener = std::function<bool(const QUrl&)>;
 void SetDesktopOpener(TDesktopOpener AOpener);
 // Asks the user whether a link or path of another kind may be opened; without it such links stay closed.
-// The message-box layer installs it.
+// RegisterFoundation installs a Yes/No question (No the default).
 using TConfirmOpenHook = std::function<bool(const QString& ATarget)>;
 void SetConfirmOpenHook(TConfirmOpenHook AHook);
 

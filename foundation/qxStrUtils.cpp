@@ -366,18 +366,23 @@ bool AllIsLatin1(const QString& AText)
     return true;
 }
 
+QString Trim(QStringView AStr)
+{
+    qsizetype begin = 0;
+    qsizetype end = AStr.size();
+    while (begin < end && AStr[begin].unicode() <= u' ')
+        ++begin;
+    while (end > begin && AStr[end - 1].unicode() <= u' ')
+        --end;
+    return AStr.mid(begin, end - begin).toString();
+}
+
 QString GetFirstLine(const QString& ALines)
 {
     const qsizetype lf = ALines.indexOf(QLatin1Char('\n'));
     if (lf < 0)
         return ALines;
-    qsizetype begin = 0;
-    qsizetype end = lf;
-    while (begin < end && ALines[begin].unicode() <= u' ')
-        ++begin;
-    while (end > begin && ALines[end - 1].unicode() <= u' ')
-        --end;
-    return ALines.mid(begin, end - begin);
+    return Trim(QStringView(ALines).left(lf));
 }
 
 QString GetDisplayText(const QString& AText, int AMaxLen)

@@ -59,6 +59,8 @@ int IndexOfAny(const QString& Str, const TStringDynArray& AnyOf, int StartIndex 
 bool ContainsMultiByteChar(const QString& AStr);
 bool ContainsNonPrintChar(const QString& AStr);
 bool AllIsLatin1(const QString& AText);
+// Without leading and trailing blanks and control characters (every character up to the blank).
+QString Trim(QStringView AStr);
 // The text before the first line feed, trimmed of blanks and control characters; a text without one as it is.
 QString GetFirstLine(const QString& ALines);
 // At most AMaxLen characters, followed by "…" when cut.

@@ -4,6 +4,7 @@
 #include "qxDateUtils.h"
 #include "qxFileUtils.h"
 #include "qxIniFile.h"
+#include "qxSoleSlot.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -23,25 +24,19 @@ QString& CipherKeySetting()
     return key;
 }
 
-std::unique_ptr<TTwOptions>& SoleHolder()
-{
-    static std::unique_ptr<TTwOptions> sole;
-    return sole;
-}
-
 }  // namespace
 
 TTwOptions& TTwOptions::Sole() { return *Sole(true); }
 
 TTwOptions* TTwOptions::Sole(bool ACreate)
 {
-    auto& sole = SoleHolder();
-    if (!sole && ACreate)
-        sole = std::make_unique<TTwOptions>();
-    return sole.get();
+    return TqxSoleSlot<TTwOptions>::Get(ACreate, [] { return new TTwOptions; });
 }
 
-void TTwOptions::FreeSole() { SoleHolder().reset(); }
+void TTwOptions::FreeSole()
+{
+    TqxSoleSlot<TTwOptions>::Free();
+}
 
 TTwOptions::TTwOptions()
     : FIniFile(std::make_unique<TqxIniFile>(TFileUtils::GetTarvinSoftwareOptionsFile(), TIniMode::tiomWriteThrough))
@@ -157,6 +152,19 @@ void TTwOptions::SetDefaultSYSDBAPassword(const QString& AValue) { WriteCiphered
 
 bool TTwOptions::FB21UpgradedToFB25Done() const { return ReadBool(General, QStringLiteral("FB21UpgradedToFB25Done"), false); }
 void TTwOptions::SetFB21UpgradedToFB25Done(bool AValue) { WriteBool(General, QStringLiteral("FB21UpgradedToFB25Done"), AValue); }
+
+QString TTwOptions::AddressServiceURL() const
+{
+    QString url = ReadString(General, QStringLiteral("AddressServiceURL")).trimmed();
+    if (!url.isEmpty() && !url.endsWith('/'))
+        url += '/';
+    return url;
+}
+
+void TTwOptions::SetAddressServiceURL(const QString& AValue)
+{
+    WriteString(General, QStringLiteral("AddressServiceURL"), AValue);
+}
 
 QString TTwOptions::TwServerEmail() const { return ReadHex(TwServer, QStringLiteral("Email")); }
 void TTwOptions::SetTwServerEmail(const QString& AValue) { WriteHex(TwServer, QStringLiteral("Email"), AValue); }

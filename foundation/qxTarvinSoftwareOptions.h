@@ -58,6 +58,10 @@ public:
     void SetDefaultSYSDBAPassword(const QString& AValue);
     bool FB21UpgradedToFB25Done() const;
     void SetFB21UpgradedToFB25Done(bool AValue);
+    // The base address of the maker's address service (ends with "/"), which the server manager publishes to and
+    // the connect dialog reads from. A setting, empty until one is stored: then nothing is sent anywhere.
+    QString AddressServiceURL() const;
+    void SetAddressServiceURL(const QString& AValue);
 
     QString TwServerEmail() const;
     void SetTwServerEmail(const QString& AValue);

@@ -36,7 +36,9 @@ bool SameValue(const QByteArray& AStream1, const QByteArray& AStream2);
 bool SameValue(const QVariant& AValue1, const QVariant& AValue2);
 // Variant equality that answers false for arrays (lists, byte arrays) and where the comparison would raise.
 bool SafeVarSameValue(const QVariant& AValue1, const QVariant& AValue2);
-inline bool SameMethod(const TMethod& AMethod1, const TMethod& AMethod2)
+// Same object and same code.
+template <class... Args>
+bool SameMethod(const TqxMethod<Args...>& AMethod1, const TqxMethod<Args...>& AMethod2)
 {
     return AMethod1 == AMethod2;
 }

@@ -377,10 +377,8 @@ void TqxWindowLocalizer::GenerateLanguageFile(QObject* AWindow)
 
 QList<QWidget*> TqxWindowLocalizer::ExistingForms() const
 {
-    QList<QWidget*> forms;
-    for (TqxBaseForm* form : TqxBaseForm::ExistingForms())
-        forms << form;
-    return forms;
+    const QList<TqxBaseForm*> forms = TqxBaseForm::ExistingForms();
+    return {forms.begin(), forms.end()};
 }
 
 void TqxWindowLocalizer::LocalizeForm(QWidget* AForm)
@@ -393,10 +391,8 @@ void TqxWindowLocalizer::LocalizeForm(QWidget* AForm)
 
 QList<QObject*> TqxWindowLocalizer::ExistingDataModules() const
 {
-    QList<QObject*> modules;
-    for (TqxBaseDataModule* module : TqxBaseDataModule::ExistingDataModules())
-        modules << module;
-    return modules;
+    const QList<TqxBaseDataModule*> modules = TqxBaseDataModule::ExistingDataModules();
+    return {modules.begin(), modules.end()};
 }
 
 void TqxWindowLocalizer::LocalizeDataModule(QObject* ADataModule)

@@ -2,6 +2,7 @@
 
 #include "FileOptions.h"
 #include "FirebirdKeyGenerator.h"
+#include "GridViewSetting.h"
 #include "KdDBFileBase.h"
 #include "KdDataMapperBase.h"
 #include "KdDataSchema.h"
@@ -12,6 +13,7 @@ void RegisterPersistence()
     TMapperRegistry::RegisterDefaultMapperClass(TMapperRegistry::MapperClass<TKdDataMapper>());
     TKeyGeneratorBase::RegisterSoleClass<TFirebirdKeyGenerator>();
     TDomainNotificationMgr::Sole();
+    TGridViewSetting::SetSortInfoFactory([] { return std::make_unique<TDataSetSortInfo>(); });
     TqxDataSchema::RegisterSoleClass<TKdDataSchema>();
     SetKdConnectionGetter([]() -> TqxConnectionBase* {
         TKdDBFileBase* file = TKdDBFileBase::Sole(false);

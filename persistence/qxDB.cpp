@@ -228,6 +228,12 @@ QString TqxConnectionBase::StrToSQL(const QString& value)
 QString TqxConnectionBase::WideStrToSQL(const QString& value) { return StrToSQL(value); }
 QString TqxConnectionBase::DateTimeToFilterSQL(TDateTime value) { return DateTimeToSQL(value); }
 QString TqxConnectionBase::GetTopClause() { return QStringLiteral("TOP"); }
+
+QString TqxConnectionBase::EmptySelectSQL(const QString& tableName, const QString& columns)
+{
+    return QStringLiteral("SELECT %1 0 %2 FROM %3").arg(GetTopClause(), columns, tableName);
+}
+
 QString TqxConnectionBase::GetWildcardOfZeroOrMoreCharacters() { return QStringLiteral("%"); }
 QString TqxConnectionBase::GetWildcardOfOneCharacter() { return QStringLiteral("_"); }
 QString TqxConnectionBase::GetEscapeCharacter() { return QStringLiteral("\\"); }

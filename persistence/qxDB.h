@@ -284,6 +284,9 @@ public:
     virtual QString DateTimeToSQL(TDateTime value) = 0;
     virtual QString DateTimeToFilterSQL(TDateTime value);
     virtual QString GetTopClause();
+    // A SELECT of the table's columns that answers no rows and reads none: a row limit of 0, since a false
+    // condition ("WHERE 1<>1") still walks the whole table.
+    QString EmptySelectSQL(const QString& tableName, const QString& columns = QStringLiteral("*"));
     virtual QString GetWildcardOfZeroOrMoreCharacters();
     virtual QString GetWildcardOfOneCharacter();
     virtual QString GetEscapeCharacter();

@@ -62,7 +62,7 @@ IDataSetSourcePtr FindByFieldValue(TqxConnectionBase& conn, const QString& table
 IDataSetSourcePtr FindByKeys(TqxConnectionBase& conn, const QString& tableName, const QString& keyFieldName,
                              const QList<int>& keys, TqxDataSetType dataSetType, const QString& columns)
 {
-    const QString emptySql = Format(QStringLiteral("SELECT %1:s FROM %0:s WHERE 1<>1"), {tableName, columns});
+    const QString emptySql = conn.EmptySelectSQL(tableName, columns);
     const QString pattern = Format(QStringLiteral("SELECT %2:s FROM %0:s WHERE %1:s IN ("),
                                    {tableName, keyFieldName, columns}) +
                             QStringLiteral("%s)");

@@ -4,17 +4,21 @@
 #include "qxDataSchema.h"
 #include "qxDomainBase.h"
 #include "qxDomainNotificationMgr.h"
+#include "UIUtils.h"
+#include "qxForms.h"
 #include "qxFormat.h"
-#include "qxFoundationStandIns.h"
+#include "qxMessageForm.h"
 #include "qxPluggableSole.h"
 #include "qxRSStore.h"
 #include "qxValueUtils.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QStringList>
+#include <QThread>
+#include <exception>
 #include <mutex>
 
-using TqxPersistStandIn::RunBehindWaitMessage;
 using TqxUtils::InvalidID;
 
 namespace {
@@ -111,6 +115,33 @@ void WithDecodeAfter(TDomainObject& object, F&& write)
     object.DecodeDataHolder();
 }
 
+// `work` runs behind the library's message form (information, no buttons, owned by the active form), from its
+// timer once it shows, under the busy cursor. An error of the work closes the form and reaches the caller: left to
+// the form, it would be reported and the work run again behind a window the user cannot close. Off the main thread
+// (a background job's save), or without windows, the work just runs.
+void RunBehindWaitMessage(const QString& message, const std::function<void()>& work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication*>(app) || QThread::currentThread() != app->thread()) {
+        work();
+        return;
+    }
+    std::exception_ptr error;
+    ShowMessageForm(TUIUtils::GetOwner(nullptr, TUIUtils::aoActiveForm), message, TMsgDlgType::mtInformation, {},
+                    [&](TqxMessageForm* form, bool&, int&) {
+                        TUIUtils::TBusyCursor busy;
+                        form->setCursor(Qt::WaitCursor);
+                        Application::ProcessMessages();
+                        try {
+                            work();
+                        } catch (...) {
+                            error = std::current_exception();
+                        }
+                    });
+    if (error)
+        std::rethrow_exception(error);
+}
+
 }  // namespace
 
 IDataMapperSourcePtr TDataMapper::GetDataMapper(TDomainClass domainClass)
@@ -192,7 +223,7 @@ void TDataMapper::DoUpdate(TDomainObject& object)
             throw EqxDBException(
                 TqxRSStore::Sole().Get(QStringLiteral("RecordHasDeletedByOtherUser")));
         row->Edit();
-        CopyColumns(holder, *row, [&](const TqxField& s) { return !object.FieldChangedSinceSave(s); });
+        CopyDataHolder(holder, *row, true);
         row->Post();
     });
 }
@@ -230,8 +261,9 @@ void TDataMapper::Save(TDomainObject& object)
             });
         }
         committed = true;
-        if (!conn.IsOnlineDataSet(*object.DataHolder()))
-            object.RememberSavedValues();
+        // An offline holder's data set was never written itself: without this, each later update would write
+        // earlier changes again over whatever other users saved since.
+        object.DataHolder()->DataSet().MarkRowStored();
         object.SetModified(false);
         object.EnsureEditMode();
     } catch (...) {

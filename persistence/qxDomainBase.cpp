@@ -4,7 +4,6 @@
 #include "qxDataMapperBase.h"
 #include "qxDataSchema.h"
 #include "qxDateUtils.h"
-#include "qxFieldValue.h"
 #include "qxRSStore.h"
 
 #include <algorithm>
@@ -12,14 +11,6 @@
 using TqxUtils::InvalidID;
 
 namespace {
-
-template <class T>
-void RemoveFirst(std::vector<T>& items, const T& item)
-{
-    auto it = std::find(items.begin(), items.end(), item);
-    if (it != items.end())
-        items.erase(it);
-}
 
 QString SchemaTablePrefix()
 {
@@ -117,8 +108,7 @@ TDomainObject::~TDomainObject()
     // An object freed without its deleter still tells its listeners and lets go of the holder's events.
     if (!FBeforeDestructionDone) {
         FBeforeDestructionDone = true;
-        for (const TDomainNotifyEvent& listener : std::vector<TDomainNotifyEvent>(FFreeListeners))
-            listener(*this);
+        FFreeListeners.Call(*this);
     }
     ReleaseHolder();
 }
@@ -130,8 +120,7 @@ void TDomainObject::BeforeDestruction()
     FBeforeDestructionDone = true;
     if (!FReadOnly)
         RegisterObservers(false);
-    for (const TDomainNotifyEvent& listener : std::vector<TDomainNotifyEvent>(FFreeListeners))
-        listener(*this);
+    FFreeListeners.Call(*this);
 }
 
 void TDomainObject::ReleaseHolder()
@@ -217,14 +206,12 @@ void TDomainObject::HookAfterScroll()
 
 void TDomainObject::HolderAfterScroll(TqxDataSet& dataSet)
 {
-    FSavedValues.clear();
     if (FOldDataHolderAfterScroll)
         FOldDataHolderAfterScroll(dataSet);
     if (FDataHolder)
         DataHolderScrolled();
     FPreGeneratedKey = InvalidID;
-    for (const TDomainNotifyEvent& listener : std::vector<TDomainNotifyEvent>(FDataSetAfterScrollListeners))
-        listener(*this);
+    FDataSetAfterScrollListeners.Call(*this);
 }
 
 int TDomainObject::Key() const
@@ -277,22 +264,6 @@ void TDomainObject::DomainDeleted(TDomainObject*) {}
 void TDomainObject::SetDataHolder(IDataSetSourcePtr dataHolder)
 {
     FDataHolder = std::move(dataHolder);
-    FSavedValues.clear();
-}
-
-bool TDomainObject::FieldChangedSinceSave(const TqxField& field) const
-{
-    if (FSavedValues.empty() || &field.DataSet() != HolderDataSet())
-        return field.IsModified();
-    return !SameFieldValue(field.Value(), FSavedValues[std::size_t(field.Index())]);
-}
-
-void TDomainObject::RememberSavedValues()
-{
-    FSavedValues.clear();
-    if (TqxDataSet* dataSet = HolderDataSet())
-        for (const auto& field : dataSet->Fields())
-            FSavedValues.push_back(field->Value());
 }
 
 void TDomainObject::PrepareForSave()
@@ -426,7 +397,10 @@ void TDomainObject::UnRegisterMutexFieldOnChanges(const TFieldOnChangeProc& fiel
 {
     if (!FFieldOnChangeInfos)
         return;
-    RemoveFirst(FFieldOnChangeInfos->MutexPairs, std::make_pair(fieldOnChange1, fieldOnChange2));
+    auto& pairs = FFieldOnChangeInfos->MutexPairs;
+    const auto it = std::find(pairs.begin(), pairs.end(), std::make_pair(fieldOnChange1, fieldOnChange2));
+    if (it != pairs.end())
+        pairs.erase(it);
 }
 
 void TDomainObject::AddFieldValueChangedListener(const QString& fieldName, std::function<void()> proc)
@@ -449,7 +423,7 @@ void TDomainObject::FieldChanged(TqxField& field)
             if (info.Field != &field || !FFieldOnChangeInfos)
                 continue;
             auto& disabled = FFieldOnChangeInfos->DisabledFieldOnChanges;
-            if (std::find(disabled.begin(), disabled.end(), info.FieldOnChange) != disabled.end())
+            if (disabled.IndexOf(info.FieldOnChange) >= 0)
                 continue;
             std::vector<TFieldOnChangeProc> partners;
             for (const auto& [first, second] : FFieldOnChangeInfos->MutexPairs) {
@@ -458,7 +432,8 @@ void TDomainObject::FieldChanged(TqxField& field)
                 else if (second == info.FieldOnChange)
                     partners.push_back(first);
             }
-            disabled.insert(disabled.end(), partners.begin(), partners.end());
+            for (const TFieldOnChangeProc& p : partners)
+                disabled.Add(p);
             struct TReEnable {
                 TDomainObject* Self;
                 const std::vector<TFieldOnChangeProc>& Partners;
@@ -466,7 +441,7 @@ void TDomainObject::FieldChanged(TqxField& field)
                 {
                     if (Self->FFieldOnChangeInfos)
                         for (const TFieldOnChangeProc& p : Partners)
-                            RemoveFirst(Self->FFieldOnChangeInfos->DisabledFieldOnChanges, p);
+                            Self->FFieldOnChangeInfos->DisabledFieldOnChanges.Remove(p);
                 }
             } reEnable{this, partners};
             info.FieldOnChange();
@@ -481,22 +456,22 @@ void TDomainObject::FieldChanged(TqxField& field)
 
 void TDomainObject::RegisterDataSetAfterScroll(const TDomainNotifyEvent& event)
 {
-    FDataSetAfterScrollListeners.push_back(event);
+    FDataSetAfterScrollListeners.Add(event);
 }
 
 void TDomainObject::UnRegisterDataSetAfterScroll(const TDomainNotifyEvent& event)
 {
-    RemoveFirst(FDataSetAfterScrollListeners, event);
+    FDataSetAfterScrollListeners.Remove(event);
 }
 
 void TDomainObject::FreeNotification(const TDomainNotifyEvent& event)
 {
-    FFreeListeners.push_back(event);
+    FFreeListeners.Add(event);
 }
 
 void TDomainObject::RemoveFreeNotification(const TDomainNotifyEvent& event)
 {
-    RemoveFirst(FFreeListeners, event);
+    FFreeListeners.Remove(event);
 }
 
 TqxField& TDomainObject::FieldByName(const QString& fieldName) const

@@ -136,11 +136,6 @@ public:
     // Save with every exception swallowed.
     void SafeSave();
 
-    // A column changed since the mapper last saved the row (since it was loaded, before the first save).
-    bool FieldChangedSinceSave(const TqxField& field) const;
-    // The mapper saved the row: its values now count as stored. An online holder's data set knows that itself.
-    void RememberSavedValues();
-
     bool IsNew() const { return Key() == TqxUtils::InvalidID; }
     // The holder is in edit or insert state, or has a current row.
     bool IsEffective() const;
@@ -172,6 +167,8 @@ public:
 
 protected:
     friend struct TDomainObjectDeleter;
+    // Tells its current-row object that the row it sits on was overwritten.
+    friend class TDomainDataSetEx;
     template <class T, class Base>
     friend class TDomainMetaOf;
 
@@ -212,7 +209,7 @@ private:
     struct TFieldOnChangeInfos {
         std::vector<TFieldOnChangeInfo> Infos;
         std::vector<std::pair<TFieldOnChangeProc, TFieldOnChangeProc>> MutexPairs;
-        std::vector<TFieldOnChangeProc> DisabledFieldOnChanges;
+        TMethodList<> DisabledFieldOnChanges;
     };
 
     void FieldChanged(TqxField& field);
@@ -231,13 +228,9 @@ private:
     int FDisableFieldOnChangeCount = 0;
     TDataSetNotifyEvent FOldDataHolderAfterScroll;
     bool FHookedAfterScroll = false;
-    std::vector<TDomainNotifyEvent> FDataSetAfterScrollListeners;
-    std::vector<TDomainNotifyEvent> FFreeListeners;
+    TMethodList<TDomainObject&> FDataSetAfterScrollListeners;
+    TMethodList<TDomainObject&> FFreeListeners;
     bool FBeforeDestructionDone = false;
-    // An offline holder keeps the values it was loaded with as its stored ones until its data set is written,
-    // which a mapper never does: without these, each later update would write earlier changes again over
-    // whatever other users saved since.
-    std::vector<QVariant> FSavedValues;
 };
 
 // The meta class of record class T; Base is the meta class whose class operations T keeps (T::TMeta).

@@ -4,6 +4,7 @@
 #include "qxFbDataSet.h"
 #include "qxFirebirdEventAlerter.h"
 #include "qxFirebirdUserManager.h"
+#include "qxDBDataSetUtils.h"
 #include "qxDBUtils.h"
 #include "qxFileUtils.h"
 #include "qxRSStore.h"
@@ -53,15 +54,6 @@ QString GeneratorIdentifier(const QString& name)
 }
 
 // Controls of a data set stay quiet while it is reopened or re-sorted.
-class TControlsDisabled {
-public:
-    explicit TControlsDisabled(TqxDataSet& ds) : FDataSet(ds) { FDataSet.DisableControls(); }
-    ~TControlsDisabled() { FDataSet.EnableControls(); }
-
-private:
-    TqxDataSet& FDataSet;
-};
-
 TFbDataSet& FbDataSetOf(IDataSetSource& source)
 {
     auto* ds = dynamic_cast<TFbDataSet*>(&source.DataSet());
@@ -326,7 +318,7 @@ IDataSetSourcePtr TqxFIBConnection::OpenDataSet(const QString& sql, TqxDataSetTy
 
 std::unique_ptr<TqxDataSet> TqxFIBConnection::CreateTableDataSet(const QString& tableName, bool online)
 {
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE 1<>1").arg(tableName);
+    const QString sql = EmptySelectSQL(tableName);
     return Guarded([&]() { return NewDataSet(sql, online ? dstOnline : dstOffline); });
 }
 
@@ -342,7 +334,7 @@ bool TqxFIBConnection::IsOnlineDataSet(TqxDataSet& dataSet)
 void TqxFIBConnection::ReQuery(IDataSetSource& dataSetSource, const QString& sql)
 {
     TFbDataSet& ds = FbDataSetOf(dataSetSource);
-    TControlsDisabled quiet(ds);
+    TDataSetControlsDisabled quiet(ds);
     Guarded([&]() {
         ds.Close();
         ds.SetSelectSQL(sql);
@@ -366,7 +358,7 @@ void TqxFIBConnection::ReSort(IDataSetSource& dataSetSource, const QString& sort
             fields.append({item, false});
     }
     TqxDataSet& ds = dataSetSource.DataSet();
-    TControlsDisabled quiet(ds);
+    TDataSetControlsDisabled quiet(ds);
     if (reQuery)
         Guarded([&]() {
             if (auto* fb = dynamic_cast<TFbDataSet*>(&ds))

@@ -14,14 +14,12 @@ void TFirebirdEventAlerter::RegisterEvents(const QStringList& eventNames, const 
 {
     bool added = false;
     for (const QString& name : eventNames) {
-        const QString key = name.toUpper();
-        auto it = FEventNames.find(key);
-        if (it == FEventNames.end()) {
-            it = FEventNames.insert(key, {});
+        const auto [it, isNew] = FEventNames.try_emplace(name.toUpper());
+        if (isNew) {
             FNameOrder << name;
             added = true;
         }
-        it->push_back(handler);
+        it->second.Add(handler);
     }
     if (added)
         UpdateListener();
@@ -35,10 +33,8 @@ void TFirebirdEventAlerter::UnregisterEvents(const QStringList& eventNames, cons
         auto it = FEventNames.find(key);
         if (it == FEventNames.end())
             continue;
-        auto found = std::find(it->begin(), it->end(), handler);
-        if (found != it->end())
-            it->erase(found);
-        if (it->empty()) {
+        it->second.Remove(handler);
+        if (it->second.Count() == 0) {
             FEventNames.erase(it);
             FNameOrder.removeIf([&](const QString& n) { return n.toUpper() == key; });
             removed = true;
@@ -73,8 +69,6 @@ void TFirebirdEventAlerter::Alert(const QString& eventName)
     auto it = FEventNames.find(eventName.toUpper());
     if (it == FEventNames.end())
         return;
-    // A handler may unregister itself or others while the list is walked.
-    const std::vector<TqxProc> handlers = *it;
-    for (const TqxProc& handler : handlers)
-        handler();
+    // A handler may unregister itself or others meanwhile.
+    it->second.Call();
 }

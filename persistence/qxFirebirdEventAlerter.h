@@ -2,11 +2,11 @@
 // Handlers of Firebird database events by name (names compared ignoring letter case), called on the main thread
 // in the order they registered. Created by the connection on first request and owned by it.
 
+#include "qxClasses.h"
 #include "qxDB.h"
 
-#include <QHash>
+#include <map>
 #include <memory>
-#include <vector>
 
 class TFbDatabase;
 class TFbEventListener;
@@ -34,6 +34,6 @@ private:
     TFbDatabase& FDatabase;
     std::unique_ptr<TFbEventListener> FFIBEventAlerter;
     // Upper-case name to its handlers; a name is here exactly while it has a handler.
-    QHash<QString, std::vector<TqxProc>> FEventNames;
+    std::map<QString, TMethodList<>> FEventNames;
     QStringList FNameOrder;  // the names as first registered, in that order
 };

@@ -41,6 +41,12 @@ public:
     EArgumentOutOfRangeException() : Exception(QStringLiteral("Argument out of range")) {}
 };
 
+// A list operation the list's state does not allow, such as popping an empty stack.
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A file or stream could not be opened, read or written.
 class EInOutError : public Exception {
 public:

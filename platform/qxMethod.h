@@ -15,13 +15,11 @@ public:
     TqxMethod(std::nullptr_t) {}
 
     // A member function of an object: equal to another handler of the same object and the same member function.
-    template <class T>
-    TqxMethod(T* object, void (T::*method)(Args...))
-        : FObject(object), FProc([object, method](Args... args) { (object->*method)(std::forward<Args>(args)...); })
+    // The object counts as the member's own class, so a member of a base that is not the first one runs on that
+    // base, and handlers made through the derived and the base pointer are equal.
+    template <class T, class C, class = std::enable_if_t<std::is_base_of_v<C, T>>>
+    TqxMethod(T* object, void (C::*method)(Args...)) : TqxMethod(static_cast<C*>(object), method, 0L)
     {
-        static_assert(sizeof(method) <= sizeof(FCode), "member function pointer too large");
-        std::memcpy(FCode.data(), &method, sizeof(method));
-        FHasCode = true;
     }
 
     // Any callable on behalf of an owner; `tag` tells apart several handlers of one owner.
@@ -49,6 +47,15 @@ public:
     }
 
 private:
+    template <class C, class M>
+    TqxMethod(C* object, M method, long)
+        : FObject(object), FProc([object, method](Args... args) { (object->*method)(std::forward<Args>(args)...); })
+    {
+        static_assert(sizeof(method) <= sizeof(FCode), "member function pointer too large");
+        std::memcpy(FCode.data(), &method, sizeof(method));
+        FHasCode = true;
+    }
+
     const void* FObject = nullptr;
     std::function<void(Args...)> FProc;
     std::array<unsigned char, 2 * sizeof(void*)> FCode{};

@@ -62,6 +62,18 @@ private:
     int FUpdateCount = 0;
 };
 
+// The list's updates suspended for the life of the object.
+class TStringsUpdate {
+public:
+    explicit TStringsUpdate(TStrings& strings) : FStrings(strings) { FStrings.BeginUpdate(); }
+    ~TStringsUpdate() { FStrings.EndUpdate(); }
+    TStringsUpdate(const TStringsUpdate&) = delete;
+    TStringsUpdate& operator=(const TStringsUpdate&) = delete;
+
+private:
+    TStrings& FStrings;
+};
+
 class TStringList : public TStrings {
 public:
     // Compares ignoring case unless told; frees the objects of the items it drops when it owns them.

@@ -51,6 +51,14 @@ struct TqxDataSet::TImpl {
         row->Status = status;
         return row;
     }
+
+    // A new row where the insert was begun, made current.
+    void PlaceInserted(std::vector<QVariant> values, TRowStatus status)
+    {
+        const int pos = std::clamp(InsertPos, 0, int(Rows.size()));
+        Rows.insert(Rows.begin() + pos, NewRow(std::move(values), status));
+        Current = pos;
+    }
 };
 
 // ---- TqxField ----
@@ -613,10 +621,7 @@ void TqxDataSet::Post()
     if (FState == dsInsert) {
         if (!FCachedUpdates)
             WriteRow({}, FImpl->Buffer);
-        auto row = FImpl->NewRow(std::move(FImpl->Buffer), FCachedUpdates ? rsInserted : rsUnmodified);
-        const int pos = std::clamp(FImpl->InsertPos, 0, int(FImpl->Rows.size()));
-        FImpl->Rows.insert(FImpl->Rows.begin() + pos, std::move(row));
-        FImpl->Current = pos;
+        FImpl->PlaceInserted(std::move(FImpl->Buffer), FCachedUpdates ? rsInserted : rsUnmodified);
     } else {
         TRow& row = *FImpl->Rows[size_t(FImpl->Current)];
         if (!FCachedUpdates) {
@@ -995,6 +1000,29 @@ void TqxDataSet::AppendRows(TqxDataSet& source)
                 break;
             }
     NotifyLinks(deDataSetChange);
+}
+
+void TqxDataSet::MarkRowStored()
+{
+    CheckActive();
+    if (FState == dsInsert) {
+        FImpl->PlaceInserted(FImpl->Buffer, rsUnmodified);
+        FState = dsEdit;
+        FModified = false;
+        FBof = FEof = false;
+        NotifyLinks(deUpdateState);
+        NotifyLinks(deDataSetChange);
+        return;
+    }
+    if (FImpl->Current < 0 || FImpl->Current >= int(FImpl->Rows.size()))
+        return;
+    TRow& row = *FImpl->Rows[size_t(FImpl->Current)];
+    if (FState == dsEdit) {
+        row.Values = FImpl->Buffer;
+        FModified = false;
+    }
+    row.Original = row.Values;
+    row.Status = rsUnmodified;
 }
 
 // ---- cached updates ----

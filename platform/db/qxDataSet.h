@@ -265,6 +265,11 @@ public:
     // of several queries read as one. `source` is left empty.
     void AppendRows(TqxDataSet& source);
 
+    // The current row's values now count as stored, as if they had just been written, but nothing is written:
+    // old values become the current ones and no change of the row stays pending. An edit stays open; an insert
+    // becomes a stored row that stays open for editing (the row was written by other means, e.g. a mapper).
+    void MarkRowStored();
+
     // Pending changes of a data set with cached updates.
     bool UpdatesPending() const;
     void ApplyUpdates();

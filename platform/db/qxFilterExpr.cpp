@@ -316,31 +316,25 @@ private:
         Advance();
     }
 
-    TNodePtr Or()
+    // A left-associative chain of operands of the next level, joined by the operators `isOperator` accepts; the
+    // node keeps the operator's text.
+    template <class IsOperator>
+    TNodePtr Chain(TNodeKind kind, TNodePtr (TParser::*operand)(), IsOperator isOperator)
     {
-        TNodePtr left = And();
-        while (IsWord("OR")) {
+        TNodePtr left = (this->*operand)();
+        while (isOperator()) {
+            TNodePtr n = MakeNode(kind);
+            n->Op = FTok.Text;
             Advance();
-            TNodePtr n = MakeNode(nkOr);
             n->Args.push_back(std::move(left));
-            n->Args.push_back(And());
+            n->Args.push_back((this->*operand)());
             left = std::move(n);
         }
         return left;
     }
 
-    TNodePtr And()
-    {
-        TNodePtr left = Not();
-        while (IsWord("AND")) {
-            Advance();
-            TNodePtr n = MakeNode(nkAnd);
-            n->Args.push_back(std::move(left));
-            n->Args.push_back(Not());
-            left = std::move(n);
-        }
-        return left;
-    }
+    TNodePtr Or() { return Chain(nkOr, &TParser::And, [this] { return IsWord("OR"); }); }
+    TNodePtr And() { return Chain(nkAnd, &TParser::Not, [this] { return IsWord("AND"); }); }
 
     TNodePtr Not()
     {
@@ -434,31 +428,9 @@ private:
 
     TNodePtr Additive()
     {
-        TNodePtr left = Multiplicative();
-        while (IsOp("+") || IsOp("-") || IsOp("||")) {
-            TNodePtr n = MakeNode(nkArith);
-            n->Op = FTok.Text;
-            Advance();
-            n->Args.push_back(std::move(left));
-            n->Args.push_back(Multiplicative());
-            left = std::move(n);
-        }
-        return left;
+        return Chain(nkArith, &TParser::Multiplicative, [this] { return IsOp("+") || IsOp("-") || IsOp("||"); });
     }
-
-    TNodePtr Multiplicative()
-    {
-        TNodePtr left = Unary();
-        while (IsOp("*") || IsOp("/")) {
-            TNodePtr n = MakeNode(nkArith);
-            n->Op = FTok.Text;
-            Advance();
-            n->Args.push_back(std::move(left));
-            n->Args.push_back(Unary());
-            left = std::move(n);
-        }
-        return left;
-    }
+    TNodePtr Multiplicative() { return Chain(nkArith, &TParser::Unary, [this] { return IsOp("*") || IsOp("/"); }); }
 
     TNodePtr Unary()
     {

@@ -3,6 +3,7 @@
 #include "qxContnrs.h"
 #include "qxException.h"
 #include "qxProcTypes.h"
+#include "qxValueUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -141,29 +142,46 @@ class TWindow : public TObject, public TListener {};
 TEST(MethodList, AMethodOfASecondBaseRunsOnThatBase)
 {
     TWindow window;
-    const TMethod m = TMethod::Of<&TListener::OnEvent>(&window);
-    m.Invoke<int>(5);
+    const TqxMethod<int> m(&window, &TListener::OnEvent);
+    m(5);
     EXPECT_EQ(window.Seen, std::vector<int>{5});
-    EXPECT_EQ(m, TMethod::Of<&TListener::OnEvent>(static_cast<TListener*>(&window)));
+    EXPECT_TRUE(TqxUtils::SameMethod(m, TqxMethod<int>(static_cast<TListener*>(&window), &TListener::OnEvent)));
 }
 
 TEST(MethodList, SameCodeOnAnotherObjectIsAnotherMethod)
 {
     TListener a, b;
-    TMethodList list;
-    const TMethod ma = TMethod::Of<&TListener::OnEvent>(&a);
-    const TMethod mb = TMethod::Of<&TListener::OnEvent>(&b);
+    TMethodList<int> list;
+    const TqxMethod<int> ma(&a, &TListener::OnEvent);
+    const TqxMethod<int> mb(&b, &TListener::OnEvent);
     list.Add(ma);
     list.Add(ma);
     EXPECT_EQ(list.IndexOf(mb), -1);
     EXPECT_EQ(list.Remove(mb), -1);
     list.Put(1, mb);
     for (int i = 0; i < list.Count(); ++i)
-        list.Get(i).Invoke<int>(i + 7);
+        list.Get(i)(i + 7);
     EXPECT_EQ(a.Seen, std::vector<int>{7});
     EXPECT_EQ(b.Seen, std::vector<int>{8});
     EXPECT_EQ(list.Remove(mb), 1);
     EXPECT_THROW(list.Get(1), EArgumentOutOfRangeException);
+}
+
+TEST(MethodList, ACallReachesTheListenersOfItsStartWhileOneRemovesAnother)
+{
+    TMethodList<int> list;
+    TListener later;
+    const TqxMethod<int> removed(&later, &TListener::OnEvent);
+    std::vector<int> first;
+    list.Add(TqxMethod<int>(&list, [&](int value) {
+        first.push_back(value);
+        list.Remove(removed);
+    }));
+    list.Add(removed);
+    list.Call(3);
+    list.Call(4);
+    EXPECT_EQ(first, (std::vector<int>{3, 4}));
+    EXPECT_EQ(later.Seen, std::vector<int>{3});
 }
 
 TEST(IntegerList, RemovesFirstOccurrenceAndChecksRange)

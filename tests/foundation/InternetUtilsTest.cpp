@@ -1,77 +1,13 @@
 #include "qxInternetUtils.h"
 
+#include "HttpTestServer.h"
 #include "TestSupport.h"
 #include "qxAnsi.h"
 
-#include <QMap>
-#include <QPointer>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
-
-// A small HTTP server on 127.0.0.1 answering each path with a script of writes, pauses and a close.
-class THttpTestServer : public QTcpServer {
-public:
-    struct TStep {
-        QByteArray Bytes;
-        int PauseMs = 0;  // before these bytes
-        bool Close = false;
-    };
-    QMap<QByteArray, QList<TStep>> Routes;
-
-    THttpTestServer()
-    {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = nextPendingConnection())
-                connect(s, &QTcpSocket::readyRead, s, [this, s] { Answer(s); });
-        });
-    }
-    QString Url(const char* path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QLatin1String(path));
-    }
-    static QByteArray Head(int status, const QByteArray& contentType, qsizetype length)
-    {
-        QByteArray h = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nConnection: close\r\n";
-        if (!contentType.isEmpty())
-            h += "Content-Type: " + contentType + "\r\n";
-        return h + "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
-    }
-
-private:
-    void Answer(QTcpSocket* s)
-    {
-        QByteArray& request = FRequests[s];
-        request += s->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        const QByteArray path = request.split(' ').value(1);
-        Play(s, Routes.value(path, {{Head(404, "text/plain", 4) + "gone"}, {{}, 0, true}}), 0);
-    }
-    void Play(QPointer<QTcpSocket> s, QList<TStep> steps, int index)
-    {
-        if (!s || index >= steps.size()) {
-            if (s)
-                s->disconnectFromHost();
-            return;
-        }
-        const TStep step = steps[index];
-        QTimer::singleShot(step.PauseMs, s, [this, s, steps, index, step] {
-            if (step.Close) {
-                s->abort();
-                return;
-            }
-            s->write(step.Bytes);
-            Play(s, steps, index + 1);
-        });
-    }
-    QMap<QTcpSocket*, QByteArray> FRequests;
-};
 
 class InternetUtilsTest : public ::testing::Test {
 protected:

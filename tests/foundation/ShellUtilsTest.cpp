@@ -1,11 +1,15 @@
+#include "FoundationRegistration.h"
 #include "qxHelpUtils.h"
 #include "qxShellUtils.h"
 
 #include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -22,6 +26,7 @@ protected:
 
     void SetUp() override
     {
+        TShellUtils::SetConfirmOpenHook({});
         TShellUtils::SetDesktopOpener([this](const QUrl& url) {
             FOpened << url;
             return true;
@@ -80,6 +85,38 @@ TEST_F(ShellUtilsTest, OnlyWebAndMailLinksOpenUnasked)
     EXPECT_EQ(asked.size(), 2);
     ASSERT_EQ(FOpened.size(), 1);
     EXPECT_EQ(FOpened.first(), QUrl::fromLocalFile(doc));
+}
+
+TEST_F(ShellUtilsTest, StartUpRegistrationAsksBeforeOtherLinksOpenWithNoAsTheDefault)
+{
+    RegisterFoundation();
+    const QString link = QUrl::fromLocalFile(Make(QStringLiteral("notes.txt"), "text")).toString();
+    struct TCase {
+        const char* Answer;
+        QMessageBox::StandardButton Button;  // NoButton: the default button
+        bool Opened;
+    };
+    const std::vector<TCase> cases = {
+        {"the default", QMessageBox::NoButton, false},
+        {"No", QMessageBox::No, false},
+        {"Yes", QMessageBox::Yes, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        FOpened.clear();
+        QString question;
+        TestSupport::OnNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            QAbstractButton* button = c.Button == QMessageBox::NoButton ? box->defaultButton() : box->button(c.Button);
+            ASSERT_NE(button, nullptr);
+            button->click();
+        });
+        EXPECT_EQ(TShellUtils::OpenURL(link), c.Opened);
+        EXPECT_EQ(question, QStringLiteral("Do you want to open \"%1\"?").arg(link));
+        EXPECT_EQ(FOpened, c.Opened ? QList<QUrl>{QUrl(link)} : QList<QUrl>{});
+    }
 }
 
 TEST_F(ShellUtilsTest, OpenFileShowsDocumentsButRunsNoProgramFromOutside)

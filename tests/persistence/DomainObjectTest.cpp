@@ -1,4 +1,4 @@
-#include "qxDataSchema.h"
+#include "EmbeddedRecordsFixture.h"
 #include "qxDomainBase.h"
 
 #include <gtest/gtest.h>
@@ -6,15 +6,6 @@
 namespace {
 
 constexpr int NullID = std::numeric_limits<int>::min();
-
-class TProductSchema : public TqxDataSchema {
-public:
-    TProductSchema()
-    {
-        FTableNamePrefix = QStringLiteral("T_");
-        FFieldNamePrefix = QStringLiteral("C_");
-    }
-};
 
 // A record whose handlers keep two columns in step, the way record classes keep dependent columns consistent.
 class TEvent : public TDomainObject {
@@ -69,7 +60,7 @@ TDomainPtr<TEvent> EventOver(const IDataSetSourcePtr& rows, bool readOnly = fals
 
 class DomainObjectTest : public ::testing::Test {
 protected:
-    void SetUp() override { TqxDataSchema::RegisterSoleClass<TProductSchema>(); }
+    void SetUp() override { TqxDataSchema::RegisterSoleClass<TPrefixSchema>(); }
     void TearDown() override { TqxDataSchema::RegisterSoleFactory({}); }
 };
 

@@ -9,10 +9,12 @@
 #include "qxDomainBase.h"
 #include "qxDomainNotificationMgr.h"
 #include "qxFIBDB.h"
+#include "qxMessageForm.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLabel>
 #include <QThread>
 #include <atomic>
 
@@ -52,16 +54,25 @@ public:
 // Where a save fails: after its row was written, or just before the commit.
 enum class TFailPoint { None, AfterWrite, BeforeCommit };
 TFailPoint GFailPoint = TFailPoint::None;
+// The wait message the mapper asks for, and the text of the message form that showed as the commit began.
+QString GWaitMessage;
+QString GShownAtCommit;
 
 class TFailingMapper : public TKdDataMapper {
 protected:
     void DoSave(TDomainObject& object, QString& waitMessage, std::function<void()>& doBeforeCommitTrans) override
     {
         TKdDataMapper::DoSave(object, waitMessage, doBeforeCommitTrans);
+        waitMessage = GWaitMessage;
         if (GFailPoint == TFailPoint::AfterWrite)
             throw EqxDBException("write failed");
-        if (GFailPoint == TFailPoint::BeforeCommit)
-            doBeforeCommitTrans = [] { throw EqxDBException("commit refused"); };
+        doBeforeCommitTrans = [] {
+            const bool onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+            auto* form = onMain ? qobject_cast<TqxMessageForm*>(QApplication::activeModalWidget()) : nullptr;
+            GShownAtCommit = form ? form->Message->text() : QString();
+            if (GFailPoint == TFailPoint::BeforeCommit)
+                throw EqxDBException("commit refused");
+        };
     }
 };
 
@@ -93,6 +104,7 @@ protected:
         TqxDataSchema::RegisterSoleClass<TNoteSchema>();
         TMapperRegistry::RegisterMapperClass(TNote::ClassType(), TMapperRegistry::MapperClass<TFailingMapper>());
         GFailPoint = TFailPoint::None;
+        GWaitMessage.clear();
         FPath = TestSupport::CreateEmbeddedDatabase(TestSupport::NewTempDir(FDir));
         FConn.Open(FPath, TestSupport::EmbeddedUser, QString());
         FConn.ExecuteNonQueryInTrans(
@@ -215,6 +227,55 @@ TEST_F(RecordPersistenceTest, FailedSaveRollsBackBroadcastsNothingAndTheRetryIns
         note->Save();
         EXPECT_EQ(RowCount(QStringLiteral("C_ID = %1").arg(note->Key())), 1);
         EXPECT_EQ(FObserver.Log.size(), 1);
+    }
+}
+
+TEST_F(RecordPersistenceTest, CommitRunsBehindTheWaitMessageAndItsErrorFailsTheSave)
+{
+    struct TCase {
+        const char* Name;
+        TFailPoint FailPoint;
+        bool OnWorker;
+        QString Shown;  // the form's text as the commit began; none off the main thread
+    };
+    const QString wait = QStringLiteral("Saving the note...");
+    const std::vector<TCase> cases = {
+        {"commit", TFailPoint::None, false, wait},
+        {"refused commit", TFailPoint::BeforeCommit, false, wait},
+        {"commit on a worker thread", TFailPoint::None, true, QString()},
+    };
+    GWaitMessage = wait;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FConn.ExecuteNonQueryInTrans("DELETE FROM T_Note");
+        GFailPoint = c.FailPoint;
+        GShownAtCommit = QStringLiteral("not run");
+        bool failed = false;
+        auto save = [&] {
+            TDomainPtr<TNote> note = TDomainObject::Create<TNote>();
+            note->SetName("Pay the rent");
+            try {
+                note->Save();
+            } catch (const EqxDBException&) {
+                failed = true;
+            }
+        };
+        if (c.OnWorker) {
+            RunOnWorkerThread([&] {
+                TqxFIBConnection own;
+                own.Open(FPath, TestSupport::EmbeddedUser, QString());
+                GThreadConnection = &own;
+                save();
+                GThreadConnection = nullptr;
+            });
+        } else {
+            save();
+        }
+        EXPECT_EQ(GShownAtCommit, c.Shown);
+        EXPECT_EQ(failed, c.FailPoint != TFailPoint::None);
+        EXPECT_EQ(RowCount(), failed ? 0 : 1);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the wait message closed";
+        EXPECT_FALSE(FConn.InTransaction());
     }
 }
 

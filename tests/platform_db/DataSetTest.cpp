@@ -245,4 +245,69 @@ TEST(DataSetCursor, CachedUpdatesStayPendingUntilAppliedOrCancelled)
     EXPECT_FALSE(ds->UpdatesPending());
 }
 
+// Counts what the data set would write to a provider.
+class TWriteCountingDataSet : public TqxDataSet {
+public:
+    int Writes = 0;
+
+protected:
+    void WriteRow(const std::vector<QVariant>&, const std::vector<QVariant>&) override { ++Writes; }
+};
+
+TEST(DataSetCursor, RowMarkedStoredWritesNothingAndHasNoChangeLeft)
+{
+    struct TCase {
+        const char* Name;
+        bool Cached;
+        std::function<void(TqxDataSet&)> Change;  // leaves the row changed, posted or still open
+        TDataSetState StateAfter;
+    };
+    const std::vector<TCase> cases = {
+        {"posted edit, cached", true, [](TqxDataSet& d) { d.Edit(); d.FieldByName("C_Name").SetAsString("new"); d.Post(); }, dsBrowse},
+        {"open edit, cached", true, [](TqxDataSet& d) { d.Edit(); d.FieldByName("C_Name").SetAsString("new"); }, dsEdit},
+        {"open edit, immediate", false, [](TqxDataSet& d) { d.Edit(); d.FieldByName("C_Name").SetAsString("new"); }, dsEdit},
+        {"open insert, cached", true, [](TqxDataSet& d) { d.Append(); d.FieldByName("C_ID").SetAsInteger(3); d.FieldByName("C_Name").SetAsString("new"); }, dsEdit},
+        {"open insert, immediate", false, [](TqxDataSet& d) { d.Append(); d.FieldByName("C_ID").SetAsInteger(3); d.FieldByName("C_Name").SetAsString("new"); }, dsEdit},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWriteCountingDataSet ds;
+        ds.AddField(QStringLiteral("C_ID"), ftInteger);
+        ds.AddField(QStringLiteral("C_Name"), ftString, 40);
+        ds.SetCachedUpdates(c.Cached);
+        ds.Open();
+        for (int id : {1, 2}) {
+            ds.Append();
+            ds.FieldByName(QStringLiteral("C_ID")).SetAsInteger(id);
+            ds.FieldByName(QStringLiteral("C_Name")).SetAsString(QStringLiteral("old"));
+            ds.Post();
+        }
+        if (c.Cached)
+            ds.ApplyUpdates();
+        ds.First();
+        c.Change(ds);
+        const int rows = ds.State() == dsInsert ? 3 : 2;
+        ds.Writes = 0;
+
+        ds.MarkRowStored();
+        EXPECT_EQ(ds.Writes, 0);
+        EXPECT_EQ(ds.State(), c.StateAfter);
+        EXPECT_FALSE(ds.Modified());
+        EXPECT_EQ(ds.RecordCount(), rows);
+        for (const auto& field : ds.Fields()) {
+            EXPECT_FALSE(field->IsModified()) << field->FieldName().toStdString();
+            EXPECT_EQ(field->OldValue(), field->Value()) << field->FieldName().toStdString();
+        }
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("C_Name")).OldValue(), QVariant(QStringLiteral("new")));
+        // Cancelling the open edit returns to the values marked stored, and nothing is left to apply.
+        ds.Cancel();
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("C_Name")).AsString(), QStringLiteral("new"));
+        if (c.Cached) {
+            EXPECT_FALSE(ds.UpdatesPending());
+            ds.ApplyUpdates();
+            EXPECT_EQ(ds.Writes, 0);
+        }
+    }
+}
+
 }  // namespace

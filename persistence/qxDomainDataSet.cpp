@@ -1,0 +1,206 @@
+#include "qxDomainDataSet.h"
+
+#include "qxDBDataSetUtils.h"
+#include "qxStrUtils.h"
+
+namespace {
+
+const QString UnbalancedStack = QStringLiteral("Unbalanced stack or queue operation");
+
+// The position saved for the scope and restored at its end, whatever happens; with the controls quiet.
+class TQuietBookmarkScope {
+public:
+    explicit TQuietBookmarkScope(TDomainDataSet& owner) : FOwner(owner), FControls(owner.DataSet())
+    {
+        FOwner.BackupBookmark();
+    }
+    ~TQuietBookmarkScope() { FOwner.RestoreBookmark(); }
+    TQuietBookmarkScope(const TQuietBookmarkScope&) = delete;
+    TQuietBookmarkScope& operator=(const TQuietBookmarkScope&) = delete;
+
+private:
+    TDomainDataSet& FOwner;
+    TDataSetControlsDisabled FControls;
+};
+
+}  // namespace
+
+TDomainDataSet::TDomainDataSet(IDataSetSourcePtr dataSetSource, TDomainClass domainClass, bool readOnly)
+    : FDomainClass(domainClass), FReadOnly(readOnly)
+{
+    SetDataSetSource(std::move(dataSetSource));
+}
+
+TDomainDataSet::~TDomainDataSet()
+{
+    FDomainObject.reset();
+}
+
+void TDomainDataSet::SetDataSetSource(IDataSetSourcePtr dataSetSource)
+{
+    FDomainObject.reset();
+    FDataSetSource = std::move(dataSetSource);
+    FDataSet = &FDataSetSource->DataSet();
+    FDomainObject = FDomainClass->CreateOver(FDataSetSource, false, false, true, FReadOnly);
+}
+
+QString TDomainDataSet::CombinedFilter() const
+{
+    if (!FBaseFilter.isEmpty() && !FFilter.isEmpty())
+        return QStringLiteral("(%1) AND (%2)").arg(FBaseFilter, FFilter);
+    return FBaseFilter.isEmpty() ? FFilter : FBaseFilter;
+}
+
+void TDomainDataSet::SetBaseFilter(const QString& value)
+{
+    ApplyFilter(TStrUtils::Trim(value), QString());
+}
+
+void TDomainDataSet::SetFilter(const QString& value)
+{
+    ApplyFilter(FBaseFilter, TStrUtils::Trim(value));
+}
+
+void TDomainDataSet::ApplyFilter(const QString& baseFilter, const QString& filter)
+{
+    const QString oldBase = FBaseFilter, oldFilter = FFilter;
+    FBaseFilter = baseFilter;
+    FFilter = filter;
+    BeforeFilterChange();
+    try {
+        TQuietBookmarkScope scope(*this);
+        const QString combined = CombinedFilter();
+        FDataSet->SetFilter(combined);
+        FDataSet->SetFiltered(!TStrUtils::Trim(combined).isEmpty());
+    } catch (...) {
+        // The data set kept its filter; so do we.
+        FBaseFilter = oldBase;
+        FFilter = oldFilter;
+        throw;
+    }
+    AfterFilterChange();
+}
+
+bool TDomainDataSet::Filtered() const
+{
+    return FDataSet->Filtered();
+}
+
+void TDomainDataSet::SetFiltered(bool value)
+{
+    if (FDataSet->Filtered() == value)
+        return;
+    BeforeFilterChange();
+    {
+        TQuietBookmarkScope scope(*this);
+        FDataSet->SetFiltered(value);
+    }
+    AfterFilterChange();
+}
+
+TFilterOptions TDomainDataSet::FilterOptions() const
+{
+    return FDataSet->FilterOptions();
+}
+
+void TDomainDataSet::SetFilterOptions(TFilterOptions value)
+{
+    BeforeFilterChange();
+    FDataSet->SetFilterOptions(value);
+    AfterFilterChange();
+}
+
+bool TDomainDataSet::Bof() const { return FDataSet->Bof(); }
+bool TDomainDataSet::Eof() const { return FDataSet->Eof(); }
+void TDomainDataSet::First() { FDataSet->First(); }
+void TDomainDataSet::Prior() { FDataSet->Prior(); }
+void TDomainDataSet::Next() { FDataSet->Next(); }
+void TDomainDataSet::Last() { FDataSet->Last(); }
+void TDomainDataSet::Edit() { FDataSet->Edit(); }
+void TDomainDataSet::Post() { FDataSet->Post(); }
+void TDomainDataSet::Delete() { FDataSet->Delete(); }
+
+bool TDomainDataSet::IsCurrRecordKey(int key) const
+{
+    return !FDataSet->Bof() && !FDataSet->Eof() && FDomainObject->Key() == key;
+}
+
+bool TDomainDataSet::LocateKey(int key)
+{
+    if (IsCurrRecordKey(key))
+        return true;
+    return FDataSet->Locate(FDomainObject->GetKeyFieldName(), QVariant(key), 0);
+}
+
+bool TDomainDataSet::FindKey(int key)
+{
+    TQuietBookmarkScope scope(*this);
+    return LocateKey(key);
+}
+
+bool TDomainDataSet::Find(TFindKind kind)
+{
+    try {
+        if (FDataSet->Bof())
+            FDataSet->First();
+        if (FDataSet->Eof())
+            FDataSet->Last();
+        switch (kind) {
+        case fkFirst:
+            return FDataSet->FindFirst();
+        case fkLast:
+            return FDataSet->FindLast();
+        case fkNext:
+            return FDataSet->FindNext();
+        case fkPrior:
+            return FDataSet->FindPrior();
+        }
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+bool TDomainDataSet::FindFirst() { return Find(fkFirst); }
+bool TDomainDataSet::FindLast() { return Find(fkLast); }
+bool TDomainDataSet::FindNext() { return Find(fkNext); }
+bool TDomainDataSet::FindPrior() { return Find(fkPrior); }
+
+void TDomainDataSet::BackupState()
+{
+    auto state = std::make_unique<TDomainDataSetState>();
+    state->Bookmark = FDataSet->GetBookmark();
+    state->BaseFilter = FBaseFilter;
+    state->Filter = FFilter;
+    state->Filtered = FDataSet->Filtered();
+    state->FilterOptions = FDataSet->FilterOptions();
+    FStates.push_back(std::move(state));
+}
+
+void TDomainDataSet::RestoreState()
+{
+    if (FStates.empty())
+        throw EListError(UnbalancedStack);
+    const std::unique_ptr<TDomainDataSetState> state = std::move(FStates.back());
+    FStates.pop_back();
+    TDataSetControlsDisabled controls(*FDataSet);
+    FBaseFilter = state->BaseFilter;
+    FFilter = state->Filter;
+    FDataSet->SetFilter(CombinedFilter());
+    SetFilterOptions(state->FilterOptions);
+    SetFiltered(state->Filtered);
+    TDBUtils::SafeSetBookmark(*FDataSet, state->Bookmark);
+}
+
+void TDomainDataSet::BackupBookmark()
+{
+    FBookmarks.push_back(FDataSet->GetBookmark());
+}
+
+void TDomainDataSet::RestoreBookmark()
+{
+    if (FBookmarks.empty())
+        throw EListError(UnbalancedStack);
+    const TBookmark bookmark = FBookmarks.back();
+    FBookmarks.pop_back();
+    TDBUtils::SafeSetBookmark(*FDataSet, bookmark);
+}
