@@ -1,6 +1,7 @@
 #include "FileOptions.h"
 
 #include "qxDataMapperBase.h"
+#include "qxSoleSlot.h"
 #include "qxXmlSerializer.h"
 
 #include <memory>
@@ -19,7 +20,8 @@ std::unique_ptr<TFileOptionsObject> MakeObject(TFileOptionsObjectKind AKind, con
 }
 
 // Each save writes back what an option object holds, unless only letter case differs.
-bool WriteBack(TFileOptionsObject* AObj, TqxField& AField)
+template <class T>
+bool WriteBack(const std::unique_ptr<T>& AObj, TqxField& AField)
 {
     if (!AObj)
         return false;
@@ -128,31 +130,24 @@ const QString FileOptionsSelect = QStringLiteral(
     "SELECT C_ID,C_GeneralFileOptions,C_CalendarTaskPaneGVSetting,C_GlobalSearchResultGVSetting FROM V_FileOptions");
 const char* const FileOptionsColumns[] = {"C_GeneralFileOptions", "C_CalendarTaskPaneGVSetting",
                                           "C_GlobalSearchResultGVSetting"};
-const TFileOptionsObjectKind FileOptionsKinds[] = {TFileOptionsObjectKind::GeneralFileOptions,
-                                                   TFileOptionsObjectKind::CalendarTaskPaneGridView,
-                                                   TFileOptionsObjectKind::GlobalSearchResultGridView};
 const QString GlobalSelectColumns = QStringLiteral("C_ID,C_GeneralFileOptions,C_Categories");
-
-// Freed by FreeSole only (FinalizePersistence), never by the destruction of statics at exit, when the data file's
-// slot may be gone already.
-template <class T>
-std::unique_ptr<T>& SoleSlot()
-{
-    static auto& sole = *new std::unique_ptr<T>();
-    return sole;
-}
 
 // The instance, made by `AMake` and registered as a data-file observer when `ACreate` allows.
 template <class T, class Make>
 T* ObserverSole(bool ACreate, Make AMake)
 {
-    auto& sole = SoleSlot<T>();
-    if (!sole && ACreate) {
-        sole.reset(AMake());
-        TKdDBFileBase::RegisterObserver(sole.get());
-    }
-    return sole.get();
+    bool made = false;
+    T* sole = TqxSoleSlot<T>::Get(ACreate, [&] {
+        made = true;
+        return AMake();
+    });
+    if (made)
+        TKdDBFileBase::RegisterObserver(sole);
+    return sole;
 }
+
+// The name column of tasks, which the task pane stretches unless its stored setting says otherwise.
+const QString TaskNameColumn = QStringLiteral("C_Subject");
 
 bool IsSoleFile(TKdDBFileBase* AFile)
 {
@@ -187,7 +182,7 @@ TFileOptions* TFileOptions::Sole(bool ACreate)
 
 void TFileOptions::FreeSole()
 {
-    SoleSlot<TFileOptions>().reset();
+    TqxSoleSlot<TFileOptions>::Free();
 }
 
 TFileOptions::~TFileOptions()
@@ -207,15 +202,42 @@ void TFileOptions::SetColumn(TColumn AColumn, const QString& AValue)
 {
     EnsureEditable();
     FDataSetSource->FieldByName(FileOptionsColumns[AColumn]).SetAsString(AValue);
-    if (FObjs[AColumn])
-        FObjs[AColumn]->SetAsString(AValue);
+    if (AColumn == GeneralColumn && FGeneralFileOptionsObj)
+        FGeneralFileOptionsObj->SetAsString(AValue);
+    if (AColumn == TaskPaneColumn && FCalendarTaskPaneGridViewSettingObj)
+        FCalendarTaskPaneGridViewSettingObj->SetAsString(AValue);
+    if (AColumn == SearchResultColumn && FGlobalSearchResultGridViewSettingObj)
+        FGlobalSearchResultGridViewSettingObj->SetAsString(AValue);
 }
 
-TFileOptionsObject* TFileOptions::Obj(TColumn AColumn)
+TFileOptionsObject* TFileOptions::GeneralFileOptionsObj()
 {
-    if (!FObjs[AColumn])
-        FObjs[AColumn] = MakeObject(FileOptionsKinds[AColumn], Column(AColumn));
-    return FObjs[AColumn].get();
+    if (!FGeneralFileOptionsObj)
+        FGeneralFileOptionsObj = MakeObject(TFileOptionsObjectKind::GeneralFileOptions, Column(GeneralColumn));
+    return FGeneralFileOptionsObj.get();
+}
+
+TGridViewSetting* TFileOptions::CalendarTaskPaneGridViewSettingObj()
+{
+    if (!FCalendarTaskPaneGridViewSettingObj)
+        FCalendarTaskPaneGridViewSettingObj =
+            std::make_unique<TGridViewSetting>(TaskNameColumn, Column(TaskPaneColumn));
+    return FCalendarTaskPaneGridViewSettingObj.get();
+}
+
+TGridViewSetting* TFileOptions::GlobalSearchResultGridViewSettingObj()
+{
+    if (!FGlobalSearchResultGridViewSettingObj)
+        FGlobalSearchResultGridViewSettingObj =
+            std::make_unique<TGridViewSetting>(QString(), Column(SearchResultColumn));
+    return FGlobalSearchResultGridViewSettingObj.get();
+}
+
+void TFileOptions::FreeObjects()
+{
+    FGeneralFileOptionsObj.reset();
+    FCalendarTaskPaneGridViewSettingObj.reset();
+    FGlobalSearchResultGridViewSettingObj.reset();
 }
 
 void TFileOptions::EnsureEditable()
@@ -251,8 +273,7 @@ void TFileOptions::Load()
         FDataSetSource->First();
     }
     FDataSetSource->Edit();
-    for (auto& obj : FObjs)
-        obj.reset();
+    FreeObjects();
 }
 
 void TFileOptions::Save()
@@ -263,8 +284,14 @@ void TFileOptions::Save()
     try {
         EnsureEditable();
         bool changed = FDataSetSource->DataSet().Modified();
-        for (int c = 0; c < ColumnCount; ++c)
-            changed = WriteBack(FObjs[c].get(), FDataSetSource->FieldByName(FileOptionsColumns[c])) || changed;
+        changed = WriteBack(FGeneralFileOptionsObj, FDataSetSource->FieldByName(FileOptionsColumns[GeneralColumn])) ||
+                  changed;
+        changed = WriteBack(FCalendarTaskPaneGridViewSettingObj,
+                            FDataSetSource->FieldByName(FileOptionsColumns[TaskPaneColumn])) ||
+                  changed;
+        changed = WriteBack(FGlobalSearchResultGridViewSettingObj,
+                            FDataSetSource->FieldByName(FileOptionsColumns[SearchResultColumn])) ||
+                  changed;
         if (changed)
             WriteRow(*file->Conn(), *FDataSetSource, FileOptionsSelect);
     } catch (const std::exception&) {
@@ -275,8 +302,7 @@ void TFileOptions::Save()
 
 void TFileOptions::Forget()
 {
-    for (auto& obj : FObjs)
-        obj.reset();
+    FreeObjects();
     FDataSetSource.reset();
 }
 
@@ -303,7 +329,7 @@ TGlobalFileOptions* TGlobalFileOptions::Sole(bool ACreate)
 
 void TGlobalFileOptions::FreeSole()
 {
-    SoleSlot<TGlobalFileOptions>().reset();
+    TqxSoleSlot<TGlobalFileOptions>::Free();
 }
 
 TGlobalFileOptions::~TGlobalFileOptions()
@@ -437,7 +463,7 @@ void TGlobalFileOptions::Save(bool ASaveHiddenGroupIDs)
     try {
         EnsureEditable();
         bool changed = FDataSetSource->DataSet().Modified();
-        changed = WriteBack(FGeneralFileOptionsObj.get(), FDataSetSource->FieldByName("C_GeneralFileOptions")) ||
+        changed = WriteBack(FGeneralFileOptionsObj, FDataSetSource->FieldByName("C_GeneralFileOptions")) ||
                   changed;
         if (changed) {
             const bool withGeneral = ASaveHiddenGroupIDs || (file && file->LoginUserIsSYSDBA());

@@ -4,10 +4,12 @@
 // open, builds typed option objects from the texts on first request and writes back only what changed. Both are
 // observers of the data file: they load after an open and save and forget before a close. Main thread only.
 //
-// The option classes themselves belong to the application settings: they derive from TFileOptionsObject (and the
+// The general option classes belong to the application settings: they derive from TFileOptionsObject (the
 // file-wide one from TGlobalGeneralFileOptionsBase) and are made through the factory installed with
-// SetFileOptionsObjectFactory. Without a factory the option objects are null and only the texts are kept.
+// SetFileOptionsObjectFactory. Without a factory those objects are null and only their texts are kept. The two
+// grid-view settings are the foundation's TGridViewSetting.
 
+#include "GridViewSetting.h"
 #include "KdDBFileBase.h"
 
 #include <QObject>
@@ -46,10 +48,8 @@ public:
 };
 
 enum class TFileOptionsObjectKind {
-    GeneralFileOptions,           // the login user's general options of the file
-    CalendarTaskPaneGridView,     // grid-view setting of the calendar page's task pane
-    GlobalSearchResultGridView,   // grid-view setting of the search result page
-    GlobalGeneralFileOptions      // a TGlobalGeneralFileOptionsBase
+    GeneralFileOptions,       // the login user's general options of the file
+    GlobalGeneralFileOptions  // a TGlobalGeneralFileOptionsBase
 };
 // Makes the option object of a kind from its stored text (defaults for an empty text).
 using TFileOptionsObjectFactory =
@@ -71,9 +71,10 @@ public:
     QString GlobalSearchResultGridViewSetting() const { return Column(SearchResultColumn); }
     void SetGlobalSearchResultGridViewSetting(const QString& AValue) { SetColumn(SearchResultColumn, AValue); }
 
-    TFileOptionsObject* GeneralFileOptionsObj() { return Obj(GeneralColumn); }
-    TFileOptionsObject* CalendarTaskPaneGridViewSettingObj() { return Obj(TaskPaneColumn); }
-    TFileOptionsObject* GlobalSearchResultGridViewSettingObj() { return Obj(SearchResultColumn); }
+    TFileOptionsObject* GeneralFileOptionsObj();
+    // The task pane stretches the task's name column by default.
+    TGridViewSetting* CalendarTaskPaneGridViewSettingObj();
+    TGridViewSetting* GlobalSearchResultGridViewSettingObj();
 
     void Load();
     // Never raises: a failed write is rolled back and the row counts as saved.
@@ -87,12 +88,14 @@ private:
     TFileOptions() = default;
     QString Column(TColumn AColumn) const;
     void SetColumn(TColumn AColumn, const QString& AValue);
-    TFileOptionsObject* Obj(TColumn AColumn);
     void EnsureEditable();
     void Forget();
+    void FreeObjects();
 
     IDataSetSourcePtr FDataSetSource;
-    std::unique_ptr<TFileOptionsObject> FObjs[ColumnCount];
+    std::unique_ptr<TFileOptionsObject> FGeneralFileOptionsObj;
+    std::unique_ptr<TGridViewSetting> FCalendarTaskPaneGridViewSettingObj;
+    std::unique_ptr<TGridViewSetting> FGlobalSearchResultGridViewSettingObj;
 };
 
 class TGlobalFileOptions : public IKdDBFileObserver {

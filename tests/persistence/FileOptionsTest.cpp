@@ -41,12 +41,17 @@ TEST_F(FileOptionsTest, OptionsRoundTripThroughTheFile)
     TGlobalFileOptions::SetUserRights(2, -1);
     TGlobalFileOptions::SetUserDepartment(2, "R&D, \"Sales\"");
     TGlobalFileOptions::SetUserJobTitle(3, "Lead");
+    EXPECT_EQ(TFileOptions::Sole().CalendarTaskPaneGridViewSettingObj()->StretchColumnName(), "C_Subject");
+    EXPECT_EQ(TFileOptions::Sole().GlobalSearchResultGridViewSettingObj()->StretchColumnName(), "");
+    TFileOptions::Sole().GlobalSearchResultGridViewSettingObj()->AddColumn("C_Name", 150, true, false);
     File().Close({}, false, false);
     EXPECT_TRUE(Stored("SELECT C_GeneralFileOptions FROM T_FileOptions").contains("Calendar"));
     EXPECT_EQ(Stored("SELECT C_Categories FROM T_GlobalFileOptions"), "Private,Work");
 
     File().Open(FPath, QString());
     EXPECT_EQ(General().StartPage, "Calendar");
+    EXPECT_EQ(TFileOptions::Sole().GlobalSearchResultGridViewSettingObj()->ColumnCount(), 1);
+    EXPECT_EQ(TFileOptions::Sole().CalendarTaskPaneGridViewSettingObj()->ColumnCount(), 0);
     EXPECT_EQ(Global().FTitle, "Team");
     EXPECT_EQ(TGlobalFileOptions::Sole().CategoryArray(), QStringList({"Private", "Work"}));
     EXPECT_TRUE(TGlobalFileOptions::GroupIsHidden(6));
