@@ -223,6 +223,48 @@ TEST_F(DataFileTest, CloseEnciphersAndBacksUpAsTheCaseAsks)
     }
 }
 
+// Logs what the main window would show.
+class TLoggingStatusShower : public IAppStatusShower {
+public:
+    explicit TLoggingStatusShower(QStringList& log) : FLog(log) {}
+    void ShowStatus(const QString& AMsg) override { FLog << "show " + AMsg; }
+    void HideStatus() override { FLog << "hide"; }
+
+private:
+    QStringList& FLog;
+};
+
+TEST_F(DataFileTest, FileSizeDecidesTheQuestionAndTheWaitingTexts)
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    const QString encrypting = "show Please wait while the application encrypts file...";
+    const QString backingUp = "show Please wait while the application backs up data...";
+    const QString asked = "asked Do you want to encrypt the file '" + PathOf("big.tcft") + "'?";
+    struct Case {
+        qint64 Size;
+        QStringList Expected;
+    };
+    const Case cases[] = {
+        {5 * MiB, {asked, "encrypt big.tcft pw content", "backup big.tcft"}},
+        {15 * MiB, {asked, encrypting, "encrypt big.tcft pw content", "hide", "backup big.tcft"}},
+        {20 * MiB,
+         {asked, encrypting, "encrypt big.tcft pw content", "hide", backingUp, "backup big.tcft", "hide"}},
+        {60 * MiB, {"encrypt big.tcft pw header", backingUp, "backup big.tcft", "hide"}},
+    };
+    TLoggingStatusShower shower(FLog);
+    TKdDBFileBase::Hooks().AppStatusShower = [&shower] { return &shower; };
+    FConfirmation = true;
+    const QString path = MakeFile("big.tcft", "pw");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Size / MiB);
+        File().Open(path, "pw");
+        FLog.clear();
+        // Past the engine's last page the file only grows (sparse), which the engine never reads.
+        File().Close([&] { QFile(path).resize(c.Size); }, true, false);
+        EXPECT_EQ(FLog, c.Expected);
+    }
+}
+
 TEST_F(DataFileTest, BackgroundThreadsGetConnectionsOfTheirOwn)
 {
     const QString first = MakeFile("t1.tcft");
