@@ -2,6 +2,7 @@
 // files, the close sequence and the connections of background threads.
 #include "DataFileFixture.h"
 #include "WorkerThread.h"
+#include "KdRSStore.h"
 #include "qxRSStore.h"
 
 #include <QCoreApplication>
@@ -352,6 +353,56 @@ TEST_F(DataFileTest, FileOnTheTestServer)
     FLog.clear();
     File().TempClose();
     EXPECT_EQ(FLog, QStringList({"backup served.tcft"}));
+}
+
+TEST_F(DataFileTest, UpgradeOnTheServerNeedsTheAdministratorAlone)
+{
+    QString error;
+    TestSupport::TFirebirdServer* server = TestSupport::TFirebirdServer::Shared(&error);
+    ASSERT_NE(server, nullptr) << error.toStdString();
+    {
+        TqxFIBConnection admin;
+        admin.Open(server->CreateDatabase("accounts.fdb"), server->AdminUser(), server->AdminPassword());
+        if (!admin.UserManager()->UserExists("ANNA"))
+            admin.UserManager()->AddUser("ANNA", "anna-pw", "Anna", "", "");
+    }
+    const QString path = server->DataFolder() + "/upgrade.tcft";
+    QFile::remove(path);
+    File().New(path, QString());
+    File().TempClose();
+    Alter(path, {"INSERT INTO T_User(C_ID, C_Name, C_Active) VALUES (2, 'ANNA', 1)", "GRANT SELECT ON T_User TO ANNA",
+                 "GRANT SELECT ON T_Common TO ANNA"});
+
+    struct Case {
+        const char* What;
+        const char* Version;
+        const char* User;
+        QString Password;
+        QString Outcome;
+    };
+    const QString onlyAdmin = TKdRSStore::Sole().Get("OnlySYSDBACanUpgradeFile");
+    const Case cases[] = {
+        {"older revision, another user", "C_RevisionVer = 1", "anna", "anna-pw", onlyAdmin},
+        {"older minor, another user", "C_MinorVer = 1", "anna", "anna-pw", onlyAdmin},
+        {"older minor, administrator alone", "C_MinorVer = 1", "SYSDBA", server->AdminPassword(), "needs upgrader"},
+        {"older revision, administrator alone", "C_RevisionVer = 1", "SYSDBA", server->AdminPassword(), "open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Alter(path, {"UPDATE T_Common SET C_MajorVer = 5, C_MinorVer = 2, C_RevisionVer = 3",
+                     QString("UPDATE T_Common SET %1").arg(c.Version)});
+        QString outcome;
+        try {
+            File().ConnectToServer(server->Host(), path, c.User, c.Password, QString());
+            outcome = "open";
+        } catch (const EKdDBFileNeedUpgrade&) {
+            outcome = "needs upgrader";
+        } catch (const EKdDBFileCannotUpgrade& e) {
+            outcome = e.Message();
+        }
+        EXPECT_EQ(outcome, c.Outcome);
+        File().Close({}, false, false);
+    }
 }
 
 }  // namespace
