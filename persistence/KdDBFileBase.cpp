@@ -247,6 +247,8 @@ void TKdDBFileBase::SetCurrentFile(const QString& AFilePathName, const QString& 
     FFilePathName = AFilePathName;
     FPassword = APassword;
     FServer = AServer;
+    FServerUserName.clear();
+    FServerUserPassword.clear();
     ++FFileSerial;
 }
 
@@ -338,6 +340,11 @@ void TKdDBFileBase::ConnectToServer(const QString& AServer, const QString& AFile
     CheckFile(*conn, AFilePassword, userName, AServer);
     SwitchTo(std::move(conn), ABeforeClosePrevConn);
     SetCurrentFile(AFilePathName, AFilePassword, actualServer);
+    {
+        std::lock_guard guard(FThreadConnLock);
+        FServerUserName = userName;
+        FServerUserPassword = AUserPassword;
+    }
     FUserID = userID;
     AfterOpenSteps();
 }
@@ -499,8 +506,13 @@ TqxConnectionBase* TKdDBFileBase::Conn()
     if (FFilePathName.isEmpty())
         throw EqxDBException(QStringLiteral("No data file is open."));
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
-    ConnectToDataSource(FServer.isEmpty() ? FFilePathName : FServer + QLatin1Char(':') + FFilePathName, FPassword,
-                        *conn);
+    if (FServer.isEmpty()) {
+        ConnectToDataSource(FFilePathName, FPassword, *conn);
+    } else {
+        // Through the server as the login user, never with more rights than the main connection has.
+        QString actualServer;
+        TryConnectToServer(*conn, FServer, FFilePathName, FServerUserName, FServerUserPassword, actualServer);
+    }
     TThreadConn& entry = FThreadConnDict[QThread::currentThreadId()];
     entry.Conn = std::move(conn);
     entry.FileSerial = FFileSerial;

@@ -159,7 +159,8 @@ public:
     void TempSetCloseOK(bool ACloseOK);
 
     // The calling thread's connection: the main connection on the main thread, else the thread's own, opened on
-    // first use. Raises EqxDBException while no file is open on a background thread.
+    // first use (a server file's as the login user). Raises EqxDBException while no file is open on a background
+    // thread.
     TqxConnectionBase* Conn();
     // A background thread closes and drops its own connection; nothing on the main thread.
     void CloseConn();
@@ -268,6 +269,9 @@ private:
     std::mutex FThreadConnLock;
     std::map<Qt::HANDLE, TThreadConn> FThreadConnDict;
     QString FServer;
+    // The login of a server file, for the connections of background threads.
+    QString FServerUserName;
+    QString FServerUserPassword;
     int FUserID = 1;
     TDomainPtr<TDomainObject> FLoginUser;
     std::unique_ptr<TqxConnectionBase> FConn;

@@ -338,16 +338,13 @@ TEST_F(DataFileTest, FileOnTheTestServer)
     EXPECT_TRUE(File().ConnectedToLocalServer());
     EXPECT_TRUE(File().LoginUserIsSYSDBA());
 
-    // A background thread reaches the same file through the server.
-    const QString savedAdminPassword = TqxFIBConnection::DefaultAdminPassword();
-    TqxFIBConnection::SetDefaultAdminPassword(server->AdminPassword());
-    int threadUsers = -1;
+    // A background thread reaches the same file through the server, as the login user.
+    QString threadUser;
     RunOnWorkerThread([&] {
-        threadUsers = File().Conn()->ExecuteReader("SELECT COUNT(*) FROM T_User")->Fields()[0].AsInteger();
+        threadUser = File().Conn()->ExecuteReader("SELECT CURRENT_USER FROM T_User")->Fields()[0].AsString();
         File().CloseConn();
     });
-    TqxFIBConnection::SetDefaultAdminPassword(savedAdminPassword);
-    EXPECT_EQ(threadUsers, 1);
+    EXPECT_EQ(threadUser, "SYSDBA");
 
     // A file on this computer's server is backed up even on a temporary close.
     FLog.clear();
