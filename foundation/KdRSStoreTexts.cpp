@@ -578,6 +578,7 @@ const TRSEntry Entries[] = {
     {u"ProductNameWithVerFmt", u"%0:s %1:s"},
     {u"TarvinPIMProductName", u"TarvinPIM"},
     {u"WelcomeToFmt", u"Welcome to %s"},
+    {u"CopyrightFmt", u"Copyright \u00A9 %0:s %1:s. All rights reserved."},
 };
 
 }  // namespace

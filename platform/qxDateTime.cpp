@@ -504,3 +504,69 @@ QString DateTimeToStr(TDateTime value, const TFormatSettings& settings)
 {
     return FormatDateTime(QStringLiteral("c"), value, settings);
 }
+
+namespace {
+
+// Removes an AM or PM marker from either end of the text; -1 none, 0 AM, 1 PM.
+int TakeDayHalf(QString& text, const TFormatSettings& settings)
+{
+    const QString markers[2][2] = {{settings.TimeAMString, QStringLiteral("AM")},
+                                   {settings.TimePMString, QStringLiteral("PM")}};
+    for (int half = 0; half < 2; ++half)
+        for (const QString& marker : markers[half]) {
+            if (marker.isEmpty())
+                continue;
+            if (text.endsWith(marker, Qt::CaseInsensitive)) {
+                text.chop(marker.size());
+                return half;
+            }
+            if (text.startsWith(marker, Qt::CaseInsensitive)) {
+                text.remove(0, marker.size());
+                return half;
+            }
+        }
+    return -1;
+}
+
+bool IsDigitsOnly(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 4)
+        return false;
+    for (QChar c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool TryStrToTime(const QString& text, TDateTime& value, const TFormatSettings& settings)
+{
+    QString rest = text.trimmed();
+    const int half = TakeDayHalf(rest, settings);
+    rest = rest.trimmed();
+    QStringList parts = rest.split(settings.TimeSeparator);
+    if (parts.size() > 3)
+        return false;
+    int msec = 0;
+    if (parts.size() == 3 && parts[2].contains('.')) {
+        const QStringList secs = parts[2].split('.');
+        if (secs.size() != 2 || !IsDigitsOnly(secs[1]))
+            return false;
+        parts[2] = secs[0];
+        msec = secs[1].toInt();
+    }
+    int numbers[3] = {0, 0, 0};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (!IsDigitsOnly(parts[i]))
+            return false;
+        numbers[i] = parts[i].toInt();
+    }
+    int hour = numbers[0];
+    if (half >= 0) {
+        if (hour < 1 || hour > 12)
+            return false;
+        hour = hour % 12 + (half == 1 ? 12 : 0);
+    }
+    return TryEncodeTime(hour, numbers[1], numbers[2], msec, value);
+}

@@ -99,3 +99,7 @@ QString FormatDateTime(const QString& format, TDateTime value, const TFormatSett
 QString DateToStr(TDateTime value, const TFormatSettings& settings = FormatSettings());
 QString TimeToStr(TDateTime value, const TFormatSettings& settings = FormatSettings());
 QString DateTimeToStr(TDateTime value, const TFormatSettings& settings = FormatSettings());
+// The class library's StrToTime: hours, minutes and seconds (each optional after the hours, milliseconds after a
+// "." behind the seconds) joined by the time separator, with the AM or PM text (the settings' or the English one)
+// before or after; false for any other text.
+bool TryStrToTime(const QString& text, TDateTime& value, const TFormatSettings& settings = FormatSettings());

@@ -2,7 +2,11 @@
 
 #include "CalendarMgr.h"
 #include "GregorianCalendar.h"
+#include "KdAttachmentOptions.h"
+#include "Local.h"
 #include "LunarCalendar.h"
+#include "Options.h"
+#include "qxFontOptions.h"
 
 void RegisterRecords()
 {
@@ -11,10 +15,16 @@ void RegisterRecords()
     RegisterGregorianCalendar();
     TMapperRegistry::RegisterMapperClass(TCalendar::ClassType(), TMapperRegistry::MapperClass<TCalendarMapper>());
     RegisterCalendarMgr();
+    RegisterOptions();
+    RegisterAttachmentOptions();
 }
 
 void FinalizeRecords()
 {
+    UnregisterAttachmentOptions();
+    UnregisterOptions();
+    TqxFontOptions::RegisterFontOptions(nullptr);
+    TLocal::FreeSole();
     UnregisterCalendarMgr();
     UnregisterLunarCalendar();
     TCalendarRegistry::Clear();

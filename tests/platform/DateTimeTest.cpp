@@ -118,4 +118,42 @@ TEST(DateTime, QtRoundTrip)
     EXPECT_EQ(DateTimeToQDateTime(v), q);
 }
 
+struct TimeTextCase {
+    const char* Text;
+    bool Ok;
+    int Hour, Min, Sec, MSec;
+};
+
+class TimeText : public ::testing::TestWithParam<TimeTextCase> {};
+
+TEST_P(TimeText, ReadsWhatTheFormatsWrite)
+{
+    TFormatSettings fs;
+    fs.TimeAMString = "vorm.";
+    fs.TimePMString = "nachm.";
+    const TimeTextCase& c = GetParam();
+    TDateTime value = -1;
+    ASSERT_EQ(TryStrToTime(c.Text, value, fs), c.Ok) << c.Text;
+    if (c.Ok) {
+        EXPECT_DOUBLE_EQ(value, EncodeTime(c.Hour, c.Min, c.Sec, c.MSec)) << c.Text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TimeText,
+                         ::testing::Values(TimeTextCase{"08:00:00", true, 8, 0, 0, 0},
+                                           TimeTextCase{" 17:05 ", true, 17, 5, 0, 0},
+                                           TimeTextCase{"9", true, 9, 0, 0, 0},
+                                           TimeTextCase{"23:59:59.250", true, 23, 59, 59, 250},
+                                           TimeTextCase{"12:30 AM", true, 0, 30, 0, 0},
+                                           TimeTextCase{"12:30 pm", true, 12, 30, 0, 0},
+                                           TimeTextCase{"5:15:00 nachm.", true, 17, 15, 0, 0},
+                                           TimeTextCase{"vorm. 5:15", true, 5, 15, 0, 0},
+                                           TimeTextCase{"13:00 PM", false, 0, 0, 0, 0},
+                                           TimeTextCase{"25:00", false, 0, 0, 0, 0},
+                                           TimeTextCase{"8:60", false, 0, 0, 0, 0},
+                                           TimeTextCase{"8:00:00:00", false, 0, 0, 0, 0},
+                                           TimeTextCase{"eight", false, 0, 0, 0, 0},
+                                           TimeTextCase{"", false, 0, 0, 0, 0},
+                                           TimeTextCase{"8::00", false, 0, 0, 0, 0}));
+
 }  // namespace

@@ -1,0 +1,19 @@
+#include "AppSplitUtils.h"
+
+namespace TAppSplitUtils {
+
+bool SupportsInfoType(TDomainClass AInfoClass)
+{
+    if (!AInfoClass)
+        return false;
+    const QString& name = AInfoClass->ClassName();
+    return name == QLatin1String("TEvent") || name == QLatin1String("TTask");
+}
+
+bool SupportsOptionsSubType(TOptionsSubType AOptionsSubType)
+{
+    return AOptionsSubType != ostContact && AOptionsSubType != ostContactAddressOrder &&
+           AOptionsSubType != ostStickyNote;
+}
+
+}  // namespace TAppSplitUtils

@@ -1,0 +1,239 @@
+#include "KdUtils.h"
+
+#include "AppInfo.h"
+#include "KdDataFileEnvironment.h"
+#include "KdDataMapperBase.h"
+#include "KdRSStore.h"
+#include "Options.h"
+#include "qxAES.h"
+#include "qxDBUtils.h"
+#include "qxException.h"
+#include "qxForms.h"
+#include "qxFormat.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+namespace {
+
+std::function<void(const QString&)>& AppTitleShower()
+{
+    static std::function<void(const QString&)> shower;
+    return shower;
+}
+
+bool IsDateTimeSeparator(QChar c)
+{
+    return c.isPunct() || c.isSpace() || c == QChar(0x00A0) || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+// The separator the format holds when it does not hold the current one; the current one otherwise.
+QChar SeparatorOf(const QString& AFormat, QChar ACurrent)
+{
+    if (AFormat.contains(ACurrent))
+        return ACurrent;
+    for (QChar c : AFormat)
+        if (IsDateTimeSeparator(c))
+            return c;
+    return ACurrent;
+}
+
+QString UserPasswordKey()
+{
+    const QString key = TKdDataFileEnvironment::Current().UserPasswordCipherKey();
+    if (key.isEmpty())
+        throw Exception(QStringLiteral("The key of the user-password cipher is not installed."));
+    return key;
+}
+
+bool ContainsWord(const QString& AStr, const QString& AName, const char* AWord)
+{
+    return AStr.compare(AName, Qt::CaseInsensitive) == 0 || AStr.contains(QLatin1String(AWord));
+}
+
+}  // namespace
+
+namespace TKdUtils {
+
+void UpdateAppTitle()
+{
+    const TKdDataFileEnvironment& file = TKdDataFileEnvironment::Current();
+    const QString fileName = file.FilePathName();
+    QString title = TAppInfo::ProductName();
+    if (!fileName.isEmpty()) {
+        const QString server = file.Server();
+        const QString name = server.isEmpty()
+            ? QFileInfo(fileName).fileName()
+            : TKdRSStore::Sole().Fmt(QStringLiteral("ConnectToServerInfoFmt"),
+                                     {file.LoginUserName(), TDBUtils::GenerateDataSource(server, fileName)});
+        title = name + QStringLiteral(" - ") + title;
+    }
+    Application::SetTitle(title);
+    if (AppTitleShower())
+        AppTitleShower()(title);
+    else if (QWidget* mainForm = Application::MainForm())
+        mainForm->setWindowTitle(title);
+}
+
+void SetAppTitleShower(std::function<void(const QString&)> AShower)
+{
+    AppTitleShower() = std::move(AShower);
+}
+
+void InitRuntimeSettings()
+{
+    // Null values of the class library's variants converted to 0 or an empty text; QVariant does so already.
+    TFormatSettings& settings = FormatSettings();
+    settings.DateSeparator = SeparatorOf(settings.ShortDateFormat, settings.DateSeparator);
+    settings.TimeSeparator = SeparatorOf(settings.ShortTimeFormat, settings.TimeSeparator);
+    ApplyFirstDayOfWeek(TOptions::Sole().FirstDayOfWeek());
+}
+
+void ApplyFirstDayOfWeek(int AValue)
+{
+    // The controls count the week from the locale's first day, kept as an ISO day number like the option.
+    if (AValue >= 1 && AValue <= 7)
+        FormatSettings().FirstDayOfWeek = AValue;
+}
+
+TqxConnectionBase& GetDBConn()
+{
+    return KdConnection();
+}
+
+bool AppLocked()
+{
+    const QWidget* mainForm = Application::MainForm();
+    if (!mainForm || !mainForm->isMinimized())
+        return false;
+    const TOptions& options = TOptions::Sole();
+    return options.MinimizeToSystemTray() && options.RequireLoginFromMinimum() &&
+           TKdDataFileEnvironment::Current().HasPassword();
+}
+
+QString EncryptPassword(const QString& APassword)
+{
+    QString result;
+    EncryptString(APassword, UserPasswordKey(), aesKey128, result, true, true);
+    return result;
+}
+
+QString DecryptPassword(const QString& APassword)
+{
+    QString result;
+    DecryptString(APassword, UserPasswordKey(), aesKey128, result, true, true);
+    return result;
+}
+
+void ExtractDataSource(const QString& ADataSource, QString& AServer, QString& ADatabaseFile, QString& AUsername,
+                       QString& AUserPassword)
+{
+    TDBUtils::ExtractDataSource(ADataSource, AServer, ADatabaseFile);
+    AUsername.clear();
+    AUserPassword.clear();
+    if (AServer.isEmpty())
+        return;
+    if (!TKdDataFileEnvironment::Current().RememberedServerLogin(AServer, ADatabaseFile, AUsername, AUserPassword)) {
+        AUsername.clear();
+        AUserPassword.clear();
+    }
+}
+
+QString GetDefaultBackupFileExt()
+{
+    return TKdDataFileEnvironment::Current().DefaultFileExt() + QStringLiteral("bak");
+}
+
+QString GetDefaultBackupFileExtWithoutDot()
+{
+    return GetDefaultBackupFileExt().mid(1);
+}
+
+QString GetModuleName(TKdModuleKind AModule)
+{
+    switch (AModule) {
+    case TKdModuleKind::mkDiary: return TKdRSStore::Sole().Get(QStringLiteral("DiaryModuleName"));
+    case TKdModuleKind::mkNotes: return TKdRSStore::Sole().Get(QStringLiteral("Notes"));
+    case TKdModuleKind::mkPasswordManager: return TKdRSStore::Sole().Get(QStringLiteral("Passwords"));
+    }
+    return {};
+}
+
+bool GetNavBarPanelActive(TNavBarPanelKind APanel)
+{
+    switch (APanel) {
+    case TNavBarPanelKind::nbpkToday:
+    case TNavBarPanelKind::nbpkCalendar:
+    case TNavBarPanelKind::nbpkEvents:
+    case TNavBarPanelKind::nbpkTasks:
+    case TNavBarPanelKind::nbpkSearch:
+    case TNavBarPanelKind::nbpkRecycleBin: return true;
+    default: return false;
+    }
+}
+
+bool KdDBFileExtMatches(const QString& AFileName)
+{
+    static const QStringList extensions = {QStringLiteral("kdf"), QStringLiteral("tff"), QStringLiteral("tab"),
+                                           QStringLiteral("tcf"), QStringLiteral("trf"), QStringLiteral("ttd"),
+                                           QStringLiteral("tdf"), QStringLiteral("tnf"), QStringLiteral("tsn"),
+                                           QStringLiteral("tpm")};
+    const QString name = QFileInfo(AFileName).fileName();
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot >= 0 && extensions.contains(name.mid(dot + 1), Qt::CaseInsensitive);
+}
+
+QString ApplyHideOtherUsersPrivateDataFilter(const QString& ASourceFilter)
+{
+    const TKdDataFileEnvironment& file = TKdDataFileEnvironment::Current();
+    if (!TOptions::Sole().NetworkVersion() || !file.LoginUserIsSuperUser() || !file.HideOtherUsersPrivateData())
+        return ASourceFilter;
+    const QString falseLiteral = GetDBConn().BoolToSQL(false);
+    if (ASourceFilter.isEmpty())
+        return Format(QStringLiteral("C_Modifier=%d OR C_Private=%s"), {file.LoginUserID(), falseLiteral});
+    return Format(QStringLiteral("(%s) AND (C_Modifier=%d OR C_Private=%s)"),
+                  {ASourceFilter, file.LoginUserID(), falseLiteral});
+}
+
+QString ApplyHideOtherUsersTasksFilter(const QString& ASourceFilter)
+{
+    const TKdDataFileEnvironment& file = TKdDataFileEnvironment::Current();
+    if (!TOptions::Sole().NetworkVersion() || !file.HideOtherUsersTasks())
+        return ASourceFilter;
+    if (ASourceFilter.isEmpty())
+        return Format(QStringLiteral("C_Modifier=%d"), {file.LoginUserID()});
+    return Format(QStringLiteral("(%s) AND C_Modifier=%d"), {ASourceFilter, file.LoginUserID()});
+}
+
+}  // namespace TKdUtils
+
+TqxConnectionBase& GetCurrentConn()
+{
+    return TKdUtils::GetDBConn();
+}
+
+namespace TPriorityUtils {
+
+QString GetPriorityName(int APriority)
+{
+    static const char* const keys[] = {"LowestPriorityName", "LowPriorityName", "NormalPriorityName",
+                                       "HighPriorityName", "HighestPriorityName"};
+    if (APriority < 0 || APriority > 4)
+        return {};
+    return TKdRSStore::Sole().Get(QLatin1String(keys[APriority]));
+}
+
+TKdPriority StrToPriority(const QString& AStr)
+{
+    if (ContainsWord(AStr, GetPriorityName(int(TKdPriority::kdpLowest)), "Lowest"))
+        return TKdPriority::kdpLowest;
+    if (ContainsWord(AStr, GetPriorityName(int(TKdPriority::kdpLow)), "Low"))
+        return TKdPriority::kdpLow;
+    if (ContainsWord(AStr, GetPriorityName(int(TKdPriority::kdpHighest)), "Highest"))
+        return TKdPriority::kdpHighest;
+    if (ContainsWord(AStr, GetPriorityName(int(TKdPriority::kdpHigh)), "High"))
+        return TKdPriority::kdpHigh;
+    return TKdPriority::kdpNormal;
+}
+
+}  // namespace TPriorityUtils
