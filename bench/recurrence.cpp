@@ -2,6 +2,7 @@
 // annual one through our pattern engine, each beside the same rule expanded by libical's recurrence iterator, so
 // the speed reads as a ratio to that peer. A lunar monthly series has no peer and runs alone.
 
+#include "BenchHome.h"
 #include "BenchSchema.h"
 #include "CalendarMgr.h"
 #include "RecordsRegistration.h"
@@ -19,6 +20,7 @@ namespace {
 void PrepareCalendars()
 {
     static const bool ready = [] {
+        UseTemporaryUserFolders();
         TqxDataSchema::RegisterSoleClass<TBenchSchema>();
         RegisterRecords();
         TCalendarMgr::Sole()->LoadCalendars(*DefaultCalendarRows());

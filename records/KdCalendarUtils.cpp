@@ -33,12 +33,12 @@ namespace TKdCalendarUtils {
 QString GetCalendarViewKindName(TCalendarViewKind AViewKind)
 {
     switch (AViewKind) {
-    case cvkDay: return Text("CalendarDayViewName");
-    case cvkWeek: return Text("CalendarWeekViewName");
-    case cvkMonth: return Text("CalendarMonthViewName");
-    case cvkWorkWeek: return Text("CalendarWorkWeekViewName");
-    case cvkYear: return Text("CalendarYearViewName");
-    case cvkTimeGrid: return Text("CalendarTimeGridName");
+    case TCalendarViewKind::cvkDay: return Text("CalendarDayViewName");
+    case TCalendarViewKind::cvkWeek: return Text("CalendarWeekViewName");
+    case TCalendarViewKind::cvkMonth: return Text("CalendarMonthViewName");
+    case TCalendarViewKind::cvkWorkWeek: return Text("CalendarWorkWeekViewName");
+    case TCalendarViewKind::cvkYear: return Text("CalendarYearViewName");
+    case TCalendarViewKind::cvkTimeGrid: return Text("CalendarTimeGridName");
     default: return {};
     }
 }
@@ -47,8 +47,9 @@ void FillCalendarViewKindList(TStrings& AStrings)
 {
     const TUpdateBracket update(AStrings);
     AStrings.Clear();
-    for (TCalendarViewKind kind : {cvkDay, cvkWeek, cvkMonth, cvkWorkWeek, cvkYear, cvkTimeGrid})
-        TStringsUtils::AddObject(AStrings, GetCalendarViewKindName(kind), kind);
+    for (TCalendarViewKind kind : {TCalendarViewKind::cvkDay, TCalendarViewKind::cvkWeek, TCalendarViewKind::cvkMonth,
+                                     TCalendarViewKind::cvkWorkWeek, TCalendarViewKind::cvkYear, TCalendarViewKind::cvkTimeGrid})
+        TStringsUtils::AddObject(AStrings, GetCalendarViewKindName(kind), int(kind));
 }
 
 TCalendarViewKind GetCalendarViewKindInList(const TStrings& AStrings, int AItemIndex)
@@ -58,7 +59,7 @@ TCalendarViewKind GetCalendarViewKindInList(const TStrings& AStrings, int AItemI
 
 int IndexOfCalendarViewKindInList(const TStrings& AStrings, TCalendarViewKind AViewKind)
 {
-    return TStringsUtils::IndexOfObject(AStrings, AViewKind);
+    return TStringsUtils::IndexOfObject(AStrings, int(AViewKind));
 }
 
 QString GetFirstWeekOfYearName(TFirstWeekOfYear AFirstWeekOfYear)

@@ -2,14 +2,13 @@
 // Helpers of the calendar views and the calendar options page: choice lists of the view kinds and of the
 // first-week-of-year rules (each item carrying its value, TStringsUtils), and two texts about a date.
 
+#include "KdTypes.h"
 #include "qxCalendarUtils.h"
 #include "qxDateTime.h"
 
 #include <QString>
 
 class TStrings;
-
-enum TCalendarViewKind { cvkDay, cvkWeek, cvkMonth, cvkWorkWeek, cvkYear, cvkTimeGrid };
 
 namespace TKdCalendarUtils {
 

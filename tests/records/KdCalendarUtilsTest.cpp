@@ -19,8 +19,8 @@ TEST_F(KdCalendarUtils, ViewKindList)
     EXPECT_EQ(list.ToStringList(), (QStringList{"Day Calendar", "Week Calendar", "Month Calendar",
                                                 "Work Week Calendar", "Year Calendar", "Time Grid"}));
     EXPECT_EQ(list.UpdateCount(), 0);
-    EXPECT_EQ(TKdCalendarUtils::GetCalendarViewKindInList(list, 3), cvkWorkWeek);
-    EXPECT_EQ(TKdCalendarUtils::IndexOfCalendarViewKindInList(list, cvkTimeGrid), 5);
+    EXPECT_EQ(TKdCalendarUtils::GetCalendarViewKindInList(list, 3), TCalendarViewKind::cvkWorkWeek);
+    EXPECT_EQ(TKdCalendarUtils::IndexOfCalendarViewKindInList(list, TCalendarViewKind::cvkTimeGrid), 5);
     EXPECT_EQ(TKdCalendarUtils::GetCalendarViewKindName(TCalendarViewKind(6)), "");
 }
 
