@@ -1,0 +1,85 @@
+#include "KdModulePasswords.h"
+
+#include "qxSHA1Facade.h"
+#include "qxSoleSlot.h"
+
+namespace {
+
+int ModuleID(TKdModuleKind AModule)
+{
+    return int(AModule);
+}
+
+}  // namespace
+
+// ---- TKdModulePasswords ----
+
+void TKdModulePasswords::ChangePassword(TKdModuleKind AModule, const QString& ANewPassword)
+{
+    SetPassword(ModuleID(AModule), SHA1DigestHex(ANewPassword));
+}
+
+bool TKdModulePasswords::IsValidPassword(TKdModuleKind AModule, const QString& APassword) const
+{
+    const QString stored = GetPassword(ModuleID(AModule));
+    if (stored.isEmpty())
+        return APassword.isEmpty();
+    return SHA1DigestHex(APassword) == stored;
+}
+
+bool TKdModulePasswords::HasPassword(TKdModuleKind AModule) const
+{
+    return !IsValidPassword(AModule, QString());
+}
+
+void TKdModulePasswords::SetLastLoginPassword(TKdModuleKind AModule, const QString& APassword)
+{
+    FLastLoginPasswords[ModuleID(AModule)] = SHA1DigestHex(APassword);
+}
+
+bool TKdModulePasswords::AlreadyLoggedIn(TKdModuleKind AModule) const
+{
+    return FLastLoginPasswords[ModuleID(AModule)] == GetPassword(ModuleID(AModule));
+}
+
+bool TKdModulePasswords::NeedsLogIn(TKdModuleKind AModule) const
+{
+    return HasPassword(AModule) && !AlreadyLoggedIn(AModule);
+}
+
+void TKdModulePasswords::ClearLastLoginPasswords()
+{
+    FLastLoginPasswords.fill(QString());
+}
+
+// ---- TKdModulePasswords3X ----
+
+TKdModulePasswords3X::TKdModulePasswords3X() : TKdModulePasswords(nullptr, QStringLiteral("C_ModuleOptions"), QString())
+{
+    SetSerializedPasswordsTableName(QStringLiteral("T_GlobalFileOptions"));
+}
+
+TKdModulePasswords3X* TKdModulePasswords3X::Sole(bool ACreate)
+{
+    return TqxSoleSlot<TKdModulePasswords3X>::Get(ACreate, [] { return new TKdModulePasswords3X; });
+}
+
+void TKdModulePasswords3X::FreeSole()
+{
+    TqxSoleSlot<TKdModulePasswords3X>::Free();
+}
+
+void TKdModulePasswords3X::DBFileOpened(TqxConnectionBase& AConn, const QString& AFilePassword)
+{
+    ClearLastLoginPasswords();
+    SetMainPassword(AFilePassword);
+    Load(AConn, SerializedPasswordsFieldName());
+}
+
+void TKdModulePasswords3X::DBFileClosing()
+{
+    Clear();
+    ForgetConn();
+    ClearLastLoginPasswords();
+    SetMainPassword(QString());
+}
