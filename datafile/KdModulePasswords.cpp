@@ -59,9 +59,25 @@ TKdModulePasswords3X::TKdModulePasswords3X() : TKdModulePasswords(nullptr, QStri
     SetSerializedPasswordsTableName(QStringLiteral("T_GlobalFileOptions"));
 }
 
+TKdModulePasswords3X::~TKdModulePasswords3X()
+{
+    TKdDBFileBase::UnregisterObserver(this);
+}
+
 TKdModulePasswords3X* TKdModulePasswords3X::Sole(bool ACreate)
 {
-    return TqxSoleSlot<TKdModulePasswords3X>::Get(ACreate, [] { return new TKdModulePasswords3X; });
+    bool made = false;
+    TKdModulePasswords3X* sole = TqxSoleSlot<TKdModulePasswords3X>::Get(ACreate, [&] {
+        made = true;
+        return new TKdModulePasswords3X;
+    });
+    if (made) {
+        TKdDBFileBase::RegisterObserver(sole);
+        // Made while a file is open: it would otherwise miss that file until the next open.
+        if (TKdDBFileBase* file = TKdDBFileBase::Sole(false); file && file->Active())
+            sole->DBFileOpened(file);
+    }
+    return sole;
 }
 
 void TKdModulePasswords3X::FreeSole()
@@ -82,4 +98,16 @@ void TKdModulePasswords3X::DBFileClosing()
     ForgetConn();
     ClearLastLoginPasswords();
     SetMainPassword(QString());
+}
+
+void TKdModulePasswords3X::DBFileOpened(TKdDBFileBase* AFile)
+{
+    if (AFile && AFile == TKdDBFileBase::Sole(false) && AFile->Conn())
+        DBFileOpened(*AFile->Conn(), AFile->Password());
+}
+
+void TKdModulePasswords3X::DBFileClosing(TKdDBFileBase* AFile)
+{
+    if (AFile && AFile == TKdDBFileBase::Sole(false))
+        DBFileClosing();
 }

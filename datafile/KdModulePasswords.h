@@ -2,6 +2,7 @@
 // The passwords that lock whole modules (diary, notes, password manager): a set of secrets holding, under the
 // module's number, the digest of its password, and the digests the user unlocked each module with in this run.
 
+#include "KdDBFileBase.h"
 #include "KdSerializedPasswords.h"
 #include "KdTypes.h"
 
@@ -32,11 +33,12 @@ private:
 };
 
 // The module passwords of the current Firebird data file, in "C_ModuleOptions" of "T_GlobalFileOptions". Made on
-// first use (Sole) and freed at the end of the program (FreeSole). The data file calls DBFileOpened after every
-// open and DBFileClosing before every close of the current file.
-class TKdModulePasswords3X : public TKdModulePasswords {
+// first use (Sole), when it registers as an observer of the data file (and loads the file open then); freed at
+// the end of the program (FreeSole).
+class TKdModulePasswords3X : public TKdModulePasswords, public IKdDBFileObserver {
 public:
     TKdModulePasswords3X();
+    ~TKdModulePasswords3X() override;
 
     // Null when there is none and ACreate is false.
     static TKdModulePasswords3X* Sole(bool ACreate = true);
@@ -46,4 +48,8 @@ public:
     void DBFileOpened(TqxConnectionBase& AConn, const QString& AFilePassword);
     // Empties the set, forgets the connection and locks every module.
     void DBFileClosing();
+
+    // The same for the sole data file; other data-file objects are ignored.
+    void DBFileOpened(TKdDBFileBase* AFile) override;
+    void DBFileClosing(TKdDBFileBase* AFile) override;
 };

@@ -2,9 +2,25 @@
 
 #include "qxSoleSlot.h"
 
+TKdSerializedPasswordsManager::~TKdSerializedPasswordsManager()
+{
+    TKdDBFileBase::UnregisterObserver(this);
+}
+
 TKdSerializedPasswordsManager* TKdSerializedPasswordsManager::Sole(bool ACreate)
 {
-    return TqxSoleSlot<TKdSerializedPasswordsManager>::Get(ACreate, [] { return new TKdSerializedPasswordsManager; });
+    bool made = false;
+    TKdSerializedPasswordsManager* sole = TqxSoleSlot<TKdSerializedPasswordsManager>::Get(ACreate, [&] {
+        made = true;
+        return new TKdSerializedPasswordsManager;
+    });
+    if (made) {
+        TKdDBFileBase::RegisterObserver(sole);
+        // Made while a file is open: it would otherwise miss that file until the next open.
+        if (TKdDBFileBase* file = TKdDBFileBase::Sole(false); file && file->Active())
+            sole->DBFileOpened(file);
+    }
+    return sole;
 }
 
 void TKdSerializedPasswordsManager::FreeSole()
@@ -54,4 +70,16 @@ void TKdSerializedPasswordsManager::DBFileClosing()
         set.reset();
     FConn = nullptr;
     FFilePassword.clear();
+}
+
+void TKdSerializedPasswordsManager::DBFileOpened(TKdDBFileBase* AFile)
+{
+    if (AFile && AFile == TKdDBFileBase::Sole(false) && AFile->Conn())
+        DBFileOpened(*AFile->Conn(), AFile->Password());
+}
+
+void TKdSerializedPasswordsManager::DBFileClosing(TKdDBFileBase* AFile)
+{
+    if (AFile && AFile == TKdDBFileBase::Sole(false))
+        DBFileClosing();
 }

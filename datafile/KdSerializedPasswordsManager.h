@@ -1,15 +1,16 @@
 #pragma once
 // The seven sets of secrets of an open second-generation Access file, each made and loaded from its column of
-// "T_FileOptions" on first request. Made on first use (Sole), freed at the end of the program (FreeSole). The
-// data file calls DBFileOpened after every open and DBFileClosing before every close of the current file.
+// "T_FileOptions" on first request. Made on first use (Sole), when it registers as an observer of the data file;
+// freed at the end of the program (FreeSole).
 
 #include "KdModulePasswords.h"
 
 #include <array>
 #include <memory>
 
-class TKdSerializedPasswordsManager {
+class TKdSerializedPasswordsManager : public IKdDBFileObserver {
 public:
+    ~TKdSerializedPasswordsManager() override;
     static TKdSerializedPasswordsManager* Sole(bool ACreate = true);
     static void FreeSole();
 
@@ -28,6 +29,10 @@ public:
     void DBFileOpened(TqxConnectionBase& AConn, const QString& AFilePassword);
     // Frees the sets.
     void DBFileClosing();
+
+    // The same for the sole data file; other data-file objects are ignored.
+    void DBFileOpened(TKdDBFileBase* AFile) override;
+    void DBFileClosing(TKdDBFileBase* AFile) override;
 
 private:
     static constexpr int SetCount = 7;
