@@ -6,6 +6,7 @@
 #include "KdDBFileBase.h"
 #include "KdDataMapperBase.h"
 #include "KdDataSchema.h"
+#include "OptionsNotificationMgr.h"
 #include "qxDomainNotificationMgr.h"
 
 void RegisterPersistence()
@@ -22,10 +23,12 @@ void RegisterPersistence()
     // The file's own options load first after an open and save last before a close.
     TFileOptions::Sole();
     TGlobalFileOptions::Sole();
+    TOptionsNotificationMgr::Sole();
 }
 
 void FinalizePersistence()
 {
+    TOptionsNotificationMgr::FreeSole();
     TKdDBFileBase::FreeSole();
     TFileOptions::FreeSole();
     TGlobalFileOptions::FreeSole();
