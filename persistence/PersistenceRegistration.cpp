@@ -3,6 +3,7 @@
 #include "FirebirdKeyGenerator.h"
 #include "GridViewSetting.h"
 #include "KdDataMapperBase.h"
+#include "qxDBBinding.h"
 #include "qxDomainNotificationMgr.h"
 
 void RegisterPersistence()
@@ -10,5 +11,6 @@ void RegisterPersistence()
     TMapperRegistry::RegisterDefaultMapperClass(TMapperRegistry::MapperClass<TKdDataMapper>());
     TKeyGeneratorBase::RegisterSoleClass<TFirebirdKeyGenerator>();
     TDomainNotificationMgr::Sole();
+    RegisterDataBinding();
     TGridViewSetting::SetSortInfoFactory([] { return std::make_unique<TDataSetSortInfo>(); });
 }

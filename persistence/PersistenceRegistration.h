@@ -1,4 +1,5 @@
 #pragma once
 // Start-up registration of the persistence library: the default mapper, the key generator, the change
-// broadcaster and the sort description of grid view settings. Called once from each program's main() after RegisterFoundation(), and from test fixtures.
+// broadcaster, the sort description of grid view settings and the data-binding layer's
+// pending-edit poster. Called once from each program's main() after RegisterFoundation(), and from test fixtures.
 void RegisterPersistence();
