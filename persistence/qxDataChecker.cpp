@@ -66,6 +66,8 @@ TCtrlFieldMapItem::TCtrlFieldMapItem(QWidget* ACtrl, QString AFieldName, QString
 {
 }
 
+QWidget* TCtrlFieldMapItem::Ctrl() const { return FCtrl; }
+
 void TCtrlFieldMap::Add(QWidget* ACtrl, const QString& AFieldName, const QString& ATableName)
 {
     TqxObjectList::Add(new TCtrlFieldMapItem(ACtrl, AFieldName, ATableName));

@@ -27,7 +27,7 @@ constexpr TCtrlFindOptions CtrlFindOptionBit(TCtrlFindOption AOption) { return T
 class TCtrlFieldMapItem : public TObject {
 public:
     TCtrlFieldMapItem(QWidget* ACtrl, QString AFieldName, QString ATableName);
-    QWidget* Ctrl() const { return FCtrl; }
+    QWidget* Ctrl() const;
     const QString& FieldName() const { return FFieldName; }
     const QString& TableName() const { return FTableName; }
 
