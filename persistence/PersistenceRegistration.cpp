@@ -1,8 +1,11 @@
 #include "PersistenceRegistration.h"
 
+#include "FileOptions.h"
 #include "FirebirdKeyGenerator.h"
 #include "GridViewSetting.h"
+#include "KdDBFileBase.h"
 #include "KdDataMapperBase.h"
+#include "KdDataSchema.h"
 #include "qxDBBinding.h"
 #include "qxDomainNotificationMgr.h"
 
@@ -13,4 +16,20 @@ void RegisterPersistence()
     TDomainNotificationMgr::Sole();
     RegisterDataBinding();
     TGridViewSetting::SetSortInfoFactory([] { return std::make_unique<TDataSetSortInfo>(); });
+    TqxDataSchema::RegisterSoleClass<TKdDataSchema>();
+    SetKdConnectionGetter([]() -> TqxConnectionBase* {
+        TKdDBFileBase* file = TKdDBFileBase::Sole(false);
+        return file ? file->Conn() : nullptr;
+    });
+    // The file's own options load first after an open and save last before a close.
+    TFileOptions::Sole();
+    TGlobalFileOptions::Sole();
+}
+
+void FinalizePersistence()
+{
+    TKdDBFileBase::FreeSole();
+    TFileOptions::FreeSole();
+    TGlobalFileOptions::FreeSole();
+    TqxDataSchema::RegisterSoleFactory({});
 }

@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "CalendarMgr.h"
 #include "FontUtils.h"
+#include "KdDBFileBase.h"
 #include "Local.h"
 #include "RecentFileList.h"
 #include "qxDBUtils.h"
@@ -838,10 +839,20 @@ void RegisterOptions()
     });
     TqxFontOptions::RegisterFontOptions(&options);
     SetCheckForUpdatesOptions(&options);
+    TKdDBFileHooks& fileHooks = TKdDBFileBase::Hooks();
+    fileHooks.AutoBackup = [] { return TOptions::Sole().AutoBackup(); };
+    fileHooks.EncryptFileConfirmation = [] { return TOptions::Sole().EncryptFileConfirmation(); };
+    fileHooks.NetworkVersion = [] { return TOptions::Sole().NetworkVersion(); };
+    fileHooks.TemplateFile = [] { return TAppInfo::TemplateFile(); };
 }
 
 void UnregisterOptions()
 {
+    TKdDBFileHooks& fileHooks = TKdDBFileBase::Hooks();
+    fileHooks.AutoBackup = nullptr;
+    fileHooks.EncryptFileConfirmation = nullptr;
+    fileHooks.NetworkVersion = nullptr;
+    fileHooks.TemplateFile = nullptr;
     SetCheckForUpdatesOptions(nullptr);
     TqxFontOptions::RegisterFontOptions(nullptr);
     SetPasswordGeneratorOptionsSaver({});
