@@ -7,6 +7,7 @@
 #include "KdDataMapperBase.h"
 #include "KdDataSchema.h"
 #include "OptionsNotificationMgr.h"
+#include "qxDBBinding.h"
 #include "qxDomainNotificationMgr.h"
 
 void RegisterPersistence()
@@ -14,6 +15,7 @@ void RegisterPersistence()
     TMapperRegistry::RegisterDefaultMapperClass(TMapperRegistry::MapperClass<TKdDataMapper>());
     TKeyGeneratorBase::RegisterSoleClass<TFirebirdKeyGenerator>();
     TDomainNotificationMgr::Sole();
+    RegisterDataBinding();
     TGridViewSetting::SetSortInfoFactory([] { return std::make_unique<TDataSetSortInfo>(); });
     TqxDataSchema::RegisterSoleClass<TKdDataSchema>();
     SetKdConnectionGetter([]() -> TqxConnectionBase* {
