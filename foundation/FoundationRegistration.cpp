@@ -1,7 +1,9 @@
 #include "FoundationRegistration.h"
 
+#include "HookEditPopupMenu.h"
 #include "ModalFormMonitor.h"
 #include "MsgBoxUtils.h"
+#include "qxHintWindow.h"
 #include "qxRSStore.h"
 #include "qxShellUtils.h"
 #include "qxWindowLocalizer.h"
@@ -12,6 +14,10 @@ void RegisterFoundation()
     TModalFormMonitor::Sole();
     // A language switch re-translates every base form and data module.
     TqxWindowLocalizer::Install();
+    // Text boxes get the shared edit menu from the start (a program with windows only).
+    THookEditPopupMenu::Sole();
+    // Every tool tip shows in the program's hint window.
+    TqxHintWindow::Install();
     // A link from a data file that is neither a web nor a mail link opens only when the user agrees.
     TShellUtils::SetConfirmOpenHook([](const QString& ATarget) {
         return TMsgBoxUtils::ShowYesNo(TqxRSStore::Sole().Fmt(QStringLiteral("ConfirmOpenLinkFmt"), {ATarget}), mbrNo);

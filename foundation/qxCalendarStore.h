@@ -44,3 +44,7 @@ using TCalendarStoreGetter = std::function<IqxCalendarStore*()>;
 void SetCalendarStoreGetter(TCalendarStoreGetter AGetter);
 // The installed store, or none.
 IqxCalendarStore* GetCalendarStore();
+
+// The calendar's own year of the first and of the last date it supports.
+int GetCalendarMinYear(IqxCalendarStore* AStore, int ACalendarID);
+int GetCalendarMaxYear(IqxCalendarStore* AStore, int ACalendarID);

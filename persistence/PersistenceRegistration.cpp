@@ -1,8 +1,13 @@
 #include "PersistenceRegistration.h"
 
+#include "FileOptions.h"
 #include "FirebirdKeyGenerator.h"
 #include "GridViewSetting.h"
+#include "KdDBFileBase.h"
 #include "KdDataMapperBase.h"
+#include "KdDataSchema.h"
+#include "OptionsNotificationMgr.h"
+#include "qxDBBinding.h"
 #include "qxDomainNotificationMgr.h"
 
 void RegisterPersistence()
@@ -10,5 +15,24 @@ void RegisterPersistence()
     TMapperRegistry::RegisterDefaultMapperClass(TMapperRegistry::MapperClass<TKdDataMapper>());
     TKeyGeneratorBase::RegisterSoleClass<TFirebirdKeyGenerator>();
     TDomainNotificationMgr::Sole();
+    RegisterDataBinding();
     TGridViewSetting::SetSortInfoFactory([] { return std::make_unique<TDataSetSortInfo>(); });
+    TqxDataSchema::RegisterSoleClass<TKdDataSchema>();
+    SetKdConnectionGetter([]() -> TqxConnectionBase* {
+        TKdDBFileBase* file = TKdDBFileBase::Sole(false);
+        return file ? file->Conn() : nullptr;
+    });
+    // The file's own options load first after an open and save last before a close.
+    TFileOptions::Sole();
+    TGlobalFileOptions::Sole();
+    TOptionsNotificationMgr::Sole();
+}
+
+void FinalizePersistence()
+{
+    TOptionsNotificationMgr::FreeSole();
+    TKdDBFileBase::FreeSole();
+    TFileOptions::FreeSole();
+    TGlobalFileOptions::FreeSole();
+    TqxDataSchema::RegisterSoleFactory({});
 }

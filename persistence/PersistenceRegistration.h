@@ -1,4 +1,10 @@
 #pragma once
 // Start-up registration of the persistence library: the default mapper, the key generator, the change
-// broadcaster and the sort description of grid view settings. Called once from each program's main() after RegisterFoundation(), and from test fixtures.
+// broadcaster, the sort description of grid view settings, the data-binding layer's pending-edit poster, the
+// product schema, the calling thread's connection from the open data file, the per-file options as the first
+// data-file observers, and the options-change broadcaster. Called once from each program's main() after
+// RegisterFoundation(), and from test fixtures.
 void RegisterPersistence();
+// End of the program, before FinalizeLocalization(): frees the options-change broadcaster, closes and frees the
+// open data file, then the per-file options and the schema.
+void FinalizePersistence();

@@ -309,6 +309,11 @@ int TqxConnectionBase::ExecuteNonQueryInTrans(const QString& sql)
     }
 }
 
+QString TqxConnectionBase::DelimitedIdentifier(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 QStringList TqxConnectionBase::SplitStatements(const QString& sql)
 {
     QStringList statements;

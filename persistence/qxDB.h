@@ -308,6 +308,9 @@ public:
     // The statements of a script: split at ";" outside quoted texts, quoted names and comments, trimmed, empty
     // ones dropped; "SET TERM x" changes the separator for what follows.
     static QStringList SplitStatements(const QString& sql);
+    // A name as a delimited identifier: in double quotes, an embedded quote doubled, so that outside input used
+    // as a name can never change the statement.
+    static QString DelimitedIdentifier(const QString& name);
     bool IsOnlineDataSet(IDataSetSource& dataSetSource) { return IsOnlineDataSet(dataSetSource.DataSet()); }
     // An empty data set of the table that the holder owns.
     IDataSetSourcePtr CreateDataHolder(const QString& tableName, bool online);

@@ -169,6 +169,7 @@ protected:
     friend struct TDomainObjectDeleter;
     // Tells its current-row object that the row it sits on was overwritten.
     friend class TDomainDataSetEx;
+    friend class TLiveDomainDataSet;
     template <class T, class Base>
     friend class TDomainMetaOf;
 
@@ -231,6 +232,18 @@ private:
     TMethodList<TDomainObject&> FDataSetAfterScrollListeners;
     TMethodList<TDomainObject&> FFreeListeners;
     bool FBeforeDestructionDone = false;
+};
+
+// Column change handlers of a record quiet for a scope.
+class TFieldOnChangeDisabled {
+public:
+    explicit TFieldOnChangeDisabled(TDomainObject& object) : FObject(object) { FObject.DisableFieldOnChange(); }
+    ~TFieldOnChangeDisabled() { FObject.EnableFieldOnChange(); }
+    TFieldOnChangeDisabled(const TFieldOnChangeDisabled&) = delete;
+    TFieldOnChangeDisabled& operator=(const TFieldOnChangeDisabled&) = delete;
+
+private:
+    TDomainObject& FObject;
 };
 
 // The meta class of record class T; Base is the meta class whose class operations T keeps (T::TMeta).

@@ -32,6 +32,7 @@ public:
     const IDataSetSourcePtr& DataSetSource() const { return FDataSetSource; }
     TqxDataSet& DataSet() const { return *FDataSet; }
     TDomainClass DomainClass() const { return FDomainClass; }
+    bool ReadOnly() const { return FReadOnly; }
     TDomainObject& DomainObject() const { return *FDomainObject; }
     template <class T>
     T& DomainObjectAs() const

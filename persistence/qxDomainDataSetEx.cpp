@@ -2,22 +2,6 @@
 
 #include "qxSysUtils.h"
 
-namespace {
-
-// The current-row object's column handlers stay quiet while its row is written from another record.
-class TFieldOnChangeDisabled {
-public:
-    explicit TFieldOnChangeDisabled(TDomainObject& object) : FObject(object) { FObject.DisableFieldOnChange(); }
-    ~TFieldOnChangeDisabled() { FObject.EnableFieldOnChange(); }
-    TFieldOnChangeDisabled(const TFieldOnChangeDisabled&) = delete;
-    TFieldOnChangeDisabled& operator=(const TFieldOnChangeDisabled&) = delete;
-
-private:
-    TDomainObject& FObject;
-};
-
-}  // namespace
-
 TDomainDataSetEx::TDomainDataSetEx(IDataSetSourcePtr dataSetSource, TDomainClass domainClass,
                                    TqxConnectionBase& conn)
     : TDomainDataSet(std::move(dataSetSource), domainClass, false), FConn(conn)

@@ -118,6 +118,41 @@ void TDomainNotificationMgr::DomainDeleted(TDomainObject* object, TqxConnectionB
     Broadcast(TChange::Deleted, object, conn);
 }
 
+struct TDomainNotificationMgr::THeldChanges::TItem {
+    TChange Change;
+    TDomainObject* Subject;
+    TDomainObjectPtr Copy;
+};
+
+namespace {
+thread_local TDomainNotificationMgr::THeldChanges* GHeldChanges = nullptr;
+}
+
+TDomainNotificationMgr::THeldChanges::THeldChanges()
+{
+    if (!GHeldChanges) {
+        GHeldChanges = this;
+        FOuter = true;
+    }
+}
+
+TDomainNotificationMgr::THeldChanges::~THeldChanges()
+{
+    if (FOuter)
+        GHeldChanges = nullptr;
+}
+
+void TDomainNotificationMgr::THeldChanges::Send()
+{
+    if (!FOuter)
+        return;
+    GHeldChanges = nullptr;
+    FOuter = false;
+    std::vector<TItem> items = std::move(FItems);
+    for (TItem& item : items)
+        RunOnMainThreadAndWait([&] { Sole().Notify(item.Change, item.Subject); });
+}
+
 void TDomainNotificationMgr::Broadcast(TChange change, TDomainObject* object, TqxConnectionBase* conn)
 {
     // The copy is made here, on the raising thread and with its connection, before the hand-over.
@@ -126,6 +161,10 @@ void TDomainNotificationMgr::Broadcast(TChange change, TDomainObject* object, Tq
     if (!object->OwnsDataHolder() && conn) {
         copy = DetachedCopy(*object, *conn);
         subject = copy.get();
+    }
+    if (GHeldChanges) {
+        GHeldChanges->FItems.push_back({change, subject, std::move(copy)});
+        return;
     }
     RunOnMainThreadAndWait([&] { Notify(change, subject); });
 }

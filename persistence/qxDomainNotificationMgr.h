@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <vector>
 #include <mutex>
 
 class TqxConnectionBase;
@@ -123,6 +124,24 @@ public:
     void DomainDeleted(TDomainObject* object, TqxConnectionBase* conn);
     void DeletedFlagChanged(TDomainClass domainClass, const QList<int>& keys, bool newDeletedFlag);
     void RecordDeleted(TDomainClass domainClass, const QList<int>& keys);
+
+    // While one lives on a thread, that thread's inserted, updated and deleted broadcasts wait in it: Send raises
+    // them in their order (after the work they describe committed); destruction without Send drops them (after
+    // a rollback). A hold made while another is active on the thread leaves the decision to the outer one.
+    class THeldChanges {
+    public:
+        THeldChanges();
+        ~THeldChanges();
+        THeldChanges(const THeldChanges&) = delete;
+        THeldChanges& operator=(const THeldChanges&) = delete;
+        void Send();
+
+    private:
+        struct TItem;
+        std::vector<TItem> FItems;
+        bool FOuter = false;
+        friend class TDomainNotificationMgr;
+    };
 
 private:
     enum class TChange { Inserted, Updated, Deleted };

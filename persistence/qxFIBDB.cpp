@@ -50,7 +50,7 @@ QString GeneratorIdentifier(const QString& name)
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (plain.match(name).hasMatch())
         return name;
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return TqxConnectionBase::DelimitedIdentifier(name);
 }
 
 // Controls of a data set stay quiet while it is reopened or re-sorted.

@@ -53,5 +53,11 @@ public:
     using Exception::Exception;
 };
 
+// A resource compiled into the program is missing.
+class EResNotFound : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Throws EAbort: the class library's silent abort.
 [[noreturn]] inline void Abort() { throw EAbort(); }

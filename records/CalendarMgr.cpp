@@ -1,8 +1,9 @@
 #include "CalendarMgr.h"
-#include "qxValueUtils.h"
 
 #include "CalendarOptions.h"
+#include "KdDBFileBase.h"
 #include "qxDataGateway.h"
+#include "qxValueUtils.h"
 
 #include <algorithm>
 
@@ -376,14 +377,45 @@ int TCalendarMgr::GetYMDOrderKind(int ACalendarID)
     return a ? int(a->GetYMDOrderKind()) : int(cokUseSystem);
 }
 
+namespace {
+
+// Keeps the manager's list to the calendars of the sole open file.
+class TCalendarMgrFileObserver : public IKdDBFileObserver {
+public:
+    void DBFileOpened(TKdDBFileBase* AFile) override
+    {
+        if (AFile == TKdDBFileBase::Sole(false))
+            TCalendarMgr::Sole(true)->LoadCalendars();
+    }
+    void DBFileClosing(TKdDBFileBase* AFile) override
+    {
+        if (AFile == TKdDBFileBase::Sole(false))
+            if (TCalendarMgr* mgr = TCalendarMgr::Sole(false))
+                mgr->ClearCalendars();
+    }
+};
+
+TCalendarMgrFileObserver GCalendarMgrFileObserver;
+
+}  // namespace
+
 void RegisterCalendarMgr()
 {
     TCalendarMgr::Sole(true);
     SetCalendarStoreGetter([] { return static_cast<IqxCalendarStore*>(TCalendarMgr::Sole(false)); });
+    TKdDBFileBase::RegisterObserver(&GCalendarMgrFileObserver);
+    TKdDBFileBase::Hooks().CalendarGUIDs = [] {
+        QList<QPair<QString, bool>> calendars;
+        for (const QUuid& guid : TCalendarRegistry::GetCalendarGUIDs())
+            calendars.append({TqxUtils::GUIDToString(guid), TCalendarRegistry::IsGregorianCalendar(guid)});
+        return calendars;
+    };
 }
 
 void UnregisterCalendarMgr()
 {
+    TKdDBFileBase::Hooks().CalendarGUIDs = nullptr;
+    TKdDBFileBase::UnregisterObserver(&GCalendarMgrFileObserver);
     SetCalendarStoreGetter(nullptr);
     TCalendarMgr::Free();
 }

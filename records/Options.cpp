@@ -5,6 +5,7 @@
 #include "AppInfo.h"
 #include "CalendarMgr.h"
 #include "FontUtils.h"
+#include "KdDBFileBase.h"
 #include "Local.h"
 #include "RecentFileList.h"
 #include "qxDBUtils.h"
@@ -842,12 +843,22 @@ void RegisterOptions()
     TqxFontOptions::RegisterFontOptions(&options);
     SetCheckForUpdatesOptions(&options);
     TqxRichViewEditOptions::Sole().SetIniFile(&options.IniFile());
+    TKdDBFileHooks& fileHooks = TKdDBFileBase::Hooks();
+    fileHooks.AutoBackup = [] { return TOptions::Sole().AutoBackup(); };
+    fileHooks.EncryptFileConfirmation = [] { return TOptions::Sole().EncryptFileConfirmation(); };
+    fileHooks.NetworkVersion = [] { return TOptions::Sole().NetworkVersion(); };
+    fileHooks.TemplateFile = [] { return TAppInfo::TemplateFile(); };
 }
 
 void UnregisterOptions()
 {
     if (TqxRichViewEditOptions* richText = TqxRichViewEditOptions::Sole(false))
         richText->SetIniFile(nullptr);
+    TKdDBFileHooks& fileHooks = TKdDBFileBase::Hooks();
+    fileHooks.AutoBackup = nullptr;
+    fileHooks.EncryptFileConfirmation = nullptr;
+    fileHooks.NetworkVersion = nullptr;
+    fileHooks.TemplateFile = nullptr;
     SetCheckForUpdatesOptions(nullptr);
     TqxFontOptions::RegisterFontOptions(nullptr);
     SetPasswordGeneratorOptionsSaver({});

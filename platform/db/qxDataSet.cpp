@@ -1025,6 +1025,16 @@ void TqxDataSet::MarkRowStored()
     row.Status = rsUnmodified;
 }
 
+void TqxDataSet::RestoreStoredValues(const std::vector<QVariant>& values)
+{
+    CheckActive();
+    if (FState == dsInsert || FImpl->Current < 0 || FImpl->Current >= int(FImpl->Rows.size()) ||
+        values.size() != size_t(FieldCount()))
+        return;
+    TRow& row = *FImpl->Rows[size_t(FImpl->Current)];
+    row.Original = values;
+}
+
 // ---- cached updates ----
 
 bool TqxDataSet::UpdatesPending() const

@@ -269,6 +269,9 @@ public:
     // old values become the current ones and no change of the row stays pending. An edit stays open; an insert
     // becomes a stored row that stays open for editing (the row was written by other means, e.g. a mapper).
     void MarkRowStored();
+    // Puts back the stored values (one per field) that a MarkRowStored replaced, once the write it stood for was
+    // rolled back: the current values stay, and the columns that differ count as modified again.
+    void RestoreStoredValues(const std::vector<QVariant>& values);
 
     // Pending changes of a data set with cached updates.
     bool UpdatesPending() const;

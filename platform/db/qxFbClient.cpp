@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 #include <QtEndian>
 #include <algorithm>
@@ -224,7 +225,7 @@ void TFbDatabase::Reconnect()
 }
 
 void TFbDatabase::CreateDatabase(const QString& databaseName, const QString& userName, const QString& password,
-                                 int pageSize)
+                                 int pageSize, const QString& defaultCharSet)
 {
     auto quote = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
     QString sql = QStringLiteral("CREATE DATABASE %1").arg(quote(databaseName));
@@ -232,7 +233,14 @@ void TFbDatabase::CreateDatabase(const QString& databaseName, const QString& use
         sql += QStringLiteral(" USER %1").arg(quote(userName));
     if (!password.isEmpty())
         sql += QStringLiteral(" PASSWORD %1").arg(quote(password));
-    sql += QStringLiteral(" PAGE_SIZE %1 DEFAULT CHARACTER SET UTF8").arg(pageSize);
+    if (pageSize > 0)
+        sql += QStringLiteral(" PAGE_SIZE %1").arg(pageSize);
+    static const QRegularExpression charSetName(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!defaultCharSet.isEmpty()) {
+        if (!charSetName.match(defaultCharSet).hasMatch())
+            throw EDatabaseError(QStringLiteral("Invalid character set name: %1").arg(defaultCharSet));
+        sql += QStringLiteral(" DEFAULT CHARACTER SET %1").arg(defaultCharSet);
+    }
     const QByteArray text = sql.toUtf8();
     ISC_STATUS_ARRAY status;
     FB_API_HANDLE db = 0, tr = 0;

@@ -61,8 +61,9 @@ public:
     int Generation() const { return FGeneration; }
 
     // Creates a database file (embedded for a path, on the server for "host[/port]:path") and detaches again.
+    // An empty default character set leaves the engine's own (NONE), and a page size of 0 the engine's default.
     static void CreateDatabase(const QString& databaseName, const QString& userName, const QString& password,
-                               int pageSize = 8192);
+                               int pageSize = 8192, const QString& defaultCharSet = QStringLiteral("UTF8"));
     // Drops the database the attachment is connected to.
     void DropDatabase();
     // The user names of the attachments to this database that the server lets this one see.

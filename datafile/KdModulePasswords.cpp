@@ -1,0 +1,113 @@
+#include "KdModulePasswords.h"
+
+#include "qxSHA1Facade.h"
+#include "qxSoleSlot.h"
+
+namespace {
+
+int ModuleID(TKdModuleKind AModule)
+{
+    return int(AModule);
+}
+
+}  // namespace
+
+// ---- TKdModulePasswords ----
+
+void TKdModulePasswords::ChangePassword(TKdModuleKind AModule, const QString& ANewPassword)
+{
+    SetPassword(ModuleID(AModule), SHA1DigestHex(ANewPassword));
+}
+
+bool TKdModulePasswords::IsValidPassword(TKdModuleKind AModule, const QString& APassword) const
+{
+    const QString stored = GetPassword(ModuleID(AModule));
+    if (stored.isEmpty())
+        return APassword.isEmpty();
+    return SHA1DigestHex(APassword) == stored;
+}
+
+bool TKdModulePasswords::HasPassword(TKdModuleKind AModule) const
+{
+    return !IsValidPassword(AModule, QString());
+}
+
+void TKdModulePasswords::SetLastLoginPassword(TKdModuleKind AModule, const QString& APassword)
+{
+    FLastLoginPasswords[ModuleID(AModule)] = SHA1DigestHex(APassword);
+}
+
+bool TKdModulePasswords::AlreadyLoggedIn(TKdModuleKind AModule) const
+{
+    return FLastLoginPasswords[ModuleID(AModule)] == GetPassword(ModuleID(AModule));
+}
+
+bool TKdModulePasswords::NeedsLogIn(TKdModuleKind AModule) const
+{
+    return HasPassword(AModule) && !AlreadyLoggedIn(AModule);
+}
+
+void TKdModulePasswords::ClearLastLoginPasswords()
+{
+    FLastLoginPasswords.fill(QString());
+}
+
+// ---- TKdModulePasswords3X ----
+
+TKdModulePasswords3X::TKdModulePasswords3X() : TKdModulePasswords(nullptr, QStringLiteral("C_ModuleOptions"), QString())
+{
+    SetSerializedPasswordsTableName(QStringLiteral("T_GlobalFileOptions"));
+}
+
+TKdModulePasswords3X::~TKdModulePasswords3X()
+{
+    TKdDBFileBase::UnregisterObserver(this);
+}
+
+TKdModulePasswords3X* TKdModulePasswords3X::Sole(bool ACreate)
+{
+    bool made = false;
+    TKdModulePasswords3X* sole = TqxSoleSlot<TKdModulePasswords3X>::Get(ACreate, [&] {
+        made = true;
+        return new TKdModulePasswords3X;
+    });
+    if (made) {
+        TKdDBFileBase::RegisterObserver(sole);
+        // Made while a file is open: it would otherwise miss that file until the next open.
+        if (TKdDBFileBase* file = TKdDBFileBase::Sole(false); file && file->Active())
+            sole->DBFileOpened(file);
+    }
+    return sole;
+}
+
+void TKdModulePasswords3X::FreeSole()
+{
+    TqxSoleSlot<TKdModulePasswords3X>::Free();
+}
+
+void TKdModulePasswords3X::DBFileOpened(TqxConnectionBase& AConn, const QString& AFilePassword)
+{
+    ClearLastLoginPasswords();
+    SetMainPassword(AFilePassword);
+    Load(AConn, SerializedPasswordsFieldName());
+}
+
+void TKdModulePasswords3X::DBFileClosing()
+{
+    Clear();
+    ForgetConn();
+    ClearLastLoginPasswords();
+    SetMainPassword(QString());
+}
+
+void TKdModulePasswords3X::DBFileOpened(TKdDBFileBase* AFile)
+{
+    if (AFile && AFile == TKdDBFileBase::Sole(false) && AFile->Conn())
+        DBFileOpened(*AFile->Conn(), AFile->Password());
+}
+
+void TKdModulePasswords3X::DBFileClosing(TKdDBFileBase* AFile)
+{
+    if (AFile && AFile == TKdDBFileBase::Sole(false))
+        DBFileClosing();
+}

@@ -1,0 +1,70 @@
+#include "qxDBPasswordEdit.h"
+
+#include "qxPasswordGeneratorForm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+TqxDBPasswordEdit::TqxDBPasswordEdit(QWidget* AParent)
+    : TPopupEdit(AParent),
+      FDataLink(std::make_unique<TqxFieldDataLink>([this] { FieldChanged(); })),
+      FPasswordGeneratorForm(new TqxPasswordGeneratorForm(nullptr, LoadPasswordGeneratorOptions(), true))
+{
+    TqxPasswordGeneratorForm* form = FPasswordGeneratorForm;
+    form->setWindowFlags(Qt::Widget);
+    form->EnsureLocalized();
+    form->setWindowTitle(QString());
+    // Enter and Escape belong to the edit's drop-down, not to the embedded form.
+    for (QPushButton* button : {form->btnOK, form->btnCancel}) {
+        button->setDefault(false);
+        button->setAutoDefault(false);
+        button->disconnect(form);
+    }
+    connect(form->btnOK, &QPushButton::clicked, this, &TqxDBPasswordEdit::GeneratorOK);
+    connect(form->btnCancel, &QPushButton::clicked, this, &TPopupEdit::CloseUp);
+    SetPopupControl(form);
+    form->adjustSize();
+    const QRect cancel = form->btnCancel->geometry();
+    form->setFixedSize(cancel.right() + 1 + 8, cancel.bottom() + 1 + 8);
+
+    connect(this, &TPopupEdit::InitPopup, this, [this] {
+        if (!Text().isEmpty())
+            FPasswordGeneratorForm->SetPassword(Text());
+    });
+    connect(Edit(), &QLineEdit::textEdited, this, &TqxDBPasswordEdit::WriteField);
+}
+
+TqxDBPasswordEdit::~TqxDBPasswordEdit()
+{
+    FDataLink.reset();
+    SavePasswordGeneratorOptions(FPasswordGeneratorForm->GetOptions());
+}
+
+void TqxDBPasswordEdit::FieldChanged()
+{
+    if (!FDataLink || FReadingField)
+        return;
+    const QScopedValueRollback reading(FReadingField, true);
+    const TqxField* field = FDataLink->Field();
+    SetText(field && !field->IsNull() ? field->AsString() : QString());
+}
+
+void TqxDBPasswordEdit::WriteField(const QString& AText)
+{
+    const QScopedValueRollback writing(FReadingField, true);
+    if (TqxField* field = FDataLink->EditableField())
+        field->SetAsString(AText);
+}
+
+void TqxDBPasswordEdit::GeneratorOK()
+{
+    const QString password = FPasswordGeneratorForm->GetPassword();
+    if (FDataLink->Field()) {
+        WriteField(password);
+        FieldChanged();
+    } else {
+        SetText(password);
+    }
+    CloseUp();
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The mapper of tracked records: stamps the record's times inside the save's transaction, after the record's own
+// save preparation and before its row is written, so the stamps go out with the other changed columns.
+
+#include "KdDataMapperBase.h"
+
+class TKdModificationTrackObjectMapperBase : public TKdDataMapper {
+protected:
+    void DoUpdate(TDomainObject& object) override;
+    void DoInsert(TDomainObject& object) override;
+};

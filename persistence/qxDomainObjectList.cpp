@@ -1,0 +1,184 @@
+#include "qxDomainObjectList.h"
+
+#include "qxDataMapperBase.h"
+#include "qxDataSchema.h"
+#include "qxDomainDataSet.h"
+#include "qxDomainNotificationMgr.h"
+
+#include <algorithm>
+
+TDomainObjectList::TDomainObjectList() : TNoRefInterfacedObjectList(true) {}
+
+TDomainObjectList::TDomainObjectList(TDomainDataSet& ADomainDataSet) : TDomainObjectList()
+{
+    for (ADomainDataSet.First(); !ADomainDataSet.Eof(); ADomainDataSet.Next())
+        AddDomainObject(TDomainObject::CreateCopy(ADomainDataSet.DomainObject(), false));
+}
+
+TDomainObjectList::~TDomainObjectList() { Clear(); }
+
+TDomainObject* TDomainObjectList::GetObject(int Index) const { return static_cast<TDomainObject*>(GetItem(Index)); }
+
+TDomainObject* TDomainObjectList::GetObjectByID(int AID) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (GetObject(i)->Key() == AID)
+            return GetObject(i);
+    return nullptr;
+}
+
+void TDomainObjectList::AddDomainObject(TDomainPtr<TDomainObject> ADomainObject) { Add(ADomainObject.release()); }
+
+void TDomainObjectList::RegisterAdded(TDomainPtr<TDomainObject> ADomainObject)
+{
+    AddDomainObject(std::move(ADomainObject));
+}
+
+void TDomainObjectList::RegisterDeleted(TDomainObject* ADomainObject)
+{
+    if (ADomainObject && IndexOf(ADomainObject) >= 0 && !ObjectDeleted(ADomainObject))
+        FDeletedObjects.push_back(ADomainObject);
+}
+
+void TDomainObjectList::UnRegisterDeleted(TDomainObject* ADomainObject)
+{
+    std::erase(FDeletedObjects, ADomainObject);
+}
+
+void TDomainObjectList::RegisterAllAsDeleted()
+{
+    for (int i = 0; i < Count(); ++i)
+        RegisterDeleted(GetObject(i));
+}
+
+bool TDomainObjectList::ObjectDeleted(const TDomainObject* ADomainObject) const
+{
+    return std::find(FDeletedObjects.begin(), FDeletedObjects.end(), ADomainObject) != FDeletedObjects.end();
+}
+
+void TDomainObjectList::Check(TDomainObject& ADomainObject)
+{
+    if (TqxDataSchema* schema = TqxDataSchema::Sole())
+        schema->Check(ADomainObject, this);
+}
+
+bool TDomainObjectList::Modified() const
+{
+    for (int i = 0; i < Count(); ++i) {
+        TDomainObject* o = GetObject(i);
+        if (ObjectDeleted(o) ? !o->IsNew() : o->Modified())
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// What a record was before the unit of work touched it, so a rollback can give it back.
+struct TSavedState {
+    TDomainObject* Object;
+    int Key;
+    int PreGeneratedKey;
+    std::vector<QVariant> StoredValues;
+};
+
+TSavedState SaveState(TDomainObject& o)
+{
+    TSavedState s{&o, o.Key(), o.PreGeneratedKey(), {}};
+    for (const auto& f : o.DataHolder()->DataSet().Fields())
+        s.StoredValues.push_back(f->OldValue());
+    return s;
+}
+
+void RestoreState(const TSavedState& s)
+{
+    TDomainObject& o = *s.Object;
+    o.EnsureEditMode();
+    if (o.Key() != s.Key)
+        o.SetKey(s.Key);
+    o.SetPreGeneratedKey(s.PreGeneratedKey);
+    o.DataHolder()->DataSet().RestoreStoredValues(s.StoredValues);
+    o.SetModified(true);
+}
+
+}  // namespace
+
+void TDomainObjectList::Save()
+{
+    std::vector<TDomainObject*> toSave;
+    for (int i = 0; i < Count(); ++i)
+        if (TDomainObject* o = GetObject(i); !ObjectDeleted(o) && o->Modified())
+            toSave.push_back(o);
+    std::vector<TDomainObject*> toDelete;
+    for (TDomainObject* o : FDeletedObjects)
+        if (!o->IsNew())
+            toDelete.push_back(o);
+    if (toSave.empty() && toDelete.empty())
+        return;
+
+    // One outer transaction on every connection the records are written on; each save and delete nests in it.
+    std::vector<TqxConnectionBase*> conns;
+    auto connOf = [](TDomainObject* o) {
+        return &TDataMapper::GetDataMapper(o->DomainClassType())->DataMapper().GetConnection();
+    };
+    for (auto* list : {&toSave, &toDelete})
+        for (TDomainObject* o : *list)
+            if (TqxConnectionBase* c = connOf(o); std::find(conns.begin(), conns.end(), c) == conns.end())
+                conns.push_back(c);
+
+    TDomainNotificationMgr::THeldChanges held;
+    std::vector<TSavedState> states;
+    size_t begun = 0;
+    try {
+        for (; begun < conns.size(); ++begun)
+            conns[begun]->BeginTrans();
+        for (TDomainObject* o : toSave) {
+            states.push_back(SaveState(*o));
+            o->Save();
+        }
+        for (TDomainObject* o : toDelete)
+            o->Delete();
+        for (TqxConnectionBase* c : conns)
+            c->CommitTrans();
+    } catch (...) {
+        for (size_t i = 0; i < begun; ++i) {
+            try {
+                if (conns[i]->InTransaction())
+                    conns[i]->RollbackTrans();
+            } catch (...) {
+            }
+        }
+        for (const TSavedState& s : states)
+            RestoreState(s);
+        throw;
+    }
+    held.Send();
+}
+
+bool TDomainObjectList::RecordExists(const QString& fieldNames, const QVariant& fieldValues, int key,
+                                     const IRecordGettable* object)
+{
+    for (int i = 0; i < Count(); ++i) {
+        TDomainObject* o = GetObject(i);
+        if (ObjectDeleted(o) || o == object || (key != TqxUtils::InvalidID && o->Key() == key))
+            continue;
+        if (o->Match(fieldNames, fieldValues))
+            return true;
+    }
+    return false;
+}
+
+void TDomainObjectList::Delete(int Index)
+{
+    auto* o = GetObject(Index);
+    UnRegisterDeleted(o);
+    if (o)
+        o->BeforeDestruction();
+    TNoRefInterfacedObjectList::Delete(Index);
+}
+
+void TDomainObjectList::Clear()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        Delete(i);
+}

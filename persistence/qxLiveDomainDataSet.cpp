@@ -1,0 +1,451 @@
+#include "qxLiveDomainDataSet.h"
+
+#include "UIUtils.h"
+#include "qxDataChecker.h"
+#include "qxSysUtils.h"
+
+namespace {
+
+// Re-attaches what a detach took, whatever happens in between.
+template <class F>
+struct TFinally {
+    F Proc;
+    ~TFinally() { Proc(); }
+};
+template <class F>
+TFinally(F) -> TFinally<F>;
+
+}  // namespace
+
+TLiveDomainDataSet::TLiveDomainDataSet(IDataSetSourcePtr ADataSetSource, TDomainClass ADomainClass,
+                                       IDataEditor* AEditor, bool AReadOnly)
+    : TDomainDataSet(std::move(ADataSetSource), ADomainClass, AReadOnly), FEditor(AEditor)
+{
+    const TDataSetNotifyEvent handlers[6] = {
+        {this, &TLiveDomainDataSet::HandleBeforePost},  {this, &TLiveDomainDataSet::HandleBeforeDelete},
+        {this, &TLiveDomainDataSet::HandleBeforeScroll}, {this, &TLiveDomainDataSet::HandleAfterPost},
+        {this, &TLiveDomainDataSet::HandleAfterDelete},  {this, &TLiveDomainDataSet::HandleAfterScroll}};
+    for (int i = 0; i < 6; ++i) {
+        FOld[i] = EventOf(TEventSlot(i));
+        EventOf(TEventSlot(i)) = handlers[i];
+    }
+    RegisterNotifications(true);
+}
+
+TLiveDomainDataSet::~TLiveDomainDataSet()
+{
+    if (FAutoSave)
+        SafeSaveCurrRecord();
+    RegisterNotifications(false);
+    for (int i = 0; i < 6; ++i)
+        EventOf(TEventSlot(i)) = FOld[i];
+}
+
+TDataSetNotifyEvent& TLiveDomainDataSet::EventOf(TEventSlot ASlot)
+{
+    TqxDataSet& ds = DataSet();
+    switch (ASlot) {
+    case esBeforePost: return ds.BeforePost;
+    case esBeforeDelete: return ds.BeforeDelete;
+    case esBeforeScroll: return ds.BeforeScroll;
+    case esAfterPost: return ds.AfterPost;
+    case esAfterDelete: return ds.AfterDelete;
+    case esAfterScroll: break;
+    }
+    return ds.AfterScroll;
+}
+
+void TLiveDomainDataSet::EnableEvent(TEventSlot ASlot, bool AEnable)
+{
+    std::vector<TDataSetNotifyEvent>& saved = FSaved[ASlot];
+    if (!AEnable) {
+        saved.push_back(EventOf(ASlot));
+        EventOf(ASlot) = {};
+    } else if (!saved.empty()) {
+        EventOf(ASlot) = saved.back();
+        saved.pop_back();
+    }
+}
+
+void TLiveDomainDataSet::EnablePostEvents(bool AEnable)
+{
+    EnableEvent(esBeforePost, AEnable);
+    EnableEvent(esAfterPost, AEnable);
+}
+
+void TLiveDomainDataSet::EnableDataSetEvents(bool AEnable)
+{
+    for (int i = 0; i < 6; ++i)
+        EnableEvent(TEventSlot(i), AEnable);
+}
+
+void TLiveDomainDataSet::BeforeFilterChange()
+{
+    TDomainDataSet::BeforeFilterChange();
+    SafeSaveCurrRecord();
+}
+
+void TLiveDomainDataSet::RegisterNotifications(bool ARegister)
+{
+    TDomainNotificationMgr& mgr = TDomainNotificationMgr::Sole();
+    mgr.InsertNotification(this, DomainClass(), ARegister);
+    mgr.UpdateNotification(this, DomainClass(), ARegister);
+    mgr.DeleteNotification(this, DomainClass(), ARegister);
+}
+
+// ---- edits made on the rows ----
+
+void TLiveDomainDataSet::HandleBeforePost(TqxDataSet& ADataSet)
+{
+    if (FOld[esBeforePost])
+        FOld[esBeforePost](ADataSet);
+    DoBeforePost(ADataSet);
+}
+
+void TLiveDomainDataSet::DoBeforePost(TqxDataSet& ADataSet)
+{
+    Q_UNUSED(ADataSet);
+    if (ReadOnly())
+        return;
+    CheckCurrRecord();
+    SaveCurrRecord();
+}
+
+void TLiveDomainDataSet::HandleBeforeDelete(TqxDataSet& ADataSet)
+{
+    if (FOld[esBeforeDelete])
+        FOld[esBeforeDelete](ADataSet);
+    TDomainObject& o = DomainObject();
+    if (!TqxDataChecker::Check(TProc([&] { o.CheckForDelete(); }), FEditor))
+        throw EAbort();
+    // A failed delete broadcasts nothing: the flag must not swallow the next broadcast, another user's.
+    FDirectDeletedInDataSet = true;
+    try {
+        o.Delete();
+    } catch (...) {
+        FDirectDeletedInDataSet = false;
+        throw;
+    }
+}
+
+void TLiveDomainDataSet::HandleBeforeScroll(TqxDataSet& ADataSet)
+{
+    // Changes kept outside the row (links) are saved before the cursor leaves it.
+    if (!ADataSet.ControlsDisabled() && !ADataSet.Modified() && IsEffectiveRow() && DomainObject().Modified()) {
+        CheckCurrRecord();
+        SaveCurrRecord();
+    }
+    if (FOld[esBeforeScroll])
+        FOld[esBeforeScroll](ADataSet);
+}
+
+void TLiveDomainDataSet::HandleAfterPost(TqxDataSet& ADataSet)
+{
+    if (FOld[esAfterPost])
+        FOld[esAfterPost](ADataSet);
+    DoAfterPost(ADataSet);
+}
+
+void TLiveDomainDataSet::HandleAfterDelete(TqxDataSet& ADataSet)
+{
+    if (FOld[esAfterDelete])
+        FOld[esAfterDelete](ADataSet);
+    DoAfterDelete(ADataSet);
+}
+
+void TLiveDomainDataSet::HandleAfterScroll(TqxDataSet& ADataSet)
+{
+    if (FOld[esAfterScroll])
+        FOld[esAfterScroll](ADataSet);
+    if (!ADataSet.ControlsDisabled())
+        FAfterScrollListeners.Call(ADataSet);
+}
+
+void TLiveDomainDataSet::CheckCurrRecord()
+{
+    TDomainObject& o = DomainObject();
+    if (!TqxDataChecker::Check(TProc([&] { o.CheckForSave(); }), FEditor))
+        throw EAbort();
+}
+
+void TLiveDomainDataSet::SaveCurrRecord()
+{
+    FDirectPostedInDataSet = true;
+    EnablePostEvents(false);
+    TFinally again{[this] { EnablePostEvents(true); }};
+    // As for a delete: a failed save broadcasts nothing.
+    try {
+        DomainObject().Save();
+    } catch (...) {
+        FDirectPostedInDataSet = false;
+        throw;
+    }
+}
+
+void TLiveDomainDataSet::PostPendingRow()
+{
+    if (DataSet().State() != dsEdit && DataSet().State() != dsInsert)
+        return;
+    EnablePostEvents(false);
+    TFinally again{[this] { EnablePostEvents(true); }};
+    DataSet().Post();
+}
+
+void TLiveDomainDataSet::PostCurrRecord()
+{
+    SaveCurrRecord();
+    PostPendingRow();
+}
+
+bool TLiveDomainDataSet::IsEffectiveRow() const { return DomainObject().IsEffective(); }
+
+void TLiveDomainDataSet::Post()
+{
+    if (DataSet().State() == dsEdit || DataSet().State() == dsInsert)
+        DataSet().Post();
+}
+
+bool TLiveDomainDataSet::Check(QString& AErrMsg)
+{
+    AErrMsg.clear();
+    if (DataSet().State() != dsEdit && DataSet().State() != dsInsert)
+        return true;
+    TDomainObject& o = DomainObject();
+    return TqxDataChecker::Check(TProc([&] { o.CheckForSave(); }), FEditor, AErrMsg);
+}
+
+void TLiveDomainDataSet::Save()
+{
+    TDomainObject& o = DomainObject();
+    if (!o.IsEffective())
+        return;
+    TUIUtils::PostEditValueOfActiveControl();
+    if (!o.Modified())
+        return;
+    if (!TqxDataChecker::Check(TProc([&] { o.CheckForSave(); }), FEditor))
+        throw EAbort();
+    TFinally after{[this] { AfterSaveCurrRecord(DataSet()); }};
+    PostCurrRecord();
+}
+
+void TLiveDomainDataSet::SafeSave() { SafeSaveCurrRecord(); }
+
+void TLiveDomainDataSet::SafeSaveCurrRecord()
+{
+    try {
+        TDomainObject& o = DomainObject();
+        if (!o.IsEffective())
+            return;
+        TUIUtils::PostEditValueOfActiveControl();
+        if (!o.Modified())
+            return;
+        QString msg;
+        if (!TqxDataChecker::Check(TProc([&] { o.CheckForSave(); }), FEditor, msg))
+            throw EAbort();
+        TFinally after{[this] { AfterSaveCurrRecord(DataSet()); }};
+        PostCurrRecord();
+    } catch (...) {
+        // The invalid change is dropped without a word.
+        try {
+            if (DataSet().State() == dsEdit || DataSet().State() == dsInsert)
+                DataSet().Cancel();
+            DomainObject().DataHolderScrolled();
+        } catch (...) {
+        }
+    }
+}
+
+// ---- broadcasts ----
+
+bool TLiveDomainDataSet::IsMine(const TDomainObject& AObject) const
+{
+    return AObject.DomainClassType() == DomainClass();
+}
+
+void TLiveDomainDataSet::DomainInserted(TDomainObject* AObject)
+{
+    if (!AObject || !IsMine(*AObject))
+        return;
+    if (FDirectPostedInDataSet) {
+        FDirectPostedInDataSet = false;
+        return;
+    }
+    if (ObjectBelongsToView(*AObject))
+        AddObjectRow(*AObject);
+}
+
+void TLiveDomainDataSet::BackToBookmark(const TBookmark& ABookmark)
+{
+    // Moving posts a row being edited: a cursor still on its row stays put, so the user's edit stays open.
+    TqxDataSet& ds = DataSet();
+    if (ds.GetBookmark() != ABookmark && ds.BookmarkValid(ABookmark))
+        ds.GotoBookmark(ABookmark);
+}
+
+void TLiveDomainDataSet::DomainUpdated(TDomainObject* AObject)
+{
+    if (!AObject || !IsMine(*AObject))
+        return;
+    if (FDirectPostedInDataSet) {
+        FDirectPostedInDataSet = false;
+        return;
+    }
+    const bool onIt = IsCurrRecordKey(AObject->Key());
+    bool removed = false;
+    TqxDataSet& ds = DataSet();
+    ds.DisableControls();
+    const TBookmark bookmark = ds.GetBookmark();
+    const bool filtered = ds.Filtered();
+    {
+        TFinally restore{[&] {
+            ds.SetFiltered(filtered);
+            if (!(removed && onIt))
+                BackToBookmark(bookmark);
+            ds.EnableControls();
+        }};
+        ds.SetFiltered(false);
+        const bool belongs = ObjectBelongsToView(*AObject);
+        const bool located = LocateObj(*AObject);
+        if (belongs && !located)
+            AddObjectRow(*AObject);
+        else if (belongs && located)
+            UpdateObjectRow(*AObject);
+        else if (located) {
+            DeleteCurrRow();
+            removed = true;
+        }
+    }
+}
+
+void TLiveDomainDataSet::DomainDeleted(TDomainObject* AObject)
+{
+    if (!AObject || !IsMine(*AObject))
+        return;
+    if (FDirectDeletedInDataSet) {
+        FDirectDeletedInDataSet = false;
+        return;
+    }
+    const bool onIt = IsCurrRecordKey(AObject->Key());
+    TqxDataSet& ds = DataSet();
+    ds.DisableControls();
+    const TBookmark bookmark = ds.GetBookmark();
+    const bool filtered = ds.Filtered();
+    TFinally restore{[&] {
+        ds.SetFiltered(filtered);
+        if (!onIt)
+            BackToBookmark(bookmark);
+        ds.EnableControls();
+    }};
+    ds.SetFiltered(false);
+    if (LocateObj(*AObject))
+        DeleteCurrRow();
+}
+
+void TLiveDomainDataSet::AddObjectRow(TDomainObject& AObject)
+{
+    PostPendingRow();
+    BackupBookmark();
+    EnablePostEvents(false);
+    TqxDataSet& ds = DataSet();
+    ds.DisableControls();
+    {
+        TFinally restore{[&] {
+            RestoreBookmark();
+            EnablePostEvents(true);
+            ds.EnableControls();
+        }};
+        TFieldOnChangeDisabled quiet(DomainObject());
+        EnableEvent(esAfterScroll, false);
+        TFinally scroll{[&] {
+            EnableEvent(esAfterScroll, true);
+            if (ds.AfterScroll)
+                ds.AfterScroll(ds);
+        }};
+        ds.Append();
+        try {
+            TDataSetUtils::CopyDataSetValues(AObject.DataHolder()->DataSet(), ds);
+            ds.Post();
+        } catch (...) {
+            ds.Cancel();
+            throw;
+        }
+        // The row came from the database: nothing of it waits to be written.
+        ds.MarkRowStored();
+        DataSetRowChanged();
+    }
+    AfterObjectRowAdded();
+    FOnAddedNewObjectListeners.Call(this, AObject);
+}
+
+void TLiveDomainDataSet::UpdateObjectRow(TDomainObject& AObject)
+{
+    TqxDataSet& ds = DataSet();
+    {
+        EnablePostEvents(false);
+        TFinally again{[this] { EnablePostEvents(true); }};
+        TFieldOnChangeDisabled quiet(DomainObject());
+        if (ds.State() != dsEdit && ds.State() != dsInsert) {
+            ds.Edit();
+            try {
+                TDataSetUtils::CopyDataSetValues(AObject.DataHolder()->DataSet(), ds);
+                ds.Post();
+            } catch (...) {
+                ds.Cancel();
+                throw;
+            }
+            ds.MarkRowStored();
+        } else {
+            // The user's own edits of the row survive.
+            TDataSetUtils::SyncUnChangedFieldValues(AObject.DataHolder()->DataSet(), ds);
+        }
+        if (!ReadOnly())
+            DomainObject().DataHolderScrolled();
+        DataSetRowChanged();
+    }
+    AfterObjectRowUpdated();
+}
+
+void TLiveDomainDataSet::DeleteCurrRow()
+{
+    BeforeDeleteRow();
+    {
+        EnableEvent(esBeforeDelete, false);
+        TFinally again{[this] { EnableEvent(esBeforeDelete, true); }};
+        // Only the rows shown change; the record itself is untouched.
+        DataSet().Delete();
+    }
+    AfterObjectRowDeleted();
+}
+
+// ---- listeners and read-only columns ----
+
+void TLiveDomainDataSet::AddAfterScroll(const TDataSetNotifyEvent& AAfterScroll)
+{
+    if (FAfterScrollListeners.IndexOf(AAfterScroll) < 0)
+        FAfterScrollListeners.Add(AAfterScroll);
+}
+
+void TLiveDomainDataSet::RemoveAfterScroll(const TDataSetNotifyEvent& AAfterScroll)
+{
+    FAfterScrollListeners.Remove(AAfterScroll);
+}
+
+void TLiveDomainDataSet::AddOnAddedNewObject(const TAddedNewObjectEvent& AOnAddedNewObject)
+{
+    if (FOnAddedNewObjectListeners.IndexOf(AOnAddedNewObject) < 0)
+        FOnAddedNewObjectListeners.Add(AOnAddedNewObject);
+}
+
+void TLiveDomainDataSet::RemoveOnAddedNewObject(const TAddedNewObjectEvent& AOnAddedNewObject)
+{
+    FOnAddedNewObjectListeners.Remove(AOnAddedNewObject);
+}
+
+void TLiveDomainDataSet::SetAlwaysReadOnly(bool V)
+{
+    if (V == FAlwaysReadOnly)
+        return;
+    FAlwaysReadOnly = V;
+    for (const auto& f : DataSet().Fields())
+        f->SetReadOnly(V);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// TqxFieldDataLink: what a bound control keeps of its field: one field (by name) of one data set, and a callback
+// for every change that may have touched the field's value. A data set does not report its end: whoever frees a
+// bound data set unbinds the control first.
+
+#include "qxDataSet.h"
+
+#include <functional>
+
+class TqxFieldDataLink : public TqxDataLink {
+public:
+    explicit TqxFieldDataLink(std::function<void()> AChanged);
+    ~TqxFieldDataLink() override;
+    TqxFieldDataLink(const TqxFieldDataLink&) = delete;
+    TqxFieldDataLink& operator=(const TqxFieldDataLink&) = delete;
+
+    TqxDataSet* DataSet() const { return FDataSet; }
+    const QString& FieldName() const { return FFieldName; }
+    void SetDataSet(TqxDataSet* ADataSet);
+    void SetFieldName(const QString& AFieldName);
+    // The bound field while its data set is open, else null.
+    TqxField* Field() const;
+    // The field ready for a write (its data set put into edit state when it browses); null when there is none or
+    // it is read-only.
+    TqxField* EditableField() const;
+
+    void DataEvent(TDataEvent AEvent, TqxField* AField) override;
+
+private:
+    std::function<void()> FChanged;
+    TqxDataSet* FDataSet = nullptr;
+    QString FFieldName;
+};

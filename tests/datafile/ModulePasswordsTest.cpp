@@ -1,0 +1,145 @@
+#include "KdModulePasswords.h"
+#include "KdSerializedPasswordsManager.h"
+#include "SecretsFixture.h"
+
+#include <functional>
+
+namespace {
+
+constexpr TKdModuleKind Diary = TKdModuleKind::mkDiary;
+constexpr TKdModuleKind Notes = TKdModuleKind::mkNotes;
+constexpr TKdModuleKind Passwords = TKdModuleKind::mkPasswordManager;
+
+TEST(ModulePasswordsTest, LocksFollowTheStoredDigestAndTheLastLogin)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TKdModulePasswords&)> Prepare;
+        bool HasPassword;
+        bool NeedsLogIn;
+        std::vector<std::pair<QString, bool>> Typed;  // password typed, accepted
+    };
+    const std::vector<TCase> cases = {
+        {"nothing stored", [](TKdModulePasswords&) {}, false, false,
+         {{QString(), true}, {QStringLiteral("x"), false}}},
+        {"changed to the empty text", [](TKdModulePasswords& m) { m.ChangePassword(Diary, QString()); }, false, false,
+         {{QString(), true}, {QStringLiteral("x"), false}}},
+        {"a password", [](TKdModulePasswords& m) { m.ChangePassword(Diary, QStringLiteral("Secret")); }, true, true,
+         {{QStringLiteral("Secret"), true}, {QStringLiteral("secret"), false}, {QString(), false}}},
+        {"unlocked with it",
+         [](TKdModulePasswords& m) {
+             m.ChangePassword(Diary, QStringLiteral("Secret"));
+             m.SetLastLoginPassword(Diary, QStringLiteral("Secret"));
+         },
+         true, false, {}},
+        {"unlocked, then the password changed",
+         [](TKdModulePasswords& m) {
+             m.ChangePassword(Diary, QStringLiteral("Secret"));
+             m.SetLastLoginPassword(Diary, QStringLiteral("Secret"));
+             m.ChangePassword(Diary, QStringLiteral("Other"));
+         },
+         true, true, {}},
+        {"another module unlocked",
+         [](TKdModulePasswords& m) {
+             m.ChangePassword(Diary, QStringLiteral("Secret"));
+             m.SetLastLoginPassword(Notes, QStringLiteral("Secret"));
+         },
+         true, true, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKdModulePasswords modules(nullptr, QStringLiteral("C_P7"), QStringLiteral("file"));
+        c.Prepare(modules);
+        EXPECT_EQ(modules.HasPassword(Diary), c.HasPassword);
+        EXPECT_EQ(modules.NeedsLogIn(Diary), c.NeedsLogIn);
+        for (const auto& [typed, accepted] : c.Typed)
+            EXPECT_EQ(modules.IsValidPassword(Diary, typed), accepted) << typed.toStdString();
+        EXPECT_FALSE(modules.HasPassword(Passwords));
+    }
+}
+
+class CurrentFileModulePasswordsTest : public TSecretsFileTest {
+protected:
+    void TearDown() override
+    {
+        TKdModulePasswords3X::FreeSole();
+        TKdSerializedPasswordsManager::FreeSole();
+        TSecretsFileTest::TearDown();
+    }
+};
+
+TEST_F(CurrentFileModulePasswordsTest, ModulesLockAgainWhenTheFileIsReopened)
+{
+    TKdModulePasswords3X& modules = *TKdModulePasswords3X::Sole();
+    modules.DBFileOpened(FConn, QStringLiteral("file password"));
+    modules.ChangePassword(Diary, QStringLiteral("diary"));
+    modules.ChangePassword(Notes, QString());
+    modules.Save();
+    modules.SetLastLoginPassword(Diary, QStringLiteral("diary"));
+    EXPECT_FALSE(modules.NeedsLogIn(Diary));
+
+    modules.DBFileClosing();
+    EXPECT_EQ(modules.Conn(), nullptr);
+    EXPECT_FALSE(modules.HasPassword(Diary));
+
+    modules.DBFileOpened(FConn, QStringLiteral("file password"));
+    EXPECT_TRUE(modules.NeedsLogIn(Diary));
+    EXPECT_FALSE(modules.NeedsLogIn(Notes));
+    EXPECT_TRUE(modules.IsValidPassword(Diary, QStringLiteral("diary")));
+    modules.DBFileClosing();
+
+    // Under another file password the store reads as empty and refuses to be saved over.
+    modules.DBFileOpened(FConn, QStringLiteral("another"));
+    EXPECT_EQ(modules.State(), TSerializedPasswordsState::spsOtherPassword);
+    EXPECT_FALSE(modules.HasPassword(Diary));
+    EXPECT_THROW(modules.Save(), EKdSerializedPasswordsError);
+    modules.DBFileClosing();
+    modules.DBFileOpened(FConn, QStringLiteral("file password"));
+    EXPECT_TRUE(modules.NeedsLogIn(Diary));
+}
+
+TEST_F(CurrentFileModulePasswordsTest, TheManagersSetsFollowTheFilePassword)
+{
+    TKdSerializedPasswordsManager& manager = *TKdSerializedPasswordsManager::Sole();
+    EXPECT_THROW(manager.GetPasswordSerializedPasswords(), EKdSerializedPasswordsError);
+
+    manager.DBFileOpened(FConn, QStringLiteral("old"));
+    const std::vector<std::function<TKdSerializedPasswords&()>> sets = {
+        [&]() -> TKdSerializedPasswords& { return manager.GetPasswordSerializedPasswords(); },
+        [&]() -> TKdSerializedPasswords& { return manager.GetSoftRegSerializedRegCodes(); },
+        [&]() -> TKdSerializedPasswords& { return manager.GetEmailAccountSerializedIncomingPasswords(); },
+        [&]() -> TKdSerializedPasswords& { return manager.GetEmailAccountSerializedOutgoingPasswords(); },
+        [&]() -> TKdSerializedPasswords& { return manager.GetFTPAccountSerializedPasswords(); },
+        [&]() -> TKdSerializedPasswords& { return manager.GetFavoriteURLSerializedPasswords(); },
+        [&]() -> TKdSerializedPasswords& { return manager.GetModulePasswords(); },
+    };
+    for (size_t i = 0; i < sets.size(); ++i) {
+        EXPECT_EQ(sets[i]().SerializedPasswordsFieldName(), QStringLiteral("C_P%1").arg(i + 1));
+        sets[i]().SetPassword(1, QStringLiteral("secret %1").arg(i));
+    }
+    manager.GetModulePasswords().ChangePassword(Passwords, QStringLiteral("vault"));
+    // The odd sets are saved under the old key; the others carry the new one from the change on.
+    for (size_t i = 1; i < sets.size(); i += 2)
+        sets[i]().Save();
+    manager.DBFilePasswordChanged(QStringLiteral("new"));
+    for (size_t i = 0; i < sets.size(); i += 2)
+        sets[i]().Save();
+    manager.DBFileClosing();
+
+    for (const QString& key : {QStringLiteral("new"), QStringLiteral("old")}) {
+        SCOPED_TRACE(key.toStdString());
+        manager.DBFileOpened(FConn, key);
+        for (size_t i = 0; i < sets.size(); ++i) {
+            const bool underKey = (i % 2 == 0) == (key == QStringLiteral("new"));
+            EXPECT_EQ(sets[i]().GetPassword(1), underKey ? QStringLiteral("secret %1").arg(i) : QString()) << i;
+            EXPECT_EQ(sets[i]().State(), underKey ? TSerializedPasswordsState::spsLoaded
+                                                  : TSerializedPasswordsState::spsOtherPassword)
+                << i;
+        }
+        EXPECT_EQ(manager.GetModulePasswords().IsValidPassword(Passwords, QStringLiteral("vault")),
+                  key == QStringLiteral("new"));
+        manager.DBFileClosing();
+    }
+}
+
+}  // namespace
