@@ -1,5 +1,7 @@
 #include "KdDBFileBase.h"
 
+#include <QScopeGuard>
+
 #include "FileOptions.h"
 #include "KdInfoTypeGUIDs.h"
 #include "KdRSStore.h"
@@ -58,19 +60,6 @@ EqxDBInvalidFileFormat InvalidFormat()
 {
     return EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
 }
-
-// Runs at the end of its scope whatever happens.
-template <class F>
-class TFinally {
-public:
-    explicit TFinally(F f) : FWork(std::move(f)) {}
-    ~TFinally() { FWork(); }
-    TFinally(const TFinally&) = delete;
-    TFinally& operator=(const TFinally&) = delete;
-
-private:
-    F FWork;
-};
 
 // One transaction that rolls back unless committed.
 void InTransaction(TqxConnectionBase& AConn, const std::function<void()>& AWork)
@@ -364,7 +353,7 @@ bool TKdDBFileBase::EncryptingAllowed()
 void TKdDBFileBase::Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, bool AEndSession)
 {
     // The object's state is cleared even when an observer, enciphering or the backup fails.
-    TFinally clear([this] {
+    const auto clear = qScopeGuard([this] {
         FConn.reset();
         SetCurrentFile(QString(), QString(), QString());
         FUserID = 1;
@@ -406,7 +395,7 @@ void TKdDBFileBase::EncryptClosedFile(const QString& AFilePathName)
         content && size > EncryptPromptAboveSize && hooks.AppStatusShower ? hooks.AppStatusShower() : nullptr;
     if (shower)
         shower->ShowStatus(TKdRSStore::Sole().Get(QStringLiteral("EncryptingFilePrompt")));
-    TFinally hide([shower] {
+    const auto hide = qScopeGuard([shower] {
         if (shower)
             shower->HideStatus();
     });
@@ -434,7 +423,7 @@ void TKdDBFileBase::RunAutoBackup(const QString& AFilePathName)
         shower = nullptr;
     if (shower)
         shower->ShowStatus(TKdRSStore::Sole().Get(QStringLiteral("AutoBackingUpFilePrompt")));
-    TFinally hide([shower] {
+    const auto hide = qScopeGuard([shower] {
         if (shower)
             shower->HideStatus();
     });

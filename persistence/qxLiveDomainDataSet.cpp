@@ -4,18 +4,8 @@
 #include "qxDataChecker.h"
 #include "qxSysUtils.h"
 
-namespace {
+#include <QScopeGuard>
 
-// Re-attaches what a detach took, whatever happens in between.
-template <class F>
-struct TFinally {
-    F Proc;
-    ~TFinally() { Proc(); }
-};
-template <class F>
-TFinally(F) -> TFinally<F>;
-
-}  // namespace
 
 TLiveDomainDataSet::TLiveDomainDataSet(IDataSetSourcePtr ADataSetSource, TDomainClass ADomainClass,
                                        IDataEditor* AEditor, bool AReadOnly)
@@ -172,7 +162,7 @@ void TLiveDomainDataSet::SaveCurrRecord()
 {
     FDirectPostedInDataSet = true;
     EnablePostEvents(false);
-    TFinally again{[this] { EnablePostEvents(true); }};
+    const auto again = qScopeGuard([this] { EnablePostEvents(true); });
     // As for a delete: a failed save broadcasts nothing.
     try {
         DomainObject().Save();
@@ -187,7 +177,7 @@ void TLiveDomainDataSet::PostPendingRow()
     if (DataSet().State() != dsEdit && DataSet().State() != dsInsert)
         return;
     EnablePostEvents(false);
-    TFinally again{[this] { EnablePostEvents(true); }};
+    const auto again = qScopeGuard([this] { EnablePostEvents(true); });
     DataSet().Post();
 }
 
@@ -224,7 +214,7 @@ void TLiveDomainDataSet::Save()
         return;
     if (!TqxDataChecker::Check(TProc([&] { o.CheckForSave(); }), FEditor))
         throw EAbort();
-    TFinally after{[this] { AfterSaveCurrRecord(DataSet()); }};
+    const auto after = qScopeGuard([this] { AfterSaveCurrRecord(DataSet()); });
     PostCurrRecord();
 }
 
@@ -242,7 +232,7 @@ void TLiveDomainDataSet::SafeSaveCurrRecord()
         QString msg;
         if (!TqxDataChecker::Check(TProc([&] { o.CheckForSave(); }), FEditor, msg))
             throw EAbort();
-        TFinally after{[this] { AfterSaveCurrRecord(DataSet()); }};
+        const auto after = qScopeGuard([this] { AfterSaveCurrRecord(DataSet()); });
         PostCurrRecord();
     } catch (...) {
         // The invalid change is dropped without a word.
@@ -297,12 +287,12 @@ void TLiveDomainDataSet::DomainUpdated(TDomainObject* AObject)
     const TBookmark bookmark = ds.GetBookmark();
     const bool filtered = ds.Filtered();
     {
-        TFinally restore{[&] {
+        const auto restore = qScopeGuard([&] {
             ds.SetFiltered(filtered);
             if (!(removed && onIt))
                 BackToBookmark(bookmark);
             ds.EnableControls();
-        }};
+        });
         ds.SetFiltered(false);
         const bool belongs = ObjectBelongsToView(*AObject);
         const bool located = LocateObj(*AObject);
@@ -330,12 +320,12 @@ void TLiveDomainDataSet::DomainDeleted(TDomainObject* AObject)
     ds.DisableControls();
     const TBookmark bookmark = ds.GetBookmark();
     const bool filtered = ds.Filtered();
-    TFinally restore{[&] {
+    const auto restore = qScopeGuard([&] {
         ds.SetFiltered(filtered);
         if (!onIt)
             BackToBookmark(bookmark);
         ds.EnableControls();
-    }};
+    });
     ds.SetFiltered(false);
     if (LocateObj(*AObject))
         DeleteCurrRow();
@@ -349,18 +339,18 @@ void TLiveDomainDataSet::AddObjectRow(TDomainObject& AObject)
     TqxDataSet& ds = DataSet();
     ds.DisableControls();
     {
-        TFinally restore{[&] {
+        const auto restore = qScopeGuard([&] {
             RestoreBookmark();
             EnablePostEvents(true);
             ds.EnableControls();
-        }};
+        });
         TFieldOnChangeDisabled quiet(DomainObject());
         EnableEvent(esAfterScroll, false);
-        TFinally scroll{[&] {
+        const auto scroll = qScopeGuard([&] {
             EnableEvent(esAfterScroll, true);
             if (ds.AfterScroll)
                 ds.AfterScroll(ds);
-        }};
+        });
         ds.Append();
         try {
             TDataSetUtils::CopyDataSetValues(AObject.DataHolder()->DataSet(), ds);
@@ -382,7 +372,7 @@ void TLiveDomainDataSet::UpdateObjectRow(TDomainObject& AObject)
     TqxDataSet& ds = DataSet();
     {
         EnablePostEvents(false);
-        TFinally again{[this] { EnablePostEvents(true); }};
+        const auto again = qScopeGuard([this] { EnablePostEvents(true); });
         TFieldOnChangeDisabled quiet(DomainObject());
         if (ds.State() != dsEdit && ds.State() != dsInsert) {
             ds.Edit();
@@ -410,7 +400,7 @@ void TLiveDomainDataSet::DeleteCurrRow()
     BeforeDeleteRow();
     {
         EnableEvent(esBeforeDelete, false);
-        TFinally again{[this] { EnableEvent(esBeforeDelete, true); }};
+        const auto again = qScopeGuard([this] { EnableEvent(esBeforeDelete, true); });
         // Only the rows shown change; the record itself is untouched.
         DataSet().Delete();
     }
