@@ -71,7 +71,8 @@ void TOptionsNotificationMgr::OptionsModified(TOptionsKinds AModifiedOptionsKind
 
 void TOptionsNotificationMgr::DBFileOpened(TKdDBFileBase* AFile)
 {
-    if (!AFile || AFile != TKdDBFileBase::Sole(false) || FEventAlerter)
+    // Only other clients of a server change labels behind our back; a local file has no one else to hear from.
+    if (!AFile || AFile != TKdDBFileBase::Sole(false) || FEventAlerter || !AFile->NetworkMode())
         return;
     TqxConnectionBase* conn = AFile->Conn();
     IDBEventAlerter* alerter = conn ? conn->EventAlerter() : nullptr;
