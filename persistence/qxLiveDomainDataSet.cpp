@@ -7,6 +7,24 @@
 #include <QScopeGuard>
 
 
+namespace {
+
+// Posts the record's values into the row being appended or edited. The row came from the database: nothing of it
+// waits to be written.
+void PostStoredRow(TDomainObject& AObject, TqxDataSet& ds)
+{
+    try {
+        TDataSetUtils::CopyDataSetValues(AObject.DataHolder()->DataSet(), ds);
+        ds.Post();
+    } catch (...) {
+        ds.Cancel();
+        throw;
+    }
+    ds.MarkRowStored();
+}
+
+}  // namespace
+
 TLiveDomainDataSet::TLiveDomainDataSet(IDataSetSourcePtr ADataSetSource, TDomainClass ADomainClass,
                                        IDataEditor* AEditor, bool AReadOnly)
     : TDomainDataSet(std::move(ADataSetSource), ADomainClass, AReadOnly), FEditor(AEditor)
@@ -352,15 +370,7 @@ void TLiveDomainDataSet::AddObjectRow(TDomainObject& AObject)
                 ds.AfterScroll(ds);
         });
         ds.Append();
-        try {
-            TDataSetUtils::CopyDataSetValues(AObject.DataHolder()->DataSet(), ds);
-            ds.Post();
-        } catch (...) {
-            ds.Cancel();
-            throw;
-        }
-        // The row came from the database: nothing of it waits to be written.
-        ds.MarkRowStored();
+        PostStoredRow(AObject, ds);
         DataSetRowChanged();
     }
     AfterObjectRowAdded();
@@ -376,14 +386,7 @@ void TLiveDomainDataSet::UpdateObjectRow(TDomainObject& AObject)
         TFieldOnChangeDisabled quiet(DomainObject());
         if (ds.State() != dsEdit && ds.State() != dsInsert) {
             ds.Edit();
-            try {
-                TDataSetUtils::CopyDataSetValues(AObject.DataHolder()->DataSet(), ds);
-                ds.Post();
-            } catch (...) {
-                ds.Cancel();
-                throw;
-            }
-            ds.MarkRowStored();
+            PostStoredRow(AObject, ds);
         } else {
             // The user's own edits of the row survive.
             TDataSetUtils::SyncUnChangedFieldValues(AObject.DataHolder()->DataSet(), ds);
