@@ -2,7 +2,7 @@
 // TqxImagePicker: every image of an image list as a grid of cells, ten to a row, with a selected and a hot cell;
 // the rich-text editor picks a smiley with it.
 // TqxImageComboBoxProperties: the items of a combo box that show colour swatches (labels are chosen by colour);
-// they own the swatch images. The data-aware colour combo box stands on them in platform/db.
+// they own the swatch images. The data-aware colour combo box stands on them in db/.
 
 #include "qxGraphics.h"
 #include "qxImageList.h"

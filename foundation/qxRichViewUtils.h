@@ -1,6 +1,6 @@
 #pragma once
 // Moving rich text between files, plain strings and stored documents (qxRichView.h holds the stored form).
-// The data-set forms (a document in a field, the three columns of a record) are in platform/db,
+// The data-set forms (a document in a field, the three columns of a record) are in db/,
 // qxDBRichViewUtils.h, in the same namespace.
 
 #include <QByteArray>

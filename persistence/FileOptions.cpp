@@ -519,14 +519,14 @@ bool TGlobalFileOptions::GroupIsHidden(int AGroupID)
 
 void TGlobalFileOptions::SetGroupHidden(int AGroupID, bool AHidden)
 {
-    ChangeEntry([&](TGlobalGeneralFileOptionsBase& g) {
-        QStringList ids = g.HiddenGroupIDs().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    ChangeEntry([&](TGlobalGeneralFileOptionsBase& AG) {
+        QStringList ids = AG.HiddenGroupIDs().split(QLatin1Char(','), Qt::SkipEmptyParts);
         const QString id = QString::number(AGroupID);
         if (AHidden && !ids.contains(id))
             ids << id;
         else if (!AHidden)
             ids.removeAll(id);
-        g.SetHiddenGroupIDs(ids.join(QLatin1Char(',')));
+        AG.SetHiddenGroupIDs(ids.join(QLatin1Char(',')));
     });
 }
 
@@ -542,8 +542,8 @@ int TGlobalFileOptions::GetUserRights(int AUserID)
 
 void TGlobalFileOptions::SetUserRights(int AUserID, int ARights)
 {
-    ChangeEntry([&](TGlobalGeneralFileOptionsBase& g) {
-        g.SetUserRights(WithEntry(g.UserRights(), AUserID, QString::number(quint32(ARights))));
+    ChangeEntry([&](TGlobalGeneralFileOptionsBase& AG) {
+        AG.SetUserRights(WithEntry(AG.UserRights(), AUserID, QString::number(quint32(ARights))));
     });
 }
 
@@ -555,8 +555,8 @@ QString TGlobalFileOptions::GetUserDepartment(int AUserID)
 
 void TGlobalFileOptions::SetUserDepartment(int AUserID, const QString& ADepartment)
 {
-    ChangeEntry([&](TGlobalGeneralFileOptionsBase& g) {
-        g.SetUserDepartments(WithEntry(g.UserDepartments(), AUserID, ADepartment));
+    ChangeEntry([&](TGlobalGeneralFileOptionsBase& AG) {
+        AG.SetUserDepartments(WithEntry(AG.UserDepartments(), AUserID, ADepartment));
     });
 }
 
@@ -568,7 +568,7 @@ QString TGlobalFileOptions::GetUserJobTitle(int AUserID)
 
 void TGlobalFileOptions::SetUserJobTitle(int AUserID, const QString& AJobTitle)
 {
-    ChangeEntry([&](TGlobalGeneralFileOptionsBase& g) {
-        g.SetUserJobTitles(WithEntry(g.UserJobTitles(), AUserID, AJobTitle));
+    ChangeEntry([&](TGlobalGeneralFileOptionsBase& AG) {
+        AG.SetUserJobTitles(WithEntry(AG.UserJobTitles(), AUserID, AJobTitle));
     });
 }

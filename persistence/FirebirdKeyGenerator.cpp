@@ -3,15 +3,15 @@
 #include "KdDataMapperBase.h"
 #include "qxFIBDB.h"
 
-QString TFirebirdKeyGenerator::GeneratorName(const QString& tableName, const QString& idFieldName)
+QString TFirebirdKeyGenerator::GeneratorName(const QString& ATableName, const QString& AIdFieldName)
 {
-    return u'G' + tableName.mid(1) + u'_' + idFieldName.mid(2);
+    return u'G' + ATableName.mid(1) + u'_' + AIdFieldName.mid(2);
 }
 
-int TFirebirdKeyGenerator::NextID(const QString& tableName, const QString& idFieldName)
+int TFirebirdKeyGenerator::NextID(const QString& ATableName, const QString& AIdFieldName)
 {
     auto* conn = dynamic_cast<TqxFIBConnection*>(&KdConnection());
     if (!conn)
         throw EqxDBException(QStringLiteral("Keys are drawn from Firebird generators only"));
-    return static_cast<int>(conn->Gen_ID(GeneratorName(tableName, idFieldName)));
+    return static_cast<int>(conn->Gen_ID(GeneratorName(ATableName, AIdFieldName)));
 }

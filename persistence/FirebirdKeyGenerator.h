@@ -7,7 +7,7 @@
 
 class TFirebirdKeyGenerator : public TKeyGeneratorBase {
 public:
-    static QString GeneratorName(const QString& tableName, const QString& idFieldName);
+    static QString GeneratorName(const QString& ATableName, const QString& AIdFieldName);
     // A database error (a missing generator) passes to the caller.
-    int NextID(const QString& tableName, const QString& idFieldName) override;
+    int NextID(const QString& ATableName, const QString& AIdFieldName) override;
 };

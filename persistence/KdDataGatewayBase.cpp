@@ -10,62 +10,62 @@ TqxConnectionBase& GetConn()
     return KdConnection();
 }
 
-IDataSetSourcePtr Find(const QString& tableName, const QString& keyFieldName, int key, TqxDataSetType dataSetType,
-                       const QString& columns)
+IDataSetSourcePtr Find(const QString& ATableName, const QString& AKeyFieldName, int AKey, TqxDataSetType ADataSetType,
+                       const QString& AColumns)
 {
-    return TDataGateway::Find(GetConn(), tableName, keyFieldName, key, dataSetType, columns);
+    return TDataGateway::Find(GetConn(), ATableName, AKeyFieldName, AKey, ADataSetType, AColumns);
 }
 
-IDataSetSourcePtr FindAll(const QString& tableName, TqxDataSetType dataSetType, const QString& columns,
-                          const QString& orderByColumns)
+IDataSetSourcePtr FindAll(const QString& ATableName, TqxDataSetType ADataSetType, const QString& AColumns,
+                          const QString& AOrderByColumns)
 {
-    return TDataGateway::FindAll(GetConn(), tableName, dataSetType, columns, orderByColumns);
+    return TDataGateway::FindAll(GetConn(), ATableName, ADataSetType, AColumns, AOrderByColumns);
 }
 
-IDataSetSourcePtr FindByWhere(const QString& tableName, const QString& where, TqxDataSetType dataSetType,
-                              const QString& columns, const QString& orderByColumns)
+IDataSetSourcePtr FindByWhere(const QString& ATableName, const QString& AWhere, TqxDataSetType ADataSetType,
+                              const QString& AColumns, const QString& AOrderByColumns)
 {
-    return TDataGateway::FindByWhere(GetConn(), tableName, where, dataSetType, columns, orderByColumns);
+    return TDataGateway::FindByWhere(GetConn(), ATableName, AWhere, ADataSetType, AColumns, AOrderByColumns);
 }
 
-IDataSetSourcePtr FindByFieldValue(const QString& tableName, const QString& fieldName, int fieldValue,
-                                   TqxDataSetType dataSetType, const QString& columns)
+IDataSetSourcePtr FindByFieldValue(const QString& ATableName, const QString& AFieldName, int AFieldValue,
+                                   TqxDataSetType ADataSetType, const QString& AColumns)
 {
-    return TDataGateway::FindByFieldValue(GetConn(), tableName, fieldName, fieldValue, dataSetType, columns);
+    return TDataGateway::FindByFieldValue(GetConn(), ATableName, AFieldName, AFieldValue, ADataSetType, AColumns);
 }
 
-IDataSetSourcePtr FindByFieldValue(const QString& tableName, const QString& fieldName, const QString& fieldValue,
-                                   TqxDataSetType dataSetType, const QString& columns)
+IDataSetSourcePtr FindByFieldValue(const QString& ATableName, const QString& AFieldName, const QString& AFieldValue,
+                                   TqxDataSetType ADataSetType, const QString& AColumns)
 {
-    return TDataGateway::FindByFieldValue(GetConn(), tableName, fieldName, fieldValue, dataSetType, columns);
+    return TDataGateway::FindByFieldValue(GetConn(), ATableName, AFieldName, AFieldValue, ADataSetType, AColumns);
 }
 
-IDataSetSourcePtr FindByKeys(const QString& tableName, const QString& keyFieldName, const QList<int>& keys,
-                             TqxDataSetType dataSetType, const QString& columns)
+IDataSetSourcePtr FindByKeys(const QString& ATableName, const QString& AKeyFieldName, const QList<int>& AKeys,
+                             TqxDataSetType ADataSetType, const QString& AColumns)
 {
-    return TDataGateway::FindByKeys(GetConn(), tableName, keyFieldName, keys, dataSetType, columns);
+    return TDataGateway::FindByKeys(GetConn(), ATableName, AKeyFieldName, AKeys, ADataSetType, AColumns);
 }
 
-bool ExistsByWhere(const QString& tableName, const QString& where, const QString& columns)
+bool ExistsByWhere(const QString& ATableName, const QString& AWhere, const QString& AColumns)
 {
-    return TDataGateway::ExistsByWhere(GetConn(), tableName, where, columns);
+    return TDataGateway::ExistsByWhere(GetConn(), ATableName, AWhere, AColumns);
 }
 
-bool FieldValueExists(const QString& tableName, const QString& fieldName, const QString& fieldValue)
+bool FieldValueExists(const QString& ATableName, const QString& AFieldName, const QString& AFieldValue)
 {
-    return TDataGateway::FieldValueExists(GetConn(), tableName, fieldName, fieldValue);
+    return TDataGateway::FieldValueExists(GetConn(), ATableName, AFieldName, AFieldValue);
 }
 
-QVariant GetFieldValue(const QString& tableName, const QString& keyFieldName, int key, const QString& fieldName)
+QVariant GetFieldValue(const QString& ATableName, const QString& AKeyFieldName, int AKey, const QString& AFieldName)
 {
-    return TDataGateway::GetFieldValue(GetConn(), tableName, keyFieldName, key, fieldName);
+    return TDataGateway::GetFieldValue(GetConn(), ATableName, AKeyFieldName, AKey, AFieldName);
 }
 
-bool ContainsDomainObject(TDomainClass domainClass, int key)
+bool ContainsDomainObject(TDomainClass ADomainClass, int AKey)
 {
     TqxConnectionBase& conn = GetConn();
-    const QString where = Format(QStringLiteral("%s = %s"), {domainClass->GetKeyFieldName(), conn.IDToSQL(key)});
-    return TDataGateway::ExistsByWhere(conn, domainClass->GetTableName(), where);
+    const QString where = Format(QStringLiteral("%s = %s"), {ADomainClass->GetKeyFieldName(), conn.IDToSQL(AKey)});
+    return TDataGateway::ExistsByWhere(conn, ADomainClass->GetTableName(), where);
 }
 
 }  // namespace TKdDataGateway

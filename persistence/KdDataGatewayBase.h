@@ -10,23 +10,23 @@ namespace TKdDataGateway {
 // Throws EqxDBException when the calling thread has no connection.
 TqxConnectionBase& GetConn();
 
-IDataSetSourcePtr Find(const QString& tableName, const QString& keyFieldName, int key, TqxDataSetType dataSetType,
-                       const QString& columns = QStringLiteral("*"));
-IDataSetSourcePtr FindAll(const QString& tableName, TqxDataSetType dataSetType,
-                          const QString& columns = QStringLiteral("*"), const QString& orderByColumns = {});
-IDataSetSourcePtr FindByWhere(const QString& tableName, const QString& where, TqxDataSetType dataSetType,
-                              const QString& columns = QStringLiteral("*"), const QString& orderByColumns = {});
-IDataSetSourcePtr FindByFieldValue(const QString& tableName, const QString& fieldName, int fieldValue,
-                                   TqxDataSetType dataSetType, const QString& columns = QStringLiteral("*"));
-IDataSetSourcePtr FindByFieldValue(const QString& tableName, const QString& fieldName, const QString& fieldValue,
-                                   TqxDataSetType dataSetType, const QString& columns = QStringLiteral("*"));
-IDataSetSourcePtr FindByKeys(const QString& tableName, const QString& keyFieldName, const QList<int>& keys,
-                             TqxDataSetType dataSetType, const QString& columns = QStringLiteral("*"));
-bool ExistsByWhere(const QString& tableName, const QString& where, const QString& columns = QStringLiteral("*"));
-bool FieldValueExists(const QString& tableName, const QString& fieldName, const QString& fieldValue);
+IDataSetSourcePtr Find(const QString& ATableName, const QString& AKeyFieldName, int AKey, TqxDataSetType ADataSetType,
+                       const QString& AColumns = QStringLiteral("*"));
+IDataSetSourcePtr FindAll(const QString& ATableName, TqxDataSetType ADataSetType,
+                          const QString& AColumns = QStringLiteral("*"), const QString& AOrderByColumns = {});
+IDataSetSourcePtr FindByWhere(const QString& ATableName, const QString& AWhere, TqxDataSetType ADataSetType,
+                              const QString& AColumns = QStringLiteral("*"), const QString& AOrderByColumns = {});
+IDataSetSourcePtr FindByFieldValue(const QString& ATableName, const QString& AFieldName, int AFieldValue,
+                                   TqxDataSetType ADataSetType, const QString& AColumns = QStringLiteral("*"));
+IDataSetSourcePtr FindByFieldValue(const QString& ATableName, const QString& AFieldName, const QString& AFieldValue,
+                                   TqxDataSetType ADataSetType, const QString& AColumns = QStringLiteral("*"));
+IDataSetSourcePtr FindByKeys(const QString& ATableName, const QString& AKeyFieldName, const QList<int>& AKeys,
+                             TqxDataSetType ADataSetType, const QString& AColumns = QStringLiteral("*"));
+bool ExistsByWhere(const QString& ATableName, const QString& AWhere, const QString& AColumns = QStringLiteral("*"));
+bool FieldValueExists(const QString& ATableName, const QString& AFieldName, const QString& AFieldValue);
 // An invalid QVariant when there is no such row.
-QVariant GetFieldValue(const QString& tableName, const QString& keyFieldName, int key, const QString& fieldName);
+QVariant GetFieldValue(const QString& ATableName, const QString& AKeyFieldName, int AKey, const QString& AFieldName);
 // Whether the class's table (its view for records read through one) has a row with this key.
-bool ContainsDomainObject(TDomainClass domainClass, int key);
+bool ContainsDomainObject(TDomainClass ADomainClass, int AKey);
 
 }  // namespace TKdDataGateway

@@ -17,10 +17,10 @@ TGetter& Getter()
 
 }  // namespace
 
-void SetKdConnectionGetter(TKdConnectionGetter getter)
+void SetKdConnectionGetter(TKdConnectionGetter AGetter)
 {
     std::lock_guard guard(Getter().Lock);
-    Getter().Getter = std::move(getter);
+    Getter().Getter = std::move(AGetter);
 }
 
 TqxConnectionBase& KdConnection()

@@ -8,7 +8,7 @@
 
 // The open data file installs the getter; it answers the calling thread's connection, or null with no file open.
 using TKdConnectionGetter = std::function<TqxConnectionBase*()>;
-void SetKdConnectionGetter(TKdConnectionGetter getter);
+void SetKdConnectionGetter(TKdConnectionGetter AGetter);
 // Throws EqxDBException when there is no connection for the calling thread.
 TqxConnectionBase& KdConnection();
 

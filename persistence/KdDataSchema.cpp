@@ -33,11 +33,11 @@ const TColumnDecl Decls[] = {
     {"V_FavoriteURL", "C_Password", ftString, PasswordSize, false, "PasswordFieldDisplayName"},
 };
 
-QString DisplayName(const TColumnDecl& decl)
+QString DisplayName(const TColumnDecl& ADecl)
 {
-    const QString key = QString::fromLatin1(decl.TextKey);
+    const QString key = QString::fromLatin1(ADecl.TextKey);
     if (key.isEmpty())
-        return QString::fromLatin1(decl.Column);
+        return QString::fromLatin1(ADecl.Column);
     if (key.startsWith(QLatin1String("qx:")))
         return TqxRSStore::Sole().Get(key.mid(3));
     return TKdRSStore::Sole().Get(key);

@@ -10,16 +10,16 @@ namespace {
 
 std::atomic<TDomainClass> GContactClass = nullptr;
 
-bool Contains(const QStringList& names, const QString& name)
+bool Contains(const QStringList& ANames, const QString& AName)
 {
-    return names.contains(name, Qt::CaseInsensitive);
+    return ANames.contains(AName, Qt::CaseInsensitive);
 }
 
-QStringList Without(const QStringList& names, const QStringList& excluded)
+QStringList Without(const QStringList& ANames, const QStringList& AExcluded)
 {
     QStringList result;
-    for (const QString& name : names)
-        if (!Contains(excluded, name))
+    for (const QString& name : ANames)
+        if (!Contains(AExcluded, name))
             result << name;
     return result;
 }
@@ -35,23 +35,23 @@ const QStringList& NeverSearched()
 
 namespace TFindFieldGroupInfo {
 
-void SetContactClass(TDomainClass contactClass)
+void SetContactClass(TDomainClass AContactClass)
 {
-    GContactClass = contactClass;
+    GContactClass = AContactClass;
 }
 
-TFindFieldInfoDynArray GetFindFieldGroups(TDomainClass infoClass, TFieldDataKind fieldDataKind)
+TFindFieldInfoDynArray GetFindFieldGroups(TDomainClass AInfoClass, TFieldDataKind AFieldDataKind)
 {
     TFindFieldInfoDynArray groups;
-    if (fieldDataKind != fdkText)
+    if (AFieldDataKind != fdkText)
         return groups;
     const QStringList columns =
-        KdConnection().GetTableColumns(infoClass->GetTableName(), gtckAllTextColumns).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        KdConnection().GetTableColumns(AInfoClass->GetTableName(), gtckAllTextColumns).split(QLatin1Char(','), Qt::SkipEmptyParts);
     // Whole names only: a column that merely ends like one of these stays searchable.
     groups.append({TKdRSStore::Sole().Get(QStringLiteral("FieldGroupKind_Any")),
                    Without(columns, {"C_Folders", "C_Attachments", "C_Photos"})});
-    if (infoClass == GContactClass.load())
-        groups += TContactFieldGroupInfo::GetFindFieldGroups(fieldDataKind);
+    if (AInfoClass == GContactClass.load())
+        groups += TContactFieldGroupInfo::GetFindFieldGroups(AFieldDataKind);
     return groups;
 }
 
@@ -59,7 +59,7 @@ TFindFieldInfoDynArray GetFindFieldGroups(TDomainClass infoClass, TFieldDataKind
 
 namespace TContactFieldGroupInfo {
 
-TFindFieldInfoDynArray GetFindFieldGroups(TFieldDataKind fieldDataKind)
+TFindFieldInfoDynArray GetFindFieldGroups(TFieldDataKind AFieldDataKind)
 {
     struct TGroup {
         const char* Key;
@@ -81,7 +81,7 @@ TFindFieldInfoDynArray GetFindFieldGroups(TFieldDataKind fieldDataKind)
         {"ContactFieldGroupKind_IM", {"C_IM", "C_IM2", "C_IM3", "C_IM4"}},
     };
     TFindFieldInfoDynArray result;
-    if (fieldDataKind != fdkText)
+    if (AFieldDataKind != fdkText)
         return result;
     for (const TGroup& g : groups)
         result.append({TKdRSStore::Sole().Get(QString::fromLatin1(g.Key)), g.Columns});
@@ -92,14 +92,14 @@ TFindFieldInfoDynArray GetFindFieldGroups(TFieldDataKind fieldDataKind)
 
 namespace TKdFindUtils {
 
-QStringList GetFindableTextFieldNames(const QStringList& names)
+QStringList GetFindableTextFieldNames(const QStringList& ANames)
 {
-    return names.size() > 1 ? Without(names, NeverSearched()) : names;
+    return ANames.size() > 1 ? Without(ANames, NeverSearched()) : ANames;
 }
 
-QStringList GetFindableDateFieldNames(const QStringList& names)
+QStringList GetFindableDateFieldNames(const QStringList& ANames)
 {
-    return Without(names, NeverSearched());
+    return Without(ANames, NeverSearched());
 }
 
 }  // namespace TKdFindUtils

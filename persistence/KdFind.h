@@ -10,25 +10,25 @@ namespace TFindFieldGroupInfo {
 // For texts: "[Any]" (every text column of the class's table on the calling thread's connection, without the
 // folder, attachment and photo columns), then the contact groups when the class is the contact class. For dates:
 // no groups.
-TFindFieldInfoDynArray GetFindFieldGroups(TDomainClass infoClass, TFieldDataKind fieldDataKind);
+TFindFieldInfoDynArray GetFindFieldGroups(TDomainClass AInfoClass, TFieldDataKind AFieldDataKind);
 
 // The record layer names its contact class at start-up; without it no class gets the contact groups.
-void SetContactClass(TDomainClass contactClass);
+void SetContactClass(TDomainClass AContactClass);
 
 }  // namespace TFindFieldGroupInfo
 
 namespace TContactFieldGroupInfo {
 
 // Seven groups for texts (name, company, address, phone, e-mail, web page, IM); none for dates.
-TFindFieldInfoDynArray GetFindFieldGroups(TFieldDataKind fieldDataKind);
+TFindFieldInfoDynArray GetFindFieldGroups(TFieldDataKind AFieldDataKind);
 
 }  // namespace TContactFieldGroupInfo
 
 namespace TKdFindUtils {
 
 // Of several names, those that may be searched; a single name the user picked is searched whatever it is.
-QStringList GetFindableTextFieldNames(const QStringList& names);
+QStringList GetFindableTextFieldNames(const QStringList& ANames);
 // Always only those that may be searched.
-QStringList GetFindableDateFieldNames(const QStringList& names);
+QStringList GetFindableDateFieldNames(const QStringList& ANames);
 
 }  // namespace TKdFindUtils

@@ -11,9 +11,9 @@ QString TKdModificationTrackObjectBase::GUID() const
     return FieldByName(QStringLiteral("C_GUID")).AsString();
 }
 
-void TKdModificationTrackObjectBase::SetGUID(const QString& value)
+void TKdModificationTrackObjectBase::SetGUID(const QString& AValue)
 {
-    FieldByName(QStringLiteral("C_GUID")).SetAsString(value);
+    FieldByName(QStringLiteral("C_GUID")).SetAsString(AValue);
 }
 
 void TKdModificationTrackObjectBase::InitNew()

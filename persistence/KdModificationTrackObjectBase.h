@@ -27,15 +27,15 @@ public:
     }
 
     int Creator() const { return GetIDValue(QStringLiteral("C_Creator")); }
-    void SetCreator(int value) { SetIDValue(QStringLiteral("C_Creator"), value); }
+    void SetCreator(int AValue) { SetIDValue(QStringLiteral("C_Creator"), AValue); }
     int Modifier() const { return GetIDValue(QStringLiteral("C_Modifier")); }
-    void SetModifier(int value) { SetIDValue(QStringLiteral("C_Modifier"), value); }
+    void SetModifier(int AValue) { SetIDValue(QStringLiteral("C_Modifier"), AValue); }
     TDateTime CreationTime() const { return GetDateTimeValue(QStringLiteral("C_CreationTime")); }
-    void SetCreationTime(TDateTime value) { SetDateTimeValue(QStringLiteral("C_CreationTime"), value); }
+    void SetCreationTime(TDateTime AValue) { SetDateTimeValue(QStringLiteral("C_CreationTime"), AValue); }
     TDateTime LastModificationTime() const { return GetDateTimeValue(QStringLiteral("C_LastModificationTime")); }
-    void SetLastModificationTime(TDateTime value) { SetDateTimeValue(QStringLiteral("C_LastModificationTime"), value); }
+    void SetLastModificationTime(TDateTime AValue) { SetDateTimeValue(QStringLiteral("C_LastModificationTime"), AValue); }
     QString GUID() const;
-    void SetGUID(const QString& value);
+    void SetGUID(const QString& AValue);
 
     // The creation time once, the modification time on every call (see NeedsUpdateLastModificationTime).
     void UpdateCreationTimeAndLastModificationTime();

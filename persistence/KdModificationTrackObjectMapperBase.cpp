@@ -3,21 +3,21 @@
 #include "KdModificationTrackObjectBase.h"
 
 namespace {
-void Stamp(TDomainObject& object)
+void Stamp(TDomainObject& AObject)
 {
-    if (auto* tracked = dynamic_cast<TKdModificationTrackObjectBase*>(&object))
+    if (auto* tracked = dynamic_cast<TKdModificationTrackObjectBase*>(&AObject))
         tracked->UpdateCreationTimeAndLastModificationTime();
 }
 }  // namespace
 
-void TKdModificationTrackObjectMapperBase::DoUpdate(TDomainObject& object)
+void TKdModificationTrackObjectMapperBase::DoUpdate(TDomainObject& AObject)
 {
-    Stamp(object);
-    TKdDataMapper::DoUpdate(object);
+    Stamp(AObject);
+    TKdDataMapper::DoUpdate(AObject);
 }
 
-void TKdModificationTrackObjectMapperBase::DoInsert(TDomainObject& object)
+void TKdModificationTrackObjectMapperBase::DoInsert(TDomainObject& AObject)
 {
-    Stamp(object);
-    TKdDataMapper::DoInsert(object);
+    Stamp(AObject);
+    TKdDataMapper::DoInsert(AObject);
 }

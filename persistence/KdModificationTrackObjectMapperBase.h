@@ -6,6 +6,6 @@
 
 class TKdModificationTrackObjectMapperBase : public TKdDataMapper {
 protected:
-    void DoUpdate(TDomainObject& object) override;
-    void DoInsert(TDomainObject& object) override;
+    void DoUpdate(TDomainObject& AObject) override;
+    void DoInsert(TDomainObject& AObject) override;
 };

@@ -14,59 +14,59 @@ bool Shared()
     return file && file->Active() && file->NetworkMode();
 }
 
-QString DeletedFlagFieldName(bool checkDeletedFlag)
+QString DeletedFlagFieldName(bool ACheckDeletedFlag)
 {
-    return checkDeletedFlag ? QStringLiteral("C_DeletedFlag") : QString();
+    return ACheckDeletedFlag ? QStringLiteral("C_DeletedFlag") : QString();
 }
 }  // namespace
 
-QList<int> GetDeletedByOtherUserRecordIDs(TDomainClass domainClass, const QList<int>& keys, bool checkDeletedFlag)
+QList<int> GetDeletedByOtherUserRecordIDs(TDomainClass ADomainClass, const QList<int>& AKeys, bool ACheckDeletedFlag)
 {
     if (!Shared())
         return {};
     return TOtherUserDeletedRecordMgr::GetDeletedByOtherUserRecordIDs(
-        TKdDataGateway::GetConn(), domainClass->GetTableName(), keys, domainClass->GetKeyFieldName(),
-        DeletedFlagFieldName(checkDeletedFlag));
+        TKdDataGateway::GetConn(), ADomainClass->GetTableName(), AKeys, ADomainClass->GetKeyFieldName(),
+        DeletedFlagFieldName(ACheckDeletedFlag));
 }
 
-bool RecordHasDeletedByOtherUser(TDomainObject& object, bool checkDeletedFlag)
+bool RecordHasDeletedByOtherUser(TDomainObject& AObject, bool ACheckDeletedFlag)
 {
-    return RecordHasDeletedByOtherUser(object.DomainClassType(), object.Key(), checkDeletedFlag);
+    return RecordHasDeletedByOtherUser(AObject.DomainClassType(), AObject.Key(), ACheckDeletedFlag);
 }
 
-bool RecordHasDeletedByOtherUser(TDomainClass domainClass, int key, bool checkDeletedFlag)
+bool RecordHasDeletedByOtherUser(TDomainClass ADomainClass, int AKey, bool ACheckDeletedFlag)
 {
     if (!Shared())
         return false;
     return TOtherUserDeletedRecordMgr::RecordHasDeletedByOtherUser(TKdDataGateway::GetConn(),
-                                                                   domainClass->GetTableName(), key,
-                                                                   domainClass->GetKeyFieldName(),
-                                                                   DeletedFlagFieldName(checkDeletedFlag));
+                                                                   ADomainClass->GetTableName(), AKey,
+                                                                   ADomainClass->GetKeyFieldName(),
+                                                                   DeletedFlagFieldName(ACheckDeletedFlag));
 }
 
-void CheckIfRecordDeletedByOtherUser(TDomainClass domainClass, int key, bool checkDeletedFlag, bool abort)
+void CheckIfRecordDeletedByOtherUser(TDomainClass ADomainClass, int AKey, bool ACheckDeletedFlag, bool AAbort)
 {
-    if (!RecordHasDeletedByOtherUser(domainClass, key, checkDeletedFlag))
+    if (!RecordHasDeletedByOtherUser(ADomainClass, AKey, ACheckDeletedFlag))
         return;
     TOtherUserDeletedRecordMgr::ShowInfoOfRecordHasDeletedByOtherUser();
-    if (abort)
+    if (AAbort)
         Abort();
 }
 
-void CheckIfRecordsDeletedByOtherUser(TDomainClass domainClass, const QList<int>& keys, bool checkDeletedFlag,
-                                      bool abort)
+void CheckIfRecordsDeletedByOtherUser(TDomainClass ADomainClass, const QList<int>& AKeys, bool ACheckDeletedFlag,
+                                      bool AAbort)
 {
-    if (GetDeletedByOtherUserRecordIDs(domainClass, keys, checkDeletedFlag).isEmpty())
+    if (GetDeletedByOtherUserRecordIDs(ADomainClass, AKeys, ACheckDeletedFlag).isEmpty())
         return;
     TOtherUserDeletedRecordMgr::ShowInfoOfSomeRecordsHasDeletedByOtherUser();
-    if (abort)
+    if (AAbort)
         Abort();
 }
 
-void CheckIfRecordsDeletedByOtherUser(TDomainClass domainClass, std::initializer_list<int> keys,
-                                      bool checkDeletedFlag, bool abort)
+void CheckIfRecordsDeletedByOtherUser(TDomainClass ADomainClass, std::initializer_list<int> AKeys,
+                                      bool ACheckDeletedFlag, bool AAbort)
 {
-    CheckIfRecordsDeletedByOtherUser(domainClass, QList<int>(keys), checkDeletedFlag, abort);
+    CheckIfRecordsDeletedByOtherUser(ADomainClass, QList<int>(AKeys), ACheckDeletedFlag, AAbort);
 }
 
 }  // namespace TKdOtherUserDeletedRecordMgr

@@ -11,15 +11,15 @@
 namespace TKdOtherUserDeletedRecordMgr {
 
 // checkDeletedFlag: a record in the recycle bin counts as deleted.
-QList<int> GetDeletedByOtherUserRecordIDs(TDomainClass domainClass, const QList<int>& keys, bool checkDeletedFlag);
-bool RecordHasDeletedByOtherUser(TDomainObject& object, bool checkDeletedFlag);
-bool RecordHasDeletedByOtherUser(TDomainClass domainClass, int key, bool checkDeletedFlag);
+QList<int> GetDeletedByOtherUserRecordIDs(TDomainClass ADomainClass, const QList<int>& AKeys, bool ACheckDeletedFlag);
+bool RecordHasDeletedByOtherUser(TDomainObject& AObject, bool ACheckDeletedFlag);
+bool RecordHasDeletedByOtherUser(TDomainClass ADomainClass, int AKey, bool ACheckDeletedFlag);
 // Tells the user when the record is gone; with abort, then raises the silent abort.
-void CheckIfRecordDeletedByOtherUser(TDomainClass domainClass, int key, bool checkDeletedFlag, bool abort);
+void CheckIfRecordDeletedByOtherUser(TDomainClass ADomainClass, int AKey, bool ACheckDeletedFlag, bool AAbort);
 // One message for any number of gone records; with abort, then raises the silent abort.
-void CheckIfRecordsDeletedByOtherUser(TDomainClass domainClass, const QList<int>& keys, bool checkDeletedFlag,
-                                      bool abort);
-void CheckIfRecordsDeletedByOtherUser(TDomainClass domainClass, std::initializer_list<int> keys,
-                                      bool checkDeletedFlag, bool abort);
+void CheckIfRecordsDeletedByOtherUser(TDomainClass ADomainClass, const QList<int>& AKeys, bool ACheckDeletedFlag,
+                                      bool AAbort);
+void CheckIfRecordsDeletedByOtherUser(TDomainClass ADomainClass, std::initializer_list<int> AKeys,
+                                      bool ACheckDeletedFlag, bool AAbort);
 
 }  // namespace TKdOtherUserDeletedRecordMgr

@@ -1,6 +1,6 @@
 #include "KdTypes.h"
 
-bool IsValidPriority(std::uint8_t value)
+bool IsValidPriority(std::uint8_t AValue)
 {
-    return value <= static_cast<std::uint8_t>(TKdPriority::kdpHighest);
+    return AValue <= static_cast<std::uint8_t>(TKdPriority::kdpHighest);
 }

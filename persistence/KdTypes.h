@@ -43,7 +43,7 @@ enum class TCalendarTaskPaneViewKind : std::uint8_t {
 class IInfoViewFilterInfo {
 public:
     virtual QString GetFilterInfo() = 0;
-    virtual void SetFilterInfo(const QString& value) = 0;
+    virtual void SetFilterInfo(const QString& AValue) = 0;
     virtual QString GetFilterAsSQL() = 0;
 
 protected:
@@ -51,4 +51,4 @@ protected:
 };
 
 // True for the ordinals of TKdPriority: rejects priorities of records that come in from outside.
-bool IsValidPriority(std::uint8_t value);
+bool IsValidPriority(std::uint8_t AValue);

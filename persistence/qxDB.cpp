@@ -9,15 +9,15 @@
 
 // ---- data-set source ----
 
-TDataSetSource::TDataSetSource(std::unique_ptr<TqxDataSet> dataSet) : FDataSet(std::move(dataSet))
+TDataSetSource::TDataSetSource(std::unique_ptr<TqxDataSet> ADataSet) : FDataSet(std::move(ADataSet))
 {
     if (!FDataSet)
         throw EqxDBException(QStringLiteral("A data-set source needs a data set"));
 }
 
-IDataSetSourcePtr TDataSetSource::Make(std::unique_ptr<TqxDataSet> dataSet)
+IDataSetSourcePtr TDataSetSource::Make(std::unique_ptr<TqxDataSet> ADataSet)
 {
-    return std::make_shared<TDataSetSource>(std::move(dataSet));
+    return std::make_shared<TDataSetSource>(std::move(ADataSet));
 }
 
 // ---- sort description ----
@@ -25,24 +25,24 @@ IDataSetSourcePtr TDataSetSource::Make(std::unique_ptr<TqxDataSet> dataSet)
 namespace {
 
 // The ORDER BY clause of the statement itself: outside quoted texts, quoted names, comments and parentheses.
-qsizetype FindOrderByClause(const QString& sql)
+qsizetype FindOrderByClause(const QString& ASql)
 {
     static const QRegularExpression orderBy(QStringLiteral("\\GORDER\\s+BY\\b"), QRegularExpression::CaseInsensitiveOption);
     int depth = 0;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
+    for (qsizetype i = 0; i < ASql.size(); ++i) {
+        const QChar c = ASql[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype end = sql.indexOf(c, i + 1);
+            const qsizetype end = ASql.indexOf(c, i + 1);
             if (end < 0)
                 return -1;
             i = end;
-        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+        } else if (c == QLatin1Char('-') && i + 1 < ASql.size() && ASql[i + 1] == QLatin1Char('-')) {
+            const qsizetype end = ASql.indexOf(QLatin1Char('\n'), i);
             if (end < 0)
                 return -1;
             i = end;
-        } else if (c == QLatin1Char('/') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+        } else if (c == QLatin1Char('/') && i + 1 < ASql.size() && ASql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = ASql.indexOf(QLatin1String("*/"), i + 2);
             if (end < 0)
                 return -1;
             i = end + 1;
@@ -51,8 +51,8 @@ qsizetype FindOrderByClause(const QString& sql)
         } else if (c == QLatin1Char(')')) {
             --depth;
         } else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O')) &&
-                   (i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == QLatin1Char('_') || sql[i - 1] == QLatin1Char('$')))) {
-            if (orderBy.match(sql, i).hasMatch())
+                   (i == 0 || !(ASql[i - 1].isLetterOrNumber() || ASql[i - 1] == QLatin1Char('_') || ASql[i - 1] == QLatin1Char('$')))) {
+            if (orderBy.match(ASql, i).hasMatch())
                 return i;
         }
     }
@@ -67,27 +67,27 @@ const QRegularExpression& OrderByWords()
 
 }  // namespace
 
-TFieldSortInfo& TDataSetSortInfo::AddField(const QString& fieldName, TSortDirection direction)
+TFieldSortInfo& TDataSetSortInfo::AddField(const QString& AFieldName, TSortDirection ADirection)
 {
-    FFields.push_back(std::make_unique<TFieldSortInfo>(fieldName, direction));
+    FFields.push_back(std::make_unique<TFieldSortInfo>(AFieldName, ADirection));
     return *FFields.back();
 }
 
-TFieldSortInfo& TDataSetSortInfo::Item(int index) const
+TFieldSortInfo& TDataSetSortInfo::Item(int AIndex) const
 {
-    if (index < 0 || index >= FieldCount())
+    if (AIndex < 0 || AIndex >= FieldCount())
         throw EArgumentOutOfRangeException();
-    return *FFields[size_t(index)];
+    return *FFields[size_t(AIndex)];
 }
 
-QString TDataSetSortInfo::GetFieldName(int index) const
+QString TDataSetSortInfo::GetFieldName(int AIndex) const
 {
-    return Item(index).FieldName();
+    return Item(AIndex).FieldName();
 }
 
-TSortDirection TDataSetSortInfo::GetSortDirection(int index) const
+TSortDirection TDataSetSortInfo::GetSortDirection(int AIndex) const
 {
-    return Item(index).SortDirection();
+    return Item(AIndex).SortDirection();
 }
 
 QString TDataSetSortInfo::AsSQL() const
@@ -104,34 +104,34 @@ QString TDataSetSortInfo::AsSQL() const
     return sql;
 }
 
-QString TDataSetSortInfo::ApplyToSQL(const QString& sql, const QString& sort)
+QString TDataSetSortInfo::ApplyToSQL(const QString& ASql, const QString& ASort)
 {
-    const qsizetype cut = FindOrderByClause(sql);
-    QString result = cut < 0 ? sql : sql.left(cut);
-    if (!sort.isEmpty()) {
-        const QString trimmed = sort.trimmed();
+    const qsizetype cut = FindOrderByClause(ASql);
+    QString result = cut < 0 ? ASql : ASql.left(cut);
+    if (!ASort.isEmpty()) {
+        const QString trimmed = ASort.trimmed();
         const QRegularExpressionMatch m = OrderByWords().match(trimmed);
         if (!(m.hasMatch() && m.capturedStart() == 0))
             result += QStringLiteral(" ORDER BY ");
-        result += sort;
+        result += ASort;
     }
     return result;
 }
 
-QString TDataSetSortInfo::ExcludeOrderBy(const QString& sql)
+QString TDataSetSortInfo::ExcludeOrderBy(const QString& ASql)
 {
-    return QString(sql).remove(OrderByWords()).trimmed();
+    return QString(ASql).remove(OrderByWords()).trimmed();
 }
 
 // ---- copying values ----
 
 namespace TDataSetUtils {
 
-void CopyDataSetValues(TqxDataSet& source, TqxDataSet& dest)
+void CopyDataSetValues(TqxDataSet& ASource, TqxDataSet& ADest)
 {
-    for (int i = 0; i < dest.FieldCount(); ++i) {
-        TqxField& to = dest.Fields()[i];
-        const TqxField* from = source.FindField(to.FieldName());
+    for (int i = 0; i < ADest.FieldCount(); ++i) {
+        TqxField& to = ADest.Fields()[i];
+        const TqxField* from = ASource.FindField(to.FieldName());
         if (!from)
             continue;
         const QVariant value = from->Value();
@@ -144,22 +144,22 @@ void CopyDataSetValues(TqxDataSet& source, TqxDataSet& dest)
     }
 }
 
-void CopyDataSetValues(IDataSetSource& source, IDataSetSource& dest)
+void CopyDataSetValues(IDataSetSource& ASource, IDataSetSource& ADest)
 {
-    CopyDataSetValues(source.DataSet(), dest.DataSet());
+    CopyDataSetValues(ASource.DataSet(), ADest.DataSet());
 }
 
-void SyncUnChangedFieldValues(TqxDataSet& from, TqxDataSet& to)
+void SyncUnChangedFieldValues(TqxDataSet& AFrom, TqxDataSet& ATo)
 {
-    for (int i = 0; i < to.FieldCount(); ++i) {
-        TqxField& field = to.Fields()[i];
+    for (int i = 0; i < ATo.FieldCount(); ++i) {
+        TqxField& field = ATo.Fields()[i];
         const QVariant current = field.Value(), before = field.OldValue();
         // Unchanged by the user: the same kind of value and equal, NULL counting as a kind of its own.
         const bool unchanged = current.isNull() == before.isNull() &&
                                (current.isNull() || (FieldTypeOfVariant(current) == FieldTypeOfVariant(before) && SameFieldValue(current, before)));
         if (!unchanged)
             continue;
-        const QVariant fresh = from.FieldByName(field.FieldName()).Value();
+        const QVariant fresh = AFrom.FieldByName(field.FieldName()).Value();
         if (!SameFieldValue(fresh, current))
             field.SetValue(fresh);
     }
@@ -177,16 +177,16 @@ std::unique_ptr<TqxDataSet> TqxConnectionBase::CloneDataSet(TqxDataSet&)
     return nullptr;
 }
 
-QString TqxConnectionBase::IntToSQL(int value) { return QString::number(value); }
-QString TqxConnectionBase::Int64ToSQL(qint64 value) { return QString::number(value); }
+QString TqxConnectionBase::IntToSQL(int AValue) { return QString::number(AValue); }
+QString TqxConnectionBase::Int64ToSQL(qint64 AValue) { return QString::number(AValue); }
 
-QString TqxConnectionBase::FloatToSQL(double value)
+QString TqxConnectionBase::FloatToSQL(double AValue)
 {
-    if (!std::isfinite(value))
-        throw EConvertError(QStringLiteral("%1 has no SQL literal").arg(value));
+    if (!std::isfinite(AValue))
+        throw EConvertError(QStringLiteral("%1 has no SQL literal").arg(AValue));
     // Firebird reads a decimal literal exactly up to 15 significant digits; a value that needs more (user-order
     // keys, times of day) is written as its exact binary mantissa and exponent, so it comes back bit for bit.
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    QString text = QString::number(AValue, 'g', QLocale::FloatingPointShortest);
     if (!text.contains(QLatin1Char('e'))) {
         QString digits = text;
         digits.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
@@ -198,19 +198,19 @@ QString TqxConnectionBase::FloatToSQL(double value)
             return text.contains(QLatin1Char('.')) ? text : text + QStringLiteral(".0");
     }
     int exponent = 0;
-    const double fraction = std::frexp(value, &exponent);
+    const double fraction = std::frexp(AValue, &exponent);
     if (exponent - 53 < -1074)  // too small for an exact power of two: the closest decimal
-        return QString::number(value, 'e', 16).toUpper();
+        return QString::number(AValue, 'e', 16).toUpper();
     const qint64 mantissa = qint64(std::ldexp(fraction, 53));
     return QStringLiteral("(CAST(%1 AS DOUBLE PRECISION)*POWER(2E0,%2))").arg(mantissa).arg(exponent - 53);
 }
 
-QString TqxConnectionBase::CurrToSQL(double value)
+QString TqxConnectionBase::CurrToSQL(double AValue)
 {
-    if (!std::isfinite(value))
-        throw EConvertError(QStringLiteral("%1 has no SQL literal").arg(value));
+    if (!std::isfinite(AValue))
+        throw EConvertError(QStringLiteral("%1 has no SQL literal").arg(AValue));
     // Currency keeps four decimals.
-    QString text = QString::number(value, 'f', 4);
+    QString text = QString::number(AValue, 'f', 4);
     while (text.endsWith(QLatin1Char('0')) && !text.endsWith(QLatin1String(".0")))
         text.chop(1);
     if (text == QLatin1String("-0.0"))
@@ -218,20 +218,20 @@ QString TqxConnectionBase::CurrToSQL(double value)
     return text;
 }
 
-QString TqxConnectionBase::BoolToSQL(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString TqxConnectionBase::BoolToSQL(bool AValue) { return AValue ? QStringLiteral("-1") : QStringLiteral("0"); }
 
-QString TqxConnectionBase::StrToSQL(const QString& value)
+QString TqxConnectionBase::StrToSQL(const QString& AValue)
 {
-    return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    return QLatin1Char('\'') + QString(AValue).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-QString TqxConnectionBase::WideStrToSQL(const QString& value) { return StrToSQL(value); }
-QString TqxConnectionBase::DateTimeToFilterSQL(TDateTime value) { return DateTimeToSQL(value); }
+QString TqxConnectionBase::WideStrToSQL(const QString& AValue) { return StrToSQL(AValue); }
+QString TqxConnectionBase::DateTimeToFilterSQL(TDateTime AValue) { return DateTimeToSQL(AValue); }
 QString TqxConnectionBase::GetTopClause() { return QStringLiteral("TOP"); }
 
-QString TqxConnectionBase::EmptySelectSQL(const QString& tableName, const QString& columns)
+QString TqxConnectionBase::EmptySelectSQL(const QString& ATableName, const QString& AColumns)
 {
-    return QStringLiteral("SELECT %1 0 %2 FROM %3").arg(GetTopClause(), columns, tableName);
+    return QStringLiteral("SELECT %1 0 %2 FROM %3").arg(GetTopClause(), AColumns, ATableName);
 }
 
 QString TqxConnectionBase::GetWildcardOfZeroOrMoreCharacters() { return QStringLiteral("%"); }
@@ -239,14 +239,14 @@ QString TqxConnectionBase::GetWildcardOfOneCharacter() { return QStringLiteral("
 QString TqxConnectionBase::GetEscapeCharacter() { return QStringLiteral("\\"); }
 QString TqxConnectionBase::GetFilterOfIsNull() { return QStringLiteral("IS NULL"); }
 
-QString TqxConnectionBase::StrToLikeCondition(const QString& value, TConditionPosition position)
+QString TqxConnectionBase::StrToLikeCondition(const QString& AValue, TConditionPosition APosition)
 {
     const QString many = GetWildcardOfZeroOrMoreCharacters(), one = GetWildcardOfOneCharacter();
     QString result;
-    result.reserve(value.size() * 2);
-    switch (position) {
+    result.reserve(AValue.size() * 2);
+    switch (APosition) {
     case cpFilterOfDataSet:
-        for (const QChar c : value) {
+        for (const QChar c : AValue) {
             result += c;
             if (c == many[0] || c == one[0])
                 result += c;
@@ -255,7 +255,7 @@ QString TqxConnectionBase::StrToLikeCondition(const QString& value, TConditionPo
     case cpSQLOfDB: {
         // The escape character itself is escaped too, or a "\" in the user's text would swallow what follows.
         const QString escape = GetEscapeCharacter();
-        for (const QChar c : value) {
+        for (const QChar c : AValue) {
             if (c == many[0] || c == one[0] || c == escape[0])
                 result += escape;
             result += c;
@@ -271,10 +271,10 @@ void TqxConnectionBase::ClearDataHolders()
     FDataHolders.clear();
 }
 
-void TqxConnectionBase::Open(const QString& dataSource, const QString& userName, const QString& password, bool exclusive)
+void TqxConnectionBase::Open(const QString& ADataSource, const QString& AUserName, const QString& APassword, bool AExclusive)
 {
     ClearDataHolders();
-    DoOpen(dataSource, userName, password, exclusive);
+    DoOpen(ADataSource, AUserName, APassword, AExclusive);
 }
 
 void TqxConnectionBase::Close()
@@ -283,24 +283,24 @@ void TqxConnectionBase::Close()
     DoClose();
 }
 
-IDataSetSourcePtr TqxConnectionBase::ExecuteQuery(const QString& sql, TqxDataSetType dataSetType)
+IDataSetSourcePtr TqxConnectionBase::ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType)
 {
-    switch (dataSetType) {
+    switch (ADataSetType) {
     case dstReader:
-        return ExecuteReader(sql);
+        return ExecuteReader(ASql);
     case dstOffline:
-        return ExecuteOffline(sql);
+        return ExecuteOffline(ASql);
     case dstOnline:
-        return ExecuteOnline(sql);
+        return ExecuteOnline(ASql);
     }
     throw EqxDBException(QStringLiteral("Unknown data-set kind"));
 }
 
-int TqxConnectionBase::ExecuteNonQueryInTrans(const QString& sql)
+int TqxConnectionBase::ExecuteNonQueryInTrans(const QString& ASql)
 {
     BeginTrans();
     try {
-        const int rows = ExecuteNonQuery(sql);
+        const int rows = ExecuteNonQuery(ASql);
         CommitTrans();
         return rows;
     } catch (...) {
@@ -309,12 +309,12 @@ int TqxConnectionBase::ExecuteNonQueryInTrans(const QString& sql)
     }
 }
 
-QString TqxConnectionBase::DelimitedIdentifier(const QString& name)
+QString TqxConnectionBase::DelimitedIdentifier(const QString& AName)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-QStringList TqxConnectionBase::SplitStatements(const QString& sql)
+QStringList TqxConnectionBase::SplitStatements(const QString& ASql)
 {
     QStringList statements;
     QString terminator = QStringLiteral(";");
@@ -332,26 +332,26 @@ QStringList TqxConnectionBase::SplitStatements(const QString& sql)
         else
             statements << statement;
     };
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
+    for (qsizetype i = 0; i < ASql.size(); ++i) {
+        const QChar c = ASql[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype end = sql.indexOf(c, i + 1);
+            qsizetype end = ASql.indexOf(c, i + 1);
             if (end < 0)
-                end = sql.size() - 1;
-            current += sql.mid(i, end - i + 1);
+                end = ASql.size() - 1;
+            current += ASql.mid(i, end - i + 1);
             i = end;
-        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
-            qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+        } else if (c == QLatin1Char('-') && i + 1 < ASql.size() && ASql[i + 1] == QLatin1Char('-')) {
+            qsizetype end = ASql.indexOf(QLatin1Char('\n'), i);
             if (end < 0)
-                end = sql.size() - 1;
-            current += sql.mid(i, end - i + 1);
+                end = ASql.size() - 1;
+            current += ASql.mid(i, end - i + 1);
             i = end;
-        } else if (c == QLatin1Char('/') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('*')) {
-            qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            end = end < 0 ? sql.size() - 1 : end + 1;
-            current += sql.mid(i, end - i + 1);
+        } else if (c == QLatin1Char('/') && i + 1 < ASql.size() && ASql[i + 1] == QLatin1Char('*')) {
+            qsizetype end = ASql.indexOf(QLatin1String("*/"), i + 2);
+            end = end < 0 ? ASql.size() - 1 : end + 1;
+            current += ASql.mid(i, end - i + 1);
             i = end;
-        } else if (sql.mid(i, terminator.size()) == terminator) {
+        } else if (ASql.mid(i, terminator.size()) == terminator) {
             flush();
             i += terminator.size() - 1;
         } else {
@@ -362,41 +362,41 @@ QStringList TqxConnectionBase::SplitStatements(const QString& sql)
     return statements;
 }
 
-void TqxConnectionBase::ExecuteMultiQuery(const QString& sql)
+void TqxConnectionBase::ExecuteMultiQuery(const QString& ASql)
 {
-    for (const QString& statement : SplitStatements(sql))
+    for (const QString& statement : SplitStatements(ASql))
         ExecuteNonQuery(statement);
 }
 
-TqxDataSet& TqxConnectionBase::Template(const QString& tableName)
+TqxDataSet& TqxConnectionBase::Template(const QString& ATableName)
 {
-    const QString key = tableName.toUpper();
+    const QString key = ATableName.toUpper();
     auto it = FDataHolders.find(key);
     if (it == FDataHolders.end()) {
-        std::shared_ptr<TqxDataSet> made = CreateTableDataSet(tableName, false);
+        std::shared_ptr<TqxDataSet> made = CreateTableDataSet(ATableName, false);
         it = FDataHolders.insert(key, std::move(made));
     }
     return *it.value();
 }
 
-IDataSetSourcePtr TqxConnectionBase::CreateDataHolder(const QString& tableName, bool online)
+IDataSetSourcePtr TqxConnectionBase::CreateDataHolder(const QString& ATableName, bool AOnline)
 {
-    if (online || !CanCloneTableDataSet())
-        return TDataSetSource::Make(CreateTableDataSet(tableName, online));
-    std::unique_ptr<TqxDataSet> clone = CloneDataSet(Template(tableName));
+    if (AOnline || !CanCloneTableDataSet())
+        return TDataSetSource::Make(CreateTableDataSet(ATableName, AOnline));
+    std::unique_ptr<TqxDataSet> clone = CloneDataSet(Template(ATableName));
     if (!clone)
-        return TDataSetSource::Make(CreateTableDataSet(tableName, false));
+        return TDataSetSource::Make(CreateTableDataSet(ATableName, false));
     return TDataSetSource::Make(std::move(clone));
 }
 
-QString TqxConnectionBase::GetTableColumns(const QString& tableName, TGetTableColumnsKind kind)
+QString TqxConnectionBase::GetTableColumns(const QString& ATableName, TGetTableColumnsKind AKind)
 {
-    TqxDataSet& ds = Template(tableName);
+    TqxDataSet& ds = Template(ATableName);
     QStringList names;
     for (const auto& field : ds.Fields()) {
         const TFieldType t = field->DataType();
         bool keep = true;
-        switch (kind) {
+        switch (AKind) {
         case gtckAll:
             break;
         case gtckAllExcludeBlob:
@@ -415,98 +415,98 @@ QString TqxConnectionBase::GetTableColumns(const QString& tableName, TGetTableCo
     return names.join(QLatin1Char(','));
 }
 
-bool TqxConnectionBase::TableFieldExists(const QString& tableName, const QString& fieldName)
+bool TqxConnectionBase::TableFieldExists(const QString& ATableName, const QString& AFieldName)
 {
-    std::unique_ptr<TqxDataSet> ds = CreateTableDataSet(tableName, true);
-    return ds->FindField(fieldName) != nullptr;
+    std::unique_ptr<TqxDataSet> ds = CreateTableDataSet(ATableName, true);
+    return ds->FindField(AFieldName) != nullptr;
 }
 
-QString TqxConnectionBase::VarToSQL(const QVariant& value)
+QString TqxConnectionBase::VarToSQL(const QVariant& AValue)
 {
-    if (value.isNull() || !value.isValid())
+    if (AValue.isNull() || !AValue.isValid())
         return {};
-    switch (value.typeId()) {
+    switch (AValue.typeId()) {
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-        return IntToSQL(value.toInt());
+        return IntToSQL(AValue.toInt());
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        return Int64ToSQL(value.toLongLong());
+        return Int64ToSQL(AValue.toLongLong());
     case QMetaType::Float:
     case QMetaType::Double:
-        return FloatToSQL(value.toDouble());
+        return FloatToSQL(AValue.toDouble());
     case QMetaType::Bool:
-        return BoolToSQL(value.toBool());
+        return BoolToSQL(AValue.toBool());
     case QMetaType::QDateTime:
     case QMetaType::QDate:
-        return DateTimeToSQL(VarToDateTime(value));
+        return DateTimeToSQL(VarToDateTime(AValue));
     case QMetaType::QString:
     case QMetaType::QChar:
-        return WideStrToSQL(value.toString());
+        return WideStrToSQL(AValue.toString());
     case QMetaType::QByteArray:
-        return StrToSQL(QString::fromUtf8(value.toByteArray()));
+        return StrToSQL(QString::fromUtf8(AValue.toByteArray()));
     default:
         return {};
     }
 }
 
-QString TqxConnectionBase::IDToSQL(int id)
+QString TqxConnectionBase::IDToSQL(int AId)
 {
-    return TqxUtils::IsInvalidID(id) ? QStringLiteral("NULL") : IntToSQL(id);
+    return TqxUtils::IsInvalidID(AId) ? QStringLiteral("NULL") : IntToSQL(AId);
 }
 
-QStringList TqxConnectionBase::KeyListChunks(const QList<int>& keys)
+QStringList TqxConnectionBase::KeyListChunks(const QList<int>& AKeys)
 {
     QStringList chunks;
-    for (qsizetype start = 0; start < keys.size(); start += MaxInListCount) {
+    for (qsizetype start = 0; start < AKeys.size(); start += MaxInListCount) {
         QStringList part;
-        for (qsizetype i = start; i < std::min<qsizetype>(keys.size(), start + MaxInListCount); ++i)
-            part << QString::number(keys[i]);
+        for (qsizetype i = start; i < std::min<qsizetype>(AKeys.size(), start + MaxInListCount); ++i)
+            part << QString::number(AKeys[i]);
         chunks << part.join(QLatin1Char(','));
     }
     return chunks;
 }
 
 namespace {
-QString FillKeys(const QString& pattern, const QString& keys)
+QString FillKeys(const QString& APattern, const QString& AKeys)
 {
-    const qsizetype at = pattern.indexOf(QLatin1String("%s"));
+    const qsizetype at = APattern.indexOf(QLatin1String("%s"));
     if (at < 0)
         throw EqxDBException(QStringLiteral("The statement has no place for its key list"));
-    return pattern.left(at) + keys + pattern.mid(at + 2);
+    return APattern.left(at) + AKeys + APattern.mid(at + 2);
 }
 }  // namespace
 
-IDataSetSourcePtr TqxConnectionBase::ExecuteQueryForKeys(const QString& sqlPattern, const QList<int>& keys,
-                                                         TqxDataSetType dataSetType, const QString& emptySql)
+IDataSetSourcePtr TqxConnectionBase::ExecuteQueryForKeys(const QString& ASqlPattern, const QList<int>& AKeys,
+                                                         TqxDataSetType ADataSetType, const QString& AEmptySql)
 {
-    if (keys.isEmpty())
-        return ExecuteQuery(emptySql, dataSetType);
-    const QStringList chunks = KeyListChunks(keys);
+    if (AKeys.isEmpty())
+        return ExecuteQuery(AEmptySql, ADataSetType);
+    const QStringList chunks = KeyListChunks(AKeys);
     if (chunks.size() == 1)
-        return ExecuteQuery(FillKeys(sqlPattern, chunks.front()), dataSetType);
+        return ExecuteQuery(FillKeys(ASqlPattern, chunks.front()), ADataSetType);
     // Rows of several statements in one data set: a reader cannot hold them, so it becomes a read-only cached set.
-    const TqxDataSetType kind = dataSetType == dstReader ? dstOffline : dataSetType;
-    IDataSetSourcePtr all = ExecuteQuery(FillKeys(sqlPattern, chunks.front()), kind);
+    const TqxDataSetType kind = ADataSetType == dstReader ? dstOffline : ADataSetType;
+    IDataSetSourcePtr all = ExecuteQuery(FillKeys(ASqlPattern, chunks.front()), kind);
     for (qsizetype i = 1; i < chunks.size(); ++i) {
-        IDataSetSourcePtr more = ExecuteQuery(FillKeys(sqlPattern, chunks[i]), kind);
+        IDataSetSourcePtr more = ExecuteQuery(FillKeys(ASqlPattern, chunks[i]), kind);
         all->DataSet().AppendRows(more->DataSet());
     }
-    if (dataSetType == dstReader)
+    if (ADataSetType == dstReader)
         all->DataSet().SetReadOnly(true);
     all->DataSet().First();
     return all;
 }
 
-int TqxConnectionBase::ExecuteNonQueryForKeys(const QString& sqlPattern, const QList<int>& keys)
+int TqxConnectionBase::ExecuteNonQueryForKeys(const QString& ASqlPattern, const QList<int>& AKeys)
 {
     int rows = 0;
-    for (const QString& chunk : KeyListChunks(keys))
-        rows += ExecuteNonQuery(FillKeys(sqlPattern, chunk));
+    for (const QString& chunk : KeyListChunks(AKeys))
+        rows += ExecuteNonQuery(FillKeys(ASqlPattern, chunk));
     return rows;
 }

@@ -89,15 +89,15 @@ public:
     virtual bool Eof() = 0;
     virtual int FieldCount() = 0;
     virtual TqxFields& Fields() = 0;
-    virtual TqxField& FieldByName(const QString& fieldName) = 0;
+    virtual TqxField& FieldByName(const QString& AFieldName) = 0;
 };
 using IDataSetSourcePtr = std::shared_ptr<IDataSetSource>;
 
 // Owns its data set and forwards to it.
 class TDataSetSource final : public IDataSetSource {
 public:
-    explicit TDataSetSource(std::unique_ptr<TqxDataSet> dataSet);
-    static IDataSetSourcePtr Make(std::unique_ptr<TqxDataSet> dataSet);
+    explicit TDataSetSource(std::unique_ptr<TqxDataSet> ADataSet);
+    static IDataSetSourcePtr Make(std::unique_ptr<TqxDataSet> ADataSet);
 
     TqxDataSet& DataSet() override { return *FDataSet; }
     void Insert() override { FDataSet->Insert(); }
@@ -112,7 +112,7 @@ public:
     bool Eof() override { return FDataSet->Eof(); }
     int FieldCount() override { return FDataSet->FieldCount(); }
     TqxFields& Fields() override { return FDataSet->Fields(); }
-    TqxField& FieldByName(const QString& fieldName) override { return FDataSet->FieldByName(fieldName); }
+    TqxField& FieldByName(const QString& AFieldName) override { return FDataSet->FieldByName(AFieldName); }
 
 private:
     std::unique_ptr<TqxDataSet> FDataSet;
@@ -131,16 +131,16 @@ using TDBUserInfoDynArray = QList<TDBUserInfo>;
 class IDBUserManager {
 public:
     virtual ~IDBUserManager() = default;
-    virtual void AddUser(const QString& userName, const QString& password, const QString& firstName,
-                         const QString& middleName, const QString& lastName) = 0;
-    virtual void ModifyUser(const QString& userName, const QString& firstName, const QString& middleName,
-                            const QString& lastName) = 0;
-    virtual void ChangePassword(const QString& userName, const QString& password) = 0;
-    virtual void DeleteUser(const QString& userName) = 0;
+    virtual void AddUser(const QString& AUserName, const QString& APassword, const QString& AFirstName,
+                         const QString& AMiddleName, const QString& ALastName) = 0;
+    virtual void ModifyUser(const QString& AUserName, const QString& AFirstName, const QString& AMiddleName,
+                            const QString& ALastName) = 0;
+    virtual void ChangePassword(const QString& AUserName, const QString& APassword) = 0;
+    virtual void DeleteUser(const QString& AUserName) = 0;
     // Four empty texts when the account does not exist.
-    virtual void GetUser(const QString& userName, TDBUserInfo& info) = 0;
+    virtual void GetUser(const QString& AUserName, TDBUserInfo& AInfo) = 0;
     virtual TDBUserInfoDynArray GetUsers() = 0;
-    virtual bool UserExists(const QString& userName) = 0;
+    virtual bool UserExists(const QString& AUserName) = 0;
     // The user names attached to the database now.
     virtual QStringList GetConnectedUserNames() = 0;
 };
@@ -149,8 +149,8 @@ public:
 class IDBEventAlerter {
 public:
     virtual ~IDBEventAlerter() = default;
-    virtual void RegisterEvents(const QStringList& eventNames, const TqxProc& handler) = 0;
-    virtual void UnregisterEvents(const QStringList& eventNames, const TqxProc& handler) = 0;
+    virtual void RegisterEvents(const QStringList& AEventNames, const TqxProc& AHandler) = 0;
+    virtual void UnregisterEvents(const QStringList& AEventNames, const TqxProc& AHandler) = 0;
 };
 
 // One field of a sort description; its published properties are what the settings serializer writes.
@@ -161,21 +161,21 @@ class TFieldSortInfo : public QObject {
     Q_PROPERTY(int SortDirection READ SortDirectionOrdinal WRITE SetSortDirectionOrdinal)
 public:
     TFieldSortInfo() = default;
-    TFieldSortInfo(QString fieldName, TSortDirection sortDirection)
-        : FFieldName(std::move(fieldName)), FSortDirection(sortDirection)
+    TFieldSortInfo(QString AFieldName, TSortDirection ASortDirection)
+        : FFieldName(std::move(AFieldName)), FSortDirection(ASortDirection)
     {
     }
     const QString& FieldName() const { return FFieldName; }
-    void SetFieldName(const QString& value) { FFieldName = value; }
+    void SetFieldName(const QString& AValue) { FFieldName = AValue; }
     TSortDirection SortDirection() const { return FSortDirection; }
-    void SetSortDirection(TSortDirection value) { FSortDirection = value; }
+    void SetSortDirection(TSortDirection AValue) { FSortDirection = AValue; }
 
 private:
     int SortDirectionOrdinal() const { return int(FSortDirection); }
-    void SetSortDirectionOrdinal(int value)
+    void SetSortDirectionOrdinal(int AValue)
     {
-        if (value >= sdNone && value <= sdDescending)
-            FSortDirection = TSortDirection(value);
+        if (AValue >= sdNone && AValue <= sdDescending)
+            FSortDirection = TSortDirection(AValue);
     }
 
     QString FFieldName;
@@ -187,24 +187,24 @@ private:
 class TDataSetSortInfo : public QObject, public ISerializableObjectList {
     Q_OBJECT
 public:
-    TFieldSortInfo& AddField(const QString& fieldName, TSortDirection direction);
+    TFieldSortInfo& AddField(const QString& AFieldName, TSortDirection ADirection);
     void Clear() override { FFields.clear(); }
     int FieldCount() const { return int(FFields.size()); }
-    QString GetFieldName(int index) const;
-    TSortDirection GetSortDirection(int index) const;
+    QString GetFieldName(int AIndex) const;
+    TSortDirection GetSortDirection(int AIndex) const;
     QString AsSQL() const;
-    QString ApplyToSQL(const QString& sql) const { return ApplyToSQL(sql, AsSQL()); }
+    QString ApplyToSQL(const QString& ASql) const { return ApplyToSQL(ASql, AsSQL()); }
 
     // Replaces the ORDER BY clause of a statement by `sort` (an order text, with or without "ORDER BY").
-    static QString ApplyToSQL(const QString& sql, const QString& sort);
+    static QString ApplyToSQL(const QString& ASql, const QString& ASort);
     // The text with every "ORDER BY" removed, trimmed.
-    static QString ExcludeOrderBy(const QString& sql);
+    static QString ExcludeOrderBy(const QString& ASql);
 
     // The serializer's list: a new item has an empty name and sdAscending.
     QObject* Add() override { return &AddField(QString(), sdAscending); }
     int Count() const override { return FieldCount(); }
-    QObject* Items(int index) const override { return &Item(index); }
-    TFieldSortInfo& Item(int index) const;
+    QObject* Items(int AIndex) const override { return &Item(AIndex); }
+    TFieldSortInfo& Item(int AIndex) const;
 
 private:
     std::vector<std::unique_ptr<TFieldSortInfo>> FFields;
@@ -213,14 +213,14 @@ private:
 // Copying values between data sets.
 namespace TDataSetUtils {
 // Each field of `dest` that `source` has by name: equal non-NULL values are skipped, NULL clears, others copy.
-void CopyDataSetValues(TqxDataSet& source, TqxDataSet& dest);
-void CopyDataSetValues(IDataSetSource& source, IDataSetSource& dest);
+void CopyDataSetValues(TqxDataSet& ASource, TqxDataSet& ADest);
+void CopyDataSetValues(IDataSetSource& ASource, IDataSetSource& ADest);
 // Refreshes the fields of a row under edit that the user has not changed from `from`'s row of the same names.
-void SyncUnChangedFieldValues(TqxDataSet& from, TqxDataSet& to);
+void SyncUnChangedFieldValues(TqxDataSet& AFrom, TqxDataSet& ATo);
 }  // namespace TDataSetUtils
 
 // Key columns of a table (";"-separated) for connections that build updatable data sets.
-using TGetKeyFieldsFunc = std::function<QString(const QString& tableName)>;
+using TGetKeyFieldsFunc = std::function<QString(const QString& ATableName)>;
 
 // The connection to one database. Owned by its creator (the open data file keeps one per thread); a connection
 // and its data sets are used by one thread at a time.
@@ -232,14 +232,14 @@ public:
     TqxConnectionBase& operator=(const TqxConnectionBase&) = delete;
 
     // An open, empty data set with every column of the table, updatable and connected when `online`.
-    virtual std::unique_ptr<TqxDataSet> CreateTableDataSet(const QString& tableName, bool online) = 0;
+    virtual std::unique_ptr<TqxDataSet> CreateTableDataSet(const QString& ATableName, bool AOnline) = 0;
     virtual bool CanCloneTableDataSet() { return true; }
     // A new empty data set with the columns of `dataSet`; null when this connection cannot clone.
-    virtual std::unique_ptr<TqxDataSet> CloneDataSet(TqxDataSet& dataSet);
+    virtual std::unique_ptr<TqxDataSet> CloneDataSet(TqxDataSet& ADataSet);
 
 protected:
-    virtual void DoOpen(const QString& dataSource, const QString& userName, const QString& password,
-                        bool exclusive) = 0;
+    virtual void DoOpen(const QString& ADataSource, const QString& AUserName, const QString& APassword,
+                        bool AExclusive) = 0;
     virtual void DoClose() = 0;
 
 public:
@@ -256,91 +256,91 @@ public:
     virtual void RollbackTrans() = 0;
     virtual bool InTransaction() = 0;
 
-    virtual IDataSetSourcePtr ExecuteReader(const QString& sql) = 0;
-    virtual IDataSetSourcePtr ExecuteOffline(const QString& sql) = 0;
-    virtual IDataSetSourcePtr ExecuteOnline(const QString& sql) = 0;
+    virtual IDataSetSourcePtr ExecuteReader(const QString& ASql) = 0;
+    virtual IDataSetSourcePtr ExecuteOffline(const QString& ASql) = 0;
+    virtual IDataSetSourcePtr ExecuteOnline(const QString& ASql) = 0;
     // Runs one statement; the number of rows affected.
-    virtual int ExecuteNonQuery(const QString& sql) = 0;
-    virtual void ExecuteStoredProc(const QString& storedProcName, const QVariantList& params) = 0;
+    virtual int ExecuteNonQuery(const QString& ASql) = 0;
+    virtual void ExecuteStoredProc(const QString& AStoredProcName, const QVariantList& AParams) = 0;
     // Posting the data set writes to the database.
-    virtual bool IsOnlineDataSet(TqxDataSet& dataSet) = 0;
+    virtual bool IsOnlineDataSet(TqxDataSet& ADataSet) = 0;
     // A new SELECT text for the data set, reopened.
-    virtual void ReQuery(IDataSetSource& dataSetSource, const QString& sql) = 0;
+    virtual void ReQuery(IDataSetSource& ADataSetSource, const QString& ASql) = 0;
     // Orders the rows by `sort` (an order text as TDataSetSortInfo writes it), re-reading them first when asked.
-    virtual void ReSort(IDataSetSource& dataSetSource, const QString& sort, bool reQuery) = 0;
+    virtual void ReSort(IDataSetSource& ADataSetSource, const QString& ASort, bool AReQuery) = 0;
 
     // SQL literals.
-    virtual QString IntToSQL(int value);
-    virtual QString Int64ToSQL(qint64 value);
+    virtual QString IntToSQL(int AValue);
+    virtual QString Int64ToSQL(qint64 AValue);
     // Reads back as the same double: the shortest decimal ("7.0", "3.14159", "." whatever the locale) when the
     // database reads it exactly, else an exact expression of mantissa and power of two.
-    virtual QString FloatToSQL(double value);
+    virtual QString FloatToSQL(double AValue);
     // Currency: four decimals at most, trailing zeros dropped, at least one decimal.
-    virtual QString CurrToSQL(double value);
-    virtual QString BoolToSQL(bool value);
+    virtual QString CurrToSQL(double AValue);
+    virtual QString BoolToSQL(bool AValue);
     // In single quotes, quotes doubled.
-    virtual QString StrToSQL(const QString& value);
-    virtual QString WideStrToSQL(const QString& value);
-    virtual QString DateTimeToSQL(TDateTime value) = 0;
-    virtual QString DateTimeToFilterSQL(TDateTime value);
+    virtual QString StrToSQL(const QString& AValue);
+    virtual QString WideStrToSQL(const QString& AValue);
+    virtual QString DateTimeToSQL(TDateTime AValue) = 0;
+    virtual QString DateTimeToFilterSQL(TDateTime AValue);
     virtual QString GetTopClause();
     // A SELECT of the table's columns that answers no rows and reads none: a row limit of 0, since a false
     // condition ("WHERE 1<>1") still walks the whole table.
-    QString EmptySelectSQL(const QString& tableName, const QString& columns = QStringLiteral("*"));
+    QString EmptySelectSQL(const QString& ATableName, const QString& AColumns = QStringLiteral("*"));
     virtual QString GetWildcardOfZeroOrMoreCharacters();
     virtual QString GetWildcardOfOneCharacter();
     virtual QString GetEscapeCharacter();
     // The user's text made literal inside a LIKE pattern: for SQL the escape character goes before each wildcard
     // and before itself (the caller adds ESCAPE); for a data-set filter each wildcard is doubled.
-    virtual QString StrToLikeCondition(const QString& value, TConditionPosition position);
+    virtual QString StrToLikeCondition(const QString& AValue, TConditionPosition APosition);
     virtual QString GetFilterOfIsNull();
 
     bool Active() { return GetActive(); }
     // Empties the template cache, then connects.
-    void Open(const QString& dataSource, const QString& userName, const QString& password, bool exclusive = false);
+    void Open(const QString& ADataSource, const QString& AUserName, const QString& APassword, bool AExclusive = false);
     void Close();
-    IDataSetSourcePtr ExecuteQuery(const QString& sql, TqxDataSetType dataSetType);
+    IDataSetSourcePtr ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType);
     // One statement in a transaction of its own (a save point inside an open one).
-    int ExecuteNonQueryInTrans(const QString& sql);
+    int ExecuteNonQueryInTrans(const QString& ASql);
     // Runs the statements of a script separated by ";" (not inside quoted texts, identifiers or comments), in
     // order, without a transaction of its own; the first failure ends the run.
-    void ExecuteMultiQuery(const QString& sql);
+    void ExecuteMultiQuery(const QString& ASql);
     // The statements of a script: split at ";" outside quoted texts, quoted names and comments, trimmed, empty
     // ones dropped; "SET TERM x" changes the separator for what follows.
-    static QStringList SplitStatements(const QString& sql);
+    static QStringList SplitStatements(const QString& ASql);
     // A name as a delimited identifier: in double quotes, an embedded quote doubled, so that outside input used
     // as a name can never change the statement.
-    static QString DelimitedIdentifier(const QString& name);
-    bool IsOnlineDataSet(IDataSetSource& dataSetSource) { return IsOnlineDataSet(dataSetSource.DataSet()); }
+    static QString DelimitedIdentifier(const QString& AName);
+    bool IsOnlineDataSet(IDataSetSource& ADataSetSource) { return IsOnlineDataSet(ADataSetSource.DataSet()); }
     // An empty data set of the table that the holder owns.
-    IDataSetSourcePtr CreateDataHolder(const QString& tableName, bool online);
-    QString GetTableColumns(const QString& tableName, TGetTableColumnsKind kind);
-    bool TableFieldExists(const QString& tableName, const QString& fieldName);
+    IDataSetSourcePtr CreateDataHolder(const QString& ATableName, bool AOnline);
+    QString GetTableColumns(const QString& ATableName, TGetTableColumnsKind AKind);
+    bool TableFieldExists(const QString& ATableName, const QString& AFieldName);
     // Empty for NULL and for types without a literal.
-    QString VarToSQL(const QVariant& value);
+    QString VarToSQL(const QVariant& AValue);
     // "NULL" for the null identifier.
-    QString IDToSQL(int id);
+    QString IDToSQL(int AId);
 
     // Firebird takes at most this many values in one IN list.
     static constexpr int MaxInListCount = 1500;
     // Runs `sqlPattern` (with one "%s" where the comma-joined keys go) once per chunk of at most MaxInListCount
     // keys and answers all rows in one data set; no keys: the pattern's rows for an empty list are not asked for,
     // `emptySql` runs instead.
-    IDataSetSourcePtr ExecuteQueryForKeys(const QString& sqlPattern, const QList<int>& keys,
-                                          TqxDataSetType dataSetType, const QString& emptySql);
+    IDataSetSourcePtr ExecuteQueryForKeys(const QString& ASqlPattern, const QList<int>& AKeys,
+                                          TqxDataSetType ADataSetType, const QString& AEmptySql);
     // ExecuteNonQuery once per chunk; the rows affected summed. Nothing runs for no keys.
-    int ExecuteNonQueryForKeys(const QString& sqlPattern, const QList<int>& keys);
+    int ExecuteNonQueryForKeys(const QString& ASqlPattern, const QList<int>& AKeys);
     // The keys as comma-joined lists of at most MaxInListCount each.
-    static QStringList KeyListChunks(const QList<int>& keys);
+    static QStringList KeyListChunks(const QList<int>& AKeys);
 
     const TGetKeyFieldsFunc& OnGetKeyFields() const { return FOnGetKeyFields; }
-    void SetOnGetKeyFields(TGetKeyFieldsFunc value) { FOnGetKeyFields = std::move(value); }
+    void SetOnGetKeyFields(TGetKeyFieldsFunc AValue) { FOnGetKeyFields = std::move(AValue); }
 
 protected:
     void ClearDataHolders();
 
 private:
-    TqxDataSet& Template(const QString& tableName);
+    TqxDataSet& Template(const QString& ATableName);
 
     // Table name (upper case) to a cached empty data set of that table, the template of new data holders.
     QHash<QString, std::shared_ptr<TqxDataSet>> FDataHolders;

@@ -45,7 +45,7 @@ public:
     // AMatchTableName, else its own, or ADefaultTableName for an item without one. Null when none.
     QWidget* FindCtrl(const QString& AFieldName, const QString& ATableName, bool AMatchTableName,
                       const QString& ADefaultTableName) const;
-    TCtrlFieldMapItem* GetMapItem(int Index) const { return static_cast<TCtrlFieldMapItem*>(GetItem(Index)); }
+    TCtrlFieldMapItem* GetMapItem(int AIndex) const { return static_cast<TCtrlFieldMapItem*>(GetItem(AIndex)); }
 };
 
 // What the data editors tell the checker.

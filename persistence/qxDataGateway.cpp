@@ -6,91 +6,91 @@ namespace TDataGateway {
 
 namespace {
 
-QString OrderPart(const QString& orderByColumns)
+QString OrderPart(const QString& AOrderByColumns)
 {
-    return orderByColumns.isEmpty() ? QString() : Format(QStringLiteral("ORDER BY %s"), {orderByColumns});
+    return AOrderByColumns.isEmpty() ? QString() : Format(QStringLiteral("ORDER BY %s"), {AOrderByColumns});
 }
 
-QString WithCondition(QString sql, const QString& where)
+QString WithCondition(QString ASql, const QString& AWhere)
 {
-    if (where.isEmpty())
-        sql.remove(QStringLiteral("WHERE "));
-    return sql;
+    if (AWhere.isEmpty())
+        ASql.remove(QStringLiteral("WHERE "));
+    return ASql;
 }
 
 }  // namespace
 
-IDataSetSourcePtr Find(TqxConnectionBase& conn, const QString& tableName, const QString& keyFieldName, int key,
-                       TqxDataSetType dataSetType, const QString& columns)
+IDataSetSourcePtr Find(TqxConnectionBase& AConn, const QString& ATableName, const QString& AKeyFieldName, int AKey,
+                       TqxDataSetType ADataSetType, const QString& AColumns)
 {
-    return conn.ExecuteQuery(
-        Format(QStringLiteral("SELECT %3:s FROM %0:s WHERE %1:s = %2:d"), {tableName, keyFieldName, key, columns}),
-        dataSetType);
+    return AConn.ExecuteQuery(
+        Format(QStringLiteral("SELECT %3:s FROM %0:s WHERE %1:s = %2:d"), {ATableName, AKeyFieldName, AKey, AColumns}),
+        ADataSetType);
 }
 
-IDataSetSourcePtr FindAll(TqxConnectionBase& conn, const QString& tableName, TqxDataSetType dataSetType,
-                          const QString& columns, const QString& orderByColumns)
+IDataSetSourcePtr FindAll(TqxConnectionBase& AConn, const QString& ATableName, TqxDataSetType ADataSetType,
+                          const QString& AColumns, const QString& AOrderByColumns)
 {
-    return conn.ExecuteQuery(
-        Format(QStringLiteral("SELECT %1:s FROM %0:s %2:s"), {tableName, columns, OrderPart(orderByColumns)}),
-        dataSetType);
+    return AConn.ExecuteQuery(
+        Format(QStringLiteral("SELECT %1:s FROM %0:s %2:s"), {ATableName, AColumns, OrderPart(AOrderByColumns)}),
+        ADataSetType);
 }
 
-IDataSetSourcePtr FindByWhere(TqxConnectionBase& conn, const QString& tableName, const QString& where,
-                              TqxDataSetType dataSetType, const QString& columns, const QString& orderByColumns)
+IDataSetSourcePtr FindByWhere(TqxConnectionBase& AConn, const QString& ATableName, const QString& AWhere,
+                              TqxDataSetType ADataSetType, const QString& AColumns, const QString& AOrderByColumns)
 {
     const QString sql = Format(QStringLiteral("SELECT %2:s FROM %0:s WHERE %1:s %3:s"),
-                               {tableName, where, columns, OrderPart(orderByColumns)});
-    return conn.ExecuteQuery(WithCondition(sql, where), dataSetType);
+                               {ATableName, AWhere, AColumns, OrderPart(AOrderByColumns)});
+    return AConn.ExecuteQuery(WithCondition(sql, AWhere), ADataSetType);
 }
 
-IDataSetSourcePtr FindByFieldValue(TqxConnectionBase& conn, const QString& tableName, const QString& fieldName,
-                                   int fieldValue, TqxDataSetType dataSetType, const QString& columns)
+IDataSetSourcePtr FindByFieldValue(TqxConnectionBase& AConn, const QString& ATableName, const QString& AFieldName,
+                                   int AFieldValue, TqxDataSetType ADataSetType, const QString& AColumns)
 {
-    return FindByWhere(conn, tableName, Format(QStringLiteral("%s = %d"), {fieldName, fieldValue}), dataSetType,
-                       columns);
+    return FindByWhere(AConn, ATableName, Format(QStringLiteral("%s = %d"), {AFieldName, AFieldValue}), ADataSetType,
+                       AColumns);
 }
 
-IDataSetSourcePtr FindByFieldValue(TqxConnectionBase& conn, const QString& tableName, const QString& fieldName,
-                                   const QString& fieldValue, TqxDataSetType dataSetType, const QString& columns)
+IDataSetSourcePtr FindByFieldValue(TqxConnectionBase& AConn, const QString& ATableName, const QString& AFieldName,
+                                   const QString& AFieldValue, TqxDataSetType ADataSetType, const QString& AColumns)
 {
-    return FindByWhere(conn, tableName,
-                       Format(QStringLiteral("%s = %s"), {fieldName, conn.StrToSQL(fieldValue)}), dataSetType,
-                       columns);
+    return FindByWhere(AConn, ATableName,
+                       Format(QStringLiteral("%s = %s"), {AFieldName, AConn.StrToSQL(AFieldValue)}), ADataSetType,
+                       AColumns);
 }
 
-IDataSetSourcePtr FindByKeys(TqxConnectionBase& conn, const QString& tableName, const QString& keyFieldName,
-                             const QList<int>& keys, TqxDataSetType dataSetType, const QString& columns)
+IDataSetSourcePtr FindByKeys(TqxConnectionBase& AConn, const QString& ATableName, const QString& AKeyFieldName,
+                             const QList<int>& AKeys, TqxDataSetType ADataSetType, const QString& AColumns)
 {
-    const QString emptySql = conn.EmptySelectSQL(tableName, columns);
+    const QString emptySql = AConn.EmptySelectSQL(ATableName, AColumns);
     const QString pattern = Format(QStringLiteral("SELECT %2:s FROM %0:s WHERE %1:s IN ("),
-                                   {tableName, keyFieldName, columns}) +
+                                   {ATableName, AKeyFieldName, AColumns}) +
                             QStringLiteral("%s)");
-    return conn.ExecuteQueryForKeys(pattern, keys, dataSetType, emptySql);
+    return AConn.ExecuteQueryForKeys(pattern, AKeys, ADataSetType, emptySql);
 }
 
-bool ExistsByWhere(TqxConnectionBase& conn, const QString& tableName, const QString& where, const QString& columns)
+bool ExistsByWhere(TqxConnectionBase& AConn, const QString& ATableName, const QString& AWhere, const QString& AColumns)
 {
     const QString sql = Format(QStringLiteral("SELECT %3:s 1 %2:s FROM %0:s WHERE %1:s"),
-                               {tableName, where, columns, conn.GetTopClause()});
-    IDataSetSourcePtr rows = conn.ExecuteQuery(WithCondition(sql, where), dstReader);
+                               {ATableName, AWhere, AColumns, AConn.GetTopClause()});
+    IDataSetSourcePtr rows = AConn.ExecuteQuery(WithCondition(sql, AWhere), dstReader);
     return !rows->Eof();
 }
 
-bool FieldValueExists(TqxConnectionBase& conn, const QString& tableName, const QString& fieldName,
-                      const QString& fieldValue)
+bool FieldValueExists(TqxConnectionBase& AConn, const QString& ATableName, const QString& AFieldName,
+                      const QString& AFieldValue)
 {
-    return ExistsByWhere(conn, tableName, Format(QStringLiteral("%s = %s"), {fieldName, conn.StrToSQL(fieldValue)}),
-                         fieldName);
+    return ExistsByWhere(AConn, ATableName, Format(QStringLiteral("%s = %s"), {AFieldName, AConn.StrToSQL(AFieldValue)}),
+                         AFieldName);
 }
 
-QVariant GetFieldValue(TqxConnectionBase& conn, const QString& tableName, const QString& keyFieldName, int key,
-                       const QString& fieldName)
+QVariant GetFieldValue(TqxConnectionBase& AConn, const QString& ATableName, const QString& AKeyFieldName, int AKey,
+                       const QString& AFieldName)
 {
-    IDataSetSourcePtr rows = Find(conn, tableName, keyFieldName, key, dstReader, fieldName);
+    IDataSetSourcePtr rows = Find(AConn, ATableName, AKeyFieldName, AKey, dstReader, AFieldName);
     if (rows->Eof())
         return {};
-    return rows->FieldByName(fieldName).Value();
+    return rows->FieldByName(AFieldName).Value();
 }
 
 }  // namespace TDataGateway

@@ -11,30 +11,30 @@
 
 namespace TDataGateway {
 
-IDataSetSourcePtr Find(TqxConnectionBase& conn, const QString& tableName, const QString& keyFieldName, int key,
-                       TqxDataSetType dataSetType, const QString& columns = QStringLiteral("*"));
-IDataSetSourcePtr FindAll(TqxConnectionBase& conn, const QString& tableName, TqxDataSetType dataSetType,
-                          const QString& columns = QStringLiteral("*"), const QString& orderByColumns = {});
+IDataSetSourcePtr Find(TqxConnectionBase& AConn, const QString& ATableName, const QString& AKeyFieldName, int AKey,
+                       TqxDataSetType ADataSetType, const QString& AColumns = QStringLiteral("*"));
+IDataSetSourcePtr FindAll(TqxConnectionBase& AConn, const QString& ATableName, TqxDataSetType ADataSetType,
+                          const QString& AColumns = QStringLiteral("*"), const QString& AOrderByColumns = {});
 // An empty condition reads every row.
-IDataSetSourcePtr FindByWhere(TqxConnectionBase& conn, const QString& tableName, const QString& where,
-                              TqxDataSetType dataSetType, const QString& columns = QStringLiteral("*"),
-                              const QString& orderByColumns = {});
-IDataSetSourcePtr FindByFieldValue(TqxConnectionBase& conn, const QString& tableName, const QString& fieldName,
-                                   int fieldValue, TqxDataSetType dataSetType,
-                                   const QString& columns = QStringLiteral("*"));
-IDataSetSourcePtr FindByFieldValue(TqxConnectionBase& conn, const QString& tableName, const QString& fieldName,
-                                   const QString& fieldValue, TqxDataSetType dataSetType,
-                                   const QString& columns = QStringLiteral("*"));
+IDataSetSourcePtr FindByWhere(TqxConnectionBase& AConn, const QString& ATableName, const QString& AWhere,
+                              TqxDataSetType ADataSetType, const QString& AColumns = QStringLiteral("*"),
+                              const QString& AOrderByColumns = {});
+IDataSetSourcePtr FindByFieldValue(TqxConnectionBase& AConn, const QString& ATableName, const QString& AFieldName,
+                                   int AFieldValue, TqxDataSetType ADataSetType,
+                                   const QString& AColumns = QStringLiteral("*"));
+IDataSetSourcePtr FindByFieldValue(TqxConnectionBase& AConn, const QString& ATableName, const QString& AFieldName,
+                                   const QString& AFieldValue, TqxDataSetType ADataSetType,
+                                   const QString& AColumns = QStringLiteral("*"));
 // Any number of keys, read in chunks the engine accepts; no keys give an empty data set without reading a row.
-IDataSetSourcePtr FindByKeys(TqxConnectionBase& conn, const QString& tableName, const QString& keyFieldName,
-                             const QList<int>& keys, TqxDataSetType dataSetType,
-                             const QString& columns = QStringLiteral("*"));
-bool ExistsByWhere(TqxConnectionBase& conn, const QString& tableName, const QString& where,
-                   const QString& columns = QStringLiteral("*"));
-bool FieldValueExists(TqxConnectionBase& conn, const QString& tableName, const QString& fieldName,
-                      const QString& fieldValue);
+IDataSetSourcePtr FindByKeys(TqxConnectionBase& AConn, const QString& ATableName, const QString& AKeyFieldName,
+                             const QList<int>& AKeys, TqxDataSetType ADataSetType,
+                             const QString& AColumns = QStringLiteral("*"));
+bool ExistsByWhere(TqxConnectionBase& AConn, const QString& ATableName, const QString& AWhere,
+                   const QString& AColumns = QStringLiteral("*"));
+bool FieldValueExists(TqxConnectionBase& AConn, const QString& ATableName, const QString& AFieldName,
+                      const QString& AFieldValue);
 // An invalid QVariant when there is no such row.
-QVariant GetFieldValue(TqxConnectionBase& conn, const QString& tableName, const QString& keyFieldName, int key,
-                       const QString& fieldName);
+QVariant GetFieldValue(TqxConnectionBase& AConn, const QString& ATableName, const QString& AKeyFieldName, int AKey,
+                       const QString& AFieldName);
 
 }  // namespace TDataGateway

@@ -25,17 +25,17 @@ namespace {
 
 class TDataMapperSource : public IDataMapperSource {
 public:
-    explicit TDataMapperSource(std::unique_ptr<TDataMapper> mapper) : FDataMapper(std::move(mapper)) {}
+    explicit TDataMapperSource(std::unique_ptr<TDataMapper> AMapper) : FDataMapper(std::move(AMapper)) {}
     TDataMapper& DataMapper() override { return *FDataMapper; }
-    void Get(int key, TDomainObject& object, bool online) override { FDataMapper->Get(key, object, online); }
-    void Save(TDomainObject& object) override { FDataMapper->Save(object); }
-    void Delete(TDomainObject& object) override { FDataMapper->Delete(object); }
-    void CheckForSave(TDomainObject& object) override { FDataMapper->CheckForSave(object); }
-    void CheckForDelete(TDomainObject& object) override { FDataMapper->CheckForDelete(object); }
-    bool CanDelete(TDomainObject& object) override { return FDataMapper->CanDelete(object); }
-    void CopyDataHolder(IDataSetSource& source, IDataSetSource& dest, bool copyOnlyModifiedFields) override
+    void Get(int AKey, TDomainObject& AObject, bool AOnline) override { FDataMapper->Get(AKey, AObject, AOnline); }
+    void Save(TDomainObject& AObject) override { FDataMapper->Save(AObject); }
+    void Delete(TDomainObject& AObject) override { FDataMapper->Delete(AObject); }
+    void CheckForSave(TDomainObject& AObject) override { FDataMapper->CheckForSave(AObject); }
+    void CheckForDelete(TDomainObject& AObject) override { FDataMapper->CheckForDelete(AObject); }
+    bool CanDelete(TDomainObject& AObject) override { return FDataMapper->CanDelete(AObject); }
+    void CopyDataHolder(IDataSetSource& ASource, IDataSetSource& ADest, bool ACopyOnlyModifiedFields) override
     {
-        TDataMapper::CopyDataHolder(source, dest, copyOnlyModifiedFields);
+        TDataMapper::CopyDataHolder(ASource, ADest, ACopyOnlyModifiedFields);
     }
 
 private:
@@ -60,25 +60,25 @@ TqxPluggableSole<TKeyGeneratorBase>& KeyGeneratorSole()
     return sole;
 }
 
-void CopyField(const TqxField& source, TqxField& dest)
+void CopyField(const TqxField& ASource, TqxField& ADest)
 {
-    if (source.IsNull())
-        dest.Clear();
+    if (ASource.IsNull())
+        ADest.Clear();
     else
-        dest.SetValue(source.Value());
+        ADest.SetValue(ASource.Value());
 }
 
-bool SameNonNull(const TqxField& a, const TqxField& b)
+bool SameNonNull(const TqxField& AA, const TqxField& AB)
 {
-    return !a.IsNull() && !b.IsNull() && TqxUtils::SafeVarSameValue(a.Value(), b.Value());
+    return !AA.IsNull() && !AB.IsNull() && TqxUtils::SafeVarSameValue(AA.Value(), AB.Value());
 }
 
 // Column i to column i, or by name when the two have different columns; `skip` leaves a source column out.
 template <class Skip>
-void CopyColumns(IDataSetSource& source, IDataSetSource& dest, Skip skip)
+void CopyColumns(IDataSetSource& ASource, IDataSetSource& ADest, Skip ASkip)
 {
-    TqxDataSet& from = source.DataSet();
-    TqxDataSet& to = dest.DataSet();
+    TqxDataSet& from = ASource.DataSet();
+    TqxDataSet& to = ADest.DataSet();
     if (from.FieldCount() != to.FieldCount()) {
         TDataSetUtils::CopyDataSetValues(from, to);
         return;
@@ -86,54 +86,54 @@ void CopyColumns(IDataSetSource& source, IDataSetSource& dest, Skip skip)
     for (int i = 0; i < from.FieldCount(); ++i) {
         const TqxField& s = from.Fields()[i];
         TqxField& d = to.Fields()[i];
-        if (SameNonNull(s, d) || skip(s))
+        if (SameNonNull(s, d) || ASkip(s))
             continue;
         CopyField(s, d);
     }
 }
 
 // A holder whose data set writes posted rows itself is posted and edited again; answers false for the others.
-bool PostOnlineHolder(TqxConnectionBase& conn, IDataSetSource& holder)
+bool PostOnlineHolder(TqxConnectionBase& AConn, IDataSetSource& AHolder)
 {
-    if (!conn.IsOnlineDataSet(holder))
+    if (!AConn.IsOnlineDataSet(AHolder))
         return false;
-    holder.Post();
-    holder.Edit();
+    AHolder.Post();
+    AHolder.Edit();
     return true;
 }
 
 // The record's own writes and the save's DecodeDataHolder run however the write ends.
 template <class F>
-void WithDecodeAfter(TDomainObject& object, F&& write)
+void WithDecodeAfter(TDomainObject& AObject, F&& AWrite)
 {
     try {
-        write();
+        AWrite();
     } catch (...) {
-        object.DecodeDataHolder();
+        AObject.DecodeDataHolder();
         throw;
     }
-    object.DecodeDataHolder();
+    AObject.DecodeDataHolder();
 }
 
 // `work` runs behind the library's message form (information, no buttons, owned by the active form), from its
 // timer once it shows, under the busy cursor. An error of the work closes the form and reaches the caller: left to
 // the form, it would be reported and the work run again behind a window the user cannot close. Off the main thread
 // (a background job's save), or without windows, the work just runs.
-void RunBehindWaitMessage(const QString& message, const std::function<void()>& work)
+void RunBehindWaitMessage(const QString& AMessage, const std::function<void()>& AWork)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!qobject_cast<QApplication*>(app) || QThread::currentThread() != app->thread()) {
-        work();
+        AWork();
         return;
     }
     std::exception_ptr error;
-    ShowMessageForm(TUIUtils::GetOwner(nullptr, TUIUtils::aoActiveForm), message, TMsgDlgType::mtInformation, {},
-                    [&](TqxMessageForm* form, bool&, int&) {
+    ShowMessageForm(TUIUtils::GetOwner(nullptr, TUIUtils::aoActiveForm), AMessage, TMsgDlgType::mtInformation, {},
+                    [&](TqxMessageForm* AForm, bool&, int&) {
                         TUIUtils::TBusyCursor busy;
-                        form->setCursor(Qt::WaitCursor);
+                        AForm->setCursor(Qt::WaitCursor);
                         Application::ProcessMessages();
                         try {
-                            work();
+                            AWork();
                         } catch (...) {
                             error = std::current_exception();
                         }
@@ -144,80 +144,80 @@ void RunBehindWaitMessage(const QString& message, const std::function<void()>& w
 
 }  // namespace
 
-IDataMapperSourcePtr TDataMapper::GetDataMapper(TDomainClass domainClass)
+IDataMapperSourcePtr TDataMapper::GetDataMapper(TDomainClass ADomainClass)
 {
-    return std::make_shared<TDataMapperSource>(TMapperRegistry::GetMapperClass(domainClass)());
+    return std::make_shared<TDataMapperSource>(TMapperRegistry::GetMapperClass(ADomainClass)());
 }
 
-void TDataMapper::CopyDataHolder(IDataSetSource& source, IDataSetSource& dest, bool copyOnlyModifiedFields)
+void TDataMapper::CopyDataHolder(IDataSetSource& ASource, IDataSetSource& ADest, bool ACopyOnlyModifiedFields)
 {
-    CopyColumns(source, dest, [&](const TqxField& s) { return copyOnlyModifiedFields && !s.IsModified(); });
+    CopyColumns(ASource, ADest, [&](const TqxField& AS) { return ACopyOnlyModifiedFields && !AS.IsModified(); });
 }
 
-void TDataMapper::Get(int key, TDomainObject& object, bool online)
+void TDataMapper::Get(int AKey, TDomainObject& AObject, bool AOnline)
 {
-    const TDomainClass cls = object.DomainClassType();
+    const TDomainClass cls = AObject.DomainClassType();
     IDataSetSourcePtr holder;
-    if (key == InvalidID) {
-        holder = GetConnection().CreateDataHolder(cls->GetActualTableName(), online);
+    if (AKey == InvalidID) {
+        holder = GetConnection().CreateDataHolder(cls->GetActualTableName(), AOnline);
         holder->Insert();
     } else {
-        holder = TDataGateway::Find(GetConnection(), cls->GetTableName(), cls->GetKeyFieldName(), key,
-                                    online ? dstOnline : dstOffline);
+        holder = TDataGateway::Find(GetConnection(), cls->GetTableName(), cls->GetKeyFieldName(), AKey,
+                                    AOnline ? dstOnline : dstOffline);
         if (holder->Eof())
             holder->Insert();
         else
             holder->Edit();
     }
-    object.SetDataHolder(std::move(holder));
+    AObject.SetDataHolder(std::move(holder));
 }
 
-void TDataMapper::AssignKey(TDomainObject& object)
+void TDataMapper::AssignKey(TDomainObject& AObject)
 {
-    const TDomainClass cls = object.DomainClassType();
-    if (object.PreGeneratedKey() == InvalidID) {
-        object.SetKey(TKeyGeneratorBase::Sole()->NextID(cls->GetTableName(), cls->GetKeyFieldName()));
+    const TDomainClass cls = AObject.DomainClassType();
+    if (AObject.PreGeneratedKey() == InvalidID) {
+        AObject.SetKey(TKeyGeneratorBase::Sole()->NextID(cls->GetTableName(), cls->GetKeyFieldName()));
     } else {
-        object.SetKey(object.PreGeneratedKey());
-        object.SetPreGeneratedKey(InvalidID);
+        AObject.SetKey(AObject.PreGeneratedKey());
+        AObject.SetPreGeneratedKey(InvalidID);
     }
 }
 
-void TDataMapper::DoSave(TDomainObject& object, QString& waitMessage, std::function<void()>& doBeforeCommitTrans)
+void TDataMapper::DoSave(TDomainObject& AObject, QString& AWaitMessage, std::function<void()>& ADoBeforeCommitTrans)
 {
-    Q_UNUSED(waitMessage);
-    Q_UNUSED(doBeforeCommitTrans);
-    if (object.IsNew())
-        DoInsert(object);
+    Q_UNUSED(AWaitMessage);
+    Q_UNUSED(ADoBeforeCommitTrans);
+    if (AObject.IsNew())
+        DoInsert(AObject);
     else
-        DoUpdate(object);
+        DoUpdate(AObject);
 }
 
-void TDataMapper::DoInsert(TDomainObject& object)
+void TDataMapper::DoInsert(TDomainObject& AObject)
 {
-    AssignKey(object);
-    WithDecodeAfter(object, [&] {
-        object.EncodeDataHolder();
-        IDataSetSource& holder = *object.DataHolder();
+    AssignKey(AObject);
+    WithDecodeAfter(AObject, [&] {
+        AObject.EncodeDataHolder();
+        IDataSetSource& holder = *AObject.DataHolder();
         if (PostOnlineHolder(GetConnection(), holder))
             return;
-        IDataSetSourcePtr row = GetConnection().CreateDataHolder(object.DomainClassType()->GetActualTableName(), true);
+        IDataSetSourcePtr row = GetConnection().CreateDataHolder(AObject.DomainClassType()->GetActualTableName(), true);
         row->Insert();
         CopyDataHolder(holder, *row, false);
         row->Post();
     });
 }
 
-void TDataMapper::DoUpdate(TDomainObject& object)
+void TDataMapper::DoUpdate(TDomainObject& AObject)
 {
-    WithDecodeAfter(object, [&] {
-        object.EncodeDataHolder();
-        IDataSetSource& holder = *object.DataHolder();
+    WithDecodeAfter(AObject, [&] {
+        AObject.EncodeDataHolder();
+        IDataSetSource& holder = *AObject.DataHolder();
         if (PostOnlineHolder(GetConnection(), holder))
             return;
-        const TDomainClass cls = object.DomainClassType();
+        const TDomainClass cls = AObject.DomainClassType();
         IDataSetSourcePtr row = TDataGateway::Find(GetConnection(), cls->GetActualTableName(),
-                                                   cls->GetKeyFieldName(), object.Key(), dstOnline);
+                                                   cls->GetKeyFieldName(), AObject.Key(), dstOnline);
         // Editing an empty data set would insert: a row deleted meanwhile must not come back half-filled.
         if (row->Eof())
             throw EqxDBException(
@@ -228,26 +228,26 @@ void TDataMapper::DoUpdate(TDomainObject& object)
     });
 }
 
-void TDataMapper::DoDelete(TDomainObject& object)
+void TDataMapper::DoDelete(TDomainObject& AObject)
 {
-    const TDomainClass cls = object.DomainClassType();
+    const TDomainClass cls = AObject.DomainClassType();
     ExecuteNonQuery(Format(QStringLiteral("DELETE FROM %s WHERE %s = %d"),
-                           {cls->GetActualTableName(), cls->GetKeyFieldName(), object.Key()}));
+                           {cls->GetActualTableName(), cls->GetKeyFieldName(), AObject.Key()}));
 }
 
-void TDataMapper::Save(TDomainObject& object)
+void TDataMapper::Save(TDomainObject& AObject)
 {
     TqxConnectionBase& conn = GetConnection();
-    const bool wasNew = object.IsNew();
-    const int preGeneratedKey = object.PreGeneratedKey();
+    const bool wasNew = AObject.IsNew();
+    const int preGeneratedKey = AObject.PreGeneratedKey();
     bool committed = false;
     BeginTrans();
     try {
-        object.PrepareForSave();
-        object.BeforeSave();
+        AObject.PrepareForSave();
+        AObject.BeforeSave();
         QString waitMessage;
         std::function<void()> doBeforeCommitTrans;
-        DoSave(object, waitMessage, doBeforeCommitTrans);
+        DoSave(AObject, waitMessage, doBeforeCommitTrans);
         if (waitMessage.isEmpty()) {
             if (doBeforeCommitTrans)
                 doBeforeCommitTrans();
@@ -263,9 +263,9 @@ void TDataMapper::Save(TDomainObject& object)
         committed = true;
         // An offline holder's data set was never written itself: without this, each later update would write
         // earlier changes again over whatever other users saved since.
-        object.DataHolder()->DataSet().MarkRowStored();
-        object.SetModified(false);
-        object.EnsureEditMode();
+        AObject.DataHolder()->DataSet().MarkRowStored();
+        AObject.SetModified(false);
+        AObject.EnsureEditMode();
     } catch (...) {
         // Once committed there is nothing of ours left to roll back; rolling back then would end a caller's
         // transaction instead.
@@ -276,25 +276,25 @@ void TDataMapper::Save(TDomainObject& object)
             }
             // The key the insert gave the record was never stored: the retry must insert again.
             if (wasNew) {
-                object.SetKey(InvalidID);
-                object.SetPreGeneratedKey(preGeneratedKey);
+                AObject.SetKey(InvalidID);
+                AObject.SetPreGeneratedKey(preGeneratedKey);
             }
         }
-        object.EnsureEditMode();
+        AObject.EnsureEditMode();
         throw;
     }
     if (wasNew)
-        TDomainNotificationMgr::Sole().DomainInserted(&object, &conn);
+        TDomainNotificationMgr::Sole().DomainInserted(&AObject, &conn);
     else
-        TDomainNotificationMgr::Sole().DomainUpdated(&object, &conn);
+        TDomainNotificationMgr::Sole().DomainUpdated(&AObject, &conn);
 }
 
-void TDataMapper::Delete(TDomainObject& object)
+void TDataMapper::Delete(TDomainObject& AObject)
 {
     TqxConnectionBase& conn = GetConnection();
     BeginTrans();
     try {
-        DoDelete(object);
+        DoDelete(AObject);
         CommitTrans();
     } catch (...) {
         try {
@@ -303,75 +303,75 @@ void TDataMapper::Delete(TDomainObject& object)
         }
         throw;
     }
-    TDomainNotificationMgr::Sole().DomainDeleted(&object, &conn);
+    TDomainNotificationMgr::Sole().DomainDeleted(&AObject, &conn);
 }
 
-void TDataMapper::CheckForSave(TDomainObject& object)
+void TDataMapper::CheckForSave(TDomainObject& AObject)
 {
-    object.PrepareForSave();
+    AObject.PrepareForSave();
     if (TqxDataSchema* schema = TqxDataSchema::Sole()) {
-        const TDomainClass cls = object.DomainClassType();
+        const TDomainClass cls = AObject.DomainClassType();
         TRecordFinder finder(GetConnection(), cls->GetTableName(), cls->GetKeyFieldName());
-        schema->Check(object, &finder);
+        schema->Check(AObject, &finder);
     }
 }
 
-bool TDataMapper::CanDelete(TDomainObject& object)
+bool TDataMapper::CanDelete(TDomainObject& AObject)
 {
     try {
-        CheckForDelete(object);
+        CheckForDelete(AObject);
         return true;
     } catch (...) {
         return false;
     }
 }
 
-void TMapperRegistry::RegisterMapperClass(TDomainClass domainClass, TDataMapperClass mapperClass)
+void TMapperRegistry::RegisterMapperClass(TDomainClass ADomainClass, TDataMapperClass AMapperClass)
 {
     TMapperTable& table = MapperTable();
     std::lock_guard guard(table.Lock);
-    table.Classes.insert(domainClass->ClassName().toUpper(), std::move(mapperClass));
+    table.Classes.insert(ADomainClass->ClassName().toUpper(), std::move(AMapperClass));
 }
 
-void TMapperRegistry::RegisterDefaultMapperClass(TDataMapperClass defaultMapperClass)
+void TMapperRegistry::RegisterDefaultMapperClass(TDataMapperClass ADefaultMapperClass)
 {
     TMapperTable& table = MapperTable();
     std::lock_guard guard(table.Lock);
-    table.Default = std::move(defaultMapperClass);
+    table.Default = std::move(ADefaultMapperClass);
 }
 
-TMapperRegistry::TDataMapperClass TMapperRegistry::GetMapperClass(TDomainClass domainClass)
+TMapperRegistry::TDataMapperClass TMapperRegistry::GetMapperClass(TDomainClass ADomainClass)
 {
     TMapperTable& table = MapperTable();
     std::lock_guard guard(table.Lock);
-    TDataMapperClass found = table.Classes.value(domainClass->ClassName().toUpper(), table.Default);
+    TDataMapperClass found = table.Classes.value(ADomainClass->ClassName().toUpper(), table.Default);
     if (!found)
-        throw EqxDBException(QStringLiteral("No data mapper is registered for %1").arg(domainClass->ClassName()));
+        throw EqxDBException(QStringLiteral("No data mapper is registered for %1").arg(ADomainClass->ClassName()));
     return found;
 }
 
-void TKeyGeneratorBase::RegisterSoleFactory(TFactory factory)
+void TKeyGeneratorBase::RegisterSoleFactory(TFactory AFactory)
 {
-    KeyGeneratorSole().Register(std::move(factory));
+    KeyGeneratorSole().Register(std::move(AFactory));
 }
 
-TKeyGeneratorBase* TKeyGeneratorBase::Sole(bool create)
+TKeyGeneratorBase* TKeyGeneratorBase::Sole(bool ACreate)
 {
-    if (create && !KeyGeneratorSole().Registered())
+    if (ACreate && !KeyGeneratorSole().Registered())
         throw EqxDBException(QStringLiteral("No key generator is registered"));
-    return KeyGeneratorSole().Get(create);
+    return KeyGeneratorSole().Get(ACreate);
 }
 
-TRecordFinder::TRecordFinder(TqxConnectionBase& conn, QString tableName, QString keyFieldName)
-    : FConn(conn), FTableName(std::move(tableName)), FKeyFieldName(std::move(keyFieldName))
+TRecordFinder::TRecordFinder(TqxConnectionBase& AConn, QString ATableName, QString AKeyFieldName)
+    : FConn(AConn), FTableName(std::move(ATableName)), FKeyFieldName(std::move(AKeyFieldName))
 {
 }
 
-bool TRecordFinder::RecordExists(const QString& fieldNames, const QVariant& fieldValues, int key,
-                                 const IRecordGettable* object)
+bool TRecordFinder::RecordExists(const QString& AFieldNames, const QVariant& AFieldValues, int AKey,
+                                 const IRecordGettable* AObject)
 {
-    const QStringList names = fieldNames.split(u';');
-    const QVariantList values = names.size() == 1 ? QVariantList{fieldValues} : fieldValues.toList();
+    const QStringList names = AFieldNames.split(u';');
+    const QVariantList values = names.size() == 1 ? QVariantList{AFieldValues} : AFieldValues.toList();
     QStringList conditions;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QVariant value = i < values.size() ? values[i] : QVariant();
@@ -381,12 +381,12 @@ bool TRecordFinder::RecordExists(const QString& fieldNames, const QVariant& fiel
             conditions << u'(' + names[i] + u'=' + FConn.VarToSQL(value) + u')';
     }
     QString where = conditions.join(QStringLiteral(" AND "));
-    const auto excludeKey = [&](int k) {
-        where += QStringLiteral(" AND (") + FKeyFieldName + QStringLiteral("<>") + FConn.IntToSQL(k) + u')';
+    const auto excludeKey = [&](int AK) {
+        where += QStringLiteral(" AND (") + FKeyFieldName + QStringLiteral("<>") + FConn.IntToSQL(AK) + u')';
     };
-    if (key != InvalidID)
-        excludeKey(key);
-    if (object && object->GetKey() != key && object->GetKey() != InvalidID)
-        excludeKey(object->GetKey());
+    if (AKey != InvalidID)
+        excludeKey(AKey);
+    if (AObject && AObject->GetKey() != AKey && AObject->GetKey() != InvalidID)
+        excludeKey(AObject->GetKey());
     return TDataGateway::ExistsByWhere(FConn, FTableName, where, QStringLiteral("*"));
 }

@@ -20,13 +20,13 @@ class IDataMapperSource {
 public:
     virtual ~IDataMapperSource() = default;
     virtual TDataMapper& DataMapper() = 0;
-    virtual void Get(int key, TDomainObject& object, bool online) = 0;
-    virtual void Save(TDomainObject& object) = 0;
-    virtual void Delete(TDomainObject& object) = 0;
-    virtual void CheckForSave(TDomainObject& object) = 0;
-    virtual void CheckForDelete(TDomainObject& object) = 0;
-    virtual bool CanDelete(TDomainObject& object) = 0;
-    virtual void CopyDataHolder(IDataSetSource& source, IDataSetSource& dest, bool copyOnlyModifiedFields) = 0;
+    virtual void Get(int AKey, TDomainObject& AObject, bool AOnline) = 0;
+    virtual void Save(TDomainObject& AObject) = 0;
+    virtual void Delete(TDomainObject& AObject) = 0;
+    virtual void CheckForSave(TDomainObject& AObject) = 0;
+    virtual void CheckForDelete(TDomainObject& AObject) = 0;
+    virtual bool CanDelete(TDomainObject& AObject) = 0;
+    virtual void CopyDataHolder(IDataSetSource& ASource, IDataSetSource& ADest, bool ACopyOnlyModifiedFields) = 0;
 };
 using IDataMapperSourcePtr = std::shared_ptr<IDataMapperSource>;
 
@@ -38,39 +38,39 @@ public:
     TDataMapper& operator=(const TDataMapper&) = delete;
 
     // A new mapper of the class registered for exactly this record class, else of the default class.
-    static IDataMapperSourcePtr GetDataMapper(TDomainClass domainClass);
+    static IDataMapperSourcePtr GetDataMapper(TDomainClass ADomainClass);
     // Copies a row's columns into another holder: by position when both have the same columns, else by name.
     // Equal values are skipped; modified-only also skips columns whose value was not changed.
-    static void CopyDataHolder(IDataSetSource& source, IDataSetSource& dest, bool copyOnlyModifiedFields);
+    static void CopyDataHolder(IDataSetSource& ASource, IDataSetSource& ADest, bool ACopyOnlyModifiedFields);
 
     virtual TqxConnectionBase& GetConnection() = 0;
 
     // Loads the row of `key` into the record; the null identifier, or a key without a row, gives a new row in
     // insert state.
-    virtual void Get(int key, TDomainObject& object, bool online);
+    virtual void Get(int AKey, TDomainObject& AObject, bool AOnline);
     // One transaction: the record's save steps, insert or update, commit, then the broadcast. On an error the
     // transaction is rolled back, the record stays modified and in edit state, and a new record stays new.
-    virtual void Save(TDomainObject& object);
-    virtual void Delete(TDomainObject& object);
+    virtual void Save(TDomainObject& AObject);
+    virtual void Delete(TDomainObject& AObject);
     // Validation against the schema, with a finder over this mapper's connection for the unique checks.
-    virtual void CheckForSave(TDomainObject& object);
+    virtual void CheckForSave(TDomainObject& AObject);
     // Mappers throw here to refuse a delete.
-    virtual void CheckForDelete(TDomainObject& object) { Q_UNUSED(object); }
-    bool CanDelete(TDomainObject& object);
+    virtual void CheckForDelete(TDomainObject& AObject) { Q_UNUSED(AObject); }
+    bool CanDelete(TDomainObject& AObject);
 
 protected:
     // A new record's key: its pre-generated key, else the key generator's next one.
-    virtual void AssignKey(TDomainObject& object);
+    virtual void AssignKey(TDomainObject& AObject);
     // waitMessage not empty: the commit runs behind that message; doBeforeCommitTrans runs just before it.
-    virtual void DoSave(TDomainObject& object, QString& waitMessage, std::function<void()>& doBeforeCommitTrans);
-    virtual void DoUpdate(TDomainObject& object);
-    virtual void DoInsert(TDomainObject& object);
-    virtual void DoDelete(TDomainObject& object);
+    virtual void DoSave(TDomainObject& AObject, QString& AWaitMessage, std::function<void()>& ADoBeforeCommitTrans);
+    virtual void DoUpdate(TDomainObject& AObject);
+    virtual void DoInsert(TDomainObject& AObject);
+    virtual void DoDelete(TDomainObject& AObject);
 
-    int ExecuteNonQuery(const QString& sql) { return GetConnection().ExecuteNonQuery(sql); }
-    IDataSetSourcePtr ExecuteQuery(const QString& sql, TqxDataSetType dataSetType)
+    int ExecuteNonQuery(const QString& ASql) { return GetConnection().ExecuteNonQuery(ASql); }
+    IDataSetSourcePtr ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType)
     {
-        return GetConnection().ExecuteQuery(sql, dataSetType);
+        return GetConnection().ExecuteQuery(ASql, ADataSetType);
     }
     int BeginTrans() { return GetConnection().BeginTrans(); }
     void CommitTrans() { GetConnection().CommitTrans(); }
@@ -85,10 +85,10 @@ private:
 namespace TMapperRegistry {
 using TDataMapperClass = std::function<std::unique_ptr<TDataMapper>()>;
 
-void RegisterMapperClass(TDomainClass domainClass, TDataMapperClass mapperClass);
-void RegisterDefaultMapperClass(TDataMapperClass defaultMapperClass);
+void RegisterMapperClass(TDomainClass ADomainClass, TDataMapperClass AMapperClass);
+void RegisterDefaultMapperClass(TDataMapperClass ADefaultMapperClass);
 // Throws EqxDBException when neither an entry nor a default exists.
-TDataMapperClass GetMapperClass(TDomainClass domainClass);
+TDataMapperClass GetMapperClass(TDomainClass ADomainClass);
 
 template <class TMapper>
 TDataMapperClass MapperClass()
@@ -108,7 +108,7 @@ public:
     TKeyGeneratorBase& operator=(const TKeyGeneratorBase&) = delete;
 
     // A key that no row of the table holds yet.
-    virtual int NextID(const QString& tableName, const QString& idFieldName) = 0;
+    virtual int NextID(const QString& ATableName, const QString& AIdFieldName) = 0;
 
     // Frees the current generator and creates instances of T from now on.
     template <class T>
@@ -116,17 +116,17 @@ public:
     {
         RegisterSoleFactory([] { return std::unique_ptr<TKeyGeneratorBase>(std::make_unique<T>()); });
     }
-    static void RegisterSoleFactory(TFactory factory);
+    static void RegisterSoleFactory(TFactory AFactory);
     // The generator, created first when `create` allows; throws EqxDBException when no class was registered.
-    static TKeyGeneratorBase* Sole(bool create = true);
+    static TKeyGeneratorBase* Sole(bool ACreate = true);
 };
 
 // Answers the schema's uniqueness question against the database.
 class TRecordFinder : public IRecordFindable {
 public:
-    TRecordFinder(TqxConnectionBase& conn, QString tableName, QString keyFieldName);
-    bool RecordExists(const QString& fieldNames, const QVariant& fieldValues, int key,
-                      const IRecordGettable* object) override;
+    TRecordFinder(TqxConnectionBase& AConn, QString ATableName, QString AKeyFieldName);
+    bool RecordExists(const QString& AFieldNames, const QVariant& AFieldValues, int AKey,
+                      const IRecordGettable* AObject) override;
 
 private:
     TqxConnectionBase& FConn;

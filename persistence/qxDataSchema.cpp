@@ -17,69 +17,69 @@ TqxPluggableSole<TqxDataSchema>& SchemaSole()
 
 // Texts are measured in bytes of the ANSI code page. The data-set layer has no separate wide-text kind: every
 // text column holds Unicode, and the schema declares the sizes it checks in ANSI bytes.
-bool IsTextType(TFieldType type)
+bool IsTextType(TFieldType AType)
 {
-    return type == ftString || type == ftFixedChar;
+    return AType == ftString || AType == ftFixedChar;
 }
 
-bool StartsWithIgnoringCase(const QString& name, const QString& prefix)
+bool StartsWithIgnoringCase(const QString& AName, const QString& APrefix)
 {
-    return !prefix.isEmpty() && name.startsWith(prefix, Qt::CaseInsensitive);
+    return !APrefix.isEmpty() && AName.startsWith(APrefix, Qt::CaseInsensitive);
 }
 
-QString CannotBeNullMessage(const TqxFieldDef& def)
+QString CannotBeNullMessage(const TqxFieldDef& ADef)
 {
-    const QString fmt = !def.CannotBeNullErrMsg.isEmpty()
-                            ? def.CannotBeNullErrMsg
+    const QString fmt = !ADef.CannotBeNullErrMsg.isEmpty()
+                            ? ADef.CannotBeNullErrMsg
                             : TqxRSStore::Sole().Get(QStringLiteral("FieldCannotBeNullFmt"));
-    return Format(fmt, {def.DisplayName});
+    return Format(fmt, {ADef.DisplayName});
 }
 
-QString SizeTooLongMessage(const TqxFieldDef& def)
+QString SizeTooLongMessage(const TqxFieldDef& ADef)
 {
     const QString fmt =
-        !def.SizeTooLongErrMsg.isEmpty()
-            ? def.SizeTooLongErrMsg
+        !ADef.SizeTooLongErrMsg.isEmpty()
+            ? ADef.SizeTooLongErrMsg
             : TqxRSStore::Sole().Get(QStringLiteral("StrFieldSizeTooLongFmt"));
-    return Format(fmt, {def.DisplayName, def.Size});
+    return Format(fmt, {ADef.DisplayName, ADef.Size});
 }
 
-QString DupFieldValueMessage(const TqxUniqueDef& def)
+QString DupFieldValueMessage(const TqxUniqueDef& ADef)
 {
     const QString fmt =
-        !def.ErrMsg().isEmpty() ? def.ErrMsg() : TqxRSStore::Sole().Get(QStringLiteral("DupFieldValueFmt"));
-    return Format(fmt, {def.FieldDisplayNames()});
+        !ADef.ErrMsg().isEmpty() ? ADef.ErrMsg() : TqxRSStore::Sole().Get(QStringLiteral("DupFieldValueFmt"));
+    return Format(fmt, {ADef.FieldDisplayNames()});
 }
 
 }  // namespace
 
-TqxFieldDef::TqxFieldDef(QString fieldName, QString displayName, TFieldType dataType, bool required, int size,
-                         QString cannotBeNullErrMsg, QString sizeTooLongErrMsg)
-    : FieldName(std::move(fieldName)),
-      DisplayName(std::move(displayName)),
-      DataType(dataType),
-      Required(required),
-      Size(size),
-      CannotBeNullErrMsg(std::move(cannotBeNullErrMsg)),
-      SizeTooLongErrMsg(std::move(sizeTooLongErrMsg))
+TqxFieldDef::TqxFieldDef(QString AFieldName, QString ADisplayName, TFieldType ADataType, bool ARequired, int ASize,
+                         QString ACannotBeNullErrMsg, QString ASizeTooLongErrMsg)
+    : FieldName(std::move(AFieldName)),
+      DisplayName(std::move(ADisplayName)),
+      DataType(ADataType),
+      Required(ARequired),
+      Size(ASize),
+      CannotBeNullErrMsg(std::move(ACannotBeNullErrMsg)),
+      SizeTooLongErrMsg(std::move(ASizeTooLongErrMsg))
 {
 }
 
-TqxUniqueDef::TqxUniqueDef(QString focusedFieldName, QString errMsg)
-    : FFocusedFieldName(std::move(focusedFieldName)), FErrMsg(std::move(errMsg))
+TqxUniqueDef::TqxUniqueDef(QString AFocusedFieldName, QString AErrMsg)
+    : FFocusedFieldName(std::move(AFocusedFieldName)), FErrMsg(std::move(AErrMsg))
 {
 }
 
-void TqxUniqueDef::Add(TqxFieldDef* fieldDef)
+void TqxUniqueDef::Add(TqxFieldDef* AFieldDef)
 {
-    FFields.push_back(fieldDef);
+    FFields.push_back(AFieldDef);
 }
 
-TqxFieldDef* TqxUniqueDef::GetField(int index) const
+TqxFieldDef* TqxUniqueDef::GetField(int AIndex) const
 {
-    if (index < 0 || index >= Count())
+    if (AIndex < 0 || AIndex >= Count())
         throw EArgumentOutOfRangeException();
-    return FFields[std::size_t(index)];
+    return FFields[std::size_t(AIndex)];
 }
 
 QString TqxUniqueDef::FieldNames() const
@@ -108,104 +108,104 @@ QString TqxUniqueDef::FocusedFieldName() const
     return FFocusedFieldName.isEmpty() ? LastFieldName() : FFocusedFieldName;
 }
 
-void TqxDataSchema::RegisterSoleFactory(TFactory factory)
+void TqxDataSchema::RegisterSoleFactory(TFactory AFactory)
 {
-    SchemaSole().Register(std::move(factory));
+    SchemaSole().Register(std::move(AFactory));
 }
 
-TqxDataSchema* TqxDataSchema::Sole(bool create)
+TqxDataSchema* TqxDataSchema::Sole(bool ACreate)
 {
-    return SchemaSole().Get(create);
+    return SchemaSole().Get(ACreate);
 }
 
-void TqxDataSchema::Check(const IRecordGettable& record, IRecordFindable* records) const
+void TqxDataSchema::Check(const IRecordGettable& ARecord, IRecordFindable* ARecords) const
 {
-    const TqxTableDef* table = FTableDefs.Find(record.GetTableName());
+    const TqxTableDef* table = FTableDefs.Find(ARecord.GetTableName());
     if (!table)
         return;
     for (int i = 0; i < table->FieldDefs().Count(); ++i)
-        CheckField(record, *table->FieldDefs().GetFieldDef(i));
-    if (!records)
+        CheckField(ARecord, *table->FieldDefs().GetFieldDef(i));
+    if (!ARecords)
         return;
     for (int i = 0; i < table->UniqueDefs().Count(); ++i)
-        CheckUnique(record, *records, *table->UniqueDefs().GetUniqueDef(i));
+        CheckUnique(ARecord, *ARecords, *table->UniqueDefs().GetUniqueDef(i));
 }
 
-void TqxDataSchema::CheckField(const IRecordGettable& record, const TqxFieldDef& def) const
+void TqxDataSchema::CheckField(const IRecordGettable& ARecord, const TqxFieldDef& ADef) const
 {
     QVariant value;
-    record.GetFieldValue(def.FieldName, value);
-    const bool isKey = QString::compare(def.FieldName, record.GetKeyFieldName(), Qt::CaseInsensitive) == 0;
-    if (def.Required && !isKey) {
-        const bool empty = IsNullValue(value) || (IsTextType(def.DataType) && value.toString().isEmpty());
+    ARecord.GetFieldValue(ADef.FieldName, value);
+    const bool isKey = QString::compare(ADef.FieldName, ARecord.GetKeyFieldName(), Qt::CaseInsensitive) == 0;
+    if (ADef.Required && !isKey) {
+        const bool empty = IsNullValue(value) || (IsTextType(ADef.DataType) && value.toString().isEmpty());
         if (empty)
-            throw EqxFieldCannotBeNullException(record.GetTableName(), def);
+            throw EqxFieldCannotBeNullException(ARecord.GetTableName(), ADef);
     }
-    if (def.Size > 0 && IsTextType(def.DataType) && !IsNullValue(value)) {
-        if (TAnsiCodePage::FromUnicode(value.toString()).size() > def.Size)
-            throw EqxFieldSizeTooLongException(record.GetTableName(), def);
+    if (ADef.Size > 0 && IsTextType(ADef.DataType) && !IsNullValue(value)) {
+        if (TAnsiCodePage::FromUnicode(value.toString()).size() > ADef.Size)
+            throw EqxFieldSizeTooLongException(ARecord.GetTableName(), ADef);
     }
 }
 
-void TqxDataSchema::CheckUnique(const IRecordGettable& record, IRecordFindable& records,
-                                const TqxUniqueDef& def) const
+void TqxDataSchema::CheckUnique(const IRecordGettable& ARecord, IRecordFindable& ARecords,
+                                const TqxUniqueDef& ADef) const
 {
-    if (def.Count() == 0)
+    if (ADef.Count() == 0)
         return;
     QVariant values;
-    if (def.Count() == 1) {
-        record.GetFieldValue(def.GetField(0)->FieldName, values);
+    if (ADef.Count() == 1) {
+        ARecord.GetFieldValue(ADef.GetField(0)->FieldName, values);
     } else {
         QVariantList list;
-        for (int i = 0; i < def.Count(); ++i) {
+        for (int i = 0; i < ADef.Count(); ++i) {
             QVariant value;
-            record.GetFieldValue(def.GetField(i)->FieldName, value);
+            ARecord.GetFieldValue(ADef.GetField(i)->FieldName, value);
             list << value;
         }
         values = list;
     }
-    if (records.RecordExists(def.FieldNames(), values, record.GetKey(), record.GetRecordObject()))
-        throw EqxDupFieldValueException(record.GetTableName(), def);
+    if (ARecords.RecordExists(ADef.FieldNames(), values, ARecord.GetKey(), ARecord.GetRecordObject()))
+        throw EqxDupFieldValueException(ARecord.GetTableName(), ADef);
 }
 
-QString TqxDataSchema::GetTableNameExcludePrefix(const QString& name) const
+QString TqxDataSchema::GetTableNameExcludePrefix(const QString& AName) const
 {
-    return StartsWithIgnoringCase(name, FTableNamePrefix) ? name.mid(FTableNamePrefix.size()) : name;
+    return StartsWithIgnoringCase(AName, FTableNamePrefix) ? AName.mid(FTableNamePrefix.size()) : AName;
 }
 
-QString TqxDataSchema::GetFieldNameExcludePrefix(const QString& name) const
+QString TqxDataSchema::GetFieldNameExcludePrefix(const QString& AName) const
 {
-    return StartsWithIgnoringCase(name, FFieldNamePrefix) ? name.mid(FFieldNamePrefix.size()) : name;
+    return StartsWithIgnoringCase(AName, FFieldNamePrefix) ? AName.mid(FFieldNamePrefix.size()) : AName;
 }
 
-QString TqxDataSchema::GetTableNameIncludePrefix(const QString& name) const
+QString TqxDataSchema::GetTableNameIncludePrefix(const QString& AName) const
 {
-    return StartsWithIgnoringCase(name, FTableNamePrefix) ? name : FTableNamePrefix + name;
+    return StartsWithIgnoringCase(AName, FTableNamePrefix) ? AName : FTableNamePrefix + AName;
 }
 
-QString TqxDataSchema::GetFieldNameIncludePrefix(const QString& name) const
+QString TqxDataSchema::GetFieldNameIncludePrefix(const QString& AName) const
 {
-    return StartsWithIgnoringCase(name, FFieldNamePrefix) ? name : FFieldNamePrefix + name;
+    return StartsWithIgnoringCase(AName, FFieldNamePrefix) ? AName : FFieldNamePrefix + AName;
 }
 
-EqxInvalidFieldValueException::EqxInvalidFieldValueException(const QString& msg, QString tableName,
-                                                             QString fieldName)
-    : Exception(msg), FTableName(std::move(tableName)), FFieldName(std::move(fieldName))
-{
-}
-
-EqxFieldCannotBeNullException::EqxFieldCannotBeNullException(const QString& tableName, const TqxFieldDef& fieldDef)
-    : EqxInvalidFieldValueException(CannotBeNullMessage(fieldDef), tableName, fieldDef.FieldName)
+EqxInvalidFieldValueException::EqxInvalidFieldValueException(const QString& AMsg, QString ATableName,
+                                                             QString AFieldName)
+    : Exception(AMsg), FTableName(std::move(ATableName)), FFieldName(std::move(AFieldName))
 {
 }
 
-EqxFieldSizeTooLongException::EqxFieldSizeTooLongException(const QString& tableName, const TqxFieldDef& fieldDef)
-    : EqxInvalidFieldValueException(SizeTooLongMessage(fieldDef), tableName, fieldDef.FieldName)
+EqxFieldCannotBeNullException::EqxFieldCannotBeNullException(const QString& ATableName, const TqxFieldDef& AFieldDef)
+    : EqxInvalidFieldValueException(CannotBeNullMessage(AFieldDef), ATableName, AFieldDef.FieldName)
 {
 }
 
-EqxDupFieldValueException::EqxDupFieldValueException(const QString& tableName, const TqxUniqueDef& uniqueDef)
-    : EqxInvalidFieldValueException(DupFieldValueMessage(uniqueDef), tableName, uniqueDef.FocusedFieldName()),
-      FUniqueFields(uniqueDef.FieldNames())
+EqxFieldSizeTooLongException::EqxFieldSizeTooLongException(const QString& ATableName, const TqxFieldDef& AFieldDef)
+    : EqxInvalidFieldValueException(SizeTooLongMessage(AFieldDef), ATableName, AFieldDef.FieldName)
+{
+}
+
+EqxDupFieldValueException::EqxDupFieldValueException(const QString& ATableName, const TqxUniqueDef& AUniqueDef)
+    : EqxInvalidFieldValueException(DupFieldValueMessage(AUniqueDef), ATableName, AUniqueDef.FocusedFieldName()),
+      FUniqueFields(AUniqueDef.FieldNames())
 {
 }

@@ -17,27 +17,27 @@
 template <class T>
 class TqxDefList {
 public:
-    T* Add(std::unique_ptr<T> def)
+    T* Add(std::unique_ptr<T> ADef)
     {
-        FItems.push_back(std::move(def));
+        FItems.push_back(std::move(ADef));
         return FItems.back().get();
     }
     int Count() const { return int(FItems.size()); }
     // Throws EArgumentOutOfRangeException for a bad index.
-    T* Get(int index) const
+    T* Get(int AIndex) const
     {
-        if (index < 0 || index >= Count())
+        if (AIndex < 0 || AIndex >= Count())
             throw EArgumentOutOfRangeException();
-        return FItems[std::size_t(index)].get();
+        return FItems[std::size_t(AIndex)].get();
     }
     void Clear() { FItems.clear(); }
 
 protected:
     template <class NameOf>
-    T* FindBy(const QString& name, NameOf nameOf) const
+    T* FindBy(const QString& AName, NameOf ANameOf) const
     {
         for (const auto& item : FItems)
-            if (QString::compare(nameOf(*item), name, Qt::CaseInsensitive) == 0)
+            if (QString::compare(ANameOf(*item), AName, Qt::CaseInsensitive) == 0)
                 return item.get();
         return nullptr;
     }
@@ -48,8 +48,8 @@ private:
 
 class TqxFieldDef {
 public:
-    TqxFieldDef(QString fieldName, QString displayName, TFieldType dataType, bool required, int size,
-                QString cannotBeNullErrMsg = {}, QString sizeTooLongErrMsg = {});
+    TqxFieldDef(QString AFieldName, QString ADisplayName, TFieldType ADataType, bool ARequired, int ASize,
+                QString ACannotBeNullErrMsg = {}, QString ASizeTooLongErrMsg = {});
 
     QString FieldName;
     QString DisplayName;
@@ -65,10 +65,10 @@ public:
 // Columns whose combined values must be unique. The definitions are owned by the table's FieldDefs.
 class TqxUniqueDef {
 public:
-    explicit TqxUniqueDef(QString focusedFieldName = {}, QString errMsg = {});
+    explicit TqxUniqueDef(QString AFocusedFieldName = {}, QString AErrMsg = {});
 
-    void Add(TqxFieldDef* fieldDef);
-    TqxFieldDef* GetField(int index) const;
+    void Add(TqxFieldDef* AFieldDef);
+    TqxFieldDef* GetField(int AIndex) const;
     int Count() const { return int(FFields.size()); }
 
     // The names joined by ";", the display names by "+".
@@ -77,10 +77,10 @@ public:
     QString LastFieldName() const;
     // The stored name, or LastFieldName when none was stored.
     QString FocusedFieldName() const;
-    void SetFocusedFieldName(const QString& name) { FFocusedFieldName = name; }
+    void SetFocusedFieldName(const QString& AName) { FFocusedFieldName = AName; }
     // Format text; empty for the library's default.
     QString ErrMsg() const { return FErrMsg; }
-    void SetErrMsg(const QString& msg) { FErrMsg = msg; }
+    void SetErrMsg(const QString& AMsg) { FErrMsg = AMsg; }
 
 private:
     std::vector<TqxFieldDef*> FFields;
@@ -90,21 +90,21 @@ private:
 
 class TqxFieldDefs : public TqxDefList<TqxFieldDef> {
 public:
-    TqxFieldDef* GetFieldDef(int index) const { return Get(index); }
-    TqxFieldDef* Find(const QString& fieldName) const
+    TqxFieldDef* GetFieldDef(int AIndex) const { return Get(AIndex); }
+    TqxFieldDef* Find(const QString& AFieldName) const
     {
-        return FindBy(fieldName, [](const TqxFieldDef& d) { return d.FieldName; });
+        return FindBy(AFieldName, [](const TqxFieldDef& AD) { return AD.FieldName; });
     }
 };
 
 class TqxUniqueDefs : public TqxDefList<TqxUniqueDef> {
 public:
-    TqxUniqueDef* GetUniqueDef(int index) const { return Get(index); }
+    TqxUniqueDef* GetUniqueDef(int AIndex) const { return Get(AIndex); }
 };
 
 class TqxTableDef {
 public:
-    explicit TqxTableDef(QString tableName = {}) : TableName(std::move(tableName)) {}
+    explicit TqxTableDef(QString ATableName = {}) : TableName(std::move(ATableName)) {}
 
     QString TableName;
     TqxFieldDefs& FieldDefs() { return FFieldDefs; }
@@ -119,10 +119,10 @@ private:
 
 class TqxTableDefs : public TqxDefList<TqxTableDef> {
 public:
-    TqxTableDef* GetTableDef(int index) const { return Get(index); }
-    TqxTableDef* Find(const QString& tableName) const
+    TqxTableDef* GetTableDef(int AIndex) const { return Get(AIndex); }
+    TqxTableDef* Find(const QString& ATableName) const
     {
-        return FindBy(tableName, [](const TqxTableDef& d) { return d.TableName; });
+        return FindBy(ATableName, [](const TqxTableDef& AD) { return AD.TableName; });
     }
 };
 
@@ -142,9 +142,9 @@ public:
         RegisterSoleFactory([] { return std::unique_ptr<TqxDataSchema>(std::make_unique<T>()); });
     }
     // An empty factory unregisters: Sole answers null afterwards.
-    static void RegisterSoleFactory(TFactory factory);
+    static void RegisterSoleFactory(TFactory AFactory);
     // Null while no class is registered; otherwise the instance, created first when `create` allows.
-    static TqxDataSchema* Sole(bool create = true);
+    static TqxDataSchema* Sole(bool ACreate = true);
 
     TqxTableDefs& TableDefs() { return FTableDefs; }
     const TqxTableDefs& TableDefs() const { return FTableDefs; }
@@ -152,23 +152,23 @@ public:
     QString FieldNamePrefix() const { return FFieldNamePrefix; }
 
     // There is no schema file format.
-    void LoadFromFile(const QString& filePathName) { Q_UNUSED(filePathName); }
+    void LoadFromFile(const QString& AFilePathName) { Q_UNUSED(AFilePathName); }
 
     // Validates one record; throws the first failure. Without `records` the unique checks are skipped.
-    void Check(const IRecordGettable& record, IRecordFindable* records) const;
+    void Check(const IRecordGettable& ARecord, IRecordFindable* ARecords) const;
 
-    QString GetTableNameExcludePrefix(const QString& name) const;
-    QString GetFieldNameExcludePrefix(const QString& name) const;
-    QString GetTableNameIncludePrefix(const QString& name) const;
-    QString GetFieldNameIncludePrefix(const QString& name) const;
+    QString GetTableNameExcludePrefix(const QString& AName) const;
+    QString GetFieldNameExcludePrefix(const QString& AName) const;
+    QString GetTableNameIncludePrefix(const QString& AName) const;
+    QString GetFieldNameIncludePrefix(const QString& AName) const;
 
 protected:
     QString FTableNamePrefix;
     QString FFieldNamePrefix;
 
 private:
-    void CheckField(const IRecordGettable& record, const TqxFieldDef& def) const;
-    void CheckUnique(const IRecordGettable& record, IRecordFindable& records, const TqxUniqueDef& def) const;
+    void CheckField(const IRecordGettable& ARecord, const TqxFieldDef& ADef) const;
+    void CheckUnique(const IRecordGettable& ARecord, IRecordFindable& ARecords, const TqxUniqueDef& ADef) const;
 
     TqxTableDefs FTableDefs;
 };
@@ -176,7 +176,7 @@ private:
 // A record's column value is invalid; names the table and the column so the editor can focus it.
 class EqxInvalidFieldValueException : public Exception {
 public:
-    EqxInvalidFieldValueException(const QString& msg, QString tableName, QString fieldName);
+    EqxInvalidFieldValueException(const QString& AMsg, QString ATableName, QString AFieldName);
     const QString& TableName() const { return FTableName; }
     const QString& FieldName() const { return FFieldName; }
 
@@ -187,17 +187,17 @@ private:
 
 class EqxFieldCannotBeNullException : public EqxInvalidFieldValueException {
 public:
-    EqxFieldCannotBeNullException(const QString& tableName, const TqxFieldDef& fieldDef);
+    EqxFieldCannotBeNullException(const QString& ATableName, const TqxFieldDef& AFieldDef);
 };
 
 class EqxFieldSizeTooLongException : public EqxInvalidFieldValueException {
 public:
-    EqxFieldSizeTooLongException(const QString& tableName, const TqxFieldDef& fieldDef);
+    EqxFieldSizeTooLongException(const QString& ATableName, const TqxFieldDef& AFieldDef);
 };
 
 class EqxDupFieldValueException : public EqxInvalidFieldValueException {
 public:
-    EqxDupFieldValueException(const QString& tableName, const TqxUniqueDef& uniqueDef);
+    EqxDupFieldValueException(const QString& ATableName, const TqxUniqueDef& AUniqueDef);
     // The unique definition's FieldNames.
     const QString& UniqueFields() const { return FUniqueFields; }
 

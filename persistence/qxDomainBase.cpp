@@ -27,10 +27,10 @@ QString SchemaFieldPrefix()
 // The domain object's own memento: an offline clone of the record.
 class TDomainMemento : public IDomainMemento {
 public:
-    explicit TDomainMemento(TDomainObjectPtr state) : FState(std::move(state)) {}
-    void RestoreTo(TDomainObject& object) override
+    explicit TDomainMemento(TDomainObjectPtr AState) : FState(std::move(AState)) {}
+    void RestoreTo(TDomainObject& AObject) override
     {
-        TDataMapper::CopyDataHolder(*FState->DataHolder(), *object.DataHolder(), false);
+        TDataMapper::CopyDataHolder(*FState->DataHolder(), *AObject.DataHolder(), false);
     }
 
 private:
@@ -39,18 +39,18 @@ private:
 
 }  // namespace
 
-void TDomainObjectDeleter::operator()(TDomainObject* object) const
+void TDomainObjectDeleter::operator()(TDomainObject* AObject) const
 {
-    if (!object)
+    if (!AObject)
         return;
-    object->BeforeDestruction();
-    delete object;
+    AObject->BeforeDestruction();
+    delete AObject;
 }
 
-bool TDomainMeta::InheritsFrom(TDomainClass other) const
+bool TDomainMeta::InheritsFrom(TDomainClass AOther) const
 {
     for (TDomainClass cls = this; cls; cls = cls->ClassParent())
-        if (cls == other)
+        if (cls == AOther)
             return true;
     return false;
 }
@@ -85,14 +85,14 @@ QString TDomainMeta::GetNameFieldName() const
     return SchemaFieldPrefix() + QStringLiteral("Name");
 }
 
-QString TDomainMeta::GetDomainObjectName(int key) const
+QString TDomainMeta::GetDomainObjectName(int AKey) const
 {
-    return Create(key, false)->Name();
+    return Create(AKey, false)->Name();
 }
 
-QString TDomainMeta::GetDomainObjectDisplayName(int key) const
+QString TDomainMeta::GetDomainObjectDisplayName(int AKey) const
 {
-    return Create(key, false)->DisplayName();
+    return Create(AKey, false)->DisplayName();
 }
 
 TDomainClass TDomainObject::ClassType()
@@ -144,10 +144,10 @@ TqxDataSet* TDomainObject::HolderDataSet() const
     return FDataHolder ? &FDataHolder->DataSet() : nullptr;
 }
 
-void TDomainObject::ConstructForKey(int key, bool online)
+void TDomainObject::ConstructForKey(int AKey, bool AOnline)
 {
     InitFields();
-    TDataMapper::GetDataMapper(DomainClassType())->Get(key, *this, online);
+    TDataMapper::GetDataMapper(DomainClassType())->Get(AKey, *this, AOnline);
     if (IsNew())
         InitNew();
     else
@@ -159,41 +159,41 @@ void TDomainObject::ConstructForKey(int key, bool online)
     RegisterObservers(true);
 }
 
-void TDomainObject::ConstructOver(IDataSetSourcePtr dataHolder, bool ownsDataHolder, bool online,
-                                  bool decodeDataHolder, bool readOnly)
+void TDomainObject::ConstructOver(IDataSetSourcePtr ADataHolder, bool AOwnsDataHolder, bool AOnline,
+                                  bool ADecodeDataHolder, bool AReadOnly)
 {
-    FReadOnly = readOnly;
+    FReadOnly = AReadOnly;
     InitFields();
-    if (ownsDataHolder) {
+    if (AOwnsDataHolder) {
         const TDomainClass cls = DomainClassType();
-        const TqxField* keyField = dataHolder->DataSet().FindField(cls->GetKeyFieldName());
+        const TqxField* keyField = ADataHolder->DataSet().FindField(cls->GetKeyFieldName());
         const int key = keyField && !keyField->IsNull() ? keyField->AsInteger() : InvalidID;
-        TDataMapper::GetDataMapper(cls)->Get(key, *this, online);
-        TDataMapper::CopyDataHolder(*dataHolder, *FDataHolder, true);
+        TDataMapper::GetDataMapper(cls)->Get(key, *this, AOnline);
+        TDataMapper::CopyDataHolder(*ADataHolder, *FDataHolder, true);
     } else {
-        FDataHolder = std::move(dataHolder);
+        FDataHolder = std::move(ADataHolder);
         HookAfterScroll();
     }
     if (IsEffective()) {
-        if (!readOnly && IsNew())
+        if (!AReadOnly && IsNew())
             InitNew();
-        else if (decodeDataHolder)
+        else if (ADecodeDataHolder)
             DecodeDataHolder();
     }
-    FOwnsDataHolder = ownsDataHolder;
-    if (!readOnly)
+    FOwnsDataHolder = AOwnsDataHolder;
+    if (!AReadOnly)
         SetModified(false);
     FPreGeneratedKey = InvalidID;
-    if (!readOnly) {
+    if (!AReadOnly) {
         RegisterFieldOnChanges();
         RegisterObservers(true);
     }
 }
 
-void TDomainObject::ConstructCopy(TDomainObject& source, bool online)
+void TDomainObject::ConstructCopy(TDomainObject& ASource, bool AOnline)
 {
-    ConstructOver(source.DataHolder(), true, online, false, false);
-    AssignOtherInfo(source);
+    ConstructOver(ASource.DataHolder(), true, AOnline, false, false);
+    AssignOtherInfo(ASource);
 }
 
 void TDomainObject::HookAfterScroll()
@@ -204,10 +204,10 @@ void TDomainObject::HookAfterScroll()
     FHookedAfterScroll = true;
 }
 
-void TDomainObject::HolderAfterScroll(TqxDataSet& dataSet)
+void TDomainObject::HolderAfterScroll(TqxDataSet& ADataSet)
 {
     if (FOldDataHolderAfterScroll)
-        FOldDataHolderAfterScroll(dataSet);
+        FOldDataHolderAfterScroll(ADataSet);
     if (FDataHolder)
         DataHolderScrolled();
     FPreGeneratedKey = InvalidID;
@@ -219,9 +219,9 @@ int TDomainObject::Key() const
     return GetIDValue(GetKeyFieldName());
 }
 
-void TDomainObject::SetKey(int value)
+void TDomainObject::SetKey(int AValue)
 {
-    SetIDValue(GetKeyFieldName(), value);
+    SetIDValue(GetKeyFieldName(), AValue);
 }
 
 QString TDomainObject::GetName() const
@@ -229,9 +229,9 @@ QString TDomainObject::GetName() const
     return FieldByName(DomainClassType()->GetNameFieldName()).AsString();
 }
 
-void TDomainObject::SetName(const QString& value)
+void TDomainObject::SetName(const QString& AValue)
 {
-    FieldByName(DomainClassType()->GetNameFieldName()).SetAsString(value);
+    FieldByName(DomainClassType()->GetNameFieldName()).SetAsString(AValue);
 }
 
 QString TDomainObject::DisplayName() const
@@ -245,10 +245,10 @@ bool TDomainObject::GetModified() const
     return FDataHolder && FDataHolder->DataSet().Modified();
 }
 
-void TDomainObject::SetModified(bool value)
+void TDomainObject::SetModified(bool AValue)
 {
     if (FDataHolder)
-        FDataHolder->DataSet().SetModified(value);
+        FDataHolder->DataSet().SetModified(AValue);
 }
 
 void TDomainObject::SetAsNew()
@@ -261,9 +261,9 @@ void TDomainObject::DomainInserted(TDomainObject*) {}
 void TDomainObject::DomainUpdated(TDomainObject*) {}
 void TDomainObject::DomainDeleted(TDomainObject*) {}
 
-void TDomainObject::SetDataHolder(IDataSetSourcePtr dataHolder)
+void TDomainObject::SetDataHolder(IDataSetSourcePtr ADataHolder)
 {
-    FDataHolder = std::move(dataHolder);
+    FDataHolder = std::move(ADataHolder);
 }
 
 void TDomainObject::PrepareForSave()
@@ -279,9 +279,9 @@ void TDomainObject::BeforeSave()
 void TDomainObject::EncodeDataHolder() {}
 void TDomainObject::DecodeDataHolder() {}
 
-void TDomainObject::GetFieldValue(const QString& fieldName, QVariant& value) const
+void TDomainObject::GetFieldValue(const QString& AFieldName, QVariant& AValue) const
 {
-    value = FieldByName(fieldName).Value();
+    AValue = FieldByName(AFieldName).Value();
 }
 
 void TDomainObject::Save()
@@ -329,10 +329,10 @@ void TDomainObject::EnsureEditMode()
         dataSet->Edit();
 }
 
-TDomainObjectPtr TDomainObject::Clone(bool online)
+TDomainObjectPtr TDomainObject::Clone(bool AOnline)
 {
     PrepareForSave();
-    TDomainObjectPtr copy = DomainClassType()->CreateCopy(*this, online);
+    TDomainObjectPtr copy = DomainClassType()->CreateCopy(*this, AOnline);
     copy->EnsureLoadOtherInfo();
     return copy;
 }
@@ -342,77 +342,77 @@ IDomainMementoPtr TDomainObject::Backup()
     return std::make_shared<TDomainMemento>(Clone(false));
 }
 
-void TDomainObject::Restore(const IDomainMementoPtr& memento)
+void TDomainObject::Restore(const IDomainMementoPtr& AMemento)
 {
-    memento->RestoreTo(*this);
+    AMemento->RestoreTo(*this);
 }
 
-bool TDomainObject::Match(const QString& keyFields, const QVariant& keyValues)
+bool TDomainObject::Match(const QString& AKeyFields, const QVariant& AKeyValues)
 {
     TDomainObjectPtr clone = Clone(false);
     TqxDataSet& dataSet = clone->DataHolder()->DataSet();
     // Posted even when unmodified: the clone's edit holds the values to compare.
     if (dataSet.State() == dsEdit || dataSet.State() == dsInsert)
         dataSet.Post();
-    return dataSet.Locate(keyFields, keyValues, 0);
+    return dataSet.Locate(AKeyFields, AKeyValues, 0);
 }
 
-void TDomainObject::HookField(TqxField& field)
+void TDomainObject::HookField(TqxField& AField)
 {
-    field.OnChange = TFieldNotifyEvent(this, &TDomainObject::FieldChanged);
+    AField.OnChange = TFieldNotifyEvent(this, &TDomainObject::FieldChanged);
 }
 
-void TDomainObject::RegisterFieldOnChange(const QString& fieldName, const TFieldOnChangeProc& fieldOnChange)
+void TDomainObject::RegisterFieldOnChange(const QString& AFieldName, const TFieldOnChangeProc& AFieldOnChange)
 {
-    TqxField& field = FieldByName(fieldName);
+    TqxField& field = FieldByName(AFieldName);
     if (!FFieldOnChangeInfos)
         FFieldOnChangeInfos = std::make_unique<TFieldOnChangeInfos>();
-    FFieldOnChangeInfos->Infos.push_back({&field, fieldOnChange});
+    FFieldOnChangeInfos->Infos.push_back({&field, AFieldOnChange});
     HookField(field);
 }
 
-void TDomainObject::UnRegisterFieldOnChange(const QString& fieldName, const TFieldOnChangeProc& fieldOnChange)
+void TDomainObject::UnRegisterFieldOnChange(const QString& AFieldName, const TFieldOnChangeProc& AFieldOnChange)
 {
     if (!FFieldOnChangeInfos)
         return;
-    const TqxField* field = HolderDataSet() ? HolderDataSet()->FindField(fieldName) : nullptr;
+    const TqxField* field = HolderDataSet() ? HolderDataSet()->FindField(AFieldName) : nullptr;
     auto& infos = FFieldOnChangeInfos->Infos;
-    auto it = std::find_if(infos.begin(), infos.end(), [&](const TFieldOnChangeInfo& info) {
-        return info.Field == field && info.FieldOnChange == fieldOnChange;
+    auto it = std::find_if(infos.begin(), infos.end(), [&](const TFieldOnChangeInfo& AInfo) {
+        return AInfo.Field == field && AInfo.FieldOnChange == AFieldOnChange;
     });
     if (it != infos.end())
         infos.erase(it);
 }
 
-void TDomainObject::RegisterMutexFieldOnChanges(const TFieldOnChangeProc& fieldOnChange1,
-                                                const TFieldOnChangeProc& fieldOnChange2)
+void TDomainObject::RegisterMutexFieldOnChanges(const TFieldOnChangeProc& AFieldOnChange1,
+                                                const TFieldOnChangeProc& AFieldOnChange2)
 {
     if (!FFieldOnChangeInfos)
         FFieldOnChangeInfos = std::make_unique<TFieldOnChangeInfos>();
-    FFieldOnChangeInfos->MutexPairs.emplace_back(fieldOnChange1, fieldOnChange2);
+    FFieldOnChangeInfos->MutexPairs.emplace_back(AFieldOnChange1, AFieldOnChange2);
 }
 
-void TDomainObject::UnRegisterMutexFieldOnChanges(const TFieldOnChangeProc& fieldOnChange1,
-                                                  const TFieldOnChangeProc& fieldOnChange2)
+void TDomainObject::UnRegisterMutexFieldOnChanges(const TFieldOnChangeProc& AFieldOnChange1,
+                                                  const TFieldOnChangeProc& AFieldOnChange2)
 {
     if (!FFieldOnChangeInfos)
         return;
     auto& pairs = FFieldOnChangeInfos->MutexPairs;
-    const auto it = std::find(pairs.begin(), pairs.end(), std::make_pair(fieldOnChange1, fieldOnChange2));
+    const auto it = std::find(pairs.begin(), pairs.end(), std::make_pair(AFieldOnChange1, AFieldOnChange2));
     if (it != pairs.end())
         pairs.erase(it);
 }
 
-void TDomainObject::AddFieldValueChangedListener(const QString& fieldName, std::function<void()> proc)
+void TDomainObject::AddFieldValueChangedListener(const QString& AFieldName, std::function<void()> AProc)
 {
-    TqxField& field = FieldByName(fieldName);
+    TqxField& field = FieldByName(AFieldName);
     if (!FFieldValueChangedListeners)
         FFieldValueChangedListeners = std::make_unique<QHash<QString, std::vector<std::function<void()>>>>();
-    (*FFieldValueChangedListeners)[field.FieldName().toUpper()].push_back(std::move(proc));
+    (*FFieldValueChangedListeners)[field.FieldName().toUpper()].push_back(std::move(AProc));
     HookField(field);
 }
 
-void TDomainObject::FieldChanged(TqxField& field)
+void TDomainObject::FieldChanged(TqxField& AField)
 {
     if (FDisableFieldOnChangeCount > 0)
         return;
@@ -420,7 +420,7 @@ void TDomainObject::FieldChanged(TqxField& field)
         // A copy: a handler may register or unregister others.
         const std::vector<TFieldOnChangeInfo> infos = FFieldOnChangeInfos->Infos;
         for (const TFieldOnChangeInfo& info : infos) {
-            if (info.Field != &field || !FFieldOnChangeInfos)
+            if (info.Field != &AField || !FFieldOnChangeInfos)
                 continue;
             auto& disabled = FFieldOnChangeInfos->DisabledFieldOnChanges;
             if (disabled.IndexOf(info.FieldOnChange) >= 0)
@@ -448,75 +448,75 @@ void TDomainObject::FieldChanged(TqxField& field)
         }
     }
     if (FFieldValueChangedListeners) {
-        const auto listeners = FFieldValueChangedListeners->value(field.FieldName().toUpper());
+        const auto listeners = FFieldValueChangedListeners->value(AField.FieldName().toUpper());
         for (const auto& listener : listeners)
             listener();
     }
 }
 
-void TDomainObject::RegisterDataSetAfterScroll(const TDomainNotifyEvent& event)
+void TDomainObject::RegisterDataSetAfterScroll(const TDomainNotifyEvent& AEvent)
 {
-    FDataSetAfterScrollListeners.Add(event);
+    FDataSetAfterScrollListeners.Add(AEvent);
 }
 
-void TDomainObject::UnRegisterDataSetAfterScroll(const TDomainNotifyEvent& event)
+void TDomainObject::UnRegisterDataSetAfterScroll(const TDomainNotifyEvent& AEvent)
 {
-    FDataSetAfterScrollListeners.Remove(event);
+    FDataSetAfterScrollListeners.Remove(AEvent);
 }
 
-void TDomainObject::FreeNotification(const TDomainNotifyEvent& event)
+void TDomainObject::FreeNotification(const TDomainNotifyEvent& AEvent)
 {
-    FFreeListeners.Add(event);
+    FFreeListeners.Add(AEvent);
 }
 
-void TDomainObject::RemoveFreeNotification(const TDomainNotifyEvent& event)
+void TDomainObject::RemoveFreeNotification(const TDomainNotifyEvent& AEvent)
 {
-    FFreeListeners.Remove(event);
+    FFreeListeners.Remove(AEvent);
 }
 
-TqxField& TDomainObject::FieldByName(const QString& fieldName) const
+TqxField& TDomainObject::FieldByName(const QString& AFieldName) const
 {
     if (!FDataHolder)
-        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(fieldName));
-    return FDataHolder->DataSet().FieldByName(fieldName);
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(AFieldName));
+    return FDataHolder->DataSet().FieldByName(AFieldName);
 }
 
-TDateTime TDomainObject::GetDateTimeValue(const QString& fieldName) const
+TDateTime TDomainObject::GetDateTimeValue(const QString& AFieldName) const
 {
-    const TqxField& field = FieldByName(fieldName);
+    const TqxField& field = FieldByName(AFieldName);
     return field.IsNull() ? TDateUtils::NullDateTime : field.AsDateTime();
 }
 
-TDateTime TDomainObject::GetDateValue(const QString& fieldName) const
+TDateTime TDomainObject::GetDateValue(const QString& AFieldName) const
 {
-    return DatePart(GetDateTimeValue(fieldName));
+    return DatePart(GetDateTimeValue(AFieldName));
 }
 
-void TDomainObject::SetDateTimeValue(const QString& fieldName, TDateTime value)
+void TDomainObject::SetDateTimeValue(const QString& AFieldName, TDateTime AValue)
 {
-    TqxField& field = FieldByName(fieldName);
-    if (TDBUtils::IsNullDateTime(value))
+    TqxField& field = FieldByName(AFieldName);
+    if (TDBUtils::IsNullDateTime(AValue))
         field.Clear();
     else
-        field.SetAsDateTime(value);
+        field.SetAsDateTime(AValue);
 }
 
-void TDomainObject::SetDateValue(const QString& fieldName, TDateTime value)
+void TDomainObject::SetDateValue(const QString& AFieldName, TDateTime AValue)
 {
-    SetDateTimeValue(fieldName, TDBUtils::IsNullDateTime(value) ? value : DatePart(value));
+    SetDateTimeValue(AFieldName, TDBUtils::IsNullDateTime(AValue) ? AValue : DatePart(AValue));
 }
 
-int TDomainObject::GetIDValue(const QString& fieldName) const
+int TDomainObject::GetIDValue(const QString& AFieldName) const
 {
-    const TqxField& field = FieldByName(fieldName);
+    const TqxField& field = FieldByName(AFieldName);
     return field.IsNull() ? InvalidID : field.AsInteger();
 }
 
-void TDomainObject::SetIDValue(const QString& fieldName, int value)
+void TDomainObject::SetIDValue(const QString& AFieldName, int AValue)
 {
-    TqxField& field = FieldByName(fieldName);
-    if (value == InvalidID)
+    TqxField& field = FieldByName(AFieldName);
+    if (AValue == InvalidID)
         field.Clear();
     else
-        field.SetAsInteger(value);
+        field.SetAsInteger(AValue);
 }

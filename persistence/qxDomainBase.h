@@ -25,7 +25,7 @@ class TDomainObject;
 // What a mapper calls on the record it loads and saves.
 class IDataMapperPartner {
 public:
-    virtual void SetDataHolder(IDataSetSourcePtr dataHolder) = 0;
+    virtual void SetDataHolder(IDataSetSourcePtr ADataHolder) = 0;
     virtual void PrepareForSave() = 0;
     virtual void BeforeSave() = 0;
     virtual void EncodeDataHolder() = 0;
@@ -40,7 +40,7 @@ class IDomainMemento {
 public:
     virtual ~IDomainMemento() = default;
     // Copies every column of the saved state that differs into the record's holder.
-    virtual void RestoreTo(TDomainObject& object) = 0;
+    virtual void RestoreTo(TDomainObject& AObject) = 0;
 };
 using IDomainMementoPtr = std::shared_ptr<IDomainMemento>;
 
@@ -68,15 +68,15 @@ public:
     // The record with this key, loaded through its class's mapper (online or offline); the null identifier gives
     // a new record in insert state on which InitNew ran.
     template <class T = TDomainObject>
-    static TDomainPtr<T> Create(int key = TqxUtils::InvalidID, bool online = false);
+    static TDomainPtr<T> Create(int AKey = TqxUtils::InvalidID, bool AOnline = false);
     // Over a given holder: owning loads the holder's record into a holder of its own and copies the holder's
     // modified columns over it; sharing sits on the holder's current row and follows it.
     template <class T = TDomainObject>
-    static TDomainPtr<T> CreateOver(IDataSetSourcePtr dataHolder, bool ownsDataHolder, bool online,
-                                    bool decodeDataHolder, bool readOnly);
+    static TDomainPtr<T> CreateOver(IDataSetSourcePtr ADataHolder, bool AOwnsDataHolder, bool AOnline,
+                                    bool ADecodeDataHolder, bool AReadOnly);
     // A copy with a holder of its own (the copy constructor).
     template <class T = TDomainObject>
-    static TDomainPtr<T> CreateCopy(TDomainObject& source, bool online);
+    static TDomainPtr<T> CreateCopy(TDomainObject& ASource, bool AOnline);
 
     TDomainObject();
     ~TDomainObject() override;
@@ -89,23 +89,23 @@ public:
     const IDataSetSourcePtr& DataHolder() const { return FDataHolder; }
     bool OwnsDataHolder() const { return FOwnsDataHolder; }
     int PreGeneratedKey() const { return FPreGeneratedKey; }
-    void SetPreGeneratedKey(int value) { FPreGeneratedKey = value; }
+    void SetPreGeneratedKey(int AValue) { FPreGeneratedKey = AValue; }
 
     // The key column; the null identifier when NULL.
     int Key() const;
     QString Name() const { return GetName(); }
-    void SetName(const QString& value);
+    void SetName(const QString& AValue);
     // Name, or "Untitled" in the current language when the name is empty.
     QString DisplayName() const;
     bool Modified() const { return GetModified(); }
 
     // IDomainObserver: records of other classes this record watches.
-    void DomainInserted(TDomainObject* object) override;
-    void DomainUpdated(TDomainObject* object) override;
-    void DomainDeleted(TDomainObject* object) override;
+    void DomainInserted(TDomainObject* AObject) override;
+    void DomainUpdated(TDomainObject* AObject) override;
+    void DomainDeleted(TDomainObject* AObject) override;
 
     // IDataMapperPartner
-    void SetDataHolder(IDataSetSourcePtr dataHolder) override;
+    void SetDataHolder(IDataSetSourcePtr ADataHolder) override;
     void PrepareForSave() override;
     void BeforeSave() override;
     void EncodeDataHolder() override;
@@ -116,12 +116,12 @@ public:
     QString GetTableName() const override { return DomainClassType()->GetTableName(); }
     QString GetKeyFieldName() const override { return DomainClassType()->GetKeyFieldName(); }
     int GetKey() const override { return Key(); }
-    void GetFieldValue(const QString& fieldName, QVariant& value) const override;
+    void GetFieldValue(const QString& AFieldName, QVariant& AValue) const override;
 
-    virtual void SetKey(int value);
+    virtual void SetKey(int AValue);
     virtual QString GetName() const;
     virtual bool GetModified() const;
-    virtual void SetModified(bool value);
+    virtual void SetModified(bool AValue);
     // Key and pre-generated key become the null identifier: the next save inserts.
     virtual void SetAsNew();
     // Loads data kept outside the row (associations) on demand.
@@ -142,28 +142,28 @@ public:
     void EnsureEditMode();
 
     // A new object of the same class with a holder of its own.
-    TDomainObjectPtr Clone(bool online);
+    TDomainObjectPtr Clone(bool AOnline);
     IDomainMementoPtr Backup();
-    void Restore(const IDomainMementoPtr& memento);
+    void Restore(const IDomainMementoPtr& AMemento);
     // Whether the record's columns hold the values: a locate, exact and case-sensitive, on an offline clone.
-    bool Match(const QString& keyFields, const QVariant& keyValues);
+    bool Match(const QString& AKeyFields, const QVariant& AKeyValues);
 
     // Column change handlers run in registration order when their column changes; a handler of a mutex pair
     // never runs while its partner runs.
-    void RegisterFieldOnChange(const QString& fieldName, const TFieldOnChangeProc& fieldOnChange);
-    void UnRegisterFieldOnChange(const QString& fieldName, const TFieldOnChangeProc& fieldOnChange);
-    void RegisterMutexFieldOnChanges(const TFieldOnChangeProc& fieldOnChange1, const TFieldOnChangeProc& fieldOnChange2);
-    void UnRegisterMutexFieldOnChanges(const TFieldOnChangeProc& fieldOnChange1,
-                                       const TFieldOnChangeProc& fieldOnChange2);
+    void RegisterFieldOnChange(const QString& AFieldName, const TFieldOnChangeProc& AFieldOnChange);
+    void UnRegisterFieldOnChange(const QString& AFieldName, const TFieldOnChangeProc& AFieldOnChange);
+    void RegisterMutexFieldOnChanges(const TFieldOnChangeProc& AFieldOnChange1, const TFieldOnChangeProc& AFieldOnChange2);
+    void UnRegisterMutexFieldOnChanges(const TFieldOnChangeProc& AFieldOnChange1,
+                                       const TFieldOnChangeProc& AFieldOnChange2);
     // Nestable: column changes dispatch nothing until every disable is matched.
     void DisableFieldOnChange() { ++FDisableFieldOnChangeCount; }
     void EnableFieldOnChange() { --FDisableFieldOnChangeCount; }
-    void AddFieldValueChangedListener(const QString& fieldName, std::function<void()> proc);
+    void AddFieldValueChangedListener(const QString& AFieldName, std::function<void()> AProc);
 
-    void RegisterDataSetAfterScroll(const TDomainNotifyEvent& event);
-    void UnRegisterDataSetAfterScroll(const TDomainNotifyEvent& event);
-    void FreeNotification(const TDomainNotifyEvent& event);
-    void RemoveFreeNotification(const TDomainNotifyEvent& event);
+    void RegisterDataSetAfterScroll(const TDomainNotifyEvent& AEvent);
+    void UnRegisterDataSetAfterScroll(const TDomainNotifyEvent& AEvent);
+    void FreeNotification(const TDomainNotifyEvent& AEvent);
+    void RemoveFreeNotification(const TDomainNotifyEvent& AEvent);
 
 protected:
     friend struct TDomainObjectDeleter;
@@ -174,33 +174,33 @@ protected:
     friend class TDomainMetaOf;
 
     // The steps of the constructors, run once the object is whole so that overrides take part.
-    void ConstructForKey(int key, bool online);
-    void ConstructOver(IDataSetSourcePtr dataHolder, bool ownsDataHolder, bool online, bool decodeDataHolder,
-                       bool readOnly);
-    void ConstructCopy(TDomainObject& source, bool online);
+    void ConstructForKey(int AKey, bool AOnline);
+    void ConstructOver(IDataSetSourcePtr ADataHolder, bool AOwnsDataHolder, bool AOnline, bool ADecodeDataHolder,
+                       bool AReadOnly);
+    void ConstructCopy(TDomainObject& ASource, bool AOnline);
 
     // The first step of every constructor.
     virtual void InitFields() {}
     // Default values of a new record.
     virtual void InitNew() {}
     // The copy constructor's step for data kept outside the row.
-    virtual void AssignOtherInfo(TDomainObject& source) { Q_UNUSED(source); }
+    virtual void AssignOtherInfo(TDomainObject& ASource) { Q_UNUSED(ASource); }
     // The shared holder moved to another row.
     virtual void DataHolderScrolled() {}
     virtual void RegisterFieldOnChanges() {}
     // Registers (true) or unregisters (false) the record as observer of other record classes.
-    virtual void RegisterObservers(bool doRegister) { Q_UNUSED(doRegister); }
+    virtual void RegisterObservers(bool ADoRegister) { Q_UNUSED(ADoRegister); }
 
     // Throws the data-set layer's "Field '%s' not found" for a missing column.
-    TqxField& FieldByName(const QString& fieldName) const;
+    TqxField& FieldByName(const QString& AFieldName) const;
     // NULL gives the null date; writing the null date stores NULL.
-    TDateTime GetDateTimeValue(const QString& fieldName) const;
-    TDateTime GetDateValue(const QString& fieldName) const;
-    void SetDateTimeValue(const QString& fieldName, TDateTime value);
-    void SetDateValue(const QString& fieldName, TDateTime value);
+    TDateTime GetDateTimeValue(const QString& AFieldName) const;
+    TDateTime GetDateValue(const QString& AFieldName) const;
+    void SetDateTimeValue(const QString& AFieldName, TDateTime AValue);
+    void SetDateValue(const QString& AFieldName, TDateTime AValue);
     // NULL gives the null identifier; writing the null identifier stores NULL.
-    int GetIDValue(const QString& fieldName) const;
-    void SetIDValue(const QString& fieldName, int value);
+    int GetIDValue(const QString& AFieldName) const;
+    void SetIDValue(const QString& AFieldName, int AValue);
 
 private:
     struct TFieldOnChangeInfo {
@@ -213,9 +213,9 @@ private:
         TMethodList<> DisabledFieldOnChanges;
     };
 
-    void FieldChanged(TqxField& field);
-    void HolderAfterScroll(TqxDataSet& dataSet);
-    void HookField(TqxField& field);
+    void FieldChanged(TqxField& AField);
+    void HolderAfterScroll(TqxDataSet& ADataSet);
+    void HookField(TqxField& AField);
     void HookAfterScroll();
     void ReleaseHolder();
     TqxDataSet* HolderDataSet() const;
@@ -237,7 +237,7 @@ private:
 // Column change handlers of a record quiet for a scope.
 class TFieldOnChangeDisabled {
 public:
-    explicit TFieldOnChangeDisabled(TDomainObject& object) : FObject(object) { FObject.DisableFieldOnChange(); }
+    explicit TFieldOnChangeDisabled(TDomainObject& AObject) : FObject(AObject) { FObject.DisableFieldOnChange(); }
     ~TFieldOnChangeDisabled() { FObject.EnableFieldOnChange(); }
     TFieldOnChangeDisabled(const TFieldOnChangeDisabled&) = delete;
     TFieldOnChangeDisabled& operator=(const TFieldOnChangeDisabled&) = delete;
@@ -251,23 +251,23 @@ template <class T, class Base = TDomainMeta>
 class TDomainMetaOf : public Base {
 public:
     using Base::Base;
-    TDomainObjectPtr Create(int key, bool online) const override
+    TDomainObjectPtr Create(int AKey, bool AOnline) const override
     {
         TDomainObjectPtr object(new T);
-        object->ConstructForKey(key, online);
+        object->ConstructForKey(AKey, AOnline);
         return object;
     }
-    TDomainObjectPtr CreateOver(IDataSetSourcePtr dataHolder, bool ownsDataHolder, bool online,
-                                bool decodeDataHolder, bool readOnly) const override
+    TDomainObjectPtr CreateOver(IDataSetSourcePtr ADataHolder, bool AOwnsDataHolder, bool AOnline,
+                                bool ADecodeDataHolder, bool AReadOnly) const override
     {
         TDomainObjectPtr object(new T);
-        object->ConstructOver(std::move(dataHolder), ownsDataHolder, online, decodeDataHolder, readOnly);
+        object->ConstructOver(std::move(ADataHolder), AOwnsDataHolder, AOnline, ADecodeDataHolder, AReadOnly);
         return object;
     }
-    TDomainObjectPtr CreateCopy(TDomainObject& source, bool online) const override
+    TDomainObjectPtr CreateCopy(TDomainObject& ASource, bool AOnline) const override
     {
         TDomainObjectPtr object(new T);
-        object->ConstructCopy(source, online);
+        object->ConstructCopy(ASource, AOnline);
         return object;
     }
 };
@@ -281,28 +281,28 @@ public:
 
 namespace qxDomainDetail {
 template <class T>
-TDomainPtr<T> Downcast(TDomainObjectPtr object)
+TDomainPtr<T> Downcast(TDomainObjectPtr AObject)
 {
-    return TDomainPtr<T>(static_cast<T*>(object.release()));
+    return TDomainPtr<T>(static_cast<T*>(AObject.release()));
 }
 }  // namespace qxDomainDetail
 
 template <class T>
-TDomainPtr<T> TDomainObject::Create(int key, bool online)
+TDomainPtr<T> TDomainObject::Create(int AKey, bool AOnline)
 {
-    return qxDomainDetail::Downcast<T>(T::ClassType()->Create(key, online));
+    return qxDomainDetail::Downcast<T>(T::ClassType()->Create(AKey, AOnline));
 }
 
 template <class T>
-TDomainPtr<T> TDomainObject::CreateOver(IDataSetSourcePtr dataHolder, bool ownsDataHolder, bool online,
-                                        bool decodeDataHolder, bool readOnly)
+TDomainPtr<T> TDomainObject::CreateOver(IDataSetSourcePtr ADataHolder, bool AOwnsDataHolder, bool AOnline,
+                                        bool ADecodeDataHolder, bool AReadOnly)
 {
     return qxDomainDetail::Downcast<T>(
-        T::ClassType()->CreateOver(std::move(dataHolder), ownsDataHolder, online, decodeDataHolder, readOnly));
+        T::ClassType()->CreateOver(std::move(ADataHolder), AOwnsDataHolder, AOnline, ADecodeDataHolder, AReadOnly));
 }
 
 template <class T>
-TDomainPtr<T> TDomainObject::CreateCopy(TDomainObject& source, bool online)
+TDomainPtr<T> TDomainObject::CreateCopy(TDomainObject& ASource, bool AOnline)
 {
-    return qxDomainDetail::Downcast<T>(T::ClassType()->CreateCopy(source, online));
+    return qxDomainDetail::Downcast<T>(T::ClassType()->CreateCopy(ASource, AOnline));
 }

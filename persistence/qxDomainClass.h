@@ -17,7 +17,7 @@ using TDomainClass = const TDomainMeta*;
 // Destroys a record object in two steps: first its own "before destruction" work, while every override still
 // runs, then the object.
 struct TDomainObjectDeleter {
-    void operator()(TDomainObject* object) const;
+    void operator()(TDomainObject* AObject) const;
 };
 
 template <class T>
@@ -26,14 +26,14 @@ using TDomainObjectPtr = TDomainPtr<TDomainObject>;
 
 class TDomainMeta {
 public:
-    TDomainMeta(QString className, TDomainClass parent) : FClassName(std::move(className)), FParent(parent) {}
+    TDomainMeta(QString AClassName, TDomainClass AParent) : FClassName(std::move(AClassName)), FParent(AParent) {}
     virtual ~TDomainMeta() = default;
     TDomainMeta(const TDomainMeta&) = delete;
     TDomainMeta& operator=(const TDomainMeta&) = delete;
 
     const QString& ClassName() const { return FClassName; }
     TDomainClass ClassParent() const { return FParent; }
-    bool InheritsFrom(TDomainClass other) const;
+    bool InheritsFrom(TDomainClass AOther) const;
 
     // The schema's table prefix followed by GetTableNameWithoutPrefix.
     virtual QString GetTableName() const;
@@ -48,14 +48,14 @@ public:
     virtual QString GetNameFieldName() const;
 
     // The record's constructors, as TDomainObject describes them.
-    virtual TDomainObjectPtr Create(int key, bool online) const = 0;
-    virtual TDomainObjectPtr CreateOver(std::shared_ptr<IDataSetSource> dataHolder, bool ownsDataHolder,
-                                        bool online, bool decodeDataHolder, bool readOnly) const = 0;
-    virtual TDomainObjectPtr CreateCopy(TDomainObject& source, bool online) const = 0;
+    virtual TDomainObjectPtr Create(int AKey, bool AOnline) const = 0;
+    virtual TDomainObjectPtr CreateOver(std::shared_ptr<IDataSetSource> ADataHolder, bool AOwnsDataHolder,
+                                        bool AOnline, bool ADecodeDataHolder, bool AReadOnly) const = 0;
+    virtual TDomainObjectPtr CreateCopy(TDomainObject& ASource, bool AOnline) const = 0;
 
     // The name and display name of the stored record with this key, read through an offline object.
-    QString GetDomainObjectName(int key) const;
-    QString GetDomainObjectDisplayName(int key) const;
+    QString GetDomainObjectName(int AKey) const;
+    QString GetDomainObjectDisplayName(int AKey) const;
 
 private:
     QString FClassName;
@@ -65,9 +65,9 @@ private:
 // A record changed: told after the commit. Every record object is one (it may watch records of other classes).
 class IDomainObserver {
 public:
-    virtual void DomainInserted(TDomainObject* object) = 0;
-    virtual void DomainUpdated(TDomainObject* object) = 0;
-    virtual void DomainDeleted(TDomainObject* object) = 0;
+    virtual void DomainInserted(TDomainObject* AObject) = 0;
+    virtual void DomainUpdated(TDomainObject* AObject) = 0;
+    virtual void DomainDeleted(TDomainObject* AObject) = 0;
 
 protected:
     ~IDomainObserver() = default;
@@ -76,8 +76,8 @@ protected:
 // Changes to many records of one class at once, told by key.
 class IDomainObserverEx {
 public:
-    virtual void DeletedFlagChanged(TDomainClass domainClass, const QList<int>& keys, bool newDeletedFlag) = 0;
-    virtual void RecordDeleted(TDomainClass domainClass, const QList<int>& keys) = 0;
+    virtual void DeletedFlagChanged(TDomainClass ADomainClass, const QList<int>& AKeys, bool ANewDeletedFlag) = 0;
+    virtual void RecordDeleted(TDomainClass ADomainClass, const QList<int>& AKeys) = 0;
 
 protected:
     ~IDomainObserverEx() = default;

@@ -10,7 +10,7 @@ const QString UnbalancedStack = QStringLiteral("Unbalanced stack or queue operat
 // The position saved for the scope and restored at its end, whatever happens; with the controls quiet.
 class TQuietBookmarkScope {
 public:
-    explicit TQuietBookmarkScope(TDomainDataSet& owner) : FOwner(owner), FControls(owner.DataSet())
+    explicit TQuietBookmarkScope(TDomainDataSet& AOwner) : FOwner(AOwner), FControls(AOwner.DataSet())
     {
         FOwner.BackupBookmark();
     }
@@ -25,10 +25,10 @@ private:
 
 }  // namespace
 
-TDomainDataSet::TDomainDataSet(IDataSetSourcePtr dataSetSource, TDomainClass domainClass, bool readOnly)
-    : FDomainClass(domainClass), FReadOnly(readOnly)
+TDomainDataSet::TDomainDataSet(IDataSetSourcePtr ADataSetSource, TDomainClass ADomainClass, bool AReadOnly)
+    : FDomainClass(ADomainClass), FReadOnly(AReadOnly)
 {
-    SetDataSetSource(std::move(dataSetSource));
+    SetDataSetSource(std::move(ADataSetSource));
 }
 
 TDomainDataSet::~TDomainDataSet()
@@ -36,10 +36,10 @@ TDomainDataSet::~TDomainDataSet()
     FDomainObject.reset();
 }
 
-void TDomainDataSet::SetDataSetSource(IDataSetSourcePtr dataSetSource)
+void TDomainDataSet::SetDataSetSource(IDataSetSourcePtr ADataSetSource)
 {
     FDomainObject.reset();
-    FDataSetSource = std::move(dataSetSource);
+    FDataSetSource = std::move(ADataSetSource);
     FDataSet = &FDataSetSource->DataSet();
     FDomainObject = FDomainClass->CreateOver(FDataSetSource, false, false, true, FReadOnly);
 }
@@ -51,21 +51,21 @@ QString TDomainDataSet::CombinedFilter() const
     return FBaseFilter.isEmpty() ? FFilter : FBaseFilter;
 }
 
-void TDomainDataSet::SetBaseFilter(const QString& value)
+void TDomainDataSet::SetBaseFilter(const QString& AValue)
 {
-    ApplyFilter(TStrUtils::Trim(value), QString());
+    ApplyFilter(TStrUtils::Trim(AValue), QString());
 }
 
-void TDomainDataSet::SetFilter(const QString& value)
+void TDomainDataSet::SetFilter(const QString& AValue)
 {
-    ApplyFilter(FBaseFilter, TStrUtils::Trim(value));
+    ApplyFilter(FBaseFilter, TStrUtils::Trim(AValue));
 }
 
-void TDomainDataSet::ApplyFilter(const QString& baseFilter, const QString& filter)
+void TDomainDataSet::ApplyFilter(const QString& ABaseFilter, const QString& AFilter)
 {
     const QString oldBase = FBaseFilter, oldFilter = FFilter;
-    FBaseFilter = baseFilter;
-    FFilter = filter;
+    FBaseFilter = ABaseFilter;
+    FFilter = AFilter;
     BeforeFilterChange();
     try {
         TQuietBookmarkScope scope(*this);
@@ -86,14 +86,14 @@ bool TDomainDataSet::Filtered() const
     return FDataSet->Filtered();
 }
 
-void TDomainDataSet::SetFiltered(bool value)
+void TDomainDataSet::SetFiltered(bool AValue)
 {
-    if (FDataSet->Filtered() == value)
+    if (FDataSet->Filtered() == AValue)
         return;
     BeforeFilterChange();
     {
         TQuietBookmarkScope scope(*this);
-        FDataSet->SetFiltered(value);
+        FDataSet->SetFiltered(AValue);
     }
     AfterFilterChange();
 }
@@ -103,10 +103,10 @@ TFilterOptions TDomainDataSet::FilterOptions() const
     return FDataSet->FilterOptions();
 }
 
-void TDomainDataSet::SetFilterOptions(TFilterOptions value)
+void TDomainDataSet::SetFilterOptions(TFilterOptions AValue)
 {
     BeforeFilterChange();
-    FDataSet->SetFilterOptions(value);
+    FDataSet->SetFilterOptions(AValue);
     AfterFilterChange();
 }
 
@@ -120,32 +120,32 @@ void TDomainDataSet::Edit() { FDataSet->Edit(); }
 void TDomainDataSet::Post() { FDataSet->Post(); }
 void TDomainDataSet::Delete() { FDataSet->Delete(); }
 
-bool TDomainDataSet::IsCurrRecordKey(int key) const
+bool TDomainDataSet::IsCurrRecordKey(int AKey) const
 {
-    return !FDataSet->Bof() && !FDataSet->Eof() && FDomainObject->Key() == key;
+    return !FDataSet->Bof() && !FDataSet->Eof() && FDomainObject->Key() == AKey;
 }
 
-bool TDomainDataSet::LocateKey(int key)
+bool TDomainDataSet::LocateKey(int AKey)
 {
-    if (IsCurrRecordKey(key))
+    if (IsCurrRecordKey(AKey))
         return true;
-    return FDataSet->Locate(FDomainObject->GetKeyFieldName(), QVariant(key), 0);
+    return FDataSet->Locate(FDomainObject->GetKeyFieldName(), QVariant(AKey), 0);
 }
 
-bool TDomainDataSet::FindKey(int key)
+bool TDomainDataSet::FindKey(int AKey)
 {
     TQuietBookmarkScope scope(*this);
-    return LocateKey(key);
+    return LocateKey(AKey);
 }
 
-bool TDomainDataSet::Find(TFindKind kind)
+bool TDomainDataSet::Find(TFindKind AKind)
 {
     try {
         if (FDataSet->Bof())
             FDataSet->First();
         if (FDataSet->Eof())
             FDataSet->Last();
-        switch (kind) {
+        switch (AKind) {
         case fkFirst:
             return FDataSet->FindFirst();
         case fkLast:

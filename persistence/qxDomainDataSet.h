@@ -24,11 +24,11 @@ public:
 
 class TDomainDataSet : public TObject {
 public:
-    TDomainDataSet(IDataSetSourcePtr dataSetSource, TDomainClass domainClass, bool readOnly);
+    TDomainDataSet(IDataSetSourcePtr ADataSetSource, TDomainClass ADomainClass, bool AReadOnly);
     ~TDomainDataSet() override;
 
     // Binds another source: the current-row object is made anew over it.
-    void SetDataSetSource(IDataSetSourcePtr dataSetSource);
+    void SetDataSetSource(IDataSetSourcePtr ADataSetSource);
     const IDataSetSourcePtr& DataSetSource() const { return FDataSetSource; }
     TqxDataSet& DataSet() const { return *FDataSet; }
     TDomainClass DomainClass() const { return FDomainClass; }
@@ -44,13 +44,13 @@ public:
     // the base filter clears the user filter. Both are kept without leading and trailing blanks and control
     // characters; a filter that does not parse raises and leaves both as they were.
     const QString& BaseFilter() const { return FBaseFilter; }
-    void SetBaseFilter(const QString& value);
+    void SetBaseFilter(const QString& AValue);
     const QString& Filter() const { return FFilter; }
-    void SetFilter(const QString& value);
+    void SetFilter(const QString& AValue);
     bool Filtered() const;
-    void SetFiltered(bool value);
+    void SetFiltered(bool AValue);
     TFilterOptions FilterOptions() const;
-    void SetFilterOptions(TFilterOptions value);
+    void SetFilterOptions(TFilterOptions AValue);
 
     bool Bof() const;
     bool Eof() const;
@@ -63,13 +63,13 @@ public:
     void Delete();
 
     // The cursor stands on a row (neither at the beginning nor at the end) whose key is `key`.
-    bool IsCurrRecordKey(int key) const;
+    bool IsCurrRecordKey(int AKey) const;
     // Moves to the row with the key; on the current row already, nothing moves and no scroll event fires.
-    bool LocateKey(int key);
-    bool LocateObj(const TDomainObject& object) { return LocateKey(object.Key()); }
+    bool LocateKey(int AKey);
+    bool LocateObj(const TDomainObject& AObject) { return LocateKey(AObject.Key()); }
     // Whether a row with the key exists; the cursor stays where it was.
-    bool FindKey(int key);
-    bool FindObj(const TDomainObject& object) { return FindKey(object.Key()); }
+    bool FindKey(int AKey);
+    bool FindObj(const TDomainObject& AObject) { return FindKey(AObject.Key()); }
     // Rows that match the filter text, filtered or not; errors answer false.
     bool FindFirst();
     bool FindLast();
@@ -85,7 +85,7 @@ public:
 
 protected:
     // Descendants detach (false) or re-attach (true) the data-set handlers they installed; calls nest.
-    virtual void EnableDataSetEvents(bool enable) { Q_UNUSED(enable); }
+    virtual void EnableDataSetEvents(bool AEnable) { Q_UNUSED(AEnable); }
     virtual void BeforeFilterChange() {}
     virtual void AfterFilterChange() {}
 
@@ -93,8 +93,8 @@ private:
     enum TFindKind { fkFirst, fkLast, fkNext, fkPrior };
 
     QString CombinedFilter() const;
-    void ApplyFilter(const QString& baseFilter, const QString& filter);
-    bool Find(TFindKind kind);
+    void ApplyFilter(const QString& ABaseFilter, const QString& AFilter);
+    bool Find(TFindKind AKind);
 
     std::vector<std::unique_ptr<TDomainDataSetState>> FStates;
     std::vector<TBookmark> FBookmarks;

@@ -2,16 +2,16 @@
 
 #include "qxSysUtils.h"
 
-TDomainDataSetEx::TDomainDataSetEx(IDataSetSourcePtr dataSetSource, TDomainClass domainClass,
-                                   TqxConnectionBase& conn)
-    : TDomainDataSet(std::move(dataSetSource), domainClass, false), FConn(conn)
+TDomainDataSetEx::TDomainDataSetEx(IDataSetSourcePtr ADataSetSource, TDomainClass ADomainClass,
+                                   TqxConnectionBase& AConn)
+    : TDomainDataSet(std::move(ADataSetSource), ADomainClass, false), FConn(AConn)
 {
 }
 
-void TDomainDataSetEx::WriteCurrentRow(TDomainObject& object)
+void TDomainDataSetEx::WriteCurrentRow(TDomainObject& AObject)
 {
     try {
-        TDataSetUtils::CopyDataSetValues(object.DataHolder()->DataSet(), DataSet());
+        TDataSetUtils::CopyDataSetValues(AObject.DataHolder()->DataSet(), DataSet());
         DataSet().Post();
     } catch (...) {
         // A row that cannot be posted must not block the next move.
@@ -20,13 +20,13 @@ void TDomainDataSetEx::WriteCurrentRow(TDomainObject& object)
     }
 }
 
-void TDomainDataSetEx::Add(TDomainObject& object)
+void TDomainDataSetEx::Add(TDomainObject& AObject)
 {
     BackupBookmark();
     try {
         TFieldOnChangeDisabled quiet(DomainObject());
         DataSet().Append();
-        WriteCurrentRow(object);
+        WriteCurrentRow(AObject);
     } catch (...) {
         RestoreBookmark();
         throw;
@@ -34,20 +34,20 @@ void TDomainDataSetEx::Add(TDomainObject& object)
     RestoreBookmark();
 }
 
-void TDomainDataSetEx::UpdateCurrRecord(TDomainObject& object)
+void TDomainDataSetEx::UpdateCurrRecord(TDomainObject& AObject)
 {
     {
         TFieldOnChangeDisabled quiet(DomainObject());
         DataSet().Edit();
-        WriteCurrentRow(object);
+        WriteCurrentRow(AObject);
     }
     DomainObject().DataHolderScrolled();
 }
 
-void TDomainDataSetEx::SetSort(const QString& value)
+void TDomainDataSetEx::SetSort(const QString& AValue)
 {
-    if (AnsiSameText(value, FSort))
+    if (AnsiSameText(AValue, FSort))
         return;
-    FSort = value;
+    FSort = AValue;
     FConn.ReSort(*DataSetSource(), FSort, false);
 }

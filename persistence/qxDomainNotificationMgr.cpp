@@ -12,22 +12,22 @@
 namespace {
 
 // A record that sits on a shared row may move before the observers look at it: they get a copy of the row as saved.
-TDomainObjectPtr DetachedCopy(TDomainObject& object, TqxConnectionBase& conn)
+TDomainObjectPtr DetachedCopy(TDomainObject& AObject, TqxConnectionBase& AConn)
 {
-    const TDomainClass cls = object.DomainClassType();
-    IDataSetSourcePtr holder = conn.CreateDataHolder(cls->GetTableName(), false);
+    const TDomainClass cls = AObject.DomainClassType();
+    IDataSetSourcePtr holder = AConn.CreateDataHolder(cls->GetTableName(), false);
     holder->Insert();
-    TDataMapper::CopyDataHolder(*object.DataHolder(), *holder, false);
+    TDataMapper::CopyDataHolder(*AObject.DataHolder(), *holder, false);
     return cls->CreateOver(holder, false, false, false, false);
 }
 
 }  // namespace
 
-void RunOnMainThreadAndWait(const std::function<void()>& work)
+void RunOnMainThreadAndWait(const std::function<void()>& AWork)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
-        work();
+        AWork();
         return;
     }
     std::exception_ptr failure;
@@ -35,7 +35,7 @@ void RunOnMainThreadAndWait(const std::function<void()>& work)
         app,
         [&] {
             try {
-                work();
+                AWork();
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -51,71 +51,71 @@ TDomainNotificationMgr& TDomainNotificationMgr::Sole()
     return sole;
 }
 
-void TDomainNotificationMgr::InsertNotification(IDomainObserver* observer, TDomainClass subject, bool doRegister)
+void TDomainNotificationMgr::InsertNotification(IDomainObserver* AObserver, TDomainClass ASubject, bool ADoRegister)
 {
-    FSubjectInsertObserversMap.RegisterObserver(observer, subject, doRegister);
+    FSubjectInsertObserversMap.RegisterObserver(AObserver, ASubject, ADoRegister);
 }
 
-void TDomainNotificationMgr::UpdateNotification(IDomainObserver* observer, TDomainClass subject, bool doRegister)
+void TDomainNotificationMgr::UpdateNotification(IDomainObserver* AObserver, TDomainClass ASubject, bool ADoRegister)
 {
-    FSubjectUpdateObserversMap.RegisterObserver(observer, subject, doRegister);
+    FSubjectUpdateObserversMap.RegisterObserver(AObserver, ASubject, ADoRegister);
 }
 
-void TDomainNotificationMgr::DeleteNotification(IDomainObserver* observer, TDomainClass subject, bool doRegister)
+void TDomainNotificationMgr::DeleteNotification(IDomainObserver* AObserver, TDomainClass ASubject, bool ADoRegister)
 {
-    FSubjectDeleteObserversMap.RegisterObserver(observer, subject, doRegister);
+    FSubjectDeleteObserversMap.RegisterObserver(AObserver, ASubject, ADoRegister);
 }
 
-void TDomainNotificationMgr::DeletedFlagChangedNotification(IDomainObserverEx* observer, TDomainClass subject,
-                                                            bool doRegister)
+void TDomainNotificationMgr::DeletedFlagChangedNotification(IDomainObserverEx* AObserver, TDomainClass ASubject,
+                                                            bool ADoRegister)
 {
-    FSubjectDeletedFlagChangedObserversMap.RegisterObserver(observer, subject, doRegister);
+    FSubjectDeletedFlagChangedObserversMap.RegisterObserver(AObserver, ASubject, ADoRegister);
 }
 
-void TDomainNotificationMgr::RecordDeletedNotification(IDomainObserverEx* observer, TDomainClass subject,
-                                                       bool doRegister)
+void TDomainNotificationMgr::RecordDeletedNotification(IDomainObserverEx* AObserver, TDomainClass ASubject,
+                                                       bool ADoRegister)
 {
-    FSubjectRecordDeletedObserversMap.RegisterObserver(observer, subject, doRegister);
+    FSubjectRecordDeletedObserversMap.RegisterObserver(AObserver, ASubject, ADoRegister);
 }
 
-void TDomainNotificationMgr::RemoveInsertNotification(IDomainObserver* observer, TDomainClass subject)
+void TDomainNotificationMgr::RemoveInsertNotification(IDomainObserver* AObserver, TDomainClass ASubject)
 {
-    InsertNotification(observer, subject, false);
+    InsertNotification(AObserver, ASubject, false);
 }
 
-void TDomainNotificationMgr::RemoveUpdateNotification(IDomainObserver* observer, TDomainClass subject)
+void TDomainNotificationMgr::RemoveUpdateNotification(IDomainObserver* AObserver, TDomainClass ASubject)
 {
-    UpdateNotification(observer, subject, false);
+    UpdateNotification(AObserver, ASubject, false);
 }
 
-void TDomainNotificationMgr::RemoveDeleteNotification(IDomainObserver* observer, TDomainClass subject)
+void TDomainNotificationMgr::RemoveDeleteNotification(IDomainObserver* AObserver, TDomainClass ASubject)
 {
-    DeleteNotification(observer, subject, false);
+    DeleteNotification(AObserver, ASubject, false);
 }
 
-void TDomainNotificationMgr::RemoveDeletedFlagChangedNotification(IDomainObserverEx* observer, TDomainClass subject)
+void TDomainNotificationMgr::RemoveDeletedFlagChangedNotification(IDomainObserverEx* AObserver, TDomainClass ASubject)
 {
-    DeletedFlagChangedNotification(observer, subject, false);
+    DeletedFlagChangedNotification(AObserver, ASubject, false);
 }
 
-void TDomainNotificationMgr::RemoveRecordDeletedNotification(IDomainObserverEx* observer, TDomainClass subject)
+void TDomainNotificationMgr::RemoveRecordDeletedNotification(IDomainObserverEx* AObserver, TDomainClass ASubject)
 {
-    RecordDeletedNotification(observer, subject, false);
+    RecordDeletedNotification(AObserver, ASubject, false);
 }
 
-void TDomainNotificationMgr::DomainInserted(TDomainObject* object, TqxConnectionBase* conn)
+void TDomainNotificationMgr::DomainInserted(TDomainObject* AObject, TqxConnectionBase* AConn)
 {
-    Broadcast(TChange::Inserted, object, conn);
+    Broadcast(TChange::Inserted, AObject, AConn);
 }
 
-void TDomainNotificationMgr::DomainUpdated(TDomainObject* object, TqxConnectionBase* conn)
+void TDomainNotificationMgr::DomainUpdated(TDomainObject* AObject, TqxConnectionBase* AConn)
 {
-    Broadcast(TChange::Updated, object, conn);
+    Broadcast(TChange::Updated, AObject, AConn);
 }
 
-void TDomainNotificationMgr::DomainDeleted(TDomainObject* object, TqxConnectionBase* conn)
+void TDomainNotificationMgr::DomainDeleted(TDomainObject* AObject, TqxConnectionBase* AConn)
 {
-    Broadcast(TChange::Deleted, object, conn);
+    Broadcast(TChange::Deleted, AObject, AConn);
 }
 
 struct TDomainNotificationMgr::THeldChanges::TItem {
@@ -153,56 +153,56 @@ void TDomainNotificationMgr::THeldChanges::Send()
         RunOnMainThreadAndWait([&] { Sole().Notify(item.Change, item.Subject); });
 }
 
-void TDomainNotificationMgr::Broadcast(TChange change, TDomainObject* object, TqxConnectionBase* conn)
+void TDomainNotificationMgr::Broadcast(TChange AChange, TDomainObject* AObject, TqxConnectionBase* AConn)
 {
     // The copy is made here, on the raising thread and with its connection, before the hand-over.
     TDomainObjectPtr copy;
-    TDomainObject* subject = object;
-    if (!object->OwnsDataHolder() && conn) {
-        copy = DetachedCopy(*object, *conn);
+    TDomainObject* subject = AObject;
+    if (!AObject->OwnsDataHolder() && AConn) {
+        copy = DetachedCopy(*AObject, *AConn);
         subject = copy.get();
     }
     if (GHeldChanges) {
-        GHeldChanges->FItems.push_back({change, subject, std::move(copy)});
+        GHeldChanges->FItems.push_back({AChange, subject, std::move(copy)});
         return;
     }
-    RunOnMainThreadAndWait([&] { Notify(change, subject); });
+    RunOnMainThreadAndWait([&] { Notify(AChange, subject); });
 }
 
-void TDomainNotificationMgr::Notify(TChange change, TDomainObject* subject)
+void TDomainNotificationMgr::Notify(TChange AChange, TDomainObject* ASubject)
 {
-    const TSubjectObserversMap<IDomainObserver>& map = change == TChange::Inserted  ? FSubjectInsertObserversMap
-                                                       : change == TChange::Updated ? FSubjectUpdateObserversMap
+    const TSubjectObserversMap<IDomainObserver>& map = AChange == TChange::Inserted  ? FSubjectInsertObserversMap
+                                                       : AChange == TChange::Updated ? FSubjectUpdateObserversMap
                                                                                     : FSubjectDeleteObserversMap;
-    for (auto it = map.CreateIterator(subject->DomainClassType()); !it.IsDone(); it.Next()) {
+    for (auto it = map.CreateIterator(ASubject->DomainClassType()); !it.IsDone(); it.Next()) {
         IDomainObserver* observer = it.CurrentItem();
         if (!observer)
             continue;
-        switch (change) {
+        switch (AChange) {
         case TChange::Inserted:
-            observer->DomainInserted(subject);
+            observer->DomainInserted(ASubject);
             break;
         case TChange::Updated:
-            observer->DomainUpdated(subject);
+            observer->DomainUpdated(ASubject);
             break;
         case TChange::Deleted:
-            observer->DomainDeleted(subject);
+            observer->DomainDeleted(ASubject);
             break;
         }
     }
 }
 
-void TDomainNotificationMgr::DeletedFlagChanged(TDomainClass domainClass, const QList<int>& keys,
-                                                bool newDeletedFlag)
+void TDomainNotificationMgr::DeletedFlagChanged(TDomainClass ADomainClass, const QList<int>& AKeys,
+                                                bool ANewDeletedFlag)
 {
-    for (auto it = FSubjectDeletedFlagChangedObserversMap.CreateIterator(domainClass); !it.IsDone(); it.Next())
+    for (auto it = FSubjectDeletedFlagChangedObserversMap.CreateIterator(ADomainClass); !it.IsDone(); it.Next())
         if (IDomainObserverEx* observer = it.CurrentItem())
-            observer->DeletedFlagChanged(domainClass, keys, newDeletedFlag);
+            observer->DeletedFlagChanged(ADomainClass, AKeys, ANewDeletedFlag);
 }
 
-void TDomainNotificationMgr::RecordDeleted(TDomainClass domainClass, const QList<int>& keys)
+void TDomainNotificationMgr::RecordDeleted(TDomainClass ADomainClass, const QList<int>& AKeys)
 {
-    for (auto it = FSubjectRecordDeletedObserversMap.CreateIterator(domainClass); !it.IsDone(); it.Next())
+    for (auto it = FSubjectRecordDeletedObserversMap.CreateIterator(ADomainClass); !it.IsDone(); it.Next())
         if (IDomainObserverEx* observer = it.CurrentItem())
-            observer->RecordDeleted(domainClass, keys);
+            observer->RecordDeleted(ADomainClass, AKeys);
 }

@@ -21,16 +21,16 @@ template <class TObserver>
 class TObserverList {
 public:
     // Appends unless the observer is already there.
-    void Add(TObserver* observer)
+    void Add(TObserver* AObserver)
     {
         std::lock_guard guard(FLock);
-        if (!FItems.contains(observer))
-            FItems.append(observer);
+        if (!FItems.contains(AObserver))
+            FItems.append(AObserver);
     }
-    void Remove(TObserver* observer)
+    void Remove(TObserver* AObserver)
     {
         std::lock_guard guard(FLock);
-        FItems.removeOne(observer);
+        FItems.removeOne(AObserver);
     }
     int Count() const
     {
@@ -38,10 +38,10 @@ public:
         return int(FItems.size());
     }
     // Null past the end.
-    TObserver* Item(int index) const
+    TObserver* Item(int AIndex) const
     {
         std::lock_guard guard(FLock);
-        return index >= 0 && index < FItems.size() ? FItems[index] : nullptr;
+        return AIndex >= 0 && AIndex < FItems.size() ? FItems[AIndex] : nullptr;
     }
 
 private:
@@ -55,8 +55,8 @@ private:
 template <class TObserver>
 class TObserversIterator {
 public:
-    explicit TObserversIterator(std::shared_ptr<TObserverList<TObserver>> list)
-        : FList(std::move(list)), FListCount(FList ? FList->Count() : 0)
+    explicit TObserversIterator(std::shared_ptr<TObserverList<TObserver>> AList)
+        : FList(std::move(AList)), FListCount(FList ? FList->Count() : 0)
     {
     }
     void First() { FCurrIndex = 0; }
@@ -78,22 +78,22 @@ private:
 template <class TObserver>
 class TSubjectObserversMap {
 public:
-    void RegisterObserver(TObserver* observer, TDomainClass subject, bool doRegister)
+    void RegisterObserver(TObserver* AObserver, TDomainClass ASubject, bool ADoRegister)
     {
         std::lock_guard guard(FLock);
-        auto it = FSubjectObserversMap.find(subject->ClassName());
-        if (doRegister) {
+        auto it = FSubjectObserversMap.find(ASubject->ClassName());
+        if (ADoRegister) {
             if (it == FSubjectObserversMap.end())
-                it = FSubjectObserversMap.insert(subject->ClassName(), std::make_shared<TObserverList<TObserver>>());
-            it.value()->Add(observer);
+                it = FSubjectObserversMap.insert(ASubject->ClassName(), std::make_shared<TObserverList<TObserver>>());
+            it.value()->Add(AObserver);
         } else if (it != FSubjectObserversMap.end()) {
-            it.value()->Remove(observer);
+            it.value()->Remove(AObserver);
         }
     }
-    TObserversIterator<TObserver> CreateIterator(TDomainClass subject) const
+    TObserversIterator<TObserver> CreateIterator(TDomainClass ASubject) const
     {
         std::lock_guard guard(FLock);
-        return TObserversIterator<TObserver>(FSubjectObserversMap.value(subject->ClassName()));
+        return TObserversIterator<TObserver>(FSubjectObserversMap.value(ASubject->ClassName()));
     }
 
 private:
@@ -106,24 +106,24 @@ public:
     // Created on first use (the persistence registration makes it at start-up); lives until the program ends.
     static TDomainNotificationMgr& Sole();
 
-    void InsertNotification(IDomainObserver* observer, TDomainClass subject, bool doRegister = true);
-    void UpdateNotification(IDomainObserver* observer, TDomainClass subject, bool doRegister = true);
-    void DeleteNotification(IDomainObserver* observer, TDomainClass subject, bool doRegister = true);
-    void DeletedFlagChangedNotification(IDomainObserverEx* observer, TDomainClass subject, bool doRegister = true);
-    void RecordDeletedNotification(IDomainObserverEx* observer, TDomainClass subject, bool doRegister = true);
-    void RemoveInsertNotification(IDomainObserver* observer, TDomainClass subject);
-    void RemoveUpdateNotification(IDomainObserver* observer, TDomainClass subject);
-    void RemoveDeleteNotification(IDomainObserver* observer, TDomainClass subject);
-    void RemoveDeletedFlagChangedNotification(IDomainObserverEx* observer, TDomainClass subject);
-    void RemoveRecordDeletedNotification(IDomainObserverEx* observer, TDomainClass subject);
+    void InsertNotification(IDomainObserver* AObserver, TDomainClass ASubject, bool ADoRegister = true);
+    void UpdateNotification(IDomainObserver* AObserver, TDomainClass ASubject, bool ADoRegister = true);
+    void DeleteNotification(IDomainObserver* AObserver, TDomainClass ASubject, bool ADoRegister = true);
+    void DeletedFlagChangedNotification(IDomainObserverEx* AObserver, TDomainClass ASubject, bool ADoRegister = true);
+    void RecordDeletedNotification(IDomainObserverEx* AObserver, TDomainClass ASubject, bool ADoRegister = true);
+    void RemoveInsertNotification(IDomainObserver* AObserver, TDomainClass ASubject);
+    void RemoveUpdateNotification(IDomainObserver* AObserver, TDomainClass ASubject);
+    void RemoveDeleteNotification(IDomainObserver* AObserver, TDomainClass ASubject);
+    void RemoveDeletedFlagChangedNotification(IDomainObserverEx* AObserver, TDomainClass ASubject);
+    void RemoveRecordDeletedNotification(IDomainObserverEx* AObserver, TDomainClass ASubject);
 
     // `conn` is the connection the record was written on; a record on a shared row is broadcast as a detached
     // copy made with it. An observer's exception ends the broadcast and passes to the caller.
-    void DomainInserted(TDomainObject* object, TqxConnectionBase* conn);
-    void DomainUpdated(TDomainObject* object, TqxConnectionBase* conn);
-    void DomainDeleted(TDomainObject* object, TqxConnectionBase* conn);
-    void DeletedFlagChanged(TDomainClass domainClass, const QList<int>& keys, bool newDeletedFlag);
-    void RecordDeleted(TDomainClass domainClass, const QList<int>& keys);
+    void DomainInserted(TDomainObject* AObject, TqxConnectionBase* AConn);
+    void DomainUpdated(TDomainObject* AObject, TqxConnectionBase* AConn);
+    void DomainDeleted(TDomainObject* AObject, TqxConnectionBase* AConn);
+    void DeletedFlagChanged(TDomainClass ADomainClass, const QList<int>& AKeys, bool ANewDeletedFlag);
+    void RecordDeleted(TDomainClass ADomainClass, const QList<int>& AKeys);
 
     // While one lives on a thread, that thread's inserted, updated and deleted broadcasts wait in it: Send raises
     // them in their order (after the work they describe committed); destruction without Send drops them (after
@@ -145,8 +145,8 @@ public:
 
 private:
     enum class TChange { Inserted, Updated, Deleted };
-    void Broadcast(TChange change, TDomainObject* object, TqxConnectionBase* conn);
-    void Notify(TChange change, TDomainObject* subject);
+    void Broadcast(TChange AChange, TDomainObject* AObject, TqxConnectionBase* AConn);
+    void Notify(TChange AChange, TDomainObject* ASubject);
 
     TSubjectObserversMap<IDomainObserver> FSubjectInsertObserversMap;
     TSubjectObserversMap<IDomainObserver> FSubjectUpdateObserversMap;
@@ -157,4 +157,4 @@ private:
 
 // Runs `work` on the main thread and waits for it; at once when already there or when there is no application
 // object. An exception of `work` passes to the caller.
-void RunOnMainThreadAndWait(const std::function<void()>& work);
+void RunOnMainThreadAndWait(const std::function<void()>& AWork);

@@ -17,7 +17,7 @@ TDomainObjectList::TDomainObjectList(TDomainDataSet& ADomainDataSet) : TDomainOb
 
 TDomainObjectList::~TDomainObjectList() { Clear(); }
 
-TDomainObject* TDomainObjectList::GetObject(int Index) const { return static_cast<TDomainObject*>(GetItem(Index)); }
+TDomainObject* TDomainObjectList::GetObject(int AIndex) const { return static_cast<TDomainObject*>(GetItem(AIndex)); }
 
 TDomainObject* TDomainObjectList::GetObjectByID(int AID) const
 {
@@ -82,22 +82,22 @@ struct TSavedState {
     std::vector<QVariant> StoredValues;
 };
 
-TSavedState SaveState(TDomainObject& o)
+TSavedState SaveState(TDomainObject& AO)
 {
-    TSavedState s{&o, o.Key(), o.PreGeneratedKey(), {}};
-    for (const auto& f : o.DataHolder()->DataSet().Fields())
+    TSavedState s{&AO, AO.Key(), AO.PreGeneratedKey(), {}};
+    for (const auto& f : AO.DataHolder()->DataSet().Fields())
         s.StoredValues.push_back(f->OldValue());
     return s;
 }
 
-void RestoreState(const TSavedState& s)
+void RestoreState(const TSavedState& AS)
 {
-    TDomainObject& o = *s.Object;
+    TDomainObject& o = *AS.Object;
     o.EnsureEditMode();
-    if (o.Key() != s.Key)
-        o.SetKey(s.Key);
-    o.SetPreGeneratedKey(s.PreGeneratedKey);
-    o.DataHolder()->DataSet().RestoreStoredValues(s.StoredValues);
+    if (o.Key() != AS.Key)
+        o.SetKey(AS.Key);
+    o.SetPreGeneratedKey(AS.PreGeneratedKey);
+    o.DataHolder()->DataSet().RestoreStoredValues(AS.StoredValues);
     o.SetModified(true);
 }
 
@@ -118,8 +118,8 @@ void TDomainObjectList::Save()
 
     // One outer transaction on every connection the records are written on; each save and delete nests in it.
     std::vector<TqxConnectionBase*> conns;
-    auto connOf = [](TDomainObject* o) {
-        return &TDataMapper::GetDataMapper(o->DomainClassType())->DataMapper().GetConnection();
+    auto connOf = [](TDomainObject* AO) {
+        return &TDataMapper::GetDataMapper(AO->DomainClassType())->DataMapper().GetConnection();
     };
     for (auto* list : {&toSave, &toDelete})
         for (TDomainObject* o : *list)
@@ -155,26 +155,26 @@ void TDomainObjectList::Save()
     held.Send();
 }
 
-bool TDomainObjectList::RecordExists(const QString& fieldNames, const QVariant& fieldValues, int key,
-                                     const IRecordGettable* object)
+bool TDomainObjectList::RecordExists(const QString& AFieldNames, const QVariant& AFieldValues, int AKey,
+                                     const IRecordGettable* AObject)
 {
     for (int i = 0; i < Count(); ++i) {
         TDomainObject* o = GetObject(i);
-        if (ObjectDeleted(o) || o == object || (key != TqxUtils::InvalidID && o->Key() == key))
+        if (ObjectDeleted(o) || o == AObject || (AKey != TqxUtils::InvalidID && o->Key() == AKey))
             continue;
-        if (o->Match(fieldNames, fieldValues))
+        if (o->Match(AFieldNames, AFieldValues))
             return true;
     }
     return false;
 }
 
-void TDomainObjectList::Delete(int Index)
+void TDomainObjectList::Delete(int AIndex)
 {
-    auto* o = GetObject(Index);
+    auto* o = GetObject(AIndex);
     UnRegisterDeleted(o);
     if (o)
         o->BeforeDestruction();
-    TNoRefInterfacedObjectList::Delete(Index);
+    TNoRefInterfacedObjectList::Delete(AIndex);
 }
 
 void TDomainObjectList::Clear()

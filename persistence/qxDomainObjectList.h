@@ -16,7 +16,7 @@ public:
     explicit TDomainObjectList(TDomainDataSet& ADomainDataSet);
     ~TDomainObjectList() override;
 
-    TDomainObject* GetObject(int Index) const;
+    TDomainObject* GetObject(int AIndex) const;
     // The first record with this key; null when none.
     TDomainObject* GetObjectByID(int AID) const;
 
@@ -42,11 +42,11 @@ public:
     // as it was before (new ones new, changes pending) and raises; the broadcasts are sent only after the commit.
     void Save();
 
-    bool RecordExists(const QString& fieldNames, const QVariant& fieldValues, int key,
-                      const IRecordGettable* object) override;
+    bool RecordExists(const QString& AFieldNames, const QVariant& AFieldValues, int AKey,
+                      const IRecordGettable* AObject) override;
 
     // A record leaving the list loses its mark and is freed.
-    void Delete(int Index) override;
+    void Delete(int AIndex) override;
     void Clear() override;
 
 private:

@@ -34,9 +34,9 @@ TLostConnectionHandler& LostConnectionHandler()
 }
 
 // The first word after " from ", in lower case: the table that posted rows go to.
-QString UpdateTableOf(const QString& sql)
+QString UpdateTableOf(const QString& ASql)
 {
-    const QString lower = sql.toLower();
+    const QString lower = ASql.toLower();
     const qsizetype at = lower.indexOf(QLatin1String(" from "));
     if (at < 0)
         return {};
@@ -45,18 +45,18 @@ QString UpdateTableOf(const QString& sql)
     return word.match(rest).captured(0);
 }
 
-QString GeneratorIdentifier(const QString& name)
+QString GeneratorIdentifier(const QString& AName)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    if (plain.match(name).hasMatch())
-        return name;
-    return TqxConnectionBase::DelimitedIdentifier(name);
+    if (plain.match(AName).hasMatch())
+        return AName;
+    return TqxConnectionBase::DelimitedIdentifier(AName);
 }
 
 // Controls of a data set stay quiet while it is reopened or re-sorted.
-TFbDataSet& FbDataSetOf(IDataSetSource& source)
+TFbDataSet& FbDataSetOf(IDataSetSource& ASource)
 {
-    auto* ds = dynamic_cast<TFbDataSet*>(&source.DataSet());
+    auto* ds = dynamic_cast<TFbDataSet*>(&ASource.DataSet());
     if (!ds)
         throw EqxDBException(QStringLiteral("The data set does not belong to a Firebird connection"));
     return *ds;
@@ -64,8 +64,8 @@ TFbDataSet& FbDataSetOf(IDataSetSource& source)
 
 }  // namespace
 
-TqxFIBConnection::TqxFIBConnection(bool utf8Connect)
-    : FUTF8Connect(utf8Connect),
+TqxFIBConnection::TqxFIBConnection(bool AUtf8Connect)
+    : FUTF8Connect(AUtf8Connect),
       FDatabase(std::make_unique<TFbDatabase>()),
       FTransaction(std::make_unique<TFbTransaction>(*FDatabase, true)),
       FUpdateTransaction(std::make_unique<TFbTransaction>(*FDatabase, false)),
@@ -83,20 +83,20 @@ TqxFIBConnection::~TqxFIBConnection()
     }
 }
 
-void TqxFIBConnection::SetLostConnectionHandler(TLostConnectionHandler handler)
+void TqxFIBConnection::SetLostConnectionHandler(TLostConnectionHandler AHandler)
 {
-    LostConnectionHandler() = std::move(handler);
+    LostConnectionHandler() = std::move(AHandler);
 }
 
-void TqxFIBConnection::SetDefaultAdminPassword(const QString& password) { AdminPassword() = password; }
+void TqxFIBConnection::SetDefaultAdminPassword(const QString& APassword) { AdminPassword() = APassword; }
 QString TqxFIBConnection::DefaultAdminPassword() { return AdminPassword(); }
 
 template <class F>
-auto TqxFIBConnection::Guarded(F&& work) -> decltype(work())
+auto TqxFIBConnection::Guarded(F&& AWork) -> decltype(AWork())
 {
     const bool inTransaction = FUpdateTransaction->Active();
     try {
-        return work();
+        return AWork();
     } catch (const EFbError& error) {
         if (!FOpened || !error.IsLostConnection())
             throw;
@@ -108,7 +108,7 @@ auto TqxFIBConnection::Guarded(F&& work) -> decltype(work())
         if (!restored || inTransaction)
             throw EqxDBConnectionLost(LostConnectionText());
     }
-    return work();
+    return AWork();
 }
 
 bool TqxFIBConnection::Reconnect()
@@ -129,17 +129,17 @@ bool TqxFIBConnection::Reconnect()
 
 // ---- opening ----
 
-void TqxFIBConnection::DoOpen(const QString& dataSource, const QString& userName, const QString& password, bool)
+void TqxFIBConnection::DoOpen(const QString& ADataSource, const QString& AUserName, const QString& APassword, bool)
 {
-    const bool admin = userName.isEmpty();
-    const QString user = admin ? QStringLiteral("SYSDBA") : userName;
-    const QString pass = admin ? DefaultAdminPassword() : password;
+    const bool admin = AUserName.isEmpty();
+    const QString user = admin ? QStringLiteral("SYSDBA") : AUserName;
+    const QString pass = admin ? DefaultAdminPassword() : APassword;
     try {
-        FDatabase->Connect(dataSource, user, pass, FUTF8Connect ? QStringLiteral("UTF8") : QString());
+        FDatabase->Connect(ADataSource, user, pass, FUTF8Connect ? QStringLiteral("UTF8") : QString());
     } catch (const EFbError& e) {
         const TqxRSStore& texts = TqxRSStore::Sole();
         QString server, file;
-        TDBUtils::ExtractDataSource(dataSource, server, file);
+        TDBUtils::ExtractDataSource(ADataSource, server, file);
         if (e.SqlCode() != -902)
             throw EqxDBInvalidFileFormat(texts.Get(QStringLiteral("InvalidFileFormat")));
         if (e.HasErrorCode(335544344L)) {  // I/O error
@@ -158,7 +158,7 @@ void TqxFIBConnection::DoOpen(const QString& dataSource, const QString& userName
     FSavePoints.clear();
     SchemaChanged();
     FOpened = true;
-    FDataSource = dataSource;
+    FDataSource = ADataSource;
     FUserName = user;
     FPassword = pass;
     if (FEventAlerter)
@@ -279,12 +279,12 @@ TFbTransaction& TqxFIBConnection::ReadTransaction()
     return *FTransaction;
 }
 
-std::unique_ptr<TqxDataSet> TqxFIBConnection::NewDataSet(const QString& sql, TqxDataSetType dataSetType)
+std::unique_ptr<TqxDataSet> TqxFIBConnection::NewDataSet(const QString& ASql, TqxDataSetType ADataSetType)
 {
     auto ds = std::make_unique<TFbDataSet>(*FDatabase, ReadTransaction(), *FUpdateTransaction);
-    ds->SetSelectSQL(sql);
-    QString table = dataSetType == dstReader ? QString() : UpdateTableOf(sql);
-    TqxDataSetType kind = dataSetType;
+    ds->SetSelectSQL(ASql);
+    QString table = ADataSetType == dstReader ? QString() : UpdateTableOf(ASql);
+    TqxDataSetType kind = ADataSetType;
     // A selectable procedure cannot take posted rows at once; they are cached.
     if (kind == dstOnline && table.startsWith(QLatin1String("p_")))
         kind = dstOffline;
@@ -302,51 +302,51 @@ std::unique_ptr<TqxDataSet> TqxFIBConnection::NewDataSet(const QString& sql, Tqx
     return ds;
 }
 
-IDataSetSourcePtr TqxFIBConnection::OpenDataSet(const QString& sql, TqxDataSetType dataSetType)
+IDataSetSourcePtr TqxFIBConnection::OpenDataSet(const QString& sql, TqxDataSetType ADataSetType)
 {
     return Guarded([&]() {
         try {
-            return TDataSetSource::Make(NewDataSet(sql, dataSetType));
+            return TDataSetSource::Make(NewDataSet(sql, ADataSetType));
         } catch (const EFbError& error) {
             if (error.IsLostConnection())
                 throw;
             // A failed open is tried once more.
-            return TDataSetSource::Make(NewDataSet(sql, dataSetType));
+            return TDataSetSource::Make(NewDataSet(sql, ADataSetType));
         }
     });
 }
 
-std::unique_ptr<TqxDataSet> TqxFIBConnection::CreateTableDataSet(const QString& tableName, bool online)
+std::unique_ptr<TqxDataSet> TqxFIBConnection::CreateTableDataSet(const QString& ATableName, bool AOnline)
 {
-    const QString sql = EmptySelectSQL(tableName);
-    return Guarded([&]() { return NewDataSet(sql, online ? dstOnline : dstOffline); });
+    const QString sql = EmptySelectSQL(ATableName);
+    return Guarded([&]() { return NewDataSet(sql, AOnline ? dstOnline : dstOffline); });
 }
 
-IDataSetSourcePtr TqxFIBConnection::ExecuteReader(const QString& sql) { return OpenDataSet(sql, dstReader); }
-IDataSetSourcePtr TqxFIBConnection::ExecuteOffline(const QString& sql) { return OpenDataSet(sql, dstOffline); }
-IDataSetSourcePtr TqxFIBConnection::ExecuteOnline(const QString& sql) { return OpenDataSet(sql, dstOnline); }
+IDataSetSourcePtr TqxFIBConnection::ExecuteReader(const QString& ASql) { return OpenDataSet(ASql, dstReader); }
+IDataSetSourcePtr TqxFIBConnection::ExecuteOffline(const QString& ASql) { return OpenDataSet(ASql, dstOffline); }
+IDataSetSourcePtr TqxFIBConnection::ExecuteOnline(const QString& ASql) { return OpenDataSet(ASql, dstOnline); }
 
-bool TqxFIBConnection::IsOnlineDataSet(TqxDataSet& dataSet)
+bool TqxFIBConnection::IsOnlineDataSet(TqxDataSet& ADataSet)
 {
-    return !dataSet.CachedUpdates();
+    return !ADataSet.CachedUpdates();
 }
 
-void TqxFIBConnection::ReQuery(IDataSetSource& dataSetSource, const QString& sql)
+void TqxFIBConnection::ReQuery(IDataSetSource& ADataSetSource, const QString& ASql)
 {
-    TFbDataSet& ds = FbDataSetOf(dataSetSource);
+    TFbDataSet& ds = FbDataSetOf(ADataSetSource);
     TDataSetControlsDisabled quiet(ds);
     Guarded([&]() {
         ds.Close();
-        ds.SetSelectSQL(sql);
+        ds.SetSelectSQL(ASql);
         ds.SetTransaction(ReadTransaction());
         ds.Open();
     });
 }
 
-void TqxFIBConnection::ReSort(IDataSetSource& dataSetSource, const QString& sort, bool reQuery)
+void TqxFIBConnection::ReSort(IDataSetSource& ADataSetSource, const QString& ASort, bool AReQuery)
 {
     QList<TqxSortField> fields;
-    for (const QString& part : TDataSetSortInfo::ExcludeOrderBy(sort).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& part : TDataSetSortInfo::ExcludeOrderBy(ASort).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString item = part.trimmed().toUpper();
         if (item.isEmpty())
             continue;
@@ -357,9 +357,9 @@ void TqxFIBConnection::ReSort(IDataSetSource& dataSetSource, const QString& sort
         else
             fields.append({item, false});
     }
-    TqxDataSet& ds = dataSetSource.DataSet();
+    TqxDataSet& ds = ADataSetSource.DataSet();
     TDataSetControlsDisabled quiet(ds);
-    if (reQuery)
+    if (AReQuery)
         Guarded([&]() {
             if (auto* fb = dynamic_cast<TFbDataSet*>(&ds))
                 fb->SetTransaction(ReadTransaction());
@@ -370,9 +370,9 @@ void TqxFIBConnection::ReSort(IDataSetSource& dataSetSource, const QString& sort
 
 // ---- statements ----
 
-int TqxFIBConnection::ExecuteNonQuery(const QString& sql)
+int TqxFIBConnection::ExecuteNonQuery(const QString& ASql)
 {
-    QString statement = sql;
+    QString statement = ASql;
     // Writes aimed at a selectable procedure go to the view of the same name.
     static const QRegularExpression procedureWrite(QStringLiteral("^(\\s*)(DELETE\\s+FROM\\s+|UPDATE\\s+)P_"),
                                                    QRegularExpression::CaseInsensitiveOption);
@@ -399,20 +399,20 @@ int TqxFIBConnection::ExecuteNonQuery(const QString& sql)
     });
 }
 
-void TqxFIBConnection::ExecuteStoredProc(const QString& storedProcName, const QVariantList& params)
+void TqxFIBConnection::ExecuteStoredProc(const QString& AStoredProcName, const QVariantList& AParams)
 {
     QStringList marks;
-    for (qsizetype i = 0; i < params.size(); ++i)
+    for (qsizetype i = 0; i < AParams.size(); ++i)
         marks << QStringLiteral("?");
     const QString sql = QStringLiteral("EXECUTE PROCEDURE %1%2")
-                            .arg(GeneratorIdentifier(storedProcName),
+                            .arg(GeneratorIdentifier(AStoredProcName),
                                  marks.isEmpty() ? QString() : QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
     BeginTrans();
     try {
         Guarded([&]() {
             TFbStatement statement(*FDatabase, *FUpdateTransaction);
             statement.Prepare(sql);
-            statement.SetParams(params);
+            statement.SetParams(AParams);
             statement.Execute();
         });
         CommitTrans();
@@ -423,17 +423,17 @@ void TqxFIBConnection::ExecuteStoredProc(const QString& storedProcName, const QV
     }
 }
 
-QString TqxFIBConnection::BoolToSQL(bool value)
+QString TqxFIBConnection::BoolToSQL(bool AValue)
 {
-    return value ? QStringLiteral("1") : QStringLiteral("0");
+    return AValue ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString TqxFIBConnection::DateTimeToSQL(TDateTime value)
+QString TqxFIBConnection::DateTimeToSQL(TDateTime AValue)
 {
-    if (TDBUtils::IsNullDate(value))
+    if (TDBUtils::IsNullDate(AValue))
         return QStringLiteral("NULL");
     int y, m, d, h, n, s, z;
-    DecodeDateTime(value, y, m, d, h, n, s, z);
+    DecodeDateTime(AValue, y, m, d, h, n, s, z);
     QString text = QStringLiteral("%1-%2-%3 %4:%5:%6")
                        .arg(y, 4, 10, QLatin1Char('0'))
                        .arg(m, 2, 10, QLatin1Char('0'))
@@ -450,9 +450,9 @@ QString TqxFIBConnection::DateTimeToSQL(TDateTime value)
 void TqxFIBConnection::SetAutoCommit() { FAutoCommit = true; }
 void TqxFIBConnection::ClearAutoCommit() { FAutoCommit = false; }
 
-void TqxFIBConnection::ExecuteScript(const QString& sql)
+void TqxFIBConnection::ExecuteScript(const QString& ASql)
 {
-    const QStringList statements = SplitStatements(sql);
+    const QStringList statements = SplitStatements(ASql);
     if (FAutoCommit || InTransaction()) {
         for (const QString& statement : statements)
             ExecuteNonQuery(statement);
@@ -469,9 +469,9 @@ void TqxFIBConnection::ExecuteScript(const QString& sql)
     }
 }
 
-qint64 TqxFIBConnection::Gen_ID(const QString& generatorName)
+qint64 TqxFIBConnection::Gen_ID(const QString& AGeneratorName)
 {
-    const QString sql = QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(GeneratorIdentifier(generatorName));
+    const QString sql = QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(GeneratorIdentifier(AGeneratorName));
     // Generators stand outside transactions: a short one of its own serves when none is open.
     const bool own = !InTransaction();
     if (own)
@@ -482,7 +482,7 @@ qint64 TqxFIBConnection::Gen_ID(const QString& generatorName)
             statement.Prepare(sql);
             statement.Execute();
             if (!statement.Fetch())
-                throw EqxDBException(QStringLiteral("Generator %1 gave no value").arg(generatorName));
+                throw EqxDBException(QStringLiteral("Generator %1 gave no value").arg(AGeneratorName));
             return statement.Value(0).toLongLong();
         });
         if (own)

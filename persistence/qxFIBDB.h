@@ -20,15 +20,15 @@ class TqxFIBConnection;
 // that keeps reconnecting and answers true once the connection is back; answering false (the user gave up) ends
 // the statement with EqxDBConnectionLost, and the hook may end the program instead of returning. Without a hook
 // the connection tries one reconnect. Either way a statement runs again only when no transaction was open.
-using TLostConnectionHandler = std::function<bool(TqxFIBConnection& connection)>;
+using TLostConnectionHandler = std::function<bool(TqxFIBConnection& AConnection)>;
 
 class TqxFIBConnection : public TqxConnectionBase {
 public:
     // `utf8Connect`: the connection's character set is "UTF8" (the current generation of data files).
-    explicit TqxFIBConnection(bool utf8Connect = true);
+    explicit TqxFIBConnection(bool AUtf8Connect = true);
     ~TqxFIBConnection() override;
 
-    std::unique_ptr<TqxDataSet> CreateTableDataSet(const QString& tableName, bool online) override;
+    std::unique_ptr<TqxDataSet> CreateTableDataSet(const QString& ATableName, bool AOnline) override;
     bool CanCloneTableDataSet() override { return false; }
     bool GetActive() override;
     void SchemaChanged() override;
@@ -38,17 +38,17 @@ public:
     void CommitTrans() override;
     void RollbackTrans() override;
     bool InTransaction() override;
-    IDataSetSourcePtr ExecuteReader(const QString& sql) override;
-    IDataSetSourcePtr ExecuteOffline(const QString& sql) override;
-    IDataSetSourcePtr ExecuteOnline(const QString& sql) override;
-    int ExecuteNonQuery(const QString& sql) override;
-    void ExecuteStoredProc(const QString& storedProcName, const QVariantList& params) override;
-    bool IsOnlineDataSet(TqxDataSet& dataSet) override;
-    void ReQuery(IDataSetSource& dataSetSource, const QString& sql) override;
-    void ReSort(IDataSetSource& dataSetSource, const QString& sort, bool reQuery) override;
-    QString BoolToSQL(bool value) override;
+    IDataSetSourcePtr ExecuteReader(const QString& ASql) override;
+    IDataSetSourcePtr ExecuteOffline(const QString& ASql) override;
+    IDataSetSourcePtr ExecuteOnline(const QString& ASql) override;
+    int ExecuteNonQuery(const QString& ASql) override;
+    void ExecuteStoredProc(const QString& AStoredProcName, const QVariantList& AParams) override;
+    bool IsOnlineDataSet(TqxDataSet& ADataSet) override;
+    void ReQuery(IDataSetSource& ADataSetSource, const QString& ASql) override;
+    void ReSort(IDataSetSource& ADataSetSource, const QString& ASort, bool AReQuery) override;
+    QString BoolToSQL(bool AValue) override;
     // 'yyyy-mm-dd hh:nn:ss' (milliseconds added when there are any), NULL for the null date.
-    QString DateTimeToSQL(TDateTime value) override;
+    QString DateTimeToSQL(TDateTime AValue) override;
     QString GetTopClause() override { return QStringLiteral("FIRST"); }
     using TqxConnectionBase::IsOnlineDataSet;
 
@@ -56,37 +56,37 @@ public:
     void SetAutoCommit();
     void ClearAutoCommit();
     // Runs a script of statements separated by ";" in the write transaction.
-    void ExecuteScript(const QString& sql);
+    void ExecuteScript(const QString& ASql);
     // The next value of a generator.
-    qint64 Gen_ID(const QString& generatorName);
+    qint64 Gen_ID(const QString& AGeneratorName);
 
     // The data source, user name and password of the last successful connect.
     const QString& DatabaseName() const { return FDataSource; }
     const QString& UserName() const { return FUserName; }
     const QString& Password() const { return FPassword; }
     // The user manager changed the logged-in user's own password.
-    void SetPassword(const QString& value) { FPassword = value; }
+    void SetPassword(const QString& AValue) { FPassword = AValue; }
     // Disconnects and connects again; false when the server is not back.
     bool Reconnect();
 
     TFbDatabase& Database() { return *FDatabase; }
 
-    static void SetLostConnectionHandler(TLostConnectionHandler handler);
+    static void SetLostConnectionHandler(TLostConnectionHandler AHandler);
     // The administrator's password used when the user name is empty; a setting defaulting to the server's
     // factory password for that account.
-    static void SetDefaultAdminPassword(const QString& password);
+    static void SetDefaultAdminPassword(const QString& APassword);
     static QString DefaultAdminPassword();
 
 protected:
-    void DoOpen(const QString& dataSource, const QString& userName, const QString& password,
-                bool exclusive) override;
+    void DoOpen(const QString& ADataSource, const QString& AUserName, const QString& APassword,
+                bool AExclusive) override;
     void DoClose() override;
 
 private:
-    IDataSetSourcePtr OpenDataSet(const QString& sql, TqxDataSetType dataSetType);
-    std::unique_ptr<TqxDataSet> NewDataSet(const QString& sql, TqxDataSetType dataSetType);
+    IDataSetSourcePtr OpenDataSet(const QString& ASql, TqxDataSetType ADataSetType);
+    std::unique_ptr<TqxDataSet> NewDataSet(const QString& ASql, TqxDataSetType ADataSetType);
     template <class F>
-    auto Guarded(F&& work) -> decltype(work());
+    auto Guarded(F&& AWork) -> decltype(AWork());
     TFbTransaction& ReadTransaction();
 
     bool FUTF8Connect;

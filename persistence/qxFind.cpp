@@ -10,18 +10,18 @@
 namespace {
 
 // Column names go into the statement as they are, so they must be names and nothing else.
-const QString& CheckedFieldName(const QString& fieldName)
+const QString& CheckedFieldName(const QString& AFieldName)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    if (!identifier.match(fieldName).hasMatch())
-        throw EqxDBException(QStringLiteral("\"%1\" is no column name").arg(fieldName));
-    return fieldName;
+    if (!identifier.match(AFieldName).hasMatch())
+        throw EqxDBException(QStringLiteral("\"%1\" is no column name").arg(AFieldName));
+    return AFieldName;
 }
 
 // Code point by code point, as the database's UPPER maps letters: the text keeps its length, so "ß" stays.
-QString UpperCase(const QString& text)
+QString UpperCase(const QString& AText)
 {
-    QList<uint> codePoints = text.toUcs4();
+    QList<uint> codePoints = AText.toUcs4();
     for (uint& c : codePoints)
         c = QChar::toUpper(c);
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), codePoints.size());
@@ -29,11 +29,11 @@ QString UpperCase(const QString& text)
 
 // One term per column, joined by OR without parentheses; no columns or no term gives empty text.
 template <typename TTerm>
-QString JoinTerms(const QStringList& fieldNames, TTerm term)
+QString JoinTerms(const QStringList& AFieldNames, TTerm ATerm)
 {
     QString result;
-    for (const QString& fieldName : fieldNames) {
-        const QString t = term(CheckedFieldName(fieldName));
+    for (const QString& fieldName : AFieldNames) {
+        const QString t = ATerm(CheckedFieldName(fieldName));
         if (t.isEmpty())
             continue;
         if (!result.isEmpty())
@@ -47,9 +47,9 @@ QString JoinTerms(const QStringList& fieldNames, TTerm term)
 
 // ---- text ----
 
-TFindTextCondition::TFindTextCondition(TqxConnectionBase& conn, QStringList fieldNames,
-                                       TTextConditionKind conditionKind, QString text)
-    : FConn(conn), FFieldNames(std::move(fieldNames)), FConditionKind(conditionKind), FText(std::move(text))
+TFindTextCondition::TFindTextCondition(TqxConnectionBase& AConn, QStringList AFieldNames,
+                                       TTextConditionKind AConditionKind, QString AText)
+    : FConn(AConn), FFieldNames(std::move(AFieldNames)), FConditionKind(AConditionKind), FText(std::move(AText))
 {
 }
 
@@ -63,12 +63,12 @@ QString TFindTextCondition::AsFilter() const
     return Build(cpFilterOfDataSet);
 }
 
-QString TFindTextCondition::Build(TConditionPosition position) const
+QString TFindTextCondition::Build(TConditionPosition APosition) const
 {
     const QString upper = UpperCase(FText);
     const QString many = FConn.GetWildcardOfZeroOrMoreCharacters();
-    const QString literal = FConn.StrToLikeCondition(upper, position);
-    const QString escape = position == cpSQLOfDB ? QStringLiteral(" ESCAPE ") + FConn.StrToSQL(FConn.GetEscapeCharacter())
+    const QString literal = FConn.StrToLikeCondition(upper, APosition);
+    const QString escape = APosition == cpSQLOfDB ? QStringLiteral(" ESCAPE ") + FConn.StrToSQL(FConn.GetEscapeCharacter())
                                                  : QString();
     QString pattern;
     switch (FConditionKind) {
@@ -80,20 +80,20 @@ QString TFindTextCondition::Build(TConditionPosition position) const
         break;
     case txtckEquals: {
         const QString value = FConn.StrToSQL(upper);
-        return JoinTerms(FFieldNames, [&](const QString& f) { return QStringLiteral("UPPER(%1) = %2").arg(f, value); });
+        return JoinTerms(FFieldNames, [&](const QString& AF) { return QStringLiteral("UPPER(%1) = %2").arg(AF, value); });
     }
     default:
         return {};
     }
     return JoinTerms(FFieldNames,
-                     [&](const QString& f) { return QStringLiteral("UPPER(%1) LIKE %2%3").arg(f, pattern, escape); });
+                     [&](const QString& AF) { return QStringLiteral("UPPER(%1) LIKE %2%3").arg(AF, pattern, escape); });
 }
 
 // ---- date ----
 
-TFindDateCondition::TFindDateCondition(TqxConnectionBase& conn, QStringList fieldNames,
-                                       TDateConditionKind conditionKind, TDateTime date)
-    : FConn(conn), FFieldNames(std::move(fieldNames)), FConditionKind(conditionKind), FDate(date)
+TFindDateCondition::TFindDateCondition(TqxConnectionBase& AConn, QStringList AFieldNames,
+                                       TDateConditionKind AConditionKind, TDateTime ADate)
+    : FConn(AConn), FFieldNames(std::move(AFieldNames)), FConditionKind(AConditionKind), FDate(ADate)
 {
 }
 
@@ -102,19 +102,19 @@ QString TFindDateCondition::GetAsSQL() const
     const QString day = FConn.DateTimeToSQL(FDate);
     // A missing day has no next day either: both sides compare with NULL and match nothing.
     const QString nextDay = TDBUtils::IsNullDate(FDate) ? day : FConn.DateTimeToSQL(FDate + 1);
-    return JoinTerms(FFieldNames, [&](const QString& f) -> QString {
+    return JoinTerms(FFieldNames, [&](const QString& AF) -> QString {
         switch (FConditionKind) {
         case dtckEarlierThan:
-            return f + QStringLiteral(" < ") + day;
+            return AF + QStringLiteral(" < ") + day;
         case dtckEarlierThanOrEquals:
-            return f + QStringLiteral(" < ") + nextDay;
+            return AF + QStringLiteral(" < ") + nextDay;
         case dtckLaterThan:
-            return f + QStringLiteral(" >= ") + nextDay;
+            return AF + QStringLiteral(" >= ") + nextDay;
         case dtckLaterThanOrEquals:
-            return f + QStringLiteral(" >= ") + day;
+            return AF + QStringLiteral(" >= ") + day;
         case dtckEquals:
-            return TFindUtils::CombineCondition(cckAnd, f + QStringLiteral(" >= ") + day,
-                                                f + QStringLiteral(" < ") + nextDay);
+            return TFindUtils::CombineCondition(cckAnd, AF + QStringLiteral(" >= ") + day,
+                                                AF + QStringLiteral(" < ") + nextDay);
         default:
             return {};
         }
@@ -123,31 +123,31 @@ QString TFindDateCondition::GetAsSQL() const
 
 // ---- composite ----
 
-TFindConditionComposite::TFindConditionComposite(TqxConnectionBase& conn, TConditionCombinationKind combinationKind)
-    : FConn(conn), FCombinationKind(combinationKind)
+TFindConditionComposite::TFindConditionComposite(TqxConnectionBase& AConn, TConditionCombinationKind ACombinationKind)
+    : FConn(AConn), FCombinationKind(ACombinationKind)
 {
 }
 
-void TFindConditionComposite::AddCondition(std::unique_ptr<TFindConditionBase> condition)
+void TFindConditionComposite::AddCondition(std::unique_ptr<TFindConditionBase> ACondition)
 {
-    FConditions.push_back(std::move(condition));
+    FConditions.push_back(std::move(ACondition));
 }
 
-void TFindConditionComposite::AddSimpleCondition(const QString& conditionAsSQL)
+void TFindConditionComposite::AddSimpleCondition(const QString& AConditionAsSql)
 {
-    AddCondition(std::make_unique<TSimpleFindCondition>(conditionAsSQL));
+    AddCondition(std::make_unique<TSimpleFindCondition>(AConditionAsSql));
 }
 
-void TFindConditionComposite::AddTextCondition(const QStringList& fieldNames, TTextConditionKind conditionKind,
-                                               const QString& text)
+void TFindConditionComposite::AddTextCondition(const QStringList& AFieldNames, TTextConditionKind AConditionKind,
+                                               const QString& AText)
 {
-    AddCondition(std::make_unique<TFindTextCondition>(FConn, fieldNames, conditionKind, text));
+    AddCondition(std::make_unique<TFindTextCondition>(FConn, AFieldNames, AConditionKind, AText));
 }
 
-void TFindConditionComposite::AddDateCondition(const QStringList& fieldNames, TDateConditionKind conditionKind,
-                                               TDateTime date)
+void TFindConditionComposite::AddDateCondition(const QStringList& AFieldNames, TDateConditionKind AConditionKind,
+                                               TDateTime ADate)
 {
-    AddCondition(std::make_unique<TFindDateCondition>(FConn, fieldNames, conditionKind, date));
+    AddCondition(std::make_unique<TFindDateCondition>(FConn, AFieldNames, AConditionKind, ADate));
 }
 
 QString TFindConditionComposite::GetAsSQL() const
@@ -193,101 +193,101 @@ constexpr TKindName DateKindNames[] = {
 };
 
 template <size_t N>
-QString KindName(const TKindName (&names)[N], int kind)
+QString KindName(const TKindName (&ANames)[N], int AKind)
 {
-    for (const TKindName& n : names)
-        if (n.Kind == kind)
+    for (const TKindName& n : ANames)
+        if (n.Kind == AKind)
             return TqxRSStore::Sole().Get(QString::fromLatin1(n.Key));
     return {};
 }
 
 template <size_t N>
-void FillKindList(const TKindName (&names)[N], TStrings& strings)
+void FillKindList(const TKindName (&ANames)[N], TStrings& AStrings)
 {
-    TStringsUpdate update(strings);
-    strings.Clear();
-    for (const TKindName& n : names)
-        TStringsUtils::AddObject(strings, TqxRSStore::Sole().Get(QString::fromLatin1(n.Key)), n.Kind);
+    TStringsUpdate update(AStrings);
+    AStrings.Clear();
+    for (const TKindName& n : ANames)
+        TStringsUtils::AddObject(AStrings, TqxRSStore::Sole().Get(QString::fromLatin1(n.Key)), n.Kind);
 }
 
 }  // namespace
 
-QString CombineCondition(TConditionCombinationKind combinationKind, const QString& condition1,
-                         const QString& condition2)
+QString CombineCondition(TConditionCombinationKind ACombinationKind, const QString& ACondition1,
+                         const QString& ACondition2)
 {
-    switch (combinationKind) {
+    switch (ACombinationKind) {
     case cckAnd:
-        return QStringLiteral("(%1) AND (%2)").arg(condition1, condition2);
+        return QStringLiteral("(%1) AND (%2)").arg(ACondition1, ACondition2);
     case cckOr:
-        return QStringLiteral("(%1) OR (%2)").arg(condition1, condition2);
+        return QStringLiteral("(%1) OR (%2)").arg(ACondition1, ACondition2);
     }
     return {};
 }
 
-QString GetTextConditionKindName(TTextConditionKind kind)
+QString GetTextConditionKindName(TTextConditionKind AKind)
 {
-    return KindName(TextKindNames, kind);
+    return KindName(TextKindNames, AKind);
 }
 
-QString GetDateConditionKindName(TDateConditionKind kind)
+QString GetDateConditionKindName(TDateConditionKind AKind)
 {
-    return KindName(DateKindNames, kind);
+    return KindName(DateKindNames, AKind);
 }
 
-void FillTextConditionKindList(TStrings& strings)
+void FillTextConditionKindList(TStrings& AStrings)
 {
-    FillKindList(TextKindNames, strings);
+    FillKindList(TextKindNames, AStrings);
 }
 
-void FillDateConditionKindList(TStrings& strings)
+void FillDateConditionKindList(TStrings& AStrings)
 {
-    FillKindList(DateKindNames, strings);
+    FillKindList(DateKindNames, AStrings);
 }
 
-void FillConditionKindList(TFieldDataKind fieldDataKind, TStrings& strings)
+void FillConditionKindList(TFieldDataKind AFieldDataKind, TStrings& AStrings)
 {
-    if (fieldDataKind == fdkText)
-        FillTextConditionKindList(strings);
-    else if (fieldDataKind == fdkDateTime)
-        FillDateConditionKindList(strings);
+    if (AFieldDataKind == fdkText)
+        FillTextConditionKindList(AStrings);
+    else if (AFieldDataKind == fdkDateTime)
+        FillDateConditionKindList(AStrings);
 }
 
-int IndexOfTextConditionKind(const TStrings& strings, TTextConditionKind kind)
+int IndexOfTextConditionKind(const TStrings& AStrings, TTextConditionKind AKind)
 {
-    return TStringsUtils::IndexOfObject(strings, kind);
+    return TStringsUtils::IndexOfObject(AStrings, AKind);
 }
 
-int IndexOfDateConditionKind(const TStrings& strings, TDateConditionKind kind)
+int IndexOfDateConditionKind(const TStrings& AStrings, TDateConditionKind AKind)
 {
-    return TStringsUtils::IndexOfObject(strings, kind);
+    return TStringsUtils::IndexOfObject(AStrings, AKind);
 }
 
-TTextConditionKind GetTextConditionKind(const TStrings& strings, int itemIndex)
+TTextConditionKind GetTextConditionKind(const TStrings& AStrings, int AItemIndex)
 {
-    return TTextConditionKind(TStringsUtils::GetObject(strings, itemIndex));
+    return TTextConditionKind(TStringsUtils::GetObject(AStrings, AItemIndex));
 }
 
-TDateConditionKind GetDateConditionKind(const TStrings& strings, int itemIndex)
+TDateConditionKind GetDateConditionKind(const TStrings& AStrings, int AItemIndex)
 {
-    return TDateConditionKind(TStringsUtils::GetObject(strings, itemIndex));
+    return TDateConditionKind(TStringsUtils::GetObject(AStrings, AItemIndex));
 }
 
-void FillFindFieldList(const TFindFieldInfoDynArray& findFieldInfos, TStrings& strings)
+void FillFindFieldList(const TFindFieldInfoDynArray& AFindFieldInfos, TStrings& AStrings)
 {
-    TStringsUpdate update(strings);
-    strings.Clear();
-    for (int i = 0; i < findFieldInfos.size(); ++i)
-        TStringsUtils::AddObject(strings, findFieldInfos[i].DisplayName, i);
+    TStringsUpdate update(AStrings);
+    AStrings.Clear();
+    for (int i = 0; i < AFindFieldInfos.size(); ++i)
+        TStringsUtils::AddObject(AStrings, AFindFieldInfos[i].DisplayName, i);
 }
 
-int GetFindFieldInfoIndex(const TStrings& strings, int itemIndex)
+int GetFindFieldInfoIndex(const TStrings& AStrings, int AItemIndex)
 {
-    return TStringsUtils::GetObject(strings, itemIndex);
+    return TStringsUtils::GetObject(AStrings, AItemIndex);
 }
 
-void AddFindFieldInfoToArray(TFindFieldInfoDynArray& array, const QString& displayName, const QString& fieldName)
+void AddFindFieldInfoToArray(TFindFieldInfoDynArray& AArray, const QString& ADisplayName, const QString& AFieldName)
 {
-    array.append({displayName, {fieldName}});
+    AArray.append({ADisplayName, {AFieldName}});
 }
 
 }  // namespace TFindUtils

@@ -21,7 +21,7 @@ public:
 // A condition written elsewhere, passed on unchanged.
 class TSimpleFindCondition : public TFindConditionBase {
 public:
-    explicit TSimpleFindCondition(QString conditionAsSQL) : FConditionAsSQL(std::move(conditionAsSQL)) {}
+    explicit TSimpleFindCondition(QString AConditionAsSql) : FConditionAsSQL(std::move(AConditionAsSql)) {}
     QString GetAsSQL() const override { return FConditionAsSQL; }
 
 private:
@@ -32,13 +32,13 @@ private:
 // A column name that is not a plain identifier raises EqxDBException.
 class TFindTextCondition : public TFindConditionBase {
 public:
-    TFindTextCondition(TqxConnectionBase& conn, QStringList fieldNames, TTextConditionKind conditionKind,
-                       QString text);
+    TFindTextCondition(TqxConnectionBase& AConn, QStringList AFieldNames, TTextConditionKind AConditionKind,
+                       QString AText);
     QString GetAsSQL() const override;
     QString AsFilter() const;
 
 private:
-    QString Build(TConditionPosition position) const;
+    QString Build(TConditionPosition APosition) const;
 
     TqxConnectionBase& FConn;
     QStringList FFieldNames;
@@ -49,8 +49,8 @@ private:
 // Some columns lie before, after or on a calendar day, whatever their time of day.
 class TFindDateCondition : public TFindConditionBase {
 public:
-    TFindDateCondition(TqxConnectionBase& conn, QStringList fieldNames, TDateConditionKind conditionKind,
-                       TDateTime date);
+    TFindDateCondition(TqxConnectionBase& AConn, QStringList AFieldNames, TDateConditionKind AConditionKind,
+                       TDateTime ADate);
     QString GetAsSQL() const override;
 
 private:
@@ -63,12 +63,12 @@ private:
 // Conditions joined by AND or OR, each in parentheses when there are several; owns its conditions.
 class TFindConditionComposite : public TFindConditionBase {
 public:
-    TFindConditionComposite(TqxConnectionBase& conn, TConditionCombinationKind combinationKind);
+    TFindConditionComposite(TqxConnectionBase& AConn, TConditionCombinationKind ACombinationKind);
 
-    void AddCondition(std::unique_ptr<TFindConditionBase> condition);
-    void AddSimpleCondition(const QString& conditionAsSQL);
-    void AddTextCondition(const QStringList& fieldNames, TTextConditionKind conditionKind, const QString& text);
-    void AddDateCondition(const QStringList& fieldNames, TDateConditionKind conditionKind, TDateTime date);
+    void AddCondition(std::unique_ptr<TFindConditionBase> ACondition);
+    void AddSimpleCondition(const QString& AConditionAsSql);
+    void AddTextCondition(const QStringList& AFieldNames, TTextConditionKind AConditionKind, const QString& AText);
+    void AddDateCondition(const QStringList& AFieldNames, TDateConditionKind AConditionKind, TDateTime ADate);
     void Clear() { FConditions.clear(); }
     int Count() const { return int(FConditions.size()); }
     QString GetAsSQL() const override;
@@ -83,24 +83,24 @@ private:
 namespace TFindUtils {
 
 // "(a) AND (b)" or "(a) OR (b)".
-QString CombineCondition(TConditionCombinationKind combinationKind, const QString& condition1,
-                         const QString& condition2);
+QString CombineCondition(TConditionCombinationKind ACombinationKind, const QString& ACondition1,
+                         const QString& ACondition2);
 
 // The localized names; empty for a value outside the kinds.
-QString GetTextConditionKindName(TTextConditionKind kind);
-QString GetDateConditionKindName(TDateConditionKind kind);
+QString GetTextConditionKindName(TTextConditionKind AKind);
+QString GetDateConditionKindName(TDateConditionKind AKind);
 // Every kind in order, each name carrying its kind in the item's object slot.
-void FillTextConditionKindList(TStrings& strings);
-void FillDateConditionKindList(TStrings& strings);
-void FillConditionKindList(TFieldDataKind fieldDataKind, TStrings& strings);
-int IndexOfTextConditionKind(const TStrings& strings, TTextConditionKind kind);
-int IndexOfDateConditionKind(const TStrings& strings, TDateConditionKind kind);
-TTextConditionKind GetTextConditionKind(const TStrings& strings, int itemIndex);
-TDateConditionKind GetDateConditionKind(const TStrings& strings, int itemIndex);
+void FillTextConditionKindList(TStrings& AStrings);
+void FillDateConditionKindList(TStrings& AStrings);
+void FillConditionKindList(TFieldDataKind AFieldDataKind, TStrings& AStrings);
+int IndexOfTextConditionKind(const TStrings& AStrings, TTextConditionKind AKind);
+int IndexOfDateConditionKind(const TStrings& AStrings, TDateConditionKind AKind);
+TTextConditionKind GetTextConditionKind(const TStrings& AStrings, int AItemIndex);
+TDateConditionKind GetDateConditionKind(const TStrings& AStrings, int AItemIndex);
 
 // Each group's display name carrying the group's index in the array.
-void FillFindFieldList(const TFindFieldInfoDynArray& findFieldInfos, TStrings& strings);
-int GetFindFieldInfoIndex(const TStrings& strings, int itemIndex);
-void AddFindFieldInfoToArray(TFindFieldInfoDynArray& array, const QString& displayName, const QString& fieldName);
+void FillFindFieldList(const TFindFieldInfoDynArray& AFindFieldInfos, TStrings& AStrings);
+int GetFindFieldInfoIndex(const TStrings& AStrings, int AItemIndex);
+void AddFindFieldInfoToArray(TFindFieldInfoDynArray& AArray, const QString& ADisplayName, const QString& AFieldName);
 
 }  // namespace TFindUtils

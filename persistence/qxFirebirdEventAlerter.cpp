@@ -2,41 +2,41 @@
 
 #include "qxFbEvents.h"
 
-TFirebirdEventAlerter::TFirebirdEventAlerter(TFbDatabase& database)
-    : FDatabase(database), FFIBEventAlerter(std::make_unique<TFbEventListener>(database))
+TFirebirdEventAlerter::TFirebirdEventAlerter(TFbDatabase& ADatabase)
+    : FDatabase(ADatabase), FFIBEventAlerter(std::make_unique<TFbEventListener>(ADatabase))
 {
-    FFIBEventAlerter->OnEvent = [this](const QString& name, int) { Alert(name); };
+    FFIBEventAlerter->OnEvent = [this](const QString& AName, int) { Alert(AName); };
 }
 
 TFirebirdEventAlerter::~TFirebirdEventAlerter() = default;
 
-void TFirebirdEventAlerter::RegisterEvents(const QStringList& eventNames, const TqxProc& handler)
+void TFirebirdEventAlerter::RegisterEvents(const QStringList& AEventNames, const TqxProc& AHandler)
 {
     bool added = false;
-    for (const QString& name : eventNames) {
+    for (const QString& name : AEventNames) {
         const auto [it, isNew] = FEventNames.try_emplace(name.toUpper());
         if (isNew) {
             FNameOrder << name;
             added = true;
         }
-        it->second.Add(handler);
+        it->second.Add(AHandler);
     }
     if (added)
         UpdateListener();
 }
 
-void TFirebirdEventAlerter::UnregisterEvents(const QStringList& eventNames, const TqxProc& handler)
+void TFirebirdEventAlerter::UnregisterEvents(const QStringList& AEventNames, const TqxProc& AHandler)
 {
     bool removed = false;
-    for (const QString& name : eventNames) {
+    for (const QString& name : AEventNames) {
         const QString key = name.toUpper();
         auto it = FEventNames.find(key);
         if (it == FEventNames.end())
             continue;
-        it->second.Remove(handler);
+        it->second.Remove(AHandler);
         if (it->second.Count() == 0) {
             FEventNames.erase(it);
-            FNameOrder.removeIf([&](const QString& n) { return n.toUpper() == key; });
+            FNameOrder.removeIf([&](const QString& AN) { return AN.toUpper() == key; });
             removed = true;
         }
     }
@@ -64,9 +64,9 @@ void TFirebirdEventAlerter::Attach()
     FFIBEventAlerter->Reattach();
 }
 
-void TFirebirdEventAlerter::Alert(const QString& eventName)
+void TFirebirdEventAlerter::Alert(const QString& AEventName)
 {
-    auto it = FEventNames.find(eventName.toUpper());
+    auto it = FEventNames.find(AEventName.toUpper());
     if (it == FEventNames.end())
         return;
     // A handler may unregister itself or others meanwhile.

@@ -13,13 +13,13 @@ class TFbEventListener;
 
 class TFirebirdEventAlerter : public IDBEventAlerter {
 public:
-    explicit TFirebirdEventAlerter(TFbDatabase& database);
+    explicit TFirebirdEventAlerter(TFbDatabase& ADatabase);
     ~TFirebirdEventAlerter() override;
 
     // A handler registered twice for a name is called twice.
-    void RegisterEvents(const QStringList& eventNames, const TqxProc& handler) override;
+    void RegisterEvents(const QStringList& AEventNames, const TqxProc& AHandler) override;
     // Removes one registration of the handler per name; unknown names are ignored.
-    void UnregisterEvents(const QStringList& eventNames, const TqxProc& handler) override;
+    void UnregisterEvents(const QStringList& AEventNames, const TqxProc& AHandler) override;
 
     // The names registered with the server now.
     QStringList RegisteredEvents() const;
@@ -28,7 +28,7 @@ public:
     void Attach();
 
 private:
-    void Alert(const QString& eventName);
+    void Alert(const QString& AEventName);
     void UpdateListener();
 
     TFbDatabase& FDatabase;

@@ -5,8 +5,8 @@
 #include "qxFbClient.h"
 #include "qxFbServices.h"
 
-TFirebirdUserManager::TFirebirdUserManager(TqxFIBConnection& connection)
-    : FConnection(connection), FSecurityService(std::make_unique<TFbServices>()), FPassword(connection.Password())
+TFirebirdUserManager::TFirebirdUserManager(TqxFIBConnection& AConnection)
+    : FConnection(AConnection), FSecurityService(std::make_unique<TFbServices>()), FPassword(AConnection.Password())
 {
     EnsureActive();
     FSecurityService->Users();
@@ -29,46 +29,46 @@ void TFirebirdUserManager::EnsureActive()
         FSecurityService->Attach(ServerName(), FConnection.UserName(), FPassword);
 }
 
-void TFirebirdUserManager::AddUser(const QString& userName, const QString& password, const QString& firstName,
-                                   const QString& middleName, const QString& lastName)
+void TFirebirdUserManager::AddUser(const QString& AUserName, const QString& APassword, const QString& AFirstName,
+                                   const QString& AMiddleName, const QString& ALastName)
 {
     EnsureActive();
-    FSecurityService->AddUser({userName, firstName, middleName, lastName}, password);
+    FSecurityService->AddUser({AUserName, AFirstName, AMiddleName, ALastName}, APassword);
 }
 
-void TFirebirdUserManager::ModifyUser(const QString& userName, const QString& firstName, const QString& middleName,
-                                      const QString& lastName)
+void TFirebirdUserManager::ModifyUser(const QString& AUserName, const QString& AFirstName, const QString& AMiddleName,
+                                      const QString& ALastName)
 {
     EnsureActive();
-    FSecurityService->ModifyUser({userName, firstName, middleName, lastName});
+    FSecurityService->ModifyUser({AUserName, AFirstName, AMiddleName, ALastName});
 }
 
-void TFirebirdUserManager::ChangePassword(const QString& userName, const QString& password)
+void TFirebirdUserManager::ChangePassword(const QString& AUserName, const QString& APassword)
 {
     EnsureActive();
-    FSecurityService->ChangePassword(userName, password);
-    if (userName.compare(FConnection.UserName(), Qt::CaseInsensitive) == 0) {
+    FSecurityService->ChangePassword(AUserName, APassword);
+    if (AUserName.compare(FConnection.UserName(), Qt::CaseInsensitive) == 0) {
         // Later calls log in with the new password.
-        FConnection.SetPassword(password);
-        FPassword = password;
+        FConnection.SetPassword(APassword);
+        FPassword = APassword;
         FSecurityService->Detach();
         EnsureActive();
     }
 }
 
-void TFirebirdUserManager::DeleteUser(const QString& userName)
+void TFirebirdUserManager::DeleteUser(const QString& AUserName)
 {
     EnsureActive();
-    FSecurityService->DeleteUser(userName);
+    FSecurityService->DeleteUser(AUserName);
 }
 
-void TFirebirdUserManager::GetUser(const QString& userName, TDBUserInfo& info)
+void TFirebirdUserManager::GetUser(const QString& AUserName, TDBUserInfo& AInfo)
 {
     EnsureActive();
-    info = TDBUserInfo();
-    for (const TFbUserInfo& user : FSecurityService->Users(userName))
-        if (user.UserName.compare(userName, Qt::CaseInsensitive) == 0) {
-            info = {user.UserName, user.FirstName, user.MiddleName, user.LastName};
+    AInfo = TDBUserInfo();
+    for (const TFbUserInfo& user : FSecurityService->Users(AUserName))
+        if (user.UserName.compare(AUserName, Qt::CaseInsensitive) == 0) {
+            AInfo = {user.UserName, user.FirstName, user.MiddleName, user.LastName};
             return;
         }
 }
@@ -82,11 +82,11 @@ TDBUserInfoDynArray TFirebirdUserManager::GetUsers()
     return users;
 }
 
-bool TFirebirdUserManager::UserExists(const QString& userName)
+bool TFirebirdUserManager::UserExists(const QString& AUserName)
 {
     EnsureActive();
-    for (const TFbUserInfo& user : FSecurityService->Users(userName))
-        if (user.UserName.compare(userName, Qt::CaseInsensitive) == 0)
+    for (const TFbUserInfo& user : FSecurityService->Users(AUserName))
+        if (user.UserName.compare(AUserName, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

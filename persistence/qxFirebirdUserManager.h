@@ -13,19 +13,19 @@ class TFirebirdUserManager : public IDBUserManager {
 public:
     // Logs in to the services interface with the connection's user and password; fails with the client's error
     // when the interface cannot be reached.
-    explicit TFirebirdUserManager(TqxFIBConnection& connection);
+    explicit TFirebirdUserManager(TqxFIBConnection& AConnection);
     ~TFirebirdUserManager() override;
 
-    void AddUser(const QString& userName, const QString& password, const QString& firstName,
-                 const QString& middleName, const QString& lastName) override;
-    void ModifyUser(const QString& userName, const QString& firstName, const QString& middleName,
-                    const QString& lastName) override;
+    void AddUser(const QString& AUserName, const QString& APassword, const QString& AFirstName,
+                 const QString& AMiddleName, const QString& ALastName) override;
+    void ModifyUser(const QString& AUserName, const QString& AFirstName, const QString& AMiddleName,
+                    const QString& ALastName) override;
     // Changing the logged-in user's own password logs in to the services interface again with the new one.
-    void ChangePassword(const QString& userName, const QString& password) override;
-    void DeleteUser(const QString& userName) override;
-    void GetUser(const QString& userName, TDBUserInfo& info) override;
+    void ChangePassword(const QString& AUserName, const QString& APassword) override;
+    void DeleteUser(const QString& AUserName) override;
+    void GetUser(const QString& AUserName, TDBUserInfo& AInfo) override;
     TDBUserInfoDynArray GetUsers() override;
-    bool UserExists(const QString& userName) override;
+    bool UserExists(const QString& AUserName) override;
     QStringList GetConnectedUserNames() override;
 
 private:

@@ -11,16 +11,16 @@ namespace {
 
 // Posts the record's values into the row being appended or edited. The row came from the database: nothing of it
 // waits to be written.
-void PostStoredRow(TDomainObject& AObject, TqxDataSet& ds)
+void PostStoredRow(TDomainObject& AObject, TqxDataSet& ADs)
 {
     try {
-        TDataSetUtils::CopyDataSetValues(AObject.DataHolder()->DataSet(), ds);
-        ds.Post();
+        TDataSetUtils::CopyDataSetValues(AObject.DataHolder()->DataSet(), ADs);
+        ADs.Post();
     } catch (...) {
-        ds.Cancel();
+        ADs.Cancel();
         throw;
     }
-    ds.MarkRowStored();
+    ADs.MarkRowStored();
 }
 
 }  // namespace
@@ -434,11 +434,11 @@ void TLiveDomainDataSet::RemoveOnAddedNewObject(const TAddedNewObjectEvent& AOnA
     FOnAddedNewObjectListeners.Remove(AOnAddedNewObject);
 }
 
-void TLiveDomainDataSet::SetAlwaysReadOnly(bool V)
+void TLiveDomainDataSet::SetAlwaysReadOnly(bool AV)
 {
-    if (V == FAlwaysReadOnly)
+    if (AV == FAlwaysReadOnly)
         return;
-    FAlwaysReadOnly = V;
+    FAlwaysReadOnly = AV;
     for (const auto& f : DataSet().Fields())
-        f->SetReadOnly(V);
+        f->SetReadOnly(AV);
 }

@@ -34,9 +34,9 @@ public:
     void RemoveOnAddedNewObject(const TAddedNewObjectEvent& AOnAddedNewObject);
 
     bool AlwaysReadOnly() const { return FAlwaysReadOnly; }
-    void SetAlwaysReadOnly(bool V);
+    void SetAlwaysReadOnly(bool AV);
     bool AutoSave() const { return FAutoSave; }
-    void SetAutoSave(bool V) { FAutoSave = V; }
+    void SetAutoSave(bool AV) { FAutoSave = AV; }
 
     void DomainInserted(TDomainObject* AObject) override;
     void DomainUpdated(TDomainObject* AObject) override;

@@ -10,47 +10,47 @@
 namespace TOtherUserDeletedRecordMgr {
 
 namespace {
-bool RowCountsAsPresent(IDataSetSource& rows, const QString& deletedFlagFieldName)
+bool RowCountsAsPresent(IDataSetSource& ARows, const QString& ADeletedFlagFieldName)
 {
-    return deletedFlagFieldName.isEmpty() || !rows.FieldByName(deletedFlagFieldName).AsBoolean();
+    return ADeletedFlagFieldName.isEmpty() || !ARows.FieldByName(ADeletedFlagFieldName).AsBoolean();
 }
 }  // namespace
 
-QList<int> GetDeletedByOtherUserRecordIDs(TqxConnectionBase& conn, const QString& tableName, const QList<int>& keys,
-                                          const QString& keyFieldName, const QString& deletedFlagFieldName)
+QList<int> GetDeletedByOtherUserRecordIDs(TqxConnectionBase& AConn, const QString& ATableName, const QList<int>& AKeys,
+                                          const QString& AKeyFieldName, const QString& ADeletedFlagFieldName)
 {
-    if (keys.isEmpty())
+    if (AKeys.isEmpty())
         return {};
-    QString columns = keyFieldName;
-    if (!deletedFlagFieldName.isEmpty())
-        columns += QStringLiteral(", ") + deletedFlagFieldName;
+    QString columns = AKeyFieldName;
+    if (!ADeletedFlagFieldName.isEmpty())
+        columns += QStringLiteral(", ") + ADeletedFlagFieldName;
     // The connection splits the list into IN lists the engine accepts.
     const QString pattern =
-        Format(QStringLiteral("SELECT %2:s FROM %0:s WHERE %1:s IN ("), {tableName, keyFieldName, columns}) +
+        Format(QStringLiteral("SELECT %2:s FROM %0:s WHERE %1:s IN ("), {ATableName, AKeyFieldName, columns}) +
         QStringLiteral("%s)");
     IDataSetSourcePtr rows =
-        conn.ExecuteQueryForKeys(pattern, keys, dstReader, conn.EmptySelectSQL(tableName, columns));
+        AConn.ExecuteQueryForKeys(pattern, AKeys, dstReader, AConn.EmptySelectSQL(ATableName, columns));
     QSet<int> present;
     for (; !rows->Eof(); rows->Next())
-        if (RowCountsAsPresent(*rows, deletedFlagFieldName))
-            present.insert(rows->FieldByName(keyFieldName).AsInteger());
+        if (RowCountsAsPresent(*rows, ADeletedFlagFieldName))
+            present.insert(rows->FieldByName(AKeyFieldName).AsInteger());
     QList<int> result;
-    for (int key : keys)
+    for (int key : AKeys)
         if (key != TqxUtils::InvalidID && !present.contains(key))
             result << key;
     return result;
 }
 
-bool RecordHasDeletedByOtherUser(TqxConnectionBase& conn, const QString& tableName, int key,
-                                 const QString& keyFieldName, const QString& deletedFlagFieldName)
+bool RecordHasDeletedByOtherUser(TqxConnectionBase& AConn, const QString& ATableName, int AKey,
+                                 const QString& AKeyFieldName, const QString& ADeletedFlagFieldName)
 {
-    if (key == TqxUtils::InvalidID)
+    if (AKey == TqxUtils::InvalidID)
         return false;
-    IDataSetSourcePtr row = conn.ExecuteReader(
-        Format(QStringLiteral("SELECT * FROM %s WHERE %s = %d"), {tableName, keyFieldName, key}));
+    IDataSetSourcePtr row = AConn.ExecuteReader(
+        Format(QStringLiteral("SELECT * FROM %s WHERE %s = %d"), {ATableName, AKeyFieldName, AKey}));
     if (row->Eof())
         return true;
-    return !RowCountsAsPresent(*row, deletedFlagFieldName);
+    return !RowCountsAsPresent(*row, ADeletedFlagFieldName);
 }
 
 void ShowInfoOfRecordHasDeletedByOtherUser()

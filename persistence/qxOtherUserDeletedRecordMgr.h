@@ -10,11 +10,11 @@
 namespace TOtherUserDeletedRecordMgr {
 
 // The keys of the list, in list order, that name no present row; the null identifier is never reported.
-QList<int> GetDeletedByOtherUserRecordIDs(TqxConnectionBase& conn, const QString& tableName, const QList<int>& keys,
-                                          const QString& keyFieldName, const QString& deletedFlagFieldName = {});
+QList<int> GetDeletedByOtherUserRecordIDs(TqxConnectionBase& AConn, const QString& ATableName, const QList<int>& AKeys,
+                                          const QString& AKeyFieldName, const QString& ADeletedFlagFieldName = {});
 // False for the null identifier.
-bool RecordHasDeletedByOtherUser(TqxConnectionBase& conn, const QString& tableName, int key,
-                                 const QString& keyFieldName, const QString& deletedFlagFieldName = {});
+bool RecordHasDeletedByOtherUser(TqxConnectionBase& AConn, const QString& ATableName, int AKey,
+                                 const QString& AKeyFieldName, const QString& ADeletedFlagFieldName = {});
 void ShowInfoOfRecordHasDeletedByOtherUser();
 void ShowInfoOfSomeRecordsHasDeletedByOtherUser();
 

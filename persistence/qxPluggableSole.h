@@ -11,18 +11,18 @@ class TqxPluggableSole {
 public:
     using TFactory = std::function<std::unique_ptr<TBase>()>;
 
-    void Register(TFactory factory)
+    void Register(TFactory AFactory)
     {
         std::unique_ptr<TBase> old;
         std::lock_guard guard(FLock);
         old = std::move(FInstance);
-        FFactory = std::move(factory);
+        FFactory = std::move(AFactory);
     }
     // The instance, made first when `create` allows and a factory is registered; else null.
-    TBase* Get(bool create)
+    TBase* Get(bool ACreate)
     {
         std::lock_guard guard(FLock);
-        if (!FInstance && create && FFactory)
+        if (!FInstance && ACreate && FFactory)
             FInstance = FFactory();
         return FInstance.get();
     }

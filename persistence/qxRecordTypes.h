@@ -7,9 +7,9 @@
 #include <QVariant>
 
 // A column value that stands for NULL: an invalid or a null variant.
-inline bool IsNullValue(const QVariant& value)
+inline bool IsNullValue(const QVariant& AValue)
 {
-    return !value.isValid() || value.isNull();
+    return !AValue.isValid() || AValue.isNull();
 }
 
 class IRecordGettable {
@@ -21,7 +21,7 @@ public:
     // The null identifier for a record not yet stored.
     virtual int GetKey() const = 0;
     // An invalid QVariant for a NULL column.
-    virtual void GetFieldValue(const QString& fieldName, QVariant& value) const = 0;
+    virtual void GetFieldValue(const QString& AFieldName, QVariant& AValue) const = 0;
 
 protected:
     ~IRecordGettable() = default;
@@ -32,8 +32,8 @@ public:
     // True when some other record holds these column values. fieldNames are ";"-joined; fieldValues is the one
     // value for one column, else a QVariantList with one value per column in that order. The record whose key is
     // `key`, and `object` itself, never count.
-    virtual bool RecordExists(const QString& fieldNames, const QVariant& fieldValues, int key,
-                              const IRecordGettable* object) = 0;
+    virtual bool RecordExists(const QString& AFieldNames, const QVariant& AFieldValues, int AKey,
+                              const IRecordGettable* AObject) = 0;
 
 protected:
     ~IRecordFindable() = default;

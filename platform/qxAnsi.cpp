@@ -21,17 +21,17 @@ QString& CurrentName()
 }
 
 // Converts with iconv; an unconvertible input unit is replaced by `replacement` and skipped.
-QByteArray Convert(const char* to, const char* from, const QByteArray& input, int unitSize,
-                   const QByteArray& replacement)
+QByteArray Convert(const char* ATo, const char* AFrom, const QByteArray& AInput, int AUnitSize,
+                   const QByteArray& AReplacement)
 {
-    iconv_t cd = iconv_open(to, from);
+    iconv_t cd = iconv_open(ATo, AFrom);
     if (cd == iconv_t(-1))
-        throw EConvertError(QStringLiteral("Unknown code page: %1").arg(QString::fromLatin1(from)));
+        throw EConvertError(QStringLiteral("Unknown code page: %1").arg(QString::fromLatin1(AFrom)));
     QByteArray out;
-    out.reserve(input.size() * 2 + 8);
+    out.reserve(AInput.size() * 2 + 8);
     char buffer[4096];
-    char* in = const_cast<char*>(input.constData());
-    size_t inLeft = size_t(input.size());
+    char* in = const_cast<char*>(AInput.constData());
+    size_t inLeft = size_t(AInput.size());
     while (inLeft > 0) {
         char* outPtr = buffer;
         size_t outLeft = sizeof(buffer);
@@ -41,8 +41,8 @@ QByteArray Convert(const char* to, const char* from, const QByteArray& input, in
             if (errno == E2BIG)
                 continue;
             // EILSEQ or EINVAL: replace one unit and go on.
-            out.append(replacement);
-            const size_t skip = std::min(inLeft, size_t(unitSize));
+            out.append(AReplacement);
+            const size_t skip = std::min(inLeft, size_t(AUnitSize));
             in += skip;
             inLeft -= skip;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -64,37 +64,37 @@ QString TAnsiCodePage::Name()
     return CurrentName();
 }
 
-void TAnsiCodePage::SetName(const QString& iconvName)
+void TAnsiCodePage::SetName(const QString& AIconvName)
 {
-    const QByteArray n = iconvName.toLatin1();
+    const QByteArray n = AIconvName.toLatin1();
     iconv_t cd = iconv_open("UTF-16LE", n.constData());
     if (cd == iconv_t(-1))
-        throw EConvertError(QStringLiteral("Unknown code page: %1").arg(iconvName));
+        throw EConvertError(QStringLiteral("Unknown code page: %1").arg(AIconvName));
     iconv_close(cd);
     std::lock_guard<std::mutex> lock(Lock());
-    CurrentName() = iconvName;
+    CurrentName() = AIconvName;
 }
 
-QString TAnsiCodePage::NameForLanguage(const QString& languageName)
+QString TAnsiCodePage::NameForLanguage(const QString& ALanguageName)
 {
-    return languageName.contains(QStringLiteral("Chinese"), Qt::CaseInsensitive) ? QStringLiteral("GBK")
+    return ALanguageName.contains(QStringLiteral("Chinese"), Qt::CaseInsensitive) ? QStringLiteral("GBK")
                                                                                  : QStringLiteral("WINDOWS-1252");
 }
 
-QByteArray TAnsiCodePage::FromUnicode(const QString& text)
+QByteArray TAnsiCodePage::FromUnicode(const QString& AText)
 {
-    if (text.isEmpty())
+    if (AText.isEmpty())
         return {};
-    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QByteArray utf16(reinterpret_cast<const char*>(AText.utf16()), AText.size() * 2);
     const QByteArray name = Name().toLatin1();
     return Convert(name.constData(), "UTF-16LE", utf16, 2, QByteArray("?"));
 }
 
-QString TAnsiCodePage::ToUnicode(const QByteArray& bytes)
+QString TAnsiCodePage::ToUnicode(const QByteArray& ABytes)
 {
-    if (bytes.isEmpty())
+    if (ABytes.isEmpty())
         return {};
     const QByteArray name = Name().toLatin1();
-    const QByteArray utf16 = Convert("UTF-16LE", name.constData(), bytes, 1, QByteArray("?\0", 2));
+    const QByteArray utf16 = Convert("UTF-16LE", name.constData(), ABytes, 1, QByteArray("?\0", 2));
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }

@@ -10,10 +10,10 @@ public:
     // iconv's name of the code page, "WINDOWS-1252" unless changed.
     static QString Name();
     // Throws EConvertError when iconv does not know the name; the setting stays as it was.
-    static void SetName(const QString& iconvName);
+    static void SetName(const QString& AIconvName);
     // The code page that goes with a user-interface language: GBK for Chinese, Windows-1252 otherwise.
-    static QString NameForLanguage(const QString& languageName);
+    static QString NameForLanguage(const QString& ALanguageName);
 
-    static QByteArray FromUnicode(const QString& text);
-    static QString ToUnicode(const QByteArray& bytes);
+    static QByteArray FromUnicode(const QString& AText);
+    static QString ToUnicode(const QByteArray& ABytes);
 };

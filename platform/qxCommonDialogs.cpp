@@ -7,10 +7,10 @@
 #include <QRegularExpression>
 #include <QWidget>
 
-QStringList FilterToNameFilters(const QString& filter)
+QStringList FilterToNameFilters(const QString& AFilter)
 {
     QStringList result;
-    const QStringList parts = filter.split(QLatin1Char('|'));
+    const QStringList parts = AFilter.split(QLatin1Char('|'));
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i].trimmed();
         QStringList patterns;
@@ -42,12 +42,12 @@ QWidget* TCommonDialog::DefaultParentWindow() const
     return QApplication::activeWindow();
 }
 
-int TCommonDialog::RunModal(QDialog& dialog)
+int TCommonDialog::RunModal(QDialog& ADialog)
 {
     if (!Title.isEmpty())
-        dialog.setWindowTitle(Title);
-    FHandle = &dialog;
-    const int result = dialog.exec();
+        ADialog.setWindowTitle(Title);
+    FHandle = &ADialog;
+    const int result = ADialog.exec();
     FHandle = nullptr;
     return result;
 }

@@ -22,7 +22,7 @@ using TOpenOptions = QList<TOpenOption>;
 
 // "Description (*.a;*.b)|*.a;*.b|..." as Qt's name filters "Description (*.a *.b)"; "*.*" becomes "*", so a file
 // without an extension is listed as it was on the original system.
-QStringList FilterToNameFilters(const QString& filter);
+QStringList FilterToNameFilters(const QString& AFilter);
 
 class TCommonDialog : public QObject {
     Q_OBJECT
@@ -47,7 +47,7 @@ protected:
     // Shows one Qt dialog modally over the window and returns its result.
     virtual bool Run(QWidget* AParentWindow) = 0;
     // Runs a made Qt dialog modally, keeping it as the Handle while it shows.
-    int RunModal(QDialog& dialog);
+    int RunModal(QDialog& ADialog);
 
 private:
     QPointer<QObject> FOwner;

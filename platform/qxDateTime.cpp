@@ -13,36 +13,36 @@ namespace {
 constexpr int UnixDateDelta = 25569;  // 1970-01-01 as a TDateTime day
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
+std::int64_t DaysFromCivil(std::int64_t AY, unsigned AM, unsigned AD)
 {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    AY -= AM <= 2;
+    const std::int64_t era = (AY >= 0 ? AY : AY - 399) / 400;
+    const unsigned yoe = unsigned(AY - era * 400);
+    const unsigned doy = (153 * (AM + (AM > 2 ? -3 : 9)) + 2) / 5 + AD - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + std::int64_t(doe) - 719468;
 }
 
-void CivilFromDays(std::int64_t z, int& year, int& month, int& day)
+void CivilFromDays(std::int64_t AZ, int& AYear, int& AMonth, int& ADay)
 {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = unsigned(z - era * 146097);
+    AZ += 719468;
+    const std::int64_t era = (AZ >= 0 ? AZ : AZ - 146096) / 146097;
+    const unsigned doe = unsigned(AZ - era * 146097);
     const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
     const std::int64_t y = std::int64_t(yoe) + era * 400;
     const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
     const unsigned mp = (5 * doy + 2) / 153;
-    day = int(doy - (153 * mp + 2) / 5 + 1);
-    month = int(mp < 10 ? mp + 3 : mp - 9);
-    year = int(y + (month <= 2));
+    ADay = int(doy - (153 * mp + 2) / 5 + 1);
+    AMonth = int(mp < 10 ? mp + 3 : mp - 9);
+    AYear = int(y + (AMonth <= 2));
 }
 
 // The value as whole days and milliseconds of the day, rounded to the millisecond as the class library does.
-void Split(TDateTime value, std::int64_t& days, std::int64_t& msecs)
+void Split(TDateTime AValue, std::int64_t& ADays, std::int64_t& AMsecs)
 {
-    const std::int64_t total = std::llround(value * double(MSecsPerDay));
-    days = total / MSecsPerDay;
-    msecs = std::llabs(total) % MSecsPerDay;
+    const std::int64_t total = std::llround(AValue * double(MSecsPerDay));
+    ADays = total / MSecsPerDay;
+    AMsecs = std::llabs(total) % MSecsPerDay;
 }
 
 std::mutex& ClockLock()
@@ -59,123 +59,123 @@ std::function<TDateTime()>& NowProvider()
 
 }  // namespace
 
-bool IsLeapYear(int year)
+bool IsLeapYear(int AYear)
 {
-    return (year % 4 == 0) && ((year % 100 != 0) || (year % 400 == 0));
+    return (AYear % 4 == 0) && ((AYear % 100 != 0) || (AYear % 400 == 0));
 }
 
-int DaysInAMonth(int year, int month)
+int DaysInAMonth(int AYear, int AMonth)
 {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
+    if (AMonth < 1 || AMonth > 12)
         return 0;
-    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+    return AMonth == 2 && IsLeapYear(AYear) ? 29 : days[AMonth - 1];
 }
 
-bool TryEncodeDate(int year, int month, int day, TDateTime& result)
+bool TryEncodeDate(int AYear, int AMonth, int ADay, TDateTime& AResult)
 {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month))
+    if (AYear < 1 || AYear > 9999 || AMonth < 1 || AMonth > 12 || ADay < 1 || ADay > DaysInAMonth(AYear, AMonth))
         return false;
-    result = double(DaysFromCivil(year, unsigned(month), unsigned(day)) + UnixDateDelta);
+    AResult = double(DaysFromCivil(AYear, unsigned(AMonth), unsigned(ADay)) + UnixDateDelta);
     return true;
 }
 
-bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result)
+bool TryEncodeTime(int AHour, int AMin, int ASec, int AMsec, TDateTime& AResult)
 {
-    if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999) {
+    if (AHour < 0 || AHour > 23 || AMin < 0 || AMin > 59 || ASec < 0 || ASec > 59 || AMsec < 0 || AMsec > 999) {
         // The class library accepts exactly 24:00:00.000 as the end of the day.
-        if (!(hour == 24 && min == 0 && sec == 0 && msec == 0))
+        if (!(AHour == 24 && AMin == 0 && ASec == 0 && AMsec == 0))
             return false;
     }
-    result = double((hour * 3600000LL) + (min * 60000LL) + (sec * 1000LL) + msec) / double(MSecsPerDay);
+    AResult = double((AHour * 3600000LL) + (AMin * 60000LL) + (ASec * 1000LL) + AMsec) / double(MSecsPerDay);
     return true;
 }
 
-TDateTime EncodeDate(int year, int month, int day)
+TDateTime EncodeDate(int AYear, int AMonth, int ADay)
 {
     TDateTime r = 0;
-    if (!TryEncodeDate(year, month, day, r))
+    if (!TryEncodeDate(AYear, AMonth, ADay, r))
         throw EConvertError(QStringLiteral("Invalid argument to date encode"));
     return r;
 }
 
-TDateTime EncodeTime(int hour, int min, int sec, int msec)
+TDateTime EncodeTime(int AHour, int AMin, int ASec, int AMsec)
 {
     TDateTime r = 0;
-    if (!TryEncodeTime(hour, min, sec, msec, r))
+    if (!TryEncodeTime(AHour, AMin, ASec, AMsec, r))
         throw EConvertError(QStringLiteral("Invalid argument to time encode"));
     return r;
 }
 
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec)
+TDateTime EncodeDateTime(int AYear, int AMonth, int ADay, int AHour, int AMin, int ASec, int AMsec)
 {
-    const TDateTime d = EncodeDate(year, month, day);
-    const TDateTime t = EncodeTime(hour, min, sec, msec);
+    const TDateTime d = EncodeDate(AYear, AMonth, ADay);
+    const TDateTime t = EncodeTime(AHour, AMin, ASec, AMsec);
     return d >= 0 ? d + t : d - t;
 }
 
-void DecodeDate(TDateTime value, int& year, int& month, int& day)
+void DecodeDate(TDateTime AValue, int& AYear, int& AMonth, int& ADay)
 {
     std::int64_t days, msecs;
-    Split(value, days, msecs);
-    CivilFromDays(days - UnixDateDelta, year, month, day);
+    Split(AValue, days, msecs);
+    CivilFromDays(days - UnixDateDelta, AYear, AMonth, ADay);
 }
 
-void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec)
+void DecodeTime(TDateTime AValue, int& AHour, int& AMin, int& ASec, int& AMsec)
 {
     std::int64_t days, msecs;
-    Split(value, days, msecs);
-    hour = int(msecs / 3600000);
-    min = int(msecs / 60000 % 60);
-    sec = int(msecs / 1000 % 60);
-    msec = int(msecs % 1000);
+    Split(AValue, days, msecs);
+    AHour = int(msecs / 3600000);
+    AMin = int(msecs / 60000 % 60);
+    ASec = int(msecs / 1000 % 60);
+    AMsec = int(msecs % 1000);
 }
 
-void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min, int& sec, int& msec)
+void DecodeDateTime(TDateTime AValue, int& AYear, int& AMonth, int& ADay, int& AHour, int& AMin, int& ASec, int& AMsec)
 {
-    DecodeDate(value, year, month, day);
-    DecodeTime(value, hour, min, sec, msec);
+    DecodeDate(AValue, AYear, AMonth, ADay);
+    DecodeTime(AValue, AHour, AMin, ASec, AMsec);
 }
 
-int YearOf(TDateTime value)
+int YearOf(TDateTime AValue)
 {
     int y, m, d;
-    DecodeDate(value, y, m, d);
+    DecodeDate(AValue, y, m, d);
     return y;
 }
 
-int MonthOf(TDateTime value)
+int MonthOf(TDateTime AValue)
 {
     int y, m, d;
-    DecodeDate(value, y, m, d);
+    DecodeDate(AValue, y, m, d);
     return m;
 }
 
-int DayOf(TDateTime value)
+int DayOf(TDateTime AValue)
 {
     int y, m, d;
-    DecodeDate(value, y, m, d);
+    DecodeDate(AValue, y, m, d);
     return d;
 }
 
-int HourOf(TDateTime value)
+int HourOf(TDateTime AValue)
 {
     int h, n, s, z;
-    DecodeTime(value, h, n, s, z);
+    DecodeTime(AValue, h, n, s, z);
     return h;
 }
 
-int MinuteOf(TDateTime value)
+int MinuteOf(TDateTime AValue)
 {
     int h, n, s, z;
-    DecodeTime(value, h, n, s, z);
+    DecodeTime(AValue, h, n, s, z);
     return n;
 }
 
-int DayOfWeek(TDateTime value)
+int DayOfWeek(TDateTime AValue)
 {
     std::int64_t days, msecs;
-    Split(value, days, msecs);
+    Split(AValue, days, msecs);
     // 1899-12-30 was a Saturday (7).
     std::int64_t r = (days + 6) % 7;
     if (r < 0)
@@ -183,35 +183,35 @@ int DayOfWeek(TDateTime value)
     return int(r) + 1;
 }
 
-int DayOfTheWeek(TDateTime value)
+int DayOfTheWeek(TDateTime AValue)
 {
-    const int d = DayOfWeek(value);
+    const int d = DayOfWeek(AValue);
     return d == 1 ? 7 : d - 1;
 }
 
-TDateTime IncMonth(TDateTime value, int months)
+TDateTime IncMonth(TDateTime AValue, int AMonths)
 {
     int y, m, d;
-    DecodeDate(value, y, m, d);
-    int total = y * 12 + (m - 1) + months;
+    DecodeDate(AValue, y, m, d);
+    int total = y * 12 + (m - 1) + AMonths;
     int ny = total / 12;
     int nm = total % 12 + 1;
     const int nd = std::min(d, DaysInAMonth(ny, nm));
     TDateTime r = 0;
     if (!TryEncodeDate(ny, nm, nd, r))
         throw EConvertError(QStringLiteral("Invalid argument to date encode"));
-    const double t = TimePart(value);
+    const double t = TimePart(AValue);
     return r >= 0 ? r + t : r - t;
 }
 
-double DatePart(TDateTime value)
+double DatePart(TDateTime AValue)
 {
-    return std::trunc(value);
+    return std::trunc(AValue);
 }
 
-double TimePart(TDateTime value)
+double TimePart(TDateTime AValue)
 {
-    const double a = std::fabs(value);
+    const double a = std::fabs(AValue);
     return a - std::trunc(a);
 }
 
@@ -230,51 +230,51 @@ TDateTime Date()
     return DatePart(Now());
 }
 
-void SetNowProvider(std::function<TDateTime()> provider)
+void SetNowProvider(std::function<TDateTime()> AProvider)
 {
     std::lock_guard<std::mutex> lock(ClockLock());
-    NowProvider() = std::move(provider);
+    NowProvider() = std::move(AProvider);
 }
 
-QDateTime DateTimeToQDateTime(TDateTime value)
+QDateTime DateTimeToQDateTime(TDateTime AValue)
 {
     int y, m, d, h, n, s, z;
-    DecodeDateTime(value, y, m, d, h, n, s, z);
+    DecodeDateTime(AValue, y, m, d, h, n, s, z);
     return QDateTime(QDate(y, m, d), QTime(h, n, s, z));
 }
 
-TDateTime QDateTimeToDateTime(const QDateTime& value)
+TDateTime QDateTimeToDateTime(const QDateTime& AValue)
 {
-    const QDate d = value.date();
-    const QTime t = value.time();
+    const QDate d = AValue.date();
+    const QTime t = AValue.time();
     const double day = double(DaysFromCivil(d.year(), unsigned(d.month()), unsigned(d.day())) + UnixDateDelta);
     const double time = t.msecsSinceStartOfDay() / double(MSecsPerDay);
     return day >= 0 ? day + time : day - time;
 }
 
-QDate DateTimeToQDate(TDateTime value)
+QDate DateTimeToQDate(TDateTime AValue)
 {
     int y, m, d;
-    DecodeDate(value, y, m, d);
+    DecodeDate(AValue, y, m, d);
     return QDate(y, m, d);
 }
 
-TDateTime QDateToDateTime(const QDate& value)
+TDateTime QDateToDateTime(const QDate& AValue)
 {
-    return double(DaysFromCivil(value.year(), unsigned(value.month()), unsigned(value.day())) + UnixDateDelta);
+    return double(DaysFromCivil(AValue.year(), unsigned(AValue.month()), unsigned(AValue.day())) + UnixDateDelta);
 }
 
-QString QtToDelphiDateFormat(const QString& qtFormat)
+QString QtToDelphiDateFormat(const QString& AQtFormat)
 {
     // Qt: d dd ddd dddd M MM MMM MMMM yy yyyy h hh H HH m mm s ss z zzz AP ap t; the class library uses m for
     // months and n for minutes.
     QString out;
-    for (qsizetype i = 0; i < qtFormat.size(); ++i) {
-        const QChar c = qtFormat[i];
+    for (qsizetype i = 0; i < AQtFormat.size(); ++i) {
+        const QChar c = AQtFormat[i];
         if (c == '\'') {
-            const qsizetype end = qtFormat.indexOf('\'', i + 1);
-            const qsizetype stop = end < 0 ? qtFormat.size() : end;
-            out += '"' + qtFormat.mid(i + 1, stop - i - 1) + '"';
+            const qsizetype end = AQtFormat.indexOf('\'', i + 1);
+            const qsizetype stop = end < 0 ? AQtFormat.size() : end;
+            out += '"' + AQtFormat.mid(i + 1, stop - i - 1) + '"';
             i = stop;
         } else if (c == 'M') {
             out += 'm';
@@ -283,7 +283,7 @@ QString QtToDelphiDateFormat(const QString& qtFormat)
         } else if (c == 'H') {
             out += 'h';
         } else if (c == 'A' || c == 'a') {
-            if (i + 1 < qtFormat.size() && (qtFormat[i + 1] == 'P' || qtFormat[i + 1] == 'p')) {
+            if (i + 1 < AQtFormat.size() && (AQtFormat[i + 1] == 'P' || AQtFormat[i + 1] == 'p')) {
                 out += QStringLiteral("ampm");
                 ++i;
             } else {
@@ -298,15 +298,15 @@ QString QtToDelphiDateFormat(const QString& qtFormat)
     return out.trimmed();
 }
 
-TFormatSettings TFormatSettings::FromLocale(const QLocale& locale)
+TFormatSettings TFormatSettings::FromLocale(const QLocale& ALocale)
 {
     TFormatSettings s;
-    s.DecimalSeparator = locale.decimalPoint().isEmpty() ? QChar('.') : locale.decimalPoint()[0];
-    s.ThousandSeparator = locale.groupSeparator().isEmpty() ? QChar(',') : locale.groupSeparator()[0];
-    s.ShortDateFormat = QtToDelphiDateFormat(locale.dateFormat(QLocale::ShortFormat));
-    s.LongDateFormat = QtToDelphiDateFormat(locale.dateFormat(QLocale::LongFormat));
-    s.ShortTimeFormat = QtToDelphiDateFormat(locale.timeFormat(QLocale::ShortFormat));
-    s.LongTimeFormat = QtToDelphiDateFormat(locale.timeFormat(QLocale::LongFormat));
+    s.DecimalSeparator = ALocale.decimalPoint().isEmpty() ? QChar('.') : ALocale.decimalPoint()[0];
+    s.ThousandSeparator = ALocale.groupSeparator().isEmpty() ? QChar(',') : ALocale.groupSeparator()[0];
+    s.ShortDateFormat = QtToDelphiDateFormat(ALocale.dateFormat(QLocale::ShortFormat));
+    s.LongDateFormat = QtToDelphiDateFormat(ALocale.dateFormat(QLocale::LongFormat));
+    s.ShortTimeFormat = QtToDelphiDateFormat(ALocale.timeFormat(QLocale::ShortFormat));
+    s.LongTimeFormat = QtToDelphiDateFormat(ALocale.timeFormat(QLocale::LongFormat));
     for (QChar c : s.ShortDateFormat)
         if (!c.isLetter()) {
             s.DateSeparator = c;
@@ -317,18 +317,18 @@ TFormatSettings TFormatSettings::FromLocale(const QLocale& locale)
             s.TimeSeparator = c;
             break;
         }
-    s.TimeAMString = locale.amText();
-    s.TimePMString = locale.pmText();
+    s.TimeAMString = ALocale.amText();
+    s.TimePMString = ALocale.pmText();
     for (int m = 1; m <= 12; ++m) {
-        s.ShortMonthNames << locale.monthName(m, QLocale::ShortFormat);
-        s.LongMonthNames << locale.monthName(m, QLocale::LongFormat);
+        s.ShortMonthNames << ALocale.monthName(m, QLocale::ShortFormat);
+        s.LongMonthNames << ALocale.monthName(m, QLocale::LongFormat);
     }
     for (int d = 0; d < 7; ++d) {
         const int qtDay = d == 0 ? 7 : d;  // Sunday first
-        s.ShortDayNames << locale.dayName(qtDay, QLocale::ShortFormat);
-        s.LongDayNames << locale.dayName(qtDay, QLocale::LongFormat);
+        s.ShortDayNames << ALocale.dayName(qtDay, QLocale::ShortFormat);
+        s.LongDayNames << ALocale.dayName(qtDay, QLocale::LongFormat);
     }
-    s.FirstDayOfWeek = int(locale.firstDayOfWeek());
+    s.FirstDayOfWeek = int(ALocale.firstDayOfWeek());
     return s;
 }
 
@@ -340,86 +340,86 @@ TFormatSettings& FormatSettings()
 
 namespace {
 
-QString Pad(int v, int width)
+QString Pad(int AV, int AWidth)
 {
-    return QString::number(v).rightJustified(width, '0');
+    return QString::number(AV).rightJustified(AWidth, '0');
 }
 
-void AppendFormat(QString& out, const QString& fmt, TDateTime value, const TFormatSettings& fs, int depth);
+void AppendFormat(QString& AOut, const QString& AFmt, TDateTime AValue, const TFormatSettings& AFs, int ADepth);
 
 // The class library's rule: after h or hh, m and mm mean minutes.
-void AppendFormat(QString& out, const QString& fmt, TDateTime value, const TFormatSettings& fs, int depth)
+void AppendFormat(QString& AOut, const QString& AFmt, TDateTime AValue, const TFormatSettings& AFs, int ADepth)
 {
-    if (depth > 2)
+    if (ADepth > 2)
         return;
     int y, mo, d, h, n, s, z;
-    DecodeDateTime(value, y, mo, d, h, n, s, z);
-    const qsizetype len = fmt.size();
+    DecodeDateTime(AValue, y, mo, d, h, n, s, z);
+    const qsizetype len = AFmt.size();
     bool lastWasHour = false;
     bool useAmPm = false;
     {
-        const QString low = fmt.toLower();
+        const QString low = AFmt.toLower();
         useAmPm = low.contains(QStringLiteral("am/pm")) || low.contains(QStringLiteral("a/p")) ||
                   low.contains(QStringLiteral("ampm"));
     }
-    auto count = [&](qsizetype i, QChar c) {
-        qsizetype k = i;
-        while (k < len && fmt[k].toLower() == c)
+    auto count = [&](qsizetype AI, QChar AC) {
+        qsizetype k = AI;
+        while (k < len && AFmt[k].toLower() == AC)
             ++k;
-        return k - i;
+        return k - AI;
     };
-    auto monthName = [&](const QStringList& names, int m) {
-        return m >= 1 && m <= names.size() ? names[m - 1] : QString::number(m);
+    auto monthName = [&](const QStringList& ANames, int AM) {
+        return AM >= 1 && AM <= ANames.size() ? ANames[AM - 1] : QString::number(AM);
     };
-    auto dayName = [&](const QStringList& names) {
-        const int dow = DayOfWeek(value);
-        return dow >= 1 && dow <= names.size() ? names[dow - 1] : QString();
+    auto dayName = [&](const QStringList& ANames) {
+        const int dow = DayOfWeek(AValue);
+        return dow >= 1 && dow <= ANames.size() ? ANames[dow - 1] : QString();
     };
     for (qsizetype i = 0; i < len;) {
-        const QChar c = fmt[i];
+        const QChar c = AFmt[i];
         const QChar lc = c.toLower();
         if (c == '"' || c == '\'') {
-            const qsizetype end = fmt.indexOf(c, i + 1);
+            const qsizetype end = AFmt.indexOf(c, i + 1);
             const qsizetype stop = end < 0 ? len : end;
-            out += fmt.mid(i + 1, stop - i - 1);
+            AOut += AFmt.mid(i + 1, stop - i - 1);
             i = stop + 1;
             continue;
         }
         if (lc == 'c') {
-            AppendFormat(out, fs.ShortDateFormat, value, fs, depth + 1);
-            if (TimePart(value) != 0) {
-                out += ' ';
-                AppendFormat(out, fs.LongTimeFormat, value, fs, depth + 1);
+            AppendFormat(AOut, AFs.ShortDateFormat, AValue, AFs, ADepth + 1);
+            if (TimePart(AValue) != 0) {
+                AOut += ' ';
+                AppendFormat(AOut, AFs.LongTimeFormat, AValue, AFs, ADepth + 1);
             }
             ++i;
             lastWasHour = false;
         } else if (lc == 'd') {
             const qsizetype k = count(i, 'd');
             switch (k) {
-            case 1: out += QString::number(d); break;
-            case 2: out += Pad(d, 2); break;
-            case 3: out += dayName(fs.ShortDayNames); break;
-            case 4: out += dayName(fs.LongDayNames); break;
-            case 5: AppendFormat(out, fs.ShortDateFormat, value, fs, depth + 1); break;
-            default: AppendFormat(out, fs.LongDateFormat, value, fs, depth + 1); break;
+            case 1: AOut += QString::number(d); break;
+            case 2: AOut += Pad(d, 2); break;
+            case 3: AOut += dayName(AFs.ShortDayNames); break;
+            case 4: AOut += dayName(AFs.LongDayNames); break;
+            case 5: AppendFormat(AOut, AFs.ShortDateFormat, AValue, AFs, ADepth + 1); break;
+            default: AppendFormat(AOut, AFs.LongDateFormat, AValue, AFs, ADepth + 1); break;
             }
             i += k;
             lastWasHour = false;
         } else if (lc == 'y') {
             const qsizetype k = count(i, 'y');
-            out += k <= 2 ? Pad(y % 100, 2) : Pad(y, 4);
+            AOut += k <= 2 ? Pad(y % 100, 2) : Pad(y, 4);
             i += k;
             lastWasHour = false;
-        } else if (lc == 'm' && !(i + 3 < len && fmt.mid(i, 4).toLower() == QStringLiteral("ampm"))) {
+        } else if (lc == 'm' && !(i + 3 < len && AFmt.mid(i, 4).toLower() == QStringLiteral("ampm"))) {
             const qsizetype k = count(i, 'm');
             if (lastWasHour && k <= 2) {
-                out += k == 1 ? QString::number(n) : Pad(n, 2);
+                AOut += k == 1 ? QString::number(n) : Pad(n, 2);
             } else {
                 switch (k) {
-                case 1: out += QString::number(mo); break;
-                case 2: out += Pad(mo, 2); break;
-                case 3: out += monthName(fs.ShortMonthNames, mo); break;
-                default: out += monthName(fs.LongMonthNames, mo); break;
+                case 1: AOut += QString::number(mo); break;
+                case 2: AOut += Pad(mo, 2); break;
+                case 3: AOut += monthName(AFs.ShortMonthNames, mo); break;
+                default: AOut += monthName(AFs.LongMonthNames, mo); break;
                 }
             }
             i += k;
@@ -432,50 +432,50 @@ void AppendFormat(QString& out, const QString& fmt, TDateTime value, const TForm
                 if (hh == 0)
                     hh = 12;
             }
-            out += k == 1 ? QString::number(hh) : Pad(hh, 2);
+            AOut += k == 1 ? QString::number(hh) : Pad(hh, 2);
             i += k;
             lastWasHour = true;
         } else if (lc == 'n') {
             const qsizetype k = count(i, 'n');
-            out += k == 1 ? QString::number(n) : Pad(n, 2);
+            AOut += k == 1 ? QString::number(n) : Pad(n, 2);
             i += k;
             lastWasHour = false;
         } else if (lc == 's') {
             const qsizetype k = count(i, 's');
-            out += k == 1 ? QString::number(s) : Pad(s, 2);
+            AOut += k == 1 ? QString::number(s) : Pad(s, 2);
             i += k;
             lastWasHour = false;
         } else if (lc == 'z') {
             const qsizetype k = count(i, 'z');
-            out += k == 1 ? QString::number(z) : Pad(z, 3);
+            AOut += k == 1 ? QString::number(z) : Pad(z, 3);
             i += k;
         } else if (lc == 't') {
             const qsizetype k = count(i, 't');
-            AppendFormat(out, k == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, value, fs, depth + 1);
+            AppendFormat(AOut, k == 1 ? AFs.ShortTimeFormat : AFs.LongTimeFormat, AValue, AFs, ADepth + 1);
             i += k;
         } else if (lc == 'a') {
-            const QString rest = fmt.mid(i).toLower();
+            const QString rest = AFmt.mid(i).toLower();
             if (rest.startsWith(QStringLiteral("am/pm"))) {
-                out += h < 12 ? fmt.mid(i, 2) : fmt.mid(i + 3, 2);
+                AOut += h < 12 ? AFmt.mid(i, 2) : AFmt.mid(i + 3, 2);
                 i += 5;
             } else if (rest.startsWith(QStringLiteral("a/p"))) {
-                out += h < 12 ? fmt.mid(i, 1) : fmt.mid(i + 2, 1);
+                AOut += h < 12 ? AFmt.mid(i, 1) : AFmt.mid(i + 2, 1);
                 i += 3;
             } else if (rest.startsWith(QStringLiteral("ampm"))) {
-                out += h < 12 ? fs.TimeAMString : fs.TimePMString;
+                AOut += h < 12 ? AFs.TimeAMString : AFs.TimePMString;
                 i += 4;
             } else {
-                out += c;
+                AOut += c;
                 ++i;
             }
         } else if (c == '/') {
-            out += fs.DateSeparator;
+            AOut += AFs.DateSeparator;
             ++i;
         } else if (c == ':') {
-            out += fs.TimeSeparator;
+            AOut += AFs.TimeSeparator;
             ++i;
         } else {
-            out += c;
+            AOut += c;
             ++i;
         }
     }
@@ -483,56 +483,56 @@ void AppendFormat(QString& out, const QString& fmt, TDateTime value, const TForm
 
 }  // namespace
 
-QString FormatDateTime(const QString& format, TDateTime value, const TFormatSettings& settings)
+QString FormatDateTime(const QString& AFormat, TDateTime AValue, const TFormatSettings& ASettings)
 {
     QString out;
-    AppendFormat(out, format.isEmpty() ? QStringLiteral("c") : format, value, settings, 0);
+    AppendFormat(out, AFormat.isEmpty() ? QStringLiteral("c") : AFormat, AValue, ASettings, 0);
     return out;
 }
 
-QString DateToStr(TDateTime value, const TFormatSettings& settings)
+QString DateToStr(TDateTime AValue, const TFormatSettings& ASettings)
 {
-    return FormatDateTime(settings.ShortDateFormat, value, settings);
+    return FormatDateTime(ASettings.ShortDateFormat, AValue, ASettings);
 }
 
-QString TimeToStr(TDateTime value, const TFormatSettings& settings)
+QString TimeToStr(TDateTime AValue, const TFormatSettings& ASettings)
 {
-    return FormatDateTime(settings.LongTimeFormat, value, settings);
+    return FormatDateTime(ASettings.LongTimeFormat, AValue, ASettings);
 }
 
-QString DateTimeToStr(TDateTime value, const TFormatSettings& settings)
+QString DateTimeToStr(TDateTime AValue, const TFormatSettings& ASettings)
 {
-    return FormatDateTime(QStringLiteral("c"), value, settings);
+    return FormatDateTime(QStringLiteral("c"), AValue, ASettings);
 }
 
 namespace {
 
 // Removes an AM or PM marker from either end of the text; -1 none, 0 AM, 1 PM.
-int TakeDayHalf(QString& text, const TFormatSettings& settings)
+int TakeDayHalf(QString& AText, const TFormatSettings& ASettings)
 {
-    const QString markers[2][2] = {{settings.TimeAMString, QStringLiteral("AM")},
-                                   {settings.TimePMString, QStringLiteral("PM")}};
+    const QString markers[2][2] = {{ASettings.TimeAMString, QStringLiteral("AM")},
+                                   {ASettings.TimePMString, QStringLiteral("PM")}};
     for (int half = 0; half < 2; ++half)
         for (const QString& marker : markers[half]) {
             if (marker.isEmpty())
                 continue;
-            if (text.endsWith(marker, Qt::CaseInsensitive)) {
-                text.chop(marker.size());
+            if (AText.endsWith(marker, Qt::CaseInsensitive)) {
+                AText.chop(marker.size());
                 return half;
             }
-            if (text.startsWith(marker, Qt::CaseInsensitive)) {
-                text.remove(0, marker.size());
+            if (AText.startsWith(marker, Qt::CaseInsensitive)) {
+                AText.remove(0, marker.size());
                 return half;
             }
         }
     return -1;
 }
 
-bool IsDigitsOnly(const QString& text)
+bool IsDigitsOnly(const QString& AText)
 {
-    if (text.isEmpty() || text.size() > 4)
+    if (AText.isEmpty() || AText.size() > 4)
         return false;
-    for (QChar c : text)
+    for (QChar c : AText)
         if (c < '0' || c > '9')
             return false;
     return true;
@@ -540,12 +540,12 @@ bool IsDigitsOnly(const QString& text)
 
 }  // namespace
 
-bool TryStrToTime(const QString& text, TDateTime& value, const TFormatSettings& settings)
+bool TryStrToTime(const QString& AText, TDateTime& AValue, const TFormatSettings& ASettings)
 {
-    QString rest = text.trimmed();
-    const int half = TakeDayHalf(rest, settings);
+    QString rest = AText.trimmed();
+    const int half = TakeDayHalf(rest, ASettings);
     rest = rest.trimmed();
-    QStringList parts = rest.split(settings.TimeSeparator);
+    QStringList parts = rest.split(ASettings.TimeSeparator);
     if (parts.size() > 3)
         return false;
     int msec = 0;
@@ -568,5 +568,5 @@ bool TryStrToTime(const QString& text, TDateTime& value, const TFormatSettings& 
             return false;
         hour = hour % 12 + (half == 1 ? 12 : 0);
     }
-    return TryEncodeTime(hour, numbers[1], numbers[2], msec, value);
+    return TryEncodeTime(hour, numbers[1], numbers[2], msec, AValue);
 }

@@ -42,64 +42,64 @@ struct TFormatSettings {
     int FirstWeekOfYear = 2;    // 0 January 1st, 1 first full week, 2 first four days
 
     // The settings of a Qt locale, its formats converted to the class library's notation.
-    static TFormatSettings FromLocale(const class QLocale& locale);
+    static TFormatSettings FromLocale(const class QLocale& ALocale);
 };
 
 // The process-wide settings, taken from the system locale on first use.
 TFormatSettings& FormatSettings();
 
 // Converts a Qt date/time format ("dd.MM.yyyy", "HH:mm") to the class library's notation ("dd.mm.yyyy", "hh:nn").
-QString QtToDelphiDateFormat(const QString& qtFormat);
+QString QtToDelphiDateFormat(const QString& AQtFormat);
 
-bool IsLeapYear(int year);
-int DaysInAMonth(int year, int month);
+bool IsLeapYear(int AYear);
+int DaysInAMonth(int AYear, int AMonth);
 
-bool TryEncodeDate(int year, int month, int day, TDateTime& result);
-bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result);
+bool TryEncodeDate(int AYear, int AMonth, int ADay, TDateTime& AResult);
+bool TryEncodeTime(int AHour, int AMin, int ASec, int AMsec, TDateTime& AResult);
 // Throw EConvertError for an impossible date or time.
-TDateTime EncodeDate(int year, int month, int day);
-TDateTime EncodeTime(int hour, int min, int sec, int msec);
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec);
+TDateTime EncodeDate(int AYear, int AMonth, int ADay);
+TDateTime EncodeTime(int AHour, int AMin, int ASec, int AMsec);
+TDateTime EncodeDateTime(int AYear, int AMonth, int ADay, int AHour, int AMin, int ASec, int AMsec);
 
-void DecodeDate(TDateTime value, int& year, int& month, int& day);
-void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
-void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min, int& sec, int& msec);
+void DecodeDate(TDateTime AValue, int& AYear, int& AMonth, int& ADay);
+void DecodeTime(TDateTime AValue, int& AHour, int& AMin, int& ASec, int& AMsec);
+void DecodeDateTime(TDateTime AValue, int& AYear, int& AMonth, int& ADay, int& AHour, int& AMin, int& ASec, int& AMsec);
 
-int YearOf(TDateTime value);
-int MonthOf(TDateTime value);
-int DayOf(TDateTime value);
-int HourOf(TDateTime value);
-int MinuteOf(TDateTime value);
+int YearOf(TDateTime AValue);
+int MonthOf(TDateTime AValue);
+int DayOf(TDateTime AValue);
+int HourOf(TDateTime AValue);
+int MinuteOf(TDateTime AValue);
 
 // 1 = Sunday ... 7 = Saturday, as the class library's DayOfWeek.
-int DayOfWeek(TDateTime value);
+int DayOfWeek(TDateTime AValue);
 // ISO: 1 = Monday ... 7 = Sunday.
-int DayOfTheWeek(TDateTime value);
+int DayOfTheWeek(TDateTime AValue);
 
 // The same day of the month `months` later, clipped to the last day of a shorter month; the time is kept.
-TDateTime IncMonth(TDateTime value, int months);
+TDateTime IncMonth(TDateTime AValue, int AMonths);
 
 // The whole day number (truncated toward zero) and the time of day (fraction of the absolute value).
-double DatePart(TDateTime value);
-double TimePart(TDateTime value);
+double DatePart(TDateTime AValue);
+double TimePart(TDateTime AValue);
 
 // The current local date and time. Tests replace the clock; an empty function restores the system clock.
 TDateTime Now();
 TDateTime Date();
-void SetNowProvider(std::function<TDateTime()> provider);
+void SetNowProvider(std::function<TDateTime()> AProvider);
 
-QDateTime DateTimeToQDateTime(TDateTime value);
-TDateTime QDateTimeToDateTime(const QDateTime& value);
-QDate DateTimeToQDate(TDateTime value);
-TDateTime QDateToDateTime(const QDate& value);
+QDateTime DateTimeToQDateTime(TDateTime AValue);
+TDateTime QDateTimeToDateTime(const QDateTime& AValue);
+QDate DateTimeToQDate(TDateTime AValue);
+TDateTime QDateToDateTime(const QDate& AValue);
 
 // The class library's FormatDateTime: c d dd ddd dddd ddddd dddddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz
 // t tt am/pm a/p ampm / : 'quoted' "quoted".
-QString FormatDateTime(const QString& format, TDateTime value, const TFormatSettings& settings = FormatSettings());
-QString DateToStr(TDateTime value, const TFormatSettings& settings = FormatSettings());
-QString TimeToStr(TDateTime value, const TFormatSettings& settings = FormatSettings());
-QString DateTimeToStr(TDateTime value, const TFormatSettings& settings = FormatSettings());
+QString FormatDateTime(const QString& AFormat, TDateTime AValue, const TFormatSettings& ASettings = FormatSettings());
+QString DateToStr(TDateTime AValue, const TFormatSettings& ASettings = FormatSettings());
+QString TimeToStr(TDateTime AValue, const TFormatSettings& ASettings = FormatSettings());
+QString DateTimeToStr(TDateTime AValue, const TFormatSettings& ASettings = FormatSettings());
 // The class library's StrToTime: hours, minutes and seconds (each optional after the hours, milliseconds after a
 // "." behind the seconds) joined by the time separator, with the AM or PM text (the settings' or the English one)
 // before or after; false for any other text.
-bool TryStrToTime(const QString& text, TDateTime& value, const TFormatSettings& settings = FormatSettings());
+bool TryStrToTime(const QString& AText, TDateTime& AValue, const TFormatSettings& ASettings = FormatSettings());

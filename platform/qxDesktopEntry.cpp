@@ -7,24 +7,24 @@
 
 namespace {
 
-bool NeedsQuotes(const QString& arg)
+bool NeedsQuotes(const QString& AArg)
 {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    if (arg.isEmpty())
+    if (AArg.isEmpty())
         return true;
-    for (QChar c : arg)
+    for (QChar c : AArg)
         if (reserved.contains(c))
             return true;
     return false;
 }
 
-QString QuoteArgument(const QString& arg)
+QString QuoteArgument(const QString& AArg)
 {
     QString out;
-    const bool quote = NeedsQuotes(arg);
+    const bool quote = NeedsQuotes(AArg);
     if (quote)
         out += '"';
-    for (QChar c : arg) {
+    for (QChar c : AArg) {
         if (c == '%')
             out += '%';
         else if (quote && (c == '"' || c == '`' || c == '$' || c == '\\'))

@@ -13,11 +13,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-bool SameEditorDate(TDateTime a, TDateTime b)
+bool SameEditorDate(TDateTime AA, TDateTime AB)
 {
-    if (a == EditorNullDate || b == EditorNullDate)
-        return a == b;
-    return std::floor(a) == std::floor(b);
+    if (AA == EditorNullDate || AB == EditorNullDate)
+        return AA == AB;
+    return std::floor(AA) == std::floor(AB);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -159,8 +159,8 @@ TDropDownDateEdit::TDropDownDateEdit(QWidget* AParent)
         FToday->setVisible(FShowToday);
         FClear->setVisible(FShowClear);
     });
-    connect(FCalendar, &QCalendarWidget::activated, this, [this](QDate d) { Pick(QDateToDateTime(d)); });
-    connect(FCalendar, &QCalendarWidget::clicked, this, [this](QDate d) { Pick(QDateToDateTime(d)); });
+    connect(FCalendar, &QCalendarWidget::activated, this, [this](QDate AD) { Pick(QDateToDateTime(AD)); });
+    connect(FCalendar, &QCalendarWidget::clicked, this, [this](QDate AD) { Pick(QDateToDateTime(AD)); });
     connect(FToday, &QPushButton::clicked, this, [this] { Pick(Date()); });
     connect(FClear, &QPushButton::clicked, this, [this] { Pick(EditorNullDate); });
     connect(Edit(), &QLineEdit::editingFinished, this, &TDropDownDateEdit::PostEditText);
@@ -217,7 +217,7 @@ bool TDropDownDateEdit::TryTextToDate(const QString& AText, TDateTime& ADate)
     for (const TPart& p : parts)
         if (p.Pos < 0)
             return false;
-    std::sort(std::begin(parts), std::end(parts), [](const TPart& a, const TPart& b) { return a.Pos < b.Pos; });
+    std::sort(std::begin(parts), std::end(parts), [](const TPart& AA, const TPart& AB) { return AA.Pos < AB.Pos; });
     int y = 0, m = 0, d = 0;
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
@@ -226,7 +226,7 @@ bool TDropDownDateEdit::TryTextToDate(const QString& AText, TDateTime& ADate)
             return false;
         (parts[i].Letter == 'y' ? y : parts[i].Letter == 'm' ? m : d) = n;
     }
-    if (numbers[std::find_if(std::begin(parts), std::end(parts), [](const TPart& p) { return p.Letter == 'y'; })
+    if (numbers[std::find_if(std::begin(parts), std::end(parts), [](const TPart& AP) { return AP.Letter == 'y'; })
                 - std::begin(parts)].size() <= 2)
         y += 2000;
     return TryEncodeDate(y, m, d, ADate);

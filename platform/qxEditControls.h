@@ -19,7 +19,7 @@ constexpr double EditorNullDate = -700000.0;
 constexpr double EditorInvalidDate = -699999.0;
 
 // Both empty, or both on one day.
-bool SameEditorDate(TDateTime a, TDateTime b);
+bool SameEditorDate(TDateTime AA, TDateTime AB);
 
 // A read-only or typed text with a drop-down button. Alt+Down, F4 or the button drops the popup control down
 // below the edit; Escape or a click outside closes it.

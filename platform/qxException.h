@@ -7,14 +7,14 @@
 
 class Exception : public std::exception {
 public:
-    explicit Exception(QString message = {}) : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
+    explicit Exception(QString AMessage = {}) : FMessage(std::move(AMessage)), FUtf8(FMessage.toStdString()) {}
     ~Exception() override = default;
 
     const QString& Message() const { return FMessage; }
-    void SetMessage(const QString& message)
+    void SetMessage(const QString& AMessage)
     {
-        FMessage = message;
-        FUtf8 = message.toStdString();
+        FMessage = AMessage;
+        FUtf8 = AMessage.toStdString();
     }
     const char* what() const noexcept override { return FUtf8.c_str(); }
 
@@ -26,7 +26,7 @@ private:
 // A silent abort: the user cancelled or a message was already shown; handlers swallow it without a word.
 class EAbort : public Exception {
 public:
-    explicit EAbort(QString message = QStringLiteral("Operation aborted")) : Exception(std::move(message)) {}
+    explicit EAbort(QString AMessage = QStringLiteral("Operation aborted")) : Exception(std::move(AMessage)) {}
 };
 
 // A text could not be converted to a number, date or GUID, or a format did not fit its arguments.

@@ -9,19 +9,19 @@
 
 namespace {
 
-QString SystemMessage(int error)
+QString SystemMessage(int AError)
 {
-    if (error == EWOULDBLOCK)
+    if (AError == EWOULDBLOCK)
         return QStringLiteral("The process cannot access the file because it is being used by another process.");
-    return QString::fromLocal8Bit(std::strerror(error));
+    return QString::fromLocal8Bit(std::strerror(AError));
 }
 
-[[noreturn]] void Fail(bool create, const QString& fileName, int error)
+[[noreturn]] void Fail(bool ACreate, const QString& AFileName, int AError)
 {
     const QString text = QStringLiteral("Cannot %1 file \"%2\". %3")
-                             .arg(create ? QStringLiteral("create") : QStringLiteral("open"), fileName,
-                                  SystemMessage(error));
-    if (create)
+                             .arg(ACreate ? QStringLiteral("create") : QStringLiteral("open"), AFileName,
+                                  SystemMessage(AError));
+    if (ACreate)
         throw EFCreateError(text);
     throw EFOpenError(text);
 }
@@ -54,9 +54,9 @@ TFileStream::TFileStream(const QString& AFileName, std::uint16_t AMode)
     const int fd = ::open(path.constData(), flags, 0666);
     if (fd < 0)
         Fail(create, AFileName, errno);
-    auto failWith = [&](int error) {
+    auto failWith = [&](int AError) {
         ::close(fd);
-        Fail(create, AFileName, error);
+        Fail(create, AFileName, AError);
     };
     struct stat st {};
     if (::fstat(fd, &st) != 0)

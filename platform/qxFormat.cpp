@@ -8,88 +8,88 @@
 
 namespace {
 
-[[noreturn]] void Invalid(const QString& format)
+[[noreturn]] void Invalid(const QString& AFormat)
 {
-    throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
+    throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(AFormat));
 }
 
-bool IsNumber(const QVariant& v)
+bool IsNumber(const QVariant& AV)
 {
-    return VarIsFloat(v) || VarIsInteger(v);
+    return VarIsFloat(AV) || VarIsInteger(AV);
 }
 
-QString Group(const QString& digits, QChar sep)
+QString Group(const QString& ADigits, QChar ASep)
 {
     QString out;
-    const qsizetype n = digits.size();
+    const qsizetype n = ADigits.size();
     for (qsizetype i = 0; i < n; ++i) {
-        out += digits[i];
+        out += ADigits[i];
         const qsizetype left = n - i - 1;
         if (left > 0 && left % 3 == 0)
-            out += sep;
+            out += ASep;
     }
     return out;
 }
 
-QString FixedNumber(double v, int prec, const TFormatSettings& fs, bool thousands)
+QString FixedNumber(double AV, int APrec, const TFormatSettings& AFs, bool AThousands)
 {
-    QString s = QString::number(std::fabs(v), 'f', prec);
+    QString s = QString::number(std::fabs(AV), 'f', APrec);
     QString intPart = s, frac;
     const qsizetype dot = s.indexOf('.');
     if (dot >= 0) {
         intPart = s.left(dot);
         frac = s.mid(dot + 1);
     }
-    if (thousands)
-        intPart = Group(intPart, fs.ThousandSeparator);
+    if (AThousands)
+        intPart = Group(intPart, AFs.ThousandSeparator);
     QString out = intPart;
     if (!frac.isEmpty())
-        out += fs.DecimalSeparator + frac;
-    const bool negative = v < 0 && s.contains(QRegularExpression(QStringLiteral("[1-9]")));
+        out += AFs.DecimalSeparator + frac;
+    const bool negative = AV < 0 && s.contains(QRegularExpression(QStringLiteral("[1-9]")));
     return negative ? '-' + out : out;
 }
 
-QString GeneralNumber(double v, int prec, const TFormatSettings& fs)
+QString GeneralNumber(double AV, int APrec, const TFormatSettings& AFs)
 {
-    if (prec <= 0 || prec > 15)
-        prec = 15;
-    QString s = QString::number(v, 'g', prec);
-    s.replace('.', fs.DecimalSeparator);
+    if (APrec <= 0 || APrec > 15)
+        APrec = 15;
+    QString s = QString::number(AV, 'g', APrec);
+    s.replace('.', AFs.DecimalSeparator);
     return s;
 }
 
 }  // namespace
 
-QString Format(const QString& format, const QVariantList& args, const TFormatSettings& fs)
+QString Format(const QString& AFormat, const QVariantList& args, const TFormatSettings& AFs)
 {
     QString out;
     int argIndex = 0;
-    const qsizetype len = format.size();
+    const qsizetype len = AFormat.size();
     for (qsizetype i = 0; i < len; ++i) {
-        const QChar c = format[i];
+        const QChar c = AFormat[i];
         if (c != '%') {
             out += c;
             continue;
         }
         if (++i >= len)
-            Invalid(format);
-        if (format[i] == '%') {
+            Invalid(AFormat);
+        if (AFormat[i] == '%') {
             out += '%';
             continue;
         }
         // [index:]
-        auto readNumber = [&](int& value) {
-            if (i < len && format[i] == '*') {
+        auto readNumber = [&](int& AValue) {
+            if (i < len && AFormat[i] == '*') {
                 if (argIndex >= args.size() || !VarIsInteger(args[argIndex]))
-                    Invalid(format);
-                value = args[argIndex++].toInt();
+                    Invalid(AFormat);
+                AValue = args[argIndex++].toInt();
                 ++i;
                 return true;
             }
             bool any = false;
-            value = 0;
-            while (i < len && format[i].isDigit()) {
-                value = value * 10 + format[i].digitValue();
+            AValue = 0;
+            while (i < len && AFormat[i].isDigit()) {
+                AValue = AValue * 10 + AFormat[i].digitValue();
                 ++i;
                 any = true;
             }
@@ -97,36 +97,36 @@ QString Format(const QString& format, const QVariantList& args, const TFormatSet
         };
         int number = 0;
         const qsizetype start = i;
-        if (readNumber(number) && i < len && format[i] == ':') {
+        if (readNumber(number) && i < len && AFormat[i] == ':') {
             argIndex = number;
             ++i;
         } else {
             i = start;
         }
         bool left = false;
-        if (i < len && format[i] == '-') {
+        if (i < len && AFormat[i] == '-') {
             left = true;
             ++i;
         }
         int width = 0;
         readNumber(width);
         int prec = -1;
-        if (i < len && format[i] == '.') {
+        if (i < len && AFormat[i] == '.') {
             ++i;
             readNumber(prec);
         }
         if (i >= len)
-            Invalid(format);
-        const QChar type = format[i].toLower();
+            Invalid(AFormat);
+        const QChar type = AFormat[i].toLower();
         if (argIndex < 0 || argIndex >= args.size())
-            Invalid(format);
+            Invalid(AFormat);
         const QVariant& arg = args[argIndex++];
         QString piece;
         switch (type.unicode()) {
         case 'd':
         case 'u': {
             if (!VarIsInteger(arg))
-                Invalid(format);
+                Invalid(AFormat);
             qlonglong v = arg.toLongLong();
             if (type == 'u' && v < 0)
                 v = qlonglong(quint32(v));
@@ -138,7 +138,7 @@ QString Format(const QString& format, const QVariantList& args, const TFormatSet
         }
         case 'x': {
             if (!VarIsInteger(arg))
-                Invalid(format);
+                Invalid(AFormat);
             qulonglong v = arg.toULongLong();
             if (arg.typeId() == QMetaType::Int)
                 v = quint32(arg.toInt());
@@ -149,30 +149,30 @@ QString Format(const QString& format, const QVariantList& args, const TFormatSet
         }
         case 'f':
             if (!IsNumber(arg))
-                Invalid(format);
-            piece = FixedNumber(arg.toDouble(), prec < 0 ? 2 : prec, fs, false);
+                Invalid(AFormat);
+            piece = FixedNumber(arg.toDouble(), prec < 0 ? 2 : prec, AFs, false);
             break;
         case 'n':
         case 'm':
             if (!IsNumber(arg))
-                Invalid(format);
-            piece = FixedNumber(arg.toDouble(), prec < 0 ? 2 : prec, fs, true);
+                Invalid(AFormat);
+            piece = FixedNumber(arg.toDouble(), prec < 0 ? 2 : prec, AFs, true);
             break;
         case 'g':
             if (!IsNumber(arg))
-                Invalid(format);
-            piece = GeneralNumber(arg.toDouble(), prec, fs);
+                Invalid(AFormat);
+            piece = GeneralNumber(arg.toDouble(), prec, AFs);
             break;
         case 'e': {
             if (!IsNumber(arg))
-                Invalid(format);
+                Invalid(AFormat);
             piece = QString::number(arg.toDouble(), 'E', prec < 0 ? 14 : std::max(prec - 1, 0));
-            piece.replace('.', fs.DecimalSeparator);
+            piece.replace('.', AFs.DecimalSeparator);
             break;
         }
         case 's':
             if (!arg.canConvert<QString>() || VarIsInteger(arg) || arg.typeId() == QMetaType::Double)
-                Invalid(format);
+                Invalid(AFormat);
             piece = arg.toString();
             if (prec >= 0 && piece.size() > prec)
                 piece.truncate(prec);
@@ -181,7 +181,7 @@ QString Format(const QString& format, const QVariantList& args, const TFormatSet
             piece = QString::number(arg.toULongLong(), 16).toUpper().rightJustified(8, '0');
             break;
         default:
-            Invalid(format);
+            Invalid(AFormat);
         }
         if (piece.size() < width)
             piece = left ? piece.leftJustified(width, ' ') : piece.rightJustified(width, ' ');

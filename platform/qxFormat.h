@@ -9,4 +9,4 @@
 #include <QVariantList>
 
 // Throws EConvertError when a specifier does not fit its argument or the arguments run out.
-QString Format(const QString& format, const QVariantList& args, const TFormatSettings& settings = FormatSettings());
+QString Format(const QString& AFormat, const QVariantList& AArgs, const TFormatSettings& ASettings = FormatSettings());

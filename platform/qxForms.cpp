@@ -69,9 +69,9 @@ void TForm::keyPressEvent(QKeyEvent* AEvent)
 namespace Application {
 
 QWidget* MainForm() { return TheMainForm(); }
-void SetMainForm(QWidget* form) { TheMainForm() = form; }
+void SetMainForm(QWidget* AForm) { TheMainForm() = AForm; }
 QString Title() { return TheTitle().isEmpty() ? QCoreApplication::applicationName() : TheTitle(); }
-void SetTitle(const QString& title) { TheTitle() = title; }
+void SetTitle(const QString& ATitle) { TheTitle() = ATitle; }
 void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void HandleException(std::exception_ptr AError)

@@ -53,11 +53,11 @@ private:
 namespace Application {
 
 QWidget* MainForm();
-void SetMainForm(QWidget* form);
+void SetMainForm(QWidget* AForm);
 // The program's title ("file name - product name"); kept apart from Qt's display name, which Qt appends to
 // window titles on some platforms. Without a title set, the application's name.
 QString Title();
-void SetTitle(const QString& title);
+void SetTitle(const QString& ATitle);
 // Handles the events waiting in the queue (the class library's ProcessMessages).
 void ProcessMessages();
 

@@ -33,10 +33,10 @@ constexpr std::array<TColorName, 52> ColorNames{{
     {clWindowFrame, "clWindowFrame"}, {clWindowText, "clWindowText"},
 }};
 
-QColor SystemQColor(int index)
+QColor SystemQColor(int AIndex)
 {
     const QPalette palette = QApplication::palette();
-    switch (index) {
+    switch (AIndex) {
     case 5: return palette.color(QPalette::Base);                 // clWindow
     case 8: case 7: case 18: return palette.color(QPalette::Text);  // window, menu and button text
     case 13: case 29: return palette.color(QPalette::Highlight);
@@ -55,20 +55,20 @@ QColor SystemQColor(int index)
 
 }  // namespace
 
-QString ColorToString(TColor color)
+QString ColorToString(TColor AColor)
 {
     for (const TColorName& entry : ColorNames)
-        if (entry.Color == color)
+        if (entry.Color == AColor)
             return QString::fromLatin1(entry.Name);
-    return QStringLiteral("$%1").arg(quint32(color), 8, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("$%1").arg(quint32(AColor), 8, 16, QLatin1Char('0')).toUpper();
 }
 
-bool TryStringToColor(const QString& text, TColor& color)
+bool TryStringToColor(const QString& AText, TColor& AColor)
 {
-    const QString t = text.trimmed();
+    const QString t = AText.trimmed();
     for (const TColorName& entry : ColorNames)
         if (t.compare(QLatin1String(entry.Name), Qt::CaseInsensitive) == 0) {
-            color = entry.Color;
+            AColor = entry.Color;
             return true;
         }
     bool ok = false;
@@ -81,23 +81,23 @@ bool TryStringToColor(const QString& text, TColor& color)
         value = t.toLongLong(&ok, 10);
     if (!ok || value < INT32_MIN || value > qint64(UINT32_MAX))
         return false;
-    color = TColor(quint32(value));
+    AColor = TColor(quint32(value));
     return true;
 }
 
-QColor ColorToQColor(TColor color)
+QColor ColorToQColor(TColor AColor)
 {
-    if (color == clNone || color == clDefault)
+    if (AColor == clNone || AColor == clDefault)
         return {};
-    if ((quint32(color) & 0xFF000000u) == 0xFF000000u)
-        return SystemQColor(int(quint32(color) & 0xFFu));
-    const quint32 v = quint32(color);
+    if ((quint32(AColor) & 0xFF000000u) == 0xFF000000u)
+        return SystemQColor(int(quint32(AColor) & 0xFFu));
+    const quint32 v = quint32(AColor);
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
-TColor QColorToColor(const QColor& color)
+TColor QColorToColor(const QColor& AColor)
 {
-    if (!color.isValid())
+    if (!AColor.isValid())
         return clNone;
-    return TColor(quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16));
+    return TColor(quint32(AColor.red()) | (quint32(AColor.green()) << 8) | (quint32(AColor.blue()) << 16));
 }

@@ -11,7 +11,7 @@
 using TColor = std::int32_t;
 
 constexpr TColor clSystemColor = TColor(0xFF000000);
-constexpr TColor SystemColor(int index) { return TColor(0xFF000000u | unsigned(index)); }
+constexpr TColor SystemColor(int AIndex) { return TColor(0xFF000000u | unsigned(AIndex)); }
 
 constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080,
                  clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080,
@@ -32,12 +32,12 @@ constexpr TColor clScrollBar = SystemColor(0), clBackground = SystemColor(1), cl
                  clMenuHighlight = SystemColor(29), clMenuBar = SystemColor(30);
 
 // The colour's name, or "$" and eight upper-case hexadecimal digits.
-QString ColorToString(TColor color);
+QString ColorToString(TColor AColor);
 // A colour name (ignoring letter case) or a number ("$00FF8000", decimal); false for anything else.
-bool TryStringToColor(const QString& text, TColor& color);
+bool TryStringToColor(const QString& AText, TColor& AColor);
 // The RGB colour: system colours from the application's palette; clNone and clDefault give an invalid colour.
-QColor ColorToQColor(TColor color);
-TColor QColorToColor(const QColor& color);
+QColor ColorToQColor(TColor AColor);
+TColor QColorToColor(const QColor& AColor);
 
 // The class library's font: Qt's font with the colour the class library kept beside it.
 struct TFont {

@@ -24,10 +24,10 @@ QPixmap TImageList::Image(int AIndex) const
     return AIndex >= 0 && AIndex < Count() ? FImages[AIndex] : QPixmap();
 }
 
-void TImageList::Draw(QPainter& APainter, int X, int Y, int AIndex) const
+void TImageList::Draw(QPainter& APainter, int AX, int AY, int AIndex) const
 {
     if (AIndex >= 0 && AIndex < Count())
-        APainter.drawPixmap(X, Y, FImages[AIndex]);
+        APainter.drawPixmap(AX, AY, FImages[AIndex]);
 }
 
 void TImageList::Clear()

@@ -21,7 +21,7 @@ public:
     int Add(const QPixmap& AImage);
     int AddMasked(const QPixmap& AImage, const QColor& AMaskColor);
     QPixmap Image(int AIndex) const;
-    void Draw(QPainter& APainter, int X, int Y, int AIndex) const;
+    void Draw(QPainter& APainter, int AX, int AY, int AIndex) const;
     void Clear();
 
 signals:

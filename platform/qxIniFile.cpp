@@ -15,10 +15,10 @@ namespace {
 // Holds the per-file lock of write-through files across processes.
 class TIniLock {
 public:
-    explicit TIniLock(const QString& fileName) : FLock(fileName + QStringLiteral(".lock"))
+    explicit TIniLock(const QString& AFileName) : FLock(AFileName + QStringLiteral(".lock"))
     {
         FLock.setStaleLockTime(10000);
-        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        QDir().mkpath(QFileInfo(AFileName).absolutePath());
         FLocked = FLock.lock();
     }
     ~TIniLock()
@@ -32,32 +32,32 @@ private:
     bool FLocked = false;
 };
 
-QString Unquote(const QString& v)
+QString Unquote(const QString& AV)
 {
-    if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
-        return v.mid(1, v.size() - 2);
-    return v;
+    if (AV.size() >= 2 && ((AV.front() == '"' && AV.back() == '"') || (AV.front() == '\'' && AV.back() == '\'')))
+        return AV.mid(1, AV.size() - 2);
+    return AV;
 }
 
 }  // namespace
 
-QString DecodeTextFile(const QByteArray& bytes, TIniEncoding withoutBom)
+QString DecodeTextFile(const QByteArray& ABytes, TIniEncoding AWithoutBom)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE")) {
+    if (ABytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(ABytes.mid(3));
+    if (ABytes.startsWith("\xFF\xFE")) {
         auto decode = QStringDecoder(QStringDecoder::Utf16LE);
-        return decode(bytes.mid(2));
+        return decode(ABytes.mid(2));
     }
-    if (bytes.startsWith("\xFE\xFF")) {
+    if (ABytes.startsWith("\xFE\xFF")) {
         auto decode = QStringDecoder(QStringDecoder::Utf16BE);
-        return decode(bytes.mid(2));
+        return decode(ABytes.mid(2));
     }
-    return withoutBom == TIniEncoding::tieUtf8 ? QString::fromUtf8(bytes) : TAnsiCodePage::ToUnicode(bytes);
+    return AWithoutBom == TIniEncoding::tieUtf8 ? QString::fromUtf8(ABytes) : TAnsiCodePage::ToUnicode(ABytes);
 }
 
-TqxIniFile::TqxIniFile(const QString& fileName, TIniMode mode, TIniEncoding encoding)
-    : FFileName(fileName), FMode(mode), FEncoding(encoding)
+TqxIniFile::TqxIniFile(const QString& AFileName, TIniMode AMode, TIniEncoding AEncoding)
+    : FFileName(AFileName), FMode(AMode), FEncoding(AEncoding)
 {
     Load();
 }
@@ -76,11 +76,11 @@ void TqxIniFile::Load() const
     Parse(text.split('\n'));
 }
 
-void TqxIniFile::Parse(const QStringList& lines) const
+void TqxIniFile::Parse(const QStringList& ALines) const
 {
     FSections.clear();
     TSection* current = nullptr;
-    for (const QString& raw : lines) {
+    for (const QString& raw : ALines) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(';'))
             continue;
@@ -134,54 +134,54 @@ void TqxIniFile::Save() const
         throw EInOutError(QStringLiteral("Cannot write the file \"%1\"").arg(FFileName));
 }
 
-TqxIniFile::TSection* TqxIniFile::FindSection(const QString& name) const
+TqxIniFile::TSection* TqxIniFile::FindSection(const QString& AName) const
 {
     for (TSection& s : FSections)
-        if (s.Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (s.Name.compare(AName, Qt::CaseInsensitive) == 0)
             return &s;
     return nullptr;
 }
 
-const TqxIniFile::TEntry* TqxIniFile::FindEntry(const QString& section, const QString& ident) const
+const TqxIniFile::TEntry* TqxIniFile::FindEntry(const QString& ASection, const QString& AIdent) const
 {
     if (FMode == TIniMode::tiomWriteThrough)
         Load();
-    const TSection* s = FindSection(section);
+    const TSection* s = FindSection(ASection);
     if (!s)
         return nullptr;
     for (const TEntry& e : s->Entries)
-        if (e.Name.compare(ident, Qt::CaseInsensitive) == 0)
+        if (e.Name.compare(AIdent, Qt::CaseInsensitive) == 0)
             return &e;
     return nullptr;
 }
 
 template <typename F>
-void TqxIniFile::Modify(F change)
+void TqxIniFile::Modify(F AChange)
 {
     if (FMode == TIniMode::tiomWriteThrough) {
         TIniLock lock(FFileName);
         Load();
-        change();
+        AChange();
         Save();
     } else {
-        change();
+        AChange();
     }
 }
 
-QString TqxIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
+QString TqxIniFile::ReadString(const QString& ASection, const QString& AIdent, const QString& ADefaultValue) const
 {
-    const TEntry* e = FindEntry(section, ident);
+    const TEntry* e = FindEntry(ASection, AIdent);
     if (!e)
-        return defaultValue;
+        return ADefaultValue;
     return FMode == TIniMode::tiomWriteThrough ? Unquote(e->Value) : e->Value;
 }
 
-void TqxIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
+void TqxIniFile::WriteString(const QString& ASection, const QString& ident, const QString& value)
 {
     Modify([&] {
-        TSection* s = FindSection(section);
+        TSection* s = FindSection(ASection);
         if (!s) {
-            FSections.push_back(TSection{section, {}});
+            FSections.push_back(TSection{ASection, {}});
             s = &FSections.back();
         }
         for (TEntry& e : s->Entries)
@@ -193,11 +193,11 @@ void TqxIniFile::WriteString(const QString& section, const QString& ident, const
     });
 }
 
-int TqxIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
+int TqxIniFile::ReadInteger(const QString& ASection, const QString& AIdent, int ADefaultValue) const
 {
-    const QString s = ReadString(section, ident).trimmed();
+    const QString s = ReadString(ASection, AIdent).trimmed();
     if (s.isEmpty())
-        return defaultValue;
+        return ADefaultValue;
     bool ok = false;
     int v = 0;
     if (s.startsWith('$'))
@@ -206,34 +206,34 @@ int TqxIniFile::ReadInteger(const QString& section, const QString& ident, int de
         v = s.mid(2).toInt(&ok, 16);
     else
         v = s.toInt(&ok, 10);
-    return ok ? v : defaultValue;
+    return ok ? v : ADefaultValue;
 }
 
-void TqxIniFile::WriteInteger(const QString& section, const QString& ident, int value)
+void TqxIniFile::WriteInteger(const QString& ASection, const QString& AIdent, int AValue)
 {
-    WriteString(section, ident, QString::number(value));
+    WriteString(ASection, AIdent, QString::number(AValue));
 }
 
-bool TqxIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
+bool TqxIniFile::ReadBool(const QString& ASection, const QString& AIdent, bool ADefaultValue) const
 {
-    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+    return ReadInteger(ASection, AIdent, ADefaultValue ? 1 : 0) != 0;
 }
 
-void TqxIniFile::WriteBool(const QString& section, const QString& ident, bool value)
+void TqxIniFile::WriteBool(const QString& ASection, const QString& AIdent, bool AValue)
 {
-    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteString(ASection, AIdent, AValue ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool TqxIniFile::SectionExists(const QString& section) const
+bool TqxIniFile::SectionExists(const QString& ASection) const
 {
     if (FMode == TIniMode::tiomWriteThrough)
         Load();
-    return FindSection(section) != nullptr;
+    return FindSection(ASection) != nullptr;
 }
 
-bool TqxIniFile::ValueExists(const QString& section, const QString& ident) const
+bool TqxIniFile::ValueExists(const QString& ASection, const QString& AIdent) const
 {
-    return FindEntry(section, ident) != nullptr;
+    return FindEntry(ASection, AIdent) != nullptr;
 }
 
 QStringList TqxIniFile::ReadSections() const
@@ -246,43 +246,43 @@ QStringList TqxIniFile::ReadSections() const
     return r;
 }
 
-QStringList TqxIniFile::ReadSection(const QString& section) const
+QStringList TqxIniFile::ReadSection(const QString& ASection) const
 {
     if (FMode == TIniMode::tiomWriteThrough)
         Load();
     QStringList r;
-    if (const TSection* s = FindSection(section))
+    if (const TSection* s = FindSection(ASection))
         for (const TEntry& e : s->Entries)
             r << e.Name;
     return r;
 }
 
-QStringList TqxIniFile::ReadSectionValues(const QString& section) const
+QStringList TqxIniFile::ReadSectionValues(const QString& ASection) const
 {
     if (FMode == TIniMode::tiomWriteThrough)
         Load();
     QStringList r;
-    if (const TSection* s = FindSection(section))
+    if (const TSection* s = FindSection(ASection))
         for (const TEntry& e : s->Entries)
             r << e.Name + '=' + e.Value;
     return r;
 }
 
-void TqxIniFile::EraseSection(const QString& section)
+void TqxIniFile::EraseSection(const QString& ASection)
 {
     Modify([&] {
         for (auto it = FSections.begin(); it != FSections.end(); ++it)
-            if (it->Name.compare(section, Qt::CaseInsensitive) == 0) {
+            if (it->Name.compare(ASection, Qt::CaseInsensitive) == 0) {
                 FSections.erase(it);
                 return;
             }
     });
 }
 
-void TqxIniFile::DeleteKey(const QString& section, const QString& ident)
+void TqxIniFile::DeleteKey(const QString& ASection, const QString& ident)
 {
     Modify([&] {
-        if (TSection* s = FindSection(section))
+        if (TSection* s = FindSection(ASection))
             for (auto it = s->Entries.begin(); it != s->Entries.end(); ++it)
                 if (it->Name.compare(ident, Qt::CaseInsensitive) == 0) {
                     s->Entries.erase(it);
@@ -310,9 +310,9 @@ QStringList TqxIniFile::GetStrings() const
     return r;
 }
 
-void TqxIniFile::SetStrings(const QStringList& lines)
+void TqxIniFile::SetStrings(const QStringList& ALines)
 {
-    Modify([&] { Parse(lines); });
+    Modify([&] { Parse(ALines); });
 }
 
 void TqxIniFile::Reload()

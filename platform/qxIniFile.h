@@ -16,8 +16,8 @@ enum class TIniEncoding { tieUtf8, tieAnsi };
 
 class TqxIniFile {
 public:
-    explicit TqxIniFile(const QString& fileName, TIniMode mode = TIniMode::tiomInMemory,
-                        TIniEncoding encoding = TIniEncoding::tieUtf8);
+    explicit TqxIniFile(const QString& AFileName, TIniMode AMode = TIniMode::tiomInMemory,
+                        TIniEncoding AEncoding = TIniEncoding::tieUtf8);
     ~TqxIniFile();
     TqxIniFile(const TqxIniFile&) = delete;
     TqxIniFile& operator=(const TqxIniFile&) = delete;
@@ -25,31 +25,31 @@ public:
     const QString& FileName() const { return FFileName; }
     TIniMode Mode() const { return FMode; }
     // Writes a byte-order mark before UTF-8 text (language files carry one).
-    void SetWriteBom(bool value) { FWriteBom = value; }
+    void SetWriteBom(bool AValue) { FWriteBom = AValue; }
 
-    QString ReadString(const QString& section, const QString& ident, const QString& defaultValue = {}) const;
-    void WriteString(const QString& section, const QString& ident, const QString& value);
+    QString ReadString(const QString& ASection, const QString& AIdent, const QString& ADefaultValue = {}) const;
+    void WriteString(const QString& ASection, const QString& AIdent, const QString& AValue);
     // Decimal, or hexadecimal with "$" or "0x"; anything else gives the default.
-    int ReadInteger(const QString& section, const QString& ident, int defaultValue) const;
-    void WriteInteger(const QString& section, const QString& ident, int value);
+    int ReadInteger(const QString& ASection, const QString& AIdent, int ADefaultValue) const;
+    void WriteInteger(const QString& ASection, const QString& AIdent, int AValue);
     // Stored as "1" and "0"; read as an integer that is true when not 0.
-    bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
-    void WriteBool(const QString& section, const QString& ident, bool value);
+    bool ReadBool(const QString& ASection, const QString& AIdent, bool ADefaultValue) const;
+    void WriteBool(const QString& ASection, const QString& AIdent, bool AValue);
 
-    bool SectionExists(const QString& section) const;
-    bool ValueExists(const QString& section, const QString& ident) const;
+    bool SectionExists(const QString& ASection) const;
+    bool ValueExists(const QString& ASection, const QString& AIdent) const;
     QStringList ReadSections() const;
     // The names of a section's entries, in file order.
-    QStringList ReadSection(const QString& section) const;
+    QStringList ReadSection(const QString& ASection) const;
     // A section's entries as "name=value" lines, in file order.
-    QStringList ReadSectionValues(const QString& section) const;
-    void EraseSection(const QString& section);
-    void DeleteKey(const QString& section, const QString& ident);
+    QStringList ReadSectionValues(const QString& ASection) const;
+    void EraseSection(const QString& ASection);
+    void DeleteKey(const QString& ASection, const QString& AIdent);
     void Clear();
 
     // The whole content as text lines, and back (replacing everything).
     QStringList GetStrings() const;
-    void SetStrings(const QStringList& lines);
+    void SetStrings(const QStringList& ALines);
     // Reads the file again (in memory: changes not yet written are lost).
     void Reload();
     // Writes the content to the file (in memory mode; write-through writes on every change).
@@ -67,12 +67,12 @@ private:
     };
 
     void Load() const;
-    void Parse(const QStringList& lines) const;
+    void Parse(const QStringList& ALines) const;
     void Save() const;
-    TSection* FindSection(const QString& name) const;
-    const TEntry* FindEntry(const QString& section, const QString& ident) const;
+    TSection* FindSection(const QString& AName) const;
+    const TEntry* FindEntry(const QString& ASection, const QString& AIdent) const;
     template <typename F>
-    void Modify(F change);
+    void Modify(F AChange);
 
     QString FFileName;
     TIniMode FMode;
@@ -82,4 +82,4 @@ private:
 };
 
 // Decodes the bytes of a text file: a UTF-8 or UTF-16 byte-order mark decides, else UTF-8 or the ANSI code page.
-QString DecodeTextFile(const QByteArray& bytes, TIniEncoding withoutBom);
+QString DecodeTextFile(const QByteArray& ABytes, TIniEncoding AWithoutBom);

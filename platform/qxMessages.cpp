@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-TqxMessageEvent::TqxMessageEvent(int msg, qintptr wParam, qintptr lParam)
-    : QEvent(EventType()), FMsg(msg), FWParam(wParam), FLParam(lParam)
+TqxMessageEvent::TqxMessageEvent(int AMsg, qintptr AWParam, qintptr ALParam)
+    : QEvent(EventType()), FMsg(AMsg), FWParam(AWParam), FLParam(ALParam)
 {
 }
 
@@ -13,22 +13,22 @@ QEvent::Type TqxMessageEvent::EventType()
     return type;
 }
 
-TqxMessageEvent* TqxMessageEvent::From(QEvent* event)
+TqxMessageEvent* TqxMessageEvent::From(QEvent* AEvent)
 {
-    return event && event->type() == EventType() ? static_cast<TqxMessageEvent*>(event) : nullptr;
+    return AEvent && AEvent->type() == EventType() ? static_cast<TqxMessageEvent*>(AEvent) : nullptr;
 }
 
-void PostPrivateMessage(QObject* target, int msg, qintptr wParam, qintptr lParam)
+void PostPrivateMessage(QObject* ATarget, int AMsg, qintptr AWParam, qintptr ALParam)
 {
-    if (target)
-        QCoreApplication::postEvent(target, new TqxMessageEvent(msg, wParam, lParam));
+    if (ATarget)
+        QCoreApplication::postEvent(ATarget, new TqxMessageEvent(AMsg, AWParam, ALParam));
 }
 
-qintptr SendPrivateMessage(QObject* target, int msg, qintptr wParam, qintptr lParam)
+qintptr SendPrivateMessage(QObject* ATarget, int AMsg, qintptr AWParam, qintptr ALParam)
 {
-    if (!target)
+    if (!ATarget)
         return 0;
-    TqxMessageEvent event(msg, wParam, lParam);
-    QCoreApplication::sendEvent(target, &event);
+    TqxMessageEvent event(AMsg, AWParam, ALParam);
+    QCoreApplication::sendEvent(ATarget, &event);
     return event.Result;
 }

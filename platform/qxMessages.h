@@ -15,12 +15,12 @@ constexpr int QXM_BRING_DIALOG_TO_FRONT = 3000; // a base form brings the curren
 
 class TqxMessageEvent : public QEvent {
 public:
-    TqxMessageEvent(int msg, qintptr wParam, qintptr lParam);
+    TqxMessageEvent(int AMsg, qintptr AWParam, qintptr ALParam);
 
     // The one event type of every private message.
     static QEvent::Type EventType();
     // The message when the event is one, else null.
-    static TqxMessageEvent* From(QEvent* event);
+    static TqxMessageEvent* From(QEvent* AEvent);
 
     int Msg() const { return FMsg; }
     qintptr WParam() const { return FWParam; }
@@ -35,6 +35,6 @@ private:
 };
 
 // Queues the message for the target (the original's PostMessage); returns at once.
-void PostPrivateMessage(QObject* target, int msg, qintptr wParam = 0, qintptr lParam = 0);
+void PostPrivateMessage(QObject* ATarget, int AMsg, qintptr AWParam = 0, qintptr ALParam = 0);
 // Delivers the message now and returns the receiver's Result (the original's SendMessage); 0 for no target.
-qintptr SendPrivateMessage(QObject* target, int msg, qintptr wParam = 0, qintptr lParam = 0);
+qintptr SendPrivateMessage(QObject* ATarget, int AMsg, qintptr AWParam = 0, qintptr ALParam = 0);

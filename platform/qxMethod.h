@@ -18,41 +18,41 @@ public:
     // The object counts as the member's own class, so a member of a base that is not the first one runs on that
     // base, and handlers made through the derived and the base pointer are equal.
     template <class T, class C, class = std::enable_if_t<std::is_base_of_v<C, T>>>
-    TqxMethod(T* object, void (C::*method)(Args...)) : TqxMethod(static_cast<C*>(object), method, 0L)
+    TqxMethod(T* AObject, void (C::*AMethod)(Args...)) : TqxMethod(static_cast<C*>(AObject), AMethod, 0L)
     {
     }
 
     // Any callable on behalf of an owner; `tag` tells apart several handlers of one owner.
     template <class F, class = std::enable_if_t<std::is_invocable_v<F&, Args...>>>
-    TqxMethod(const void* owner, F&& proc, int tag = 0) : FObject(owner), FProc(std::forward<F>(proc))
+    TqxMethod(const void* AOwner, F&& AProc, int ATag = 0) : FObject(AOwner), FProc(std::forward<F>(AProc))
     {
-        std::memcpy(FCode.data(), &tag, sizeof(tag));
+        std::memcpy(FCode.data(), &ATag, sizeof(ATag));
     }
 
     explicit operator bool() const { return bool(FProc); }
     const void* Object() const { return FObject; }
 
-    void operator()(Args... args) const
+    void operator()(Args... AArgs) const
     {
         if (FProc)
-            FProc(std::forward<Args>(args)...);
+            FProc(std::forward<Args>(AArgs)...);
     }
 
     // Same object and same code; two empty handlers are equal.
-    bool operator==(const TqxMethod& other) const
+    bool operator==(const TqxMethod& AOther) const
     {
-        if (!FProc || !other.FProc)
-            return !FProc && !other.FProc;
-        return FObject == other.FObject && FHasCode == other.FHasCode && FCode == other.FCode;
+        if (!FProc || !AOther.FProc)
+            return !FProc && !AOther.FProc;
+        return FObject == AOther.FObject && FHasCode == AOther.FHasCode && FCode == AOther.FCode;
     }
 
 private:
     template <class C, class M>
-    TqxMethod(C* object, M method, long)
-        : FObject(object), FProc([object, method](Args... args) { (object->*method)(std::forward<Args>(args)...); })
+    TqxMethod(C* AObject, M AMethod, long)
+        : FObject(AObject), FProc([AObject, AMethod](Args... AArgs) { (AObject->*AMethod)(std::forward<Args>(AArgs)...); })
     {
-        static_assert(sizeof(method) <= sizeof(FCode), "member function pointer too large");
-        std::memcpy(FCode.data(), &method, sizeof(method));
+        static_assert(sizeof(AMethod) <= sizeof(FCode), "member function pointer too large");
+        std::memcpy(FCode.data(), &AMethod, sizeof(AMethod));
         FHasCode = true;
     }
 

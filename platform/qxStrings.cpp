@@ -3,67 +3,67 @@
 #include "qxException.h"
 #include "qxSysUtils.h"
 
-int TStrings::IndexOf(const QString& s) const
+int TStrings::IndexOf(const QString& AS) const
 {
     for (int i = 0, n = Count(); i < n; ++i)
-        if (SameString(Get(i), s))
+        if (SameString(Get(i), AS))
             return i;
     return -1;
 }
 
-int TStrings::Add(const QString& s)
+int TStrings::Add(const QString& AS)
 {
-    return AddObject(s, nullptr);
+    return AddObject(AS, nullptr);
 }
 
-int TStrings::AddObject(const QString& s, TObject* object)
+int TStrings::AddObject(const QString& AS, TObject* AObject)
 {
     const int index = Count();
-    InsertObject(index, s, object);
+    InsertObject(index, AS, AObject);
     return index;
 }
 
-void TStrings::Insert(int index, const QString& s)
+void TStrings::Insert(int AIndex, const QString& AS)
 {
-    InsertObject(index, s, nullptr);
+    InsertObject(AIndex, AS, nullptr);
 }
 
-int TStrings::IndexOfObject(const TObject* object) const
+int TStrings::IndexOfObject(const TObject* AObject) const
 {
     for (int i = 0, n = Count(); i < n; ++i)
-        if (GetObject(i) == object)
+        if (GetObject(i) == AObject)
             return i;
     return -1;
 }
 
-QString TStrings::Names(int index) const
+QString TStrings::Names(int AIndex) const
 {
-    const QString s = Get(index);
+    const QString s = Get(AIndex);
     const qsizetype sep = s.indexOf(FNameValueSeparator);
     return sep < 0 ? QString() : s.left(sep);
 }
 
-QString TStrings::ValueFromIndex(int index) const
+QString TStrings::ValueFromIndex(int AIndex) const
 {
-    const QString s = Get(index);
+    const QString s = Get(AIndex);
     const qsizetype sep = s.indexOf(FNameValueSeparator);
     return sep < 0 ? QString() : s.mid(sep + 1);
 }
 
-int TStrings::IndexOfName(const QString& name) const
+int TStrings::IndexOfName(const QString& AName) const
 {
     for (int i = 0, n = Count(); i < n; ++i) {
         const QString s = Get(i);
         const qsizetype sep = s.indexOf(FNameValueSeparator);
-        if (sep >= 0 && SameString(s.left(sep), name))
+        if (sep >= 0 && SameString(s.left(sep), AName))
             return i;
     }
     return -1;
 }
 
-QString TStrings::Values(const QString& name) const
+QString TStrings::Values(const QString& AName) const
 {
-    const int index = IndexOfName(name);
+    const int index = IndexOfName(AName);
     return index < 0 ? QString() : ValueFromIndex(index);
 }
 
@@ -77,19 +77,19 @@ QString TStrings::Text() const
     return result;
 }
 
-void TStrings::SetText(const QString& text)
+void TStrings::SetText(const QString& AText)
 {
     BeginUpdate();
     try {
         Clear();
         qsizetype start = 0;
-        const qsizetype n = text.size();
+        const qsizetype n = AText.size();
         while (start < n) {
             qsizetype end = start;
-            while (end < n && text[end] != '\r' && text[end] != '\n')
+            while (end < n && AText[end] != '\r' && AText[end] != '\n')
                 ++end;
-            Add(text.mid(start, end - start));
-            if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n')
+            Add(AText.mid(start, end - start));
+            if (end < n && AText[end] == '\r' && end + 1 < n && AText[end + 1] == '\n')
                 ++end;
             start = end + 1;
         }
@@ -121,14 +121,14 @@ void TStrings::EndUpdate()
         SetUpdateState(false);
 }
 
-bool TStrings::SameString(const QString& a, const QString& b) const
+bool TStrings::SameString(const QString& AA, const QString& AB) const
 {
-    return AnsiSameText(a, b);
+    return AnsiSameText(AA, AB);
 }
 
-void TStrings::CheckIndex(int index, int limit) const
+void TStrings::CheckIndex(int AIndex, int ALimit) const
 {
-    if (index < 0 || index >= limit)
+    if (AIndex < 0 || AIndex >= ALimit)
         throw EArgumentOutOfRangeException();
 }
 
@@ -139,41 +139,41 @@ TStringList::~TStringList()
             delete item.Object;
 }
 
-QString TStringList::Get(int index) const
+QString TStringList::Get(int AIndex) const
 {
-    CheckIndex(index, Count());
-    return FItems[index].Text;
+    CheckIndex(AIndex, Count());
+    return FItems[AIndex].Text;
 }
 
-void TStringList::Put(int index, const QString& s)
+void TStringList::Put(int AIndex, const QString& AS)
 {
-    CheckIndex(index, Count());
-    FItems[index].Text = s;
+    CheckIndex(AIndex, Count());
+    FItems[AIndex].Text = AS;
 }
 
-TObject* TStringList::GetObject(int index) const
+TObject* TStringList::GetObject(int AIndex) const
 {
-    CheckIndex(index, Count());
-    return FItems[index].Object;
+    CheckIndex(AIndex, Count());
+    return FItems[AIndex].Object;
 }
 
-void TStringList::PutObject(int index, TObject* object)
+void TStringList::PutObject(int AIndex, TObject* AObject)
 {
-    CheckIndex(index, Count());
-    FItems[index].Object = object;
+    CheckIndex(AIndex, Count());
+    FItems[AIndex].Object = AObject;
 }
 
-void TStringList::InsertObject(int index, const QString& s, TObject* object)
+void TStringList::InsertObject(int AIndex, const QString& AS, TObject* AObject)
 {
-    CheckIndex(index, Count() + 1);
-    FItems.insert(FItems.begin() + index, TItem{s, object});
+    CheckIndex(AIndex, Count() + 1);
+    FItems.insert(FItems.begin() + AIndex, TItem{AS, AObject});
 }
 
-void TStringList::Delete(int index)
+void TStringList::Delete(int AIndex)
 {
-    CheckIndex(index, Count());
-    TObject* object = FItems[index].Object;
-    FItems.erase(FItems.begin() + index);
+    CheckIndex(AIndex, Count());
+    TObject* object = FItems[AIndex].Object;
+    FItems.erase(FItems.begin() + AIndex);
     if (FOwnsObjects)
         delete object;
 }
@@ -187,7 +187,7 @@ void TStringList::Clear()
             delete item.Object;
 }
 
-bool TStringList::SameString(const QString& a, const QString& b) const
+bool TStringList::SameString(const QString& AA, const QString& AB) const
 {
-    return FCaseSensitive ? a == b : AnsiSameText(a, b);
+    return FCaseSensitive ? AA == AB : AnsiSameText(AA, AB);
 }

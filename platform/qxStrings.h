@@ -18,33 +18,33 @@ public:
 
     // The item operations; a bad index throws EArgumentOutOfRangeException.
     virtual int Count() const = 0;
-    virtual QString Get(int index) const = 0;
-    virtual void Put(int index, const QString& s) = 0;
-    virtual TObject* GetObject(int index) const = 0;
-    virtual void PutObject(int index, TObject* object) = 0;
-    virtual void InsertObject(int index, const QString& s, TObject* object) = 0;
-    virtual void Delete(int index) = 0;
+    virtual QString Get(int AIndex) const = 0;
+    virtual void Put(int AIndex, const QString& AS) = 0;
+    virtual TObject* GetObject(int AIndex) const = 0;
+    virtual void PutObject(int AIndex, TObject* AObject) = 0;
+    virtual void InsertObject(int AIndex, const QString& AS, TObject* AObject) = 0;
+    virtual void Delete(int AIndex) = 0;
     virtual void Clear() = 0;
     // The first item equal to s (ignoring case in the base), -1 when none.
-    virtual int IndexOf(const QString& s) const;
+    virtual int IndexOf(const QString& AS) const;
 
-    int Add(const QString& s);
-    int AddObject(const QString& s, TObject* object);
-    void Insert(int index, const QString& s);
-    int IndexOfObject(const TObject* object) const;
+    int Add(const QString& AS);
+    int AddObject(const QString& AS, TObject* AObject);
+    void Insert(int AIndex, const QString& AS);
+    int IndexOfObject(const TObject* AObject) const;
 
     // Items of the form name=value, split at the first separator.
     QChar NameValueSeparator() const { return FNameValueSeparator; }
-    void SetNameValueSeparator(QChar value) { FNameValueSeparator = value; }
-    QString Names(int index) const;
+    void SetNameValueSeparator(QChar AValue) { FNameValueSeparator = AValue; }
+    QString Names(int AIndex) const;
     // The text after the first separator; empty when the item has none.
-    QString ValueFromIndex(int index) const;
-    QString Values(const QString& name) const;
-    int IndexOfName(const QString& name) const;
+    QString ValueFromIndex(int AIndex) const;
+    QString Values(const QString& AName) const;
+    int IndexOfName(const QString& AName) const;
 
     // The items each followed by CR LF; setting splits at CR LF, CR and LF and replaces every item.
     QString Text() const;
-    void SetText(const QString& text);
+    void SetText(const QString& AText);
     QStringList ToStringList() const;
 
     // Nesting update bracket; SetUpdateState is told when the outermost one opens and closes.
@@ -53,9 +53,9 @@ public:
     int UpdateCount() const { return FUpdateCount; }
 
 protected:
-    virtual bool SameString(const QString& a, const QString& b) const;
+    virtual bool SameString(const QString& AA, const QString& AB) const;
     virtual void SetUpdateState(bool /*updating*/) {}
-    void CheckIndex(int index, int limit) const;
+    void CheckIndex(int AIndex, int ALimit) const;
 
 private:
     QChar FNameValueSeparator = QLatin1Char('=');
@@ -65,7 +65,7 @@ private:
 // The list's updates suspended for the life of the object.
 class TStringsUpdate {
 public:
-    explicit TStringsUpdate(TStrings& strings) : FStrings(strings) { FStrings.BeginUpdate(); }
+    explicit TStringsUpdate(TStrings& AStrings) : FStrings(AStrings) { FStrings.BeginUpdate(); }
     ~TStringsUpdate() { FStrings.EndUpdate(); }
     TStringsUpdate(const TStringsUpdate&) = delete;
     TStringsUpdate& operator=(const TStringsUpdate&) = delete;
@@ -77,25 +77,25 @@ private:
 class TStringList : public TStrings {
 public:
     // Compares ignoring case unless told; frees the objects of the items it drops when it owns them.
-    explicit TStringList(bool ownsObjects = false) : FOwnsObjects(ownsObjects) {}
+    explicit TStringList(bool AOwnsObjects = false) : FOwnsObjects(AOwnsObjects) {}
     ~TStringList() override;
 
     int Count() const override { return int(FItems.size()); }
-    QString Get(int index) const override;
-    void Put(int index, const QString& s) override;
-    TObject* GetObject(int index) const override;
+    QString Get(int AIndex) const override;
+    void Put(int AIndex, const QString& AS) override;
+    TObject* GetObject(int AIndex) const override;
     // Replacing an object does not free the old one, as the class library does.
-    void PutObject(int index, TObject* object) override;
-    void InsertObject(int index, const QString& s, TObject* object) override;
-    void Delete(int index) override;
+    void PutObject(int AIndex, TObject* AObject) override;
+    void InsertObject(int AIndex, const QString& AS, TObject* AObject) override;
+    void Delete(int AIndex) override;
     void Clear() override;
 
     bool CaseSensitive() const { return FCaseSensitive; }
-    void SetCaseSensitive(bool value) { FCaseSensitive = value; }
+    void SetCaseSensitive(bool AValue) { FCaseSensitive = AValue; }
     bool OwnsObjects() const { return FOwnsObjects; }
 
 protected:
-    bool SameString(const QString& a, const QString& b) const override;
+    bool SameString(const QString& AA, const QString& AB) const override;
 
 private:
     struct TItem {

@@ -4,7 +4,7 @@
 #include <QString>
 
 // Equal ignoring letter case (Unicode case folding, the same in every locale).
-inline bool AnsiSameText(const QString& a, const QString& b)
+inline bool AnsiSameText(const QString& AA, const QString& AB)
 {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+    return QString::compare(AA, AB, Qt::CaseInsensitive) == 0;
 }

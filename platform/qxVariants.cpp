@@ -1,8 +1,8 @@
 #include "qxVariants.h"
 
-bool VarIsInteger(const QVariant& v)
+bool VarIsInteger(const QVariant& AV)
 {
-    switch (v.typeId()) {
+    switch (AV.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -20,29 +20,29 @@ bool VarIsInteger(const QVariant& v)
     }
 }
 
-bool VarIsFloat(const QVariant& v)
+bool VarIsFloat(const QVariant& AV)
 {
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+    return AV.typeId() == QMetaType::Double || AV.typeId() == QMetaType::Float;
 }
 
-bool VarIsStr(const QVariant& v)
+bool VarIsStr(const QVariant& AV)
 {
-    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QChar;
+    return AV.typeId() == QMetaType::QString || AV.typeId() == QMetaType::QChar;
 }
 
-bool VarIsDate(const QVariant& v)
+bool VarIsDate(const QVariant& AV)
 {
-    return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
+    return AV.typeId() == QMetaType::QDateTime || AV.typeId() == QMetaType::QDate;
 }
 
-bool VarIsEmptyOrNull(const QVariant& v)
+bool VarIsEmptyOrNull(const QVariant& AV)
 {
-    return !v.isValid() || v.isNull();
+    return !AV.isValid() || AV.isNull();
 }
 
-bool VarIsArray(const QVariant& v)
+bool VarIsArray(const QVariant& AV)
 {
-    switch (v.typeId()) {
+    switch (AV.typeId()) {
     case QMetaType::QVariantList:
     case QMetaType::QStringList:
     case QMetaType::QByteArray:

@@ -4,13 +4,13 @@
 #include <QVariant>
 
 // The integer types (Boolean and floats excluded).
-bool VarIsInteger(const QVariant& v);
+bool VarIsInteger(const QVariant& AV);
 // Single and double precision.
-bool VarIsFloat(const QVariant& v);
-bool VarIsStr(const QVariant& v);
+bool VarIsFloat(const QVariant& AV);
+bool VarIsStr(const QVariant& AV);
 // A date or a date-time.
-bool VarIsDate(const QVariant& v);
+bool VarIsDate(const QVariant& AV);
 // No value, or a null one.
-bool VarIsEmptyOrNull(const QVariant& v);
+bool VarIsEmptyOrNull(const QVariant& AV);
 // Lists and byte arrays: the class library's variant arrays.
-bool VarIsArray(const QVariant& v);
+bool VarIsArray(const QVariant& AV);

@@ -78,20 +78,20 @@ enum TDataEvent {
 class TqxDataLink {
 public:
     virtual ~TqxDataLink() = default;
-    virtual void DataEvent(TDataEvent event, TqxField* field) = 0;
+    virtual void DataEvent(TDataEvent AEvent, TqxField* AField) = 0;
 };
 
 // Date-time values travel in a QVariant as a QDateTime in UTC, which has no daylight-saving gaps, so every wall-clock
 // time survives; dates as QDate and times of day as QTime.
-QVariant VarFromDateTime(TDateTime value);
+QVariant VarFromDateTime(TDateTime AValue);
 // Accepts QDateTime, QDate, QTime, numbers (a TDateTime) and texts "yyyy-mm-dd[ hh:nn[:ss[.zzz]]]"; NULL gives 0.
 // Throws EConvertError for anything else.
-TDateTime VarToDateTime(const QVariant& value);
+TDateTime VarToDateTime(const QVariant& AValue);
 
 // One column of a data set. The data set owns its fields; a field reads and writes the data set's current row.
 class TqxField {
 public:
-    TqxField(TqxDataSet& dataSet, QString fieldName, TFieldType dataType, int size, int index);
+    TqxField(TqxDataSet& ADataSet, QString AFieldName, TFieldType ADataType, int ASize, int AIndex);
 
     TqxDataSet& DataSet() const { return FDataSet; }
     const QString& FieldName() const { return FFieldName; }
@@ -99,9 +99,9 @@ public:
     int Size() const { return FSize; }  // characters of a text field, 0 for other kinds
     int Index() const { return FIndex; }
     bool Required() const { return FRequired; }
-    void SetRequired(bool value) { FRequired = value; }
+    void SetRequired(bool AValue) { FRequired = AValue; }
     bool ReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool value) { FReadOnly = value; }
+    void SetReadOnly(bool AValue) { FReadOnly = AValue; }
     bool IsBlob() const { return FDataType == ftMemo || FDataType == ftBlob; }
     bool IsText() const { return FDataType == ftString || FDataType == ftFixedChar || FDataType == ftMemo; }
 
@@ -109,7 +109,7 @@ public:
     QVariant Value() const;
     bool IsNull() const;
     // Converts to the field's type; EConvertError when the value does not fit. Needs edit or insert state.
-    void SetValue(const QVariant& value);
+    void SetValue(const QVariant& AValue);
     void Clear();
     // The value as stored: as read from the database or last written to it; NULL on a row not stored yet.
     QVariant OldValue() const;
@@ -117,19 +117,19 @@ public:
     bool IsModified() const;
 
     QString AsString() const;  // NULL gives ""
-    void SetAsString(const QString& value);
+    void SetAsString(const QString& AValue);
     int AsInteger() const;  // NULL gives 0
-    void SetAsInteger(int value);
+    void SetAsInteger(int AValue);
     qint64 AsLargeInt() const;
-    void SetAsLargeInt(qint64 value);
+    void SetAsLargeInt(qint64 AValue);
     double AsFloat() const;
-    void SetAsFloat(double value);
+    void SetAsFloat(double AValue);
     bool AsBoolean() const;
-    void SetAsBoolean(bool value);
+    void SetAsBoolean(bool AValue);
     TDateTime AsDateTime() const;  // NULL gives 0
-    void SetAsDateTime(TDateTime value);
+    void SetAsDateTime(TDateTime AValue);
     QByteArray AsBytes() const;
-    void SetAsBytes(const QByteArray& value);
+    void SetAsBytes(const QByteArray& AValue);
 
     // Called after the field's value was set.
     TFieldNotifyEvent OnChange;
@@ -148,11 +148,11 @@ private:
 class TqxFields {
 public:
     int Count() const { return int(FItems.size()); }
-    TqxField& operator[](int index) const;
-    TqxField* FindField(const QString& fieldName) const;
+    TqxField& operator[](int AIndex) const;
+    TqxField* FindField(const QString& AFieldName) const;
     // Throws EDatabaseError "Field '%s' not found".
-    TqxField& FieldByName(const QString& fieldName) const;
-    int IndexOf(const QString& fieldName) const;
+    TqxField& FieldByName(const QString& AFieldName) const;
+    int IndexOf(const QString& AFieldName) const;
 
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }
@@ -173,24 +173,24 @@ public:
     TqxDataSet& operator=(const TqxDataSet&) = delete;
 
     // Structure. An in-memory data set gets its fields here before Open; a provider adds them itself.
-    TqxField& AddField(const QString& fieldName, TFieldType dataType, int size = 0);
+    TqxField& AddField(const QString& AFieldName, TFieldType ADataType, int ASize = 0);
     TqxFields& Fields() { return FFields; }
     const TqxFields& Fields() const { return FFields; }
     int FieldCount() const { return FFields.Count(); }
-    TqxField* FindField(const QString& fieldName) const { return FFields.FindField(fieldName); }
-    TqxField& FieldByName(const QString& fieldName) const { return FFields.FieldByName(fieldName); }
+    TqxField* FindField(const QString& AFieldName) const { return FFields.FindField(AFieldName); }
+    TqxField& FieldByName(const QString& AFieldName) const { return FFields.FieldByName(AFieldName); }
 
     // The key columns (";"-separated) that identify a row to its provider and to FullRefresh.
     const QString& KeyFields() const { return FKeyFields; }
-    void SetKeyFields(const QString& value) { FKeyFields = value; }
+    void SetKeyFields(const QString& AValue) { FKeyFields = AValue; }
 
     // Kind. Set while closed.
     bool UniDirectional() const { return FUniDirectional; }
-    void SetUniDirectional(bool value);
+    void SetUniDirectional(bool AValue);
     bool CachedUpdates() const { return FCachedUpdates; }
-    void SetCachedUpdates(bool value);
+    void SetCachedUpdates(bool AValue);
     bool ReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool value) { FReadOnly = value; }
+    void SetReadOnly(bool AValue) { FReadOnly = AValue; }
     // Neither read-only nor uni-directional.
     bool CanModify() const;
 
@@ -203,7 +203,7 @@ public:
     void Next();
     void Prior();
     void Last();
-    int MoveBy(int distance);
+    int MoveBy(int ADistance);
     bool Bof() const { return FBof; }
     bool Eof() const { return FEof; }
     bool IsEmpty() const;
@@ -211,7 +211,7 @@ public:
     int RecordCount() const;
     // 1-based position among the visible rows; 0 when there is no current row.
     int RecNo() const;
-    void SetRecNo(int value);
+    void SetRecNo(int AValue);
 
     // Insert puts a new row before the current one, Append after the last; both take effect on Post.
     void Insert();
@@ -225,7 +225,7 @@ public:
     void CheckBrowseMode();
     // Set by every field write while editing, cleared by Edit, Post and Cancel.
     bool Modified() const { return FModified; }
-    void SetModified(bool value) { FModified = value; }
+    void SetModified(bool AValue) { FModified = AValue; }
 
     // The client-side filter: comparisons (= <> < <= > >=), LIKE with % and _ (%% and __ stand for the characters
     // themselves), IS [NOT] NULL, IN (...), NOT, AND, OR, parentheses, + - * / ||, UPPER(), LOWER(), TRIM(),
@@ -233,11 +233,11 @@ public:
     // with a date column is read as a date.
     // Throws EDatabaseError when the text does not parse or names a missing field.
     const QString& Filter() const { return FFilter; }
-    void SetFilter(const QString& value);
+    void SetFilter(const QString& AValue);
     bool Filtered() const { return FFiltered; }
-    void SetFiltered(bool value);
+    void SetFiltered(bool AValue);
     TFilterOptions FilterOptions() const { return FFilterOptions; }
-    void SetFilterOptions(TFilterOptions value);
+    void SetFilterOptions(TFilterOptions AValue);
     // Move to a row that matches the filter text, whether or not the data set is filtered.
     bool FindFirst();
     bool FindLast();
@@ -246,24 +246,24 @@ public:
 
     // Moves to the first visible row whose fields (";"-separated) hold the values (one value, or a list with one
     // per field); NULL matches NULL. The cursor stays when nothing matches.
-    bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = 0);
+    bool Locate(const QString& AKeyFields, const QVariant& AKeyValues, TLocateOptions AOptions = 0);
 
     TBookmark GetBookmark() const;
     // The row still exists and the filter lets it through.
-    bool BookmarkValid(const TBookmark& bookmark) const;
+    bool BookmarkValid(const TBookmark& ABookmark) const;
     // Throws EDatabaseError "Record not found" for an invalid bookmark.
-    void GotoBookmark(const TBookmark& bookmark);
+    void GotoBookmark(const TBookmark& ABookmark);
 
     // Orders the rows in memory (NULL first when ascending); kept across FullRefresh. An empty list keeps the
     // rows as they are.
-    void SortBy(const QList<TqxSortField>& fields);
+    void SortBy(const QList<TqxSortField>& AFields);
     const QList<TqxSortField>& SortFields() const { return FSortFields; }
 
     // Reads the rows again from the provider, keeping the sort and, where the key still exists, the current row.
     void FullRefresh();
     // Takes over every row of `source` (same fields in the same order) as stored rows after the last one: the rows
     // of several queries read as one. `source` is left empty.
-    void AppendRows(TqxDataSet& source);
+    void AppendRows(TqxDataSet& ASource);
 
     // The current row's values now count as stored, as if they had just been written, but nothing is written:
     // old values become the current ones and no change of the row stays pending. An edit stays open; an insert
@@ -271,7 +271,7 @@ public:
     void MarkRowStored();
     // Puts back the stored values (one per field) that a MarkRowStored replaced, once the write it stood for was
     // rolled back: the current values stay, and the columns that differ count as modified again.
-    void RestoreStoredValues(const std::vector<QVariant>& values);
+    void RestoreStoredValues(const std::vector<QVariant>& AValues);
 
     // Pending changes of a data set with cached updates.
     bool UpdatesPending() const;
@@ -282,8 +282,8 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return FDisableCount > 0; }
-    void AddDataLink(TqxDataLink* link);
-    void RemoveDataLink(TqxDataLink* link);
+    void AddDataLink(TqxDataLink* ALink);
+    void RemoveDataLink(TqxDataLink* ALink);
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
@@ -295,14 +295,14 @@ protected:
     // A provider's part. DoOpenCursor adds the fields (first opening) and starts reading; FetchRow gives the next
     // row (false at the end); DoCloseCursor stops reading.
     virtual void DoOpenCursor() {}
-    virtual bool FetchRow(std::vector<QVariant>& values);
+    virtual bool FetchRow(std::vector<QVariant>& AValues);
     virtual void DoCloseCursor() {}
     // Writes one row: `oldValues` empty for an insert, `newValues` empty for a delete. The in-memory data set writes
     // nothing.
-    virtual void WriteRow(const std::vector<QVariant>& oldValues, const std::vector<QVariant>& newValues);
+    virtual void WriteRow(const std::vector<QVariant>& AOldValues, const std::vector<QVariant>& ANewValues);
     // Reads every row still waiting in the cursor, so the rows outlive it.
     void FetchAll();
-    void NotifyLinks(TDataEvent event, TqxField* field = nullptr);
+    void NotifyLinks(TDataEvent AEvent, TqxField* AField = nullptr);
     void ClearRows();
     // Removes every field (a provider whose columns changed); only while the data set is inactive or opening.
     void ClearFields();
@@ -312,15 +312,15 @@ private:
     struct TRow;
     struct TImpl;
 
-    QVariant CurrentValue(int index) const;
-    QVariant StoredValue(int index) const;
-    void SetCurrentValue(TqxField& field, QVariant value);
-    bool RowVisible(int index) const;
+    QVariant CurrentValue(int AIndex) const;
+    QVariant StoredValue(int AIndex) const;
+    void SetCurrentValue(TqxField& AField, QVariant AValue);
+    bool RowVisible(int AIndex) const;
     void FilterChanged();
-    bool FindRow(int kind);
+    bool FindRow(int AKind);
     void CheckActive() const;
     void CheckCanModify() const;
-    void Fire(const TDataSetNotifyEvent& event);
+    void Fire(const TDataSetNotifyEvent& AEvent);
 
     std::unique_ptr<TImpl> FImpl;
     TqxFields FFields;

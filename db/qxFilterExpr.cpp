@@ -30,15 +30,15 @@ struct TLikePart {
     QChar Char;
 };
 
-std::vector<TLikePart> CompileLike(const QString& pattern, QChar escape)
+std::vector<TLikePart> CompileLike(const QString& APattern, QChar AEscape)
 {
     std::vector<TLikePart> parts;
-    const int n = pattern.size();
+    const int n = APattern.size();
     for (int i = 0; i < n;) {
-        const QChar c = pattern[i];
-        if (!escape.isNull()) {
-            if (c == escape && i + 1 < n) {
-                parts.push_back({TLikePart::Literal, pattern[i + 1]});
+        const QChar c = APattern[i];
+        if (!AEscape.isNull()) {
+            if (c == AEscape && i + 1 < n) {
+                parts.push_back({TLikePart::Literal, APattern[i + 1]});
                 i += 2;
             } else if (c == QLatin1Char('%') || c == QLatin1Char('_')) {
                 parts.push_back({c == QLatin1Char('%') ? TLikePart::AnySequence : TLikePart::AnyChar, c});
@@ -55,7 +55,7 @@ std::vector<TLikePart> CompileLike(const QString& pattern, QChar escape)
             continue;
         }
         int j = i;
-        while (j < n && pattern[j] == c)
+        while (j < n && APattern[j] == c)
             ++j;
         const int run = j - i;
         const bool atStart = i == 0, atEnd = j == n;
@@ -79,22 +79,22 @@ std::vector<TLikePart> CompileLike(const QString& pattern, QChar escape)
     return parts;
 }
 
-bool MatchLike(const std::vector<TLikePart>& parts, const QString& text, bool caseInsensitive)
+bool MatchLike(const std::vector<TLikePart>& AParts, const QString& AText, bool ACaseInsensitive)
 {
     // Iterative matching with one backtrack point for the last "%", linear for the usual patterns.
-    auto same = [&](QChar a, QChar b) {
-        return caseInsensitive ? a.toCaseFolded() == b.toCaseFolded() : a == b;
+    auto same = [&](QChar AA, QChar AB) {
+        return ACaseInsensitive ? AA.toCaseFolded() == AB.toCaseFolded() : AA == AB;
     };
     size_t p = 0;
     int t = 0;
     size_t starP = size_t(-1);
     int starT = 0;
-    while (t < text.size()) {
-        if (p < parts.size() && parts[p].Kind == TLikePart::AnySequence) {
+    while (t < AText.size()) {
+        if (p < AParts.size() && AParts[p].Kind == TLikePart::AnySequence) {
             starP = p++;
             starT = t;
-        } else if (p < parts.size() &&
-                   (parts[p].Kind == TLikePart::AnyChar || same(parts[p].Char, text[t]))) {
+        } else if (p < AParts.size() &&
+                   (AParts[p].Kind == TLikePart::AnyChar || same(AParts[p].Char, AText[t]))) {
             ++p;
             ++t;
         } else if (starP != size_t(-1)) {
@@ -104,9 +104,9 @@ bool MatchLike(const std::vector<TLikePart>& parts, const QString& text, bool ca
             return false;
         }
     }
-    while (p < parts.size() && parts[p].Kind == TLikePart::AnySequence)
+    while (p < AParts.size() && AParts[p].Kind == TLikePart::AnySequence)
         ++p;
-    return p == parts.size();
+    return p == AParts.size();
 }
 
 
@@ -125,24 +125,24 @@ struct TqxFilterExpr::TNode {
     std::vector<std::unique_ptr<TNode>> Args;
 
     // Values.
-    QVariant Eval(const std::vector<QVariant>& row, TFilterOptions options) const;
+    QVariant Eval(const std::vector<QVariant>& ARow, TFilterOptions AOptions) const;
     // Conditions.
-    TTruth Test(const std::vector<QVariant>& row, TFilterOptions options) const;
+    TTruth Test(const std::vector<QVariant>& ARow, TFilterOptions AOptions) const;
 };
 
 namespace {
 
-[[noreturn]] void SyntaxError(const QString& text, int pos, const QString& what)
+[[noreturn]] void SyntaxError(const QString& AText, int APos, const QString& AWhat)
 {
     throw EDatabaseError(QStringLiteral("Filter expression incorrectly formatted: %1 at position %2 in \"%3\"")
-                             .arg(what)
-                             .arg(pos + 1)
-                             .arg(text));
+                             .arg(AWhat)
+                             .arg(APos + 1)
+                             .arg(AText));
 }
 
 class TLexer {
 public:
-    explicit TLexer(const QString& text) : FText(text) {}
+    explicit TLexer(const QString& AText) : FText(AText) {}
 
     TToken Next()
     {
@@ -280,16 +280,16 @@ private:
 
 using TNodePtr = std::unique_ptr<TqxFilterExpr::TNode>;
 
-TNodePtr MakeNode(TNodeKind kind)
+TNodePtr MakeNode(TNodeKind AKind)
 {
     auto n = std::make_unique<TqxFilterExpr::TNode>();
-    n->Kind = kind;
+    n->Kind = AKind;
     return n;
 }
 
 class TParser {
 public:
-    TParser(const QString& text, const TqxFields& fields) : FText(text), FFields(fields), FLexer(text)
+    TParser(const QString& AText, const TqxFields& AFields) : FText(AText), FFields(AFields), FLexer(AText)
     {
         Advance();
     }
@@ -304,30 +304,30 @@ public:
 
 private:
     void Advance() { FTok = FLexer.Next(); }
-    bool IsWord(const char* word) const
+    bool IsWord(const char* AWord) const
     {
-        return FTok.Kind == tkName && !FTok.Number.isValid() && FTok.Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return FTok.Kind == tkName && !FTok.Number.isValid() && FTok.Text.compare(QLatin1String(AWord), Qt::CaseInsensitive) == 0;
     }
-    bool IsOp(const char* op) const { return FTok.Kind == tkOperator && FTok.Text == QLatin1String(op); }
-    void Expect(TTokenKind kind, const char* what)
+    bool IsOp(const char* AOp) const { return FTok.Kind == tkOperator && FTok.Text == QLatin1String(AOp); }
+    void Expect(TTokenKind AKind, const char* AWhat)
     {
-        if (FTok.Kind != kind)
-            SyntaxError(FText, FTok.Pos, QStringLiteral("%1 expected").arg(QLatin1String(what)));
+        if (FTok.Kind != AKind)
+            SyntaxError(FText, FTok.Pos, QStringLiteral("%1 expected").arg(QLatin1String(AWhat)));
         Advance();
     }
 
     // A left-associative chain of operands of the next level, joined by the operators `isOperator` accepts; the
     // node keeps the operator's text.
     template <class IsOperator>
-    TNodePtr Chain(TNodeKind kind, TNodePtr (TParser::*operand)(), IsOperator isOperator)
+    TNodePtr Chain(TNodeKind AKind, TNodePtr (TParser::*AOperand)(), IsOperator AIsOperator)
     {
-        TNodePtr left = (this->*operand)();
-        while (isOperator()) {
-            TNodePtr n = MakeNode(kind);
+        TNodePtr left = (this->*AOperand)();
+        while (AIsOperator()) {
+            TNodePtr n = MakeNode(AKind);
             n->Op = FTok.Text;
             Advance();
             n->Args.push_back(std::move(left));
-            n->Args.push_back((this->*operand)());
+            n->Args.push_back((this->*AOperand)());
             left = std::move(n);
         }
         return left;
@@ -566,11 +566,11 @@ private:
         return n;
     }
 
-    TNodePtr FieldNode(const TToken& t)
+    TNodePtr FieldNode(const TToken& AT)
     {
-        TqxField* f = FFields.FindField(t.Text);
+        TqxField* f = FFields.FindField(AT.Text);
         if (!f)
-            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(t.Text));
+            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(AT.Text));
         TNodePtr n = MakeNode(nkField);
         n->FieldIndex = f->Index();
         n->FieldType = f->DataType();
@@ -583,31 +583,31 @@ private:
     TToken FTok;
 };
 
-QVariant Truth(TTruth t)
+QVariant Truth(TTruth AT)
 {
-    return t.has_value() ? QVariant(*t) : QVariant();
+    return AT.has_value() ? QVariant(*AT) : QVariant();
 }
 
 }  // namespace
 
-QVariant TqxFilterExpr::TNode::Eval(const std::vector<QVariant>& row, TFilterOptions options) const
+QVariant TqxFilterExpr::TNode::Eval(const std::vector<QVariant>& ARow, TFilterOptions AOptions) const
 {
     switch (Kind) {
     case nkConst:
         return Value;
     case nkField:
-        return row[size_t(FieldIndex)];
+        return ARow[size_t(FieldIndex)];
     case nkUpper:
     case nkLower:
     case nkTrim: {
-        const QVariant v = Args[0]->Eval(row, options);
+        const QVariant v = Args[0]->Eval(ARow, AOptions);
         if (v.isNull())
             return {};
         const QString s = ConvertFieldValue(ftString, v).toString();
         return Kind == nkUpper ? s.toUpper() : Kind == nkLower ? s.toLower() : s.trimmed();
     }
     case nkPower: {
-        const QVariant a = Args[0]->Eval(row, options), b = Args[1]->Eval(row, options);
+        const QVariant a = Args[0]->Eval(ARow, AOptions), b = Args[1]->Eval(ARow, AOptions);
         if (a.isNull() || b.isNull())
             return {};
         try {
@@ -618,19 +618,19 @@ QVariant TqxFilterExpr::TNode::Eval(const std::vector<QVariant>& row, TFilterOpt
     }
     case nkCast: {
         try {
-            return ConvertFieldValue(FieldType, Args[0]->Eval(row, options));
+            return ConvertFieldValue(FieldType, Args[0]->Eval(ARow, AOptions));
         } catch (const EConvertError&) {
             return {};
         }
     }
     case nkNegate: {
-        const QVariant v = Args[0]->Eval(row, options);
+        const QVariant v = Args[0]->Eval(ARow, AOptions);
         if (v.isNull())
             return {};
         return -ConvertFieldValue(ftFloat, v).toDouble();
     }
     case nkArith: {
-        const QVariant a = Args[0]->Eval(row, options), b = Args[1]->Eval(row, options);
+        const QVariant a = Args[0]->Eval(ARow, AOptions), b = Args[1]->Eval(ARow, AOptions);
         if (a.isNull() || b.isNull())
             return {};
         if (Op == QLatin1String("||"))
@@ -649,46 +649,46 @@ QVariant TqxFilterExpr::TNode::Eval(const std::vector<QVariant>& row, TFilterOpt
         }
     }
     default:
-        return Truth(Test(row, options));
+        return Truth(Test(ARow, AOptions));
     }
 }
 
-TTruth TqxFilterExpr::TNode::Test(const std::vector<QVariant>& row, TFilterOptions options) const
+TTruth TqxFilterExpr::TNode::Test(const std::vector<QVariant>& ARow, TFilterOptions AOptions) const
 {
-    const bool ci = options & foCaseInsensitive;
+    const bool ci = AOptions & foCaseInsensitive;
     switch (Kind) {
     case nkNot: {
-        const TTruth t = Args[0]->Test(row, options);
+        const TTruth t = Args[0]->Test(ARow, AOptions);
         return t.has_value() ? TTruth(!*t) : t;
     }
     case nkAnd: {
-        const TTruth a = Args[0]->Test(row, options);
+        const TTruth a = Args[0]->Test(ARow, AOptions);
         if (a.has_value() && !*a)
             return false;
-        const TTruth b = Args[1]->Test(row, options);
+        const TTruth b = Args[1]->Test(ARow, AOptions);
         if (b.has_value() && !*b)
             return false;
         return a.has_value() && b.has_value() ? TTruth(true) : std::nullopt;
     }
     case nkOr: {
-        const TTruth a = Args[0]->Test(row, options);
+        const TTruth a = Args[0]->Test(ARow, AOptions);
         if (a.value_or(false))
             return true;
-        const TTruth b = Args[1]->Test(row, options);
+        const TTruth b = Args[1]->Test(ARow, AOptions);
         if (b.value_or(false))
             return true;
         return a.has_value() && b.has_value() ? TTruth(false) : std::nullopt;
     }
     case nkIsNull: {
-        const bool isNull = Args[0]->Eval(row, options).isNull();
+        const bool isNull = Args[0]->Eval(ARow, AOptions).isNull();
         return Negated ? !isNull : isNull;
     }
     case nkCompare: {
-        const QVariant a = Args[0]->Eval(row, options), b = Args[1]->Eval(row, options);
+        const QVariant a = Args[0]->Eval(ARow, AOptions), b = Args[1]->Eval(ARow, AOptions);
         if (a.isNull() || b.isNull())
             return std::nullopt;
         // Without foNoPartialCompare a text ending in "*" on the right of "=" compares its beginning only.
-        if (!(options & foNoPartialCompare) && (Op == QLatin1String("=") || Op == QLatin1String("<>")) &&
+        if (!(AOptions & foNoPartialCompare) && (Op == QLatin1String("=") || Op == QLatin1String("<>")) &&
             Args[1]->Kind == nkConst && b.typeId() == QMetaType::QString && b.toString().endsWith(QLatin1Char('*'))) {
             const QString prefix = b.toString().chopped(1);
             const bool starts = ConvertFieldValue(ftString, a).toString().startsWith(prefix, ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
@@ -708,7 +708,7 @@ TTruth TqxFilterExpr::TNode::Test(const std::vector<QVariant>& row, TFilterOptio
         return c >= 0;
     }
     case nkLike: {
-        const QVariant a = Args[0]->Eval(row, options), p = Args[1]->Eval(row, options);
+        const QVariant a = Args[0]->Eval(ARow, AOptions), p = Args[1]->Eval(ARow, AOptions);
         if (a.isNull() || p.isNull())
             return std::nullopt;
         const QString text = ConvertFieldValue(ftString, a).toString();
@@ -717,12 +717,12 @@ TTruth TqxFilterExpr::TNode::Test(const std::vector<QVariant>& row, TFilterOptio
         return Negated ? !m : m;
     }
     case nkIn: {
-        const QVariant a = Args[0]->Eval(row, options);
+        const QVariant a = Args[0]->Eval(ARow, AOptions);
         if (a.isNull())
             return std::nullopt;
         bool unknown = false;
         for (size_t i = 1; i < Args.size(); ++i) {
-            const QVariant v = Args[i]->Eval(row, options);
+            const QVariant v = Args[i]->Eval(ARow, AOptions);
             if (v.isNull())
                 unknown = true;
             else if (CompareFieldValues(a, v, ci) == 0)
@@ -732,7 +732,7 @@ TTruth TqxFilterExpr::TNode::Test(const std::vector<QVariant>& row, TFilterOptio
     }
     default: {
         // A value used as a condition: a Boolean column, or a number that is not 0.
-        const QVariant v = Eval(row, options);
+        const QVariant v = Eval(ARow, AOptions);
         if (v.isNull())
             return std::nullopt;
         try {
@@ -744,14 +744,14 @@ TTruth TqxFilterExpr::TNode::Test(const std::vector<QVariant>& row, TFilterOptio
     }
 }
 
-TqxFilterExpr::TqxFilterExpr(const QString& text, const TqxFields& fields)
+TqxFilterExpr::TqxFilterExpr(const QString& AText, const TqxFields& AFields)
 {
-    FRoot = TParser(text, fields).Parse();
+    FRoot = TParser(AText, AFields).Parse();
 }
 
 TqxFilterExpr::~TqxFilterExpr() = default;
 
-bool TqxFilterExpr::Matches(const std::vector<QVariant>& row, TFilterOptions options) const
+bool TqxFilterExpr::Matches(const std::vector<QVariant>& ARow, TFilterOptions AOptions) const
 {
-    return FRoot->Test(row, options).value_or(false);
+    return FRoot->Test(ARow, AOptions).value_or(false);
 }

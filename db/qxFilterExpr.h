@@ -9,11 +9,11 @@
 class TqxFilterExpr {
 public:
     // Parses and binds the field names; throws EDatabaseError for a syntax error or a missing field.
-    TqxFilterExpr(const QString& text, const TqxFields& fields);
+    TqxFilterExpr(const QString& AText, const TqxFields& AFields);
     ~TqxFilterExpr();
 
     // A row passes when the condition is true; NULL and false do not pass.
-    bool Matches(const std::vector<QVariant>& row, TFilterOptions options) const;
+    bool Matches(const std::vector<QVariant>& ARow, TFilterOptions AOptions) const;
 
     struct TNode;
 

@@ -15,11 +15,11 @@ using TFbHandle = unsigned int;
 // An error reported by the Firebird client: the status vector's message, its error codes and SQL code.
 class EFbError : public EDatabaseError {
 public:
-    EFbError(QString message, std::vector<long> errorCodes, int sqlCode);
+    EFbError(QString AMessage, std::vector<long> AErrorCodes, int ASqlCode);
     // The first error code of the status vector (isc_...), 0 when there is none.
     long ErrorCode() const { return FErrorCodes.empty() ? 0 : FErrorCodes.front(); }
     const std::vector<long>& ErrorCodes() const { return FErrorCodes; }
-    bool HasErrorCode(long code) const;
+    bool HasErrorCode(long ACode) const;
     int SqlCode() const { return FSqlCode; }
     // The attachment is gone: the network broke, the server went down or shut the attachment.
     bool IsLostConnection() const;
@@ -40,8 +40,8 @@ public:
     TFbDatabase& operator=(const TFbDatabase&) = delete;
 
     // charset "UTF8" reads and writes text as UTF-8; any other (or none) as the "ANSI" code page.
-    void Connect(const QString& databaseName, const QString& userName, const QString& password,
-                 const QString& charset, int sqlDialect = 3);
+    void Connect(const QString& ADatabaseName, const QString& AUserName, const QString& APassword,
+                 const QString& ACharset, int ASqlDialect = 3);
     // Ends the attachment; a dead link is dropped without an error.
     void Disconnect();
     bool Connected() const { return FHandle != 0; }
@@ -53,8 +53,8 @@ public:
     const QString& Charset() const { return FCharset; }
     int SqlDialect() const { return FSqlDialect; }
     bool Utf8() const;
-    QByteArray EncodeText(const QString& text) const;
-    QString DecodeText(const QByteArray& bytes) const;
+    QByteArray EncodeText(const QString& AText) const;
+    QString DecodeText(const QByteArray& ABytes) const;
 
     TFbHandle* Handle() { return &FHandle; }
     // Counts the connects, so statements prepared on an earlier attachment prepare again.
@@ -62,8 +62,8 @@ public:
 
     // Creates a database file (embedded for a path, on the server for "host[/port]:path") and detaches again.
     // An empty default character set leaves the engine's own (NONE), and a page size of 0 the engine's default.
-    static void CreateDatabase(const QString& databaseName, const QString& userName, const QString& password,
-                               int pageSize = 8192, const QString& defaultCharSet = QStringLiteral("UTF8"));
+    static void CreateDatabase(const QString& ADatabaseName, const QString& AUserName, const QString& APassword,
+                               int APageSize = 8192, const QString& ADefaultCharSet = QStringLiteral("UTF8"));
     // Drops the database the attachment is connected to.
     void DropDatabase();
     // The user names of the attachments to this database that the server lets this one see.
@@ -71,8 +71,8 @@ public:
 
 private:
     friend class TFbTransaction;
-    void TransactionStarted(TFbTransaction* transaction);
-    void TransactionEnded(TFbTransaction* transaction);
+    void TransactionStarted(TFbTransaction* ATransaction);
+    void TransactionEnded(TFbTransaction* ATransaction);
 
     TFbHandle FHandle = 0;
     QString FDatabaseName;
@@ -94,7 +94,7 @@ public:
 // A transaction on one attachment: read committed, record versions, no waiting on locks.
 class TFbTransaction {
 public:
-    explicit TFbTransaction(TFbDatabase& database, bool readOnly = false);
+    explicit TFbTransaction(TFbDatabase& ADatabase, bool AReadOnly = false);
     ~TFbTransaction();  // rolls back when still active
     TFbTransaction(const TFbTransaction&) = delete;
     TFbTransaction& operator=(const TFbTransaction&) = delete;
@@ -106,11 +106,11 @@ public:
     void Rollback();
     bool Active() const { return FHandle != 0; }
     // Runs a statement without parameters and results (SAVEPOINT, RELEASE SAVEPOINT, DDL...).
-    void ExecuteImmediate(const QString& sql);
+    void ExecuteImmediate(const QString& ASql);
     TFbHandle* Handle() { return &FHandle; }
 
-    void AddClient(IFbTransactionClient* client);
-    void RemoveClient(IFbTransactionClient* client);
+    void AddClient(IFbTransactionClient* AClient);
+    void RemoveClient(IFbTransactionClient* AClient);
 
 private:
     friend class TFbDatabase;
@@ -137,14 +137,14 @@ struct TFbColumn {
 // One prepared statement with "?" parameters. A SELECT opens a cursor that Fetch reads row by row.
 class TFbStatement {
 public:
-    TFbStatement(TFbDatabase& database, TFbTransaction& transaction);
+    TFbStatement(TFbDatabase& ADatabase, TFbTransaction& ATransaction);
     ~TFbStatement();
     TFbStatement(const TFbStatement&) = delete;
     TFbStatement& operator=(const TFbStatement&) = delete;
 
-    void SetTransaction(TFbTransaction& transaction);
+    void SetTransaction(TFbTransaction& ATransaction);
     TFbTransaction& Transaction() const { return *FTransaction; }
-    void Prepare(const QString& sql);
+    void Prepare(const QString& ASql);
     bool Prepared() const { return FHandle != 0; }
     const QString& SQL() const { return FSQL; }
     bool IsSelect() const;
@@ -153,8 +153,8 @@ public:
 
     int ParamCount() const;
     // NULL for a null QVariant; other values are converted to the parameter's type.
-    void SetParam(int index, const QVariant& value);
-    void SetParams(const QVariantList& values);
+    void SetParam(int AIndex, const QVariant& AValue);
+    void SetParams(const QVariantList& AValues);
 
     // Runs the statement; a SELECT opens its cursor, an EXECUTE PROCEDURE fills the row at once.
     void Execute();
@@ -166,8 +166,8 @@ public:
 
     const std::vector<TFbColumn>& Columns() const { return FColumns; }
     // The current row's value of a column; a null QVariant for NULL. Blobs are read whole.
-    QVariant Value(int column) const;
-    void ReadRow(std::vector<QVariant>& values) const;
+    QVariant Value(int AColumn) const;
+    void ReadRow(std::vector<QVariant>& AValues) const;
 
     void Free();
 

@@ -9,28 +9,28 @@ namespace {
 // Prepared writes kept per data set; a record list writes with a handful of statement shapes.
 constexpr size_t MaxWriters = 8;
 
-QString QuoteIdentifier(const QString& name)
+QString QuoteIdentifier(const QString& AName)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
-    if (plain.match(name).hasMatch())
-        return name;
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    if (plain.match(AName).hasMatch())
+        return AName;
+    return QLatin1Char('"') + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-bool SameStructure(const TqxFields& fields, const std::vector<TFbColumn>& columns)
+bool SameStructure(const TqxFields& AFields, const std::vector<TFbColumn>& AColumns)
 {
-    if (fields.Count() != int(columns.size()))
+    if (AFields.Count() != int(AColumns.size()))
         return false;
-    for (int i = 0; i < fields.Count(); ++i)
-        if (fields[i].FieldName() != columns[size_t(i)].Name || fields[i].DataType() != columns[size_t(i)].DataType)
+    for (int i = 0; i < AFields.Count(); ++i)
+        if (AFields[i].FieldName() != AColumns[size_t(i)].Name || AFields[i].DataType() != AColumns[size_t(i)].DataType)
             return false;
     return true;
 }
 
 }  // namespace
 
-TFbDataSet::TFbDataSet(TFbDatabase& database, TFbTransaction& transaction, TFbTransaction& updateTransaction)
-    : FDatabase(database), FTransaction(&transaction), FUpdateTransaction(&updateTransaction)
+TFbDataSet::TFbDataSet(TFbDatabase& ADatabase, TFbTransaction& ATransaction, TFbTransaction& AUpdateTransaction)
+    : FDatabase(ADatabase), FTransaction(&ATransaction), FUpdateTransaction(&AUpdateTransaction)
 {
     SetKeyFields(QStringLiteral("C_ID"));
 }
@@ -40,14 +40,14 @@ TFbDataSet::~TFbDataSet()
     DetachFromTransaction();
 }
 
-void TFbDataSet::SetTransaction(TFbTransaction& transaction)
+void TFbDataSet::SetTransaction(TFbTransaction& ATransaction)
 {
-    if (&transaction == FTransaction)
+    if (&ATransaction == FTransaction)
         return;
     // Rows still waiting in the cursor are read first: they belong to the old transaction.
     if (FClientOf)
         TransactionEnding();
-    FTransaction = &transaction;
+    FTransaction = &ATransaction;
 }
 
 void TFbDataSet::DetachFromTransaction()
@@ -98,7 +98,7 @@ void TFbDataSet::DoOpenCursor()
     FClientOf->AddClient(this);
 }
 
-bool TFbDataSet::FetchRow(std::vector<QVariant>& values)
+bool TFbDataSet::FetchRow(std::vector<QVariant>& AValues)
 {
     if (!FStatement || !FStatement->CursorOpen())
         return false;
@@ -106,7 +106,7 @@ bool TFbDataSet::FetchRow(std::vector<QVariant>& values)
         DetachFromTransaction();
         return false;
     }
-    FStatement->ReadRow(values);
+    FStatement->ReadRow(AValues);
     return true;
 }
 
@@ -117,10 +117,10 @@ void TFbDataSet::DoCloseCursor()
     DetachFromTransaction();
 }
 
-TFbStatement& TFbDataSet::Writer(const QString& sql)
+TFbStatement& TFbDataSet::Writer(const QString& ASql)
 {
     for (auto it = FWriters.begin(); it != FWriters.end(); ++it)
-        if (it->first == sql) {
+        if (it->first == ASql) {
             if (&it->second->Transaction() != FUpdateTransaction)
                 it->second->SetTransaction(*FUpdateTransaction);
             return *it->second;
@@ -128,12 +128,12 @@ TFbStatement& TFbDataSet::Writer(const QString& sql)
     if (FWriters.size() >= MaxWriters)
         FWriters.erase(FWriters.begin());
     auto statement = std::make_unique<TFbStatement>(FDatabase, *FUpdateTransaction);
-    statement->Prepare(sql);
-    FWriters.emplace_back(sql, std::move(statement));
+    statement->Prepare(ASql);
+    FWriters.emplace_back(ASql, std::move(statement));
     return *FWriters.back().second;
 }
 
-void TFbDataSet::WriteRow(const std::vector<QVariant>& oldValues, const std::vector<QVariant>& newValues)
+void TFbDataSet::WriteRow(const std::vector<QVariant>& AOldValues, const std::vector<QVariant>& ANewValues)
 {
     if (FUpdateTableName.isEmpty())
         throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
@@ -147,7 +147,7 @@ void TFbDataSet::WriteRow(const std::vector<QVariant>& oldValues, const std::vec
         for (const QString& key : KeyFields().split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
             TqxField& f = FieldByName(key.trimmed());
             const QString column = FColumnNames[size_t(f.Index())].isEmpty() ? f.FieldName() : FColumnNames[size_t(f.Index())];
-            const QVariant& value = oldValues[size_t(f.Index())];
+            const QVariant& value = AOldValues[size_t(f.Index())];
             if (value.isNull()) {
                 terms << QuoteIdentifier(column) + QStringLiteral(" IS NULL");
             } else {
@@ -159,26 +159,26 @@ void TFbDataSet::WriteRow(const std::vector<QVariant>& oldValues, const std::vec
             throw EDatabaseError(QStringLiteral("No key fields to find the row of table %1").arg(FUpdateTableName));
         return terms.join(QStringLiteral(" AND "));
     };
-    if (oldValues.empty()) {
+    if (AOldValues.empty()) {
         QStringList columns, marks;
         for (size_t i = 0; i < FColumnNames.size(); ++i)
-            if (!FColumnNames[i].isEmpty() && !newValues[i].isNull()) {
+            if (!FColumnNames[i].isEmpty() && !ANewValues[i].isNull()) {
                 columns << QuoteIdentifier(FColumnNames[i]);
                 marks << QStringLiteral("?");
-                params << newValues[i];
+                params << ANewValues[i];
             }
         sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    } else if (newValues.empty()) {
+    } else if (ANewValues.empty()) {
         sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table);
         sql += keyCondition();
     } else {
         QStringList sets;
         for (size_t i = 0; i < FColumnNames.size(); ++i)
-            if (!FColumnNames[i].isEmpty() && !SameFieldValue(oldValues[i], newValues[i])) {
+            if (!FColumnNames[i].isEmpty() && !SameFieldValue(AOldValues[i], ANewValues[i])) {
                 sets << QuoteIdentifier(FColumnNames[i]) + QStringLiteral(" = ?");
-                params << newValues[i];
+                params << ANewValues[i];
             }
         if (sets.isEmpty())
             return;

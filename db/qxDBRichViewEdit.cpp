@@ -12,16 +12,16 @@ class TqxDBRichViewEdit::TLink : public TqxDataLink {
 public:
     explicit TLink(TqxDBRichViewEdit& AOwner) : FOwner(AOwner) {}
 
-    void DataEvent(TDataEvent event, TqxField* field) override
+    void DataEvent(TDataEvent AEvent, TqxField* AField) override
     {
-        switch (event) {
+        switch (AEvent) {
         case deUpdateRecord:
             FOwner.UpdateRecord();
             break;
         case deFieldChange:
-            if (!FOwner.FWriting && field
-                && (field == FOwner.Field()
-                    || (FOwner.FForeign && field->FieldName().compare(FOwner.PlainTextDataField(), Qt::CaseInsensitive) == 0)))
+            if (!FOwner.FWriting && AField
+                && (AField == FOwner.Field()
+                    || (FOwner.FForeign && AField->FieldName().compare(FOwner.PlainTextDataField(), Qt::CaseInsensitive) == 0)))
                 FOwner.LoadFromField();
             break;
         case deUpdateState:

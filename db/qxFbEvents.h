@@ -13,11 +13,11 @@
 class TFbEventListener : public QObject {
     Q_OBJECT
 public:
-    explicit TFbEventListener(TFbDatabase& database, QObject* parent = nullptr);
+    explicit TFbEventListener(TFbDatabase& ADatabase, QObject* AParent = nullptr);
     ~TFbEventListener() override;
 
     // Replaces the names waited for; an empty list ends the registration with the server.
-    void SetEvents(const QStringList& names);
+    void SetEvents(const QStringList& ANames);
     const QStringList& Events() const { return FEvents; }
     bool Registered() const;
     // The attachment was made anew (after a lost connection): the names are registered again on it.
@@ -26,15 +26,15 @@ public:
     void Detach();
 
     // An event and how often it was posted since the last call.
-    std::function<void(const QString& name, int count)> OnEvent;
+    std::function<void(const QString& AName, int ACount)> OnEvent;
 
 private:
-    friend void FbEventSignalled(void* arg, unsigned short length, const unsigned char* updated);
+    friend void FbEventSignalled(void* AArg, unsigned short ALength, const unsigned char* AUpdated);
     struct TBlock;
     void Unregister();
     void Build();
-    void Queue(TBlock& block);
-    void Delivered(quint64 blockId, const QByteArray& result);
+    void Queue(TBlock& ABlock);
+    void Delivered(quint64 ABlockId, const QByteArray& AResult);
 
     TFbDatabase& FDatabase;
     QStringList FEvents;

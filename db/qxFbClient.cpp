@@ -17,14 +17,14 @@ static_assert(std::is_same_v<TFbHandle, FB_API_HANDLE>, "TFbHandle must be fbcli
 
 // ---- errors ----
 
-EFbError::EFbError(QString message, std::vector<long> errorCodes, int sqlCode)
-    : EDatabaseError(std::move(message)), FErrorCodes(std::move(errorCodes)), FSqlCode(sqlCode)
+EFbError::EFbError(QString AMessage, std::vector<long> AErrorCodes, int ASqlCode)
+    : EDatabaseError(std::move(AMessage)), FErrorCodes(std::move(AErrorCodes)), FSqlCode(ASqlCode)
 {
 }
 
-bool EFbError::HasErrorCode(long code) const
+bool EFbError::HasErrorCode(long ACode) const
 {
-    return std::find(FErrorCodes.begin(), FErrorCodes.end(), code) != FErrorCodes.end();
+    return std::find(FErrorCodes.begin(), FErrorCodes.end(), ACode) != FErrorCodes.end();
 }
 
 bool EFbError::IsLostConnection() const
@@ -39,10 +39,10 @@ bool EFbError::IsLostConnection() const
 
 namespace FbIsc {
 
-EFbError MakeError(const ISC_STATUS* status)
+EFbError MakeError(const ISC_STATUS* AStatus)
 {
     std::vector<long> codes;
-    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+    for (const ISC_STATUS* p = AStatus; *p != isc_arg_end;) {
         const ISC_STATUS kind = *p++;
         switch (kind) {
         case isc_arg_gds:
@@ -62,36 +62,36 @@ EFbError MakeError(const ISC_STATUS* status)
 done:
     QStringList parts;
     char buffer[1024];
-    const ISC_STATUS* p = status;
+    const ISC_STATUS* p = AStatus;
     while (fb_interpret(buffer, sizeof buffer, &p) > 0)
         parts << QString::fromUtf8(buffer);
-    const int sqlCode = int(isc_sqlcode(status));
+    const int sqlCode = int(isc_sqlcode(AStatus));
     QString message = parts.join(QLatin1Char('\n'));
     if (message.isEmpty())
         message = QStringLiteral("Firebird error %1").arg(codes.empty() ? 0 : codes.front());
     return EFbError(message, std::move(codes), sqlCode);
 }
 
-void Check(const ISC_STATUS* status)
+void Check(const ISC_STATUS* AStatus)
 {
-    if (status[0] == 1 && status[1] != 0)
-        throw MakeError(status);
+    if (AStatus[0] == 1 && AStatus[1] != 0)
+        throw MakeError(AStatus);
 }
 
-void PutItem(QByteArray& buffer, char item, const QByteArray& value)
+void PutItem(QByteArray& ABuffer, char AItem, const QByteArray& AValue)
 {
-    buffer.append(item);
-    buffer.append(char(std::min<qsizetype>(value.size(), 255)));
-    buffer.append(value.left(255));
+    ABuffer.append(AItem);
+    ABuffer.append(char(std::min<qsizetype>(AValue.size(), 255)));
+    ABuffer.append(AValue.left(255));
 }
 
-void PutItem2(QByteArray& buffer, char item, const QByteArray& value)
+void PutItem2(QByteArray& ABuffer, char AItem, const QByteArray& AValue)
 {
-    buffer.append(item);
-    const quint16 len = quint16(std::min<qsizetype>(value.size(), 65535));
-    buffer.append(char(len & 0xFF));
-    buffer.append(char(len >> 8));
-    buffer.append(value.left(len));
+    ABuffer.append(AItem);
+    const quint16 len = quint16(std::min<qsizetype>(AValue.size(), 65535));
+    ABuffer.append(char(len & 0xFF));
+    ABuffer.append(char(len >> 8));
+    ABuffer.append(AValue.left(len));
 }
 
 }  // namespace FbIsc
@@ -105,20 +105,20 @@ namespace {
 // Day 0 of the client library's dates (1858-11-17) as a Julian day.
 constexpr qint64 IscDateBase = 2400001;
 
-ISC_TIMESTAMP ToIscTimestamp(const QDateTime& value)
+ISC_TIMESTAMP ToIscTimestamp(const QDateTime& AValue)
 {
     ISC_TIMESTAMP ts;
-    ts.timestamp_date = ISC_DATE(value.date().toJulianDay() - IscDateBase);
-    ts.timestamp_time = ISC_TIME(value.time().msecsSinceStartOfDay()) * 10;
+    ts.timestamp_date = ISC_DATE(AValue.date().toJulianDay() - IscDateBase);
+    ts.timestamp_time = ISC_TIME(AValue.time().msecsSinceStartOfDay()) * 10;
     return ts;
 }
 
-QDate FromIscDate(ISC_DATE date) { return QDate::fromJulianDay(qint64(date) + IscDateBase); }
-QTime FromIscTime(ISC_TIME time) { return QTime::fromMSecsSinceStartOfDay(int(time / 10)); }
+QDate FromIscDate(ISC_DATE ADate) { return QDate::fromJulianDay(qint64(ADate) + IscDateBase); }
+QTime FromIscTime(ISC_TIME ATime) { return QTime::fromMSecsSinceStartOfDay(int(ATime / 10)); }
 
-int BytesPerChar(int charsetId)
+int BytesPerChar(int ACharsetId)
 {
-    switch (charsetId & 0xFF) {
+    switch (ACharsetId & 0xFF) {
     case 3:  // UNICODE_FSS
         return 3;
     case 4:   // UTF8
@@ -149,54 +149,54 @@ bool TFbDatabase::Utf8() const
     return FCharset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
 }
 
-QByteArray TFbDatabase::EncodeText(const QString& text) const
+QByteArray TFbDatabase::EncodeText(const QString& AText) const
 {
-    return Utf8() ? text.toUtf8() : TAnsiCodePage::FromUnicode(text);
+    return Utf8() ? AText.toUtf8() : TAnsiCodePage::FromUnicode(AText);
 }
 
-QString TFbDatabase::DecodeText(const QByteArray& bytes) const
+QString TFbDatabase::DecodeText(const QByteArray& ABytes) const
 {
-    return Utf8() ? QString::fromUtf8(bytes) : TAnsiCodePage::ToUnicode(bytes);
+    return Utf8() ? QString::fromUtf8(ABytes) : TAnsiCodePage::ToUnicode(ABytes);
 }
 
 namespace {
 
-QByteArray ConnectParams(const QString& userName, const QString& password, const QString& charset, int dialect)
+QByteArray ConnectParams(const QString& AUserName, const QString& APassword, const QString& ACharset, int ADialect)
 {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
     PutItem(dpb, isc_dpb_utf8_filename, QByteArray());
-    if (!userName.isEmpty())
-        PutItem(dpb, isc_dpb_user_name, userName.toUtf8());
-    if (!password.isEmpty())
-        PutItem(dpb, isc_dpb_password, password.toUtf8());
-    if (!charset.isEmpty())
-        PutItem(dpb, isc_dpb_lc_ctype, charset.toLatin1());
+    if (!AUserName.isEmpty())
+        PutItem(dpb, isc_dpb_user_name, AUserName.toUtf8());
+    if (!APassword.isEmpty())
+        PutItem(dpb, isc_dpb_password, APassword.toUtf8());
+    if (!ACharset.isEmpty())
+        PutItem(dpb, isc_dpb_lc_ctype, ACharset.toLatin1());
     dpb.append(char(isc_dpb_sql_dialect));
     dpb.append(char(1));
-    dpb.append(char(dialect));
+    dpb.append(char(ADialect));
     return dpb;
 }
 
 }  // namespace
 
-void TFbDatabase::Connect(const QString& databaseName, const QString& userName, const QString& password,
-                          const QString& charset, int sqlDialect)
+void TFbDatabase::Connect(const QString& ADatabaseName, const QString& AUserName, const QString& APassword,
+                          const QString& ACharset, int ASqlDialect)
 {
     Disconnect();
-    const QByteArray dpb = ConnectParams(userName, password, charset, sqlDialect);
-    const QByteArray name = databaseName.toUtf8();
+    const QByteArray dpb = ConnectParams(AUserName, APassword, ACharset, ASqlDialect);
+    const QByteArray name = ADatabaseName.toUtf8();
     ISC_STATUS_ARRAY status;
     FB_API_HANDLE handle = 0;
     isc_attach_database(status, short(name.size()), name.constData(), &handle, short(dpb.size()), dpb.constData());
     Check(status);
     FHandle = handle;
     ++FGeneration;
-    FDatabaseName = databaseName;
-    FUserName = userName;
-    FPassword = password;
-    FCharset = charset;
-    FSqlDialect = sqlDialect;
+    FDatabaseName = ADatabaseName;
+    FUserName = AUserName;
+    FPassword = APassword;
+    FCharset = ACharset;
+    FSqlDialect = ASqlDialect;
 }
 
 void TFbDatabase::Disconnect()
@@ -224,22 +224,22 @@ void TFbDatabase::Reconnect()
     Connect(name, user, password, charset, FSqlDialect);
 }
 
-void TFbDatabase::CreateDatabase(const QString& databaseName, const QString& userName, const QString& password,
-                                 int pageSize, const QString& defaultCharSet)
+void TFbDatabase::CreateDatabase(const QString& ADatabaseName, const QString& AUserName, const QString& APassword,
+                                 int APageSize, const QString& ADefaultCharSet)
 {
-    auto quote = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
-    QString sql = QStringLiteral("CREATE DATABASE %1").arg(quote(databaseName));
-    if (!userName.isEmpty())
-        sql += QStringLiteral(" USER %1").arg(quote(userName));
-    if (!password.isEmpty())
-        sql += QStringLiteral(" PASSWORD %1").arg(quote(password));
-    if (pageSize > 0)
-        sql += QStringLiteral(" PAGE_SIZE %1").arg(pageSize);
+    auto quote = [](QString AS) { return QLatin1Char('\'') + AS.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
+    QString sql = QStringLiteral("CREATE DATABASE %1").arg(quote(ADatabaseName));
+    if (!AUserName.isEmpty())
+        sql += QStringLiteral(" USER %1").arg(quote(AUserName));
+    if (!APassword.isEmpty())
+        sql += QStringLiteral(" PASSWORD %1").arg(quote(APassword));
+    if (APageSize > 0)
+        sql += QStringLiteral(" PAGE_SIZE %1").arg(APageSize);
     static const QRegularExpression charSetName(QStringLiteral("^[A-Za-z0-9_]+$"));
-    if (!defaultCharSet.isEmpty()) {
-        if (!charSetName.match(defaultCharSet).hasMatch())
-            throw EDatabaseError(QStringLiteral("Invalid character set name: %1").arg(defaultCharSet));
-        sql += QStringLiteral(" DEFAULT CHARACTER SET %1").arg(defaultCharSet);
+    if (!ADefaultCharSet.isEmpty()) {
+        if (!charSetName.match(ADefaultCharSet).hasMatch())
+            throw EDatabaseError(QStringLiteral("Invalid character set name: %1").arg(ADefaultCharSet));
+        sql += QStringLiteral(" DEFAULT CHARACTER SET %1").arg(ADefaultCharSet);
     }
     const QByteArray text = sql.toUtf8();
     ISC_STATUS_ARRAY status;
@@ -263,20 +263,20 @@ void TFbDatabase::DropDatabase()
     FHandle = 0;
 }
 
-void TFbDatabase::TransactionStarted(TFbTransaction* transaction)
+void TFbDatabase::TransactionStarted(TFbTransaction* ATransaction)
 {
-    if (std::find(FTransactions.begin(), FTransactions.end(), transaction) == FTransactions.end())
-        FTransactions.push_back(transaction);
+    if (std::find(FTransactions.begin(), FTransactions.end(), ATransaction) == FTransactions.end())
+        FTransactions.push_back(ATransaction);
 }
 
-void TFbDatabase::TransactionEnded(TFbTransaction* transaction)
+void TFbDatabase::TransactionEnded(TFbTransaction* ATransaction)
 {
-    std::erase(FTransactions, transaction);
+    std::erase(FTransactions, ATransaction);
 }
 
 // ---- transaction ----
 
-TFbTransaction::TFbTransaction(TFbDatabase& database, bool readOnly) : FDatabase(database), FReadOnly(readOnly)
+TFbTransaction::TFbTransaction(TFbDatabase& ADatabase, bool AReadOnly) : FDatabase(ADatabase), FReadOnly(AReadOnly)
 {
     FDatabase.TransactionStarted(this);
 }
@@ -349,26 +349,26 @@ void TFbTransaction::Rollback()
     throw error;
 }
 
-void TFbTransaction::ExecuteImmediate(const QString& sql)
+void TFbTransaction::ExecuteImmediate(const QString& ASql)
 {
     if (!Active())
         throw EDatabaseError(QStringLiteral("Transaction is not active"));
-    const QByteArray text = FDatabase.EncodeText(sql);
+    const QByteArray text = FDatabase.EncodeText(ASql);
     ISC_STATUS_ARRAY status;
     isc_dsql_execute_immediate(status, FDatabase.Handle(), &FHandle, 0, text.constData(),
                                ISC_USHORT(FDatabase.SqlDialect()), nullptr);
     Check(status);
 }
 
-void TFbTransaction::AddClient(IFbTransactionClient* client)
+void TFbTransaction::AddClient(IFbTransactionClient* AClient)
 {
-    if (std::find(FClients.begin(), FClients.end(), client) == FClients.end())
-        FClients.push_back(client);
+    if (std::find(FClients.begin(), FClients.end(), AClient) == FClients.end())
+        FClients.push_back(AClient);
 }
 
-void TFbTransaction::RemoveClient(IFbTransactionClient* client)
+void TFbTransaction::RemoveClient(IFbTransactionClient* AClient)
 {
-    std::erase(FClients, client);
+    std::erase(FClients, AClient);
 }
 
 // ---- statement ----
@@ -388,9 +388,9 @@ struct TFbStatement::TImpl {
         std::free(Out);
     }
 
-    static XSQLDA* Allocate(int count)
+    static XSQLDA* Allocate(int ACount)
     {
-        const int n = std::max(count, 1);
+        const int n = std::max(ACount, 1);
         auto* da = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
         da->version = SQLDA_VERSION1;
         da->sqln = short(n);
@@ -398,8 +398,8 @@ struct TFbStatement::TImpl {
     }
 };
 
-TFbStatement::TFbStatement(TFbDatabase& database, TFbTransaction& transaction)
-    : FImpl(std::make_unique<TImpl>()), FDatabase(database), FTransaction(&transaction)
+TFbStatement::TFbStatement(TFbDatabase& ADatabase, TFbTransaction& ATransaction)
+    : FImpl(std::make_unique<TImpl>()), FDatabase(ADatabase), FTransaction(&ATransaction)
 {
 }
 
@@ -408,11 +408,11 @@ TFbStatement::~TFbStatement()
     Free();
 }
 
-void TFbStatement::SetTransaction(TFbTransaction& transaction)
+void TFbStatement::SetTransaction(TFbTransaction& ATransaction)
 {
-    if (FCursorOpen && &transaction != FTransaction)
+    if (FCursorOpen && &ATransaction != FTransaction)
         CloseCursor();
-    FTransaction = &transaction;
+    FTransaction = &ATransaction;
 }
 
 void TFbStatement::Free()
@@ -429,19 +429,19 @@ void TFbStatement::Free()
 
 namespace {
 
-TFieldType FieldTypeOf(const XSQLVAR& v)
+TFieldType FieldTypeOf(const XSQLVAR& AV)
 {
-    switch (v.sqltype & ~1) {
+    switch (AV.sqltype & ~1) {
     case SQL_TEXT:
         return ftFixedChar;
     case SQL_VARYING:
         return ftString;
     case SQL_SHORT:
-        return v.sqlscale < 0 ? ftBCD : ftSmallint;
+        return AV.sqlscale < 0 ? ftBCD : ftSmallint;
     case SQL_LONG:
-        return v.sqlscale < 0 ? ftBCD : ftInteger;
+        return AV.sqlscale < 0 ? ftBCD : ftInteger;
     case SQL_INT64:
-        return v.sqlscale < 0 ? ftBCD : ftLargeint;
+        return AV.sqlscale < 0 ? ftBCD : ftLargeint;
     case SQL_FLOAT:
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
@@ -453,7 +453,7 @@ TFieldType FieldTypeOf(const XSQLVAR& v)
     case SQL_TYPE_TIME:
         return ftTime;
     case SQL_BLOB:
-        return v.sqlsubtype == 1 ? ftMemo : ftBlob;
+        return AV.sqlsubtype == 1 ? ftMemo : ftBlob;
     case SQL_BOOLEAN:
         return ftBoolean;
     default:
@@ -461,14 +461,14 @@ TFieldType FieldTypeOf(const XSQLVAR& v)
     }
 }
 
-int StatementInfoInt(const char* buffer, int length, char item)
+int StatementInfoInt(const char* ABuffer, int ALength, char AItem)
 {
-    for (int i = 0; i < length && buffer[i] != char(isc_info_end);) {
-        const char kind = buffer[i++];
-        const int len = int(isc_vax_integer(buffer + i, 2));
+    for (int i = 0; i < ALength && ABuffer[i] != char(isc_info_end);) {
+        const char kind = ABuffer[i++];
+        const int len = int(isc_vax_integer(ABuffer + i, 2));
         i += 2;
-        if (kind == item)
-            return int(isc_vax_integer(buffer + i, short(len)));
+        if (kind == AItem)
+            return int(isc_vax_integer(ABuffer + i, short(len)));
         i += len;
     }
     return 0;
@@ -476,7 +476,7 @@ int StatementInfoInt(const char* buffer, int length, char item)
 
 }  // namespace
 
-void TFbStatement::Prepare(const QString& sql)
+void TFbStatement::Prepare(const QString& ASql)
 {
     Free();
     if (!FDatabase.Connected())
@@ -487,8 +487,8 @@ void TFbStatement::Prepare(const QString& sql)
     isc_dsql_allocate_statement(status, FDatabase.Handle(), &FHandle);
     Check(status);
     FGeneration = FDatabase.Generation();
-    FSQL = sql;
-    const QByteArray text = FDatabase.EncodeText(sql);
+    FSQL = ASql;
+    const QByteArray text = FDatabase.EncodeText(ASql);
     TImpl& d = *FImpl;
     d.Out = TImpl::Allocate(20);
     isc_dsql_prepare(status, FTransaction->Handle(), &FHandle, 0, text.constData(), ISC_USHORT(FDatabase.SqlDialect()), d.Out);
@@ -581,15 +581,15 @@ int TFbStatement::ParamCount() const
 
 namespace {
 
-QByteArray WriteBlob(TFbDatabase& db, TFbTransaction& tr, const QByteArray& data, ISC_QUAD& id)
+QByteArray WriteBlob(TFbDatabase& ADb, TFbTransaction& ATr, const QByteArray& AData, ISC_QUAD& AId)
 {
     ISC_STATUS_ARRAY status;
     FB_API_HANDLE blob = 0;
-    isc_create_blob2(status, db.Handle(), tr.Handle(), &blob, &id, 0, nullptr);
+    isc_create_blob2(status, ADb.Handle(), ATr.Handle(), &blob, &AId, 0, nullptr);
     Check(status);
-    for (qsizetype pos = 0; pos < data.size();) {
-        const ISC_USHORT n = ISC_USHORT(std::min<qsizetype>(data.size() - pos, 32768));
-        isc_put_segment(status, &blob, n, data.constData() + pos);
+    for (qsizetype pos = 0; pos < AData.size();) {
+        const ISC_USHORT n = ISC_USHORT(std::min<qsizetype>(AData.size() - pos, 32768));
+        isc_put_segment(status, &blob, n, AData.constData() + pos);
         if (status[0] == 1 && status[1] != 0) {
             EFbError error = MakeError(status);
             isc_cancel_blob(status, &blob);
@@ -599,14 +599,14 @@ QByteArray WriteBlob(TFbDatabase& db, TFbTransaction& tr, const QByteArray& data
     }
     isc_close_blob(status, &blob);
     Check(status);
-    return QByteArray(reinterpret_cast<const char*>(&id), sizeof id);
+    return QByteArray(reinterpret_cast<const char*>(&AId), sizeof AId);
 }
 
-QByteArray ReadBlob(TFbDatabase& db, TFbTransaction& tr, ISC_QUAD id)
+QByteArray ReadBlob(TFbDatabase& ADb, TFbTransaction& ATr, ISC_QUAD AId)
 {
     ISC_STATUS_ARRAY status;
     FB_API_HANDLE blob = 0;
-    isc_open_blob2(status, db.Handle(), tr.Handle(), &blob, &id, 0, nullptr);
+    isc_open_blob2(status, ADb.Handle(), ATr.Handle(), &blob, &AId, 0, nullptr);
     Check(status);
     QByteArray data;
     char segment[32768];
@@ -630,59 +630,59 @@ QByteArray ReadBlob(TFbDatabase& db, TFbTransaction& tr, ISC_QUAD id)
 
 // Column buffers are not aligned for their types: values are copied in and out.
 template <class T>
-T Load(const char* data)
+T Load(const char* AData)
 {
     T value;
-    std::memcpy(&value, data, sizeof value);
+    std::memcpy(&value, AData, sizeof value);
     return value;
 }
 
 template <class T>
-void Store(QByteArray& buffer, T value)
+void Store(QByteArray& ABuffer, T AValue)
 {
-    if (buffer.size() < qsizetype(sizeof(T)))
-        buffer.resize(sizeof(T));
-    std::memcpy(buffer.data(), &value, sizeof(T));
+    if (ABuffer.size() < qsizetype(sizeof(T)))
+        ABuffer.resize(sizeof(T));
+    std::memcpy(ABuffer.data(), &AValue, sizeof(T));
 }
 
 }  // namespace
 
-void TFbStatement::SetParam(int index, const QVariant& value)
+void TFbStatement::SetParam(int AIndex, const QVariant& AValue)
 {
     TImpl& d = *FImpl;
-    if (index < 0 || index >= ParamCount())
+    if (AIndex < 0 || AIndex >= ParamCount())
         throw EArgumentOutOfRangeException();
-    XSQLVAR& v = d.In->sqlvar[index];
-    QByteArray& buf = d.InData[size_t(index)];
-    short& ind = d.InNull[size_t(index)];
-    if (value.isNull() || !value.isValid()) {
+    XSQLVAR& v = d.In->sqlvar[AIndex];
+    QByteArray& buf = d.InData[size_t(AIndex)];
+    short& ind = d.InNull[size_t(AIndex)];
+    if (AValue.isNull() || !AValue.isValid()) {
         ind = -1;
         return;
     }
     ind = 0;
     const int declared = v.sqltype & ~1;
-    auto setType = [&](int type, int len, int scale = 0) {
-        v.sqltype = short(type | 1);
-        v.sqllen = short(len);
-        v.sqlscale = short(scale);
+    auto setType = [&](int AType, int ALen, int AScale = 0) {
+        v.sqltype = short(AType | 1);
+        v.sqllen = short(ALen);
+        v.sqlscale = short(AScale);
         v.sqldata = buf.data();
     };
     if (declared == SQL_BLOB) {
-        QByteArray bytes = value.typeId() == QMetaType::QByteArray
-                               ? value.toByteArray()
-                               : FDatabase.EncodeText(ConvertFieldValue(ftString, value).toString());
+        QByteArray bytes = AValue.typeId() == QMetaType::QByteArray
+                               ? AValue.toByteArray()
+                               : FDatabase.EncodeText(ConvertFieldValue(ftString, AValue).toString());
         ISC_QUAD id{};
         buf = WriteBlob(FDatabase, *FTransaction, bytes, id);
         setType(SQL_BLOB, sizeof(ISC_QUAD));
         return;
     }
-    switch (value.typeId()) {
+    switch (AValue.typeId()) {
     case QMetaType::Bool:
         if (declared == SQL_BOOLEAN) {
-            Store<FB_BOOLEAN>(buf, value.toBool() ? FB_TRUE : FB_FALSE);
+            Store<FB_BOOLEAN>(buf, AValue.toBool() ? FB_TRUE : FB_FALSE);
             setType(SQL_BOOLEAN, sizeof(FB_BOOLEAN));
         } else {
-            Store<ISC_INT64>(buf, value.toBool() ? 1 : 0);
+            Store<ISC_INT64>(buf, AValue.toBool() ? 1 : 0);
             setType(SQL_INT64, sizeof(ISC_INT64));
         }
         return;
@@ -691,31 +691,31 @@ void TFbStatement::SetParam(int index, const QVariant& value)
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        Store<ISC_INT64>(buf, value.toLongLong());
+        Store<ISC_INT64>(buf, AValue.toLongLong());
         setType(SQL_INT64, sizeof(ISC_INT64));
         return;
     case QMetaType::Double:
     case QMetaType::Float:
-        Store<double>(buf, value.toDouble());
+        Store<double>(buf, AValue.toDouble());
         setType(SQL_DOUBLE, sizeof(double));
         return;
     case QMetaType::QDateTime:
-        Store<ISC_TIMESTAMP>(buf, ToIscTimestamp(ConvertFieldValue(ftDateTime, value).toDateTime()));
+        Store<ISC_TIMESTAMP>(buf, ToIscTimestamp(ConvertFieldValue(ftDateTime, AValue).toDateTime()));
         setType(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
         return;
     case QMetaType::QDate:
-        Store<ISC_DATE>(buf, ISC_DATE(value.toDate().toJulianDay() - IscDateBase));
+        Store<ISC_DATE>(buf, ISC_DATE(AValue.toDate().toJulianDay() - IscDateBase));
         setType(SQL_TYPE_DATE, sizeof(ISC_DATE));
         return;
     case QMetaType::QTime:
-        Store<ISC_TIME>(buf, ISC_TIME(value.toTime().msecsSinceStartOfDay()) * 10);
+        Store<ISC_TIME>(buf, ISC_TIME(AValue.toTime().msecsSinceStartOfDay()) * 10);
         setType(SQL_TYPE_TIME, sizeof(ISC_TIME));
         return;
     default:
         break;
     }
-    const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
-                                                                     : FDatabase.EncodeText(ConvertFieldValue(ftString, value).toString());
+    const QByteArray bytes = AValue.typeId() == QMetaType::QByteArray ? AValue.toByteArray()
+                                                                     : FDatabase.EncodeText(ConvertFieldValue(ftString, AValue).toString());
     if (bytes.size() > 32765)
         throw EDatabaseError(QStringLiteral("Text parameter too long"));
     buf = bytes;
@@ -723,13 +723,13 @@ void TFbStatement::SetParam(int index, const QVariant& value)
         buf.resize(1);
     setType(SQL_TEXT, int(bytes.size()));
     // The data's character set is the connection's (octets for bytes).
-    v.sqlsubtype = value.typeId() == QMetaType::QByteArray ? OctetsCharset : 0;
+    v.sqlsubtype = AValue.typeId() == QMetaType::QByteArray ? OctetsCharset : 0;
 }
 
-void TFbStatement::SetParams(const QVariantList& values)
+void TFbStatement::SetParams(const QVariantList& AValues)
 {
-    for (int i = 0; i < values.size() && i < ParamCount(); ++i)
-        SetParam(i, values[i]);
+    for (int i = 0; i < AValues.size() && i < ParamCount(); ++i)
+        SetParam(i, AValues[i]);
 }
 
 void TFbStatement::Execute()
@@ -798,19 +798,19 @@ qint64 TFbStatement::RowsAffected() const
     return total;
 }
 
-QVariant TFbStatement::Value(int column) const
+QVariant TFbStatement::Value(int AColumn) const
 {
     const TImpl& d = *FImpl;
-    if (column < 0 || column >= d.Out->sqld)
+    if (AColumn < 0 || AColumn >= d.Out->sqld)
         throw EArgumentOutOfRangeException();
-    const XSQLVAR& v = d.Out->sqlvar[column];
-    if (d.OutNull[size_t(column)] < 0)
+    const XSQLVAR& v = d.Out->sqlvar[AColumn];
+    if (d.OutNull[size_t(AColumn)] < 0)
         return {};
     const char* p = v.sqldata;
-    auto scaled = [&](qint64 n) -> QVariant {
+    auto scaled = [&](qint64 AN) -> QVariant {
         if (v.sqlscale >= 0)
-            return n;
-        return double(n) / std::pow(10.0, -v.sqlscale);
+            return AN;
+        return double(AN) / std::pow(10.0, -v.sqlscale);
     };
     switch (v.sqltype & ~1) {
     case SQL_TEXT: {
@@ -819,7 +819,7 @@ QVariant TFbStatement::Value(int column) const
             return bytes;
         QString s = FDatabase.DecodeText(bytes);
         // A multi-byte character set pads to its byte length: keep the declared number of characters.
-        const int chars = FColumns[size_t(column)].Size;
+        const int chars = FColumns[size_t(AColumn)].Size;
         qsizetype keep = s.size();
         while (chars > 0 && keep > chars && s[keep - 1] == QLatin1Char(' '))
             --keep;
@@ -863,12 +863,12 @@ QVariant TFbStatement::Value(int column) const
     }
 }
 
-void TFbStatement::ReadRow(std::vector<QVariant>& values) const
+void TFbStatement::ReadRow(std::vector<QVariant>& AValues) const
 {
     const int n = FImpl->Out ? FImpl->Out->sqld : 0;
-    values.resize(size_t(n));
+    AValues.resize(size_t(n));
     for (int i = 0; i < n; ++i)
-        values[size_t(i)] = Value(i);
+        AValues[size_t(i)] = Value(i);
 }
 
 QStringList TFbDatabase::AttachedUserNames()

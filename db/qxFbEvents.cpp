@@ -33,12 +33,12 @@ quint64 NewBlockId()
     return next++;
 }
 
-QByteArray EventParams(const TFbDatabase& db, const QStringList& names)
+QByteArray EventParams(const TFbDatabase& ADb, const QStringList& ANames)
 {
     QByteArray epb;
     epb.append(char(1));  // EPB_version1
-    for (const QString& name : names) {
-        const QByteArray bytes = db.EncodeText(name).left(255);
+    for (const QString& name : ANames) {
+        const QByteArray bytes = ADb.EncodeText(name).left(255);
         epb.append(char(bytes.size()));
         epb.append(bytes);
         epb.append(4, '\0');  // the count, filled by the server
@@ -57,12 +57,12 @@ struct TFbEventListener::TBlock {
     bool Baseline = true;  // the first signal after registering gives the current counts only
 };
 
-void FbEventSignalled(void* arg, unsigned short length, const unsigned char* updated)
+void FbEventSignalled(void* AArg, unsigned short ALength, const unsigned char* AUpdated)
 {
-    if (length == 0 || !updated)
+    if (ALength == 0 || !AUpdated)
         return;
-    const quint64 id = quint64(reinterpret_cast<quintptr>(arg));
-    const QByteArray result(reinterpret_cast<const char*>(updated), length);
+    const quint64 id = quint64(reinterpret_cast<quintptr>(AArg));
+    const QByteArray result(reinterpret_cast<const char*>(AUpdated), ALength);
     std::lock_guard<std::mutex> guard(TargetsLock());
     auto it = Targets().find(id);
     if (it == Targets().end())
@@ -72,7 +72,7 @@ void FbEventSignalled(void* arg, unsigned short length, const unsigned char* upd
     QMetaObject::invokeMethod(listener, [listener, id, result]() { listener->Delivered(id, result); }, Qt::QueuedConnection);
 }
 
-TFbEventListener::TFbEventListener(TFbDatabase& database, QObject* parent) : QObject(parent), FDatabase(database) {}
+TFbEventListener::TFbEventListener(TFbDatabase& ADatabase, QObject* AParent) : QObject(AParent), FDatabase(ADatabase) {}
 
 TFbEventListener::~TFbEventListener()
 {
@@ -87,10 +87,10 @@ bool TFbEventListener::Registered() const
     return false;
 }
 
-void TFbEventListener::SetEvents(const QStringList& names)
+void TFbEventListener::SetEvents(const QStringList& ANames)
 {
     Unregister();
-    FEvents = names;
+    FEvents = ANames;
     Build();
 }
 
@@ -145,27 +145,27 @@ void TFbEventListener::Reattach()
     Build();
 }
 
-void TFbEventListener::Queue(TBlock& block)
+void TFbEventListener::Queue(TBlock& ABlock)
 {
     if (!FDatabase.Connected())
         return;
     ISC_STATUS_ARRAY status;
-    isc_que_events(status, FDatabase.Handle(), &block.EventId, short(block.EventBuffer.size()),
-                   reinterpret_cast<const ISC_UCHAR*>(block.EventBuffer.constData()), FbEventSignalled,
-                   reinterpret_cast<void*>(quintptr(block.Id)));
+    isc_que_events(status, FDatabase.Handle(), &ABlock.EventId, short(ABlock.EventBuffer.size()),
+                   reinterpret_cast<const ISC_UCHAR*>(ABlock.EventBuffer.constData()), FbEventSignalled,
+                   reinterpret_cast<void*>(quintptr(ABlock.Id)));
     Check(status);
-    block.Queued = true;
+    ABlock.Queued = true;
 }
 
-void TFbEventListener::Delivered(quint64 blockId, const QByteArray& result)
+void TFbEventListener::Delivered(quint64 ABlockId, const QByteArray& AResult)
 {
-    auto it = std::find_if(FBlocks.begin(), FBlocks.end(), [&](const auto& b) { return b->Id == blockId; });
+    auto it = std::find_if(FBlocks.begin(), FBlocks.end(), [&](const auto& AB) { return AB->Id == ABlockId; });
     if (it == FBlocks.end())
         return;
     TBlock& block = **it;
     block.Queued = false;
     ISC_ULONG counts[NamesPerBlock] = {};
-    QByteArray updated = result;
+    QByteArray updated = AResult;
     updated.resize(block.EventBuffer.size());
     isc_event_counts(counts, short(block.EventBuffer.size()), reinterpret_cast<ISC_UCHAR*>(block.EventBuffer.data()),
                      reinterpret_cast<const ISC_UCHAR*>(updated.constData()));

@@ -14,15 +14,15 @@ TFbServices::~TFbServices()
     Detach();
 }
 
-void TFbServices::Attach(const QString& server, const QString& userName, const QString& password)
+void TFbServices::Attach(const QString& AServer, const QString& AUserName, const QString& APassword)
 {
     Detach();
-    const QByteArray service = (server.isEmpty() ? QString() : server + QLatin1Char(':')).toUtf8() + "service_mgr";
+    const QByteArray service = (AServer.isEmpty() ? QString() : AServer + QLatin1Char(':')).toUtf8() + "service_mgr";
     QByteArray spb;
     spb.append(char(isc_spb_version));
     spb.append(char(isc_spb_current_version));
-    PutItem(spb, isc_spb_user_name, userName.toUtf8());
-    PutItem(spb, isc_spb_password, password.toUtf8());
+    PutItem(spb, isc_spb_user_name, AUserName.toUtf8());
+    PutItem(spb, isc_spb_password, APassword.toUtf8());
     ISC_STATUS_ARRAY status;
     isc_service_attach(status, ISC_USHORT(service.size()), service.constData(), &FHandle, ISC_USHORT(spb.size()),
                        spb.constData());
@@ -41,68 +41,68 @@ void TFbServices::Detach()
     FHandle = 0;
 }
 
-void TFbServices::Start(const QByteArray& request)
+void TFbServices::Start(const QByteArray& ARequest)
 {
     if (FHandle == 0)
         throw EDatabaseError(QStringLiteral("The services interface is not attached"));
     ISC_STATUS_ARRAY status;
-    isc_service_start(status, &FHandle, nullptr, ISC_USHORT(request.size()), request.constData());
+    isc_service_start(status, &FHandle, nullptr, ISC_USHORT(ARequest.size()), ARequest.constData());
     Check(status);
 }
 
 namespace {
 
-QByteArray UserRequest(char action, const TFbUserInfo& user, const QString* password, bool names)
+QByteArray UserRequest(char AAction, const TFbUserInfo& AUser, const QString* APassword, bool ANames)
 {
     QByteArray request;
-    request.append(action);
-    PutItem2(request, isc_spb_sec_username, user.UserName.toUtf8());
-    if (password)
-        PutItem2(request, isc_spb_sec_password, password->toUtf8());
-    if (names) {
-        PutItem2(request, isc_spb_sec_firstname, user.FirstName.toUtf8());
-        PutItem2(request, isc_spb_sec_middlename, user.MiddleName.toUtf8());
-        PutItem2(request, isc_spb_sec_lastname, user.LastName.toUtf8());
+    request.append(AAction);
+    PutItem2(request, isc_spb_sec_username, AUser.UserName.toUtf8());
+    if (APassword)
+        PutItem2(request, isc_spb_sec_password, APassword->toUtf8());
+    if (ANames) {
+        PutItem2(request, isc_spb_sec_firstname, AUser.FirstName.toUtf8());
+        PutItem2(request, isc_spb_sec_middlename, AUser.MiddleName.toUtf8());
+        PutItem2(request, isc_spb_sec_lastname, AUser.LastName.toUtf8());
     }
     return request;
 }
 
 }  // namespace
 
-void TFbServices::AddUser(const TFbUserInfo& user, const QString& password)
+void TFbServices::AddUser(const TFbUserInfo& AUser, const QString& APassword)
 {
-    Start(UserRequest(isc_action_svc_add_user, user, &password, true));
+    Start(UserRequest(isc_action_svc_add_user, AUser, &APassword, true));
     WaitWhileRunning();
 }
 
-void TFbServices::ModifyUser(const TFbUserInfo& user)
+void TFbServices::ModifyUser(const TFbUserInfo& AUser)
 {
-    Start(UserRequest(isc_action_svc_modify_user, user, nullptr, true));
+    Start(UserRequest(isc_action_svc_modify_user, AUser, nullptr, true));
     WaitWhileRunning();
 }
 
-void TFbServices::ChangePassword(const QString& userName, const QString& password)
+void TFbServices::ChangePassword(const QString& AUserName, const QString& APassword)
 {
     TFbUserInfo user;
-    user.UserName = userName;
-    Start(UserRequest(isc_action_svc_modify_user, user, &password, false));
+    user.UserName = AUserName;
+    Start(UserRequest(isc_action_svc_modify_user, user, &APassword, false));
     WaitWhileRunning();
 }
 
-void TFbServices::DeleteUser(const QString& userName)
+void TFbServices::DeleteUser(const QString& AUserName)
 {
     TFbUserInfo user;
-    user.UserName = userName;
+    user.UserName = AUserName;
     Start(UserRequest(isc_action_svc_delete_user, user, nullptr, false));
     WaitWhileRunning();
 }
 
-QList<TFbUserInfo> TFbServices::Users(const QString& userName)
+QList<TFbUserInfo> TFbServices::Users(const QString& AUserName)
 {
     QByteArray request;
     request.append(char(isc_action_svc_display_user));
-    if (!userName.isEmpty())
-        PutItem2(request, isc_spb_sec_username, userName.toUtf8());
+    if (!AUserName.isEmpty())
+        PutItem2(request, isc_spb_sec_username, AUserName.toUtf8());
     Start(request);
 
     const char items[] = {isc_info_svc_get_users};
@@ -118,9 +118,9 @@ QList<TFbUserInfo> TFbServices::Users(const QString& userName)
     const int total = int(isc_vax_integer(p + 1, 2));
     const char* end = p + 3 + total;
     p += 3;
-    auto text = [&](QString& into) {
+    auto text = [&](QString& AInto) {
         const int len = int(isc_vax_integer(p, 2));
-        into = QString::fromUtf8(p + 2, len);
+        AInto = QString::fromUtf8(p + 2, len);
         p += 2 + len;
     };
     while (p < end) {
@@ -155,14 +155,14 @@ QList<TFbUserInfo> TFbServices::Users(const QString& userName)
     return users;
 }
 
-void TFbServices::WaitWhileRunning(int timeoutMs)
+void TFbServices::WaitWhileRunning(int ATimeoutMs)
 {
     if (FHandle == 0)
         return;
     QElapsedTimer timer;
     timer.start();
     const char items[] = {isc_info_svc_running};
-    while (timer.elapsed() <= timeoutMs) {
+    while (timer.elapsed() <= ATimeoutMs) {
         char answer[16] = {};
         ISC_STATUS_ARRAY status;
         isc_service_query(status, &FHandle, nullptr, 0, nullptr, sizeof items, items, sizeof answer, answer);

@@ -96,10 +96,10 @@ void TqxDBDateEdit::WriteCalendarField(int ACalendarID)
 QComboBox* TqxDBDateEdit::CreateCalendarList()
 {
     auto* list = new QComboBox;
-    connect(list, &QComboBox::currentIndexChanged, this, [this, list](int index) {
-        if (index < 0)
+    connect(list, &QComboBox::currentIndexChanged, this, [this, list](int AIndex) {
+        if (AIndex < 0)
             return;
-        ApplyCalendarID(list->itemData(index).toInt());
+        ApplyCalendarID(list->itemData(AIndex).toInt());
         WriteCalendarField(CalendarID());
     });
     return list;

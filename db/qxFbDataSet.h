@@ -11,31 +11,31 @@
 class TFbDataSet : public TqxDataSet, private IFbTransactionClient {
 public:
     // `transaction` reads the rows; `updateTransaction` writes them (it must be active when a row is written).
-    TFbDataSet(TFbDatabase& database, TFbTransaction& transaction, TFbTransaction& updateTransaction);
+    TFbDataSet(TFbDatabase& ADatabase, TFbTransaction& ATransaction, TFbTransaction& AUpdateTransaction);
     ~TFbDataSet() override;
 
     TFbDatabase& Database() const { return FDatabase; }
     // Changes take effect at the next Open.
     const QString& SelectSQL() const { return FSelectSQL; }
-    void SetSelectSQL(const QString& sql) { FSelectSQL = sql; }
+    void SetSelectSQL(const QString& ASql) { FSelectSQL = ASql; }
     TFbTransaction& Transaction() const { return *FTransaction; }
-    void SetTransaction(TFbTransaction& transaction);
+    void SetTransaction(TFbTransaction& ATransaction);
     TFbTransaction& UpdateTransaction() const { return *FUpdateTransaction; }
-    void SetUpdateTransaction(TFbTransaction& transaction) { FUpdateTransaction = &transaction; }
+    void SetUpdateTransaction(TFbTransaction& ATransaction) { FUpdateTransaction = &ATransaction; }
     // The table that posted rows are written to; empty: the data set allows no updates.
     const QString& UpdateTableName() const { return FUpdateTableName; }
-    void SetUpdateTableName(const QString& tableName) { FUpdateTableName = tableName; }
+    void SetUpdateTableName(const QString& ATableName) { FUpdateTableName = ATableName; }
 
 protected:
     void DoOpenCursor() override;
-    bool FetchRow(std::vector<QVariant>& values) override;
+    bool FetchRow(std::vector<QVariant>& AValues) override;
     void DoCloseCursor() override;
-    void WriteRow(const std::vector<QVariant>& oldValues, const std::vector<QVariant>& newValues) override;
+    void WriteRow(const std::vector<QVariant>& AOldValues, const std::vector<QVariant>& ANewValues) override;
 
 private:
     void TransactionEnding() override;
     void DetachFromTransaction();
-    TFbStatement& Writer(const QString& sql);
+    TFbStatement& Writer(const QString& ASql);
 
     TFbDatabase& FDatabase;
     TFbTransaction* FTransaction;

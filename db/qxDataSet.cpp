@@ -9,9 +9,9 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QString& message)
+[[noreturn]] void Fail(const QString& AMessage)
 {
-    throw EDatabaseError(message);
+    throw EDatabaseError(AMessage);
 }
 
 const QString NotEditing = QStringLiteral("Dataset not in edit or insert mode");
@@ -42,35 +42,35 @@ struct TqxDataSet::TImpl {
     std::vector<TqxDataLink*> Links;
     bool ChangePending = false;
 
-    std::unique_ptr<TRow> NewRow(std::vector<QVariant> values, TRowStatus status)
+    std::unique_ptr<TRow> NewRow(std::vector<QVariant> AValues, TRowStatus AStatus)
     {
         auto row = std::make_unique<TRow>();
         row->Id = NextId++;
-        row->Original = status == rsInserted ? std::vector<QVariant>(values.size()) : values;
-        row->Values = std::move(values);
-        row->Status = status;
+        row->Original = AStatus == rsInserted ? std::vector<QVariant>(AValues.size()) : AValues;
+        row->Values = std::move(AValues);
+        row->Status = AStatus;
         return row;
     }
 
     // A new row where the insert was begun, made current.
-    void PlaceInserted(std::vector<QVariant> values, TRowStatus status)
+    void PlaceInserted(std::vector<QVariant> AValues, TRowStatus AStatus)
     {
         const int pos = std::clamp(InsertPos, 0, int(Rows.size()));
-        Rows.insert(Rows.begin() + pos, NewRow(std::move(values), status));
+        Rows.insert(Rows.begin() + pos, NewRow(std::move(AValues), AStatus));
         Current = pos;
     }
 };
 
 // ---- TqxField ----
 
-TqxField::TqxField(TqxDataSet& dataSet, QString fieldName, TFieldType dataType, int size, int index)
-    : FDataSet(dataSet), FFieldName(std::move(fieldName)), FDataType(dataType), FSize(size), FIndex(index)
+TqxField::TqxField(TqxDataSet& ADataSet, QString AFieldName, TFieldType ADataType, int ASize, int AIndex)
+    : FDataSet(ADataSet), FFieldName(std::move(AFieldName)), FDataType(ADataType), FSize(ASize), FIndex(AIndex)
 {
 }
 
 QVariant TqxField::Value() const { return FDataSet.CurrentValue(FIndex); }
 bool TqxField::IsNull() const { return Value().isNull(); }
-void TqxField::SetValue(const QVariant& value) { FDataSet.SetCurrentValue(*const_cast<TqxField*>(this), ConvertFieldValue(FDataType, value)); }
+void TqxField::SetValue(const QVariant& AValue) { FDataSet.SetCurrentValue(*const_cast<TqxField*>(this), ConvertFieldValue(FDataType, AValue)); }
 void TqxField::Clear() { SetValue(QVariant()); }
 QVariant TqxField::OldValue() const { return FDataSet.StoredValue(FIndex); }
 bool TqxField::IsModified() const { return !SameFieldValue(Value(), OldValue()); }
@@ -84,68 +84,68 @@ QString TqxField::AsString() const
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     return ConvertFieldValue(ftString, v).toString();
 }
-void TqxField::SetAsString(const QString& value) { SetValue(value); }
+void TqxField::SetAsString(const QString& AValue) { SetValue(AValue); }
 int TqxField::AsInteger() const
 {
     const QVariant v = Value();
     return v.isNull() ? 0 : ConvertFieldValue(ftInteger, v).toInt();
 }
-void TqxField::SetAsInteger(int value) { SetValue(value); }
+void TqxField::SetAsInteger(int AValue) { SetValue(AValue); }
 qint64 TqxField::AsLargeInt() const
 {
     const QVariant v = Value();
     return v.isNull() ? 0 : ConvertFieldValue(ftLargeint, v).toLongLong();
 }
-void TqxField::SetAsLargeInt(qint64 value) { SetValue(value); }
+void TqxField::SetAsLargeInt(qint64 AValue) { SetValue(AValue); }
 double TqxField::AsFloat() const
 {
     const QVariant v = Value();
     return v.isNull() ? 0.0 : ConvertFieldValue(ftFloat, v).toDouble();
 }
-void TqxField::SetAsFloat(double value) { SetValue(value); }
+void TqxField::SetAsFloat(double AValue) { SetValue(AValue); }
 bool TqxField::AsBoolean() const
 {
     const QVariant v = Value();
     return v.isNull() ? false : ConvertFieldValue(ftBoolean, v).toBool();
 }
-void TqxField::SetAsBoolean(bool value) { SetValue(value); }
+void TqxField::SetAsBoolean(bool AValue) { SetValue(AValue); }
 TDateTime TqxField::AsDateTime() const { return VarToDateTime(Value()); }
-void TqxField::SetAsDateTime(TDateTime value) { SetValue(VarFromDateTime(value)); }
+void TqxField::SetAsDateTime(TDateTime AValue) { SetValue(VarFromDateTime(AValue)); }
 QByteArray TqxField::AsBytes() const
 {
     const QVariant v = Value();
     return v.isNull() ? QByteArray() : ConvertFieldValue(ftBlob, v).toByteArray();
 }
-void TqxField::SetAsBytes(const QByteArray& value) { SetValue(value); }
+void TqxField::SetAsBytes(const QByteArray& AValue) { SetValue(AValue); }
 
 // ---- TqxFields ----
 
-TqxField& TqxFields::operator[](int index) const
+TqxField& TqxFields::operator[](int AIndex) const
 {
-    if (index < 0 || index >= Count())
+    if (AIndex < 0 || AIndex >= Count())
         throw EArgumentOutOfRangeException();
-    return *FItems[size_t(index)];
+    return *FItems[size_t(AIndex)];
 }
 
-int TqxFields::IndexOf(const QString& fieldName) const
+int TqxFields::IndexOf(const QString& AFieldName) const
 {
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+        if (FItems[i]->FieldName().compare(AFieldName, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
 }
 
-TqxField* TqxFields::FindField(const QString& fieldName) const
+TqxField* TqxFields::FindField(const QString& AFieldName) const
 {
-    const int i = IndexOf(fieldName.trimmed());
+    const int i = IndexOf(AFieldName.trimmed());
     return i < 0 ? nullptr : FItems[size_t(i)].get();
 }
 
-TqxField& TqxFields::FieldByName(const QString& fieldName) const
+TqxField& TqxFields::FieldByName(const QString& AFieldName) const
 {
-    TqxField* f = FindField(fieldName);
+    TqxField* f = FindField(AFieldName);
     if (!f)
-        Fail(QStringLiteral("Field '%1' not found").arg(fieldName));
+        Fail(QStringLiteral("Field '%1' not found").arg(AFieldName));
     return *f;
 }
 
@@ -155,13 +155,13 @@ TqxDataSet::TqxDataSet() : FImpl(std::make_unique<TImpl>()) {}
 
 TqxDataSet::~TqxDataSet() = default;
 
-TqxField& TqxDataSet::AddField(const QString& fieldName, TFieldType dataType, int size)
+TqxField& TqxDataSet::AddField(const QString& AFieldName, TFieldType ADataType, int ASize)
 {
     if (Active())
-        Fail(QStringLiteral("Cannot add field '%1' to an open dataset").arg(fieldName));
-    if (FFields.FindField(fieldName))
-        Fail(QStringLiteral("Duplicate field name '%1'").arg(fieldName));
-    FFields.FItems.push_back(std::make_unique<TqxField>(*this, fieldName, dataType, size, FFields.Count()));
+        Fail(QStringLiteral("Cannot add field '%1' to an open dataset").arg(AFieldName));
+    if (FFields.FindField(AFieldName))
+        Fail(QStringLiteral("Duplicate field name '%1'").arg(AFieldName));
+    FFields.FItems.push_back(std::make_unique<TqxField>(*this, AFieldName, ADataType, ASize, FFields.Count()));
     return *FFields.FItems.back();
 }
 
@@ -173,18 +173,18 @@ void TqxDataSet::ClearFields()
     FFields.FItems.clear();
 }
 
-void TqxDataSet::SetUniDirectional(bool value)
+void TqxDataSet::SetUniDirectional(bool AValue)
 {
     if (Active())
         Fail(QStringLiteral("Cannot change the kind of an open dataset"));
-    FUniDirectional = value;
+    FUniDirectional = AValue;
 }
 
-void TqxDataSet::SetCachedUpdates(bool value)
+void TqxDataSet::SetCachedUpdates(bool AValue)
 {
     if (Active())
         Fail(QStringLiteral("Cannot change the kind of an open dataset"));
-    FCachedUpdates = value;
+    FCachedUpdates = AValue;
 }
 
 bool TqxDataSet::CanModify() const { return !FReadOnly && !FUniDirectional; }
@@ -201,15 +201,15 @@ void TqxDataSet::CheckCanModify() const
         Fail(QStringLiteral("Cannot modify a read-only dataset"));
 }
 
-void TqxDataSet::Fire(const TDataSetNotifyEvent& event)
+void TqxDataSet::Fire(const TDataSetNotifyEvent& AEvent)
 {
-    if (event)
-        event(*this);
+    if (AEvent)
+        AEvent(*this);
 }
 
-bool TqxDataSet::RowVisible(int index) const
+bool TqxDataSet::RowVisible(int AIndex) const
 {
-    return !FFiltered || !FImpl->Filter || FImpl->Filter->Matches(FImpl->Rows[size_t(index)]->Values, FFilterOptions);
+    return !FFiltered || !FImpl->Filter || FImpl->Filter->Matches(FImpl->Rows[size_t(AIndex)]->Values, FFilterOptions);
 }
 
 bool TqxDataSet::FetchRow(std::vector<QVariant>&) { return false; }
@@ -240,16 +240,16 @@ void TqxDataSet::ClearRows()
     FImpl->Buffer.clear();
 }
 
-void TqxDataSet::NotifyLinks(TDataEvent event, TqxField* field)
+void TqxDataSet::NotifyLinks(TDataEvent AEvent, TqxField* AField)
 {
-    if (ControlsDisabled() && event != deUpdateRecord) {
+    if (ControlsDisabled() && AEvent != deUpdateRecord) {
         FImpl->ChangePending = true;
         return;
     }
     const auto links = FImpl->Links;
     for (TqxDataLink* link : links)
         if (std::find(FImpl->Links.begin(), FImpl->Links.end(), link) != FImpl->Links.end())
-            link->DataEvent(event, field);
+            link->DataEvent(AEvent, AField);
 }
 
 void TqxDataSet::DisableControls() { ++FDisableCount; }
@@ -264,46 +264,46 @@ void TqxDataSet::EnableControls()
     }
 }
 
-void TqxDataSet::AddDataLink(TqxDataLink* link)
+void TqxDataSet::AddDataLink(TqxDataLink* ALink)
 {
-    if (link && std::find(FImpl->Links.begin(), FImpl->Links.end(), link) == FImpl->Links.end())
-        FImpl->Links.push_back(link);
+    if (ALink && std::find(FImpl->Links.begin(), FImpl->Links.end(), ALink) == FImpl->Links.end())
+        FImpl->Links.push_back(ALink);
 }
 
-void TqxDataSet::RemoveDataLink(TqxDataLink* link)
+void TqxDataSet::RemoveDataLink(TqxDataLink* ALink)
 {
-    std::erase(FImpl->Links, link);
+    std::erase(FImpl->Links, ALink);
 }
 
 // ---- values of the current row ----
 
-QVariant TqxDataSet::CurrentValue(int index) const
+QVariant TqxDataSet::CurrentValue(int AIndex) const
 {
     if (FState == dsEdit || FState == dsInsert)
-        return FImpl->Buffer[size_t(index)];
+        return FImpl->Buffer[size_t(AIndex)];
     if (FImpl->Current >= 0 && FImpl->Current < int(FImpl->Rows.size()))
-        return FImpl->Rows[size_t(FImpl->Current)]->Values[size_t(index)];
+        return FImpl->Rows[size_t(FImpl->Current)]->Values[size_t(AIndex)];
     return {};
 }
 
-QVariant TqxDataSet::StoredValue(int index) const
+QVariant TqxDataSet::StoredValue(int AIndex) const
 {
     if (FState == dsInsert)
         return {};
     if (FImpl->Current >= 0 && FImpl->Current < int(FImpl->Rows.size()))
-        return FImpl->Rows[size_t(FImpl->Current)]->Original[size_t(index)];
+        return FImpl->Rows[size_t(FImpl->Current)]->Original[size_t(AIndex)];
     return {};
 }
 
-void TqxDataSet::SetCurrentValue(TqxField& field, QVariant value)
+void TqxDataSet::SetCurrentValue(TqxField& AField, QVariant AValue)
 {
     if (FState != dsEdit && FState != dsInsert)
         Fail(NotEditing);
-    FImpl->Buffer[size_t(field.Index())] = std::move(value);
+    FImpl->Buffer[size_t(AField.Index())] = std::move(AValue);
     FModified = true;
-    if (field.OnChange)
-        field.OnChange(field);
-    NotifyLinks(deFieldChange, &field);
+    if (AField.OnChange)
+        AField.OnChange(AField);
+    NotifyLinks(deFieldChange, &AField);
 }
 
 // ---- opening and closing ----
@@ -444,17 +444,17 @@ void TqxDataSet::Last()
     Fire(AfterScroll);
 }
 
-int TqxDataSet::MoveBy(int distance)
+int TqxDataSet::MoveBy(int ADistance)
 {
     CheckBrowseMode();
-    if (distance == 0 || (distance > 0 && FEof) || (distance < 0 && FBof))
+    if (ADistance == 0 || (ADistance > 0 && FEof) || (ADistance < 0 && FBof))
         return 0;
-    if (distance < 0 && FUniDirectional)
+    if (ADistance < 0 && FUniDirectional)
         Fail(UniDirectionalError);
     Fire(BeforeScroll);
     int moved = 0;
     if (FUniDirectional) {
-        while (moved < distance) {
+        while (moved < ADistance) {
             std::vector<QVariant> values;
             bool got = false;
             while (true) {
@@ -487,9 +487,9 @@ int TqxDataSet::MoveBy(int distance)
             ++moved;
         }
     } else {
-        const int step = distance > 0 ? 1 : -1;
+        const int step = ADistance > 0 ? 1 : -1;
         int i = FImpl->Current;
-        while (moved != distance) {
+        while (moved != ADistance) {
             int j = i + step;
             while (j >= 0 && j < int(FImpl->Rows.size()) && !RowVisible(j))
                 j += step;
@@ -545,14 +545,14 @@ int TqxDataSet::RecNo() const
     return n;
 }
 
-void TqxDataSet::SetRecNo(int value)
+void TqxDataSet::SetRecNo(int AValue)
 {
     CheckBrowseMode();
     if (FUniDirectional)
         Fail(UniDirectionalError);
     int n = 0;
     for (int i = 0; i < int(FImpl->Rows.size()); ++i)
-        if (RowVisible(i) && ++n == value) {
+        if (RowVisible(i) && ++n == AValue) {
             Fire(BeforeScroll);
             FImpl->Current = i;
             FBof = FEof = false;
@@ -705,38 +705,38 @@ void TqxDataSet::Delete()
 
 // ---- filter and find ----
 
-void TqxDataSet::SetFilter(const QString& value)
+void TqxDataSet::SetFilter(const QString& AValue)
 {
-    if (value == FFilter && (FFilter.isEmpty() || FImpl->Filter || FFields.Count() == 0))
+    if (AValue == FFilter && (FFilter.isEmpty() || FImpl->Filter || FFields.Count() == 0))
         return;
     std::unique_ptr<TqxFilterExpr> expr;
-    if (!value.trimmed().isEmpty() && FFields.Count() > 0)
-        expr = std::make_unique<TqxFilterExpr>(value, FFields);
+    if (!AValue.trimmed().isEmpty() && FFields.Count() > 0)
+        expr = std::make_unique<TqxFilterExpr>(AValue, FFields);
     if (Active())
         CheckBrowseMode();
-    FFilter = value;
+    FFilter = AValue;
     FImpl->Filter = std::move(expr);
     if (FFiltered)
         FilterChanged();
 }
 
-void TqxDataSet::SetFiltered(bool value)
+void TqxDataSet::SetFiltered(bool AValue)
 {
-    if (value == FFiltered)
+    if (AValue == FFiltered)
         return;
     if (Active())
         CheckBrowseMode();
-    FFiltered = value;
+    FFiltered = AValue;
     FilterChanged();
 }
 
-void TqxDataSet::SetFilterOptions(TFilterOptions value)
+void TqxDataSet::SetFilterOptions(TFilterOptions AValue)
 {
-    if (value == FFilterOptions)
+    if (AValue == FFilterOptions)
         return;
     if (Active())
         CheckBrowseMode();
-    FFilterOptions = value;
+    FFilterOptions = AValue;
     if (FFiltered)
         FilterChanged();
 }
@@ -755,18 +755,18 @@ namespace {
 enum TFindKind { fkFirst, fkLast, fkNext, fkPrior };
 }
 
-bool TqxDataSet::FindRow(int kind)
+bool TqxDataSet::FindRow(int AKind)
 {
     CheckBrowseMode();
     if (FUniDirectional)
         Fail(UniDirectionalError);
     // The filter text counts whether or not the data set is filtered.
-    auto matches = [&](int i) {
-        return RowVisible(i) && (!FImpl->Filter || FImpl->Filter->Matches(FImpl->Rows[size_t(i)]->Values, FFilterOptions));
+    auto matches = [&](int AI) {
+        return RowVisible(AI) && (!FImpl->Filter || FImpl->Filter->Matches(FImpl->Rows[size_t(AI)]->Values, FFilterOptions));
     };
     const int n = int(FImpl->Rows.size());
-    const bool forward = kind == fkFirst || kind == fkNext;
-    int i = kind == fkFirst ? 0 : kind == fkLast ? n - 1 : kind == fkNext ? FImpl->Current + 1 : std::min(FImpl->Current, n) - 1;
+    const bool forward = AKind == fkFirst || AKind == fkNext;
+    int i = AKind == fkFirst ? 0 : AKind == fkLast ? n - 1 : AKind == fkNext ? FImpl->Current + 1 : std::min(FImpl->Current, n) - 1;
     while (i >= 0 && i < n && !matches(i))
         i += forward ? 1 : -1;
     if (i < 0 || i >= n)
@@ -784,23 +784,23 @@ bool TqxDataSet::FindLast() { return FindRow(fkLast); }
 bool TqxDataSet::FindNext() { return FindRow(fkNext); }
 bool TqxDataSet::FindPrior() { return FindRow(fkPrior); }
 
-bool TqxDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
+bool TqxDataSet::Locate(const QString& AKeyFields, const QVariant& AKeyValues, TLocateOptions AOptions)
 {
     CheckBrowseMode();
     if (FUniDirectional)
         Fail(UniDirectionalError);
     std::vector<TqxField*> fields;
-    for (const QString& name : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    for (const QString& name : AKeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         fields.push_back(&FieldByName(name));
     if (fields.empty())
         Fail(QStringLiteral("Locate needs at least one field"));
     QVariantList values;
     if (fields.size() == 1)
-        values.append(keyValues.typeId() == QMetaType::QVariantList && keyValues.toList().size() == 1
-                          ? keyValues.toList().front()
-                          : keyValues);
+        values.append(AKeyValues.typeId() == QMetaType::QVariantList && AKeyValues.toList().size() == 1
+                          ? AKeyValues.toList().front()
+                          : AKeyValues);
     else
-        values = keyValues.toList();
+        values = AKeyValues.toList();
     if (values.size() != int(fields.size()))
         Fail(QStringLiteral("Locate needs one value per field"));
     // Each key value once in its field's type; one that does not fit matches nothing.
@@ -808,13 +808,13 @@ bool TqxDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLo
     std::vector<bool> fits(fields.size(), true);
     for (size_t k = 0; k < fields.size(); ++k) {
         try {
-            wanted[k] = (options & loPartialKey) && fields[k]->IsText() ? QVariant(values[int(k)].toString())
+            wanted[k] = (AOptions & loPartialKey) && fields[k]->IsText() ? QVariant(values[int(k)].toString())
                                                                          : ConvertFieldValue(fields[k]->DataType(), values[int(k)]);
         } catch (const EConvertError&) {
             fits[k] = false;
         }
     }
-    const bool ci = options & loCaseInsensitive;
+    const bool ci = AOptions & loCaseInsensitive;
     Fire(BeforeScroll);
     for (int i = 0; i < int(FImpl->Rows.size()); ++i) {
         if (!RowVisible(i))
@@ -830,7 +830,7 @@ bool TqxDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLo
             } else if (fields[k]->IsText()) {
                 const QString h = have.toString(), w = wanted[k].toString();
                 const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
-                match = (options & loPartialKey) ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+                match = (AOptions & loPartialKey) ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
             } else {
                 match = CompareFieldValues(have, wanted[k]) == 0;
             }
@@ -858,15 +858,15 @@ TBookmark TqxDataSet::GetBookmark() const
 }
 
 namespace {
-qint64 BookmarkId(const TBookmark& bookmark)
+qint64 BookmarkId(const TBookmark& ABookmark)
 {
-    return bookmark.size() == 8 ? qFromLittleEndian<qint64>(bookmark.constData()) : 0;
+    return ABookmark.size() == 8 ? qFromLittleEndian<qint64>(ABookmark.constData()) : 0;
 }
 }  // namespace
 
-bool TqxDataSet::BookmarkValid(const TBookmark& bookmark) const
+bool TqxDataSet::BookmarkValid(const TBookmark& ABookmark) const
 {
-    const qint64 id = BookmarkId(bookmark);
+    const qint64 id = BookmarkId(ABookmark);
     if (!Active() || id == 0)
         return false;
     for (int i = 0; i < int(FImpl->Rows.size()); ++i)
@@ -875,10 +875,10 @@ bool TqxDataSet::BookmarkValid(const TBookmark& bookmark) const
     return false;
 }
 
-void TqxDataSet::GotoBookmark(const TBookmark& bookmark)
+void TqxDataSet::GotoBookmark(const TBookmark& ABookmark)
 {
     CheckBrowseMode();
-    const qint64 id = BookmarkId(bookmark);
+    const qint64 id = BookmarkId(ABookmark);
     for (int i = 0; id != 0 && i < int(FImpl->Rows.size()); ++i)
         if (FImpl->Rows[size_t(i)]->Id == id) {
             if (FUniDirectional && i != FImpl->Current)
@@ -895,23 +895,23 @@ void TqxDataSet::GotoBookmark(const TBookmark& bookmark)
 
 // ---- sort, refresh, rows of other data sets ----
 
-void TqxDataSet::SortBy(const QList<TqxSortField>& fields)
+void TqxDataSet::SortBy(const QList<TqxSortField>& AFields)
 {
     std::vector<std::pair<int, bool>> keys;
-    for (const TqxSortField& f : fields)
+    for (const TqxSortField& f : AFields)
         keys.emplace_back(FieldByName(f.FieldName).Index(), f.Descending);
     if (Active()) {
         CheckBrowseMode();
         if (FUniDirectional)
             Fail(UniDirectionalError);
     }
-    FSortFields = fields;
+    FSortFields = AFields;
     if (!Active() || keys.empty())
         return;
     const TRow* current = FImpl->Current >= 0 ? FImpl->Rows[size_t(FImpl->Current)].get() : nullptr;
-    std::stable_sort(FImpl->Rows.begin(), FImpl->Rows.end(), [&](const auto& a, const auto& b) {
+    std::stable_sort(FImpl->Rows.begin(), FImpl->Rows.end(), [&](const auto& AA, const auto& AB) {
         for (const auto& [index, descending] : keys) {
-            const int c = CompareFieldValues(a->Values[size_t(index)], b->Values[size_t(index)]);
+            const int c = CompareFieldValues(AA->Values[size_t(index)], AB->Values[size_t(index)]);
             if (c != 0)
                 return descending ? c > 0 : c < 0;
         }
@@ -979,19 +979,19 @@ void TqxDataSet::FullRefresh()
     Fire(AfterScroll);
 }
 
-void TqxDataSet::AppendRows(TqxDataSet& source)
+void TqxDataSet::AppendRows(TqxDataSet& ASource)
 {
     CheckActive();
-    source.CheckActive();
-    if (source.FieldCount() != FieldCount())
+    ASource.CheckActive();
+    if (ASource.FieldCount() != FieldCount())
         Fail(QStringLiteral("Cannot append rows of a dataset with other fields"));
     if (FUniDirectional)
         Fail(UniDirectionalError);
     CheckBrowseMode();
-    source.FetchAll();
-    for (auto& row : source.FImpl->Rows)
+    ASource.FetchAll();
+    for (auto& row : ASource.FImpl->Rows)
         FImpl->Rows.push_back(FImpl->NewRow(std::move(row->Values), rsUnmodified));
-    source.ClearRows();
+    ASource.ClearRows();
     if (FImpl->Current < 0)
         for (int i = 0; i < int(FImpl->Rows.size()); ++i)
             if (RowVisible(i)) {
@@ -1025,14 +1025,14 @@ void TqxDataSet::MarkRowStored()
     row.Status = rsUnmodified;
 }
 
-void TqxDataSet::RestoreStoredValues(const std::vector<QVariant>& values)
+void TqxDataSet::RestoreStoredValues(const std::vector<QVariant>& AValues)
 {
     CheckActive();
     if (FState == dsInsert || FImpl->Current < 0 || FImpl->Current >= int(FImpl->Rows.size()) ||
-        values.size() != size_t(FieldCount()))
+        AValues.size() != size_t(FieldCount()))
         return;
     TRow& row = *FImpl->Rows[size_t(FImpl->Current)];
-    row.Original = values;
+    row.Original = AValues;
 }
 
 // ---- cached updates ----
@@ -1071,10 +1071,10 @@ void TqxDataSet::CancelUpdates()
     if (FState == dsEdit || FState == dsInsert)
         Cancel();
     const TRow* current = FImpl->Current >= 0 ? FImpl->Rows[size_t(FImpl->Current)].get() : nullptr;
-    std::erase_if(FImpl->Rows, [&](const auto& row) {
-        if (row.get() == current && row->Status == rsInserted)
+    std::erase_if(FImpl->Rows, [&](const auto& ARow) {
+        if (ARow.get() == current && ARow->Status == rsInserted)
             current = nullptr;
-        return row->Status == rsInserted;
+        return ARow->Status == rsInserted;
     });
     for (auto& row : FImpl->Rows) {
         row->Values = row->Original;
