@@ -12,9 +12,9 @@
 
 namespace {
 
-bool HasByteOrderMark(const QByteArray& bytes)
+bool HasByteOrderMark(const QByteArray& ABytes)
 {
-    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    return ABytes.startsWith("\xEF\xBB\xBF") || ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF");
 }
 
 }  // namespace

@@ -9,10 +9,10 @@ class TValueSink {
 public:
     TValueSink(QStringList& AValues, int AColCount) : FValues(AValues), FColCount(AColCount) {}
 
-    void Add(QString& V)
+    void Add(QString& AV)
     {
-        FValues.append(std::move(V));
-        V = QString();
+        FValues.append(std::move(AV));
+        AV = QString();
         ++FCol;
         if (FColCount > 0)
             FCol = ((FCol - 1) % FColCount) + 1;
@@ -35,21 +35,21 @@ private:
     int FCol = 0;
 };
 
-bool IsBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+bool IsBreak(QChar AC) { return AC == u'\r' || AC == u'\n'; }
 
 // The index of the first character at or after `from` that ends an unquoted run.
-qsizetype UnquotedRunEnd(const QChar* s, qsizetype from, qsizetype n)
+qsizetype UnquotedRunEnd(const QChar* AS, qsizetype AFrom, qsizetype AN)
 {
-    while (from < n && s[from] != u',' && !IsBreak(s[from]))
-        ++from;
-    return from;
+    while (AFrom < AN && AS[AFrom] != u',' && !IsBreak(AS[AFrom]))
+        ++AFrom;
+    return AFrom;
 }
 
-qsizetype QuotedRunEnd(const QChar* s, qsizetype from, qsizetype n)
+qsizetype QuotedRunEnd(const QChar* AS, qsizetype AFrom, qsizetype AN)
 {
-    while (from < n && s[from] != u'"')
-        ++from;
-    return from;
+    while (AFrom < AN && AS[AFrom] != u'"')
+        ++AFrom;
+    return AFrom;
 }
 
 }  // namespace

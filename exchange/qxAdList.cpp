@@ -78,18 +78,18 @@ TqxAdEntry* TqxAdList::GetAds(int AIndex) const
     return FAds->Entry(AIndex);
 }
 
-void TqxAdList::GetActiveAds(QStringList& AdTexts, QStringList& AdURLs, QList<int>& AdDisplaySecondsArray) const
+void TqxAdList::GetActiveAds(QStringList& ADTexts, QStringList& ADUrLs, QList<int>& ADDisplaySecondsArray) const
 {
-    AdTexts.clear();
-    AdURLs.clear();
-    AdDisplaySecondsArray.clear();
+    ADTexts.clear();
+    ADUrLs.clear();
+    ADDisplaySecondsArray.clear();
     for (int i = 0; i < AdCount(); ++i) {
         const TqxAdEntry* entry = GetAds(i);
         if (!entry->IsActive())
             continue;
-        AdTexts << entry->Title;
-        AdURLs << entry->URL;
-        AdDisplaySecondsArray << entry->DisplaySeconds;
+        ADTexts << entry->Title;
+        ADUrLs << entry->URL;
+        ADDisplaySecondsArray << entry->DisplaySeconds;
     }
 }
 
@@ -133,13 +133,13 @@ QString GetRemoteAdsFile()
     return InAdPath(QStringLiteral("RemoteAds.xml"));
 }
 
-std::unique_ptr<TqxAdList> LoadAdList(const QString& AdsFile)
+std::unique_ptr<TqxAdList> LoadAdList(const QString& ADsFile)
 {
     auto list = std::make_unique<TqxAdList>();
-    if (AdsFile.isEmpty() || !QFileInfo(AdsFile).isFile())
+    if (ADsFile.isEmpty() || !QFileInfo(ADsFile).isFile())
         return list;
     try {
-        TXmlSerializer::DeserializeFromFile(list.get(), AdsFile);
+        TXmlSerializer::DeserializeFromFile(list.get(), ADsFile);
     } catch (const Exception&) {
         list = std::make_unique<TqxAdList>();
     }

@@ -62,7 +62,7 @@ public:
     // Raises EArgumentOutOfRangeException outside the list.
     TqxAdEntry* GetAds(int AIndex) const;
     // The titles, addresses and display seconds of the active entries, in list order.
-    void GetActiveAds(QStringList& AdTexts, QStringList& AdURLs, QList<int>& AdDisplaySecondsArray) const;
+    void GetActiveAds(QStringList& ADTexts, QStringList& ADUrLs, QList<int>& ADDisplaySecondsArray) const;
 
     int ID = 0;
 
@@ -78,6 +78,6 @@ QString GetAdIniFile();
 QString GetInlineAdsFile();
 QString GetRemoteAdsFile();
 // The list in the file; an empty list when the file is missing or cannot be read.
-std::unique_ptr<TqxAdList> LoadAdList(const QString& AdsFile);
+std::unique_ptr<TqxAdList> LoadAdList(const QString& ADsFile);
 
 }  // namespace TqxAdUtils

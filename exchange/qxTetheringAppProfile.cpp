@@ -18,10 +18,10 @@ TSendStringThread::~TSendStringThread()
     EndThread();
 }
 
-void TSendStringThread::Enqueue(const TTetheringProfileInfo& AProfile, const QString& Description,
+void TSendStringThread::Enqueue(const TTetheringProfileInfo& AProfile, const QString& ADescription,
                                 const QString& AString)
 {
-    TSendStringInfo info{AProfile, Description, AString};
+    TSendStringInfo info{AProfile, ADescription, AString};
     std::lock_guard<std::mutex> lock(FStateLock);
     if (FInfos.ShutDown()) {
         FDropped.append(info);
@@ -152,7 +152,7 @@ TqxTetheringAppProfile::~TqxTetheringAppProfile()
     FThreadObjList.reset();
 }
 
-bool TqxTetheringAppProfile::SendStringAsync(const TTetheringProfileInfo& AProfile, const QString& Description,
+bool TqxTetheringAppProfile::SendStringAsync(const TTetheringProfileInfo& AProfile, const QString& ADescription,
                                              const QString& AString, bool ACancelUnfinished)
 {
     if (ACancelUnfinished && FSendStringThread) {
@@ -174,7 +174,7 @@ bool TqxTetheringAppProfile::SendStringAsync(const TTetheringProfileInfo& AProfi
         FSendStringThread = std::make_unique<TSendStringThread>(this);
         FSendStringThread->Start();
     }
-    FSendStringThread->Enqueue(AProfile, Description, AString);
+    FSendStringThread->Enqueue(AProfile, ADescription, AString);
     return true;
 }
 

@@ -34,7 +34,7 @@ public:
     // Shuts down, waits for the thread, then frees the queue.
     ~TSendStringThread() override;
 
-    void Enqueue(const TTetheringProfileInfo& AProfile, const QString& Description, const QString& AString);
+    void Enqueue(const TTetheringProfileInfo& AProfile, const QString& ADescription, const QString& AString);
     void ClearQueue();
     // Terminates the thread and shuts the queue down: nothing more is taken or sent.
     void ShutDown();
@@ -77,7 +77,7 @@ public:
     // Queues the message for the remote profile, on the current sender or a new one. With ACancelUnfinished the
     // current sender is abandoned first: it stops, its queued messages are dropped, and it is freed in the
     // background. Always true: delivery is not reported.
-    bool SendStringAsync(const TTetheringProfileInfo& AProfile, const QString& Description, const QString& AString,
+    bool SendStringAsync(const TTetheringProfileInfo& AProfile, const QString& ADescription, const QString& AString,
                          bool ACancelUnfinished);
     // Gives the sender up to 10 s to deliver what is queued, then shuts it down and frees it.
     void TerminateSendingStringThread();

@@ -15,9 +15,9 @@
 template <class T>
 class TqxThreadedQueue {
 public:
-    explicit TqxThreadedQueue(int AQueueDepth = 10, bool AAutoGrow = false, std::uint32_t PopTimeout = INFINITE,
-                              std::uint32_t PushTimeout = INFINITE)
-        : FQueue(std::size_t(std::max(AQueueDepth, 0))), FPushTimeout(PushTimeout), FPopTimeout(PopTimeout),
+    explicit TqxThreadedQueue(int AQueueDepth = 10, bool AAutoGrow = false, std::uint32_t APopTimeout = INFINITE,
+                              std::uint32_t APushTimeout = INFINITE)
+        : FQueue(std::size_t(std::max(AQueueDepth, 0))), FPushTimeout(APushTimeout), FPopTimeout(APopTimeout),
           FAutoGrow(AAutoGrow)
     {
     }

@@ -5,7 +5,7 @@
 
 namespace {
 
-QString Filter(const char* key) { return TqxRSStore::Sole().Get(QString::fromLatin1(key)); }
+QString Filter(const char* AKey) { return TqxRSStore::Sole().Get(QString::fromLatin1(AKey)); }
 
 template <class TDialogClass>
 std::unique_ptr<TDialogClass> Make(QWidget* AOwner, const QString& AInitialDir, const char* AFilterKey,

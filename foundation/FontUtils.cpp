@@ -6,9 +6,9 @@
 
 namespace {
 
-int PointSize(const QFont& font)
+int PointSize(const QFont& AFont)
 {
-    return font.pointSizeF() > 0 ? int(std::lround(font.pointSizeF())) : font.pointSize();
+    return AFont.pointSizeF() > 0 ? int(std::lround(AFont.pointSizeF())) : AFont.pointSize();
 }
 
 }  // namespace

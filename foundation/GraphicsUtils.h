@@ -12,7 +12,7 @@ enum TqxGradientDirection { gdFromTopToBottom, gdFromLeftToRight };
 
 // Steps bands from FromColor towards ToColor (the last band one step short of it); neighbouring bands overlap by
 // one pixel. Steps 0 counts as 1.
-void DrawGradient(QPainter& Canvas, const QColor& FromColor, const QColor& ToColor, int Steps, const QRect& R,
-                  TqxGradientDirection Direction);
+void DrawGradient(QPainter& ACanvas, const QColor& AFromColor, const QColor& AToColor, int ASteps, const QRect& AR,
+                  TqxGradientDirection ADirection);
 
 }  // namespace TGraphicsUtils

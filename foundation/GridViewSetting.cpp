@@ -15,23 +15,23 @@ TGridSortInfoFactory& SortInfoFactory()
 
 }  // namespace
 
-TGridViewSetting::TGridViewSetting(const QString& defaultStretchColumnName, const QString& gridViewSetting)
+TGridViewSetting::TGridViewSetting(const QString& ADefaultStretchColumnName, const QString& AGridViewSetting)
 {
     const TGridSortInfoFactory& factory = SortInfoFactory();
     FSortInfo = factory ? factory() : nullptr;
     if (!FSortInfo)
         FSortInfo = std::make_unique<QObject>();
     SetAsDefault();
-    FStretchColumnName = defaultStretchColumnName;
-    if (!gridViewSetting.isEmpty())
-        SetAsString(gridViewSetting);
+    FStretchColumnName = ADefaultStretchColumnName;
+    if (!AGridViewSetting.isEmpty())
+        SetAsString(AGridViewSetting);
 }
 
 TGridViewSetting::~TGridViewSetting() = default;
 
-void TGridViewSetting::SetSortInfoFactory(TGridSortInfoFactory factory)
+void TGridViewSetting::SetSortInfoFactory(TGridSortInfoFactory AFactory)
 {
-    SortInfoFactory() = std::move(factory);
+    SortInfoFactory() = std::move(AFactory);
 }
 
 QString TGridViewSetting::AsString() const
@@ -41,64 +41,64 @@ QString TGridViewSetting::AsString() const
     return text;
 }
 
-void TGridViewSetting::SetAsString(const QString& value)
+void TGridViewSetting::SetAsString(const QString& AValue)
 {
-    TXmlSerializer::Deserialize(this, value);
+    TXmlSerializer::Deserialize(this, AValue);
 }
 
-TGridColumnInfo& TGridViewSetting::AddColumn(const QString& columnName, int width, bool visible, bool fixed)
+TGridColumnInfo& TGridViewSetting::AddColumn(const QString& AColumnName, int AWidth, bool AVisible, bool AFixed)
 {
-    FColumns.push_back(std::make_unique<TGridColumnInfo>(columnName, width, visible, fixed));
+    FColumns.push_back(std::make_unique<TGridColumnInfo>(AColumnName, AWidth, AVisible, AFixed));
     return *FColumns.back();
 }
 
-TGridColumnInfo& TGridViewSetting::Columns(int index) const
+TGridColumnInfo& TGridViewSetting::Columns(int AIndex) const
 {
-    if (index < 0 || index >= ColumnCount())
+    if (AIndex < 0 || AIndex >= ColumnCount())
         throw EArgumentOutOfRangeException();
-    return *FColumns[size_t(index)];
+    return *FColumns[size_t(AIndex)];
 }
 
-TGridColumnInfo* TGridViewSetting::FindColumn(const QString& columnName) const
+TGridColumnInfo* TGridViewSetting::FindColumn(const QString& AColumnName) const
 {
     int index;
-    return FindColumn(columnName, index);
+    return FindColumn(AColumnName, index);
 }
 
-TGridColumnInfo* TGridViewSetting::FindColumn(const QString& columnName, int& index) const
+TGridColumnInfo* TGridViewSetting::FindColumn(const QString& AColumnName, int& AIndex) const
 {
-    for (index = 0; index < ColumnCount(); ++index)
-        if (AnsiSameText(FColumns[size_t(index)]->ColumnName(), columnName))
-            return FColumns[size_t(index)].get();
-    index = -1;
+    for (AIndex = 0; AIndex < ColumnCount(); ++AIndex)
+        if (AnsiSameText(FColumns[size_t(AIndex)]->ColumnName(), AColumnName))
+            return FColumns[size_t(AIndex)].get();
+    AIndex = -1;
     return nullptr;
 }
 
-void TGridViewSetting::SetColumnIndex(const QString& columnName, int newIndex)
+void TGridViewSetting::SetColumnIndex(const QString& AColumnName, int ANewIndex)
 {
-    if (const TGridColumnInfo* column = FindColumn(columnName))
-        SetColumnIndex(*column, newIndex);
+    if (const TGridColumnInfo* column = FindColumn(AColumnName))
+        SetColumnIndex(*column, ANewIndex);
 }
 
-void TGridViewSetting::SetColumnIndex(const TGridColumnInfo& column, int newIndex)
+void TGridViewSetting::SetColumnIndex(const TGridColumnInfo& AColumn, int ANewIndex)
 {
-    const auto it = std::find_if(FColumns.begin(), FColumns.end(), [&](const auto& c) { return c.get() == &column; });
+    const auto it = std::find_if(FColumns.begin(), FColumns.end(), [&](const auto& AC) { return AC.get() == &AColumn; });
     if (it == FColumns.end())
         return;
-    if (newIndex < 0 || newIndex >= ColumnCount())
+    if (ANewIndex < 0 || ANewIndex >= ColumnCount())
         throw EArgumentOutOfRangeException();
     // A rotation moves the owners along; no column is freed or copied.
-    const auto target = FColumns.begin() + newIndex;
+    const auto target = FColumns.begin() + ANewIndex;
     if (target < it)
         std::rotate(target, it, it + 1);
     else
         std::rotate(it, it + 1, target + 1);
 }
 
-void TGridViewSetting::SortColumn(const TCompareGridColumnOrder& compareColumnOrder)
+void TGridViewSetting::SortColumn(const TCompareGridColumnOrder& ACompareColumnOrder)
 {
-    std::stable_sort(FColumns.begin(), FColumns.end(), [&](const auto& a, const auto& b) {
-        return compareColumnOrder(a->ColumnName(), b->ColumnName()) < 0;
+    std::stable_sort(FColumns.begin(), FColumns.end(), [&](const auto& AA, const auto& AB) {
+        return ACompareColumnOrder(AA->ColumnName(), AB->ColumnName()) < 0;
     });
 }
 
@@ -110,14 +110,14 @@ void TGridViewSetting::SetAsDefault()
     FCardWidth = 200;
 }
 
-void TGridViewSetting::SetGridViewTypeOrdinal(int value)
+void TGridViewSetting::SetGridViewTypeOrdinal(int AValue)
 {
-    if (value >= gvtAuto && value <= gvtTree)
-        FGridViewType = TGridViewType(value);
+    if (AValue >= gvtAuto && AValue <= gvtTree)
+        FGridViewType = TGridViewType(AValue);
 }
 
-void TGridViewSetting::SetCardLayoutDirectionOrdinal(int value)
+void TGridViewSetting::SetCardLayoutDirectionOrdinal(int AValue)
 {
-    if (value >= cldHorizontal && value <= cldVertical)
-        FCardLayoutDirection = TCardLayoutDirection(value);
+    if (AValue >= cldHorizontal && AValue <= cldVertical)
+        FCardLayoutDirection = TCardLayoutDirection(AValue);
 }

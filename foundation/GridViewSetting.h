@@ -26,21 +26,21 @@ class TGridColumnInfo : public QObject {
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
     Q_PROPERTY(bool Fixed READ Fixed WRITE SetFixed)
 public:
-    TGridColumnInfo(QString columnName, int width, bool visible, bool fixed)
-        : FVisible(visible), FWidth(width), FColumnName(std::move(columnName)), FFixed(fixed)
+    TGridColumnInfo(QString AColumnName, int AWidth, bool AVisible, bool AFixed)
+        : FVisible(AVisible), FWidth(AWidth), FColumnName(std::move(AColumnName)), FFixed(AFixed)
     {
     }
 
     bool Visible() const { return FVisible; }
-    void SetVisible(bool value) { FVisible = value; }
+    void SetVisible(bool AValue) { FVisible = AValue; }
     int Width() const { return FWidth; }
-    void SetWidth(int value) { FWidth = value; }
+    void SetWidth(int AValue) { FWidth = AValue; }
     // As a rule the database column the grid column shows.
     const QString& ColumnName() const { return FColumnName; }
-    void SetColumnName(const QString& value) { FColumnName = value; }
+    void SetColumnName(const QString& AValue) { FColumnName = AValue; }
     // Kept at the left; the user does not move it.
     bool Fixed() const { return FFixed; }
-    void SetFixed(bool value) { FFixed = value; }
+    void SetFixed(bool AValue) { FFixed = AValue; }
 
 private:
     bool FVisible;
@@ -50,7 +50,7 @@ private:
 };
 
 // Negative, zero or positive as the first column comes before, with or after the second.
-using TCompareGridColumnOrder = std::function<int(const QString& columnName1, const QString& columnName2)>;
+using TCompareGridColumnOrder = std::function<int(const QString& AColumnName1, const QString& AColumnName2)>;
 // Makes the sort description a setting holds: a settings object the serializer writes as the "SortInfo" element.
 using TGridSortInfoFactory = std::function<std::unique_ptr<QObject>()>;
 
@@ -65,58 +65,58 @@ class TGridViewSetting : public QObject, public TNoRefInterfacedObject, public I
     Q_PROPERTY(int CardWidth READ CardWidth WRITE SetCardWidth)
 public:
     // Defaults, the stretch column, then the stored text when there is one.
-    explicit TGridViewSetting(const QString& defaultStretchColumnName = QString(),
-                              const QString& gridViewSetting = QString());
+    explicit TGridViewSetting(const QString& ADefaultStretchColumnName = QString(),
+                              const QString& AGridViewSetting = QString());
     ~TGridViewSetting() override;
 
-    static void SetSortInfoFactory(TGridSortInfoFactory factory);
+    static void SetSortInfoFactory(TGridSortInfoFactory AFactory);
 
     // The XML text. Reading a blank or malformed text changes nothing; otherwise the columns are rebuilt and the
     // attributes present overwrite the current values.
     QString AsString() const;
-    void SetAsString(const QString& value);
+    void SetAsString(const QString& AValue);
 
-    TGridColumnInfo& AddColumn(const QString& columnName, int width, bool visible, bool fixed);
+    TGridColumnInfo& AddColumn(const QString& AColumnName, int AWidth, bool AVisible, bool AFixed);
     void ClearColumns() { FColumns.clear(); }
     int ColumnCount() const { return int(FColumns.size()); }
     // A bad index throws EArgumentOutOfRangeException.
-    TGridColumnInfo& Columns(int index) const;
+    TGridColumnInfo& Columns(int AIndex) const;
     // The first column of that name, ignoring letter case; null when none.
-    TGridColumnInfo* FindColumn(const QString& columnName) const;
-    TGridColumnInfo* FindColumn(const QString& columnName, int& index) const;
+    TGridColumnInfo* FindColumn(const QString& AColumnName) const;
+    TGridColumnInfo* FindColumn(const QString& AColumnName, int& AIndex) const;
     // Moves the column to `newIndex`, the others shifting; nothing for a name no column has. A bad index throws
     // EArgumentOutOfRangeException.
-    void SetColumnIndex(const QString& columnName, int newIndex);
-    void SetColumnIndex(const TGridColumnInfo& column, int newIndex);
+    void SetColumnIndex(const QString& AColumnName, int ANewIndex);
+    void SetColumnIndex(const TGridColumnInfo& AColumn, int ANewIndex);
     // Orders the columns by the caller's comparison of their names (the order of a grid's columns).
-    void SortColumn(const TCompareGridColumnOrder& compareColumnOrder);
+    void SortColumn(const TCompareGridColumnOrder& ACompareColumnOrder);
     // No columns, automatic view, horizontal cards 200 wide; stretch column, filter and sort stay.
     void SetAsDefault();
 
     const QString& StretchColumnName() const { return FStretchColumnName; }
-    void SetStretchColumnName(const QString& value) { FStretchColumnName = value; }
+    void SetStretchColumnName(const QString& AValue) { FStretchColumnName = AValue; }
     // The sort description made by the installed factory.
     QObject* SortInfo() const { return FSortInfo.get(); }
     const QString& FilterInfo() const { return FFilterInfo; }
-    void SetFilterInfo(const QString& value) { FFilterInfo = value; }
+    void SetFilterInfo(const QString& AValue) { FFilterInfo = AValue; }
     TGridViewType GridViewType() const { return FGridViewType; }
-    void SetGridViewType(TGridViewType value) { FGridViewType = value; }
+    void SetGridViewType(TGridViewType AValue) { FGridViewType = AValue; }
     TCardLayoutDirection CardLayoutDirection() const { return FCardLayoutDirection; }
-    void SetCardLayoutDirection(TCardLayoutDirection value) { FCardLayoutDirection = value; }
+    void SetCardLayoutDirection(TCardLayoutDirection AValue) { FCardLayoutDirection = AValue; }
     int CardWidth() const { return FCardWidth; }
-    void SetCardWidth(int value) { FCardWidth = value; }
+    void SetCardWidth(int AValue) { FCardWidth = AValue; }
 
     // ISerializableObjectList: the columns; a new one has no name, width 0, hidden and not fixed.
     QObject* Add() override { return &AddColumn(QString(), 0, false, false); }
     void Clear() override { ClearColumns(); }
     int Count() const override { return ColumnCount(); }
-    QObject* Items(int index) const override { return &Columns(index); }
+    QObject* Items(int AIndex) const override { return &Columns(AIndex); }
 
 private:
     int GridViewTypeOrdinal() const { return int(FGridViewType); }
-    void SetGridViewTypeOrdinal(int value);
+    void SetGridViewTypeOrdinal(int AValue);
     int CardLayoutDirectionOrdinal() const { return int(FCardLayoutDirection); }
-    void SetCardLayoutDirectionOrdinal(int value);
+    void SetCardLayoutDirectionOrdinal(int AValue);
 
     std::vector<std::unique_ptr<TGridColumnInfo>> FColumns;
     std::unique_ptr<QObject> FSortInfo;

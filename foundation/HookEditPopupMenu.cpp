@@ -21,111 +21,111 @@ QPointer<THookEditPopupMenu>& Instance()
     return instance;
 }
 
-bool IsTextWidget(const QWidget* w)
+bool IsTextWidget(const QWidget* AW)
 {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w)
-        || qobject_cast<const QPlainTextEdit*>(w);
+    return qobject_cast<const QLineEdit*>(AW) || qobject_cast<const QTextEdit*>(AW)
+        || qobject_cast<const QPlainTextEdit*>(AW);
 }
 
-QString ClassName(const QWidget* w) { return QString::fromLatin1(w->metaObject()->className()); }
+QString ClassName(const QWidget* AW) { return QString::fromLatin1(AW->metaObject()->className()); }
 
-bool HasEditClassName(const QWidget* w)
+bool HasEditClassName(const QWidget* AW)
 {
-    const QString name = ClassName(w);
+    const QString name = ClassName(AW);
     for (const char* known : {"TEditControl", "TInplaceEditList", "TMemo"})
         if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
             return true;
     return name.endsWith(QLatin1String("Edit"), Qt::CaseInsensitive);
 }
 
-bool IsExcluded(const QWidget* w) { return ClassName(w) == QLatin1String("TRVTableInplaceEdit"); }
+bool IsExcluded(const QWidget* AW) { return ClassName(AW) == QLatin1String("TRVTableInplaceEdit"); }
 
-bool IsInnerEdit(const QWidget* w)
+bool IsInnerEdit(const QWidget* AW)
 {
-    const QWidget* parent = w->parentWidget();
+    const QWidget* parent = AW->parentWidget();
     return parent && (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent));
 }
 
 // The text widget the menu acts on for the widget under the mouse, or null.
-QWidget* TextBoxAt(QWidget* w)
+QWidget* TextBoxAt(QWidget* AW)
 {
-    if (!w)
+    if (!AW)
         return nullptr;
     // The viewport of a text edit stands for the edit.
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w)
-        w = area;
-    if (IsExcluded(w))
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(AW->parentWidget()); area && area->viewport() == AW)
+        AW = area;
+    if (IsExcluded(AW))
         return nullptr;
-    if (IsTextWidget(w))
-        return IsInnerEdit(w) && w->contextMenuPolicy() == Qt::NoContextMenu ? nullptr : w;
-    if (auto* combo = qobject_cast<QComboBox*>(w))
+    if (IsTextWidget(AW))
+        return IsInnerEdit(AW) && AW->contextMenuPolicy() == Qt::NoContextMenu ? nullptr : AW;
+    if (auto* combo = qobject_cast<QComboBox*>(AW))
         return combo->lineEdit();
-    if (qobject_cast<QAbstractSpinBox*>(w))
-        return w->findChild<QLineEdit*>();
-    if (HasEditClassName(w)) {
-        if (auto* line = w->findChild<QLineEdit*>())
+    if (qobject_cast<QAbstractSpinBox*>(AW))
+        return AW->findChild<QLineEdit*>();
+    if (HasEditClassName(AW)) {
+        if (auto* line = AW->findChild<QLineEdit*>())
             return IsExcluded(line) ? nullptr : line;
-        if (auto* text = w->findChild<QTextEdit*>())
+        if (auto* text = AW->findChild<QTextEdit*>())
             return text;
-        return w->findChild<QPlainTextEdit*>();
+        return AW->findChild<QPlainTextEdit*>();
     }
     return nullptr;
 }
 
 // The inner edit of a combo or spin box passes the request on to its box, whose menu counts.
-bool HasOwnMenu(const QWidget* w)
+bool HasOwnMenu(const QWidget* AW)
 {
-    return (IsInnerEdit(w) ? w->parentWidget() : w)->contextMenuPolicy() != Qt::DefaultContextMenu;
+    return (IsInnerEdit(AW) ? AW->parentWidget() : AW)->contextMenuPolicy() != Qt::DefaultContextMenu;
 }
 
-bool IsReadOnly(const QWidget* w)
+bool IsReadOnly(const QWidget* AW)
 {
-    if (auto* line = qobject_cast<const QLineEdit*>(w))
+    if (auto* line = qobject_cast<const QLineEdit*>(AW))
         return line->isReadOnly();
-    if (auto* text = qobject_cast<const QTextEdit*>(w))
+    if (auto* text = qobject_cast<const QTextEdit*>(AW))
         return text->isReadOnly();
-    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(AW))
         return plain->isReadOnly();
     return true;
 }
 
-bool IsPassword(const QWidget* w)
+bool IsPassword(const QWidget* AW)
 {
-    auto* line = qobject_cast<const QLineEdit*>(w);
+    auto* line = qobject_cast<const QLineEdit*>(AW);
     return line && line->echoMode() != QLineEdit::Normal;
 }
 
-bool HasSelection(const QWidget* w)
+bool HasSelection(const QWidget* AW)
 {
-    if (auto* line = qobject_cast<const QLineEdit*>(w))
+    if (auto* line = qobject_cast<const QLineEdit*>(AW))
         return line->hasSelectedText();
-    if (auto* text = qobject_cast<const QTextEdit*>(w))
+    if (auto* text = qobject_cast<const QTextEdit*>(AW))
         return text->textCursor().hasSelection();
-    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(AW))
         return plain->textCursor().hasSelection();
     return false;
 }
 
-bool CanUndo(const QWidget* w)
+bool CanUndo(const QWidget* AW)
 {
-    if (auto* line = qobject_cast<const QLineEdit*>(w))
+    if (auto* line = qobject_cast<const QLineEdit*>(AW))
         return line->isUndoAvailable();
-    if (auto* text = qobject_cast<const QTextEdit*>(w))
+    if (auto* text = qobject_cast<const QTextEdit*>(AW))
         return text->document()->isUndoAvailable();
-    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(AW))
         return plain->document()->isUndoAvailable();
     return false;
 }
 
 // One text operation on any of the three text widgets.
 template <class TLine, class TText>
-void Apply(QWidget* w, TLine ALine, TText AText)
+void Apply(QWidget* AW, TLine ALine, TText AText)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(w))
+    if (auto* line = qobject_cast<QLineEdit*>(AW))
         ALine(line);
-    else if (auto* text = qobject_cast<QTextEdit*>(w))
+    else if (auto* text = qobject_cast<QTextEdit*>(AW))
         AText(text);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(AW))
         AText(plain);
 }
 
@@ -152,27 +152,27 @@ THookEditPopupMenu::THookEditPopupMenu(QObject* AOwner) : TqxBaseDataModule(AOwn
     connect(tbxEditMenu.get(), &QMenu::aboutToShow, this, &THookEditPopupMenu::UpdateActions);
 
     connect(acUnDo, &QAction::triggered, this, [this] {
-        Apply(Target(), [](QLineEdit* e) { e->undo(); }, [](auto* e) { e->undo(); });
+        Apply(Target(), [](QLineEdit* AE) { AE->undo(); }, [](auto* AE) { AE->undo(); });
     });
     connect(acEditCut, &QAction::triggered, this, [this] {
-        Apply(Target(), [](QLineEdit* e) { e->cut(); }, [](auto* e) { e->cut(); });
+        Apply(Target(), [](QLineEdit* AE) { AE->cut(); }, [](auto* AE) { AE->cut(); });
     });
     connect(acEditCopy, &QAction::triggered, this, [this] {
-        Apply(Target(), [](QLineEdit* e) { e->copy(); }, [](auto* e) { e->copy(); });
+        Apply(Target(), [](QLineEdit* AE) { AE->copy(); }, [](auto* AE) { AE->copy(); });
     });
     connect(acEditPaste, &QAction::triggered, this, [this] {
-        Apply(Target(), [](QLineEdit* e) { e->paste(); }, [](auto* e) { e->paste(); });
+        Apply(Target(), [](QLineEdit* AE) { AE->paste(); }, [](auto* AE) { AE->paste(); });
     });
     connect(acEditDel, &QAction::triggered, this, [this] {
-        Apply(Target(), [](QLineEdit* e) { e->del(); },
-              [](auto* e) {
-                  QTextCursor cursor = e->textCursor();
+        Apply(Target(), [](QLineEdit* AE) { AE->del(); },
+              [](auto* AE) {
+                  QTextCursor cursor = AE->textCursor();
                   cursor.removeSelectedText();
-                  e->setTextCursor(cursor);
+                  AE->setTextCursor(cursor);
               });
     });
     connect(acSelectAll, &QAction::triggered, this, [this] {
-        Apply(Target(), [](QLineEdit* e) { e->selectAll(); }, [](auto* e) { e->selectAll(); });
+        Apply(Target(), [](QLineEdit* AE) { AE->selectAll(); }, [](auto* AE) { AE->selectAll(); });
     });
     qApp->installEventFilter(this);
 }

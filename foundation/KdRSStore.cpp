@@ -30,30 +30,30 @@ void TKdRSStore::FreeSole()
     TqxSoleSlot<TKdRSStore>::Free();
 }
 
-QString TKdRSStore::Get(const QString& key) const
+QString TKdRSStore::Get(const QString& AKey) const
 {
-    const TRSEntry* e = Catalogue().Find(key);
-    QString text = TqxMultiLang::Sole().GetString(e ? TRSCatalogue::Text(e->Key) : key,
-                                                  e ? TRSCatalogue::Text(e->Default) : key);
+    const TRSEntry* e = Catalogue().Find(AKey);
+    QString text = TqxMultiLang::Sole().GetString(e ? TRSCatalogue::Text(e->Key) : AKey,
+                                                  e ? TRSCatalogue::Text(e->Default) : AKey);
     // The product line's working name gives way to the brand, in translations too.
-    if (key.compare(QStringLiteral("TarvinPIMProductName"), Qt::CaseInsensitive) == 0)
+    if (AKey.compare(QStringLiteral("TarvinPIMProductName"), Qt::CaseInsensitive) == 0)
         text.replace(QStringLiteral("TarvinPIM"), QStringLiteral("Velmora"), Qt::CaseInsensitive);
     return text;
 }
 
-QString TKdRSStore::Fmt(const QString& key, const QVariantList& args) const
+QString TKdRSStore::Fmt(const QString& AKey, const QVariantList& AArgs) const
 {
-    return Format(Get(key), args);
+    return Format(Get(AKey), AArgs);
 }
 
-bool TKdRSStore::Contains(const QString& key)
+bool TKdRSStore::Contains(const QString& AKey)
 {
-    return Catalogue().Find(key) != nullptr;
+    return Catalogue().Find(AKey) != nullptr;
 }
 
-QString TKdRSStore::Default(const QString& key)
+QString TKdRSStore::Default(const QString& AKey)
 {
-    const TRSEntry* e = Catalogue().Find(key);
+    const TRSEntry* e = Catalogue().Find(AKey);
     return e ? TRSCatalogue::Text(e->Default) : QString();
 }
 

@@ -15,12 +15,12 @@ public:
 
     // The current language's text for `key` (letter case ignored), else its English default; an unknown key
     // gives the key itself. "TarvinPIMProductName" has every "TarvinPIM" in its text replaced by the brand name.
-    QString Get(const QString& key) const;
+    QString Get(const QString& AKey) const;
     // Get(key) with its placeholders filled by Format; raises EConvertError when they do not fit.
-    QString Fmt(const QString& key, const QVariantList& args) const;
+    QString Fmt(const QString& AKey, const QVariantList& AArgs) const;
 
-    static bool Contains(const QString& key);
-    static QString Default(const QString& key);
+    static bool Contains(const QString& AKey);
+    static QString Default(const QString& AKey);
     static QStringList Keys();
 
 private:

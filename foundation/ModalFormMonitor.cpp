@@ -80,10 +80,10 @@ void TModalFormMonitor::BringCurrDialogWindowToFront()
     } clear{FInBringCurrDialogWindowToFront};
 
     // The window that takes the input: the top modal window Qt knows, else the one we were told of.
-    auto activate = [](QWidget* fallback) {
+    auto activate = [](QWidget* AFallback) {
         QWidget* target = QApplication::activeModalWidget();
         if (!target)
-            target = fallback;
+            target = AFallback;
         if (target) {
             target->raise();
             target->activateWindow();

@@ -67,9 +67,9 @@ const TBoxButton No{QMessageBox::No, TMsgDlgBtn::mbNo};
 const TBoxButton Cancel{QMessageBox::Cancel, TMsgDlgBtn::mbCancel};
 const TBoxButton Retry{QMessageBox::Retry, TMsgDlgBtn::mbRetry};
 
-TMsgBoxResult ResultOf(int answer)
+TMsgBoxResult ResultOf(int AAnswer)
 {
-    switch (answer) {
+    switch (AAnswer) {
     case QMessageBox::Yes: case mrYes: return mbrYes;
     case QMessageBox::No: case mrNo: return mbrNo;
     case QMessageBox::Cancel: case mrCancel: return mbrCancel;

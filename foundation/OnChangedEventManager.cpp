@@ -7,10 +7,10 @@
 namespace {
 
 template <class T>
-QList<bool> SaveAndBlock(const QList<QPointer<T>>& objects)
+QList<bool> SaveAndBlock(const QList<QPointer<T>>& AObjects)
 {
     QList<bool> saved;
-    for (const auto& obj : objects) {
+    for (const auto& obj : AObjects) {
         saved << (obj && obj->signalsBlocked());
         if (obj)
             obj->blockSignals(true);
@@ -19,11 +19,11 @@ QList<bool> SaveAndBlock(const QList<QPointer<T>>& objects)
 }
 
 template <class T>
-void Restore(const QList<QPointer<T>>& objects, const QList<bool>& saved)
+void Restore(const QList<QPointer<T>>& AObjects, const QList<bool>& ASaved)
 {
-    for (int i = 0; i < objects.size() && i < saved.size(); ++i)
-        if (objects[i])
-            objects[i]->blockSignals(saved[i]);
+    for (int i = 0; i < AObjects.size() && i < ASaved.size(); ++i)
+        if (AObjects[i])
+            AObjects[i]->blockSignals(ASaved[i]);
 }
 
 }  // namespace

@@ -61,23 +61,23 @@ QWidget* FocusedTextEditor()
     return nullptr;
 }
 
-bool IsReadOnlyEditor(QWidget* w)
+bool IsReadOnlyEditor(QWidget* AW)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(w))
+    if (auto* e = qobject_cast<QLineEdit*>(AW))
         return e->isReadOnly();
-    if (auto* e = qobject_cast<QTextEdit*>(w))
+    if (auto* e = qobject_cast<QTextEdit*>(AW))
         return e->isReadOnly();
-    if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+    if (auto* e = qobject_cast<QPlainTextEdit*>(AW))
         return e->isReadOnly();
     return false;
 }
 
-void SetBackground(QWidget* edit, bool greyed)
+void SetBackground(QWidget* AEdit, bool AGreyed)
 {
-    QPalette palette = edit->palette();
-    const QPalette standard = QApplication::palette(edit);
-    palette.setColor(QPalette::Base, standard.color(greyed ? QPalette::Button : QPalette::Base));
-    edit->setPalette(palette);
+    QPalette palette = AEdit->palette();
+    const QPalette standard = QApplication::palette(AEdit);
+    palette.setColor(QPalette::Base, standard.color(AGreyed ? QPalette::Button : QPalette::Base));
+    AEdit->setPalette(palette);
 }
 
 }  // namespace
@@ -361,8 +361,8 @@ bool HasScrollBar(const QAbstractScrollArea* AArea, bool ACheckVertBar, bool ACh
 {
     if (!AArea)
         return false;
-    auto scrolls = [](const QScrollBar* bar) {
-        return bar && bar->pageStep() > 0 && bar->maximum() != bar->minimum();
+    auto scrolls = [](const QScrollBar* ABar) {
+        return ABar && ABar->pageStep() > 0 && ABar->maximum() != ABar->minimum();
     };
     return (ACheckVertBar && scrolls(AArea->verticalScrollBar())) ||
            (ACheckHorzBar && scrolls(AArea->horizontalScrollBar()));

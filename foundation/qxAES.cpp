@@ -14,21 +14,21 @@ using std::uint32_t;
 using std::uint8_t;
 
 // The tables are worked out by the compiler from the field arithmetic, so nothing is typed in by hand.
-constexpr uint8_t XTime(uint8_t x) { return uint8_t((x << 1) ^ ((x & 0x80) ? 0x1B : 0x00)); }
+constexpr uint8_t XTime(uint8_t AX) { return uint8_t((AX << 1) ^ ((AX & 0x80) ? 0x1B : 0x00)); }
 
-constexpr uint8_t Mul(uint8_t a, uint8_t b)
+constexpr uint8_t Mul(uint8_t AA, uint8_t AB)
 {
     uint8_t r = 0;
-    while (b) {
-        if (b & 1)
-            r ^= a;
-        a = XTime(a);
-        b >>= 1;
+    while (AB) {
+        if (AB & 1)
+            r ^= AA;
+        AA = XTime(AA);
+        AB >>= 1;
     }
     return r;
 }
 
-constexpr uint8_t Rotl8(uint8_t x, int n) { return uint8_t((x << n) | (x >> (8 - n))); }
+constexpr uint8_t Rotl8(uint8_t AX, int AN) { return uint8_t((AX << AN) | (AX >> (8 - AN))); }
 
 struct TTables {
     std::array<uint8_t, 256> S{};
@@ -37,12 +37,12 @@ struct TTables {
     std::array<uint32_t, 256> Td[4]{};
 };
 
-constexpr uint32_t Word(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
+constexpr uint32_t Word(uint8_t AB0, uint8_t AB1, uint8_t AB2, uint8_t AB3)
 {
-    return (uint32_t(b0) << 24) | (uint32_t(b1) << 16) | (uint32_t(b2) << 8) | uint32_t(b3);
+    return (uint32_t(AB0) << 24) | (uint32_t(AB1) << 16) | (uint32_t(AB2) << 8) | uint32_t(AB3);
 }
 
-constexpr uint32_t Ror8(uint32_t w) { return (w >> 8) | (w << 24); }
+constexpr uint32_t Ror8(uint32_t AW) { return (AW >> 8) | (AW << 24); }
 
 constexpr TTables MakeTables()
 {
@@ -77,32 +77,32 @@ constexpr TTables MakeTables()
 
 constexpr TTables T = MakeTables();
 
-inline uint32_t LoadBE(const uint8_t* p)
+inline uint32_t LoadBE(const uint8_t* AP)
 {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    return (uint32_t(AP[0]) << 24) | (uint32_t(AP[1]) << 16) | (uint32_t(AP[2]) << 8) | uint32_t(AP[3]);
 }
 
-inline void StoreBE(uint8_t* p, uint32_t w)
+inline void StoreBE(uint8_t* AP, uint32_t AW)
 {
-    p[0] = uint8_t(w >> 24);
-    p[1] = uint8_t(w >> 16);
-    p[2] = uint8_t(w >> 8);
-    p[3] = uint8_t(w);
+    AP[0] = uint8_t(AW >> 24);
+    AP[1] = uint8_t(AW >> 16);
+    AP[2] = uint8_t(AW >> 8);
+    AP[3] = uint8_t(AW);
 }
 
-inline uint32_t SubWord(uint32_t w)
+inline uint32_t SubWord(uint32_t AW)
 {
-    return Word(T.S[w >> 24], T.S[(w >> 16) & 0xFF], T.S[(w >> 8) & 0xFF], T.S[w & 0xFF]);
+    return Word(T.S[AW >> 24], T.S[(AW >> 16) & 0xFF], T.S[(AW >> 8) & 0xFF], T.S[AW & 0xFF]);
 }
 
-QByteArray TextBytes(const QString& text, bool utf8)
+QByteArray TextBytes(const QString& AText, bool AUtf8)
 {
-    return utf8 ? text.toUtf8() : TAnsiCodePage::FromUnicode(text);
+    return AUtf8 ? AText.toUtf8() : TAnsiCodePage::FromUnicode(AText);
 }
 
-QString BytesText(const QByteArray& bytes, bool utf8)
+QString BytesText(const QByteArray& ABytes, bool AUtf8)
 {
-    QString s = utf8 ? QString::fromUtf8(bytes) : TAnsiCodePage::ToUnicode(bytes);
+    QString s = AUtf8 ? QString::fromUtf8(ABytes) : TAnsiCodePage::ToUnicode(ABytes);
     qsizetype n = s.size();
     while (n > 0 && s.at(n - 1) == QChar(0))
         --n;
@@ -111,84 +111,84 @@ QString BytesText(const QByteArray& bytes, bool utf8)
 }
 
 // The bytes enciphered with zero padding up to whole blocks.
-QByteArray EncryptPadded(const TAESCipher& cipher, QByteArray data)
+QByteArray EncryptPadded(const TAESCipher& ACipher, QByteArray AData)
 {
-    const qsizetype rest = data.size() % TAESCipher::BlockSize;
+    const qsizetype rest = AData.size() % TAESCipher::BlockSize;
     if (rest)
-        data.append(TAESCipher::BlockSize - rest, '\0');
-    cipher.EncryptBlocks(reinterpret_cast<uint8_t*>(data.data()), data.size());
-    return data;
+        AData.append(TAESCipher::BlockSize - rest, '\0');
+    ACipher.EncryptBlocks(reinterpret_cast<uint8_t*>(AData.data()), AData.size());
+    return AData;
 }
 
-void ReadExact(QIODevice& source, char* buffer, qint64 count)
+void ReadExact(QIODevice& ASource, char* ABuffer, qint64 ACount)
 {
-    if (source.read(buffer, count) != count)
+    if (ASource.read(ABuffer, ACount) != ACount)
         throw EInOutError(QStringLiteral("Stream read error"));
 }
 
-void WriteExact(QIODevice& dest, const char* buffer, qint64 count)
+void WriteExact(QIODevice& ADest, const char* ABuffer, qint64 ACount)
 {
-    if (dest.write(buffer, count) != count)
+    if (ADest.write(ABuffer, ACount) != ACount)
         throw EInOutError(QStringLiteral("Stream write error"));
 }
 
 // The part of the source that a cipher pass covers: the whole source from its start for a count of 0, else at
 // most the count from the current position.
-qint64 TakePart(QIODevice& source, qint64 count)
+qint64 TakePart(QIODevice& ASource, qint64 ACount)
 {
-    if (count == 0) {
-        source.seek(0);
-        return source.size();
+    if (ACount == 0) {
+        ASource.seek(0);
+        return ASource.size();
     }
-    return std::max<qint64>(0, std::min(count, source.size() - source.pos()));
+    return std::max<qint64>(0, std::min(ACount, ASource.size() - ASource.pos()));
 }
 
 constexpr qint64 ChunkSize = 64 * 1024;
 
-void EncryptPart(QIODevice& source, qint64 count, const TAESCipher& cipher, QIODevice& dest)
+void EncryptPart(QIODevice& ASource, qint64 ACount, const TAESCipher& ACipher, QIODevice& ADest)
 {
-    qint64 left = TakePart(source, count);
+    qint64 left = TakePart(ASource, ACount);
     QByteArray chunk;
     while (left > 0) {
         const qint64 n = std::min(left, ChunkSize);
         chunk.resize(n);
-        ReadExact(source, chunk.data(), n);
-        const QByteArray out = EncryptPadded(cipher, chunk);
-        WriteExact(dest, out.constData(), out.size());
+        ReadExact(ASource, chunk.data(), n);
+        const QByteArray out = EncryptPadded(ACipher, chunk);
+        WriteExact(ADest, out.constData(), out.size());
         left -= n;
     }
 }
 
-void DecryptPart(QIODevice& source, qint64 count, const TAESCipher& cipher, QIODevice& dest)
+void DecryptPart(QIODevice& ASource, qint64 ACount, const TAESCipher& ACipher, QIODevice& ADest)
 {
-    qint64 left = TakePart(source, count);
+    qint64 left = TakePart(ASource, ACount);
     if (left % TAESCipher::BlockSize)
         throw EAESError(QStringLiteral("Invalid buffer size for decryption"));
     QByteArray chunk;
     while (left > 0) {
         const qint64 n = std::min(left, ChunkSize);
         chunk.resize(n);
-        ReadExact(source, chunk.data(), n);
-        cipher.DecryptBlocks(reinterpret_cast<uint8_t*>(chunk.data()), n);
-        WriteExact(dest, chunk.constData(), n);
+        ReadExact(ASource, chunk.data(), n);
+        ACipher.DecryptBlocks(reinterpret_cast<uint8_t*>(chunk.data()), n);
+        WriteExact(ADest, chunk.constData(), n);
         left -= n;
     }
 }
 
-void CutDevice(QIODevice& device, qint64 size)
+void CutDevice(QIODevice& ADevice, qint64 ASize)
 {
-    if (auto* buffer = qobject_cast<QBuffer*>(&device)) {
-        buffer->buffer().truncate(size);
+    if (auto* buffer = qobject_cast<QBuffer*>(&ADevice)) {
+        buffer->buffer().truncate(ASize);
         return;
     }
-    if (auto* file = qobject_cast<QFileDevice*>(&device); file && file->resize(size))
+    if (auto* file = qobject_cast<QFileDevice*>(&ADevice); file && file->resize(ASize))
         return;
     throw EInOutError(QStringLiteral("Stream write error"));
 }
 
-int HexDigit(QChar c)
+int HexDigit(QChar AC)
 {
-    const char16_t u = c.unicode();
+    const char16_t u = AC.unicode();
     if (u >= '0' && u <= '9')
         return u - '0';
     if (u >= 'A' && u <= 'F')
@@ -251,8 +251,8 @@ void TAESCipher::EncryptBlock(const uint8_t* AIn, uint8_t* AOut) const
         s0 = t0, s1 = t1, s2 = t2, s3 = t3;
     }
     rk += 4;
-    auto last = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t k) {
-        return Word(T.S[a >> 24], T.S[(b >> 16) & 0xFF], T.S[(c >> 8) & 0xFF], T.S[d & 0xFF]) ^ k;
+    auto last = [&](uint32_t AA, uint32_t AB, uint32_t AC, uint32_t AD, uint32_t AK) {
+        return Word(T.S[AA >> 24], T.S[(AB >> 16) & 0xFF], T.S[(AC >> 8) & 0xFF], T.S[AD & 0xFF]) ^ AK;
     };
     StoreBE(AOut, last(s0, s1, s2, s3, rk[0]));
     StoreBE(AOut + 4, last(s1, s2, s3, s0, rk[1]));
@@ -278,8 +278,8 @@ void TAESCipher::DecryptBlock(const uint8_t* AIn, uint8_t* AOut) const
         s0 = t0, s1 = t1, s2 = t2, s3 = t3;
     }
     rk += 4;
-    auto last = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t k) {
-        return Word(T.InvS[a >> 24], T.InvS[(b >> 16) & 0xFF], T.InvS[(c >> 8) & 0xFF], T.InvS[d & 0xFF]) ^ k;
+    auto last = [&](uint32_t AA, uint32_t AB, uint32_t AC, uint32_t AD, uint32_t AK) {
+        return Word(T.InvS[AA >> 24], T.InvS[(AB >> 16) & 0xFF], T.InvS[(AC >> 8) & 0xFF], T.InvS[AD & 0xFF]) ^ AK;
     };
     StoreBE(AOut, last(s0, s3, s2, s1, rk[0]));
     StoreBE(AOut + 4, last(s1, s0, s3, s2, rk[1]));

@@ -83,7 +83,7 @@ IqxAttachmentOptions& RequiredOptions()
 QString SafeFileName(const QString& AName)
 {
     QString name = BareName(AName);
-    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    name.removeIf([](QChar AC) { return AC.category() == QChar::Other_Control; });
     name = name.trimmed();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name = QStringLiteral("attachment");

@@ -56,19 +56,19 @@ protected:
 };
 
 // The widget an action belongs to: its first widget ancestor, looking through action groups and menus.
-QWidget* OwnerWidgetOf(QAction* action)
+QWidget* OwnerWidgetOf(QAction* AAction)
 {
-    for (QObject* o = action->parent(); o; o = o->parent())
+    for (QObject* o = AAction->parent(); o; o = o->parent())
         if (o->isWidgetType() && !qobject_cast<QMenu*>(o))
             return static_cast<QWidget*>(o);
     return nullptr;
 }
 
-QWidget* NearestForm(QWidget* w)
+QWidget* NearestForm(QWidget* AW)
 {
-    for (; w; w = w->parentWidget())
-        if (TUIUtils::IsForm(w))
-            return w;
+    for (; AW; AW = AW->parentWidget())
+        if (TUIUtils::IsForm(AW))
+            return AW;
     return nullptr;
 }
 

@@ -10,50 +10,50 @@
 namespace {
 
 // The calendar day of a value as a whole day number, rounded as decoding rounds.
-double WholeDay(TDateTime value)
+double WholeDay(TDateTime AValue)
 {
-    return double(std::llround(value * double(MSecsPerDay)) / MSecsPerDay);
+    return double(std::llround(AValue * double(MSecsPerDay)) / MSecsPerDay);
 }
 
 // The same time of day, ADays days on; stepping over day 0 keeps the time because negative values count it
 // forward from midnight too.
-TDateTime IncDay(TDateTime value, int days)
+TDateTime IncDay(TDateTime AValue, int ADays)
 {
-    return TDateUtils::MergeDateTime(TDateUtils::DateOf(value) + days, value);
+    return TDateUtils::MergeDateTime(TDateUtils::DateOf(AValue) + ADays, AValue);
 }
 
-int NormalDay(int day)
+int NormalDay(int ADay)
 {
-    return day >= 1 && day <= 7 ? day : DayMonday;
+    return ADay >= 1 && ADay <= 7 ? ADay : DayMonday;
 }
 
 // The first day of the week (starting on AFirstDay) that holds the whole day ADay.
-double WeekStart(double day, int firstDay)
+double WeekStart(double ADay, int AFirstDay)
 {
-    return day - (((DayOfTheWeek(day) - firstDay) % 7) + 7) % 7;
+    return ADay - (((DayOfTheWeek(ADay) - AFirstDay) % 7) + 7) % 7;
 }
 
-int DayOfYear(int year, int month, int day)
+int DayOfYear(int AYear, int AMonth, int ADay)
 {
-    for (int m = 1; m < month; ++m)
-        day += DaysInAMonth(year, m);
-    return day;
+    for (int m = 1; m < AMonth; ++m)
+        ADay += DaysInAMonth(AYear, m);
+    return ADay;
 }
 
-QString DayName(const QStringList& sundayFirst, int day)
+QString DayName(const QStringList& ASundayFirst, int ADay)
 {
-    if (day < 1 || day > 7 || sundayFirst.size() < 7)
+    if (ADay < 1 || ADay > 7 || ASundayFirst.size() < 7)
         return {};
-    return sundayFirst[day % 7];
+    return ASundayFirst[ADay % 7];
 }
 
-QString DayNames(TDaysOfWeek days, int firstDay, QString (*name)(int))
+QString DayNames(TDaysOfWeek ADays, int AFirstDay, QString (*AName)(int))
 {
     QStringList names;
-    int day = NormalDay(firstDay);
+    int day = NormalDay(AFirstDay);
     for (int i = 0; i < 7; ++i, day = TCalendarUtils::GetSuccDayOfWeek(day))
-        if (days.Contains(day))
-            names << name(day);
+        if (ADays.Contains(day))
+            names << AName(day);
     return names.join(QStringLiteral(", "));
 }
 
@@ -130,12 +130,12 @@ QString GetWeekdayShortName(int ADay) { return DayName(FormatSettings().ShortDay
 
 QString GetWeekdayLongName(TDaysOfWeek ADaysOfWeek, int AFirstDay)
 {
-    return DayNames(ADaysOfWeek, AFirstDay, [](int day) { return GetWeekdayLongName(day); });
+    return DayNames(ADaysOfWeek, AFirstDay, [](int ADay) { return GetWeekdayLongName(ADay); });
 }
 
 QString GetWeekdayShortName(TDaysOfWeek ADaysOfWeek, int AFirstDay)
 {
-    return DayNames(ADaysOfWeek, AFirstDay, [](int day) { return GetWeekdayShortName(day); });
+    return DayNames(ADaysOfWeek, AFirstDay, [](int ADay) { return GetWeekdayShortName(ADay); });
 }
 
 void FillWeekdayList(TStrings& AStrings, int AFirstDay)

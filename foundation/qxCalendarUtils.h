@@ -22,33 +22,33 @@ constexpr int DaySunday = 7;
 class TDaysOfWeek {
 public:
     constexpr TDaysOfWeek() = default;
-    constexpr TDaysOfWeek(std::initializer_list<int> days)
+    constexpr TDaysOfWeek(std::initializer_list<int> ADays)
     {
-        for (int d : days)
+        for (int d : ADays)
             Include(d);
     }
     // Bits outside 1..7 are dropped.
-    static constexpr TDaysOfWeek FromByte(std::uint8_t bits)
+    static constexpr TDaysOfWeek FromByte(std::uint8_t ABits)
     {
         TDaysOfWeek r;
-        r.FBits = bits & 0xFE;
+        r.FBits = ABits & 0xFE;
         return r;
     }
     static constexpr TDaysOfWeek All() { return FromByte(0xFE); }
 
     constexpr std::uint8_t ToByte() const { return FBits; }
-    constexpr bool Contains(int day) const { return day >= 1 && day <= 7 && (FBits >> day) & 1; }
+    constexpr bool Contains(int ADay) const { return ADay >= 1 && ADay <= 7 && (FBits >> ADay) & 1; }
     constexpr bool IsEmpty() const { return FBits == 0; }
     // Day numbers outside 1..7 are ignored.
-    constexpr void Include(int day)
+    constexpr void Include(int ADay)
     {
-        if (day >= 1 && day <= 7)
-            FBits = std::uint8_t(FBits | (1u << day));
+        if (ADay >= 1 && ADay <= 7)
+            FBits = std::uint8_t(FBits | (1u << ADay));
     }
-    constexpr void Exclude(int day)
+    constexpr void Exclude(int ADay)
     {
-        if (day >= 1 && day <= 7)
-            FBits = std::uint8_t(FBits & ~(1u << day));
+        if (ADay >= 1 && ADay <= 7)
+            FBits = std::uint8_t(FBits & ~(1u << ADay));
     }
     constexpr bool operator==(const TDaysOfWeek&) const = default;
 

@@ -6,9 +6,9 @@
 
 namespace qxClassesDetail {
 
-void CheckIndex(int index, int count)
+void CheckIndex(int AIndex, int ACount)
 {
-    if (index < 0 || index >= count)
+    if (AIndex < 0 || AIndex >= ACount)
         throw EArgumentOutOfRangeException();
 }
 
@@ -51,16 +51,16 @@ int TIntegerList::IndexOf(qint32 AValue) const
     return int(FList.indexOf(AValue));
 }
 
-qint32 TIntegerList::Get(int Index) const
+qint32 TIntegerList::Get(int AIndex) const
 {
-    CheckIndex(Index, Count());
-    return FList[Index];
+    CheckIndex(AIndex, Count());
+    return FList[AIndex];
 }
 
-void TIntegerList::Put(int Index, qint32 Value)
+void TIntegerList::Put(int AIndex, qint32 AValue)
 {
-    CheckIndex(Index, Count());
-    FList[Index] = Value;
+    CheckIndex(AIndex, Count());
+    FList[AIndex] = AValue;
 }
 
 int TIntegerStringMap::IndexOfKey(qint32 AKey) const
@@ -100,7 +100,7 @@ void TIntegerStringMap::Grow()
 void TIntegerStringMap::Sort()
 {
     std::sort(FList.begin(), FList.begin() + FCount,
-              [](const TIntStrPair& a, const TIntStrPair& b) { return a.Int < b.Int; });
+              [](const TIntStrPair& AA, const TIntStrPair& AB) { return AA.Int < AB.Int; });
 }
 
 void TIntegerStringMap::SetValueOfKey(qint32 AKey, const QString& AValue)
@@ -160,9 +160,9 @@ void TIntegerStringMap::Clear()
     FCapacity = 0;
 }
 
-void TIntegerStringMap::SetSorted(bool Value)
+void TIntegerStringMap::SetSorted(bool AValue)
 {
-    if (Value && !FSorted)
+    if (AValue && !FSorted)
         Sort();
-    FSorted = Value;
+    FSorted = AValue;
 }

@@ -12,7 +12,7 @@
 
 namespace qxClassesDetail {
 // Throws EArgumentOutOfRangeException unless 0 <= index < count.
-void CheckIndex(int index, int count);
+void CheckIndex(int AIndex, int ACount);
 }  // namespace qxClassesDetail
 
 // Answers of QueryInterface.
@@ -28,10 +28,10 @@ public:
     int _Release() { return -1; }
     // The interface I when this object's class implements it, else E_NOINTERFACE and a null pointer.
     template <class I>
-    qint32 QueryInterface(I*& obj)
+    qint32 QueryInterface(I*& AObj)
     {
-        obj = dynamic_cast<I*>(this);
-        return obj ? S_OK : E_NOINTERFACE;
+        AObj = dynamic_cast<I*>(this);
+        return AObj ? S_OK : E_NOINTERFACE;
     }
 };
 
@@ -70,24 +70,24 @@ public:
         return it == FMethods.end() ? -1 : int(it - FMethods.begin());
     }
     // Range-checked: a bad index throws EArgumentOutOfRangeException.
-    TItem Get(int Index) const
+    TItem Get(int AIndex) const
     {
-        qxClassesDetail::CheckIndex(Index, Count());
-        return FMethods[size_t(Index)];
+        qxClassesDetail::CheckIndex(AIndex, Count());
+        return FMethods[size_t(AIndex)];
     }
-    void Put(int Index, const TItem& Value)
+    void Put(int AIndex, const TItem& AValue)
     {
-        qxClassesDetail::CheckIndex(Index, Count());
-        FMethods[size_t(Index)] = Value;
+        qxClassesDetail::CheckIndex(AIndex, Count());
+        FMethods[size_t(AIndex)] = AValue;
     }
     int Count() const { return int(FMethods.size()); }
     // Calls every method in order, as the list stood when the call began: a method may add or remove listeners,
     // or even free the list.
-    void Call(Args... args) const
+    void Call(Args... AArgs) const
     {
         const std::vector<TItem> methods = FMethods;
         for (const TItem& method : methods)
-            method(std::forward<Args>(args)...);
+            method(std::forward<Args>(AArgs)...);
     }
 
 private:
@@ -106,8 +106,8 @@ public:
     int IndexOf(qint32 AValue) const;
     TIntegerDynArray ToDynArray() const { return FList; }
     // Range-checked: a bad index throws EArgumentOutOfRangeException.
-    qint32 Get(int Index) const;
-    void Put(int Index, qint32 Value);
+    qint32 Get(int AIndex) const;
+    void Put(int AIndex, qint32 AValue);
     int Count() const { return int(FList.size()); }
 
 private:
@@ -134,7 +134,7 @@ public:
 
     bool Sorted() const { return FSorted; }
     // Setting it sorts at once.
-    void SetSorted(bool Value);
+    void SetSorted(bool AValue);
     int Count() const { return FCount; }
     int Capacity() const { return FCapacity; }
 

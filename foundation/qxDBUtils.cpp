@@ -10,18 +10,18 @@
 
 namespace {
 
-bool IsPortText(const QString& text)
+bool IsPortText(const QString& AText)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     bool ok = false;
-    return digits.match(text).hasMatch() && (text.toInt(&ok), ok);
+    return digits.match(AText).hasMatch() && (AText.toInt(&ok), ok);
 }
 
 // "host" or "host/port": what may stand before the colon of a data source.
-bool IsServerText(const QString& text)
+bool IsServerText(const QString& AText)
 {
     static const QRegularExpression server(QStringLiteral("^[^/\\\\\\s]+(/[0-9]+)?$"));
-    return server.match(text).hasMatch();
+    return server.match(AText).hasMatch();
 }
 
 }  // namespace

@@ -546,9 +546,9 @@ TqxDateEdit::TqxDateEdit(QWidget* AParent) : TqxDateEditBase(AParent)
 QComboBox* TqxDateEdit::CreateCalendarList()
 {
     auto* list = new QComboBox;
-    connect(list, &QComboBox::currentIndexChanged, this, [this, list](int index) {
-        if (index >= 0)
-            ApplyCalendarID(list->itemData(index).toInt());
+    connect(list, &QComboBox::currentIndexChanged, this, [this, list](int AIndex) {
+        if (AIndex >= 0)
+            ApplyCalendarID(list->itemData(AIndex).toInt());
     });
     return list;
 }

@@ -10,32 +10,32 @@ namespace {
 
 // The value on one linear millisecond scale, rounded as decoding rounds. Plain subtraction of two values does not
 // order negative values (-1.5 is later on its day than -1.25), this scale does.
-std::int64_t LinearMilliseconds(TDateTime value)
+std::int64_t LinearMilliseconds(TDateTime AValue)
 {
-    const std::int64_t total = std::llround(value * double(MSecsPerDay));
+    const std::int64_t total = std::llround(AValue * double(MSecsPerDay));
     return (total / MSecsPerDay) * MSecsPerDay + std::llabs(total) % MSecsPerDay;
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+std::int64_t FloorDiv(std::int64_t AA, std::int64_t AB)
 {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+    const std::int64_t q = AA / AB;
+    return (AA % AB != 0 && (AA < 0) != (AB < 0)) ? q - 1 : q;
 }
 
-std::int64_t MillisecondOfDay(TDateTime value)
+std::int64_t MillisecondOfDay(TDateTime AValue)
 {
-    const std::int64_t ms = LinearMilliseconds(value);
+    const std::int64_t ms = LinearMilliseconds(AValue);
     return ms - FloorDiv(ms, MSecsPerDay) * MSecsPerDay;
 }
 
 template <typename Same>
-bool SameUnlessNull(TDateTime a, TDateTime b, Same same)
+bool SameUnlessNull(TDateTime AA, TDateTime AB, Same ASame)
 {
-    const bool nullA = TDateUtils::InvalidDateTime(a);
-    const bool nullB = TDateUtils::InvalidDateTime(b);
+    const bool nullA = TDateUtils::InvalidDateTime(AA);
+    const bool nullB = TDateUtils::InvalidDateTime(AB);
     if (nullA || nullB)
         return nullA == nullB;
-    return same(a, b);
+    return ASame(AA, AB);
 }
 
 }  // namespace
@@ -48,27 +48,27 @@ bool InvalidDateTime(TDateTime ADateTime) { return TMathUtils::SameValue(ADateTi
 
 bool SameDate(TDateTime ADate1, TDateTime ADate2)
 {
-    return SameUnlessNull(ADate1, ADate2, [](TDateTime a, TDateTime b) { return DateOf(a) == DateOf(b); });
+    return SameUnlessNull(ADate1, ADate2, [](TDateTime AA, TDateTime AB) { return DateOf(AA) == DateOf(AB); });
 }
 
 bool SameTime(TDateTime ATime1, TDateTime ATime2)
 {
-    return SameUnlessNull(ATime1, ATime2, [](TDateTime a, TDateTime b) {
-        return MillisecondOfDay(a) == MillisecondOfDay(b);
+    return SameUnlessNull(ATime1, ATime2, [](TDateTime AA, TDateTime AB) {
+        return MillisecondOfDay(AA) == MillisecondOfDay(AB);
     });
 }
 
 bool SameDateTime(TDateTime ADateTime1, TDateTime ADateTime2)
 {
-    return SameUnlessNull(ADateTime1, ADateTime2, [](TDateTime a, TDateTime b) {
-        return LinearMilliseconds(a) == LinearMilliseconds(b);
+    return SameUnlessNull(ADateTime1, ADateTime2, [](TDateTime AA, TDateTime AB) {
+        return LinearMilliseconds(AA) == LinearMilliseconds(AB);
     });
 }
 
-int CompareDateTime(TDateTime A, TDateTime B, bool AIncludeMillisecond)
+int CompareDateTime(TDateTime A_, TDateTime AB, bool AIncludeMillisecond)
 {
-    std::int64_t a = LinearMilliseconds(A);
-    std::int64_t b = LinearMilliseconds(B);
+    std::int64_t a = LinearMilliseconds(A_);
+    std::int64_t b = LinearMilliseconds(AB);
     if (!AIncludeMillisecond) {
         a = FloorDiv(a, 1000);
         b = FloorDiv(b, 1000);

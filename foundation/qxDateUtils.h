@@ -24,7 +24,7 @@ bool SameTime(TDateTime ATime1, TDateTime ATime2);
 bool SameDateTime(TDateTime ADateTime1, TDateTime ADateTime2);
 
 // -1, 0 or 1 in calendar order to the second (to the millisecond with AIncludeMillisecond).
-int CompareDateTime(TDateTime A, TDateTime B, bool AIncludeMillisecond = false);
+int CompareDateTime(TDateTime A_, TDateTime AB, bool AIncludeMillisecond = false);
 
 // Whole minutes from AThen to ANow, seconds ignored: negative when ANow is before AThen; 0 when either is null.
 int MinutesBetween(TDateTime ANow, TDateTime AThen);

@@ -54,10 +54,10 @@ bool ShowsCaption(const QWidget* ALinks, const QAction* AItem)
 
 TqxDxPopupMenu::TqxDxPopupMenu(QObject* AOwner) : QObject(AOwner) {}
 
-void TqxDxPopupMenu::Popup(int X, int Y)
+void TqxDxPopupMenu::Popup(int AX, int AY)
 {
     if (FdxPopupMenu)
-        FdxPopupMenu->popup(QPoint(X, Y));
+        FdxPopupMenu->popup(QPoint(AX, AY));
 }
 
 namespace TqxDxBarUtils {
@@ -75,9 +75,9 @@ void Delete(QWidget* ALinks, int AIndex, bool AFreeItem)
     DeleteLink(ALinks, AIndex, AFreeItem);
 }
 
-int IndexOf(const QWidget* ALinks, const QAction* Value)
+int IndexOf(const QWidget* ALinks, const QAction* AValue)
 {
-    return int(ALinks->actions().indexOf(const_cast<QAction*>(Value)));
+    return int(ALinks->actions().indexOf(const_cast<QAction*>(AValue)));
 }
 
 bool GetVisible(const QAction* AItem) { return AItem->isVisible(); }

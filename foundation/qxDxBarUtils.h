@@ -20,7 +20,7 @@ public:
     // Not owned; a menu that is freed is let go.
     void SetDxPopupMenu(QMenu* AMenu) { FdxPopupMenu = AMenu; }
     // Opens the attached menu at the screen point; nothing without one.
-    void Popup(int X, int Y);
+    void Popup(int AX, int AY);
 
 private:
     QPointer<QMenu> FdxPopupMenu;
@@ -33,7 +33,7 @@ namespace TqxDxBarUtils {
 void Clear(QWidget* ALinks, bool AFreeItems);
 void Delete(QWidget* ALinks, int AIndex, bool AFreeItem);
 // The index of the first link showing the item, -1 when none.
-int IndexOf(const QWidget* ALinks, const QAction* Value);
+int IndexOf(const QWidget* ALinks, const QAction* AValue);
 bool GetVisible(const QAction* AItem);
 void SetVisible(QAction* AItem, bool AVisible);
 // Takes the "&" marks out of the captions of the items that show a caption (or have no image), keeping each

@@ -30,19 +30,19 @@ std::optional<TAppliedSkin>& Applied()
     return applied;
 }
 
-QString WithSeparator(const QString& dir) { return dir.endsWith('/') ? dir : dir + '/'; }
+QString WithSeparator(const QString& ADir) { return ADir.endsWith('/') ? ADir : ADir + '/'; }
 
-bool ReadColor(const QString& text, TColor& color)
+bool ReadColor(const QString& AText, TColor& AColor)
 {
-    const QString t = text.trimmed();
+    const QString t = AText.trimmed();
     if (t.startsWith('#')) {
         const QColor c(t);
         if (!c.isValid())
             return false;
-        color = QColorToColor(c);
+        AColor = QColorToColor(c);
         return true;
     }
-    return TryStringToColor(t, color);
+    return TryStringToColor(t, AColor);
 }
 
 struct TRole {
@@ -63,22 +63,22 @@ constexpr TRole Roles[] = {
     {"PlaceholderText", QPalette::PlaceholderText},
 };
 
-bool KeepsPlainLook(QWidget* w)
+bool KeepsPlainLook(QWidget* AW)
 {
-    if (auto* form = qobject_cast<TqxBaseForm*>(w))
+    if (auto* form = qobject_cast<TqxBaseForm*>(AW))
         return !form->AllowSkin();
-    return w->inherits("TqxNoSkinPanel");
+    return AW->inherits("TqxNoSkinPanel");
 }
 
 // Parents first, then each child in child order.
-void Tell(QWidget* w, const QPalette& plain)
+void Tell(QWidget* AW, const QPalette& APlain)
 {
-    if (KeepsPlainLook(w))
-        w->setPalette(plain);
-    SendPrivateMessage(w, QXM_SKIN_CHANGED);
-    for (QObject* child : w->children())
+    if (KeepsPlainLook(AW))
+        AW->setPalette(APlain);
+    SendPrivateMessage(AW, QXM_SKIN_CHANGED);
+    for (QObject* child : AW->children())
         if (child->isWidgetType())
-            Tell(static_cast<QWidget*>(child), plain);
+            Tell(static_cast<QWidget*>(child), APlain);
 }
 
 }  // namespace
@@ -116,8 +116,8 @@ QStringList GetSkinNames()
 
 QString GetActiveSkinName()
 {
-    const auto exists = [](const QString& name) {
-        return !name.isEmpty() && QFileInfo::exists(GetSkinsDir() + name + QStringLiteral(".skn"));
+    const auto exists = [](const QString& AName) {
+        return !AName.isEmpty() && QFileInfo::exists(GetSkinsDir() + AName + QStringLiteral(".skn"));
     };
     const QString chosen = TqxIniFile(GetUserSkinFile()).ReadString(QStringLiteral("General"), QStringLiteral("Skin"));
     if (exists(chosen))

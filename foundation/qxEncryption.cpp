@@ -12,60 +12,60 @@ namespace {
 constexpr int L = 32;
 constexpr int W = 95;
 
-int FloorMod(std::int64_t a, int m)
+int FloorMod(std::int64_t AA, int AM)
 {
-    const std::int64_t r = a % m;
-    return int(r < 0 ? r + m : r);
+    const std::int64_t r = AA % AM;
+    return int(r < 0 ? r + AM : r);
 }
 
-std::uint8_t Mask(std::int64_t n)
+std::uint8_t Mask(std::int64_t AN)
 {
-    const std::uint32_t x = std::uint32_t(std::uint64_t(n)) * 2654435761u;
+    const std::uint32_t x = std::uint32_t(std::uint64_t(AN)) * 2654435761u;
     const std::uint32_t h = x ^ (x >> 15);
     return std::uint8_t(2 + h % 253);
 }
 
 // The byte 256 - x of a mask byte x in 2..254.
-std::uint8_t Negated(std::uint8_t x) { return std::uint8_t(256 - x); }
+std::uint8_t Negated(std::uint8_t AX) { return std::uint8_t(256 - AX); }
 
-void RotateTriples(std::uint8_t* b, int size, bool left)
+void RotateTriples(std::uint8_t* AB, int ASize, bool ALeft)
 {
-    for (int i = 0; i + 3 <= size; i += 3) {
-        if (left)
-            std::rotate(b + i, b + i + 1, b + i + 3);
+    for (int i = 0; i + 3 <= ASize; i += 3) {
+        if (ALeft)
+            std::rotate(AB + i, AB + i + 1, AB + i + 3);
         else
-            std::rotate(b + i, b + i + 2, b + i + 3);
+            std::rotate(AB + i, AB + i + 2, AB + i + 3);
     }
 }
 
-void ShiftPrintable(QByteArray& bytes, int seed, bool forward)
+void ShiftPrintable(QByteArray& ABytes, int ASeed, bool AForward)
 {
-    const int f = FloorMod(seed, W), g = FloorMod(2 * std::int64_t(seed), W);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const int h = std::uint8_t(bytes[i]);
+    const int f = FloorMod(ASeed, W), g = FloorMod(2 * std::int64_t(ASeed), W);
+    for (qsizetype i = 0; i < ABytes.size(); ++i) {
+        const int h = std::uint8_t(ABytes[i]);
         if (h < L || h >= L + W)
             continue;
         const int offset = (i % 2) ? f : g;
-        bytes[i] = char(L + (h - L + (forward ? offset : W - offset)) % W);
+        ABytes[i] = char(L + (h - L + (AForward ? offset : W - offset)) % W);
     }
 }
 
-std::uint8_t* Bytes(QByteArray& a) { return reinterpret_cast<std::uint8_t*>(a.data()); }
+std::uint8_t* Bytes(QByteArray& AA) { return reinterpret_cast<std::uint8_t*>(AA.data()); }
 
-QByteArray ScrambleText(QByteArray bytes, int seed)
+QByteArray ScrambleText(QByteArray ABytes, int ASeed)
 {
-    ShiftPrintable(bytes, seed, true);
-    std::reverse(bytes.begin(), bytes.end());
-    RotateTriples(Bytes(bytes), int(bytes.size()), true);
-    return bytes;
+    ShiftPrintable(ABytes, ASeed, true);
+    std::reverse(ABytes.begin(), ABytes.end());
+    RotateTriples(Bytes(ABytes), int(ABytes.size()), true);
+    return ABytes;
 }
 
-QByteArray UnscrambleText(QByteArray bytes, int seed)
+QByteArray UnscrambleText(QByteArray ABytes, int ASeed)
 {
-    RotateTriples(Bytes(bytes), int(bytes.size()), false);
-    std::reverse(bytes.begin(), bytes.end());
-    ShiftPrintable(bytes, seed, false);
-    return bytes;
+    RotateTriples(Bytes(ABytes), int(ABytes.size()), false);
+    std::reverse(ABytes.begin(), ABytes.end());
+    ShiftPrintable(ABytes, ASeed, false);
+    return ABytes;
 }
 
 // The buffer form's masks: A, -A, B, -B by position mod 4, then C, -C by parity.
@@ -73,22 +73,22 @@ struct TMasks {
     std::uint8_t First[4];
     std::uint8_t Second[2];
 
-    explicit TMasks(int seed)
+    explicit TMasks(int ASeed)
     {
-        const std::int64_t n = seed;
+        const std::int64_t n = ASeed;
         const std::uint8_t a = Mask(n), b = Mask(2 * n), c = Mask(3 * n);
         First[0] = a, First[1] = Negated(a), First[2] = b, First[3] = Negated(b);
         Second[0] = c, Second[1] = Negated(c);
     }
-    void XorFirst(std::uint8_t* bytes, int size) const
+    void XorFirst(std::uint8_t* ABytes, int ASize) const
     {
-        for (int k = 0; k < size; ++k)
-            bytes[k] ^= First[k % 4];
+        for (int k = 0; k < ASize; ++k)
+            ABytes[k] ^= First[k % 4];
     }
-    void XorSecond(std::uint8_t* bytes, int size) const
+    void XorSecond(std::uint8_t* ABytes, int ASize) const
     {
-        for (int k = 0; k < size; ++k)
-            bytes[k] ^= Second[k % 2];
+        for (int k = 0; k < ASize; ++k)
+            ABytes[k] ^= Second[k % 2];
     }
 };
 

@@ -32,118 +32,118 @@ struct TNameParts {
     QString Folder, Name, Ext;
 };
 
-TNameParts SplitName(const QString& fileName)
+TNameParts SplitName(const QString& AFileName)
 {
-    const qsizetype slash = std::max(fileName.lastIndexOf('/'), fileName.lastIndexOf('\\'));
+    const qsizetype slash = std::max(AFileName.lastIndexOf('/'), AFileName.lastIndexOf('\\'));
     TNameParts parts;
-    parts.Folder = fileName.left(slash + 1);
-    const QString name = fileName.mid(slash + 1);
+    parts.Folder = AFileName.left(slash + 1);
+    const QString name = AFileName.mid(slash + 1);
     const qsizetype dot = name.lastIndexOf('.');
     parts.Name = dot < 0 ? name : name.left(dot);
     parts.Ext = dot < 0 ? QString() : name.mid(dot);
     return parts;
 }
 
-bool IsDigits(QStringView text)
+bool IsDigits(QStringView AText)
 {
-    if (text.isEmpty())
+    if (AText.isEmpty())
         return false;
-    for (QChar c : text)
+    for (QChar c : AText)
         if (c < '0' || c > '9')
             return false;
     return true;
 }
 
-QString WithSlash(const QString& folder)
+QString WithSlash(const QString& AFolder)
 {
-    return folder.endsWith('/') ? folder : folder + '/';
+    return AFolder.endsWith('/') ? AFolder : AFolder + '/';
 }
 
 // The file read whole under a shared lock; false when it cannot be opened or read.
-bool ReadBytes(const QString& fileName, QByteArray& bytes)
+bool ReadBytes(const QString& AFileName, QByteArray& ABytes)
 {
     try {
-        TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
-        bytes = stream.readAll();
+        TFileStream stream(AFileName, fmOpenRead | fmShareDenyWrite);
+        ABytes = stream.readAll();
         return stream.error() == QFileDevice::NoError;
     } catch (const EStreamError&) {
         return false;
     }
 }
 
-bool CanOpen(const QString& fileName, std::uint16_t mode)
+bool CanOpen(const QString& AFileName, std::uint16_t AMode)
 {
     try {
-        TFileStream stream(fileName, mode);
+        TFileStream stream(AFileName, AMode);
         return true;
     } catch (const EStreamError&) {
         return false;
     }
 }
 
-bool StartsWith(const QString& fileName, const QByteArray& mark)
+bool StartsWith(const QString& AFileName, const QByteArray& AMark)
 {
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) && f.read(mark.size()) == mark;
+    QFile f(AFileName);
+    return f.open(QIODevice::ReadOnly) && f.read(AMark.size()) == AMark;
 }
 
-QString WithoutTrailingNuls(QString text)
+QString WithoutTrailingNuls(QString AText)
 {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == QChar(0))
+    qsizetype n = AText.size();
+    while (n > 0 && AText[n - 1] == QChar(0))
         --n;
-    text.truncate(n);
-    return text;
+    AText.truncate(n);
+    return AText;
 }
 
 // The lines of a text as the class library's string list takes them: broken at CR LF, CR or LF, with no empty
 // line after a final line break.
-QStringList SplitLines(const QString& text)
+QStringList SplitLines(const QString& AText)
 {
     QStringList lines;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines << text.mid(start, i - start);
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        if (AText[i] == '\r' || AText[i] == '\n') {
+            lines << AText.mid(start, i - start);
+            if (AText[i] == '\r' && i + 1 < AText.size() && AText[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
     }
-    if (start < text.size())
-        lines << text.mid(start);
+    if (start < AText.size())
+        lines << AText.mid(start);
     return lines;
 }
 
-QString JoinLines(const QStringList& lines)
+QString JoinLines(const QStringList& ALines)
 {
     QString text;
-    for (const QString& line : lines)
+    for (const QString& line : ALines)
         text += line + QStringLiteral("\r\n");
     return text;
 }
 
-void WriteBytes(const QString& fileName, const QByteArray& bytes)
+void WriteBytes(const QString& AFileName, const QByteArray& ABytes)
 {
-    TFileStream stream(fileName, fmCreate | fmShareExclusive);
-    if (stream.write(bytes) != bytes.size())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, stream.errorString()));
+    TFileStream stream(AFileName, fmCreate | fmShareExclusive);
+    if (stream.write(ABytes) != ABytes.size())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, stream.errorString()));
 }
 
 // The nearest folder of the path that exists, so a file still to be made is placed on its file system.
-QStorageInfo StorageOf(const QString& file)
+QStorageInfo StorageOf(const QString& AFile)
 {
-    QString path = TFileUtils::GetFullPathFileName(file);
+    QString path = TFileUtils::GetFullPathFileName(AFile);
     while (!path.isEmpty() && !QFileInfo::exists(path) && path != QStringLiteral("/"))
         path = QFileInfo(path).path();
     return QStorageInfo(path);
 }
 
-bool IsRemovableDevice(const QByteArray& device)
+bool IsRemovableDevice(const QByteArray& ADevice)
 {
-    if (!device.startsWith("/dev/"))
+    if (!ADevice.startsWith("/dev/"))
         return false;
-    const QString block = QFileInfo(QStringLiteral("/sys/class/block/") + QFile::decodeName(device.mid(5)))
+    const QString block = QFileInfo(QStringLiteral("/sys/class/block/") + QFile::decodeName(ADevice.mid(5)))
                               .canonicalFilePath();
     if (block.isEmpty())
         return false;
@@ -156,16 +156,16 @@ bool IsRemovableDevice(const QByteArray& device)
     return false;
 }
 
-bool IsRemovableVolume(const QStorageInfo& volume)
+bool IsRemovableVolume(const QStorageInfo& AVolume)
 {
-    const QString root = volume.rootPath();
+    const QString root = AVolume.rootPath();
     return root.startsWith(QStringLiteral("/media/")) || root.startsWith(QStringLiteral("/run/media/")) ||
-           IsRemovableDevice(volume.device());
+           IsRemovableDevice(AVolume.device());
 }
 
-QString VolumeRoot(const QStorageInfo& volume)
+QString VolumeRoot(const QStorageInfo& AVolume)
 {
-    return WithSlash(volume.rootPath());
+    return WithSlash(AVolume.rootPath());
 }
 
 QStringList KnownComputers()
@@ -186,15 +186,15 @@ QStringList KnownComputers()
     return names;
 }
 
-QString CurrentDateSuffix(const QString& format)
+QString CurrentDateSuffix(const QString& AFormat)
 {
-    return '-' + FormatDateTime(format, Now());
+    return '-' + FormatDateTime(AFormat, Now());
 }
 
-QString AppendDateSuffix(const QString& fileName, const QString& format)
+QString AppendDateSuffix(const QString& AFileName, const QString& AFormat)
 {
-    const TNameParts parts = SplitName(fileName);
-    return parts.Folder + SplitName(TFileUtils::ExcludeDateTimeInfo(fileName)).Name + CurrentDateSuffix(format) +
+    const TNameParts parts = SplitName(AFileName);
+    return parts.Folder + SplitName(TFileUtils::ExcludeDateTimeInfo(AFileName)).Name + CurrentDateSuffix(AFormat) +
            parts.Ext;
 }
 
@@ -283,19 +283,19 @@ QStringList FindFiles(const QString& APath, const QString& AFileSpec)
     return files;
 }
 
-bool SelectComputer(const QString& Caption, QString& Computer, QWidget* AParent)
+bool SelectComputer(const QString& ACaption, QString& AComputer, QWidget* AParent)
 {
     QInputDialog dialog(AParent ? AParent : QApplication::activeWindow());
-    dialog.setWindowTitle(Caption);
+    dialog.setWindowTitle(ACaption);
     dialog.setComboBoxItems(KnownComputers());
     dialog.setComboBoxEditable(true);
-    dialog.setTextValue(Computer);
+    dialog.setTextValue(AComputer);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QString name = dialog.textValue().trimmed();
     if (name.isEmpty())
         return false;
-    Computer = name;
+    AComputer = name;
     return true;
 }
 
@@ -388,9 +388,9 @@ std::int64_t GetFileSize(const QString& AFile)
     }
 }
 
-std::int32_t GetFileCreationTime(const QString& FileName)
+std::int32_t GetFileCreationTime(const QString& AFileName)
 {
-    const QFileInfo info(FileName);
+    const QFileInfo info(AFileName);
     if (!info.exists() || info.isDir())
         return -1;
     QDateTime time = info.birthTime();
@@ -533,12 +533,12 @@ QString ExcludeDateTimeInfo(const QString& AFileName)
     return parts.Folder + parts.Name.left(hyphen) + parts.Ext;
 }
 
-std::unique_ptr<TFileStream> CreateFileStream(const QString& FileName, std::uint16_t Mode, std::uint16_t Rights)
+std::unique_ptr<TFileStream> CreateFileStream(const QString& AFileName, std::uint16_t AMode, std::uint16_t ARights)
 {
     constexpr int Attempts = 5;
     for (int attempt = 1;; ++attempt) {
         try {
-            return std::make_unique<TFileStream>(FileName, std::uint16_t(Mode | Rights));
+            return std::make_unique<TFileStream>(AFileName, std::uint16_t(AMode | ARights));
         } catch (const EFOpenError&) {
             if (attempt == Attempts)
                 throw;

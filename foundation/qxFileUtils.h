@@ -45,7 +45,7 @@ QStringList FindFiles(const QString& APath, const QString& AFileSpec);
 
 // Lets the user name a computer of the network (this one and those the hosts file knows are offered). True and
 // the name when the user confirms a non-empty name.
-bool SelectComputer(const QString& Caption, QString& Computer, QWidget* AParent = nullptr);
+bool SelectComputer(const QString& ACaption, QString& AComputer, QWidget* AParent = nullptr);
 
 // The file name without folder and extension; "\" separates folders too, for names written on Windows.
 QString ExtractFileNameOnly(const QString& AFile);
@@ -74,7 +74,7 @@ void SetFileHidden(const QString& AFile, bool AHidden);
 std::int64_t GetFileSize(const QString& AFile);
 // The creation time of a file as a packed DOS date and time in local time (the modification time where the file
 // system keeps no creation time); -1 for a missing file, a folder or a time outside 1980..2107.
-std::int32_t GetFileCreationTime(const QString& FileName);
+std::int32_t GetFileCreationTime(const QString& AFileName);
 
 bool IsUTF8File(const QString& AFileName);
 bool IsUnicodeFile(const QString& AFileName);
@@ -107,7 +107,7 @@ QString ExcludeDateTimeInfo(const QString& AFileName);
 
 // Opens a file stream, trying again every 500 ms while it fails to open (5 attempts in all), so that a file another
 // program holds for a moment can still be opened. Other errors, a failed creation included, propagate at once.
-std::unique_ptr<TFileStream> CreateFileStream(const QString& FileName, std::uint16_t Mode, std::uint16_t Rights = 0);
+std::unique_ptr<TFileStream> CreateFileStream(const QString& AFileName, std::uint16_t AMode, std::uint16_t ARights = 0);
 void FlushFileBuffers(TFileStream& AFileStream);
 
 }  // namespace TFileUtils

@@ -6,15 +6,15 @@
 
 namespace TIniUtils {
 
-double ReadFloat(const TqxIniFile& IniFile, const QString& Section, const QString& Name, double Default)
+double ReadFloat(const TqxIniFile& AIniFile, const QString& ASection, const QString& AName, double ADefault)
 {
-    const QString value = IniFile.ReadString(Section, Name);
+    const QString value = AIniFile.ReadString(ASection, AName);
     if (value.isEmpty())
-        return Default;
+        return ADefault;
     try {
         return TStrUtils::StrToFloat(value);
     } catch (const EConvertError&) {
-        return Default;
+        return ADefault;
     }
 }
 

@@ -8,6 +8,6 @@ class TqxIniFile;
 namespace TIniUtils {
 
 // Default for an empty, missing or unreadable value (TStrUtils::StrToFloat with its repair); other errors pass.
-double ReadFloat(const TqxIniFile& IniFile, const QString& Section, const QString& Name, double Default);
+double ReadFloat(const TqxIniFile& AIniFile, const QString& ASection, const QString& AName, double ADefault);
 
 }  // namespace TIniUtils

@@ -22,17 +22,17 @@ struct TBody {
     QByteArray Charset;
 };
 
-[[noreturn]] void CannotOpen(const QString& url)
+[[noreturn]] void CannotOpen(const QString& AUrl)
 {
-    throw EGetURLException(QStringLiteral("Cannot open url '%1'").arg(url));
+    throw EGetURLException(QStringLiteral("Cannot open url '%1'").arg(AUrl));
 }
 
-TBody Fetch(const QString& address)
+TBody Fetch(const QString& AAddress)
 {
-    const QUrl url(address, QUrl::StrictMode);
+    const QUrl url(AAddress, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        CannotOpen(address);
+        CannotOpen(AAddress);
 
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -55,7 +55,7 @@ TBody Fetch(const QString& address)
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || status.toInt() >= 400)
-        CannotOpen(address);
+        CannotOpen(AAddress);
     TBody body{reply->readAll(), {}};
     // A connection cut short is not always reported as an error: the announced length tells.
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);

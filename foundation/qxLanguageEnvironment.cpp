@@ -18,10 +18,10 @@ TqxLanguageEnvironment& Active()
 }
 
 template <typename T>
-void Keep(T& target, T& source)
+void Keep(T& ATarget, T& ASource)
 {
-    if (source)
-        target = std::move(source);
+    if (ASource)
+        ATarget = std::move(ASource);
 }
 
 }  // namespace

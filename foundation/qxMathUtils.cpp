@@ -15,35 +15,35 @@ template <>
 constexpr float Resolution<float>() { return 1E-4F; }
 
 template <typename T>
-bool Same(T a, T b, T epsilon)
+bool Same(T AA, T AB, T AEpsilon)
 {
-    if (epsilon == 0)
-        epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * Resolution<T>(), Resolution<T>());
-    return a > b ? (a - b) <= epsilon : (b - a) <= epsilon;
+    if (AEpsilon == 0)
+        AEpsilon = std::max(std::min(std::fabs(AA), std::fabs(AB)) * Resolution<T>(), Resolution<T>());
+    return AA > AB ? (AA - AB) <= AEpsilon : (AB - AA) <= AEpsilon;
 }
 
 }  // namespace
 
 namespace TMathUtils {
 
-bool SameValue(long double A, long double B, long double Epsilon) { return Same(A, B, Epsilon); }
-bool SameValue(double A, double B, double Epsilon) { return Same(A, B, Epsilon); }
-bool SameValue(float A, float B, float Epsilon) { return Same(A, B, Epsilon); }
+bool SameValue(long double A_, long double AB, long double AEpsilon) { return Same(A_, AB, AEpsilon); }
+bool SameValue(double A_, double AB, double AEpsilon) { return Same(A_, AB, AEpsilon); }
+bool SameValue(float A_, float AB, float AEpsilon) { return Same(A_, AB, AEpsilon); }
 
-bool GreaterThan(long double A, long double B, long double Epsilon) { return !Same(A, B, Epsilon) && A > B; }
-bool GreaterThan(double A, double B, double Epsilon) { return !Same(A, B, Epsilon) && A > B; }
-bool GreaterThan(float A, float B, float Epsilon) { return !Same(A, B, Epsilon) && A > B; }
+bool GreaterThan(long double A_, long double AB, long double AEpsilon) { return !Same(A_, AB, AEpsilon) && A_ > AB; }
+bool GreaterThan(double A_, double AB, double AEpsilon) { return !Same(A_, AB, AEpsilon) && A_ > AB; }
+bool GreaterThan(float A_, float AB, float AEpsilon) { return !Same(A_, AB, AEpsilon) && A_ > AB; }
 
-bool GreaterThanOrEquals(long double A, long double B, long double Epsilon) { return Same(A, B, Epsilon) || A > B; }
-bool GreaterThanOrEquals(double A, double B, double Epsilon) { return Same(A, B, Epsilon) || A > B; }
-bool GreaterThanOrEquals(float A, float B, float Epsilon) { return Same(A, B, Epsilon) || A > B; }
+bool GreaterThanOrEquals(long double A_, long double AB, long double AEpsilon) { return Same(A_, AB, AEpsilon) || A_ > AB; }
+bool GreaterThanOrEquals(double A_, double AB, double AEpsilon) { return Same(A_, AB, AEpsilon) || A_ > AB; }
+bool GreaterThanOrEquals(float A_, float AB, float AEpsilon) { return Same(A_, AB, AEpsilon) || A_ > AB; }
 
-bool LessThan(long double A, long double B, long double Epsilon) { return !Same(A, B, Epsilon) && A < B; }
-bool LessThan(double A, double B, double Epsilon) { return !Same(A, B, Epsilon) && A < B; }
-bool LessThan(float A, float B, float Epsilon) { return !Same(A, B, Epsilon) && A < B; }
+bool LessThan(long double A_, long double AB, long double AEpsilon) { return !Same(A_, AB, AEpsilon) && A_ < AB; }
+bool LessThan(double A_, double AB, double AEpsilon) { return !Same(A_, AB, AEpsilon) && A_ < AB; }
+bool LessThan(float A_, float AB, float AEpsilon) { return !Same(A_, AB, AEpsilon) && A_ < AB; }
 
-bool LessThanOrEquals(long double A, long double B, long double Epsilon) { return Same(A, B, Epsilon) || A < B; }
-bool LessThanOrEquals(double A, double B, double Epsilon) { return Same(A, B, Epsilon) || A < B; }
-bool LessThanOrEquals(float A, float B, float Epsilon) { return Same(A, B, Epsilon) || A < B; }
+bool LessThanOrEquals(long double A_, long double AB, long double AEpsilon) { return Same(A_, AB, AEpsilon) || A_ < AB; }
+bool LessThanOrEquals(double A_, double AB, double AEpsilon) { return Same(A_, AB, AEpsilon) || A_ < AB; }
+bool LessThanOrEquals(float A_, float AB, float AEpsilon) { return Same(A_, AB, AEpsilon) || A_ < AB; }
 
 }  // namespace TMathUtils

@@ -6,24 +6,24 @@
 
 namespace TMathUtils {
 
-bool SameValue(long double A, long double B, long double Epsilon = 0);
-bool SameValue(double A, double B, double Epsilon = 0);
-bool SameValue(float A, float B, float Epsilon = 0);
+bool SameValue(long double A_, long double AB, long double AEpsilon = 0);
+bool SameValue(double A_, double AB, double AEpsilon = 0);
+bool SameValue(float A_, float AB, float AEpsilon = 0);
 
-bool GreaterThan(long double A, long double B, long double Epsilon = 0);
-bool GreaterThan(double A, double B, double Epsilon = 0);
-bool GreaterThan(float A, float B, float Epsilon = 0);
+bool GreaterThan(long double A_, long double AB, long double AEpsilon = 0);
+bool GreaterThan(double A_, double AB, double AEpsilon = 0);
+bool GreaterThan(float A_, float AB, float AEpsilon = 0);
 
-bool GreaterThanOrEquals(long double A, long double B, long double Epsilon = 0);
-bool GreaterThanOrEquals(double A, double B, double Epsilon = 0);
-bool GreaterThanOrEquals(float A, float B, float Epsilon = 0);
+bool GreaterThanOrEquals(long double A_, long double AB, long double AEpsilon = 0);
+bool GreaterThanOrEquals(double A_, double AB, double AEpsilon = 0);
+bool GreaterThanOrEquals(float A_, float AB, float AEpsilon = 0);
 
-bool LessThan(long double A, long double B, long double Epsilon = 0);
-bool LessThan(double A, double B, double Epsilon = 0);
-bool LessThan(float A, float B, float Epsilon = 0);
+bool LessThan(long double A_, long double AB, long double AEpsilon = 0);
+bool LessThan(double A_, double AB, double AEpsilon = 0);
+bool LessThan(float A_, float AB, float AEpsilon = 0);
 
-bool LessThanOrEquals(long double A, long double B, long double Epsilon = 0);
-bool LessThanOrEquals(double A, double B, double Epsilon = 0);
-bool LessThanOrEquals(float A, float B, float Epsilon = 0);
+bool LessThanOrEquals(long double A_, long double AB, long double AEpsilon = 0);
+bool LessThanOrEquals(double A_, double AB, double AEpsilon = 0);
+bool LessThanOrEquals(float A_, float AB, float AEpsilon = 0);
 
 }  // namespace TMathUtils

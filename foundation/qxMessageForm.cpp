@@ -48,14 +48,14 @@ constexpr std::array<TButtonKind, 12> ButtonKinds{{
     {TMsgDlgBtn::mbClose, "Close", mrNone},
 }};
 
-const TButtonKind& KindOf(TMsgDlgBtn kind) { return ButtonKinds[size_t(kind)]; }
+const TButtonKind& KindOf(TMsgDlgBtn AKind) { return ButtonKinds[size_t(AKind)]; }
 
 // Windows' MulDiv: a * b / c rounded half away from zero.
-int MulDiv(int a, int b, int c) { return int(std::lround(double(a) * b / c)); }
+int MulDiv(int AA, int AB, int AC) { return int(std::lround(double(AA) * AB / AC)); }
 
-QStyle::StandardPixmap IconOf(TMsgDlgType type)
+QStyle::StandardPixmap IconOf(TMsgDlgType AType)
 {
-    switch (type) {
+    switch (AType) {
     case TMsgDlgType::mtWarning: return QStyle::SP_MessageBoxWarning;
     case TMsgDlgType::mtError: return QStyle::SP_MessageBoxCritical;
     case TMsgDlgType::mtInformation: return QStyle::SP_MessageBoxInformation;
@@ -65,7 +65,7 @@ QStyle::StandardPixmap IconOf(TMsgDlgType type)
     return QStyle::SP_CustomBase;
 }
 
-QString WithoutAmpersands(QString text) { return text.remove(QLatin1Char('&')); }
+QString WithoutAmpersands(QString AText) { return AText.remove(QLatin1Char('&')); }
 
 }  // namespace
 
@@ -231,8 +231,8 @@ TqxMessageForm* CreateMessageForm(QWidget* AOwner, const QString& AMsg, TMsgDlgT
     form->setWindowTitle(TqxUtils::GetProductNameFromAppTitle());
 
     const bool mirrored = form->layoutDirection() == Qt::RightToLeft;
-    auto place = [&](QWidget* w, int left, int top, int width, int height) {
-        w->setGeometry(mirrored ? clientWidth - left - width : left, top, width, height);
+    auto place = [&](QWidget* AW, int ALeft, int ATop, int AWidth, int AHeight) {
+        AW->setGeometry(mirrored ? clientWidth - ALeft - AWidth : ALeft, ATop, AWidth, AHeight);
     };
 
     if (hasIcon) {

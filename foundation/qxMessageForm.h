@@ -22,7 +22,7 @@ class TqxMessageForm;
 // Called from the form's timer once it shows. ARetry comes in false and AWaitSeconds in 1: set ARetry to be called
 // again after AWaitSeconds seconds; set the form's modal result to close it with that result. Returning without
 // either closes the form with mrOk.
-using TAutoExecProc = std::function<void(TqxMessageForm* Sender, bool& ARetry, int& AWaitSeconds)>;
+using TAutoExecProc = std::function<void(TqxMessageForm* ASender, bool& ARetry, int& AWaitSeconds)>;
 
 class TqxMessageForm : public TForm {
     Q_OBJECT

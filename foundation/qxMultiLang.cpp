@@ -14,26 +14,26 @@ namespace {
 const QString EnglishFile = QStringLiteral("English.lng");
 const QString CrLfMark = QStringLiteral("{CrLf}");
 
-bool SameName(const QString& a, const QString& b)
+bool SameName(const QString& AA, const QString& AB)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return AA.compare(AB, Qt::CaseInsensitive) == 0;
 }
 
-QString WithSeparator(const QString& dir)
+QString WithSeparator(const QString& ADir)
 {
-    return dir.endsWith('/') ? dir : dir + '/';
+    return ADir.endsWith('/') ? ADir : ADir + '/';
 }
 
-QString MakeDir(const QString& dir)
+QString MakeDir(const QString& ADir)
 {
-    QDir().mkpath(dir);
-    return WithSeparator(dir);
+    QDir().mkpath(ADir);
+    return WithSeparator(ADir);
 }
 
-QString WithoutExtension(const QString& fileName)
+QString WithoutExtension(const QString& AFileName)
 {
-    const QFileInfo fi(fileName);
-    return fi.suffix().isEmpty() ? fileName : fileName.left(fileName.size() - fi.suffix().size() - 1);
+    const QFileInfo fi(AFileName);
+    return fi.suffix().isEmpty() ? AFileName : AFileName.left(AFileName.size() - fi.suffix().size() - 1);
 }
 
 TqxIniFile ChoiceFile()
@@ -225,7 +225,7 @@ QString TqxMultiLang::ReadGeneralSetting(const QString& AName, const QString& AD
     return GetSectionValue(QStringLiteral("General"), AName, ADefaultValue);
 }
 
-QStringList TqxMultiLang::ReadSectionValues(const QString& Section, bool AIncludeNames) const
+QStringList TqxMultiLang::ReadSectionValues(const QString& ASection, bool AIncludeNames) const
 {
     std::unique_ptr<TqxLanguageIniFile> opened;
     const TqxLanguageIniFile* file = FLanguageIniFile.get();
@@ -233,7 +233,7 @@ QStringList TqxMultiLang::ReadSectionValues(const QString& Section, bool AInclud
         opened = std::make_unique<TqxLanguageIniFile>(LanguageDir() + CurrLanguageFileName());
         file = opened.get();
     }
-    QStringList lines = file->ReadSectionValues(Section);
+    QStringList lines = file->ReadSectionValues(ASection);
     if (!AIncludeNames)
         for (QString& line : lines)
             line = line.mid(line.indexOf('=') + 1);

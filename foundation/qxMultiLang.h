@@ -63,7 +63,7 @@ public:
     // The raw value of any entry of the loaded file ("{CrLf}" not converted).
     QString GetSectionValue(const QString& ASection, const QString& AName, const QString& ADefaultValue) const;
     QString ReadGeneralSetting(const QString& AName, const QString& ADefaultValue) const;
-    QStringList ReadSectionValues(const QString& Section, bool AIncludeNames) const;
+    QStringList ReadSectionValues(const QString& ASection, bool AIncludeNames) const;
 
     QString GetTranslatorName() const;
     QString CurrLanguageName() const;

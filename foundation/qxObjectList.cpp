@@ -11,17 +11,17 @@ TqxObjectList::~TqxObjectList()
             delete item;
 }
 
-void TqxObjectList::CheckIndex(int Index) const
+void TqxObjectList::CheckIndex(int AIndex) const
 {
-    if (Index < 0 || Index >= Count())
+    if (AIndex < 0 || AIndex >= Count())
         throw EArgumentOutOfRangeException();
 }
 
-TObject* TqxObjectList::Extract(int Index)
+TObject* TqxObjectList::Extract(int AIndex)
 {
-    CheckIndex(Index);
-    TObject* item = FList[Index];
-    FList.erase(FList.begin() + Index);
+    CheckIndex(AIndex);
+    TObject* item = FList[AIndex];
+    FList.erase(FList.begin() + AIndex);
     return item;
 }
 
@@ -42,13 +42,13 @@ int TqxObjectList::Add(TObject* AObject)
     return Count() - 1;
 }
 
-void TqxObjectList::SetItem(int Index, TObject* AObject)
+void TqxObjectList::SetItem(int AIndex, TObject* AObject)
 {
-    CheckIndex(Index);
-    TObject* old = FList[Index];
+    CheckIndex(AIndex);
+    TObject* old = FList[AIndex];
     if (old == AObject)
         return;
-    FList[Index] = AObject;
+    FList[AIndex] = AObject;
     Release(old);
 }
 
@@ -75,9 +75,9 @@ std::unique_ptr<TqxObjectList> TqxObjectList::Clone() const
     return nullptr;
 }
 
-void TqxObjectList::Delete(int Index)
+void TqxObjectList::Delete(int AIndex)
 {
-    Release(Extract(Index));
+    Release(Extract(AIndex));
 }
 
 void TqxObjectList::Clear()
@@ -97,11 +97,11 @@ int TqxObjectList::Remove(TObject* AObject)
     return index;
 }
 
-void TqxObjectList::Exchange(int Index1, int Index2)
+void TqxObjectList::Exchange(int AIndex1, int AIndex2)
 {
-    CheckIndex(Index1);
-    CheckIndex(Index2);
-    std::swap(FList[Index1], FList[Index2]);
+    CheckIndex(AIndex1);
+    CheckIndex(AIndex2);
+    std::swap(FList[AIndex1], FList[AIndex2]);
 }
 
 void TqxObjectList::Exchange(TObject* AObject1, TObject* AObject2)
@@ -128,10 +128,10 @@ TObject* TqxObjectList::Last() const
     return GetItem(Count() - 1);
 }
 
-TObject* TqxObjectList::GetItem(int Index) const
+TObject* TqxObjectList::GetItem(int AIndex) const
 {
-    CheckIndex(Index);
-    return FList[Index];
+    CheckIndex(AIndex);
+    return FList[AIndex];
 }
 
 int TqxObjectListEx::Add(TObject* AObject)
@@ -142,19 +142,19 @@ int TqxObjectListEx::Add(TObject* AObject)
     return index;
 }
 
-void TqxObjectListEx::SetItem(int Index, TObject* AObject)
+void TqxObjectListEx::SetItem(int AIndex, TObject* AObject)
 {
-    if (GetItem(Index) == AObject)
+    if (GetItem(AIndex) == AObject)
         return;
-    TqxObjectList::SetItem(Index, AObject);
+    TqxObjectList::SetItem(AIndex, AObject);
     SetModified(true);
     Changed();
 }
 
-void TqxObjectListEx::Delete(int Index)
+void TqxObjectListEx::Delete(int AIndex)
 {
-    BeforeRemoveItem(GetItem(Index));
-    TqxObjectList::Delete(Index);
+    BeforeRemoveItem(GetItem(AIndex));
+    TqxObjectList::Delete(AIndex);
     SetModified(true);
     Changed();
 }
@@ -165,9 +165,9 @@ void TqxObjectListEx::Clear()
         Delete(i);
 }
 
-void TqxObjectListEx::Exchange(int Index1, int Index2)
+void TqxObjectListEx::Exchange(int AIndex1, int AIndex2)
 {
-    TqxObjectList::Exchange(Index1, Index2);
+    TqxObjectList::Exchange(AIndex1, AIndex2);
     SetModified(true);
     Changed();
 }

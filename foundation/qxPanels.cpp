@@ -14,27 +14,27 @@
 
 namespace {
 
-QColor Q(TColor c) { return ColorToQColor(c); }
+QColor Q(TColor AC) { return ColorToQColor(AC); }
 
 TColor PaletteColor(QPalette::ColorRole ARole) { return QColorToColor(QApplication::palette().color(ARole)); }
 
-void SetTextColor(QWidget* w, const QColor& color)
+void SetTextColor(QWidget* AW, const QColor& AColor)
 {
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    w->setPalette(palette);
+    QPalette palette = AW->palette();
+    palette.setColor(QPalette::WindowText, AColor);
+    palette.setColor(QPalette::ButtonText, AColor);
+    AW->setPalette(palette);
 }
 
-int CountNodes(const QTreeWidgetItem* item)
+int CountNodes(const QTreeWidgetItem* AItem)
 {
     int count = 1;
-    for (int i = 0; i < item->childCount(); ++i)
-        count += CountNodes(item->child(i));
+    for (int i = 0; i < AItem->childCount(); ++i)
+        count += CountNodes(AItem->child(i));
     return count;
 }
 
-int ScrollBarHeight(const QWidget* w) { return w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w); }
+int ScrollBarHeight(const QWidget* AW) { return AW->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AW); }
 
 }  // namespace
 

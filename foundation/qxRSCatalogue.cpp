@@ -1,15 +1,15 @@
 #include "qxRSCatalogue.h"
 
-TRSCatalogue::TRSCatalogue(std::span<const TRSEntry> entries) : FEntries(entries)
+TRSCatalogue::TRSCatalogue(std::span<const TRSEntry> AEntries) : FEntries(AEntries)
 {
-    FIndex.reserve(qsizetype(entries.size()));
-    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i)
-        FIndex.insert(Text(entries[size_t(i)].Key).toLower(), i);
+    FIndex.reserve(qsizetype(AEntries.size()));
+    for (qsizetype i = 0; i < qsizetype(AEntries.size()); ++i)
+        FIndex.insert(Text(AEntries[size_t(i)].Key).toLower(), i);
 }
 
-const TRSEntry* TRSCatalogue::Find(const QString& key) const
+const TRSEntry* TRSCatalogue::Find(const QString& AKey) const
 {
-    const auto it = FIndex.constFind(key.toLower());
+    const auto it = FIndex.constFind(AKey.toLower());
     return it == FIndex.cend() ? nullptr : &FEntries[size_t(*it)];
 }
 

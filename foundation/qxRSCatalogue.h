@@ -17,14 +17,14 @@ std::span<const TRSEntry> KdRSStoreTexts();
 
 class TRSCatalogue {
 public:
-    explicit TRSCatalogue(std::span<const TRSEntry> entries);
+    explicit TRSCatalogue(std::span<const TRSEntry> AEntries);
 
     // The entry whose key equals `key` ignoring case, or null.
-    const TRSEntry* Find(const QString& key) const;
+    const TRSEntry* Find(const QString& AKey) const;
     // The keys as the table spells them, in table order.
     QStringList Keys() const;
 
-    static QString Text(const char16_t* s) { return QString::fromUtf16(s); }
+    static QString Text(const char16_t* AS) { return QString::fromUtf16(AS); }
 
 private:
     std::span<const TRSEntry> FEntries;

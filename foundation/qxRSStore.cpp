@@ -14,9 +14,9 @@ const TRSCatalogue& Catalogue()
 }
 
 // The one property whose key differs from its name.
-QString KeyOf(const QString& key)
+QString KeyOf(const QString& AKey)
 {
-    return key.compare(QStringLiteral("MsgDlgYesToAll"), Qt::CaseInsensitive) == 0 ? QStringLiteral("YesToAll") : key;
+    return AKey.compare(QStringLiteral("MsgDlgYesToAll"), Qt::CaseInsensitive) == 0 ? QStringLiteral("YesToAll") : AKey;
 }
 
 }  // namespace
@@ -36,16 +36,16 @@ void TqxRSStore::FreeSole()
     TqxSoleSlot<TqxRSStore>::Free();
 }
 
-QString TqxRSStore::Get(const QString& key) const
+QString TqxRSStore::Get(const QString& AKey) const
 {
-    const QString k = KeyOf(key);
+    const QString k = KeyOf(AKey);
     const TRSEntry* e = Catalogue().Find(k);
     return TqxMultiLang::Sole().GetQxString(e ? TRSCatalogue::Text(e->Key) : k, e ? TRSCatalogue::Text(e->Default) : k);
 }
 
-QString TqxRSStore::Fmt(const QString& key, const QVariantList& args) const
+QString TqxRSStore::Fmt(const QString& AKey, const QVariantList& AArgs) const
 {
-    return Format(Get(key), args);
+    return Format(Get(AKey), AArgs);
 }
 
 QString TqxRSStore::GetMsgDlgBtnCaptions(TMsgDlgBtn AMsgDlgBtn) const
@@ -67,14 +67,14 @@ QString TqxRSStore::GetMsgDlgBtnCaptions(TMsgDlgBtn AMsgDlgBtn) const
     return {};
 }
 
-bool TqxRSStore::Contains(const QString& key)
+bool TqxRSStore::Contains(const QString& AKey)
 {
-    return Catalogue().Find(KeyOf(key)) != nullptr;
+    return Catalogue().Find(KeyOf(AKey)) != nullptr;
 }
 
-QString TqxRSStore::Default(const QString& key)
+QString TqxRSStore::Default(const QString& AKey)
 {
-    const TRSEntry* e = Catalogue().Find(KeyOf(key));
+    const TRSEntry* e = Catalogue().Find(KeyOf(AKey));
     return e ? TRSCatalogue::Text(e->Default) : QString();
 }
 

@@ -18,15 +18,15 @@ public:
 
     // The current language's text for `key` (letter case ignored), else its English default. An unknown key
     // gives the key itself, so a misspelt key shows instead of vanishing. "MsgDlgYesToAll" reads "YesToAll".
-    QString Get(const QString& key) const;
+    QString Get(const QString& AKey) const;
     // Get(key) with its placeholders ("%0:s", "%d") filled by Format; raises EConvertError when they do not fit.
-    QString Fmt(const QString& key, const QVariantList& args) const;
+    QString Fmt(const QString& AKey, const QVariantList& AArgs) const;
     // The caption of a message-dialog button; the Close button has none.
     QString GetMsgDlgBtnCaptions(TMsgDlgBtn AMsgDlgBtn) const;
 
-    static bool Contains(const QString& key);
+    static bool Contains(const QString& AKey);
     // The built-in English text, whatever the language.
-    static QString Default(const QString& key);
+    static QString Default(const QString& AKey);
     static QStringList Keys();
 
 private:

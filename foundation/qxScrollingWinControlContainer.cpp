@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-TqxScrollingWinControlContainer::TqxScrollingWinControlContainer(QWidget* AOwner, IqxScrollingWinControl* AqxControl)
+TqxScrollingWinControlContainer::TqxScrollingWinControlContainer(QWidget* AOwner, IqxScrollingWinControl* AQxControl)
     : QFrame(AOwner), FScrollBar(new QScrollBar(Qt::Vertical, this))
 {
     setFrameShape(QFrame::NoFrame);
@@ -13,7 +13,7 @@ TqxScrollingWinControlContainer::TqxScrollingWinControlContainer(QWidget* AOwner
     FScrollBar->setTracking(false);  // a drag applies when it ends
     FScrollBar->hide();
     connect(FScrollBar, &QScrollBar::valueChanged, this, &TqxScrollingWinControlContainer::ScrollBarChanged);
-    SetControl(AqxControl);
+    SetControl(AQxControl);
 }
 
 TqxScrollingWinControlContainer::~TqxScrollingWinControlContainer()

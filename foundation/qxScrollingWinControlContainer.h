@@ -15,7 +15,7 @@ class QScrollBar;
 class TqxScrollingWinControlContainer : public QFrame, public IqxScrollingWinControlContainer {
     Q_OBJECT
 public:
-    TqxScrollingWinControlContainer(QWidget* AOwner, IqxScrollingWinControl* AqxControl);
+    TqxScrollingWinControlContainer(QWidget* AOwner, IqxScrollingWinControl* AQxControl);
     ~TqxScrollingWinControlContainer() override;
 
     // Hosts the control (null: nothing); the old one is told it has no container any more.

@@ -16,20 +16,20 @@ QHash<QString, QString>& Units()
     return units;
 }
 
-bool IsLocalMachine(const QString& machine)
+bool IsLocalMachine(const QString& AMachine)
 {
-    QString m = machine.trimmed();
+    QString m = AMachine.trimmed();
     while (m.startsWith('\\'))
         m.remove(0, 1);
     return m.isEmpty() || m == QLatin1String(".") || m.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
            m == QLatin1String("127.0.0.1") || m.compare(TqxUtils::GetHostName(), Qt::CaseInsensitive) == 0;
 }
 
-TUnitState State(const QString& machine, const QString& service)
+TUnitState State(const QString& AMachine, const QString& AService)
 {
-    if (!IsLocalMachine(machine))
+    if (!IsLocalMachine(AMachine))
         return TUnitState::None;
-    return TSystemd::Sole().QueryUnit(TServiceUtils::UnitName(service));
+    return TSystemd::Sole().QueryUnit(TServiceUtils::UnitName(AService));
 }
 
 }  // namespace
@@ -46,19 +46,19 @@ void SetUnitName(const QString& AService, const QString& AUnit)
     Units().insert(AService.toLower(), AUnit);
 }
 
-bool ServiceRunning(const QString& sMachine, const QString& sService)
+bool ServiceRunning(const QString& ASMachine, const QString& ASService)
 {
-    return State(sMachine, sService) == TUnitState::Running;
+    return State(ASMachine, ASService) == TUnitState::Running;
 }
 
-bool ServiceStopped(const QString& sMachine, const QString& sService)
+bool ServiceStopped(const QString& ASMachine, const QString& ASService)
 {
-    return State(sMachine, sService) == TUnitState::Stopped;
+    return State(ASMachine, ASService) == TUnitState::Stopped;
 }
 
-bool ServiceUninstalled(const QString& sMachine, const QString& sService)
+bool ServiceUninstalled(const QString& ASMachine, const QString& ASService)
 {
-    return State(sMachine, sService) == TUnitState::None;
+    return State(ASMachine, ASService) == TUnitState::None;
 }
 
 bool StartService(const QString& AServName)

@@ -8,9 +8,9 @@
 namespace TServiceUtils {
 
 // sMachine empty (or this computer) is the local machine; services of other machines give no state.
-bool ServiceRunning(const QString& sMachine, const QString& sService);
-bool ServiceStopped(const QString& sMachine, const QString& sService);
-bool ServiceUninstalled(const QString& sMachine, const QString& sService);
+bool ServiceRunning(const QString& ASMachine, const QString& ASService);
+bool ServiceStopped(const QString& ASMachine, const QString& ASService);
+bool ServiceUninstalled(const QString& ASMachine, const QString& ASService);
 // True when the unit started or was running already; False when it does not exist or did not start.
 bool StartService(const QString& AServName);
 bool StopService(const QString& AServName);

@@ -29,23 +29,23 @@ TShellUtils::TConfirmOpenHook& ConfirmHook()
     return hook;
 }
 
-bool InProgramFolder(const QFileInfo& file)
+bool InProgramFolder(const QFileInfo& AFile)
 {
-    return file.canonicalPath() == QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+    return AFile.canonicalPath() == QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
 }
 
 // A file the desktop would run rather than show: a desktop entry or Windows program always, and with the
 // execute bit binaries, scripts (a "#!" line) and content of no known kind. Documents that merely carry the
 // bit, as everything on a FAT stick does, still open.
-bool IsRunnable(const QFileInfo& file)
+bool IsRunnable(const QFileInfo& AFile)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(AFile);
     static const char* always[] = {"application/x-desktop", "application/x-ms-dos-executable",
                                    "application/x-msdownload", "application/x-msi", "application/x-java-archive"};
     for (const char* name : always)
         if (type.inherits(QLatin1String(name)))
             return true;
-    if (!file.isExecutable())
+    if (!AFile.isExecutable())
         return false;
     static const char* programs[] = {"application/x-executable", "application/x-sharedlib",
                                      "application/x-pie-executable", "application/x-shellscript",
@@ -55,22 +55,22 @@ bool IsRunnable(const QFileInfo& file)
             return true;
     if (type.name() == QLatin1String("application/octet-stream") || type.name() == QLatin1String("text/plain"))
         return true;
-    QFile f(file.absoluteFilePath());
+    QFile f(AFile.absoluteFilePath());
     return !f.open(QIODevice::ReadOnly) || f.read(2) == "#!";
 }
 
-bool StartAndWait(const QString& program, const QStringList& args, int waitMs)
+bool StartAndWait(const QString& AProgram, const QStringList& AArgs, int AWaitMs)
 {
     auto* p = new QProcess;
-    p->setProgram(program);
-    p->setArguments(args);
-    p->setWorkingDirectory(QFileInfo(program).absolutePath());
+    p->setProgram(AProgram);
+    p->setArguments(AArgs);
+    p->setWorkingDirectory(QFileInfo(AProgram).absolutePath());
     p->start();
     if (!p->waitForStarted()) {
         delete p;
         return false;
     }
-    if (p->waitForFinished(waitMs)) {
+    if (p->waitForFinished(AWaitMs)) {
         delete p;
         return true;
     }
@@ -79,26 +79,26 @@ bool StartAndWait(const QString& program, const QStringList& args, int waitMs)
     return true;
 }
 
-bool HasUrlScheme(const QString& text)
+bool HasUrlScheme(const QString& AText)
 {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
-    return scheme.match(text).hasMatch();
+    return scheme.match(AText).hasMatch();
 }
 
-QString EscapeMailPart(QString s)
+QString EscapeMailPart(QString AS)
 {
-    s.replace('%', QStringLiteral("%25"))
+    AS.replace('%', QStringLiteral("%25"))
         .replace('<', QStringLiteral("%3C"))
         .replace('>', QStringLiteral("%3E"))
         .replace('?', QStringLiteral("%3F"))
         .replace('&', QStringLiteral("%26"))
         .replace('#', QStringLiteral("%23"));  // else the rest would read as a fragment and be lost
-    return s;
+    return AS;
 }
 
-QString KindFolder(TShellLinkKind kind)
+QString KindFolder(TShellLinkKind AKind)
 {
-    switch (kind) {
+    switch (AKind) {
     case slkDesktop: return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     case slkStartMenu: return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     case slkStartup: return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart";
@@ -107,10 +107,10 @@ QString KindFolder(TShellLinkKind kind)
     return {};
 }
 
-bool PlainFileName(const QString& name)
+bool PlainFileName(const QString& AName)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains('/') &&
-           !name.contains(QChar(0));
+    return !AName.isEmpty() && AName != QLatin1String(".") && AName != QLatin1String("..") && !AName.contains('/') &&
+           !AName.contains(QChar(0));
 }
 
 // The names behind an association of one extension with one program.
@@ -123,45 +123,45 @@ struct TAssociation {
     QString Glob;
 };
 
-bool Association(const QString& ext, const QString& commandFile, TAssociation& a)
+bool Association(const QString& AExt, const QString& ACommandFile, TAssociation& AA)
 {
     static const QRegularExpression validExt(QStringLiteral("^\\.[A-Za-z0-9_+-]+$"));
-    const QString name = QFileInfo(commandFile).completeBaseName();
+    const QString name = QFileInfo(ACommandFile).completeBaseName();
     static const QRegularExpression validName(QStringLiteral("^[A-Za-z0-9_.+-]+$"));
-    if (!validExt.match(ext).hasMatch() || !validName.match(name).hasMatch())
+    if (!validExt.match(AExt).hasMatch() || !validName.match(name).hasMatch())
         return false;
-    const QString suffix = ext.mid(1).toLower();
+    const QString suffix = AExt.mid(1).toLower();
     const QString stem = name.toLower() + '-' + suffix;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    a.MimeType = QStringLiteral("application/x-") + stem;
-    a.MimeDir = data + "/mime";
-    a.PackageFile = a.MimeDir + "/packages/" + stem + ".xml";
-    a.DesktopId = stem + ".desktop";
-    a.DesktopFile = data + "/applications/" + a.DesktopId;
-    a.Glob = '*' + ext.toLower();
+    AA.MimeType = QStringLiteral("application/x-") + stem;
+    AA.MimeDir = data + "/mime";
+    AA.PackageFile = AA.MimeDir + "/packages/" + stem + ".xml";
+    AA.DesktopId = stem + ".desktop";
+    AA.DesktopFile = data + "/applications/" + AA.DesktopId;
+    AA.Glob = '*' + AExt.toLower();
     return true;
 }
 
-void UpdateMimeDatabase(const QString& mimeDir)
+void UpdateMimeDatabase(const QString& AMimeDir)
 {
     QProcess p;
-    p.start(QStringLiteral("update-mime-database"), {mimeDir});
+    p.start(QStringLiteral("update-mime-database"), {AMimeDir});
     if (p.waitForStarted())
         p.waitForFinished(30000);
 }
 
 // Makes the desktop entry the default for the type in the user's mimeapps.list, or removes the default (empty).
-void SetDefaultApplication(const QString& mimeType, const QString& desktopId)
+void SetDefaultApplication(const QString& AMimeType, const QString& ADesktopId)
 {
     const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list";
-    if (desktopId.isEmpty() && !QFileInfo::exists(file))
+    if (ADesktopId.isEmpty() && !QFileInfo::exists(file))
         return;
     TqxIniFile apps(file);
     const QString section = QStringLiteral("Default Applications");
-    if (desktopId.isEmpty())
-        apps.DeleteKey(section, mimeType);
+    if (ADesktopId.isEmpty())
+        apps.DeleteKey(section, AMimeType);
     else
-        apps.WriteString(section, mimeType, desktopId);
+        apps.WriteString(section, AMimeType, ADesktopId);
     try {
         apps.UpdateFile();
     } catch (const Exception&) {

@@ -9,11 +9,11 @@ class TqxSoleSlot {
 public:
     // The instance; when there is none and `create` allows, the one `make` answers (a new T). Else null.
     template <class F>
-    static T* Get(bool create, F&& make)
+    static T* Get(bool ACreate, F&& AMake)
     {
         std::unique_ptr<T>& instance = Instance();
-        if (!instance && create)
-            instance.reset(make());
+        if (!instance && ACreate)
+            instance.reset(AMake());
         return instance.get();
     }
     static void Free() { Instance().reset(); }

@@ -31,7 +31,7 @@ constexpr int LongestWaitMs = 5 * 60 * 1000;
 
 namespace TqxUtils {
 
-void PlaySound(const QString& AFile, bool Async)
+void PlaySound(const QString& AFile, bool ASync)
 {
     auto* app = QCoreApplication::instance();
     if (!app || AFile.isEmpty())
@@ -40,7 +40,7 @@ void PlaySound(const QString& AFile, bool Async)
     if (AFile.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
         if (!QFileInfo::exists(AFile))
             return;
-        if (Async) {
+        if (ASync) {
             if (!Effect())
                 Effect() = new QSoundEffect(app);
             Effect()->stop();
@@ -66,7 +66,7 @@ void PlaySound(const QString& AFile, bool Async)
             loop.exec();
         return;
     }
-    if (!Async)
+    if (!ASync)
         return;
     if (!Player()) {
         Player() = new QMediaPlayer(app);

@@ -6,7 +6,7 @@
 
 namespace TqxUtils {
 
-void PlaySound(const QString& AFile, bool Async);
+void PlaySound(const QString& AFile, bool ASync);
 void StopSound();
 
 }  // namespace TqxUtils

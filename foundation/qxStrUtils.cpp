@@ -17,60 +17,60 @@ namespace {
 const char16_t HexDigits[] = u"0123456789ABCDEF";
 
 // The bytes of a hex text (low nibble first); false for an odd length or a character that is no hex digit.
-bool DecodeHex(const QString& AHexStr, QByteArray& bytes)
+bool DecodeHex(const QString& AHexStr, QByteArray& ABytes)
 {
     if (AHexStr.size() % 2 != 0)
         return false;
-    bytes.resize(AHexStr.size() / 2);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
+    ABytes.resize(AHexStr.size() / 2);
+    for (qsizetype i = 0; i < ABytes.size(); ++i) {
         const int low = TCharUtils::HexDigitValue(AHexStr[2 * i]);
         const int high = TCharUtils::HexDigitValue(AHexStr[2 * i + 1]);
         if (low < 0 || high < 0)
             return false;
-        bytes[i] = char(low | (high << 4));
+        ABytes[i] = char(low | (high << 4));
     }
     return true;
 }
 
 // The class library's float syntax: blanks, sign, digits with one decimal separator, an exponent, blanks.
-bool ParseFloat(const QString& S, QChar decimalSeparator, long double& value)
+bool ParseFloat(const QString& AS, QChar ADecimalSeparator, long double& AValue)
 {
     std::string text;
     qsizetype i = 0;
-    const qsizetype n = S.size();
-    auto blank = [&](qsizetype k) { return k < n && S[k].unicode() <= u' '; };
+    const qsizetype n = AS.size();
+    auto blank = [&](qsizetype AK) { return AK < n && AS[AK].unicode() <= u' '; };
     while (blank(i))
         ++i;
-    if (i < n && (S[i] == '+' || S[i] == '-')) {
-        if (S[i] == '-')
+    if (i < n && (AS[i] == '+' || AS[i] == '-')) {
+        if (AS[i] == '-')
             text += '-';
         ++i;
     }
     int digits = 0;
-    while (i < n && TCharUtils::IsDigit(S[i])) {
-        text += char(S[i].unicode());
+    while (i < n && TCharUtils::IsDigit(AS[i])) {
+        text += char(AS[i].unicode());
         ++i;
         ++digits;
     }
-    if (i < n && S[i] == decimalSeparator) {
+    if (i < n && AS[i] == ADecimalSeparator) {
         text += '.';
         ++i;
-        while (i < n && TCharUtils::IsDigit(S[i])) {
-            text += char(S[i].unicode());
+        while (i < n && TCharUtils::IsDigit(AS[i])) {
+            text += char(AS[i].unicode());
             ++i;
             ++digits;
         }
     }
     if (digits == 0)
         return false;
-    if (i < n && (S[i] == 'e' || S[i] == 'E')) {
+    if (i < n && (AS[i] == 'e' || AS[i] == 'E')) {
         text += 'e';
         ++i;
-        if (i < n && (S[i] == '+' || S[i] == '-'))
-            text += char(S[i++].unicode());
+        if (i < n && (AS[i] == '+' || AS[i] == '-'))
+            text += char(AS[i++].unicode());
         int expDigits = 0;
-        while (i < n && TCharUtils::IsDigit(S[i])) {
-            text += char(S[i].unicode());
+        while (i < n && TCharUtils::IsDigit(AS[i])) {
+            text += char(AS[i].unicode());
             ++i;
             ++expDigits;
         }
@@ -81,20 +81,20 @@ bool ParseFloat(const QString& S, QChar decimalSeparator, long double& value)
         ++i;
     if (i != n)
         return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), AValue);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
 // Digits copied, the first other character made the decimal separator; empty when a second one follows.
-QString RepairDecimalSign(const QString& S, QChar decimalSeparator)
+QString RepairDecimalSign(const QString& AS, QChar ADecimalSeparator)
 {
     QString repaired;
     bool replaced = false;
-    for (const QChar c : S) {
+    for (const QChar c : AS) {
         if (TCharUtils::IsDigit(c)) {
             repaired += c;
         } else if (!replaced) {
-            repaired += decimalSeparator;
+            repaired += ADecimalSeparator;
             replaced = true;
         } else {
             return QString();
@@ -104,20 +104,20 @@ QString RepairDecimalSign(const QString& S, QChar decimalSeparator)
 }
 
 template <class T>
-bool TryParse(const QString& S, T& Value)
+bool TryParse(const QString& AS, T& AValue)
 {
     const QChar sep = FormatSettings().DecimalSeparator;
     long double v = 0;
-    bool ok = ParseFloat(S, sep, v);
+    bool ok = ParseFloat(AS, sep, v);
     if (!ok) {
-        const QString repaired = RepairDecimalSign(S, sep);
+        const QString repaired = RepairDecimalSign(AS, sep);
         ok = !repaired.isEmpty() && ParseFloat(repaired, sep, v);
     }
     if (!ok)
         return false;
     if (v > std::numeric_limits<T>::max() || v < std::numeric_limits<T>::lowest())
         return false;
-    Value = T(v);
+    AValue = T(v);
     return true;
 }
 
@@ -259,7 +259,7 @@ TBooleanDynArray DelimitedStrToBoolArray(const QString& ADelimitedStr, const QSt
 QString TransformStrByCase(const QString& AStr, TStrCaseKind AKind)
 {
     const QLocale locale;
-    auto upperFirst = [&locale](const QString& s) { return s.isEmpty() ? s : locale.toUpper(s.left(1)) + s.mid(1); };
+    auto upperFirst = [&locale](const QString& AS) { return AS.isEmpty() ? AS : locale.toUpper(AS.left(1)) + AS.mid(1); };
     switch (AKind) {
     case sckLowerCase:
         return locale.toLower(AStr);
@@ -287,57 +287,57 @@ QString EndsWithFullStop(const QString& AStr)
     return Format(TqxRSStore::Sole().Get(QStringLiteral("EndsWithFullStopFmt")), {AStr});
 }
 
-int AnsiPos(const TStringDynArray& Substrs, const QString& S, int* MatchSubstrIndex)
+int AnsiPos(const TStringDynArray& ASubstrs, const QString& AS, int* AMatchSubstrIndex)
 {
     qsizetype best = -1;
     int match = -1;
-    for (int i = 0; i < Substrs.size(); ++i) {
-        if (Substrs[i].isEmpty())
+    for (int i = 0; i < ASubstrs.size(); ++i) {
+        if (ASubstrs[i].isEmpty())
             continue;
-        const qsizetype pos = S.indexOf(Substrs[i]);
+        const qsizetype pos = AS.indexOf(ASubstrs[i]);
         if (pos >= 0 && (best < 0 || pos < best)) {
             best = pos;
             match = i;
         }
     }
-    if (MatchSubstrIndex)
-        *MatchSubstrIndex = match;
+    if (AMatchSubstrIndex)
+        *AMatchSubstrIndex = match;
     return int(best + 1);
 }
 
-int AnsiReversePos(const QString& Substr, const QString& S)
+int AnsiReversePos(const QString& ASubstr, const QString& AS)
 {
-    return Substr.isEmpty() ? 0 : int(S.lastIndexOf(Substr) + 1);
+    return ASubstr.isEmpty() ? 0 : int(AS.lastIndexOf(ASubstr) + 1);
 }
 
-int AnsiReversePos(const TStringDynArray& Substrs, const QString& S)
+int AnsiReversePos(const TStringDynArray& ASubstrs, const QString& AS)
 {
     int result = 0;
-    for (const QString& sub : Substrs)
-        result = std::max(result, AnsiReversePos(sub, S));
+    for (const QString& sub : ASubstrs)
+        result = std::max(result, AnsiReversePos(sub, AS));
     return result;
 }
 
-int CountSubStr(const QString& ASubStr, const QString& S)
+int CountSubStr(const QString& ASubStr, const QString& AS)
 {
     if (ASubStr.isEmpty())
         return 0;
     int count = 0;
-    for (qsizetype pos = S.indexOf(ASubStr); pos >= 0; pos = S.indexOf(ASubStr, pos + ASubStr.size()))
+    for (qsizetype pos = AS.indexOf(ASubStr); pos >= 0; pos = AS.indexOf(ASubStr, pos + ASubStr.size()))
         ++count;
     return count;
 }
 
-int IndexOfAny(const QString& Str, const TStringDynArray& AnyOf, int StartIndex, int Count)
+int IndexOfAny(const QString& AStr, const TStringDynArray& ANyOf, int AStartIndex, int ACount)
 {
-    if (StartIndex < 0 || StartIndex > Str.size())
+    if (AStartIndex < 0 || AStartIndex > AStr.size())
         return -1;
-    const qsizetype end = Count < 0 ? Str.size() : std::min<qsizetype>(Str.size(), qsizetype(StartIndex) + Count);
+    const qsizetype end = ACount < 0 ? AStr.size() : std::min<qsizetype>(AStr.size(), qsizetype(AStartIndex) + ACount);
     qsizetype best = -1;
-    for (const QString& any : AnyOf) {
+    for (const QString& any : ANyOf) {
         if (any.isEmpty())
             continue;
-        const qsizetype pos = Str.indexOf(any, StartIndex);
+        const qsizetype pos = AStr.indexOf(any, AStartIndex);
         if (pos >= 0 && pos + any.size() <= end && (best < 0 || pos < best))
             best = pos;
     }
@@ -466,36 +466,36 @@ TStringDynArray StringValuesToDynArray(const TStrings& AStrings)
     return result;
 }
 
-QString StringOfCharArray(std::span<const QChar> a)
+QString StringOfCharArray(std::span<const QChar> AA)
 {
-    return QString(a.data(), qsizetype(a.size()));
+    return QString(AA.data(), qsizetype(AA.size()));
 }
 
-QString StripHotkey(const QString& Text)
+QString StripHotkey(const QString& AText)
 {
-    if (!Text.contains(QLatin1Char('&')))
-        return Text;
+    if (!AText.contains(QLatin1Char('&')))
+        return AText;
     QString result;
-    const qsizetype n = Text.size();
+    const qsizetype n = AText.size();
     for (qsizetype i = 0; i < n; ++i) {
-        if (Text[i] != '&') {
-            result += Text[i];
-        } else if (i > 0 && Text[i - 1] == '(' && i + 2 < n && Text[i + 2] == ')') {
+        if (AText[i] != '&') {
+            result += AText[i];
+        } else if (i > 0 && AText[i - 1] == '(' && i + 2 < n && AText[i + 2] == ')') {
             result.chop(1);  // the "(" already copied
             i += 2;
         } else if (i + 1 < n) {
-            result += Text[++i];
+            result += AText[++i];
         }
     }
     return result;
 }
 
 template <class T>
-T StrToFloat(const QString& S)
+T StrToFloat(const QString& AS)
 {
     T value{};
-    if (!TryParse(S, value))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(S));
+    if (!TryParse(AS, value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(AS));
     return value;
 }
 
@@ -503,37 +503,37 @@ template float StrToFloat<float>(const QString&);
 template double StrToFloat<double>(const QString&);
 template long double StrToFloat<long double>(const QString&);
 
-long double StrToFloatDef(const QString& S, long double Default)
+long double StrToFloatDef(const QString& AS, long double ADefault)
 {
-    long double value = Default;
-    return TryParse(S, value) ? value : Default;
+    long double value = ADefault;
+    return TryParse(AS, value) ? value : ADefault;
 }
 
-double StrToFloatDef(const QString& S, double Default)
+double StrToFloatDef(const QString& AS, double ADefault)
 {
-    double value = Default;
-    return TryParse(S, value) ? value : Default;
+    double value = ADefault;
+    return TryParse(AS, value) ? value : ADefault;
 }
 
-float StrToFloatDef(const QString& S, float Default)
+float StrToFloatDef(const QString& AS, float ADefault)
 {
-    float value = Default;
-    return TryParse(S, value) ? value : Default;
+    float value = ADefault;
+    return TryParse(AS, value) ? value : ADefault;
 }
 
-bool TryStrToFloat(const QString& S, long double& Value)
+bool TryStrToFloat(const QString& AS, long double& AValue)
 {
-    return TryParse(S, Value);
+    return TryParse(AS, AValue);
 }
 
-bool TryStrToFloat(const QString& S, double& Value)
+bool TryStrToFloat(const QString& AS, double& AValue)
 {
-    return TryParse(S, Value);
+    return TryParse(AS, AValue);
 }
 
-bool TryStrToFloat(const QString& S, float& Value)
+bool TryStrToFloat(const QString& AS, float& AValue)
 {
-    return TryParse(S, Value);
+    return TryParse(AS, AValue);
 }
 
 }  // namespace TStrUtils

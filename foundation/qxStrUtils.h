@@ -45,15 +45,15 @@ QString EndsWithFullStop(const QString& AStr);
 
 // 1-based position of the earliest occurrence of any of the substrings (the one listed first on a tie), 0 when
 // none; the index of the substring that matched goes to MatchSubstrIndex when given.
-int AnsiPos(const TStringDynArray& Substrs, const QString& S, int* MatchSubstrIndex = nullptr);
+int AnsiPos(const TStringDynArray& ASubstrs, const QString& AS, int* AMatchSubstrIndex = nullptr);
 // 1-based position of the last occurrence, 0 when none.
-int AnsiReversePos(const QString& Substr, const QString& S);
-int AnsiReversePos(const TStringDynArray& Substrs, const QString& S);
+int AnsiReversePos(const QString& ASubstr, const QString& AS);
+int AnsiReversePos(const TStringDynArray& ASubstrs, const QString& AS);
 // Non-overlapping occurrences; 0 for an empty substring.
-int CountSubStr(const QString& ASubStr, const QString& S);
+int CountSubStr(const QString& ASubStr, const QString& AS);
 // 0-based index of the earliest occurrence of any of the strings lying within Count characters from StartIndex
 // (a negative Count: to the end); -1 when none.
-int IndexOfAny(const QString& Str, const TStringDynArray& AnyOf, int StartIndex = 0, int Count = -1);
+int IndexOfAny(const QString& AStr, const TStringDynArray& ANyOf, int AStartIndex = 0, int ACount = -1);
 
 // The text in the ANSI code page takes two bytes for some character.
 bool ContainsMultiByteChar(const QString& AStr);
@@ -80,19 +80,19 @@ bool HexStrToBytes(const QString& AHexStr, void* ABuffer, int& ABufferSize);
 TStringDynArray StringsToDynArray(const TStrings& AStrings);
 // The part after the first name-value separator of each item.
 TStringDynArray StringValuesToDynArray(const TStrings& AStrings);
-QString StringOfCharArray(std::span<const QChar> a);
+QString StringOfCharArray(std::span<const QChar> AA);
 // A caption without its hotkey marks: "&File" -> "File", "Datei(&F)" -> "Datei", "A&&B" -> "A&B".
-QString StripHotkey(const QString& Text);
+QString StripHotkey(const QString& AText);
 
 // Parsed with the user's locale settings; when that fails, once more with the decimal sign repaired (a text of
 // digits with one other character: "1,5" under a point locale). StrToFloat raises EConvertError.
 template <class T = double>
-T StrToFloat(const QString& S);
-long double StrToFloatDef(const QString& S, long double Default);
-double StrToFloatDef(const QString& S, double Default);
-float StrToFloatDef(const QString& S, float Default);
-bool TryStrToFloat(const QString& S, long double& Value);
-bool TryStrToFloat(const QString& S, double& Value);
-bool TryStrToFloat(const QString& S, float& Value);
+T StrToFloat(const QString& AS);
+long double StrToFloatDef(const QString& AS, long double ADefault);
+double StrToFloatDef(const QString& AS, double ADefault);
+float StrToFloatDef(const QString& AS, float ADefault);
+bool TryStrToFloat(const QString& AS, long double& AValue);
+bool TryStrToFloat(const QString& AS, double& AValue);
+bool TryStrToFloat(const QString& AS, float& AValue);
 
 }  // namespace TStrUtils

@@ -6,23 +6,23 @@
 
 namespace {
 
-TObject* ToSlot(qint32 value)
+TObject* ToSlot(qint32 AValue)
 {
-    return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(value));
+    return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(AValue));
 }
 
-qint32 FromSlot(const TObject* slot)
+qint32 FromSlot(const TObject* ASlot)
 {
-    return static_cast<qint32>(reinterpret_cast<std::intptr_t>(slot));
+    return static_cast<qint32>(reinterpret_cast<std::intptr_t>(ASlot));
 }
 
 }  // namespace
 
 namespace TStringsUtils {
 
-void AddObject(TStrings& AStrings, const QString& S, qint32 AObject)
+void AddObject(TStrings& AStrings, const QString& AS, qint32 AObject)
 {
-    AStrings.AddObject(S, ToSlot(AObject));
+    AStrings.AddObject(AS, ToSlot(AObject));
 }
 
 qint32 GetObject(const TStrings& AStrings, int AIndex)

@@ -7,7 +7,7 @@ class TStrings;
 
 namespace TStringsUtils {
 
-void AddObject(TStrings& AStrings, const QString& S, qint32 AObject);
+void AddObject(TStrings& AStrings, const QString& AS, qint32 AObject);
 // -1 for a negative index.
 qint32 GetObject(const TStrings& AStrings, int AIndex);
 void SetObject(TStrings& AStrings, int AIndex, qint32 AObject);

@@ -13,15 +13,15 @@ int FirstPublished()
     return QObject::staticMetaObject.propertyCount();
 }
 
-bool IsUnsigned64(const QMetaProperty& p)
+bool IsUnsigned64(const QMetaProperty& AP)
 {
-    return p.metaType().id() == QMetaType::ULongLong || p.metaType().id() == QMetaType::ULong;
+    return AP.metaType().id() == QMetaType::ULongLong || AP.metaType().id() == QMetaType::ULong;
 }
 
 // The range an integer-kind property can hold.
-std::pair<qint64, qint64> OrdinalRange(const QMetaProperty& p)
+std::pair<qint64, qint64> OrdinalRange(const QMetaProperty& AP)
 {
-    switch (p.metaType().id()) {
+    switch (AP.metaType().id()) {
     case QMetaType::Bool: return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
     case QMetaType::UInt: return {0, std::numeric_limits<quint32>::max()};
     case QMetaType::Short: return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
@@ -35,40 +35,40 @@ std::pair<qint64, qint64> OrdinalRange(const QMetaProperty& p)
     }
 }
 
-bool EnumAccepts(const QMetaProperty& p, qint64 v)
+bool EnumAccepts(const QMetaProperty& AP, qint64 AV)
 {
-    const QMetaEnum e = p.enumerator();
+    const QMetaEnum e = AP.enumerator();
     if (!e.isValid())
-        return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+        return AV >= std::numeric_limits<qint32>::min() && AV <= std::numeric_limits<qint32>::max();
     if (!e.isFlag())
-        return e.valueToKey(int(v)) != nullptr;
+        return e.valueToKey(int(AV)) != nullptr;
     qint64 mask = 0;
     for (int i = 0; i < e.keyCount(); ++i)
         mask |= qint64(quint32(e.value(i)));
-    return v >= 0 && (v & ~mask) == 0;
+    return AV >= 0 && (AV & ~mask) == 0;
 }
 
-QObject* ObjectOf(const QVariant& v)
+QObject* ObjectOf(const QVariant& AV)
 {
-    if (!(v.metaType().flags() & QMetaType::PointerToQObject))
+    if (!(AV.metaType().flags() & QMetaType::PointerToQObject))
         return nullptr;
-    return *static_cast<QObject* const*>(v.constData());
+    return *static_cast<QObject* const*>(AV.constData());
 }
 
 // Strict text to number conversions: the whole text must be a number.
-std::optional<qint64> TextToInt64(const QString& s)
+std::optional<qint64> TextToInt64(const QString& AS)
 {
     bool ok = false;
-    const qint64 v = s.trimmed().toLongLong(&ok, 10);
+    const qint64 v = AS.trimmed().toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
-std::optional<bool> VariantToBool(const QVariant& v)
+std::optional<bool> VariantToBool(const QVariant& AV)
 {
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
+    if (AV.typeId() == QMetaType::Bool)
+        return AV.toBool();
+    if (AV.typeId() == QMetaType::QString) {
+        const QString s = AV.toString().trimmed();
         if (s.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
             return true;
         if (s.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
@@ -78,30 +78,30 @@ std::optional<bool> VariantToBool(const QVariant& v)
         return std::nullopt;
     }
     bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
+    const qint64 n = AV.toLongLong(&ok);
     return ok ? std::optional<bool>(n != 0) : std::nullopt;
 }
 
-std::optional<qint64> VariantToInt64(const QVariant& v)
+std::optional<qint64> VariantToInt64(const QVariant& AV)
 {
-    if (v.typeId() == QMetaType::QString)
-        return TextToInt64(v.toString());
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        const double d = v.toDouble();
+    if (AV.typeId() == QMetaType::QString)
+        return TextToInt64(AV.toString());
+    if (AV.typeId() == QMetaType::Double || AV.typeId() == QMetaType::Float) {
+        const double d = AV.toDouble();
         if (!(d >= -9.2e18 && d <= 9.2e18))
             return std::nullopt;
         return qRound64(d);
     }
     bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
+    const qint64 n = AV.toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-std::optional<double> VariantToFloat(const QVariant& v)
+std::optional<double> VariantToFloat(const QVariant& AV)
 {
     bool ok = false;
-    const double d = v.typeId() == QMetaType::QString ? QLocale::c().toDouble(v.toString().trimmed(), &ok)
-                                                     : v.toDouble(&ok);
+    const double d = AV.typeId() == QMetaType::QString ? QLocale::c().toDouble(AV.toString().trimmed(), &ok)
+                                                     : AV.toDouble(&ok);
     return ok ? std::optional<double>(d) : std::nullopt;
 }
 
@@ -119,33 +119,33 @@ const QMetaProperty* FindByName(const QObject* AObject, const QString& AName, QM
 }
 
 // The deep search common to the deep getters.
-std::unique_ptr<TPublishedPropItem> DeepFind(QObject* Instance, const QString& PropName, TTypeKinds AKinds)
+std::unique_ptr<TPublishedPropItem> DeepFind(QObject* AInstance, const QString& APropName, TTypeKinds AKinds)
 {
-    if (!Instance)
+    if (!AInstance)
         return nullptr;
-    for (TPublishedPropIterator it(Instance, AKinds); !it.IsDone(); it.Next())
-        if (PropName.compare(it.CurrentItem().GetName(), Qt::CaseInsensitive) == 0)
+    for (TPublishedPropIterator it(AInstance, AKinds); !it.IsDone(); it.Next())
+        if (APropName.compare(it.CurrentItem().GetName(), Qt::CaseInsensitive) == 0)
             return it.CurrentItem().Clone();
-    for (TPublishedPropIterator it(Instance, {TTypeKind::tkClass}); !it.IsDone(); it.Next())
+    for (TPublishedPropIterator it(AInstance, {TTypeKind::tkClass}); !it.IsDone(); it.Next())
         if (QObject* sub = it.CurrentItem().GetAsObject())
-            if (auto found = DeepFind(sub, PropName, AKinds))
+            if (auto found = DeepFind(sub, APropName, AKinds))
                 return found;
     return nullptr;
 }
 
 }  // namespace
 
-TTypeKind PropTypeKind(const QMetaProperty& p)
+TTypeKind PropTypeKind(const QMetaProperty& AP)
 {
-    if (!p.isValid())
+    if (!AP.isValid())
         return TTypeKind::tkUnknown;
-    if (p.isFlagType())
+    if (AP.isFlagType())
         return TTypeKind::tkSet;
-    if (p.isEnumType())
+    if (AP.isEnumType())
         return TTypeKind::tkEnumeration;
-    if (p.metaType().flags() & QMetaType::PointerToQObject)
+    if (AP.metaType().flags() & QMetaType::PointerToQObject)
         return TTypeKind::tkClass;
-    switch (p.metaType().id()) {
+    switch (AP.metaType().id()) {
     case QMetaType::Bool: return TTypeKind::tkEnumeration;
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -355,62 +355,62 @@ TPublishedPropIterator::TPublishedPropIterator(QObject* AObject, TTypeKinds ATyp
 
 namespace TTypInfoUtils {
 
-bool DeepGetIntegerProp(QObject* Instance, const QString& PropName, int& PropValue)
+bool DeepGetIntegerProp(QObject* AInstance, const QString& APropName, int& APropValue)
 {
-    const auto item = DeepFind(Instance, PropName, tkOrdinalKinds);
+    const auto item = DeepFind(AInstance, APropName, tkOrdinalKinds);
     if (item)
-        PropValue = item->GetAsInteger();
+        APropValue = item->GetAsInteger();
     return item != nullptr;
 }
 
-bool DeepGetOrdProp(QObject* Instance, const QString& PropName, qint64& PropValue)
+bool DeepGetOrdProp(QObject* AInstance, const QString& APropName, qint64& APropValue)
 {
-    const auto item = DeepFind(Instance, PropName, tkOrdinalOrObjectKinds);
+    const auto item = DeepFind(AInstance, APropName, tkOrdinalOrObjectKinds);
     if (item)
-        PropValue = item->GetAsOrd();
+        APropValue = item->GetAsOrd();
     return item != nullptr;
 }
 
-bool DeepGetInt64Prop(QObject* Instance, const QString& PropName, qint64& PropValue)
+bool DeepGetInt64Prop(QObject* AInstance, const QString& APropName, qint64& APropValue)
 {
-    const auto item = DeepFind(Instance, PropName, {TTypeKind::tkInt64});
+    const auto item = DeepFind(AInstance, APropName, {TTypeKind::tkInt64});
     if (item)
-        PropValue = item->GetAsInt64();
+        APropValue = item->GetAsInt64();
     return item != nullptr;
 }
 
-bool DeepGetFloatProp(QObject* Instance, const QString& PropName, double& PropValue)
+bool DeepGetFloatProp(QObject* AInstance, const QString& APropName, double& APropValue)
 {
-    const auto item = DeepFind(Instance, PropName, {TTypeKind::tkFloat});
+    const auto item = DeepFind(AInstance, APropName, {TTypeKind::tkFloat});
     if (item)
-        PropValue = item->GetAsFloat();
+        APropValue = item->GetAsFloat();
     return item != nullptr;
 }
 
-bool DeepGetStrProp(QObject* Instance, const QString& PropName, QString& PropValue)
+bool DeepGetStrProp(QObject* AInstance, const QString& APropName, QString& APropValue)
 {
-    PropValue.clear();
-    const auto item = DeepFind(Instance, PropName, tkTextKinds);
+    APropValue.clear();
+    const auto item = DeepFind(AInstance, APropName, tkTextKinds);
     if (item)
-        PropValue = item->GetAsStr();
+        APropValue = item->GetAsStr();
     return item != nullptr;
 }
 
-bool DeepGetVariantProp(QObject* Instance, const QString& PropName, QVariant& PropValue)
+bool DeepGetVariantProp(QObject* AInstance, const QString& APropName, QVariant& APropValue)
 {
-    PropValue.clear();
-    const auto item = DeepFind(Instance, PropName, {TTypeKind::tkVariant});
+    APropValue.clear();
+    const auto item = DeepFind(AInstance, APropName, {TTypeKind::tkVariant});
     if (item)
-        PropValue = item->GetAsVariant();
+        APropValue = item->GetAsVariant();
     return item != nullptr;
 }
 
-bool DeepGetObjectProp(QObject* Instance, const QString& PropName, QObject*& PropValue, const QMetaObject* MinClass)
+bool DeepGetObjectProp(QObject* AInstance, const QString& APropName, QObject*& APropValue, const QMetaObject* AMinClass)
 {
-    const auto item = DeepFind(Instance, PropName, {TTypeKind::tkClass});
-    QObject* o = item ? item->GetAsObject(MinClass) : nullptr;
+    const auto item = DeepFind(AInstance, APropName, {TTypeKind::tkClass});
+    QObject* o = item ? item->GetAsObject(AMinClass) : nullptr;
     if (o)
-        PropValue = o;
+        APropValue = o;
     return o != nullptr;
 }
 
@@ -419,21 +419,21 @@ bool HasTypeInfo(const QObject* AObject)
     return AObject != nullptr;
 }
 
-QVariant TryGetPropValue(QObject* Instance, const QString& PropName)
+QVariant TryGetPropValue(QObject* AInstance, const QString& APropName)
 {
-    const TPublishedPropItem item(Instance, PropName);
+    const TPublishedPropItem item(AInstance, APropName);
     return item.IsValid() ? item.GetAsVariant() : QVariant();
 }
 
-bool TryGetBoolProp(QObject* Instance, const QString& PropName, bool ADefault)
+bool TryGetBoolProp(QObject* AInstance, const QString& APropName, bool ADefault)
 {
-    const QVariant v = TryGetPropValue(Instance, PropName);
+    const QVariant v = TryGetPropValue(AInstance, APropName);
     return v.typeId() == QMetaType::Bool ? v.toBool() : ADefault;
 }
 
-int TryGetIntegerProp(QObject* Instance, const QString& PropName, int ADefault)
+int TryGetIntegerProp(QObject* AInstance, const QString& APropName, int ADefault)
 {
-    const QVariant v = TryGetPropValue(Instance, PropName);
+    const QVariant v = TryGetPropValue(AInstance, APropName);
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::Short:
@@ -445,11 +445,11 @@ int TryGetIntegerProp(QObject* Instance, const QString& PropName, int ADefault)
     }
 }
 
-void TrySetPropValue(QObject* Instance, const QString& PropName, const QVariant& Value)
+void TrySetPropValue(QObject* AInstance, const QString& APropName, const QVariant& AValue)
 {
-    TPublishedPropItem item(Instance, PropName);
+    TPublishedPropItem item(AInstance, APropName);
     if (item.IsValid())
-        item.SetAsVariant(Value);
+        item.SetAsVariant(AValue);
 }
 
 }  // namespace TTypInfoUtils

@@ -38,11 +38,11 @@ public:
     static constexpr TTypeKinds All() { return FromBits(~std::uint32_t(0)); }
 
 private:
-    static constexpr std::uint32_t Bit(TTypeKind k) { return std::uint32_t(1) << int(k); }
-    static constexpr TTypeKinds FromBits(std::uint32_t bits)
+    static constexpr std::uint32_t Bit(TTypeKind AK) { return std::uint32_t(1) << int(AK); }
+    static constexpr TTypeKinds FromBits(std::uint32_t ABits)
     {
         TTypeKinds r;
-        r.FBits = bits;
+        r.FBits = ABits;
         return r;
     }
     std::uint32_t FBits = 0;
@@ -119,23 +119,23 @@ private:
 // object's own property wins over one of the same name further down. Reading and writing one tolerantly.
 namespace TTypInfoUtils {
 
-bool DeepGetIntegerProp(QObject* Instance, const QString& PropName, int& PropValue);
-bool DeepGetOrdProp(QObject* Instance, const QString& PropName, qint64& PropValue);
-bool DeepGetInt64Prop(QObject* Instance, const QString& PropName, qint64& PropValue);
-bool DeepGetFloatProp(QObject* Instance, const QString& PropName, double& PropValue);
+bool DeepGetIntegerProp(QObject* AInstance, const QString& APropName, int& APropValue);
+bool DeepGetOrdProp(QObject* AInstance, const QString& APropName, qint64& APropValue);
+bool DeepGetInt64Prop(QObject* AInstance, const QString& APropName, qint64& APropValue);
+bool DeepGetFloatProp(QObject* AInstance, const QString& APropName, double& APropValue);
 // PropValue is emptied first.
-bool DeepGetStrProp(QObject* Instance, const QString& PropName, QString& PropValue);
+bool DeepGetStrProp(QObject* AInstance, const QString& APropName, QString& APropValue);
 // PropValue is cleared first.
-bool DeepGetVariantProp(QObject* Instance, const QString& PropName, QVariant& PropValue);
+bool DeepGetVariantProp(QObject* AInstance, const QString& APropName, QVariant& APropValue);
 // True only when found, assigned and of MinClass; PropValue is set only then.
-bool DeepGetObjectProp(QObject* Instance, const QString& PropName, QObject*& PropValue, const QMetaObject* MinClass);
+bool DeepGetObjectProp(QObject* AInstance, const QString& APropName, QObject*& APropValue, const QMetaObject* AMinClass);
 
 bool HasTypeInfo(const QObject* AObject);
 // Enumerations as their ordinal, Booleans as bool; a null QVariant when there is no such property.
-QVariant TryGetPropValue(QObject* Instance, const QString& PropName);
-bool TryGetBoolProp(QObject* Instance, const QString& PropName, bool ADefault);
-int TryGetIntegerProp(QObject* Instance, const QString& PropName, int ADefault);
+QVariant TryGetPropValue(QObject* AInstance, const QString& APropName);
+bool TryGetBoolProp(QObject* AInstance, const QString& APropName, bool ADefault);
+int TryGetIntegerProp(QObject* AInstance, const QString& APropName, int ADefault);
 // Sets the property when the object has one of that name; a value that does not convert changes nothing.
-void TrySetPropValue(QObject* Instance, const QString& PropName, const QVariant& Value);
+void TrySetPropValue(QObject* AInstance, const QString& APropName, const QVariant& AValue);
 
 }  // namespace TTypInfoUtils

@@ -27,15 +27,15 @@ std::unique_ptr<TUniqueAppInstance>& ProcessGuard()
 }
 
 // The per-session folder and a file name made of the identifying text (only its safe characters).
-QString PathFor(const QString& text, const char* suffix)
+QString PathFor(const QString& AText, const char* ASuffix)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
     QString name;
-    for (QChar c : text)
+    for (QChar c : AText)
         name += (c.isLetterOrNumber() || c == '{' || c == '}' || c == '-') ? c : QChar('_');
-    return folder + '/' + name + QLatin1String(suffix);
+    return folder + '/' + name + QLatin1String(ASuffix);
 }
 
 void ComeToFront()
@@ -61,13 +61,13 @@ void ComeToFront()
 
 }  // namespace
 
-TUniqueAppInstance::TUniqueAppInstance(const QString& UniqueAppStr, bool& Existed, bool ACheckOnly, bool AQuitApp)
-    : FUniqueAppStr(UniqueAppStr)
+TUniqueAppInstance::TUniqueAppInstance(const QString& AUniqueAppStr, bool& AExisted, bool ACheckOnly, bool AQuitApp)
+    : FUniqueAppStr(AUniqueAppStr)
 {
-    auto lock = std::make_unique<QLockFile>(PathFor(UniqueAppStr, ".lock"));
+    auto lock = std::make_unique<QLockFile>(PathFor(AUniqueAppStr, ".lock"));
     lock->setStaleLockTime(0);  // held for the program's life; only a dead holder makes it stale
-    Existed = !lock->tryLock(0) && lock->error() == QLockFile::LockFailedError;
-    if (Existed) {
+    AExisted = !lock->tryLock(0) && lock->error() == QLockFile::LockFailedError;
+    if (AExisted) {
         if (!ACheckOnly)
             BroadcastFocusMessage(AQuitApp);
         return;

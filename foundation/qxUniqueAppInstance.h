@@ -15,7 +15,7 @@ class TUniqueAppInstance {
 public:
     // Existed: another instance holds the text; it was told to come to the front (or to quit, AQuitApp) unless
     // ACheckOnly. Otherwise this instance becomes the running one and listens.
-    TUniqueAppInstance(const QString& UniqueAppStr, bool& Existed, bool ACheckOnly, bool AQuitApp);
+    TUniqueAppInstance(const QString& AUniqueAppStr, bool& AExisted, bool ACheckOnly, bool AQuitApp);
     ~TUniqueAppInstance();
     TUniqueAppInstance(const TUniqueAppInstance&) = delete;
     TUniqueAppInstance& operator=(const TUniqueAppInstance&) = delete;

@@ -16,60 +16,60 @@
 
 namespace {
 
-TDateTime VariantToDateTime(const QVariant& v)
+TDateTime VariantToDateTime(const QVariant& AV)
 {
-    return v.typeId() == QMetaType::QDate ? QDateToDateTime(v.toDate()) : QDateTimeToDateTime(v.toDateTime());
+    return AV.typeId() == QMetaType::QDate ? QDateToDateTime(AV.toDate()) : QDateTimeToDateTime(AV.toDateTime());
 }
 
-bool IsOrdinal(const QVariant& v)
+bool IsOrdinal(const QVariant& AV)
 {
-    return VarIsInteger(v) || v.typeId() == QMetaType::Bool;
+    return VarIsInteger(AV) || AV.typeId() == QMetaType::Bool;
 }
 
 // A number as the class library's variants see it: True is -1, a date its day count. A long double holds every
 // 64-bit integer exactly.
-long double NumberOf(const QVariant& v)
+long double NumberOf(const QVariant& AV)
 {
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? -1 : 0;
-    if (VarIsDate(v))
-        return VariantToDateTime(v);
-    if (v.typeId() == QMetaType::ULongLong)
-        return (long double)v.toULongLong();
-    if (IsOrdinal(v))
-        return (long double)v.toLongLong();
-    if (VarIsStr(v)) {
+    if (AV.typeId() == QMetaType::Bool)
+        return AV.toBool() ? -1 : 0;
+    if (VarIsDate(AV))
+        return VariantToDateTime(AV);
+    if (AV.typeId() == QMetaType::ULongLong)
+        return (long double)AV.toULongLong();
+    if (IsOrdinal(AV))
+        return (long double)AV.toLongLong();
+    if (VarIsStr(AV)) {
         long double value = 0;
-        if (!TStrUtils::TryStrToFloat(v.toString(), value))
+        if (!TStrUtils::TryStrToFloat(AV.toString(), value))
             throw EConvertError(QStringLiteral("Could not convert variant of type (String) into type (Double)"));
         return value;
     }
-    return (long double)v.toDouble();
+    return (long double)AV.toDouble();
 }
 
-bool IsNumberLike(const QVariant& v)
+bool IsNumberLike(const QVariant& AV)
 {
-    return IsOrdinal(v) || VarIsFloat(v) || VarIsDate(v);
+    return IsOrdinal(AV) || VarIsFloat(AV) || VarIsDate(AV);
 }
 
 // The class library's variant "=": empties equal each other and nothing else; numbers by value; texts exactly;
 // a text and a number by the number the text reads as (raising when it reads as none).
-bool VariantEquals(const QVariant& a, const QVariant& b)
+bool VariantEquals(const QVariant& AA, const QVariant& AB)
 {
-    const bool emptyA = VarIsEmptyOrNull(a);
-    const bool emptyB = VarIsEmptyOrNull(b);
+    const bool emptyA = VarIsEmptyOrNull(AA);
+    const bool emptyB = VarIsEmptyOrNull(AB);
     if (emptyA || emptyB)
         return emptyA && emptyB;
-    if (VarIsStr(a) && VarIsStr(b))
-        return a.toString() == b.toString();
-    if ((IsNumberLike(a) || VarIsStr(a)) && (IsNumberLike(b) || VarIsStr(b)))
-        return NumberOf(a) == NumberOf(b);
-    return a == b;
+    if (VarIsStr(AA) && VarIsStr(AB))
+        return AA.toString() == AB.toString();
+    if ((IsNumberLike(AA) || VarIsStr(AA)) && (IsNumberLike(AB) || VarIsStr(AB)))
+        return NumberOf(AA) == NumberOf(AB);
+    return AA == AB;
 }
 
-bool IsDecimalInteger(const QString& s)
+bool IsDecimalInteger(const QString& AS)
 {
-    const QString t = s.trimmed();
+    const QString t = AS.trimmed();
     qsizetype i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-'))
         ++i;
@@ -81,10 +81,10 @@ bool IsDecimalInteger(const QString& s)
     return true;
 }
 
-bool AllHex(const QString& s, qsizetype from, qsizetype to)
+bool AllHex(const QString& AS, qsizetype AFrom, qsizetype ATo)
 {
-    for (qsizetype i = from; i < to; ++i)
-        if (TCharUtils::HexDigitValue(s[i]) < 0)
+    for (qsizetype i = AFrom; i < ATo; ++i)
+        if (TCharUtils::HexDigitValue(AS[i]) < 0)
             return false;
     return true;
 }
@@ -110,13 +110,13 @@ bool InDynArray(qint32 AValue, const TIntegerDynArray& AArray)
 
 bool InDynArray(const TIntegerDynArray& AValues, const TIntegerDynArray& AArray)
 {
-    return std::any_of(AValues.begin(), AValues.end(), [&](qint32 v) { return AArray.contains(v); });
+    return std::any_of(AValues.begin(), AValues.end(), [&](qint32 AV) { return AArray.contains(AV); });
 }
 
 bool InDynArray(const QString& AValue, const TStringDynArray& AArray, bool AIgnoreCase)
 {
     return std::any_of(AArray.begin(), AArray.end(),
-                       [&](const QString& s) { return AIgnoreCase ? AnsiSameText(s, AValue) : s == AValue; });
+                       [&](const QString& AS) { return AIgnoreCase ? AnsiSameText(AS, AValue) : AS == AValue; });
 }
 
 bool SameValue(const QByteArray& AStream1, const QByteArray& AStream2)
@@ -147,39 +147,39 @@ bool SafeVarSameValue(const QVariant& AValue1, const QVariant& AValue2)
     }
 }
 
-bool TryStringToGUID(const QString& S, QUuid& Value)
+bool TryStringToGUID(const QString& AS, QUuid& AValue)
 {
     QString braced;
-    if (S.size() == 32) {
-        if (!AllHex(S, 0, 32))
+    if (AS.size() == 32) {
+        if (!AllHex(AS, 0, 32))
             return false;
-        braced = QLatin1Char('{') + S.mid(0, 8) + QLatin1Char('-') + S.mid(8, 4) + QLatin1Char('-') + S.mid(12, 4) +
-                 QLatin1Char('-') + S.mid(16, 4) + QLatin1Char('-') + S.mid(20, 12) + QLatin1Char('}');
+        braced = QLatin1Char('{') + AS.mid(0, 8) + QLatin1Char('-') + AS.mid(8, 4) + QLatin1Char('-') + AS.mid(12, 4) +
+                 QLatin1Char('-') + AS.mid(16, 4) + QLatin1Char('-') + AS.mid(20, 12) + QLatin1Char('}');
     } else {
-        if (S.size() != 38 || S[0] != '{' || S[37] != '}')
+        if (AS.size() != 38 || AS[0] != '{' || AS[37] != '}')
             return false;
         for (const int dash : {9, 14, 19, 24})
-            if (S[dash] != '-')
+            if (AS[dash] != '-')
                 return false;
-        if (!AllHex(S, 1, 9) || !AllHex(S, 10, 14) || !AllHex(S, 15, 19) || !AllHex(S, 20, 24) || !AllHex(S, 25, 37))
+        if (!AllHex(AS, 1, 9) || !AllHex(AS, 10, 14) || !AllHex(AS, 15, 19) || !AllHex(AS, 20, 24) || !AllHex(AS, 25, 37))
             return false;
-        braced = S;
+        braced = AS;
     }
-    Value = QUuid::fromString(braced);
+    AValue = QUuid::fromString(braced);
     return true;
 }
 
-QUuid StringToGUID(const QString& Value)
+QUuid StringToGUID(const QString& AValue)
 {
     QUuid guid;
-    if (!TryStringToGUID(Value, guid))
-        throw EConvertError(QStringLiteral("'%1' is not a valid GUID value").arg(Value));
+    if (!TryStringToGUID(AValue, guid))
+        throw EConvertError(QStringLiteral("'%1' is not a valid GUID value").arg(AValue));
     return guid;
 }
 
-QString GUIDToString(const QUuid& Value)
+QString GUIDToString(const QUuid& AValue)
 {
-    return Value.toString(QUuid::WithBraces).toUpper();
+    return AValue.toString(QUuid::WithBraces).toUpper();
 }
 
 QString GetNewGUIDAsString()
@@ -238,7 +238,7 @@ bool StrToBool(const QString& AStr)
     if (!IsDecimalInteger(AStr))
         return false;
     const QString digits = AStr.trimmed();
-    return std::any_of(digits.begin(), digits.end(), [](QChar c) { return c >= '1' && c <= '9'; });
+    return std::any_of(digits.begin(), digits.end(), [](QChar AC) { return AC >= '1' && AC <= '9'; });
 }
 
 QString FormatVersion(int AMajorVer, int AMinorVer, int AReleaseVer, int ABuildVer)

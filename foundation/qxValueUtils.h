@@ -44,10 +44,10 @@ bool SameMethod(const TqxMethod<Args...>& AMethod1, const TqxMethod<Args...>& AM
 }
 
 // 32 hexadecimal digits, or the braced form "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"; else EConvertError.
-QUuid StringToGUID(const QString& Value);
-bool TryStringToGUID(const QString& S, QUuid& Value);
+QUuid StringToGUID(const QString& AValue);
+bool TryStringToGUID(const QString& AS, QUuid& AValue);
 // The braced form in upper case, as GUIDs are stored.
-QString GUIDToString(const QUuid& Value);
+QString GUIDToString(const QUuid& AValue);
 QString GetNewGUIDAsString();
 // 36 characters.
 QString GetNewGUIDAsStringExcludeBraces();
@@ -77,10 +77,10 @@ inline quint16 LowWord(quint32 AValue)
 
 // The variable is null before the object is freed, so the destructor never sees itself through it.
 template <class T>
-void DisposeAndNil(T*& Obj)
+void DisposeAndNil(T*& AObj)
 {
-    T* object = Obj;
-    Obj = nullptr;
+    T* object = AObj;
+    AObj = nullptr;
     delete object;
 }
 

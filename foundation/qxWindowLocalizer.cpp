@@ -25,39 +25,39 @@ namespace {
 
 TqxMultiLang& Lang() { return TqxMultiLang::Sole(); }
 
-QString ClassName(const QObject* o) { return QString::fromLatin1(o->metaObject()->className()); }
+QString ClassName(const QObject* AO) { return QString::fromLatin1(AO->metaObject()->className()); }
 
 // Components that carry an entry: named by the program, not Qt's own inner parts ("qt_...").
-bool HasEntryName(const QObject* o)
+bool HasEntryName(const QObject* AO)
 {
-    const QString name = o->objectName();
+    const QString name = AO->objectName();
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
 // A caption's value: "{CrLf}" is a line break, which Qt writes as "\n".
-QString CaptionValue(const QString& raw) { return TqxMultiLang::UnFormat(raw).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+QString CaptionValue(const QString& ARaw) { return TqxMultiLang::UnFormat(ARaw).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
 
-QStringList Lines(const QString& raw)
+QStringList Lines(const QString& ARaw)
 {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    return TqxMultiLang::UnFormat(raw).split(breaks);
+    return TqxMultiLang::UnFormat(ARaw).split(breaks);
 }
 
-QString JoinLines(const QStringList& lines) { return TqxMultiLang::Format(lines.join(QLatin1String("\r\n"))); }
+QString JoinLines(const QStringList& ALines) { return TqxMultiLang::Format(ALines.join(QLatin1String("\r\n"))); }
 
 // The tool tip an action was given itself; Qt answers the text for an action without one.
-bool HasOwnToolTip(const QAction* action)
+bool HasOwnToolTip(const QAction* AAction)
 {
-    QString stripped = action->text();
+    QString stripped = AAction->text();
     stripped.remove(QLatin1String("..."));
     stripped.remove(QLatin1Char('&'));
-    return !action->toolTip().isEmpty() && action->toolTip() != stripped.trimmed();
+    return !AAction->toolTip().isEmpty() && AAction->toolTip() != stripped.trimmed();
 }
 
 // The tab widget that shows the widget as one of its pages.
-QTabWidget* TabWidgetOfPage(const QWidget* w)
+QTabWidget* TabWidgetOfPage(const QWidget* AW)
 {
-    auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+    auto* stack = qobject_cast<QStackedWidget*>(AW->parentWidget());
     return stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
 }
 
@@ -67,28 +67,28 @@ struct TCaption {
     std::function<void(const QString&)> Set;
 };
 
-TCaption CaptionOf(QWidget* w)
+TCaption CaptionOf(QWidget* AW)
 {
-    if (auto* label = qobject_cast<QLabel*>(w))
-        return {[label] { return label->text(); }, [label](const QString& t) { label->setText(t); }};
-    if (auto* tool = qobject_cast<QToolButton*>(w); tool && tool->defaultAction())
+    if (auto* label = qobject_cast<QLabel*>(AW))
+        return {[label] { return label->text(); }, [label](const QString& AT) { label->setText(AT); }};
+    if (auto* tool = qobject_cast<QToolButton*>(AW); tool && tool->defaultAction())
         return {};  // a button of an action shows the action's caption
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
-        return {[button] { return button->text(); }, [button](const QString& t) { button->setText(t); }};
-    if (auto* box = qobject_cast<QGroupBox*>(w))
-        return {[box] { return box->title(); }, [box](const QString& t) { box->setTitle(t); }};
-    if (auto* menu = qobject_cast<QMenu*>(w))
-        return {[menu] { return menu->title(); }, [menu](const QString& t) { menu->setTitle(t); }};
-    if (QTabWidget* tabs = TabWidgetOfPage(w))
-        return {[tabs, w] { return tabs->tabText(tabs->indexOf(w)); },
-                [tabs, w](const QString& t) { tabs->setTabText(tabs->indexOf(w), t); }};
+    if (auto* button = qobject_cast<QAbstractButton*>(AW))
+        return {[button] { return button->text(); }, [button](const QString& AT) { button->setText(AT); }};
+    if (auto* box = qobject_cast<QGroupBox*>(AW))
+        return {[box] { return box->title(); }, [box](const QString& AT) { box->setTitle(AT); }};
+    if (auto* menu = qobject_cast<QMenu*>(AW))
+        return {[menu] { return menu->title(); }, [menu](const QString& AT) { menu->setTitle(AT); }};
+    if (QTabWidget* tabs = TabWidgetOfPage(AW))
+        return {[tabs, AW] { return tabs->tabText(tabs->indexOf(AW)); },
+                [tabs, AW](const QString& AT) { tabs->setTabText(tabs->indexOf(AW), AT); }};
     return {};
 }
 
 // Edit, memo and combo controls never take their text from the file (their text is data).
-bool TakesCaption(const QWidget* w)
+bool TakesCaption(const QWidget* AW)
 {
-    const QString name = ClassName(w);
+    const QString name = ClassName(AW);
     for (const char* kind : {"Edit", "Memo", "Combo"})
         if (name.contains(QLatin1String(kind), Qt::CaseInsensitive))
             return false;
@@ -97,83 +97,83 @@ bool TakesCaption(const QWidget* w)
 
 class TWalk {
 public:
-    explicit TWalk(const QString& section) : FSection(section) {}
+    explicit TWalk(const QString& ASection) : FSection(ASection) {}
 
-    QString Value(const QString& name) const { return Lang().GetSectionValue(FSection, name, QString()); }
+    QString Value(const QString& AName) const { return Lang().GetSectionValue(FSection, AName, QString()); }
 
-    void Action(QAction* action) const
+    void Action(QAction* AAction) const
     {
-        if (const QString v = Value(action->objectName()); !v.isEmpty())
-            action->setText(CaptionValue(v));
-        if (HasOwnToolTip(action))
-            if (const QString v = Value(action->objectName() + QLatin1String(".Hint")); !v.isEmpty())
-                action->setToolTip(CaptionValue(v));
+        if (const QString v = Value(AAction->objectName()); !v.isEmpty())
+            AAction->setText(CaptionValue(v));
+        if (HasOwnToolTip(AAction))
+            if (const QString v = Value(AAction->objectName() + QLatin1String(".Hint")); !v.isEmpty())
+                AAction->setToolTip(CaptionValue(v));
     }
 
-    void Table(QTableWidget* table) const
+    void Table(QTableWidget* ATable) const
     {
-        const QString name = table->objectName();
+        const QString name = ATable->objectName();
         if (const QString v = Value(name); !v.isEmpty()) {
             const QStringList lines = Lines(v);
-            for (int c = 0; c < table->columnCount() && c < lines.size(); ++c)
-                if (QTableWidgetItem* header = table->horizontalHeaderItem(c))
+            for (int c = 0; c < ATable->columnCount() && c < lines.size(); ++c)
+                if (QTableWidgetItem* header = ATable->horizontalHeaderItem(c))
                     header->setText(lines[c]);
         }
         if (const QString v = Value(name + QLatin1String(".Items")); !v.isEmpty()) {
             // Flattened: row 0's caption and sub-items, then row 1's, until the lines run out.
             const QStringList lines = Lines(v);
             int next = 0;
-            for (int r = 0; r < table->rowCount(); ++r)
-                for (int c = 0; c < table->columnCount(); ++c) {
+            for (int r = 0; r < ATable->rowCount(); ++r)
+                for (int c = 0; c < ATable->columnCount(); ++c) {
                     if (next >= lines.size())
                         return;
-                    if (QTableWidgetItem* item = table->item(r, c))
+                    if (QTableWidgetItem* item = ATable->item(r, c))
                         item->setText(lines[next]);
                     ++next;
                 }
         }
     }
 
-    void Tree(QTreeWidget* tree) const
+    void Tree(QTreeWidget* ATree) const
     {
-        const QString v = Value(tree->objectName());
+        const QString v = Value(ATree->objectName());
         if (v.isEmpty())
             return;
         const QStringList lines = Lines(v);
         int i = 0;
-        for (QTreeWidgetItemIterator it(tree); *it && i < lines.size(); ++it, ++i)
+        for (QTreeWidgetItemIterator it(ATree); *it && i < lines.size(); ++it, ++i)
             (*it)->setText(0, lines[i]);
     }
 
-    void Combo(QComboBox* combo) const
+    void Combo(QComboBox* ACombo) const
     {
-        const QString v = Value(combo->objectName());
+        const QString v = Value(ACombo->objectName());
         if (v.isEmpty())
             return;
         const QStringList lines = Lines(v);
         // Replacing the items must not run the application's handlers, nor lose the selection.
-        TUIUtils::TEventSuspension suspension(combo, QStringLiteral("OnClick"));
-        const int selected = combo->currentIndex();
-        for (int i = 0; i < combo->count() && i < lines.size(); ++i)
-            combo->setItemText(i, lines[i]);
-        combo->setCurrentIndex(selected);
+        TUIUtils::TEventSuspension suspension(ACombo, QStringLiteral("OnClick"));
+        const int selected = ACombo->currentIndex();
+        for (int i = 0; i < ACombo->count() && i < lines.size(); ++i)
+            ACombo->setItemText(i, lines[i]);
+        ACombo->setCurrentIndex(selected);
     }
 
-    void Control(QWidget* w) const
+    void Control(QWidget* AW) const
     {
-        const QString name = w->objectName();
-        if (TCaption caption = CaptionOf(w); caption.Get && TakesCaption(w) && !caption.Get().isEmpty())
+        const QString name = AW->objectName();
+        if (TCaption caption = CaptionOf(AW); caption.Get && TakesCaption(AW) && !caption.Get().isEmpty())
             if (const QString v = Value(name); !v.isEmpty())
                 caption.Set(CaptionValue(v));
-        if (!w->toolTip().isEmpty())
+        if (!AW->toolTip().isEmpty())
             if (const QString v = Value(name + QLatin1String(".Hint")); !v.isEmpty())
-                w->setToolTip(CaptionValue(v));
+                AW->setToolTip(CaptionValue(v));
     }
 
     // The owner's components in the owner's order, depth first, each by the first kind that fits it.
-    void Components(QObject* owner) const
+    void Components(QObject* AOwner) const
     {
-        for (QObject* child : owner->children()) {
+        for (QObject* child : AOwner->children()) {
             if (auto* frame = qobject_cast<TqxBaseFrame*>(child)) {
                 frame->Localize(true);
                 continue;
@@ -196,11 +196,11 @@ public:
         }
     }
 
-    void Font(QWidget* w) const
+    void Font(QWidget* AW) const
     {
-        QFont font = w->font();
+        QFont font = AW->font();
         Lang().AssignFontTo(font);
-        w->setFont(font);
+        AW->setFont(font);
     }
 
 private:
@@ -209,10 +209,10 @@ private:
 
 bool FileLoaded() { return Lang().LanguageIniFile() != nullptr; }
 
-void RaiseAppLanguageChanged(QObject* o, bool raise)
+void RaiseAppLanguageChanged(QObject* AO, bool ARaise)
 {
-    if (raise)
-        if (auto* listener = dynamic_cast<IAppLanguageChangedListener*>(o))
+    if (ARaise)
+        if (auto* listener = dynamic_cast<IAppLanguageChangedListener*>(AO))
             listener->AppLanguageChanged();
 }
 
@@ -229,18 +229,18 @@ TFinally(TEnd) -> TFinally<TEnd>;
 
 class TGenerator {
 public:
-    TGenerator(TqxLanguageIniFile& file, const QString& section) : FFile(file), FSection(section) {}
+    TGenerator(TqxLanguageIniFile& AFile, const QString& ASection) : FFile(AFile), FSection(ASection) {}
 
-    void Write(const QString& name, const QString& value)
+    void Write(const QString& AName, const QString& AValue)
     {
-        if (!value.isEmpty())
-            FFile.WriteString(FSection, name, value);
+        if (!AValue.isEmpty())
+            FFile.WriteString(FSection, AName, AValue);
     }
-    void WriteCaption(const QString& name, const QString& text) { Write(name, TqxMultiLang::Format(text)); }
+    void WriteCaption(const QString& AName, const QString& AText) { Write(AName, TqxMultiLang::Format(AText)); }
 
-    void Components(QObject* owner)
+    void Components(QObject* AOwner)
     {
-        for (QObject* child : owner->children()) {
+        for (QObject* child : AOwner->children()) {
             if (auto* frame = qobject_cast<TqxBaseFrame*>(child)) {
                 TqxWindowLocalizer::GenerateLanguageFile(frame);
                 continue;
@@ -254,14 +254,14 @@ public:
     }
 
 private:
-    void Component(QObject* child)
+    void Component(QObject* AChild)
     {
-        const QString name = child->objectName();
-        if (auto* action = qobject_cast<QAction*>(child)) {
+        const QString name = AChild->objectName();
+        if (auto* action = qobject_cast<QAction*>(AChild)) {
             WriteCaption(name, action->text());
             if (HasOwnToolTip(action))
                 WriteCaption(name + QLatin1String(".Hint"), action->toolTip());
-        } else if (auto* table = qobject_cast<QTableWidget*>(child)) {
+        } else if (auto* table = qobject_cast<QTableWidget*>(AChild)) {
             QStringList headers, items;
             for (int c = 0; c < table->columnCount(); ++c)
                 headers << (table->horizontalHeaderItem(c) ? table->horizontalHeaderItem(c)->text() : QString());
@@ -272,20 +272,20 @@ private:
                 Write(name, JoinLines(headers));
             if (!items.isEmpty())
                 Write(name + QLatin1String(".Items"), JoinLines(items));
-        } else if (auto* tree = qobject_cast<QTreeWidget*>(child)) {
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(AChild)) {
             QStringList nodes;
             for (QTreeWidgetItemIterator it(tree); *it; ++it)
                 nodes << (*it)->text(0);
             if (!nodes.isEmpty())
                 Write(name, JoinLines(nodes));
-        } else if (auto* combo = qobject_cast<QComboBox*>(child)) {
+        } else if (auto* combo = qobject_cast<QComboBox*>(AChild)) {
             QStringList entries;
             for (int i = 0; i < combo->count(); ++i)
                 entries << combo->itemText(i);
             if (!entries.isEmpty())
                 Write(name, JoinLines(entries));
-        } else if (child->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(child);
+        } else if (AChild->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(AChild);
             if (TCaption caption = CaptionOf(w); caption.Get && TakesCaption(w)) {
                 const QString text = caption.Get();
                 if (text.compare(name, Qt::CaseInsensitive) != 0)

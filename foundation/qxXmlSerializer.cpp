@@ -50,9 +50,9 @@ private:
     QXmlStreamWriter& FWriter;
 };
 
-bool IsWrittenKind(TTypeKind k)
+bool IsWrittenKind(TTypeKind AK)
 {
-    return tkOrdinalKinds.Contains(k) || tkTextKinds.Contains(k) || k == TTypeKind::tkInt64 || k == TTypeKind::tkFloat;
+    return tkOrdinalKinds.Contains(AK) || tkTextKinds.Contains(AK) || AK == TTypeKind::tkInt64 || AK == TTypeKind::tkFloat;
 }
 
 bool IsUnsigned64(const TPublishedPropItem& AItem)
@@ -63,15 +63,15 @@ bool IsUnsigned64(const TPublishedPropItem& AItem)
 
 // XML 1.0 carries tab, line feed, carriage return and the characters from blank up, without lone surrogates
 // and U+FFFE/U+FFFF.
-QString XmlCharactersOnly(const QString& s)
+QString XmlCharactersOnly(const QString& AS)
 {
     QString r;
-    r.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+    r.reserve(AS.size());
+    for (qsizetype i = 0; i < AS.size(); ++i) {
+        const QChar c = AS[i];
+        if (c.isHighSurrogate() && i + 1 < AS.size() && AS[i + 1].isLowSurrogate()) {
             r += c;
-            r += s[++i];
+            r += AS[++i];
             continue;
         }
         const char16_t u = c.unicode();
@@ -279,14 +279,14 @@ QString FloatToXml(double AValue)
     const QString e = QString::number(AValue, 'e', 14);
     const qsizetype ePos = e.indexOf('e');
     const int exponent = e.mid(ePos + 1).toInt();
-    auto stripZeros = [](QString s) {
-        if (s.contains('.')) {
-            while (s.endsWith('0'))
-                s.chop(1);
-            if (s.endsWith('.'))
-                s.chop(1);
+    auto stripZeros = [](QString AS) {
+        if (AS.contains('.')) {
+            while (AS.endsWith('0'))
+                AS.chop(1);
+            if (AS.endsWith('.'))
+                AS.chop(1);
         }
-        return s;
+        return AS;
     };
     if (exponent >= -5 && exponent < 15)
         return stripZeros(QString::number(AValue, 'f', 14 - exponent));

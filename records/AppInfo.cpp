@@ -18,15 +18,15 @@
 
 namespace {
 
-QString WithSlash(const QString& folder)
+QString WithSlash(const QString& AFolder)
 {
-    return folder.endsWith('/') ? folder : folder + '/';
+    return AFolder.endsWith('/') ? AFolder : AFolder + '/';
 }
 
-QString Created(const QString& folder)
+QString Created(const QString& AFolder)
 {
-    QDir().mkpath(folder);
-    return folder;
+    QDir().mkpath(AFolder);
+    return AFolder;
 }
 
 bool IsPortable()

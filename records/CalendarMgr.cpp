@@ -86,14 +86,14 @@ namespace {
 
 // A one-row in-memory data set with the columns of `rows` holding its current row: a record's own copy, which
 // lives on when the rows are gone. Left in edit state, as the mapper leaves a row it loaded.
-IDataSetSourcePtr CopyOfCurrentRow(IDataSetSource& rows)
+IDataSetSourcePtr CopyOfCurrentRow(IDataSetSource& ARows)
 {
     auto copy = std::make_unique<TqxDataSet>();
-    for (const auto& field : rows.Fields())
+    for (const auto& field : ARows.Fields())
         copy->AddField(field->FieldName(), field->DataType(), field->Size());
     copy->Open();
     copy->Append();
-    TDataSetUtils::CopyDataSetValues(rows.DataSet(), *copy);
+    TDataSetUtils::CopyDataSetValues(ARows.DataSet(), *copy);
     copy->Post();
     copy->Edit();
     return TDataSetSource::Make(std::move(copy));

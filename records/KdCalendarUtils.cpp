@@ -21,9 +21,9 @@ private:
     TStrings& FStrings;
 };
 
-QString Text(const char* key)
+QString Text(const char* AKey)
 {
-    return TKdRSStore::Sole().Get(QString::fromLatin1(key));
+    return TKdRSStore::Sole().Get(QString::fromLatin1(AKey));
 }
 
 }  // namespace

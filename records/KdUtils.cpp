@@ -22,9 +22,9 @@ std::function<void(const QString&)>& AppTitleShower()
     return shower;
 }
 
-bool IsDateTimeSeparator(QChar c)
+bool IsDateTimeSeparator(QChar AC)
 {
-    return c.isPunct() || c.isSpace() || c == QChar(0x00A0) || c == QChar(0x2028) || c == QChar(0x2029);
+    return AC.isPunct() || AC.isSpace() || AC == QChar(0x00A0) || AC == QChar(0x2028) || AC == QChar(0x2029);
 }
 
 // The separator the format holds when it does not hold the current one; the current one otherwise.

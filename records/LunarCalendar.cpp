@@ -18,57 +18,57 @@ constexpr int YearCount = LunarTables::LastYear - LunarTables::FirstYear + 1;
 // 1901-02-19, lunar 1901-1-1, as a date value.
 constexpr int BaseDate = 416;
 
-constexpr int LeapOf(int year)
+constexpr int LeapOf(int AYear)
 {
-    const int i = year - LunarTables::FirstYear;
+    const int i = AYear - LunarTables::FirstYear;
     const int packed = LunarTables::LeapMonths[i / 2];
     return i % 2 == 0 ? packed >> 4 : packed & 0x0F;
 }
 
 // The bit of the month-length word that a month value takes.
-constexpr int MonthBit(int year, int month)
+constexpr int MonthBit(int AYear, int AMonth)
 {
-    const int number = month & 0xFFFF;
-    const int leap = LeapOf(year);
-    if (leap == 0 || number < leap || (number == leap && month <= 0xFFFF))
+    const int number = AMonth & 0xFFFF;
+    const int leap = LeapOf(AYear);
+    if (leap == 0 || number < leap || (number == leap && AMonth <= 0xFFFF))
         return 16 - number;
-    if (month > 0xFFFF)
+    if (AMonth > 0xFFFF)
         return 15 - leap;
     return 15 - number;
 }
 
-constexpr int MonthDays(int year, int month)
+constexpr int MonthDays(int AYear, int AMonth)
 {
-    return (LunarTables::MonthLengthWords[year - LunarTables::FirstYear] >> MonthBit(year, month)) & 1 ? 30 : 29;
+    return (LunarTables::MonthLengthWords[AYear - LunarTables::FirstYear] >> MonthBit(AYear, AMonth)) & 1 ? 30 : 29;
 }
 
-constexpr int MonthCount(int year)
+constexpr int MonthCount(int AYear)
 {
-    return LeapOf(year) ? 13 : 12;
+    return LeapOf(AYear) ? 13 : 12;
 }
 
-constexpr int IndexToMonth(int year, int index)
+constexpr int IndexToMonth(int AYear, int AIndex)
 {
-    const int leap = LeapOf(year);
-    if (leap == 0 || index <= leap)
-        return index;
-    if (index == leap + 1)
+    const int leap = LeapOf(AYear);
+    if (leap == 0 || AIndex <= leap)
+        return AIndex;
+    if (AIndex == leap + 1)
         return leap + LeapMonthFlag;
-    return index - 1;
+    return AIndex - 1;
 }
 
-constexpr int MonthToIndex(int year, int month)
+constexpr int MonthToIndex(int AYear, int AMonth)
 {
-    const int number = month & 0xFFFF;
-    const int leap = LeapOf(year);
-    return leap != 0 && (month > 0xFFFF || number > leap) ? number + 1 : number;
+    const int number = AMonth & 0xFFFF;
+    const int leap = LeapOf(AYear);
+    return leap != 0 && (AMonth > 0xFFFF || number > leap) ? number + 1 : number;
 }
 
-constexpr int YearDays(int year)
+constexpr int YearDays(int AYear)
 {
     int days = 0;
-    for (int i = 1; i <= MonthCount(year); ++i)
-        days += MonthDays(year, IndexToMonth(year, i));
+    for (int i = 1; i <= MonthCount(AYear); ++i)
+        days += MonthDays(AYear, IndexToMonth(AYear, i));
     return days;
 }
 
@@ -90,50 +90,50 @@ constexpr TCumulative MakeCumulative()
 
 constexpr TCumulative Cumulative = MakeCumulative();
 
-constexpr bool InTable(int year)
+constexpr bool InTable(int AYear)
 {
-    return year >= LunarTables::FirstYear && year <= LunarTables::LastYear;
+    return AYear >= LunarTables::FirstYear && AYear <= LunarTables::LastYear;
 }
 
-bool ValidDate(int year, int month, int day)
+bool ValidDate(int AYear, int AMonth, int ADay)
 {
-    if (!InTable(year) || month < 1)
+    if (!InTable(AYear) || AMonth < 1)
         return false;
-    const int number = month & 0xFFFF;
-    if (number < 1 || number > 12 || (month > 0xFFFF && (month != number + LeapMonthFlag || LeapOf(year) != number)))
+    const int number = AMonth & 0xFFFF;
+    if (number < 1 || number > 12 || (AMonth > 0xFFFF && (AMonth != number + LeapMonthFlag || LeapOf(AYear) != number)))
         return false;
-    return day >= 1 && day <= MonthDays(year, month);
+    return ADay >= 1 && ADay <= MonthDays(AYear, AMonth);
 }
 
 // The lunar date of a day offset from 1901-02-19 (0 .. the table's last day).
-void FromOffset(int offset, int& year, int& month, int& day)
+void FromOffset(int AOffset, int& AYear, int& AMonth, int& ADay)
 {
-    const auto it = std::upper_bound(Cumulative.YearStart.begin(), Cumulative.YearStart.end(), offset);
+    const auto it = std::upper_bound(Cumulative.YearStart.begin(), Cumulative.YearStart.end(), AOffset);
     const int i = int(it - Cumulative.YearStart.begin()) - 1;
-    year = LunarTables::FirstYear + i;
-    int n = offset - Cumulative.YearStart[i];
+    AYear = LunarTables::FirstYear + i;
+    int n = AOffset - Cumulative.YearStart[i];
     for (int index = 1;; ++index) {
-        month = IndexToMonth(year, index);
-        const int length = MonthDays(year, month);
-        if (n < length || index == MonthCount(year))
+        AMonth = IndexToMonth(AYear, index);
+        const int length = MonthDays(AYear, AMonth);
+        if (n < length || index == MonthCount(AYear))
             break;
         n -= length;
     }
-    day = n + 1;
+    ADay = n + 1;
 }
 
-int ToOffset(int year, int month, int day)
+int ToOffset(int AYear, int AMonth, int ADay)
 {
-    int offset = Cumulative.YearStart[year - LunarTables::FirstYear];
-    const int target = MonthToIndex(year, month);
+    int offset = Cumulative.YearStart[AYear - LunarTables::FirstYear];
+    const int target = MonthToIndex(AYear, AMonth);
     for (int index = 1; index < target; ++index)
-        offset += MonthDays(year, IndexToMonth(year, index));
-    return offset + day - 1;
+        offset += MonthDays(AYear, IndexToMonth(AYear, index));
+    return offset + ADay - 1;
 }
 
-[[noreturn]] void RaiseInvalidLunarDate(int year, int month, int day)
+[[noreturn]] void RaiseInvalidLunarDate(int AYear, int AMonth, int ADay)
 {
-    throw EConvertError(QStringLiteral("Invalid lunar date %1-%2-%3").arg(year).arg(month).arg(day));
+    throw EConvertError(QStringLiteral("Invalid lunar date %1-%2-%3").arg(AYear).arg(AMonth).arg(ADay));
 }
 
 TLunarCalendarNames& CurrentNames()
@@ -142,9 +142,9 @@ TLunarCalendarNames& CurrentNames()
     return names;
 }
 
-QStringList Split(const char* text)
+QStringList Split(const char* AText)
 {
-    return QString::fromUtf8(text).split(' ');
+    return QString::fromUtf8(AText).split(' ');
 }
 
 // A plain pointer: without FinalizeRecords the listener outlives the language manager instead of unregistering
@@ -186,11 +186,11 @@ TLunarCalendarNames TLunarCalendarNames::FromFile(const QString& AFileName)
 {
     const TqxIniFile ini(AFileName, TIniMode::tiomInMemory, TIniEncoding::tieUtf8);
     const QString section = QStringLiteral("LunarCalendar");
-    auto read = [&](const QString& key) { return ini.ReadString(section, key, QString()); };
-    auto list = [&](const char* prefix, int count) {
+    auto read = [&](const QString& AKey) { return ini.ReadString(section, AKey, QString()); };
+    auto list = [&](const char* APrefix, int ACount) {
         QStringList values;
-        for (int i = 1; i <= count; ++i)
-            values << read(QLatin1String(prefix) + QString::number(i));
+        for (int i = 1; i <= ACount; ++i)
+            values << read(QLatin1String(APrefix) + QString::number(i));
         return values;
     };
     TLunarCalendarNames n;
@@ -218,26 +218,26 @@ TLunarCalendarNames TLunarCalendarNames::FromFile(const QString& AFileName)
 namespace {
 
 // Format that never raises: a name file with a broken format text gives the bare arguments instead.
-QString SafeFormat(const QString& format, const QVariantList& args)
+QString SafeFormat(const QString& AFormat, const QVariantList& AArgs)
 {
     try {
-        return Format(format, args);
+        return Format(AFormat, AArgs);
     } catch (const Exception&) {
         QString joined;
-        for (const QVariant& a : args)
+        for (const QVariant& a : AArgs)
             joined += a.toString();
         return joined;
     }
 }
 
-QString Item(const QStringList& list, int oneBased)
+QString Item(const QStringList& AList, int AOneBased)
 {
-    return oneBased >= 1 && oneBased <= list.size() ? list[oneBased - 1] : QString();
+    return AOneBased >= 1 && AOneBased <= AList.size() ? AList[AOneBased - 1] : QString();
 }
 
-int PositiveMod(long long value, int divisor)
+int PositiveMod(long long AValue, int ADivisor)
 {
-    return int(((value % divisor) + divisor) % divisor);
+    return int(((AValue % ADivisor) + ADivisor) % ADivisor);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 namespace {
 
-int Mod(long long value, int divisor)
+int Mod(long long AValue, int ADivisor)
 {
-    return int(((value % divisor) + divisor) % divisor);
+    return int(((AValue % ADivisor) + ADivisor) % ADivisor);
 }
 
 }  // namespace

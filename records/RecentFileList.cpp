@@ -17,7 +17,7 @@ void TRecentFileList::Add(const QString& AFileName)
 
 void TRecentFileList::Remove(const QString& AFileName)
 {
-    FItems.removeIf([&](const QString& item) { return item.compare(AFileName, Qt::CaseInsensitive) == 0; });
+    FItems.removeIf([&](const QString& AItem) { return AItem.compare(AFileName, Qt::CaseInsensitive) == 0; });
 }
 
 void TRecentFileList::Trim()

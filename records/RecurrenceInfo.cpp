@@ -14,21 +14,21 @@
 namespace {
 
 // A null end date counts as the date library's largest date when two descriptions are compared.
-TDateTime ComparableEndDate(TDateTime value)
+TDateTime ComparableEndDate(TDateTime AValue)
 {
-    return TDBUtils::IsNullDate(value) ? 2958465.0 : TDateUtils::DateOf(value);
+    return TDBUtils::IsNullDate(AValue) ? 2958465.0 : TDateUtils::DateOf(AValue);
 }
 
-bool SameArithmetic(const TCalendarArithmetic* a, const TCalendarArithmetic* b)
+bool SameArithmetic(const TCalendarArithmetic* AA, const TCalendarArithmetic* AB)
 {
-    if (a == b)
+    if (AA == AB)
         return true;
-    return a && b && a->GetCalendarGUID() == b->GetCalendarGUID();
+    return AA && AB && AA->GetCalendarGUID() == AB->GetCalendarGUID();
 }
 
-QString Text(const char* key, const QVariantList& args)
+QString Text(const char* AKey, const QVariantList& AArgs)
 {
-    return TKdRSStore::Sole().Fmt(QString::fromLatin1(key), args);
+    return TKdRSStore::Sole().Fmt(QString::fromLatin1(AKey), AArgs);
 }
 
 struct TSubPatternTexts {
@@ -59,16 +59,16 @@ constexpr TSubPatternTexts AnnualTexts[] = {
 };
 
 // The arguments that name the position of a due date in its month, by sub-pattern kind.
-QVariantList PositionArguments(int kind, const TCalendarArithmetic* calendar, TDaysOfWeek workdays, TDateTime dueDate)
+QVariantList PositionArguments(int AKind, const TCalendarArithmetic* ACalendar, TDaysOfWeek AWorkdays, TDateTime ADueDate)
 {
-    const TDateHelper helper(dueDate, calendar);
-    const TDaysOfWeek workends = TCalendarUtils::GetOtherDaysOfWeek(workdays);
-    const QString weekday = TCalendarUtils::GetWeekdayLongName(TCalendarUtils::GetDayOfWeek(dueDate));
-    switch (kind) {
+    const TDateHelper helper(ADueDate, ACalendar);
+    const TDaysOfWeek workends = TCalendarUtils::GetOtherDaysOfWeek(AWorkdays);
+    const QString weekday = TCalendarUtils::GetWeekdayLongName(TCalendarUtils::GetDayOfWeek(ADueDate));
+    switch (AKind) {
     case rmpOneDay: return {TStrUtils::GetOrdinalNumber(helper.Day())};
     case rmpLastOneDay: return {TStrUtils::GetOrdinalNumber(helper.GetDayReverseIndexOfMonth())};
-    case rmpOneWorkday: return {TStrUtils::GetOrdinalNumber(helper.GetWorkdayIndexOfMonth(workdays))};
-    case rmpLastOneWorkday: return {TStrUtils::GetOrdinalNumber(helper.GetWorkdayReverseIndexOfMonth(workdays))};
+    case rmpOneWorkday: return {TStrUtils::GetOrdinalNumber(helper.GetWorkdayIndexOfMonth(AWorkdays))};
+    case rmpLastOneWorkday: return {TStrUtils::GetOrdinalNumber(helper.GetWorkdayReverseIndexOfMonth(AWorkdays))};
     case rmpOneWorkend: return {TStrUtils::GetOrdinalNumber(helper.GetWorkendIndexOfMonth(workends))};
     case rmpLastOneWorkend: return {TStrUtils::GetOrdinalNumber(helper.GetWorkendReverseIndexOfMonth(workends))};
     case rmpOneWeek: return {TStrUtils::GetOrdinalNumber(helper.GetWeekdayIndexOfMonth()), weekday};
@@ -77,13 +77,13 @@ QVariantList PositionArguments(int kind, const TCalendarArithmetic* calendar, TD
     }
 }
 
-int SubPatternOf(const IRecurrenceInfo* info)
+int SubPatternOf(const IRecurrenceInfo* AInfo)
 {
-    switch (info->RecurrencePattern()) {
-    case rpDaily: return info->DailyPattern();
-    case rpWeekly: return info->WeeklyPattern().ToByte();
-    case rpMonthly: return info->MonthlyPattern();
-    case rpAnnually: return info->AnnuallyPattern();
+    switch (AInfo->RecurrencePattern()) {
+    case rpDaily: return AInfo->DailyPattern();
+    case rpWeekly: return AInfo->WeeklyPattern().ToByte();
+    case rpMonthly: return AInfo->MonthlyPattern();
+    case rpAnnually: return AInfo->AnnuallyPattern();
     default: return -1;
     }
 }
@@ -168,28 +168,28 @@ void TRecurrenceInfo::CopyRecurrenceInfo(const IRecurrenceInfo* ASource, IWritab
     }
 }
 
-bool TRecurrenceInfo::SameRecurrenceInfo(const IRecurrenceInfo* a, const IRecurrenceInfo* b)
+bool TRecurrenceInfo::SameRecurrenceInfo(const IRecurrenceInfo* AA, const IRecurrenceInfo* AB)
 {
-    if (a == b)
+    if (AA == AB)
         return true;
-    if (!a || !b)
+    if (!AA || !AB)
         return false;
-    if (a->RecurrencePattern() == rpOnce && b->RecurrencePattern() == rpOnce)
+    if (AA->RecurrencePattern() == rpOnce && AB->RecurrencePattern() == rpOnce)
         return true;
-    if (a->RecurrencePattern() != b->RecurrencePattern() || !TDateUtils::SameTime(a->BeginTime(), b->BeginTime()) ||
-        a->DurationMinutes() != b->DurationMinutes() || a->RecurrenceRangeType() != b->RecurrenceRangeType() ||
-        !TDateUtils::SameDate(a->RecurrenceStartDate(), b->RecurrenceStartDate()) ||
-        ComparableEndDate(a->RecurrenceEndDate()) != ComparableEndDate(b->RecurrenceEndDate()) ||
-        a->RecurrenceTimes() != b->RecurrenceTimes() || a->RecurrenceFrequency() != b->RecurrenceFrequency() ||
-        !SameArithmetic(a->CalendarArithmetic(), b->CalendarArithmetic()) || a->Workdays() != b->Workdays() ||
-        a->FirstDayOfWeek() != b->FirstDayOfWeek())
+    if (AA->RecurrencePattern() != AB->RecurrencePattern() || !TDateUtils::SameTime(AA->BeginTime(), AB->BeginTime()) ||
+        AA->DurationMinutes() != AB->DurationMinutes() || AA->RecurrenceRangeType() != AB->RecurrenceRangeType() ||
+        !TDateUtils::SameDate(AA->RecurrenceStartDate(), AB->RecurrenceStartDate()) ||
+        ComparableEndDate(AA->RecurrenceEndDate()) != ComparableEndDate(AB->RecurrenceEndDate()) ||
+        AA->RecurrenceTimes() != AB->RecurrenceTimes() || AA->RecurrenceFrequency() != AB->RecurrenceFrequency() ||
+        !SameArithmetic(AA->CalendarArithmetic(), AB->CalendarArithmetic()) || AA->Workdays() != AB->Workdays() ||
+        AA->FirstDayOfWeek() != AB->FirstDayOfWeek())
         return false;
-    switch (a->RecurrencePattern()) {
-    case rpDaily: return a->DailyPattern() == b->DailyPattern();
-    case rpWeekly: return a->WeeklyPattern() == b->WeeklyPattern();
-    case rpMonthly: return a->MonthlyPattern() == b->MonthlyPattern();
-    case rpAnnually: return a->AnnuallyPattern() == b->AnnuallyPattern();
-    case rpRegular: return a->FestivalIdentifier() == b->FestivalIdentifier();
+    switch (AA->RecurrencePattern()) {
+    case rpDaily: return AA->DailyPattern() == AB->DailyPattern();
+    case rpWeekly: return AA->WeeklyPattern() == AB->WeeklyPattern();
+    case rpMonthly: return AA->MonthlyPattern() == AB->MonthlyPattern();
+    case rpAnnually: return AA->AnnuallyPattern() == AB->AnnuallyPattern();
+    case rpRegular: return AA->FestivalIdentifier() == AB->FestivalIdentifier();
     default: return true;
     }
 }
@@ -267,13 +267,13 @@ TCalendarArithmetic* TRecurrenceInfo::CalendarArithmetic() const
 
 namespace {
 
-bool HasGregorianFestival(const IRecurrenceInfo* info)
+bool HasGregorianFestival(const IRecurrenceInfo* AInfo)
 {
-    if (info->RecurrencePattern() != rpRegular)
+    if (AInfo->RecurrencePattern() != rpRegular)
         return false;
-    const TCalendarArithmetic* calendar = info->CalendarArithmetic();
-    return calendar && calendar->GetFestivalIdentifiers().contains(info->FestivalIdentifier()) &&
-           calendar->IsGregorianFestival(info->FestivalIdentifier());
+    const TCalendarArithmetic* calendar = AInfo->CalendarArithmetic();
+    return calendar && calendar->GetFestivalIdentifiers().contains(AInfo->FestivalIdentifier()) &&
+           calendar->IsGregorianFestival(AInfo->FestivalIdentifier());
 }
 
 }  // namespace
@@ -342,30 +342,30 @@ QString TRecurrenceInfo::GetDescriptionOfAnnuallyPattern(TRecurrenceAnnuallyPatt
     return Text(AShortDesc ? texts.Short : texts.Long, args);
 }
 
-QString TRecurrenceInfo::GetDescriptionOfPatternInfo(const IRecurrenceInfo* info)
+QString TRecurrenceInfo::GetDescriptionOfPatternInfo(const IRecurrenceInfo* AInfo)
 {
-    const int n = info->RecurrenceFrequency();
-    const TDateTime start = TDateUtils::DateOf(info->RecurrenceStartDate());
-    const TCalendarArithmetic* calendar = info->CalendarArithmetic();
+    const int n = AInfo->RecurrenceFrequency();
+    const TDateTime start = TDateUtils::DateOf(AInfo->RecurrenceStartDate());
+    const TCalendarArithmetic* calendar = AInfo->CalendarArithmetic();
     try {
-        switch (info->RecurrencePattern()) {
+        switch (AInfo->RecurrencePattern()) {
         case rpDaily:
-            if (info->DailyPattern() == rdpEveryWorkday)
+            if (AInfo->DailyPattern() == rdpEveryWorkday)
                 return TKdRSStore::Sole().Get(QStringLiteral("DescriptionOfEveryWorkday"));
-            if (info->DailyPattern() == rdpEveryWorkend)
+            if (AInfo->DailyPattern() == rdpEveryWorkend)
                 return TKdRSStore::Sole().Get(QStringLiteral("DescriptionOfEveryWorkend"));
             return n == 1 ? TKdRSStore::Sole().Get(QStringLiteral("DescriptionOfEveryDayFmt")) : Text("DescriptionOfEveryDaysFmt", {n});
         case rpWeekly:
             return Text(n == 1 ? "DescriptionOfEveryWeekFmt" : "DescriptionOfEveryWeeksFmt",
-                        {n, TCalendarUtils::GetWeekdayLongName(info->WeeklyPattern(), info->FirstDayOfWeek())});
+                        {n, TCalendarUtils::GetWeekdayLongName(AInfo->WeeklyPattern(), AInfo->FirstDayOfWeek())});
         case rpMonthly:
         case rpAnnually: {
             if (!calendar)
                 return {};
-            const bool monthly = info->RecurrencePattern() == rpMonthly;
+            const bool monthly = AInfo->RecurrencePattern() == rpMonthly;
             const QString position =
-                monthly ? GetDescriptionOfMonthlyPattern(info->MonthlyPattern(), calendar, info->Workdays(), start, true)
-                        : GetDescriptionOfAnnuallyPattern(info->AnnuallyPattern(), calendar, info->Workdays(), start,
+                monthly ? GetDescriptionOfMonthlyPattern(AInfo->MonthlyPattern(), calendar, AInfo->Workdays(), start, true)
+                        : GetDescriptionOfAnnuallyPattern(AInfo->AnnuallyPattern(), calendar, AInfo->Workdays(), start,
                                                           true);
             const char* key;
             if (calendar->IsGregorianCalendar())
@@ -377,10 +377,10 @@ QString TRecurrenceInfo::GetDescriptionOfPatternInfo(const IRecurrenceInfo* info
             return Text(key, {n, position, calendar->GetCalendarName()});
         }
         case rpRegular: {
-            const TCalendarArithmetic* by = GetRecurrenceByCalendarArithmetic(info);
+            const TCalendarArithmetic* by = GetRecurrenceByCalendarArithmetic(AInfo);
             if (!calendar || !by)
                 return {};
-            const int festivalId = info->FestivalIdentifier();
+            const int festivalId = AInfo->FestivalIdentifier();
             const QString name = calendar->GetFestivalName(festivalId);
             QString festival = name;
             const TDateTime festivalDate = calendar->FestivalDayOfYear(start, festivalId);
@@ -405,25 +405,25 @@ QString TRecurrenceInfo::GetDescriptionOfPatternInfo(const IRecurrenceInfo* info
     }
 }
 
-QString TRecurrenceInfo::GetDescriptionOfRecurrenceInfo(const IRecurrenceInfo* info)
+QString TRecurrenceInfo::GetDescriptionOfRecurrenceInfo(const IRecurrenceInfo* AInfo)
 {
-    const QString pattern = GetDescriptionOfPatternInfo(info);
+    const QString pattern = GetDescriptionOfPatternInfo(AInfo);
     if (pattern.isEmpty())
         return {};
-    const TCalendarArithmetic* by = GetRecurrenceByCalendarArithmetic(info);
+    const TCalendarArithmetic* by = GetRecurrenceByCalendarArithmetic(AInfo);
     if (!by)
         by = TGregorianCalendar::Sole(true);
     QString datePart;
     try {
-        datePart = info->RecurrenceRangeType() == rrtNoEndDate
-                       ? by->GetShortDateName(info->RecurrenceStartDate())
-                       : Text("DateRangeFmt", {by->GetShortDateName(info->RecurrenceStartDate()),
-                                               by->GetShortDateName(info->RecurrenceEndDate())});
+        datePart = AInfo->RecurrenceRangeType() == rrtNoEndDate
+                       ? by->GetShortDateName(AInfo->RecurrenceStartDate())
+                       : Text("DateRangeFmt", {by->GetShortDateName(AInfo->RecurrenceStartDate()),
+                                               by->GetShortDateName(AInfo->RecurrenceEndDate())});
     } catch (const std::exception&) {
         return {};
     }
-    const TDateTime begin = TDateUtils::TimeOf(info->BeginTime());
-    const TDateTime end = GetEndTimeOfDay(info);
+    const TDateTime begin = TDateUtils::TimeOf(AInfo->BeginTime());
+    const TDateTime end = GetEndTimeOfDay(AInfo);
     QString range = datePart;
     if (!TDateUtils::SameTime(begin, end))
         range = Text("DateRangeAndTimeRangeFmt",
@@ -458,47 +458,47 @@ QString TRecurrenceInfo::GetDescriptionOfPatternInfo() const
     return GetDescriptionOfPatternInfo(this);
 }
 
-TRecurrenceColumnValues RecurrenceColumnValuesOf(const IRecurrenceInfo* info)
+TRecurrenceColumnValues RecurrenceColumnValuesOf(const IRecurrenceInfo* AInfo)
 {
     TRecurrenceColumnValues v;
-    v.RecurrencePattern = info->RecurrencePattern();
-    v.RecurrenceRangeType = info->RecurrenceRangeType();
-    v.RecurrenceStartDate = info->RecurrenceStartDate();
-    v.RecurrenceEndDate = info->RecurrenceEndDate();
-    v.RecurrenceTimes = info->RecurrenceTimes();
-    v.RecurrenceFrequency = info->RecurrenceFrequency();
-    const int sub = SubPatternOf(info);
+    v.RecurrencePattern = AInfo->RecurrencePattern();
+    v.RecurrenceRangeType = AInfo->RecurrenceRangeType();
+    v.RecurrenceStartDate = AInfo->RecurrenceStartDate();
+    v.RecurrenceEndDate = AInfo->RecurrenceEndDate();
+    v.RecurrenceTimes = AInfo->RecurrenceTimes();
+    v.RecurrenceFrequency = AInfo->RecurrenceFrequency();
+    const int sub = SubPatternOf(AInfo);
     if (sub >= 0)
         v.RecurrenceSubPattern = sub;
-    if (info->RecurrencePattern() == rpRegular)
-        v.RecurrenceFestivalIdentifier = info->FestivalIdentifier();
-    v.CalendarID = info->CalendarID();
-    v.Workdays = info->Workdays().ToByte();
-    v.FirstDayOfWeek = info->FirstDayOfWeek();
+    if (AInfo->RecurrencePattern() == rpRegular)
+        v.RecurrenceFestivalIdentifier = AInfo->FestivalIdentifier();
+    v.CalendarID = AInfo->CalendarID();
+    v.Workdays = AInfo->Workdays().ToByte();
+    v.FirstDayOfWeek = AInfo->FirstDayOfWeek();
     return v;
 }
 
-void ApplyRecurrenceColumnValues(const TRecurrenceColumnValues& v, IWritableRecurrenceInfo* dest)
+void ApplyRecurrenceColumnValues(const TRecurrenceColumnValues& AV, IWritableRecurrenceInfo* ADest)
 {
-    dest->SetRecurrencePattern(TRecurrencePattern(v.RecurrencePattern));
-    dest->SetRecurrenceRangeType(TRecurrenceRangeType(v.RecurrenceRangeType));
-    dest->SetRecurrenceStartDate(v.RecurrenceStartDate);
-    dest->SetRecurrenceEndDate(v.RecurrenceEndDate);
-    dest->SetRecurrenceTimes(v.RecurrenceTimes);
-    dest->SetRecurrenceFrequency(v.RecurrenceFrequency);
-    dest->SetFirstDayOfWeek(v.FirstDayOfWeek);
-    dest->SetWorkdays(TDaysOfWeek::FromByte(std::uint8_t(v.Workdays)));
-    dest->SetCalendarID(v.CalendarID);
-    if (v.RecurrenceSubPattern) {
-        const int sub = *v.RecurrenceSubPattern;
-        switch (v.RecurrencePattern) {
-        case rpDaily: dest->SetDailyPattern(TRecurrenceDailyPattern(sub)); break;
-        case rpWeekly: dest->SetWeeklyPattern(TDaysOfWeek::FromByte(std::uint8_t(sub))); break;
-        case rpMonthly: dest->SetMonthlyPattern(TRecurrenceMonthlyPattern(sub)); break;
-        case rpAnnually: dest->SetAnnuallyPattern(TRecurrenceAnnuallyPattern(sub)); break;
+    ADest->SetRecurrencePattern(TRecurrencePattern(AV.RecurrencePattern));
+    ADest->SetRecurrenceRangeType(TRecurrenceRangeType(AV.RecurrenceRangeType));
+    ADest->SetRecurrenceStartDate(AV.RecurrenceStartDate);
+    ADest->SetRecurrenceEndDate(AV.RecurrenceEndDate);
+    ADest->SetRecurrenceTimes(AV.RecurrenceTimes);
+    ADest->SetRecurrenceFrequency(AV.RecurrenceFrequency);
+    ADest->SetFirstDayOfWeek(AV.FirstDayOfWeek);
+    ADest->SetWorkdays(TDaysOfWeek::FromByte(std::uint8_t(AV.Workdays)));
+    ADest->SetCalendarID(AV.CalendarID);
+    if (AV.RecurrenceSubPattern) {
+        const int sub = *AV.RecurrenceSubPattern;
+        switch (AV.RecurrencePattern) {
+        case rpDaily: ADest->SetDailyPattern(TRecurrenceDailyPattern(sub)); break;
+        case rpWeekly: ADest->SetWeeklyPattern(TDaysOfWeek::FromByte(std::uint8_t(sub))); break;
+        case rpMonthly: ADest->SetMonthlyPattern(TRecurrenceMonthlyPattern(sub)); break;
+        case rpAnnually: ADest->SetAnnuallyPattern(TRecurrenceAnnuallyPattern(sub)); break;
         default: break;
         }
     }
-    if (v.RecurrencePattern == rpRegular)
-        dest->SetFestivalIdentifier(v.RecurrenceFestivalIdentifier.value_or(-1));
+    if (AV.RecurrencePattern == rpRegular)
+        ADest->SetFestivalIdentifier(AV.RecurrenceFestivalIdentifier.value_or(-1));
 }

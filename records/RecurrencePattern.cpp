@@ -11,38 +11,38 @@ namespace {
 // Moments compared as whole milliseconds on one line: for dates before 1899-12-30 the date type counts the time
 // forward from midnight of a negative day, so the raw values do not order, and sums of fractions do not compare
 // exactly.
-long long Milliseconds(double linearDays)
+long long Milliseconds(double ALinearDays)
 {
-    return std::llround(linearDays * double(MSecsPerDay));
+    return std::llround(ALinearDays * double(MSecsPerDay));
 }
 
-long long Linear(TDateTime value)
+long long Linear(TDateTime AValue)
 {
-    return Milliseconds(TDateUtils::DateOf(value) + TDateUtils::TimeOf(value));
+    return Milliseconds(TDateUtils::DateOf(AValue) + TDateUtils::TimeOf(AValue));
 }
 
-long long WholeDays(TDateTime from, TDateTime to)
+long long WholeDays(TDateTime AFrom, TDateTime ATo)
 {
-    return (long long)(TDateUtils::DateOf(to) - TDateUtils::DateOf(from));
+    return (long long)(TDateUtils::DateOf(ATo) - TDateUtils::DateOf(AFrom));
 }
 
-int Mod(long long value, int divisor)
+int Mod(long long AValue, int ADivisor)
 {
-    return int(((value % divisor) + divisor) % divisor);
+    return int(((AValue % ADivisor) + ADivisor) % ADivisor);
 }
 
 // Due dates of a series on the days of a set, from one due date to another `weeks` (active) weeks of the set later
 // and a part week: whole weeks give every day of the set, the part week the set's days from the first weekday to
 // the last, going round the end of the ISO week when the last comes first.
-int DaySetOccurrences(TDaysOfWeek days, int weeks, TDateTime first, TDateTime last)
+int DaySetOccurrences(TDaysOfWeek ADays, int AWeeks, TDateTime AFirst, TDateTime ALast)
 {
-    const int n = TCalendarUtils::GetNumberOfDaysOfWeek(days);
-    const int p = TCalendarUtils::GetDayOfWeek(first), q = TCalendarUtils::GetDayOfWeek(last);
+    const int n = TCalendarUtils::GetNumberOfDaysOfWeek(ADays);
+    const int p = TCalendarUtils::GetDayOfWeek(AFirst), q = TCalendarUtils::GetDayOfWeek(ALast);
     if (p < q)
-        return n * weeks + TCalendarUtils::GetNumberOfDaysOfWeek(days, p, q);
+        return n * AWeeks + TCalendarUtils::GetNumberOfDaysOfWeek(ADays, p, q);
     if (p == q)
-        return n * weeks + 1;
-    return n * weeks + n - TCalendarUtils::GetNumberOfDaysOfWeek(days, q, p) + 2;
+        return n * AWeeks + 1;
+    return n * AWeeks + n - TCalendarUtils::GetNumberOfDaysOfWeek(ADays, q, p) + 2;
 }
 
 }  // namespace
@@ -136,8 +136,8 @@ TDateTime TRecurrencePatternBase::NextOrCurrent(TDateTime AFromDateTime, bool AE
         return TDateUtils::NullDateTime;
     try {
         const long long moment = Linear(AFromDateTime);
-        auto counts = [&](TDateTime dueDate) {
-            return moment < (AExcludeCurrent ? BeginOf(dueDate) : EndOf(dueDate));
+        auto counts = [&](TDateTime ADueDate) {
+            return moment < (AExcludeCurrent ? BeginOf(ADueDate) : EndOf(ADueDate));
         };
         if (counts(first))
             return KeepInSeries(first);
@@ -149,8 +149,8 @@ TDateTime TRecurrencePatternBase::NextOrCurrent(TDateTime AFromDateTime, bool AE
         // The earliest due date whose occurrence has not ended. An occurrence can reach back from the moment by
         // its begin time and duration; the due dates that far back are searched by halving, because whether the
         // first due date on or after a day still runs only turns from no to yes as the day moves on.
-        auto runs = [&](TDateTime from) {
-            const TDateTime due = GetFirstDueDateOnOrAfter(from, first);
+        auto runs = [&](TDateTime AFrom) {
+            const TDateTime due = GetFirstDueDateOnOrAfter(AFrom, first);
             return TDBUtils::IsNullDate(due) || counts(due);
         };
         const long long reach = EndOf(0);

@@ -29,20 +29,20 @@ TAutoNAT::TDiscoveryRoute& Route()
 }
 
 // No control characters and no blanks: such a text can go into a request line unchanged.
-bool IsCleanToken(const QString& s)
+bool IsCleanToken(const QString& AS)
 {
-    if (s.isEmpty())
+    if (AS.isEmpty())
         return false;
-    for (const QChar c : s)
+    for (const QChar c : AS)
         if (c.unicode() <= 0x20 || c.unicode() == 0x7F)
             return false;
     return true;
 }
 
 // The value of the first header line named AName (with its colon), trimmed; none when no line has the name.
-std::optional<QString> FindHeader(const QStringList& lines, const QString& AName)
+std::optional<QString> FindHeader(const QStringList& ALines, const QString& AName)
 {
-    for (const QString& line : lines) {
+    for (const QString& line : ALines) {
         const QString l = line.trimmed();
         if (l.startsWith(AName, Qt::CaseInsensitive))
             return l.mid(AName.size()).trimmed();
@@ -50,11 +50,11 @@ std::optional<QString> FindHeader(const QStringList& lines, const QString& AName
     return std::nullopt;
 }
 
-QString HeaderValue(const QStringList& lines, const QString& AName) { return FindHeader(lines, AName).value_or(QString()); }
+QString HeaderValue(const QStringList& ALines, const QString& AName) { return FindHeader(ALines, AName).value_or(QString()); }
 
-QStringList Lines(const QString& text)
+QStringList Lines(const QString& AText)
 {
-    QStringList lines = text.split('\n');
+    QStringList lines = AText.split('\n');
     for (QString& line : lines)
         if (line.endsWith('\r'))
             line.chop(1);
@@ -63,84 +63,84 @@ QStringList Lines(const QString& text)
 
 // The text between the first AOpen at or after AFrom and the next AClose, compared without case, trimmed.
 // False when either is missing.
-bool Between(const QString& text, const QString& AOpen, const QString& AClose, qsizetype AFrom, QString& AValue)
+bool Between(const QString& AText, const QString& AOpen, const QString& AClose, qsizetype AFrom, QString& AValue)
 {
-    const qsizetype open = text.indexOf(AOpen, AFrom, Qt::CaseInsensitive);
+    const qsizetype open = AText.indexOf(AOpen, AFrom, Qt::CaseInsensitive);
     if (open < 0)
         return false;
     const qsizetype start = open + AOpen.size();
-    const qsizetype close = text.indexOf(AClose, start, Qt::CaseInsensitive);
+    const qsizetype close = AText.indexOf(AClose, start, Qt::CaseInsensitive);
     if (close < 0)
         return false;
-    AValue = text.mid(start, close - start).trimmed();
+    AValue = AText.mid(start, close - start).trimmed();
     return true;
 }
 
-QString XmlEscaped(const QString& s)
+QString XmlEscaped(const QString& AS)
 {
-    QString e = s;
+    QString e = AS;
     return e.replace('&', QStringLiteral("&amp;")).replace('<', QStringLiteral("&lt;")).replace('>', QStringLiteral("&gt;"));
 }
 
 enum class TReplyState { Incomplete, Complete, Broken };
 
 // A chunked body decoded; false while its last chunk has not arrived, or when it is malformed (broken).
-bool DecodeChunked(const QByteArray& raw, QByteArray& body, bool& broken)
+bool DecodeChunked(const QByteArray& ARaw, QByteArray& ABody, bool& ABroken)
 {
-    body.clear();
+    ABody.clear();
     qsizetype pos = 0;
     for (;;) {
-        const qsizetype eol = raw.indexOf("\r\n", pos);
+        const qsizetype eol = ARaw.indexOf("\r\n", pos);
         if (eol < 0)
             return false;
-        QByteArray sizeText = raw.mid(pos, eol - pos);
+        QByteArray sizeText = ARaw.mid(pos, eol - pos);
         if (const qsizetype semi = sizeText.indexOf(';'); semi >= 0)
             sizeText.truncate(semi);
         bool ok = false;
         const qint64 size = sizeText.trimmed().toLongLong(&ok, 16);
         if (!ok || size < 0 || size > TAutoNAT::MaxReplySize) {
-            broken = true;
+            ABroken = true;
             return false;
         }
         pos = eol + 2;
         if (size == 0)
-            return raw.indexOf("\r\n", pos) >= 0;
-        if (raw.size() < pos + size + 2)
+            return ARaw.indexOf("\r\n", pos) >= 0;
+        if (ARaw.size() < pos + size + 2)
             return false;
-        body += raw.mid(pos, size);
+        ABody += ARaw.mid(pos, size);
         pos += size + 2;
     }
 }
 
 // Whether the reply collected so far is whole. With a content length it is whole once that many bytes follow the
 // header; a chunked reply at its last chunk; any other reply when the router closes the connection.
-TReplyState CheckReply(const QByteArray& reply, bool closed, QByteArray& header, QByteArray& body)
+TReplyState CheckReply(const QByteArray& AReply, bool AClosed, QByteArray& AHeader, QByteArray& ABody)
 {
-    const qsizetype end = reply.indexOf("\r\n\r\n");
+    const qsizetype end = AReply.indexOf("\r\n\r\n");
     if (end < 0)
-        return closed ? TReplyState::Broken : TReplyState::Incomplete;
-    header = reply.left(end);
-    const QByteArray rest = reply.mid(end + 4);
-    const QStringList lines = Lines(QString::fromLatin1(header));
+        return AClosed ? TReplyState::Broken : TReplyState::Incomplete;
+    AHeader = AReply.left(end);
+    const QByteArray rest = AReply.mid(end + 4);
+    const QStringList lines = Lines(QString::fromLatin1(AHeader));
     if (const auto length = FindHeader(lines, QStringLiteral("CONTENT-LENGTH:"))) {
         bool ok = false;
         qint64 n = length->toLongLong(&ok);
         if (!ok || n < 0)
             n = UnreadableContentLength;
         if (rest.size() < n)
-            return closed ? TReplyState::Broken : TReplyState::Incomplete;
-        body = rest.left(n);
+            return AClosed ? TReplyState::Broken : TReplyState::Incomplete;
+        ABody = rest.left(n);
         return TReplyState::Complete;
     }
     if (HeaderValue(lines, QStringLiteral("TRANSFER-ENCODING:")).contains(QStringLiteral("chunked"), Qt::CaseInsensitive)) {
         bool broken = false;
-        if (DecodeChunked(rest, body, broken))
+        if (DecodeChunked(rest, ABody, broken))
             return TReplyState::Complete;
-        return broken || closed ? TReplyState::Broken : TReplyState::Incomplete;
+        return broken || AClosed ? TReplyState::Broken : TReplyState::Incomplete;
     }
-    if (!closed)
+    if (!AClosed)
         return TReplyState::Incomplete;
-    body = rest;
+    ABody = rest;
     return TReplyState::Complete;
 }
 
@@ -319,19 +319,19 @@ bool TAutoNAT::GetControlURL()
     return true;
 }
 
-bool TAutoNAT::AddNatMapping(const QString& NatPortName, int ExternalPort, const QString& Protocol, int LocalPort,
-                             const QString& LocalIp)
+bool TAutoNAT::AddNatMapping(const QString& ANatPortName, int AExternalPort, const QString& AProtocol, int ALocalPort,
+                             const QString& ALocalIp)
 {
     if (!StartTask(ttAddNatMapping))
         return false;
     Send(SoapRequest(QStringLiteral("AddPortMapping"),
                      {{QStringLiteral("NewRemoteHost"), {}},
-                      {QStringLiteral("NewExternalPort"), QString::number(ExternalPort)},
-                      {QStringLiteral("NewProtocol"), Protocol},
-                      {QStringLiteral("NewInternalPort"), QString::number(LocalPort)},
-                      {QStringLiteral("NewInternalClient"), LocalIp},
+                      {QStringLiteral("NewExternalPort"), QString::number(AExternalPort)},
+                      {QStringLiteral("NewProtocol"), AProtocol},
+                      {QStringLiteral("NewInternalPort"), QString::number(ALocalPort)},
+                      {QStringLiteral("NewInternalClient"), ALocalIp},
                       {QStringLiteral("NewEnabled"), QStringLiteral("1")},
-                      {QStringLiteral("NewPortMappingDescription"), NatPortName},
+                      {QStringLiteral("NewPortMappingDescription"), ANatPortName},
                       {QStringLiteral("NewLeaseDuration"), QStringLiteral("0")}},
                      true));
     return true;
@@ -345,14 +345,14 @@ bool TAutoNAT::GetExternalIp()
     return true;
 }
 
-bool TAutoNAT::DeleteNatMapping(int ExternalPort, const QString& Protocol)
+bool TAutoNAT::DeleteNatMapping(int AExternalPort, const QString& AProtocol)
 {
     if (!StartTask(ttDeleteNatMapping))
         return false;
     Send(SoapRequest(QStringLiteral("DeletePortMapping"),
                      {{QStringLiteral("NewRemoteHost"), {}},
-                      {QStringLiteral("NewExternalPort"), QString::number(ExternalPort)},
-                      {QStringLiteral("NewProtocol"), Protocol}},
+                      {QStringLiteral("NewExternalPort"), QString::number(AExternalPort)},
+                      {QStringLiteral("NewProtocol"), AProtocol}},
                      false));
     return true;
 }
@@ -478,8 +478,8 @@ bool TAutoNAT::TakeDescription(const QString& AReply)
             base.chop(1);
         fURLbase = base;
     }
-    const auto deviceType = [](const char* device) {
-        return QStringLiteral("<deviceType>urn:schemas-upnp-org:device:%1:1</deviceType>").arg(QLatin1String(device));
+    const auto deviceType = [](const char* ADevice) {
+        return QStringLiteral("<deviceType>urn:schemas-upnp-org:device:%1:1</deviceType>").arg(QLatin1String(ADevice));
     };
     qsizetype pos = 0;
     for (const char* device : {"InternetGatewayDevice", "WANDevice", "WANConnectionDevice"}) {
@@ -489,7 +489,7 @@ bool TAutoNAT::TakeDescription(const QString& AReply)
             return false;
         pos += tag.size();
     }
-    const auto serviceTag = [](const QString& type) { return QStringLiteral("<serviceType>%1</serviceType>").arg(type); };
+    const auto serviceTag = [](const QString& AType) { return QStringLiteral("<serviceType>%1</serviceType>").arg(AType); };
     QString serviceType = WANIPConnection;
     qsizetype service = AReply.indexOf(serviceTag(serviceType), pos, Qt::CaseInsensitive);
     if (service < 0) {

@@ -24,7 +24,7 @@ class TAutoNAT : public QObject {
     Q_OBJECT
     Q_PROPERTY(int Timeout READ Timeout WRITE SetTimeout)
 public:
-    using TTaskEvent = std::function<void(TAutoNAT* Sender)>;
+    using TTaskEvent = std::function<void(TAutoNAT* ASender)>;
 
     enum TTaskType { ttNone = 0, ttSearchRouter = 1, ttGetControlURL = 2, ttAddNatMapping = 3, ttGetExternalIp = 4,
                      ttDeleteNatMapping = 5, ttTimedOut = -1 };
@@ -59,10 +59,10 @@ public:
     // SearchRouter returns true without starting anything when a router is known already.
     bool SearchRouter();
     bool GetControlURL();
-    bool AddNatMapping(const QString& NatPortName, int ExternalPort, const QString& Protocol, int LocalPort,
-                       const QString& LocalIp);
+    bool AddNatMapping(const QString& ANatPortName, int AExternalPort, const QString& AProtocol, int ALocalPort,
+                       const QString& ALocalIp);
     bool GetExternalIp();
-    bool DeleteNatMapping(int ExternalPort, const QString& Protocol);
+    bool DeleteNatMapping(int AExternalPort, const QString& AProtocol);
 
     void SetInvalidRouterUSNs(const QStringList& AList);
     QStringList InvalidRouterUSNs() const { return FInvalidRouterUSNs; }

@@ -29,10 +29,10 @@ std::function<bool(int)>& PortInUseTest()
     return test;
 }
 
-bool PortInUse(int port)
+bool PortInUse(int APort)
 {
     const auto& test = PortInUseTest();
-    return test ? test(port) : TNetworkUtils::PortInUse(port);
+    return test ? test(APort) : TNetworkUtils::PortInUse(APort);
 }
 
 // Comments out every line that begins with AKey (in any case); AText begins with a line feed.

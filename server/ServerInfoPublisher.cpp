@@ -27,7 +27,7 @@ bool Send(const QString& AName, const QString& AValue)
     return Ask(AName + id + '_' + AValue).contains(id + QStringLiteral(":ok"), Qt::CaseInsensitive);
 }
 
-bool Differs(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) != 0; }
+bool Differs(const QString& AA, const QString& AB) { return AA.compare(AB, Qt::CaseInsensitive) != 0; }
 
 bool IsAnyAddress(const QHostAddress& AAddress)
 {

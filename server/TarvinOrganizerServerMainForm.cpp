@@ -37,7 +37,7 @@ namespace {
 const QString NatPortName = QStringLiteral("Tarvin Organizer Server");
 const QString Protocol = QStringLiteral("TCP");
 
-bool Differs(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) != 0; }
+bool Differs(const QString& AA, const QString& AB) { return AA.compare(AB, Qt::CaseInsensitive) != 0; }
 
 // Runs an event handler of the window; what it lets through goes to the program's handler, which ignores it.
 template <class F>
