@@ -83,10 +83,13 @@ TTarvinOrganizerServerMainForm::TTarvinOrganizerServerMainForm(QWidget* AOwner) 
     mmMain = new QPlainTextEdit(this);
     mmMain->setObjectName(QStringLiteral("mmMain"));
     mmMain->setReadOnly(true);
-    lblTip = new QLabel(QStringLiteral("1. Please set Tarvin Organizer Server runs at Windows Startup.{CrLf}"
+    // What this desktop needs of the user: an autostart entry of the session, and a firewall that lets the
+    // database server's ports and the router's answers through.
+    lblTip = new QLabel(QStringLiteral("1. Please let Tarvin Organizer Server start when you log in (an autostart "
+                                       "entry of your desktop session).{CrLf}"
                                        "2. Please don't exit this program.{CrLf}"
-                                       "3. Please set Windows Firewall allows Tarvin Organizer Server to communicate "
-                                       "through."),
+                                       "3. Please set the firewall to allow Tarvin Organizer Server and the database "
+                                       "server to communicate through."),
                         this);
     lblTip->setObjectName(QStringLiteral("lblTip"));
     lblTip->setWordWrap(true);
