@@ -2,6 +2,8 @@
 
 #include "CalendarMgr.h"
 #include "FontUtils.h"
+#include "MRUItemsManager.h"
+#include "KdUtils.h"
 #include "RecordsRegistration.h"
 #include "qxException.h"
 #include "RecentFileList.h"
@@ -12,7 +14,10 @@
 #include "qxShellUtils.h"
 #include "qxVersionInfo.h"
 
+#include <QDirIterator>
 #include <QGuiApplication>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWidget>
 #include <functional>
@@ -163,10 +168,8 @@ std::vector<TKeyCase> KeyCases()
             QString::number(otherRule)),
         Key("Calendar", "Workdays", &O::Workdays, &O::SetWorkdays, TDaysOfWeek{1, 2, 3, 4, 5}, TDaysOfWeek{1, 2, 3},
             "14"),
-        Key("Calendar", "WorkStart", &O::WorkStart, &O::SetWorkStart, EncodeTime(8, 0, 0, 0), nine30,
-            TimeToStr(nine30)),
-        Key("Calendar", "WorkFinish", &O::WorkFinish, &O::SetWorkFinish, EncodeTime(17, 0, 0, 0), six15,
-            TimeToStr(six15)),
+        Key("Calendar", "WorkStart", &O::WorkStart, &O::SetWorkStart, EncodeTime(8, 0, 0, 0), nine30, "09:30:00"),
+        Key("Calendar", "WorkFinish", &O::WorkFinish, &O::SetWorkFinish, EncodeTime(17, 0, 0, 0), six15, "18:15:00"),
         Key("Calendar", "ShowLunarOption", &O::ShowLunarOption, &O::SetShowLunarOption, sloOnlyShowLunar,
             sloShowLunarAndZodiac, "2"),
         Key("Calendar", "ShowWelcomeInToday", &O::ShowWelcomeInToday, &O::SetShowWelcomeInToday, true, false, "0"),
@@ -275,6 +278,30 @@ TEST_F(OptionsTest, UnreadableValuesReadAsTheDefaults)
         QFile::remove(File());
         Store(c.Section, c.Key, c.Text);
         EXPECT_TRUE(c.Check(*Open())) << c.Key << " = " << c.Text.toStdString();
+    }
+}
+
+TEST_F(OptionsTest, TimesSurviveAChangeOfTheLocale)
+{
+    const TFormatSettings saved = FormatSettings();
+    const auto restore = qScopeGuard([&] { FormatSettings() = saved; });
+    const auto use = [](const char* ALocale) { FormatSettings() = TFormatSettings::FromLocale(QLocale(ALocale)); };
+    const TDateTime six15 = EncodeTime(18, 15, 0, 0);
+    for (const char* writer : {"de_DE", "fi_FI", "en_US", "ar_EG"}) {
+        SCOPED_TRACE(writer);
+        use(writer);
+        Open()->SetWorkFinish(six15);
+        EXPECT_EQ(Stored("Calendar", "WorkFinish"), "18:15:00");
+        use("C");
+        EXPECT_EQ(Open()->WorkFinish(), six15);
+    }
+
+    // What an older version wrote in the locale's long time format.
+    for (const char* locale : {"fi_FI", "en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        use(locale);
+        Store("Calendar", "WorkStart", TimeToStr(EncodeTime(7, 45, 0, 0)));
+        EXPECT_EQ(Open()->WorkStart(), EncodeTime(7, 45, 0, 0));
     }
 }
 
@@ -629,6 +656,65 @@ protected:
         AppSettingsFixture::TearDown();
     }
 };
+
+// Every entry below the folder with its size and time of change.
+QStringList Snapshot(const QString& AFolder)
+{
+    QStringList entries;
+    QDirIterator it(AFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        entries << QStringLiteral("%1 %2 %3").arg(entry.filePath()).arg(entry.size()).arg(
+                       entry.lastModified().toMSecsSinceEpoch());
+    }
+    entries.sort();
+    return entries;
+}
+
+void SetWritable(const QString& AFolder, bool AWritable)
+{
+    const QFileDevice::Permissions read = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions folder =
+        read | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther |
+        (AWritable ? QFileDevice::WriteOwner : QFileDevice::Permissions());
+    QDirIterator it(AFolder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        QFile::setPermissions(entry.filePath(),
+                              entry.isDir() ? folder : read | (AWritable ? QFileDevice::WriteOwner : read));
+    }
+    QFile::setPermissions(AFolder, folder);
+}
+
+TEST_F(SettingsRegistrationTest, AReadOnlyProgramFolderIsOnlyReadAndEveryWriteGoesToThePerUserFolders)
+{
+    WriteFile(FProgram + "Template.dat", "template");
+    WriteFile(FProgram + "Links.ini", "[General]\r\nNewsInfoURL=https://news.example/\r\n");
+    const QStringList installed = Snapshot(FProgram);
+    SetWritable(FProgram, false);
+    const auto writable = qScopeGuard([this] { SetWritable(FProgram, true); });
+
+    RegisterRecords();
+    TqxMultiLang::Sole().Localize();
+    TKdUtils::InitRuntimeSettings();
+    TOptions::Sole().SetWorkStart(EncodeTime(7, 30, 0, 0));
+    EXPECT_EQ(TLocal::Sole().NewsInfoURL(), "https://news.example/");
+    EXPECT_FALSE(TLocal::Sole().DefaultFileName().isEmpty());
+    for (const auto& folder : {TAppInfo::AppDataPath, TAppInfo::LanguagePath, TAppInfo::MRUItemsPath,
+                               TAppInfo::CustomImportRulePath, TAppInfo::ReportFilesPath, TAppInfo::DocumentsPath,
+                               TAppInfo::DefaultExportPath, TAppInfo::DefaultBackupPath})
+        folder();
+    TMRUItemsManager::SaveMRULocations({"Harbour"}, false);
+    FinalizeRecords();
+
+    EXPECT_EQ(Snapshot(FProgram), installed);
+    for (const QString& file : {TAppInfo::ExeName() + ".ini", QString("Language/Language.ini"),
+                                QString("MRUItems/Locations.txt")})
+        EXPECT_TRUE(QFileInfo(DataFolder() + file).isFile()) << file.toStdString();
+    EXPECT_EQ(TqxIniFile(DataFolder() + TAppInfo::ExeName() + ".ini").ReadString("Calendar", "WorkStart"),
+              "07:30:00");
+}
 
 TEST_F(SettingsRegistrationTest, StartUpHandsTheOptionsToEveryoneWhoAsksAndTheEndTakesThemBack)
 {
