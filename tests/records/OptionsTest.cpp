@@ -1,6 +1,7 @@
 #include "AppSettingsTestSupport.h"
 
 #include "CalendarMgr.h"
+#include "FakeRemovableDrives.h"
 #include "FontUtils.h"
 #include "MRUItemsManager.h"
 #include "KdUtils.h"
@@ -14,14 +15,24 @@
 #include "qxShellUtils.h"
 #include "qxVersionInfo.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QWidget>
 #include <functional>
 #include <string>
+
+// GoogleTest shows an ini file's sections as their JSON text.
+static void PrintTo(const QJsonObject& ASections, std::ostream* AStream)
+{
+    *AStream << QJsonDocument(ASections).toJson(QJsonDocument::Compact).toStdString();
+}
 
 namespace {
 
@@ -408,25 +419,142 @@ TEST_F(OptionsTest, CalendarFontIsTahomaForEnglishUsersUntilOneIsStored)
 
 TEST_F(OptionsTest, FileOnARemovableDriveIsWrittenOnlyWhenItChanged)
 {
+    const TFakeRemovableDrives stick({DataFolder()});
+    const QString file = TAppInfo::OptionsFile();
     // Spacing and comments that a rewrite would not keep.
     const QByteArray text = "; kept by hand\r\n[General]\r\nAutoBackup = 0\r\n\r\n[View]\r\nNavBarWidth=300\r\n";
-    WriteFile(File(), text);
+    WriteFile(file, text);
     {
-        TOptions options(File(), TIniMode::tiomInMemory);
+        QFile aged(file);
+        ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+        aged.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    }
+    const QDateTime written = QFileInfo(file).lastModified();
+    {
+        TOptions options;
         EXPECT_FALSE(options.AutoBackup());
         EXPECT_EQ(options.NavBarWidth(), 300);
         options.SetNavBarWidth(300);
         options.Save();
     }
-    EXPECT_EQ(ReadFile(File()), text);
+    EXPECT_EQ(ReadFile(file), text);
+    EXPECT_EQ(QFileInfo(file).lastModified(), written);
 
     {
-        TOptions options(File(), TIniMode::tiomInMemory);
+        TOptions options;
         options.SetShowToolbar(false);
-        EXPECT_EQ(ReadFile(File()), text);  // held in memory until saved
+        EXPECT_EQ(ReadFile(file), text);  // held in memory until saved
+        EXPECT_TRUE(TOptions(file, TIniMode::tiomInMemory).ShowToolbar());
+        options.Save();
+        EXPECT_EQ(TqxIniFile(file).ReadString("View", "ShowToolbar"), "0");
     }
-    EXPECT_EQ(Stored("View", "ShowToolbar"), "0");
-    EXPECT_EQ(Stored("View", "NavBarWidth"), "300");
+    EXPECT_EQ(TqxIniFile(file).ReadString("View", "NavBarWidth"), "300");
+}
+
+// Another program's ini reader (Python's configparser, strict: a repeated section or key is an error): every
+// section with its keys and values as written, letter case kept.
+QJsonObject ReadByConfigParser(const QString& AFile)
+{
+    const char* script = "import configparser, json, sys\n"
+                         "p = configparser.ConfigParser(interpolation=None, strict=True)\n"
+                         "p.optionxform = str\n"
+                         "with open(sys.argv[1], encoding='utf-8') as f:\n"
+                         "    p.read_file(f)\n"
+                         "print(json.dumps({s: dict(p.items(s, raw=True)) for s in p.sections()}))\n";
+    QProcess python;
+    python.start("python3", {"-c", script, AFile});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "configparser: " << python.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// The file as this program reads it, in the same form.
+QJsonObject ReadByIniFile(const QString& AFile)
+{
+    const TqxIniFile ini(AFile);
+    QJsonObject sections;
+    for (const QString& section : ini.ReadSections()) {
+        QJsonObject keys;
+        for (const QString& key : ini.ReadSection(section))
+            keys[key] = ini.ReadString(section, key);
+        sections[section] = keys;
+    }
+    return sections;
+}
+
+TEST_F(OptionsTest, AnotherProgramsIniReaderSeesTheSameKeysAndValues)
+{
+    {
+        auto options = Open();
+        for (const TKeyCase& c : KeyCases())
+            c.Write(*options);
+        options->SetServerID("50% off; #1 = [best]: \"quoted\" text");
+        options->SetDefaultCountry(QString::fromUtf8("\xC4\x8C" "esko \xE2\x9C\x93"));
+        options->SetIM1Title("[not a section]");
+        options->SetIM2Title("");
+        TRecentFileList files;
+        files.Add("/data/Work file.tcfw");
+        options->SaveRecentFiles(files);
+    }
+    const QJsonObject ours = ReadByIniFile(File());
+    EXPECT_EQ(ReadByConfigParser(File()), ours);
+    EXPECT_EQ(ours["Contact"].toObject()["DefaultCountry"].toString(), QString::fromUtf8("\xC4\x8C" "esko \xE2\x9C\x93"));
+    EXPECT_GT(ours.size(), 10);
+}
+
+TEST_F(OptionsTest, TwoObjectsOnOneFileSeeEachOthersChangesAtOnce)
+{
+    auto first = Open();
+    auto second = Open();
+    first->SetNavBarWidth(240);
+    EXPECT_EQ(second->NavBarWidth(), 240);
+    second->SetShowToolbar(false);
+    EXPECT_FALSE(first->ShowToolbar());
+    first->SetServerID("office");
+    second->SetDefaultCountry("Chile");
+    EXPECT_EQ(second->ServerID(), "office");
+    EXPECT_EQ(first->DefaultCountry(), "Chile");
+    EXPECT_EQ(first->NavBarWidth(), 240);
+}
+
+TEST_F(OptionsTest, ADamagedFileKeepsWhatCanBeReadAndIsWholeAgainAfterTheNextWrite)
+{
+    QByteArray binary;
+    for (int i = 0; i < 512; ++i)
+        binary += char((i * 37 + 11) % 256);
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        QString Country;
+    } cases[] = {
+        {"truncated", "[General]\r\nAutoBackup=0\r\n[Contact]\r\nDefaultCountry=\xC4\x8C" "esko\r\n[View]\r\nNavBarWid",
+         QString::fromUtf8("\xC4\x8C" "esko")},
+        {"cut in a character", "[General]\r\nAutoBackup=0\r\n[Contact]\r\nDefaultCountry=\xC4\x8C" "esko\r\n[View]\r\nN\xC4",
+         QString::fromUtf8("\xC4\x8C" "esko")},
+        {"code page", "[General]\r\nAutoBackup=0\r\n[Contact]\r\nDefaultCountry=Espa\xF1" "a\r\n",
+         QString::fromUtf8("Espa\xC3\xB1" "a")},
+        {"binary", binary + "\n[General]\nAutoBackup=0\n" + binary + "\n[Contact]\nDefaultCountry=Chile\n" + binary,
+         "Chile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(File(), c.Bytes);
+        {
+            auto options = Open();
+            EXPECT_FALSE(options->AutoBackup());
+            EXPECT_EQ(options->DefaultCountry(), c.Country);
+            EXPECT_EQ(options->NavBarWidth(), 196);
+            EXPECT_TRUE(options->ShowToolbar());
+            options->SetShowToolbar(false);
+        }
+        EXPECT_EQ(ReadByConfigParser(File()), ReadByIniFile(File()));
+        auto options = Open();
+        EXPECT_FALSE(options->ShowToolbar());
+        EXPECT_FALSE(options->AutoBackup());
+        EXPECT_EQ(options->DefaultCountry(), c.Country);
+    }
 }
 
 TEST_F(OptionsTest, RecentFilesReadTheOlderKeysAndWriteTheNewOnes)
