@@ -19,30 +19,19 @@ const QString Protocol = QStringLiteral("TCP");
 
 bool Differs(const QString& AA, const QString& AB) { return AA.compare(AB, Qt::CaseInsensitive) != 0; }
 
-// Runs a step from the event loop; what it lets through goes to the program's handler.
-template <class F>
-void Guarded(F&& AHandler)
-{
-    try {
-        AHandler();
-    } catch (...) {
-        Application::HandleException(std::current_exception());
-    }
-}
-
 }  // namespace
 
 TServerManagerCycle::TServerManagerCycle(QObject* AOwner)
     : QObject(AOwner), tmrMain(new QTimer(this)), tmrCheck(new QTimer(this))
 {
     tmrMain->setInterval(CycleInterval);
-    connect(tmrMain, &QTimer::timeout, this, [this] { Guarded([this] { tmrMainTimer(); }); });
+    connect(tmrMain, &QTimer::timeout, this, [this] { Application::Guarded([this] { tmrMainTimer(); }); });
     tmrCheck->setInterval(CheckInterval);
-    connect(tmrCheck, &QTimer::timeout, this, [this] { Guarded([this] { tmrCheckTimer(); }); });
+    connect(tmrCheck, &QTimer::timeout, this, [this] { Application::Guarded([this] { tmrCheckTimer(); }); });
     autonat = new TAutoNAT(this);
     autonat->SetTimeout(UPnPTimeout);
-    autonat->OnTaskSuccess = [this](TAutoNAT* ASender) { Guarded([this, ASender] { AutoNATTaskSuccess(ASender); }); };
-    autonat->OnTaskFail = [this](TAutoNAT* ASender) { Guarded([this, ASender] { AutoNATTaskFail(ASender); }); };
+    autonat->OnTaskSuccess = [this](TAutoNAT* ASender) { Application::Guarded([this, ASender] { AutoNATTaskSuccess(ASender); }); };
+    autonat->OnTaskFail = [this](TAutoNAT* ASender) { Application::Guarded([this, ASender] { AutoNATTaskFail(ASender); }); };
     TTwOptions& options = TTwOptions::Sole();
     options.SetNatMappingSuccess(false);
     options.SetDeleteNatMappingSuccess(false);
@@ -54,7 +43,7 @@ void TServerManagerCycle::Start()
 {
     tmrMain->start();
     tmrCheck->start();
-    QTimer::singleShot(0, this, [this] { Guarded([this] { tmrMainTimer(); }); });
+    QTimer::singleShot(0, this, [this] { Application::Guarded([this] { tmrMainTimer(); }); });
 }
 
 void TServerManagerCycle::Post(int AMessage) { PostPrivateMessage(this, AMessage); }
@@ -249,7 +238,7 @@ bool TServerManagerCycle::event(QEvent* AEvent)
 {
     if (const TqxMessageEvent* message = TqxMessageEvent::From(AEvent);
         message && message->Msg() >= QXM_GET_CONTROL_URL && message->Msg() <= QXM_RESEARCH_ROUTER) {
-        Guarded([this, message] { Step(message->Msg()); });
+        Application::Guarded([this, message] { Step(message->Msg()); });
         return true;
     }
     return QObject::event(AEvent);

@@ -30,17 +30,6 @@
 
 namespace {
 
-// Runs an event handler of the window; what it lets through goes to the program's handler, which ignores it.
-template <class F>
-void Guarded(F&& AHandler)
-{
-    try {
-        AHandler();
-    } catch (...) {
-        Application::HandleException(std::current_exception());
-    }
-}
-
 QLabel* CaptionLabel(QWidget* AParent, const char* AName, const QString& AText)
 {
     auto* label = new QLabel(AText, AParent);
@@ -116,22 +105,22 @@ TTarvinOrganizerServerMainForm::TTarvinOrganizerServerMainForm(QWidget* AOwner) 
     FTrayIcon->setToolTip(QStringLiteral("Tarvin Organizer Server"));
     FTrayIcon->setContextMenu(FTrayMenu);
     connect(FTrayMenu, &QMenu::aboutToShow, this, &TTarvinOrganizerServerMainForm::UpdateTrayMenu);
-    connect(actShow, &QAction::triggered, this, [this] { Guarded([this] { RestoreFromTray(); }); });
-    connect(actHide, &QAction::triggered, this, [this] { Guarded([this] { MinimizeToTray(); }); });
-    connect(actExit, &QAction::triggered, this, [this] { Guarded([this] { ExitProgram(); }); });
+    connect(actShow, &QAction::triggered, this, [this] { Application::Guarded([this] { RestoreFromTray(); }); });
+    connect(actHide, &QAction::triggered, this, [this] { Application::Guarded([this] { MinimizeToTray(); }); });
+    connect(actExit, &QAction::triggered, this, [this] { Application::Guarded([this] { ExitProgram(); }); });
     connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason AReason) {
         if (AReason == QSystemTrayIcon::Trigger)
-            Guarded([this] { RestoreFromTray(); });
+            Application::Guarded([this] { RestoreFromTray(); });
     });
-    connect(btnBackup, &QPushButton::clicked, this, [this] { Guarded([this] { btnBackupClick(); }); });
-    connect(cbAllowRemoteAccess, &QCheckBox::clicked, this, [this] { Guarded([this] { cbAllowRemoteAccessClick(); }); });
+    connect(btnBackup, &QPushButton::clicked, this, [this] { Application::Guarded([this] { btnBackupClick(); }); });
+    connect(cbAllowRemoteAccess, &QCheckBox::clicked, this, [this] { Application::Guarded([this] { cbAllowRemoteAccessClick(); }); });
 
     // Start.
     lblTip->setText(TqxMultiLang::UnFormat(lblTip->text()));
     Application::SetTitle(windowTitle());
     FCycle = new TServerManagerCycle(this);
     connect(FCycle, &TServerManagerCycle::FinishedChanged, btnBackup, &QPushButton::setEnabled);
-    connect(FCycle, &TServerManagerCycle::StatusChanged, this, [this] { Guarded([this] { RefreshStatus(); }); });
+    connect(FCycle, &TServerManagerCycle::StatusChanged, this, [this] { Application::Guarded([this] { RefreshStatus(); }); });
     cbAllowRemoteAccess->setChecked(TTwOptions::Sole().AllowRemoteAccess());
     if (QSystemTrayIcon::isSystemTrayAvailable())
         FTrayIcon->show();
