@@ -78,8 +78,9 @@ TqxFIBConnection::~TqxFIBConnection()
 {
     FEventAlerter.reset();
     FUserManager.reset();
+    // Close, not DoClose: the cached data holders use the database object and must go before it.
     try {
-        DoClose();
+        Close();
     } catch (...) {
     }
 }

@@ -1,17 +1,21 @@
 #include "KdUtils.h"
 
 #include "AppInfo.h"
+#include "ImagesStore.h"
 #include "KdDataFileEnvironment.h"
 #include "KdDataMapperBase.h"
 #include "KdRSStore.h"
 #include "Options.h"
+#include "User.h"
 #include "qxAES.h"
 #include "qxDBUtils.h"
 #include "qxException.h"
 #include "qxForms.h"
 #include "qxFormat.h"
+#include "qxImagePicker.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QWidget>
 
 namespace {
@@ -183,6 +187,23 @@ bool KdDBFileExtMatches(const QString& AFileName)
     return dot >= 0 && extensions.contains(name.mid(dot + 1), Qt::CaseInsensitive);
 }
 
+void FillUserList(TqxImageComboBoxProperties& AProperties)
+{
+    constexpr int MaxDropDownRows = 10;
+    IDataSetSourcePtr users = TUserGateway::FindActiveUsers(
+        dstReader,
+        QStringLiteral("C_ID,C_Name,C_FullName,"
+                       "IIF(CHAR_LENGTH(C_FullName)>0,UPPER(C_FullName),UPPER(C_Name)) as DisplayName"),
+        QStringLiteral("DisplayName"));
+    AProperties.Clear();
+    for (; !users->Eof(); users->Next()) {
+        const QString fullName = users->FieldByName(QStringLiteral("C_FullName")).AsString();
+        AProperties.AddItem(fullName.isEmpty() ? users->FieldByName(QStringLiteral("C_Name")).AsString() : fullName,
+                            users->FieldByName(QStringLiteral("C_ID")).AsInteger(), -1);
+    }
+    AProperties.SetDropDownRows(std::clamp(AProperties.Count(), 1, MaxDropDownRows));
+}
+
 QString ApplyHideOtherUsersPrivateDataFilter(const QString& ASourceFilter)
 {
     const TKdDataFileEnvironment& file = TKdDataFileEnvironment::Current();
@@ -221,6 +242,25 @@ QString GetPriorityName(int APriority)
     if (APriority < 0 || APriority > 4)
         return {};
     return TKdRSStore::Sole().Get(QLatin1String(keys[APriority]));
+}
+
+int GetPriorityImageIndex(int APriority)
+{
+    switch (APriority) {
+    case int(TKdPriority::kdpLowest): return TImagesStore::ImageIndexOfLowestPriority();
+    case int(TKdPriority::kdpLow): return TImagesStore::ImageIndexOfLowPriority();
+    case int(TKdPriority::kdpNormal): return TImagesStore::ImageIndexOfNormalPriority();
+    case int(TKdPriority::kdpHigh): return TImagesStore::ImageIndexOfHighPriority();
+    case int(TKdPriority::kdpHighest): return TImagesStore::ImageIndexOfHighestPriority();
+    }
+    return -1;
+}
+
+void FillPriorityList(TqxImageComboBoxProperties& AItems)
+{
+    AItems.Clear();
+    for (int priority = int(TKdPriority::kdpLowest); priority <= int(TKdPriority::kdpHighest); ++priority)
+        AItems.AddItem(GetPriorityName(priority), priority, GetPriorityImageIndex(priority));
 }
 
 TKdPriority StrToPriority(const QString& AStr)

@@ -329,7 +329,7 @@ bool TOptions::RequireLoginFromMinimum() const { return ReadBool(General, QStrin
 void TOptions::SetRequireLoginFromMinimum(bool AValue) { WriteBool(General, QStringLiteral("RequireLoginFromMinimum"), AValue); }
 bool TOptions::AllowMultipleInstances() const { return ReadBool(General, QStringLiteral("AllowMultipleInstances"), false); }
 void TOptions::SetAllowMultipleInstances(bool AValue) { WriteBool(General, QStringLiteral("AllowMultipleInstances"), AValue); }
-bool TOptions::CheckForUpdatesAtStartup() const { return ReadBool(General, QStringLiteral("CheckForUpdatesAtStartup"), true); }
+bool TOptions::GetCheckForUpdatesAtStartup() const { return ReadBool(General, QStringLiteral("CheckForUpdatesAtStartup"), true); }
 void TOptions::SetCheckForUpdatesAtStartup(bool AValue) { WriteBool(General, QStringLiteral("CheckForUpdatesAtStartup"), AValue); }
 
 TDateTime TOptions::CheckForUpdatesNextDate() const

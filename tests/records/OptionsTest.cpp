@@ -83,7 +83,7 @@ std::vector<TKeyCase> KeyCases()
             true, "1"),
         Key("General", "AllowMultipleInstances", &O::AllowMultipleInstances, &O::SetAllowMultipleInstances, false, true,
             "1"),
-        Key("General", "CheckForUpdatesAtStartup", &O::CheckForUpdatesAtStartup, &O::SetCheckForUpdatesAtStartup, true,
+        Key("General", "CheckForUpdatesAtStartup", &O::GetCheckForUpdatesAtStartup, &O::SetCheckForUpdatesAtStartup, true,
             false, "0"),
         Key("General", "CheckForNewsNextDate", &O::CheckForNewsNextDate, &O::SetCheckForNewsNextDate, 3000000.0,
             day, DayNumber(day)),
