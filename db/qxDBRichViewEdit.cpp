@@ -36,6 +36,8 @@ public:
         }
     }
 
+    void DataSetFreed() override { FOwner.FDataSource = nullptr; }
+
 private:
     TqxDBRichViewEdit& FOwner;
 };
@@ -206,11 +208,7 @@ void TqxDBRichViewEdit::EditorChanged()
     TqxField* field = Field();
     if (!field || FDataSource->State() != dsBrowse)
         return;
-    try {
-        FDataSource->Edit();
-    } catch (...) {
-        Application::HandleException(std::current_exception());
-    }
+    Application::Guarded([this] { FDataSource->Edit(); });
 }
 
 void TqxDBRichViewEdit::UpdateRecord()
@@ -247,12 +245,7 @@ void TqxDBRichViewEdit::focusInEvent(QFocusEvent* AEvent)
 
 bool TqxDBRichViewEdit::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AWatched == FRichView && AEvent->type() == QEvent::FocusOut) {
-        try {
-            UpdateRecord();
-        } catch (...) {
-            Application::HandleException(std::current_exception());
-        }
-    }
+    if (AWatched == FRichView && AEvent->type() == QEvent::FocusOut)
+        Application::Guarded([this] { UpdateRecord(); });
     return QFrame::eventFilter(AWatched, AEvent);
 }
