@@ -291,11 +291,7 @@ void TDateNavigator::PageBy(int AMonths)
 {
     FFirstMonth = std::clamp(FFirstMonth + AMonths, 12, 9999 * 12 + 11);
     update();
-    try {
-        emit PeriodChanged();
-    } catch (...) {
-        Application::HandleException(std::current_exception());
-    }
+    Application::Guarded([this] { emit PeriodChanged(); });
 }
 
 void TDateNavigator::paintEvent(QPaintEvent*)
@@ -494,9 +490,5 @@ void TDateNavigator::UserSelected(std::vector<int> ADays)
         && MonthOfDay(FSelectedDays.front()) >= first)
         FFirstMonth = first;
     update();
-    try {
-        emit SelectionChanged(FirstSelectedDay(), LastSelectedDay());
-    } catch (...) {
-        Application::HandleException(std::current_exception());
-    }
+    Application::Guarded([this] { emit SelectionChanged(FirstSelectedDay(), LastSelectedDay()); });
 }

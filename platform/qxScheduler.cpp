@@ -665,13 +665,12 @@ void TScheduler::PaintPage(QPainter& APainter, const QRect& APage, const QString
 
 bool TScheduler::CallClient(const std::function<void()>& ACode)
 {
-    try {
+    bool done = false;
+    Application::Guarded([&] {
         ACode();
-        return true;
-    } catch (...) {
-        Application::HandleException(std::current_exception());
-        return false;
-    }
+        done = true;
+    });
+    return done;
 }
 
 TSchedulerUpdate::~TSchedulerUpdate()
