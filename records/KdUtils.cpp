@@ -17,8 +17,8 @@
 #include "qxImagePicker.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
