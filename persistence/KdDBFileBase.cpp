@@ -7,6 +7,7 @@
 #include "KdRSStore.h"
 #include "KdTimer.h"
 #include "MsgBoxUtils.h"
+#include "qxAnsi.h"
 #include "qxDBUtils.h"
 #include "qxFIBDB.h"
 #include "qxDateUtils.h"
@@ -173,21 +174,31 @@ QString TKdDBFileBase::GetDefaultAttachFilePath(const QString& AFilePathName, bo
     return path;
 }
 
+void TKdDBFileBase::CheckPasswordChars(const QString& APassword)
+{
+    if (!TAnsiCodePage::CanEncode(APassword))
+        throw EConvertError(
+            TKdRSStore::Sole().Fmt(QStringLiteral("PasswordCharsNotInCodePageFmt"), {TAnsiCodePage::Name()}));
+}
+
 void TKdDBFileBase::ChangePassword(const QString& AFilePathName, const QString& AOldPassword,
                                    const QString& ANewPassword)
 {
+    CheckPasswordChars(ANewPassword);
     DoChangeFilePassword(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
                          GetRealPassword(ANewPassword));
 }
 
 void TKdDBFileBase::Compact(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword)
 {
+    CheckPasswordChars(ANewPassword);
     DoCompact(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
               GetRealPassword(ANewPassword));
 }
 
 void TKdDBFileBase::Repair(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword)
 {
+    CheckPasswordChars(ANewPassword);
     DoRepair(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
              GetRealPassword(ANewPassword));
 }
@@ -264,6 +275,7 @@ void TKdDBFileBase::Open(const QString& AFilePathName, const QString& APassword,
 
 void TKdDBFileBase::New(const QString& AFilePathName, const QString& APassword, const TProc& ABeforeClosePrevConn)
 {
+    CheckPasswordChars(APassword);
     FCheckedFilePathName = AFilePathName;
     const QString templateFile = Hooks().TemplateFile ? Hooks().TemplateFile() : QString();
     if (!templateFile.isEmpty() && QFileInfo::exists(templateFile)) {
@@ -470,6 +482,7 @@ void TKdDBFileBase::TempSetCloseOK(bool ACloseOK)
 
 void TKdDBFileBase::ChangePassword(const QString& AOldPassword, const QString& ANewPassword)
 {
+    CheckPasswordChars(ANewPassword);
     DoChangePassword(AOldPassword, ANewPassword);
     {
         std::lock_guard guard(FThreadConnLock);

@@ -43,6 +43,14 @@ TEST_F(DataFileTest, NewFileHoldsTheInitialRows)
     }
 }
 
+TEST_F(DataFileTest, APasswordTheCodePageCannotHoldIsRefusedBeforeAnythingIsMade)
+{
+    const QString path = PathOf("chinese.tcft");
+    EXPECT_THROW(File().New(path, QString::fromUtf8("密码")), EConvertError);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(File().Active());
+}
+
 TEST_F(DataFileTest, NewFileFromTheTemplateGetsItsOwnIdentityAndPassword)
 {
     const QString templateFile = MakeFile("Template.dat");
