@@ -139,6 +139,8 @@ const TRSEntry Entries[] = {
     {u"InputPasswordPromptFmt", u"Please enter the password for the file '%s'. Tip: If no password has been set to protect the file, please leave the Password box blank."},
     {u"InputPasswordForNewFilePromptFmt", u"New file:\r\n%s\r\n\r\nTo protect your information from unauthorized access, you are suggested to set the password to open this file.\r\nTip: Please remember the password you set. If you forget the password, you will be unable to open the file in the future."},
     {u"PasswordNotSame", u"The passwords do not match. Please enter them again."},
+    {u"ServerUserNameEmpty", u"The user name is empty."},
+    {u"ServerUserNameTooLongFmt", u"The user name '%0:s' takes %1:s bytes; the database server holds names of at most %2:s bytes."},
     {u"PasswordCharsNotInCodePageFmt", u"The password contains characters that the code page %s cannot hold. Please choose a password without them."},
     {u"InvalidFileFormatFmt", u"'%0:s' is not a valid %1:s file."},
     {u"QueryRepairFile", u"File '%s' was not properly closed since it was opened last time. Do you want to repair this file?"},
