@@ -20,9 +20,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <vector>
 
 namespace {
@@ -73,6 +78,32 @@ void InTransaction(TqxConnectionBase& AConn, const std::function<void()>& AWork)
         AConn.RollbackTrans();
         throw;
     }
+}
+
+// A name beside AFilePathName for a file being made: hidden, and not the name of anything there.
+QString TemporarySibling(const QString& AFilePathName)
+{
+    const QFileInfo target(AFilePathName);
+    for (;;) {
+        const QString name = QStringLiteral("%1/.%2.%3.part")
+                                 .arg(target.absolutePath(), target.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+// Moves a whole file to its name. Without AReplace a file already there stays and the move fails.
+void MoveIntoPlace(const QString& AFrom, const QString& ATo, bool AReplace)
+{
+    const QByteArray from = QFile::encodeName(AFrom), to = QFile::encodeName(ATo);
+    bool moved = AReplace ? ::rename(from.constData(), to.constData()) == 0
+                          : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+    // A file system that cannot refuse to replace (some removable media) gets the check beforehand.
+    if (!moved && !AReplace && (errno == EINVAL || errno == ENOSYS))
+        moved = !QFileInfo::exists(ATo) && ::rename(from.constData(), to.constData()) == 0;
+    if (!moved)
+        throw EInOutError(QStringLiteral("Cannot create the file %1: %2").arg(ATo, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 struct TLabelDefault {
@@ -301,12 +332,15 @@ void TKdDBFileBase::New(const QString& AFilePathName, const QString& APassword, 
 std::unique_ptr<TqxConnectionBase> TKdDBFileBase::NewFromTemplate(const QString& ATemplate,
                                                                   const QString& AFilePathName)
 {
-    if (QFileInfo::exists(AFilePathName) && !QFile::remove(AFilePathName))
-        throw EInOutError(QStringLiteral("Cannot replace the file %1").arg(AFilePathName));
-    if (!QFile::copy(ATemplate, AFilePathName))
+    // Copied beside the target and moved over it whole, so a copy cut short never stands at the target name.
+    const QString part = TemporarySibling(AFilePathName);
+    auto removePart = qScopeGuard([&part] { QFile::remove(part); });
+    if (!QFile::copy(ATemplate, part))
         throw EInOutError(QStringLiteral("Cannot copy %1 to %2").arg(ATemplate, AFilePathName));
-    QFile copy(AFilePathName);
+    QFile copy(part);
     copy.setPermissions(copy.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    MoveIntoPlace(part, AFilePathName, true);
+    removePart.dismiss();
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     ConnectToDataSource(AFilePathName, QString(), *conn);
     CheckFile(*conn, QString(), QString(), QString());
@@ -705,18 +739,31 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::CreateNewFile(const QString& A
                                                                 const QString& APassword,
                                                                 const TInitDBFileRecordsProc& AInitRecords)
 {
-    CreateDatabaseFile(AFilePathName, APassword);
+    // Made under a temporary name beside the target and moved to it once whole: a run killed meanwhile (making a
+    // file takes seconds) leaves nothing half-made at the target name. A file already there stays, as before.
+    if (QFileInfo::exists(AFilePathName))
+        throw EInOutError(QStringLiteral("Cannot create the file %1: it exists already").arg(AFilePathName));
+    const QString part = TemporarySibling(AFilePathName);
+    auto removePart = qScopeGuard([&part] { QFile::remove(part); });
+    CreateDatabaseFile(part, APassword);
+    {
+        std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
+        conn->Open(part, QString(), GetRealPassword(APassword), true);
+        InTransaction(*conn, [&] { CreateTables(*conn); });
+        conn->SchemaChanged();
+        InTransaction(*conn, [&] {
+            if (AInitRecords)
+                AInitRecords(*conn, APassword);
+            else
+                InitNewFile(*conn, APassword);
+            conn->ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_CreateOK = %1").arg(conn->BoolToSQL(true)));
+        });
+        conn->Close();
+    }
+    MoveIntoPlace(part, AFilePathName, false);
+    removePart.dismiss();
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     conn->Open(AFilePathName, QString(), GetRealPassword(APassword), true);
-    InTransaction(*conn, [&] { CreateTables(*conn); });
-    conn->SchemaChanged();
-    InTransaction(*conn, [&] {
-        if (AInitRecords)
-            AInitRecords(*conn, APassword);
-        else
-            InitNewFile(*conn, APassword);
-        conn->ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_CreateOK = %1").arg(conn->BoolToSQL(true)));
-    });
     return conn;
 }
 
