@@ -1,5 +1,6 @@
 #include "KdDBFileSchema.h"
 
+#include "DataFileLog.h"
 #include "KdRSStore.h"
 #include "qxDB.h"
 #include "qxFIBDB.h"
@@ -22,6 +23,7 @@ void RunStatements(TqxConnectionBase& AConnection, const QString& AScript, bool 
         } catch (const Exception& e) {
             if (ARefusalsFail)
                 throw EqxDBException(QStringLiteral("%1\n%2").arg(e.Message(), statement.trimmed()));
+            qCWarning(lcDataFile) << "Passed over a refused revoke:" << e.Message();
         }
     }
 }
@@ -57,15 +59,10 @@ void GrantPrivileges(TqxConnectionBase& AConnection, const QString& AUsername, b
     constexpr TKdDBFileSQLVer ver = TKdDBFileSQLVer::current;
     const QString grants = ASuperUser ? TKdDBFileSQLProvider::GetGrantPrivilegesToSuperUsersSQL(AUsername, ver)
                                       : TKdDBFileSQLProvider::GetGrantPrivilegesToStandardUsersSQL(AUsername, ver);
-    AConnection.BeginTrans();
-    try {
-        RunStatements(AConnection, TKdDBFileSQLProvider::GetRevokePrivilegesSQL(AUsername, ver), false);
-        RunStatements(AConnection, grants, true);
-        AConnection.CommitTrans();
-    } catch (...) {
-        AConnection.RollbackTrans();
-        throw;
-    }
+    TqxTransaction transaction(AConnection);
+    RunStatements(AConnection, TKdDBFileSQLProvider::GetRevokePrivilegesSQL(AUsername, ver), false);
+    RunStatements(AConnection, grants, true);
+    transaction.Commit();
 }
 
 }  // namespace TKdDBFileSchema
