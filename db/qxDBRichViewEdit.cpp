@@ -36,6 +36,8 @@ public:
         }
     }
 
+    void DataSetFreed() override { FOwner.FDataSource = nullptr; }
+
 private:
     TqxDBRichViewEdit& FOwner;
 };

@@ -1,5 +1,6 @@
 #include "HasNewSoftVersionPromptForm.h"
 
+#include "qxCheckForUpdatesOptions.h"
 #include "qxDBUtils.h"
 #include "qxForms.h"
 #include "qxMessages.h"

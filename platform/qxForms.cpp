@@ -30,19 +30,6 @@ std::function<void(std::exception_ptr)>& ExceptionHandler()
     return handler;
 }
 
-QString MessageOf(std::exception_ptr AError)
-{
-    try {
-        std::rethrow_exception(AError);
-    } catch (const Exception& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 bool IsAbort(std::exception_ptr AError)
 {
     try {
@@ -109,10 +96,10 @@ void HandleException(std::exception_ptr AError) noexcept
         }
         if (IsAbort(AError))
             return;
-        QMessageBox::critical(QApplication::activeWindow(), Title(), MessageOf(AError));
+        QMessageBox::critical(QApplication::activeWindow(), Title(), ExceptionMessage(AError));
     } catch (...) {
-        qCWarning(lcPlatform) << "An error could not be shown:" << MessageOf(AError)
-                              << "; the handler failed with:" << MessageOf(std::current_exception());
+        qCWarning(lcPlatform) << "An error could not be shown:" << ExceptionMessage(AError)
+                              << "; the handler failed with:" << ExceptionMessage(std::current_exception());
     }
 }
 

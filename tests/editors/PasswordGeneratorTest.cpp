@@ -90,7 +90,11 @@ TEST(PasswordGenerator, PasswordsKeepTheRules)
                 EXPECT_EQ(CountOf(p, similar), 0) << p.toStdString();
             }
         }
-        // Every character a class may give turns up: nothing allowed is left out of the draw.
+        // Every character a class may give turns up: nothing allowed is left out of the draw. A class drawn once
+        // per password misses a given one of its 26 letters in 3000 passwords with a chance of (25/26)^3000, about
+        // 1E-51, so this cannot fail by chance.
+        for (const QString& p : TqxPasswordGenerator::Generate(c.Options, 3000))
+            seen.unite(QSet<QChar>(p.begin(), p.end()));
         QSet<QChar> drawable(c.Allowed.begin(), c.Allowed.end());
         if (c.Options.ExcludeSimilarCharacters)
             for (QChar ch : similar)

@@ -2,6 +2,7 @@
 #include "HasNewSoftVersionPromptForm.h"
 #include "HttpTestServer.h"
 #include "TestSupport.h"
+#include "qxCheckForUpdatesOptions.h"
 #include "qxDBUtils.h"
 #include "qxException.h"
 #include "qxForms.h"

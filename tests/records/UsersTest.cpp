@@ -6,6 +6,8 @@
 #include "qxImagePicker.h"
 
 #include <QComboBox>
+#include <QLocale>
+#include <QScopeGuard>
 
 namespace {
 
@@ -27,6 +29,13 @@ TEST_F(UsersTest, UsersAreFoundByLoginNameInAnyCaseAndByTheExactDisplayName)
     OpenFile();
 
     EXPECT_EQ(TUserGateway::GetUserIDByName("alice"), 2);
+    {
+        // A locale whose own upper case of "i" is no ASCII letter.
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+        EXPECT_EQ(TUserGateway::GetUserIDByName("alice"), 2);
+    }
     EXPECT_EQ(TUserGateway::GetUserIDByName("Bob"), 3);
     EXPECT_EQ(TUserGateway::GetUserIDByName("CAROL"), TqxUtils::InvalidID);
     EXPECT_EQ(TUserGateway::GetUserIDByName("ALICE' OR '1'='1"), TqxUtils::InvalidID);
