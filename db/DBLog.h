@@ -1,6 +1,6 @@
 #pragma once
-// The logging category of the data-set layer ("tarvin.db"): errors handled without being shown go here, quiet
-// until QT_LOGGING_RULES switches it on.
+// "tarvin.db", the logging category of the data-set layer.
+// Errors handled without being shown go here; quiet until QT_LOGGING_RULES switches it on ("tarvin.*=true").
 
 #include <QLoggingCategory>
 

@@ -1,5 +1,6 @@
 #include "qxDBPasswordEdit.h"
 
+#include "EditorsLog.h"
 #include "qxForms.h"
 #include "qxPasswordGeneratorForm.h"
 
@@ -45,7 +46,8 @@ TqxDBPasswordEdit::~TqxDBPasswordEdit()
     try {
         SavePasswordGeneratorOptions(FPasswordGeneratorForm->GetOptions());
     } catch (...) {
-        qWarning() << "The password generator's options were not saved";
+        qCWarning(lcEditors) << "The password generator's options were not saved:"
+                             << ExceptionMessage(std::current_exception());
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The logging category of the platform stand-ins ("tarvin.platform"): errors handled without being shown go here.
-// Every library's category is quiet until QT_LOGGING_RULES switches it on (for example "tarvin.*=true").
+// "tarvin.platform", the logging category of the platform stand-ins.
+// Errors handled without being shown go here; quiet until QT_LOGGING_RULES switches it on ("tarvin.*=true").
 
 #include <QLoggingCategory>
 

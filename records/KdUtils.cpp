@@ -4,8 +4,10 @@
 #include "ImagesStore.h"
 #include "KdDataFileEnvironment.h"
 #include "KdDataMapperBase.h"
+#include "KdDBFileBase.h"
 #include "KdRSStore.h"
 #include "Options.h"
+#include "User.h"
 #include "User.h"
 #include "qxAES.h"
 #include "qxDBUtils.h"
@@ -15,8 +17,8 @@
 #include "qxImagePicker.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +52,17 @@ QString UserPasswordKey()
     return key;
 }
 
+// The login user's per-file options of the network installation's privacy filters (off by default).
+bool HideOtherUsersPrivateData()
+{
+    return TKdDataFileEnvironment::GeneralFileOption("HideOtherUsersPrivateData", false).toBool();
+}
+
+bool HideOtherUsersTasks()
+{
+    return TKdDataFileEnvironment::GeneralFileOption("HideOtherUsersTasks", false).toBool();
+}
+
 bool ContainsWord(const QString& AStr, const QString& AName, const char* AWord)
 {
     return AStr.compare(AName, Qt::CaseInsensitive) == 0 || AStr.contains(QLatin1String(AWord));
@@ -61,15 +74,15 @@ namespace TKdUtils {
 
 void UpdateAppTitle()
 {
-    const TKdDataFileEnvironment& file = TKdDataFileEnvironment::Current();
-    const QString fileName = file.FilePathName();
     QString title = TAppInfo::ProductName();
-    if (!fileName.isEmpty()) {
-        const QString server = file.Server();
+    if (const TKdDBFileBase* file = TKdDataFileEnvironment::OpenFile()) {
+        const QString& fileName = file->FilePathName();
+        const QString& server = file->Server();
+        const TUser* user = TKdDataFileEnvironment::LoginUser();
         const QString name = server.isEmpty()
             ? QFileInfo(fileName).fileName()
             : TKdRSStore::Sole().Fmt(QStringLiteral("ConnectToServerInfoFmt"),
-                                     {file.LoginUserName(), TDBUtils::GenerateDataSource(server, fileName)});
+                                     {user ? user->Name() : QString(), TDBUtils::GenerateDataSource(server, fileName)});
         title = name + QStringLiteral(" - ") + title;
     }
     Application::SetTitle(title);
@@ -111,8 +124,8 @@ bool AppLocked()
     if (!mainForm || !mainForm->isMinimized())
         return false;
     const TOptions& options = TOptions::Sole();
-    return options.MinimizeToSystemTray() && options.RequireLoginFromMinimum() &&
-           TKdDataFileEnvironment::Current().HasPassword();
+    const TKdDBFileBase* file = TKdDataFileEnvironment::OpenFile();
+    return options.MinimizeToSystemTray() && options.RequireLoginFromMinimum() && file && !file->Password().isEmpty();
 }
 
 QString EncryptPassword(const QString& APassword)
@@ -206,24 +219,24 @@ void FillUserList(TqxImageComboBoxProperties& AProperties)
 
 QString ApplyHideOtherUsersPrivateDataFilter(const QString& ASourceFilter)
 {
-    const TKdDataFileEnvironment& file = TKdDataFileEnvironment::Current();
-    if (!TOptions::Sole().NetworkVersion() || !file.LoginUserIsSuperUser() || !file.HideOtherUsersPrivateData())
+    const TUser* user = TKdDataFileEnvironment::LoginUser();
+    if (!TOptions::Sole().NetworkVersion() || !user || !user->Super() || !HideOtherUsersPrivateData())
         return ASourceFilter;
     const QString falseLiteral = GetDBConn().BoolToSQL(false);
+    const int userID = TKdDataFileEnvironment::OpenFile()->UserID();
     if (ASourceFilter.isEmpty())
-        return Format(QStringLiteral("C_Modifier=%d OR C_Private=%s"), {file.LoginUserID(), falseLiteral});
-    return Format(QStringLiteral("(%s) AND (C_Modifier=%d OR C_Private=%s)"),
-                  {ASourceFilter, file.LoginUserID(), falseLiteral});
+        return Format(QStringLiteral("C_Modifier=%d OR C_Private=%s"), {userID, falseLiteral});
+    return Format(QStringLiteral("(%s) AND (C_Modifier=%d OR C_Private=%s)"), {ASourceFilter, userID, falseLiteral});
 }
 
 QString ApplyHideOtherUsersTasksFilter(const QString& ASourceFilter)
 {
-    const TKdDataFileEnvironment& file = TKdDataFileEnvironment::Current();
-    if (!TOptions::Sole().NetworkVersion() || !file.HideOtherUsersTasks())
+    const TKdDBFileBase* file = TKdDataFileEnvironment::OpenFile();
+    if (!TOptions::Sole().NetworkVersion() || !file || !HideOtherUsersTasks())
         return ASourceFilter;
     if (ASourceFilter.isEmpty())
-        return Format(QStringLiteral("C_Modifier=%d"), {file.LoginUserID()});
-    return Format(QStringLiteral("(%s) AND C_Modifier=%d"), {ASourceFilter, file.LoginUserID()});
+        return Format(QStringLiteral("C_Modifier=%d"), {file->UserID()});
+    return Format(QStringLiteral("(%s) AND C_Modifier=%d"), {ASourceFilter, file->UserID()});
 }
 
 }  // namespace TKdUtils

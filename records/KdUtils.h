@@ -3,7 +3,7 @@
 // separators and of the first day of the week, the open data file's connection, the lock test of a minimized
 // program, the user-password cipher, data sources with remembered logins, backup and data-file extensions, and
 // the privacy filters of the network installation. TPriorityUtils: the five record priorities by name.
-// What they need of the open data file comes through TKdDataFileEnvironment.
+// They read the open data file through TKdDataFileEnvironment.
 
 #include "KdTypes.h"
 

@@ -1,6 +1,7 @@
 #include "UserRights.h"
 
 #include "KdDBFileBase.h"
+#include "KdDataFileEnvironment.h"
 #include "KdRSStore.h"
 #include "MsgBoxUtils.h"
 #include "User.h"
@@ -14,10 +15,7 @@ namespace {
 // The open file's login user; none while no file is open.
 TUser* LoginUser()
 {
-    TKdDBFileBase* file = TKdDBFileBase::Sole(false);
-    if (!file || !file->Active())
-        return nullptr;
-    return dynamic_cast<TUser*>(file->LoginUser());
+    return TKdDataFileEnvironment::LoginUser();
 }
 
 int LoginUserID()

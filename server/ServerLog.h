@@ -1,6 +1,6 @@
 #pragma once
-// The logging category of the server manager ("tarvin.server"): errors it handles without showing them go here,
-// quiet until QT_LOGGING_RULES switches it on (for example "tarvin.server=true").
+// "tarvin.server", the logging category of the server manager.
+// Errors handled without being shown go here; quiet until QT_LOGGING_RULES switches it on ("tarvin.*=true").
 
 #include <QLoggingCategory>
 

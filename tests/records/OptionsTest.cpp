@@ -8,6 +8,7 @@
 #include "RecordsRegistration.h"
 #include "qxException.h"
 #include "RecentFileList.h"
+#include "qxAttachmentOptions.h"
 #include "qxCalendarUtils.h"
 #include "qxDateTime.h"
 #include "qxForms.h"
@@ -864,13 +865,10 @@ TEST_F(SettingsRegistrationTest, StartUpHandsTheOptionsToEveryoneWhoAsksAndTheEn
     SavePasswordGeneratorOptions(generator);
     EXPECT_EQ(options.PasswordGeneratorOptions().PasswordLength, 20);
 
-    TKdDataFileEnvironment env;
-    env.NotAutoCopyAttachFileWhenGreaterThanMB = [] { return 64; };
-    env.AttachFilePath = [](bool) { return QStringLiteral("/data/Work.tcfw.attach/"); };
-    TKdDataFileEnvironment::Set(env);
+    // With no file open the attachment options give the per-file defaults (OpenDataFileTest reads an open one).
     ASSERT_TRUE(GetAttachmentOptions());
-    EXPECT_EQ(GetAttachmentOptions()->GetNotAutoCopyAttachFileWhenGreaterThanMB(), 64);
-    EXPECT_EQ(GetAttachmentOptions()->GetAttachFilePath(), "/data/Work.tcfw.attach/");
+    EXPECT_EQ(GetAttachmentOptions()->GetNotAutoCopyAttachFileWhenGreaterThanMB(), 20);
+    EXPECT_EQ(GetAttachmentOptions()->GetAttachFilePath(), "");
     EXPECT_TRUE(GetAttachmentOptions()->GetAutoCopyAttachFiles());
     EXPECT_THROW(GetAttachmentOptions()->SaveAttachmentToFile(3, FHome + "/out.bin"), Exception);
 
