@@ -132,7 +132,13 @@ void TDateNavigator::SetDays(std::vector<int> ADays)
     if (ADays.empty())
         return;
     FSelectedDays = std::move(ADays);
-    EnsureVisible(FSelectedDays.front());
+    // The months stay while any selected day shows in them.
+    const int visibleTo = FFirstMonth + FRowCount * FColCount;
+    if (std::none_of(FSelectedDays.begin(), FSelectedDays.end(), [&](int ADay) {
+            const int month = MonthOfDay(ADay);
+            return month >= FFirstMonth && month < visibleTo;
+        }))
+        FFirstMonth = MonthOfDay(FSelectedDays.front());
     Changed();
 }
 
@@ -480,15 +486,10 @@ void TDateNavigator::changeEvent(QEvent* AEvent)
 
 void TDateNavigator::UserSelected(std::vector<int> ADays)
 {
-    const int first = FFirstMonth;
     if (FScheduler)
         FScheduler->NavigatorSelected(ADays);
     else
         SetDays(std::move(ADays));
-    // The months the user looks at stay where they are.
-    if (FFirstMonth != first && MonthOfDay(FSelectedDays.front()) < first + FRowCount * FColCount
-        && MonthOfDay(FSelectedDays.front()) >= first)
-        FFirstMonth = first;
     update();
     Application::Guarded([this] { emit SelectionChanged(FirstSelectedDay(), LastSelectedDay()); });
 }

@@ -201,6 +201,8 @@ private:
     void SyncNavigator();
     void NavigatorSelected(const std::vector<int>& ADays);
     TSchedulerView* ViewOf(TSchedulerViewType AViewType) const;
+    // Whether an item shows on the day (the navigator paints such days bold).
+    bool HasItemsOn(int ADay) const;
     // What the views ask and tell.
     QList<int> ItemImages(const TSchedulerItem& AItem) const;
     TSchedulerItemStyle ItemStyle(const TSchedulerItem& AItem) const;
@@ -246,6 +248,9 @@ private:
     TItemStyleFunction FItemStyleFunction;
     int FUpdateCount = 0;
     bool FChangedInUpdate = false;
+    mutable std::vector<bool> FBusyDays;
+    mutable int FBusyDaysFrom = 0;
+    mutable bool FBusyDaysValid = false;
 };
 
 // The control's update bracket for one scope.

@@ -67,6 +67,30 @@ void DrawTriangle(QPainter& APainter, const QRect& ARect, Qt::ArrowType ADirecti
     APainter.restore();
 }
 
+// A bar with round ends where the item starts and ends, and square ends where it goes on beyond the piece.
+QPainterPath BarPath(const QRectF& ARect, double ARadius, bool ARoundLeft, bool ARoundRight)
+{
+    QPainterPath path;
+    const double d = 2 * ARadius;
+    if (ARoundLeft) {
+        path.moveTo(ARect.left() + ARadius, ARect.bottom());
+        path.arcTo(QRectF(ARect.left(), ARect.bottom() - d, d, d), 270, -90);
+        path.arcTo(QRectF(ARect.left(), ARect.top(), d, d), 180, -90);
+    } else {
+        path.moveTo(ARect.bottomLeft());
+        path.lineTo(ARect.topLeft());
+    }
+    if (ARoundRight) {
+        path.arcTo(QRectF(ARect.right() - d, ARect.top(), d, d), 90, -90);
+        path.arcTo(QRectF(ARect.right() - d, ARect.bottom() - d, d, d), 0, -90);
+    } else {
+        path.lineTo(ARect.topRight());
+        path.lineTo(ARect.bottomRight());
+    }
+    path.closeSubpath();
+    return path;
+}
+
 }  // namespace
 
 TSchedulerView::TSchedulerView(TScheduler* AScheduler) : QWidget(AScheduler), FScheduler(AScheduler)
@@ -426,20 +450,11 @@ void TSchedulerView::PaintPiece(QPainter& APainter, const TPiece& APiece) const
     }
     case TPieceKind::pkBar: {
         APainter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        const double radius = std::min(4.0, r.height() / 3.0);
-        path.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, 0, 0), radius, radius);
-        if (APiece.ContinuesBefore)
-            path.addRect(QRectF(r.left() + 0.5, r.top() + 0.5, radius + 1, r.height()));
-        if (APiece.ContinuesAfter)
-            path.addRect(QRectF(r.right() - radius - 1, r.top() + 0.5, radius + 1, r.height()));
-        path.setFillRule(Qt::WindingFill);
-        APainter.setPen(Qt::NoPen);
-        APainter.setBrush(fill);
-        APainter.drawPath(path.simplified());
+        const QPainterPath path = BarPath(QRectF(r).adjusted(0.5, 0.5, 0, 0), std::min(4.0, r.height() / 3.0),
+                                          !APiece.ContinuesBefore, !APiece.ContinuesAfter);
         APainter.setPen(fill.darker(150));
-        APainter.setBrush(Qt::NoBrush);
-        APainter.drawPath(path.simplified());
+        APainter.setBrush(fill);
+        APainter.drawPath(path);
         APainter.setRenderHint(QPainter::Antialiasing, false);
         if (r.height() < fm.height() - 2)
             break;  // the year view's thin bars carry no text
@@ -472,14 +487,14 @@ void TSchedulerView::PaintPiece(QPainter& APainter, const TPiece& APiece) const
             APainter.setBrush(fill);
             APainter.drawRoundedRect(QRectF(r), 2, 2);
         }
-        APainter.setRenderHint(QPainter::Antialiasing);
+        // The label's colour as a small square before the time.
         const int mark = std::min(9, r.height() - 4);
-        const QRectF markRect(r.left() + 3, r.top() + (r.height() - mark) / 2.0, mark, mark);
+        const QRect markRect(r.left() + 3, r.top() + (r.height() - mark) / 2, mark, mark);
+        APainter.fillRect(markRect, label);
         APainter.setPen(label.darker(150));
-        APainter.setBrush(label);
-        APainter.drawRoundedRect(markRect, 2, 2);
-        APainter.setRenderHint(QPainter::Antialiasing, false);
-        int left = int(markRect.right()) + 5;
+        APainter.setBrush(Qt::NoBrush);
+        APainter.drawRect(markRect.adjusted(0, 0, -1, -1));
+        int left = markRect.right() + 5;
         left = paintImages(left, r.top() + 1, r.height() - 2);
         const QString time = TimeText(StartOf(item));
         QColor timeColor = style.Highlighted ? text : QColor(0x5A, 0x65, 0x73);
