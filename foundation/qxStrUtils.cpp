@@ -256,6 +256,29 @@ TBooleanDynArray DelimitedStrToBoolArray(const QString& ADelimitedStr, const QSt
     return result;
 }
 
+namespace {
+
+template <typename TMap>
+QString MapLetters(const QString& AStr, TMap AMap)
+{
+    QList<uint> codePoints = AStr.toUcs4();
+    for (uint& c : codePoints)
+        c = AMap(c);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), codePoints.size());
+}
+
+}  // namespace
+
+QString UpperCaseByLetter(const QString& AStr)
+{
+    return MapLetters(AStr, [](uint AC) { return QChar::toUpper(AC); });
+}
+
+QString LowerCaseByLetter(const QString& AStr)
+{
+    return MapLetters(AStr, [](uint AC) { return QChar::toLower(AC); });
+}
+
 QString TransformStrByCase(const QString& AStr, TStrCaseKind AKind)
 {
     const QLocale locale;

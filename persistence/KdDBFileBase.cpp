@@ -7,6 +7,7 @@
 #include "KdRSStore.h"
 #include "KdTimer.h"
 #include "MsgBoxUtils.h"
+#include "qxAnsi.h"
 #include "qxDBUtils.h"
 #include "qxFIBDB.h"
 #include "qxDateUtils.h"
@@ -19,9 +20,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <vector>
 
 namespace {
@@ -59,6 +65,32 @@ bool IsSYSDBAName(const QString& AName)
 EqxDBInvalidFileFormat InvalidFormat()
 {
     return EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
+}
+
+// A name beside AFilePathName for a file being made: hidden, and not the name of anything there.
+QString TemporarySibling(const QString& AFilePathName)
+{
+    const QFileInfo target(AFilePathName);
+    for (;;) {
+        const QString name = QStringLiteral("%1/.%2.%3.part")
+                                 .arg(target.absolutePath(), target.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+// Moves a whole file to its name. Without AReplace a file already there stays and the move fails.
+void MoveIntoPlace(const QString& AFrom, const QString& ATo, bool AReplace)
+{
+    const QByteArray from = QFile::encodeName(AFrom), to = QFile::encodeName(ATo);
+    bool moved = AReplace ? ::rename(from.constData(), to.constData()) == 0
+                          : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+    // A file system that cannot refuse to replace (some removable media) gets the check beforehand.
+    if (!moved && !AReplace && (errno == EINVAL || errno == ENOSYS))
+        moved = !QFileInfo::exists(ATo) && ::rename(from.constData(), to.constData()) == 0;
+    if (!moved)
+        throw EInOutError(QStringLiteral("Cannot create the file %1: %2").arg(ATo, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 struct TLabelDefault {
@@ -160,21 +192,31 @@ QString TKdDBFileBase::GetDefaultAttachFilePath(const QString& AFilePathName, bo
     return path;
 }
 
+void TKdDBFileBase::CheckPasswordChars(const QString& APassword)
+{
+    if (!TAnsiCodePage::CanEncode(APassword))
+        throw EConvertError(
+            TKdRSStore::Sole().Fmt(QStringLiteral("PasswordCharsNotInCodePageFmt"), {TAnsiCodePage::Name()}));
+}
+
 void TKdDBFileBase::ChangePassword(const QString& AFilePathName, const QString& AOldPassword,
                                    const QString& ANewPassword)
 {
+    CheckPasswordChars(ANewPassword);
     DoChangeFilePassword(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
                          GetRealPassword(ANewPassword));
 }
 
 void TKdDBFileBase::Compact(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword)
 {
+    CheckPasswordChars(ANewPassword);
     DoCompact(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
               GetRealPassword(ANewPassword));
 }
 
 void TKdDBFileBase::Repair(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword)
 {
+    CheckPasswordChars(ANewPassword);
     DoRepair(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
              GetRealPassword(ANewPassword));
 }
@@ -251,6 +293,7 @@ void TKdDBFileBase::Open(const QString& AFilePathName, const QString& APassword,
 
 void TKdDBFileBase::New(const QString& AFilePathName, const QString& APassword, const TProc& ABeforeClosePrevConn)
 {
+    CheckPasswordChars(APassword);
     FCheckedFilePathName = AFilePathName;
     const QString templateFile = Hooks().TemplateFile ? Hooks().TemplateFile() : QString();
     if (!templateFile.isEmpty() && QFileInfo::exists(templateFile)) {
@@ -278,12 +321,15 @@ void TKdDBFileBase::New(const QString& AFilePathName, const QString& APassword, 
 std::unique_ptr<TqxConnectionBase> TKdDBFileBase::NewFromTemplate(const QString& ATemplate,
                                                                   const QString& AFilePathName)
 {
-    if (QFileInfo::exists(AFilePathName) && !QFile::remove(AFilePathName))
-        throw EInOutError(QStringLiteral("Cannot replace the file %1").arg(AFilePathName));
-    if (!QFile::copy(ATemplate, AFilePathName))
+    // Copied beside the target and moved over it whole, so a copy cut short never stands at the target name.
+    const QString part = TemporarySibling(AFilePathName);
+    auto removePart = qScopeGuard([&part] { QFile::remove(part); });
+    if (!QFile::copy(ATemplate, part))
         throw EInOutError(QStringLiteral("Cannot copy %1 to %2").arg(ATemplate, AFilePathName));
-    QFile copy(AFilePathName);
+    QFile copy(part);
     copy.setPermissions(copy.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    MoveIntoPlace(part, AFilePathName, true);
+    removePart.dismiss();
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     ConnectToDataSource(AFilePathName, QString(), *conn);
     CheckFile(*conn, QString(), QString(), QString());
@@ -459,6 +505,7 @@ void TKdDBFileBase::TempSetCloseOK(bool ACloseOK)
 
 void TKdDBFileBase::ChangePassword(const QString& AOldPassword, const QString& ANewPassword)
 {
+    CheckPasswordChars(ANewPassword);
     DoChangePassword(AOldPassword, ANewPassword);
     {
         std::lock_guard guard(FThreadConnLock);
@@ -681,22 +728,37 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::CreateNewFile(const QString& A
                                                                 const QString& APassword,
                                                                 const TInitDBFileRecordsProc& AInitRecords)
 {
-    CreateDatabaseFile(AFilePathName, APassword);
+    // Made under a temporary name beside the target and moved to it once whole: a run killed meanwhile (making a
+    // file takes seconds) leaves nothing half-made at the target name. A file already there stays, as before.
+    if (QFileInfo::exists(AFilePathName))
+        throw EInOutError(QStringLiteral("Cannot create the file %1: it exists already").arg(AFilePathName));
+    const QString part = TemporarySibling(AFilePathName);
+    auto removePart = qScopeGuard([&part] { QFile::remove(part); });
+    CreateDatabaseFile(part, APassword);
+    {
+        std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
+        conn->Open(part, QString(), GetRealPassword(APassword), true);
+        {
+            TqxTransaction transaction(*conn);
+            CreateTables(*conn);
+            transaction.Commit();
+        }
+        conn->SchemaChanged();
+        {
+            TqxTransaction transaction(*conn);
+            if (AInitRecords)
+                AInitRecords(*conn, APassword);
+            else
+                InitNewFile(*conn, APassword);
+            conn->ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_CreateOK = %1").arg(conn->BoolToSQL(true)));
+            transaction.Commit();
+        }
+        conn->Close();
+    }
+    MoveIntoPlace(part, AFilePathName, false);
+    removePart.dismiss();
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     conn->Open(AFilePathName, QString(), GetRealPassword(APassword), true);
-    {
-        TqxTransaction transaction(*conn);
-        CreateTables(*conn);
-        transaction.Commit();
-    }
-    conn->SchemaChanged();
-    TqxTransaction transaction(*conn);
-    if (AInitRecords)
-        AInitRecords(*conn, APassword);
-    else
-        InitNewFile(*conn, APassword);
-    conn->ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_CreateOK = %1").arg(conn->BoolToSQL(true)));
-    transaction.Commit();
     return conn;
 }
 
