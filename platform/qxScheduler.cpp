@@ -286,8 +286,8 @@ void TScheduler::NavigatorSelected(const std::vector<int>& ADays)
     const TSchedulerViewType old = FViewType;
     const std::vector<int> days = Normalized(ADays);
     TSchedulerViewType type = FViewType;
-    const bool wholeWeek = days.size() == 7 && days.back() - days.front() == 6
-                           && days.front() == WeekStart(days.front(), FStartOfWeek);
+    const bool wholeWeek =
+        days.size() == 7 && days.back() - days.front() == 6 && days.front() == WeekStart(days.front(), FStartOfWeek);
     if (days.size() == 1) {
         if (type == TSchedulerViewType::svtWorkWeek)
             type = TSchedulerViewType::svtDay;
@@ -324,8 +324,9 @@ void TScheduler::ShowDaysFromView(const std::vector<int>& ADays, TSchedulerViewT
     FViews->setCurrentWidget(ActiveView());
     if (AViewType != old)
         CallClient([this] { emit ViewTypeChanged(); });
-    CallClient([this] { emit FDateNavigator->SelectionChanged(FDateNavigator->FirstSelectedDay(),
-                                                             FDateNavigator->LastSelectedDay()); });
+    CallClient([this] {
+        emit FDateNavigator->SelectionChanged(FDateNavigator->FirstSelectedDay(), FDateNavigator->LastSelectedDay());
+    });
 }
 
 TDateTime TScheduler::SelStart() const
@@ -492,7 +493,7 @@ bool TScheduler::ItemInResource(const TSchedulerItem& AItem, int AResourceIndex)
     if (AItem.ResourceID().isNull())
         return FShowItemsWithoutResource;
     return FStorage && AResourceIndex >= 0 && AResourceIndex < FStorage->ResourceCount()
-           && FStorage->Resources(AResourceIndex).ResourceID == AItem.ResourceID();
+        && FStorage->Resources(AResourceIndex).ResourceID == AItem.ResourceID();
 }
 
 int TScheduler::DayOfWeekIndex(TDateTime ADay) const
@@ -624,7 +625,8 @@ bool TScheduler::HasItemsOn(int ADay) const
         }
         FBusyDaysValid = true;
     }
-    return ADay >= FBusyDaysFrom && ADay < FBusyDaysFrom + int(FBusyDays.size()) && FBusyDays[size_t(ADay - FBusyDaysFrom)];
+    return ADay >= FBusyDaysFrom && ADay < FBusyDaysFrom + int(FBusyDays.size())
+        && FBusyDays[size_t(ADay - FBusyDaysFrom)];
 }
 
 void TScheduler::StorageChanged()
@@ -660,8 +662,9 @@ void TScheduler::PaintPage(QPainter& APainter, const QRect& APage, const QString
         const TDateTime first = FirstVisibleDate();
         const TDateTime last = LastVisibleDate();
         const QString format = QStringLiteral("d mmmm yyyy");
-        title = first == last ? FormatDateTime(QStringLiteral("dddd, ") + format, first)
-                              : FormatDateTime(format, first) + QStringLiteral(" \u2013 ") + FormatDateTime(format, last);
+        title = first == last
+            ? FormatDateTime(QStringLiteral("dddd, ") + format, first)
+            : FormatDateTime(format, first) + QStringLiteral(" \u2013 ") + FormatDateTime(format, last);
     }
     QFont titleFont = font();
     titleFont.setPixelSize(QFontInfo(font()).pixelSize() * 3 / 2);
