@@ -7,10 +7,12 @@
 #include "KdRSStore.h"
 #include "KdTimer.h"
 #include "MsgBoxUtils.h"
+#include "PersistenceLog.h"
 #include "qxAnsi.h"
 #include "qxDBUtils.h"
 #include "qxFIBDB.h"
 #include "qxDateUtils.h"
+#include "qxException.h"
 #include "qxFileUtils.h"
 #include "qxPluggableSole.h"
 #include "qxRSStore.h"
@@ -119,6 +121,8 @@ TKdDBFileBase::~TKdDBFileBase()
         Close({}, true, false);
     } catch (...) {
         // A destructor cannot report; the state is cleared all the same.
+        qCWarning(lcPersistence) << "Closing the data file at the end failed:"
+                                << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -384,6 +388,9 @@ void TKdDBFileBase::Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, 
             ABeforeClosePrevConn();
         PrepareClose();
         FConn->Close();
+    } else if (FConn) {
+        // The connection died under the file: nothing can be written, but the observers still let go of it.
+        BeforeClose();
     }
     FConn.reset();
     const QString file = FFilePathName;
@@ -473,8 +480,10 @@ void TKdDBFileBase::SetCloseOK(TqxConnectionBase& AConn, bool ACloseOK)
         return;
     try {
         AConn.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Common SET C_CloseOK = %1").arg(AConn.BoolToSQL(ACloseOK)));
-    } catch (const std::exception&) {
+    } catch (...) {
         // The mark is advisory: the next open reports an unclean close at worst.
+        qCWarning(lcPersistence) << "The clean-close mark was not written:"
+                                << ExceptionMessage(std::current_exception());
     }
 }
 
