@@ -1,5 +1,6 @@
 #include "qxXmlSerializer.h"
 
+#include "FoundationLog.h"
 #include "qxException.h"
 #include "qxTypInfo.h"
 #include "qxXML.h"
@@ -205,7 +206,9 @@ void ReadDocument(QObject* AObj, const TSource& ASource)
         return;
     try {
         ReadObject(AObj, doc.documentElement());
-    } catch (const std::exception&) {
+    } catch (...) {
+        qCWarning(lcFoundation) << "A settings document was read only in part:"
+                               << ExceptionMessage(std::current_exception());
     }
 }
 

@@ -7,10 +7,12 @@
 #include "KdRSStore.h"
 #include "KdTimer.h"
 #include "MsgBoxUtils.h"
+#include "PersistenceLog.h"
 #include "qxAnsi.h"
 #include "qxDBUtils.h"
 #include "qxFIBDB.h"
 #include "qxDateUtils.h"
+#include "qxException.h"
 #include "qxFileUtils.h"
 #include "qxPluggableSole.h"
 #include "qxRSStore.h"
@@ -24,10 +26,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <vector>
 
 namespace {
@@ -80,19 +78,6 @@ QString TemporarySibling(const QString& AFilePathName)
     }
 }
 
-// Moves a whole file to its name. Without AReplace a file already there stays and the move fails.
-void MoveIntoPlace(const QString& AFrom, const QString& ATo, bool AReplace)
-{
-    const QByteArray from = QFile::encodeName(AFrom), to = QFile::encodeName(ATo);
-    bool moved = AReplace ? ::rename(from.constData(), to.constData()) == 0
-                          : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
-    // A file system that cannot refuse to replace (some removable media) gets the check beforehand.
-    if (!moved && !AReplace && (errno == EINVAL || errno == ENOSYS))
-        moved = !QFileInfo::exists(ATo) && ::rename(from.constData(), to.constData()) == 0;
-    if (!moved)
-        throw EInOutError(QStringLiteral("Cannot create the file %1: %2").arg(ATo, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
 struct TLabelDefault {
     int LabelType;
     int Color;
@@ -136,6 +121,8 @@ TKdDBFileBase::~TKdDBFileBase()
         Close({}, true, false);
     } catch (...) {
         // A destructor cannot report; the state is cleared all the same.
+        qCWarning(lcPersistence) << "Closing the data file at the end failed:"
+                                << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -328,7 +315,7 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::NewFromTemplate(const QString&
         throw EInOutError(QStringLiteral("Cannot copy %1 to %2").arg(ATemplate, AFilePathName));
     QFile copy(part);
     copy.setPermissions(copy.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    MoveIntoPlace(part, AFilePathName, true);
+    TFileUtils::MoveFile(part, AFilePathName, true);
     removePart.dismiss();
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     ConnectToDataSource(AFilePathName, QString(), *conn);
@@ -401,6 +388,9 @@ void TKdDBFileBase::Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, 
             ABeforeClosePrevConn();
         PrepareClose();
         FConn->Close();
+    } else if (FConn) {
+        // The connection died under the file: nothing can be written, but the observers still let go of it.
+        BeforeClose();
     }
     FConn.reset();
     const QString file = FFilePathName;
@@ -490,8 +480,10 @@ void TKdDBFileBase::SetCloseOK(TqxConnectionBase& AConn, bool ACloseOK)
         return;
     try {
         AConn.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Common SET C_CloseOK = %1").arg(AConn.BoolToSQL(ACloseOK)));
-    } catch (const std::exception&) {
+    } catch (...) {
         // The mark is advisory: the next open reports an unclean close at worst.
+        qCWarning(lcPersistence) << "The clean-close mark was not written:"
+                                << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -755,7 +747,7 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::CreateNewFile(const QString& A
         }
         conn->Close();
     }
-    MoveIntoPlace(part, AFilePathName, false);
+    TFileUtils::MoveFile(part, AFilePathName, false);
     removePart.dismiss();
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     conn->Open(AFilePathName, QString(), GetRealPassword(APassword), true);

@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "RecordsLog.h"
 #include "qxRichViewEditOptions.h"
 
 #include "AppInfo.h"
@@ -186,8 +187,9 @@ TOptions::~TOptions()
         TqxFontOptions::RegisterFontOptions(nullptr);
     try {
         Save();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         // Nothing can be told at the end of the program; the file keeps its last written state.
+        qCWarning(lcRecords) << "The options file was not saved at the end:" << e.Message();
     }
 }
 
@@ -872,8 +874,9 @@ void UnregisterOptions()
             options->SetFirstTimeToUse(false);
             try {
                 options->Save();
-            } catch (const Exception&) {
+            } catch (const Exception& e) {
                 // The end of the program cannot report it; the next start asks as a first start again.
+                qCWarning(lcRecords) << "The first-start mark was not saved:" << e.Message();
             }
         }
     }
