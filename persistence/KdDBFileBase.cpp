@@ -26,10 +26,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <vector>
 
 namespace {
@@ -80,19 +76,6 @@ QString TemporarySibling(const QString& AFilePathName)
         if (!QFileInfo::exists(name))
             return name;
     }
-}
-
-// Moves a whole file to its name. Without AReplace a file already there stays and the move fails.
-void MoveIntoPlace(const QString& AFrom, const QString& ATo, bool AReplace)
-{
-    const QByteArray from = QFile::encodeName(AFrom), to = QFile::encodeName(ATo);
-    bool moved = AReplace ? ::rename(from.constData(), to.constData()) == 0
-                          : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
-    // A file system that cannot refuse to replace (some removable media) gets the check beforehand.
-    if (!moved && !AReplace && (errno == EINVAL || errno == ENOSYS))
-        moved = !QFileInfo::exists(ATo) && ::rename(from.constData(), to.constData()) == 0;
-    if (!moved)
-        throw EInOutError(QStringLiteral("Cannot create the file %1: %2").arg(ATo, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 struct TLabelDefault {
@@ -332,7 +315,7 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::NewFromTemplate(const QString&
         throw EInOutError(QStringLiteral("Cannot copy %1 to %2").arg(ATemplate, AFilePathName));
     QFile copy(part);
     copy.setPermissions(copy.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    MoveIntoPlace(part, AFilePathName, true);
+    TFileUtils::MoveFile(part, AFilePathName, true);
     removePart.dismiss();
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     ConnectToDataSource(AFilePathName, QString(), *conn);
@@ -764,7 +747,7 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::CreateNewFile(const QString& A
         }
         conn->Close();
     }
-    MoveIntoPlace(part, AFilePathName, false);
+    TFileUtils::MoveFile(part, AFilePathName, false);
     removePart.dismiss();
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     conn->Open(AFilePathName, QString(), GetRealPassword(APassword), true);
