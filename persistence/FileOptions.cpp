@@ -1,9 +1,9 @@
 #include "FileOptions.h"
 
+#include "KdDBFileObserverSole.h"
 #include "PersistenceLog.h"
 #include "qxDataMapperBase.h"
 #include "qxException.h"
-#include "qxSoleSlot.h"
 #include "qxXmlSerializer.h"
 
 #include <functional>
@@ -137,20 +137,6 @@ const char* const FileOptionsColumns[] = {"C_GeneralFileOptions", "C_CalendarTas
                                           "C_GlobalSearchResultGVSetting"};
 const QString GlobalSelectColumns = QStringLiteral("C_ID,C_GeneralFileOptions,C_Categories");
 
-// The instance, made by `AMake` and registered as a data-file observer when `ACreate` allows.
-template <class T, class Make>
-T* ObserverSole(bool ACreate, Make AMake)
-{
-    bool made = false;
-    T* sole = TqxSoleSlot<T>::Get(ACreate, [&] {
-        made = true;
-        return AMake();
-    });
-    if (made)
-        TKdDBFileBase::RegisterObserver(sole);
-    return sole;
-}
-
 // The name column of tasks, which the task pane stretches unless its stored setting says otherwise.
 const QString TaskNameColumn = QStringLiteral("C_Subject");
 
@@ -182,12 +168,12 @@ void TFileOptionsObject::SetAsString(const QString& AText)
 
 TFileOptions* TFileOptions::Sole(bool ACreate)
 {
-    return ObserverSole<TFileOptions>(ACreate, [] { return new TFileOptions(); });
+    return TKdDBFileObserverSole<TFileOptions>::Get(ACreate, [] { return new TFileOptions(); });
 }
 
 void TFileOptions::FreeSole()
 {
-    TqxSoleSlot<TFileOptions>::Free();
+    TKdDBFileObserverSole<TFileOptions>::Free();
 }
 
 TFileOptions::~TFileOptions()
@@ -324,12 +310,12 @@ void TFileOptions::DBFileClosing(TKdDBFileBase* AFile)
 
 TGlobalFileOptions* TGlobalFileOptions::Sole(bool ACreate)
 {
-    return ObserverSole<TGlobalFileOptions>(ACreate, [] { return new TGlobalFileOptions(); });
+    return TKdDBFileObserverSole<TGlobalFileOptions>::Get(ACreate, [] { return new TGlobalFileOptions(); });
 }
 
 void TGlobalFileOptions::FreeSole()
 {
-    TqxSoleSlot<TGlobalFileOptions>::Free();
+    TKdDBFileObserverSole<TGlobalFileOptions>::Free();
 }
 
 TGlobalFileOptions::~TGlobalFileOptions()

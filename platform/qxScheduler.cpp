@@ -110,15 +110,27 @@ void TScheduler::SetStorage(TSchedulerStorage* AStorage)
         return;
     if (FStorage)
         disconnect(FStorage, nullptr, this, nullptr);
-    for (TSchedulerItem* item : std::as_const(FSelectedItems))
-        ItemDeleting(item);
-    FSelectedItems.clear();
+    ForgetItems();
     FStorage = AStorage;
     if (FStorage) {
         connect(FStorage, &TSchedulerStorage::Changed, this, &TScheduler::StorageChanged);
         connect(FStorage, &TSchedulerStorage::ItemDeleting, this, &TScheduler::ItemDeleting);
+        // A store freed while shown (a client that makes a new one to reload) takes its items along.
+        connect(FStorage, &QObject::destroyed, this, [this] {
+            ForgetItems();
+            Relayout();
+        });
     }
     Relayout();
+}
+
+void TScheduler::ForgetItems()
+{
+    for (TSchedulerView* view : {static_cast<TSchedulerView*>(FDayView), static_cast<TSchedulerView*>(FWeekView),
+                                 static_cast<TSchedulerView*>(FMonthView), static_cast<TSchedulerView*>(FYearView),
+                                 static_cast<TSchedulerView*>(FTimeGridView)})
+        view->ForgetAllItems();
+    FSelectedItems.clear();
 }
 
 TSchedulerView* TScheduler::ViewOf(TSchedulerViewType AViewType) const

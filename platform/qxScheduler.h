@@ -195,6 +195,7 @@ private:
     friend class TSchedulerView;
     void StorageChanged();
     void ItemDeleting(TSchedulerItem* AItem);
+    void ForgetItems();
     void SetRequestedDays(std::vector<int> ADays);
     void ApplyDays();
     void Relayout();

@@ -681,6 +681,16 @@ void TSchedulerView::ForgetItem(TSchedulerItem* AItem)
     Invalidate();
 }
 
+void TSchedulerView::ForgetAllItems()
+{
+    FDrag = TDrag();
+    FEditPending = nullptr;
+    FEditedItem = nullptr;
+    FinishEditing(false);
+    FPieces.clear();
+    Invalidate();
+}
+
 void TSchedulerView::mousePressEvent(QMouseEvent* AEvent)
 {
     setFocus(Qt::MouseFocusReason);

@@ -168,6 +168,8 @@ private:
     void PrepareFonts();
     void PaintLaidOut(QPainter& APainter);
     void ForgetItem(TSchedulerItem* AItem);
+    // The store goes: no piece, drag or edit keeps an item.
+    void ForgetAllItems();
     const TPiece* PieceAt(const QPoint& APos) const;
     TDragMode EdgeAt(const TPiece& APiece, const QPoint& APos) const;
     void BeginDrag();

@@ -1,6 +1,5 @@
 #include "Options.h"
 
-#include "RecordsLog.h"
 #include "qxRichViewEditOptions.h"
 
 #include "AppInfo.h"
@@ -9,6 +8,7 @@
 #include "KdDBFileBase.h"
 #include "Local.h"
 #include "RecentFileList.h"
+#include "RecordsLog.h"
 #include "qxDBUtils.h"
 #include "qxFileUtils.h"
 #include "qxForms.h"
@@ -17,6 +17,7 @@
 #include "qxRegistryUtils.h"
 #include "qxRichViewEditOptions.h"
 #include "qxShellUtils.h"
+#include "qxSoleSlot.h"
 #include "qxValueUtils.h"
 #include "qxVersionInfo.h"
 
@@ -51,12 +52,6 @@ const QString FormBounds = QStringLiteral("FormBounds");
 constexpr TDateTime NullDate = 3000000.0;
 constexpr TColor DefaultStickyNoteColor = 0x0099FFFF;
 constexpr int EnglishLangID = 9;
-
-std::unique_ptr<TOptions>& Instance()
-{
-    static std::unique_ptr<TOptions> instance;
-    return instance;
-}
 
 QString WithSlash(const QString& AFolder)
 {
@@ -151,14 +146,12 @@ TOptions& TOptions::Sole()
 
 TOptions* TOptions::Sole(bool ACreate)
 {
-    if (!Instance() && ACreate)
-        Instance() = std::make_unique<TOptions>();
-    return Instance().get();
+    return TqxSoleSlot<TOptions>::Get(ACreate, [] { return new TOptions; });
 }
 
 void TOptions::FreeSole()
 {
-    Instance().reset();
+    TqxSoleSlot<TOptions>::Free();
 }
 
 TOptions::TOptions()

@@ -527,6 +527,20 @@ TEST_F(SchedulerFixture, TheStoreReportsOncePerUpdateAndTheControlForgetsRemoved
     EXPECT_THROW(Storage->EndUpdate(), EListError);
 }
 
+TEST_F(SchedulerFixture, AStoreFreedWhileShownLeavesNothingBehind)
+{
+    TSchedulerView* view = Show(TSchedulerViewType::svtDay);
+    const QPoint meeting = view->ItemRect(Meeting).center();
+    Scheduler->SelectItem(Meeting);
+    QTest::mousePress(view, Qt::LeftButton, {}, meeting);
+    Storage.reset();
+    EXPECT_TRUE(Scheduler->SelectedItems().isEmpty());
+    EXPECT_EQ(view->ItemAt(meeting), nullptr);
+    QTest::mouseMove(view, meeting + QPoint(0, 60));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, meeting + QPoint(0, 60));
+    EXPECT_FALSE(Scheduler->grab().isNull());
+}
+
 TEST_F(SchedulerFixture, TheFilterHidesItemsAndLabelsTakeTheirColourFromTheFunction)
 {
     TSchedulerView* view = Show(TSchedulerViewType::svtWorkWeek);
