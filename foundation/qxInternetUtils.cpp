@@ -44,6 +44,7 @@ TBody Fetch(const QString& AAddress)
     if (!proxies.isEmpty())
         manager.setProxy(proxies.first());
     QNetworkRequest request(url);
+    request.setMaximumRedirectsAllowed(TInternetUtils::MaxRedirects);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Application"));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
