@@ -100,18 +100,16 @@ TEST_F(SchemaPrivilegesTest, EachKindOfUserReachesExactlyWhatItsGrantsGive)
         {"post an event", sql("EXECUTE PROCEDURE P_PostEvent('X', 0, 0)"), true},
         {"read desktop notes", read("SELECT * FROM P_StickyNote"), true},
     };
-    // Standard, then super, then standard again: the revoke part takes away what the super grants gave.
-    int pass = 0;
+    // Standard, then super, then standard again: the revoke part takes away what the super grants gave. Bob stays
+    // a standard user throughout: Alice's changes leave his column grant working.
     for (bool super : {false, true, false}) {
-        ++pass;
         TKdDBFileSchema::GrantPrivileges(FAdmin, QStringLiteral("ALICE"), super);
         std::unique_ptr<TqxFIBConnection> alice = Login(QStringLiteral("ALICE"));
+        EXPECT_NO_THROW(Login(QStringLiteral("BOB"))->ExecuteNonQueryInTrans(
+            QStringLiteral("UPDATE T_GlobalFileOptions SET C_Categories = 'Home'")))
+            << "Bob after Alice became a " << (super ? "super" : "standard") << " user";
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (super ? " as super user" : " as standard user"));
-            // The server does not give back the grant of a single column to a user whose grants on the whole table
-            // were just revoked.
-            if (pass == 3 && std::string(c.what) == "write the categories")
-                continue;
             const bool allowed = super || c.standard;
             if (allowed)
                 EXPECT_NO_THROW(c.run(*alice));
