@@ -1,5 +1,6 @@
-// Lunar conversions per second over the whole supported range, beside the bare Gregorian decode and encode of the
-// date library that every conversion also makes.
+// Lunar conversions per second over the whole supported range, each beside an array look-up of the same answers:
+// tables indexed by the day and by the lunar date, built once outside the timed loops from our own conversions.
+// The ratio is what the conversion costs above reading its answer from memory.
 
 #include "LunarCalendar.h"
 
@@ -23,6 +24,25 @@ const std::vector<TDateTime>& Dates()
     return dates;
 }
 
+struct TLunarDate {
+    int Year, Month, Day;
+};
+
+const std::vector<TLunarDate>& LunarDates()
+{
+    static const std::vector<TLunarDate> dates = [] {
+        const TLunarCalendar lunar;
+        std::vector<TLunarDate> v;
+        for (TDateTime date : Dates()) {
+            TLunarDate l;
+            lunar.FromGregorian(date, l.Year, l.Month, l.Day);
+            v.push_back(l);
+        }
+        return v;
+    }();
+    return dates;
+}
+
 void LunarFromGregorian(benchmark::State& state)
 {
     const TLunarCalendar lunar;
@@ -36,20 +56,58 @@ void LunarFromGregorian(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
+// The lunar date of every day of the range, by day.
+void LookUpFromGregorian(benchmark::State& state)
+{
+    const TLunarCalendar lunar;
+    const int first = int(lunar.SupportsMinDate());
+    std::vector<TLunarDate> table;
+    for (int day = first; day <= int(lunar.SupportsMaxDate()); ++day) {
+        TLunarDate l;
+        lunar.FromGregorian(day, l.Year, l.Month, l.Day);
+        table.push_back(l);
+    }
+    const auto& dates = Dates();
+    size_t i = 0;
+    for (auto _ : state) {
+        const TLunarDate& l = table[size_t(int(dates[i++ % dates.size()]) - first)];
+        benchmark::DoNotOptimize(l.Year + l.Month + l.Day);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
 void LunarToGregorian(benchmark::State& state)
 {
     const TLunarCalendar lunar;
-    std::vector<std::array<int, 3>> lunarDates;
-    for (TDateTime date : Dates()) {
-        int y, m, d;
-        lunar.FromGregorian(date, y, m, d);
-        lunarDates.push_back({y, m, d});
-    }
+    const auto& lunarDates = LunarDates();
     size_t i = 0;
     for (auto _ : state) {
-        const auto& ymd = lunarDates[i++ % lunarDates.size()];
-        benchmark::DoNotOptimize(lunar.ToGregorian(ymd[0], ymd[1], ymd[2]));
+        const TLunarDate& l = lunarDates[i++ % lunarDates.size()];
+        benchmark::DoNotOptimize(lunar.ToGregorian(l.Year, l.Month, l.Day));
     }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+// The Gregorian date of every lunar date, by year, month (its number and leap flag) and day.
+size_t Slot(const TLunarDate& ADate)
+{
+    const size_t month = size_t(ADate.Month & 0xFFFF) * 2 + (ADate.Month > 0xFFFF ? 1 : 0);
+    return (size_t(ADate.Year - TLunarCalendar::FirstYear) * 26 + month) * 30 + size_t(ADate.Day - 1);
+}
+
+void LookUpToGregorian(benchmark::State& state)
+{
+    const TLunarCalendar lunar;
+    std::vector<TDateTime> table(size_t(TLunarCalendar::LastYear - TLunarCalendar::FirstYear + 1) * 26 * 30);
+    for (int day = int(lunar.SupportsMinDate()); day <= int(lunar.SupportsMaxDate()); ++day) {
+        TLunarDate l;
+        lunar.FromGregorian(day, l.Year, l.Month, l.Day);
+        table[Slot(l)] = day;
+    }
+    const auto& lunarDates = LunarDates();
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(table[Slot(lunarDates[i++ % lunarDates.size()])]);
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
@@ -63,23 +121,12 @@ void LunarIncMonth(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-void BareDecodeEncode(benchmark::State& state)
-{
-    const auto& dates = Dates();
-    size_t i = 0;
-    for (auto _ : state) {
-        int y, m, d;
-        DecodeDate(dates[i++ % dates.size()], y, m, d);
-        benchmark::DoNotOptimize(EncodeDate(y, m, d));
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()));
-}
-
 }  // namespace
 
 BENCHMARK(LunarFromGregorian);
+BENCHMARK(LookUpFromGregorian);
 BENCHMARK(LunarToGregorian);
+BENCHMARK(LookUpToGregorian);
 BENCHMARK(LunarIncMonth);
-BENCHMARK(BareDecodeEncode);
 
 BENCHMARK_MAIN();

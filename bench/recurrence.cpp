@@ -1,6 +1,7 @@
 // Occurrences expanded per second: a year of daily, weekly and monthly (n-th weekday) series and a century of an
 // annual one through our pattern engine, each beside the same rule expanded by libical's recurrence iterator, so
-// the speed reads as a ratio to that peer. A lunar monthly series has no peer and runs alone.
+// the speed reads as a ratio to that peer (libical's run first checks that both give the same dates). A lunar
+// monthly series has no peer and runs alone.
 
 #include "BenchHome.h"
 #include "BenchSchema.h"
@@ -10,6 +11,7 @@
 #include "qxDateUtils.h"
 
 #include <benchmark/benchmark.h>
+#include <vector>
 
 #ifdef TARVIN_HAVE_LIBICAL
 #include <libical/ical.h>
@@ -66,56 +68,99 @@ TRecurrenceInfo InfoOf(const TSeries& s)
 }
 
 // Every due date from the start until the end of the span, each the next one after the previous began.
-int Expand(const TRecurrencePatternBase& pattern, const TRecurrenceInfo& info, TDateTime end)
+template <typename Visit>
+int Expand(const TRecurrencePatternBase& pattern, const TRecurrenceInfo& info, TDateTime end, Visit visit)
 {
     int count = 0;
     for (TDateTime d = pattern.GetThisOrNextDueDate(info.RecurrenceStartDate()); !TDBUtils::IsNullDate(d) && d < end;
          d = pattern.GetNextDueDate(TDateUtils::MergeDateTime(d, info.BeginTime()))) {
-        benchmark::DoNotOptimize(d);
+        visit(d);
         ++count;
     }
     return count;
 }
 
+TDateTime EndOf(const TSeries& s)
+{
+    return EncodeDate(s.StartYear + s.Years, s.StartMonth, 1);
+}
+
+// Both sides make their expansion inside the timed loop: our pattern from the description, libical's iterator
+// from the parsed rule.
 void Ours(benchmark::State& state)
 {
     PrepareCalendars();
     const TSeries& s = Series[state.range(0)];
     const TRecurrenceInfo info = InfoOf(s);
-    const auto pattern = TRecurrencePatternFactory::CreateRecurrencePattern(&info);
-    const TDateTime end = EncodeDate(s.StartYear + s.Years, s.StartMonth, 1);
+    const TDateTime end = EndOf(s);
     int count = 0;
-    for (auto _ : state)
-        count = Expand(*pattern, info, end);
+    for (auto _ : state) {
+        const auto pattern = TRecurrencePatternFactory::CreateRecurrencePattern(&info);
+        count = Expand(*pattern, info, end, [](TDateTime d) { benchmark::DoNotOptimize(d); });
+    }
     state.counters["occurrences"] = count;
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
 
 #ifdef TARVIN_HAVE_LIBICAL
-void Libical(benchmark::State& state)
+icaltimetype IcalStart(const TSeries& s)
 {
-    const TSeries& s = Series[state.range(0)];
-    const icalrecurrencetype rule = icalrecurrencetype_from_string(s.Rule);
     icaltimetype start = icaltime_null_time();
     start.year = s.StartYear;
     start.month = s.StartMonth;
     start.day = s.StartDay;
     start.hour = 9;
+    return start;
+}
+
+icaltimetype IcalEnd(const TSeries& s)
+{
     icaltimetype end = icaltime_null_time();
     end.year = s.StartYear + s.Years;
     end.month = s.StartMonth;
     end.day = 1;
+    return end;
+}
+
+template <typename Visit>
+int ExpandIcal(const icalrecurrencetype& rule, icaltimetype start, icaltimetype end, Visit visit)
+{
     int count = 0;
-    for (auto _ : state) {
-        count = 0;
-        icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
-        for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t) && icaltime_compare(t, end) < 0;
-             t = icalrecur_iterator_next(it)) {
-            benchmark::DoNotOptimize(t);
-            ++count;
-        }
-        icalrecur_iterator_free(it);
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
+    for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t) && icaltime_compare(t, end) < 0;
+         t = icalrecur_iterator_next(it)) {
+        visit(t);
+        ++count;
     }
+    icalrecur_iterator_free(it);
+    return count;
+}
+
+// Once, outside any timing: both sides give the same dates, so the pair compares the same work.
+bool SameDates(const TSeries& s)
+{
+    PrepareCalendars();
+    const TRecurrenceInfo info = InfoOf(s);
+    const auto pattern = TRecurrencePatternFactory::CreateRecurrencePattern(&info);
+    std::vector<TDateTime> ours, theirs;
+    Expand(*pattern, info, EndOf(s), [&](TDateTime d) { ours.push_back(d); });
+    ExpandIcal(icalrecurrencetype_from_string(s.Rule), IcalStart(s), IcalEnd(s),
+               [&](icaltimetype t) { theirs.push_back(EncodeDate(t.year, t.month, t.day)); });
+    return ours == theirs;
+}
+
+void Libical(benchmark::State& state)
+{
+    const TSeries& s = Series[state.range(0)];
+    if (!SameDates(s)) {
+        state.SkipWithError("our pattern and libical's iterator give different dates");
+        return;
+    }
+    const icalrecurrencetype rule = icalrecurrencetype_from_string(s.Rule);
+    const icaltimetype start = IcalStart(s), end = IcalEnd(s);
+    int count = 0;
+    for (auto _ : state)
+        count = ExpandIcal(rule, start, end, [](icaltimetype t) { benchmark::DoNotOptimize(t); });
     state.counters["occurrences"] = count;
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }

@@ -2,6 +2,28 @@
 # CMakeLists.txt of their own), so adding a module needs no build edit.
 
 set(TARVIN_WARNINGS -Wall -Wextra)
+if(TARVIN_WARNINGS_AS_ERRORS)
+  list(APPEND TARVIN_WARNINGS -Werror)
+endif()
+
+# AUTOMOC's step (Ninja) runs again only when a file it scanned last time changed, so a header added to or taken
+# from a target's globbed list would leave its moc output stale: an undefined vtable at link time. The list is kept
+# beside the target; when it differs from the last configure, the step's stamp goes and the step runs again.
+function(tarvin_autogen_follows_sources target)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(bin ${target} BINARY_DIR)
+  list(SORT srcs)
+  list(JOIN srcs "\n" text)
+  set(list_file "${bin}/${target}_autogen_sources.txt")
+  set(old "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE "${list_file}" "${text}")
+    file(REMOVE "${bin}/${target}_autogen/timestamp")
+  endif()
+endfunction()
 
 function(tarvin_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -46,6 +68,7 @@ function(tarvin_library name)
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${TARVIN_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  tarvin_autogen_follows_sources(${name})
 endfunction()
 
 # tarvin_tests(<name> DEPS libs...)  builds every *.cpp of the current folder into one GoogleTest program.
@@ -59,12 +82,15 @@ function(tarvin_tests name)
   target_compile_options(${name} PRIVATE ${TARVIN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tarvin_testsupport tarvin_testmain GTest::gtest GTest::gmock
                         Qt6::Test)
+  tarvin_autogen_follows_sources(${name})
   target_compile_definitions(${name} PRIVATE
     TARVIN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     TARVIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TARVIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Parameterised cases are named by their suite's name generator, never by the bytes of their value.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     # One variable per property: gtest_discover_tests splits a list value apart.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "TARVIN_ARTIFACTS=set:${CMAKE_BINARY_DIR}/artifacts")

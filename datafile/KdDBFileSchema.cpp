@@ -9,21 +9,16 @@ namespace {
 // Runs the statements in one transaction; a statement the server refuses undoes only itself and the rest run.
 void RunIgnoringRefusals(TqxConnectionBase& AConnection, const QString& AScript)
 {
-    AConnection.BeginTrans();
-    try {
-        for (const QString& statement : TqxConnectionBase::SplitStatements(AScript)) {
-            try {
-                AConnection.ExecuteNonQuery(statement);
-            } catch (const EqxDBConnectionLost&) {
-                throw;
-            } catch (const Exception&) {
-            }
+    TqxTransaction transaction(AConnection);
+    for (const QString& statement : TqxConnectionBase::SplitStatements(AScript)) {
+        try {
+            AConnection.ExecuteNonQuery(statement);
+        } catch (const EqxDBConnectionLost&) {
+            throw;
+        } catch (const Exception&) {
         }
-        AConnection.CommitTrans();
-    } catch (...) {
-        AConnection.RollbackTrans();
-        throw;
     }
+    transaction.Commit();
 }
 
 }  // namespace

@@ -193,19 +193,11 @@ void TKdSerializedPasswords::Save(TqxConnectionBase& AConn, const QString& ASeri
     if (rows->Eof())
         throw EKdSerializedPasswordsError(
             QStringLiteral("%1 has no row to store the secrets in.").arg(FSerializedPasswordsTableName));
-    bool began = false;
-    try {
-        AConn.BeginTrans();
-        began = true;
-        rows->Edit();
-        rows->FieldByName(ASerializedPasswordsFieldName).SetAsBytes(blob);
-        rows->Post();
-        AConn.CommitTrans();
-    } catch (...) {
-        if (began && AConn.InTransaction())
-            AConn.RollbackTrans();
-        throw;
-    }
+    TqxTransaction transaction(AConn);
+    rows->Edit();
+    rows->FieldByName(ASerializedPasswordsFieldName).SetAsBytes(blob);
+    rows->Post();
+    transaction.Commit();
 }
 
 void TKdSerializedPasswords::Save()

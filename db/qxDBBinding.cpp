@@ -1,9 +1,10 @@
 #include "qxDBBinding.h"
 
-#include "UIUtils.h"
 #include "qxForms.h"
+#include "UIUtils.h"
 
 #include <QMetaProperty>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 TqxFieldLink::TqxFieldLink(QWidget* AControl, TqxDataSet* ADataSet, QString ADataField)
@@ -70,15 +71,14 @@ void TqxFieldLink::ControlChanged()
     // The edit the change starts must not reload the control over what the user just typed. A slot's error
     // never crosses the event loop.
     if (FDataSet->State() == dsBrowse) {
-        FLoading = true;
-        try {
+        bool editing = false;
+        const QScopedValueRollback loading(FLoading, true);
+        Application::Guarded([&] {
             FDataSet->Edit();
-        } catch (...) {
-            FLoading = false;
-            Application::HandleException(std::current_exception());
+            editing = true;
+        });
+        if (!editing)
             return;
-        }
-        FLoading = false;
     }
     FControlModified = true;
 }

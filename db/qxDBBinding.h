@@ -3,7 +3,7 @@
 // follows the cursor and the state; a change the user makes puts the data set into edit state, and the value is
 // written into the field when the data set posts (or when the pending edit is posted on request).
 //
-// The link is a child of its widget and dies with it; it must not outlive its data set.
+// The link is a child of its widget and dies with it; when its data set dies first the link stays inert.
 
 #include "qxDataSet.h"
 
@@ -37,6 +37,7 @@ private slots:
 
 private:
     void DataEvent(TDataEvent AEvent, TqxField* AField) override;
+    void DataSetFreed() override { FDataSet = nullptr; }
     void LoadValue();
 
     TqxDataSet* FDataSet;

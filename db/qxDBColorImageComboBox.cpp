@@ -1,5 +1,7 @@
 #include "qxDBColorImageComboBox.h"
 
+#include "qxForms.h"
+
 #include <QScopedValueRollback>
 
 TqxDBColorImageComboBox::TqxDBColorImageComboBox(QWidget* AParent)
@@ -7,7 +9,8 @@ TqxDBColorImageComboBox::TqxDBColorImageComboBox(QWidget* AParent)
       FProperties(new TqxImageComboBoxProperties(this)),
       FDataLink(std::make_unique<TqxFieldDataLink>([this] { FieldChanged(); }))
 {
-    connect(this, &QComboBox::activated, this, &TqxDBColorImageComboBox::UserChose);
+    connect(this, &QComboBox::activated, this,
+            [this](int AIndex) { Application::Guarded([this, AIndex] { UserChose(AIndex); }); });
 }
 
 TqxDBColorImageComboBox::~TqxDBColorImageComboBox() { FDataLink.reset(); }

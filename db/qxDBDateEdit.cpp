@@ -1,5 +1,7 @@
 #include "qxDBDateEdit.h"
 
+#include "qxForms.h"
+
 #include <QComboBox>
 #include <QScopedValueRollback>
 #include <cmath>
@@ -99,8 +101,10 @@ QComboBox* TqxDBDateEdit::CreateCalendarList()
     connect(list, &QComboBox::currentIndexChanged, this, [this, list](int AIndex) {
         if (AIndex < 0)
             return;
-        ApplyCalendarID(list->itemData(AIndex).toInt());
-        WriteCalendarField(CalendarID());
+        Application::Guarded([&] {
+            ApplyCalendarID(list->itemData(AIndex).toInt());
+            WriteCalendarField(CalendarID());
+        });
     });
     return list;
 }
@@ -109,8 +113,10 @@ TDropDownDateEdit* TqxDBDateEdit::CreateDateEditor()
 {
     auto* edit = new TDropDownDateEdit;
     connect(edit, &TDropDownDateEdit::ValueChanged, this, [this, edit] {
-        DateFromEditor(edit->Value());
-        WriteDateField(edit->Value());
+        Application::Guarded([&] {
+            DateFromEditor(edit->Value());
+            WriteDateField(edit->Value());
+        });
     });
     return edit;
 }

@@ -4,6 +4,7 @@
 #include "qxRichView.h"
 #include "qxRichViewUtils.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -35,6 +36,8 @@ public:
             break;
         }
     }
+
+    void DataSetFreed() override { FOwner.FDataSource = nullptr; }
 
 private:
     TqxDBRichViewEdit& FOwner;
@@ -206,11 +209,7 @@ void TqxDBRichViewEdit::EditorChanged()
     TqxField* field = Field();
     if (!field || FDataSource->State() != dsBrowse)
         return;
-    try {
-        FDataSource->Edit();
-    } catch (...) {
-        Application::HandleException(std::current_exception());
-    }
+    Application::Guarded([this] { FDataSource->Edit(); });
 }
 
 void TqxDBRichViewEdit::UpdateRecord()
@@ -247,12 +246,19 @@ void TqxDBRichViewEdit::focusInEvent(QFocusEvent* AEvent)
 
 bool TqxDBRichViewEdit::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AWatched == FRichView && AEvent->type() == QEvent::FocusOut) {
-        try {
-            UpdateRecord();
-        } catch (...) {
-            Application::HandleException(std::current_exception());
-        }
-    }
+    if (AWatched == FRichView && AEvent->type() == QEvent::FocusOut)
+        Application::Guarded([this] { UpdateRecord(); });
     return QFrame::eventFilter(AWatched, AEvent);
 }
+
+namespace TUIUtils {
+
+TqxDBRichViewEdit* FindActiveQxDBRichViewEdit()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* edit = qobject_cast<TqxDBRichViewEdit*>(w))
+            return edit;
+    return nullptr;
+}
+
+}  // namespace TUIUtils

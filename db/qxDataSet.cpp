@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -153,7 +154,12 @@ TqxField& TqxFields::FieldByName(const QString& AFieldName) const
 
 TqxDataSet::TqxDataSet() : FImpl(std::make_unique<TImpl>()) {}
 
-TqxDataSet::~TqxDataSet() = default;
+TqxDataSet::~TqxDataSet()
+{
+    // A form's data can die before its bound controls: they forget it instead of reaching into freed memory.
+    for (TqxDataLink* link : std::exchange(FImpl->Links, {}))
+        link->DataSetFreed();
+}
 
 TqxField& TqxDataSet::AddField(const QString& AFieldName, TFieldType ADataType, int ASize)
 {

@@ -74,11 +74,14 @@ enum TDataEvent {
     deUpdateState      // the state (browse, edit, insert, inactive) changed
 };
 
-// Observer of a data set (the binding layer and item models); not owned, removed before it dies.
+// Observer of a data set (the binding layer and item models); not owned, removed before it dies. A data set that
+// dies first detaches its links and tells each one, which must then forget it.
 class TqxDataLink {
 public:
     virtual ~TqxDataLink() = default;
     virtual void DataEvent(TDataEvent AEvent, TqxField* AField) = 0;
+    // The data set is being freed; no event follows.
+    virtual void DataSetFreed() {}
 };
 
 // Date-time values travel in a QVariant as a QDateTime in UTC, which has no daylight-saving gaps, so every wall-clock

@@ -1,6 +1,7 @@
 #include "qxFbEvents.h"
 
 #include "qxFbIsc.h"
+#include "qxForms.h"
 
 #include <QMetaObject>
 #include <mutex>
@@ -69,7 +70,9 @@ void FbEventSignalled(void* AArg, unsigned short ALength, const unsigned char* A
         return;
     TFbEventListener* listener = it->second;
     // Queued to the listener's thread; Qt drops the call if the listener is gone by then.
-    QMetaObject::invokeMethod(listener, [listener, id, result]() { listener->Delivered(id, result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        listener, [listener, id, result]() { Application::Guarded([&] { listener->Delivered(id, result); }); },
+        Qt::QueuedConnection);
 }
 
 TFbEventListener::TFbEventListener(TFbDatabase& ADatabase, QObject* AParent) : QObject(AParent), FDatabase(ADatabase) {}

@@ -1,7 +1,6 @@
 #pragma once
 // TqxFieldDataLink: what a bound control keeps of its field: one field (by name) of one data set, and a callback
-// for every change that may have touched the field's value. A data set does not report its end: whoever frees a
-// bound data set unbinds the control first.
+// for every change that may have touched the field's value. A data set that dies first leaves the link unbound.
 
 #include "qxDataSet.h"
 
@@ -25,6 +24,7 @@ public:
     TqxField* EditableField() const;
 
     void DataEvent(TDataEvent AEvent, TqxField* AField) override;
+    void DataSetFreed() override { FDataSet = nullptr; }
 
 private:
     std::function<void()> FChanged;

@@ -1,5 +1,7 @@
 #include "qxDBPasswordEdit.h"
 
+#include "EditorsLog.h"
+#include "qxForms.h"
 #include "qxPasswordGeneratorForm.h"
 
 #include <QLineEdit>
@@ -21,7 +23,7 @@ TqxDBPasswordEdit::TqxDBPasswordEdit(QWidget* AParent)
         button->setAutoDefault(false);
         button->disconnect(form);
     }
-    connect(form->btnOK, &QPushButton::clicked, this, &TqxDBPasswordEdit::GeneratorOK);
+    connect(form->btnOK, &QPushButton::clicked, this, [this] { Application::Guarded([this] { GeneratorOK(); }); });
     connect(form->btnCancel, &QPushButton::clicked, this, &TPopupEdit::CloseUp);
     SetPopupControl(form);
     form->adjustSize();
@@ -32,13 +34,21 @@ TqxDBPasswordEdit::TqxDBPasswordEdit(QWidget* AParent)
         if (!Text().isEmpty())
             FPasswordGeneratorForm->SetPassword(Text());
     });
-    connect(Edit(), &QLineEdit::textEdited, this, &TqxDBPasswordEdit::WriteField);
+    // The field refuses what its data set cannot take (no edit state, a value too long): the user is told.
+    connect(Edit(), &QLineEdit::textEdited, this,
+            [this](const QString& AText) { Application::Guarded([this, &AText] { WriteField(AText); }); });
 }
 
 TqxDBPasswordEdit::~TqxDBPasswordEdit()
 {
     FDataLink.reset();
-    SavePasswordGeneratorOptions(FPasswordGeneratorForm->GetOptions());
+    // A destructor never raises: options that cannot be stored keep their earlier values.
+    try {
+        SavePasswordGeneratorOptions(FPasswordGeneratorForm->GetOptions());
+    } catch (...) {
+        qCWarning(lcEditors) << "The password generator's options were not saved:"
+                             << ExceptionMessage(std::current_exception());
+    }
 }
 
 void TqxDBPasswordEdit::FieldChanged()

@@ -1,7 +1,8 @@
 #include "qxPasswordGeneratorForm.h"
 
-#include "UIUtils.h"
+#include "qxForms.h"
 #include "qxPasswordGenerator.h"
+#include "UIUtils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,7 +112,7 @@ TqxPasswordGeneratorForm::TqxPasswordGeneratorForm(QWidget* AOwner, const TqxPas
     btnClose->setDefault(!FReturnPassword);
 
     connect(cbDigits, &QCheckBox::clicked, this, &TqxPasswordGeneratorForm::UpdateDigitControls);
-    connect(btnRegenerate, &QPushButton::clicked, this, &TqxPasswordGeneratorForm::Regenerate);
+    connect(btnRegenerate, &QPushButton::clicked, this, [this] { Application::Guarded([this] { Regenerate(); }); });
     connect(btnCopy, &QPushButton::clicked, this, &TqxPasswordGeneratorForm::CopyPassword);
     connect(copyInside, &QAction::triggered, this, &TqxPasswordGeneratorForm::CopyPassword);
     connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });

@@ -10,11 +10,7 @@
 #include "qxStrings.h"
 #include "qxVersionInfo.h"
 
-#include <atomic>
-
 namespace {
-
-std::atomic<ICheckForUpdatesOptions*> CheckForUpdatesOptions{nullptr};
 
 int IntValue(const QString& AText)
 {
@@ -82,16 +78,6 @@ private:
 ECannotGetLatestSoftVerInfoException::ECannotGetLatestSoftVerInfoException()
     : Exception(TqxRSStore::Sole().Get(QStringLiteral("GetSoftUpdatesInfoFailure")))
 {
-}
-
-void SetCheckForUpdatesOptions(ICheckForUpdatesOptions* AOptions)
-{
-    CheckForUpdatesOptions = AOptions;
-}
-
-ICheckForUpdatesOptions* GetCheckForUpdatesOptions()
-{
-    return CheckForUpdatesOptions;
 }
 
 namespace TCheckForSoftUpdates {

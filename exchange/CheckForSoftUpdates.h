@@ -38,19 +38,6 @@ public:
     ECannotGetLatestSoftVerInfoException();
 };
 
-// The setting "check for updates at startup", which the program's settings give to the prompt's check box.
-class ICheckForUpdatesOptions {
-public:
-    virtual ~ICheckForUpdatesOptions() = default;
-    virtual bool GetCheckForUpdatesAtStartup() const = 0;
-    virtual void SetCheckForUpdatesAtStartup(bool AValue) = 0;
-};
-
-// Installed once at start (not owned), cleared at the end with null. Without it the prompt's check box keeps its
-// state and changes nothing.
-void SetCheckForUpdatesOptions(ICheckForUpdatesOptions* AOptions);
-ICheckForUpdatesOptions* GetCheckForUpdatesOptions();
-
 namespace TCheckForSoftUpdates {
 
 // Parses the text of a latest-version file; raises ECannotGetLatestSoftVerInfoException unless "MajorVer" is

@@ -18,6 +18,9 @@ public:
             FCol = ((FCol - 1) % FColCount) + 1;
     }
 
+    // Whether the current record holds a value yet.
+    bool RowStarted() const { return FCol > 0; }
+
     void EndRow()
     {
         if (FColCount <= 0)
@@ -145,10 +148,11 @@ QStringList Parse(const QString& ACommaText, int AColCount)
         }
         ++i;
     }
-    if (!V.isEmpty()) {
+    // A final empty value adds nothing, but the record it ends is still padded to whole columns.
+    if (!V.isEmpty())
         sink.Add(V);
+    if (sink.RowStarted())
         sink.EndRow();
-    }
     return values;
 }
 

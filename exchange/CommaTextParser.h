@@ -14,7 +14,8 @@ namespace TCommaTextParser {
 // A line break is CR, LF or CR LF. Inside double quotes commas and line breaks are part of the value, a doubled
 // quote is one quote, and a lone quote followed by anything but a comma or a line break is kept with that
 // character. A quote inside an unquoted value is an ordinary character. An unterminated quoted value runs to the
-// end of the text. An empty value at the very end of the text (a final comma, a final "") adds nothing.
+// end of the text. An empty value at the very end of the text (a final comma, a final "") adds nothing of its own;
+// the record it ends is padded all the same.
 QStringList Parse(const QString& ACommaText, int AColCount);
 
 }  // namespace TCommaTextParser

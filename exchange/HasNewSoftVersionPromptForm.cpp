@@ -1,5 +1,6 @@
 #include "HasNewSoftVersionPromptForm.h"
 
+#include "qxCheckForUpdatesOptions.h"
 #include "qxDBUtils.h"
 #include "qxForms.h"
 #include "qxMessages.h"
@@ -119,12 +120,15 @@ THasNewSoftVersionPromptForm::THasNewSoftVersionPromptForm(QWidget* AOwner)
     btnClose->setDefault(true);
 
     connect(lblDownloadSoft, &TPromptLinkLabel::clicked, this,
-            [this] { TShellUtils::OpenURL(edtDownloadSoftURL->text()); });
+            [this] { Application::Guarded([this] { TShellUtils::OpenURL(edtDownloadSoftURL->text()); }); });
     connect(lblBrowseNews, &TPromptLinkLabel::clicked, this,
-            [this] { TShellUtils::OpenURL(edtBrowseNewsURL->text()); });
+            [this] { Application::Guarded([this] { TShellUtils::OpenURL(edtBrowseNewsURL->text()); }); });
+    // Writing the options file can fail (EInOutError); the user is told and the window stays.
     connect(cbCheckForUpdatesAtStartup, &QCheckBox::clicked, this, [](bool AChecked) {
-        if (ICheckForUpdatesOptions* options = GetCheckForUpdatesOptions())
-            options->SetCheckForUpdatesAtStartup(AChecked);
+        Application::Guarded([AChecked] {
+            if (ICheckForUpdatesOptions* options = GetCheckForUpdatesOptions())
+                options->SetCheckForUpdatesAtStartup(AChecked);
+        });
     });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 

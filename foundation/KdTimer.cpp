@@ -2,6 +2,7 @@
 
 #include "ModalFormMonitor.h"
 #include "qxDateUtils.h"
+#include "qxForms.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -18,7 +19,7 @@ TKdTimer* TKdTimer::Sole(bool ACreate)
 TKdTimer::TKdTimer(QObject* AOwner) : QObject(AOwner), FTimer(new QTimer(this)), FFileOpenedTime(TDateUtils::NullDateTime)
 {
     FTimer->setInterval(Interval);
-    connect(FTimer, &QTimer::timeout, this, &TKdTimer::Tick);
+    connect(FTimer, &QTimer::timeout, this, [this] { Application::Guarded([this] { Tick(); }); });
 }
 
 void TKdTimer::RegisterListener(IKdTimerListener* AListener)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <concepts>
 #include <functional>
+#include <new>
 #include <utility>
 
 class QAbstractScrollArea;
@@ -77,6 +78,24 @@ void DoBusy(TProc&& AProc)
 {
     TBusyCursor busy;
     std::forward<TProc>(AProc)();
+}
+
+// Makes a form of class TForm owned by AOwner (its Qt parent; further arguments follow it). AReference holds the
+// form's address before its constructor runs, so code that the constructor calls finds the form there; when the
+// constructor raises, AReference is null again and the error goes on.
+template <class TForm, class... TArgs>
+TForm* CreateForm(QWidget* AOwner, TForm*& AReference, TArgs&&... AArgs)
+{
+    static_assert(alignof(TForm) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    void* memory = ::operator new(sizeof(TForm));
+    AReference = static_cast<TForm*>(memory);
+    try {
+        return ::new (memory) TForm(AOwner, std::forward<TArgs>(AArgs)...);
+    } catch (...) {
+        AReference = nullptr;
+        ::operator delete(memory);
+        throw;
+    }
 }
 
 // True for a widget that plays a form: a dialog (every base form is one) or a top-level window (not a menu).

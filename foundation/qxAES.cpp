@@ -2,6 +2,9 @@
 
 #include "qxAnsi.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
 #include <QBuffer>
 #include <QFileDevice>
 #include <QIODevice>
@@ -10,90 +13,7 @@
 
 namespace {
 
-using std::uint32_t;
 using std::uint8_t;
-
-// The tables are worked out by the compiler from the field arithmetic, so nothing is typed in by hand.
-constexpr uint8_t XTime(uint8_t AX) { return uint8_t((AX << 1) ^ ((AX & 0x80) ? 0x1B : 0x00)); }
-
-constexpr uint8_t Mul(uint8_t AA, uint8_t AB)
-{
-    uint8_t r = 0;
-    while (AB) {
-        if (AB & 1)
-            r ^= AA;
-        AA = XTime(AA);
-        AB >>= 1;
-    }
-    return r;
-}
-
-constexpr uint8_t Rotl8(uint8_t AX, int AN) { return uint8_t((AX << AN) | (AX >> (8 - AN))); }
-
-struct TTables {
-    std::array<uint8_t, 256> S{};
-    std::array<uint8_t, 256> InvS{};
-    std::array<uint32_t, 256> Te[4]{};
-    std::array<uint32_t, 256> Td[4]{};
-};
-
-constexpr uint32_t Word(uint8_t AB0, uint8_t AB1, uint8_t AB2, uint8_t AB3)
-{
-    return (uint32_t(AB0) << 24) | (uint32_t(AB1) << 16) | (uint32_t(AB2) << 8) | uint32_t(AB3);
-}
-
-constexpr uint32_t Ror8(uint32_t AW) { return (AW >> 8) | (AW << 24); }
-
-constexpr TTables MakeTables()
-{
-    TTables t;
-    // Walk the multiplicative group with generator 3: p runs over 3^k, q over its inverse 3^-k.
-    uint8_t p = 1, q = 1;
-    do {
-        p = uint8_t(p ^ uint8_t(p << 1) ^ ((p & 0x80) ? 0x1B : 0));
-        q = uint8_t(q ^ (q << 1));
-        q = uint8_t(q ^ (q << 2));
-        q = uint8_t(q ^ (q << 4));
-        if (q & 0x80)
-            q ^= 0x09;
-        const uint8_t x = uint8_t(q ^ Rotl8(q, 1) ^ Rotl8(q, 2) ^ Rotl8(q, 3) ^ Rotl8(q, 4));
-        t.S[p] = uint8_t(x ^ 0x63);
-    } while (p != 1);
-    t.S[0] = 0x63;
-    for (int i = 0; i < 256; ++i)
-        t.InvS[t.S[i]] = uint8_t(i);
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t s = t.S[i];
-        t.Te[0][i] = Word(Mul(s, 2), s, s, Mul(s, 3));
-        const uint8_t v = t.InvS[i];
-        t.Td[0][i] = Word(Mul(v, 14), Mul(v, 9), Mul(v, 13), Mul(v, 11));
-        for (int k = 1; k < 4; ++k) {
-            t.Te[k][i] = Ror8(t.Te[k - 1][i]);
-            t.Td[k][i] = Ror8(t.Td[k - 1][i]);
-        }
-    }
-    return t;
-}
-
-constexpr TTables T = MakeTables();
-
-inline uint32_t LoadBE(const uint8_t* AP)
-{
-    return (uint32_t(AP[0]) << 24) | (uint32_t(AP[1]) << 16) | (uint32_t(AP[2]) << 8) | uint32_t(AP[3]);
-}
-
-inline void StoreBE(uint8_t* AP, uint32_t AW)
-{
-    AP[0] = uint8_t(AW >> 24);
-    AP[1] = uint8_t(AW >> 16);
-    AP[2] = uint8_t(AW >> 8);
-    AP[3] = uint8_t(AW);
-}
-
-inline uint32_t SubWord(uint32_t AW)
-{
-    return Word(T.S[AW >> 24], T.S[(AW >> 16) & 0xFF], T.S[(AW >> 8) & 0xFF], T.S[AW & 0xFF]);
-}
 
 QByteArray TextBytes(const QString& AText, bool AUtf8)
 {
@@ -202,102 +122,48 @@ int HexDigit(QChar AC)
 
 TAESCipher::TAESCipher(const QByteArray& AKey, int AKeySize)
 {
-    const int nk = KeyBytes(AKeySize) / 4;
-    FRounds = nk + 6;
+    if (!ValidKeySize(AKeySize))
+        throw EAESError(QStringLiteral("Invalid AES key size"));
+    const EVP_CIPHER* kinds[] = {EVP_aes_128_ecb(), EVP_aes_192_ecb(), EVP_aes_256_ecb()};
     uint8_t key[32] = {};
-    std::memcpy(key, AKey.constData(), std::min<qsizetype>(AKey.size(), 4 * nk));
-
-    const int words = 4 * (FRounds + 1);
-    for (int i = 0; i < nk; ++i)
-        FEncKey[i] = LoadBE(key + 4 * i);
-    uint32_t rcon = 0x01000000;
-    for (int i = nk; i < words; ++i) {
-        uint32_t w = FEncKey[i - 1];
-        if (i % nk == 0) {
-            w = SubWord((w << 8) | (w >> 24)) ^ rcon;
-            rcon = uint32_t(XTime(uint8_t(rcon >> 24))) << 24;
-        } else if (nk > 6 && i % nk == 4) {
-            w = SubWord(w);
-        }
-        FEncKey[i] = FEncKey[i - nk] ^ w;
-    }
-
-    // The equivalent inverse cipher: round keys in reverse order, the inner ones through InvMixColumns.
-    for (int r = 0; r <= FRounds; ++r)
-        for (int c = 0; c < 4; ++c)
-            FDecKey[4 * r + c] = FEncKey[4 * (FRounds - r) + c];
-    for (int i = 4; i < 4 * FRounds; ++i) {
-        const uint32_t w = FDecKey[i];
-        FDecKey[i] = T.Td[0][T.S[w >> 24]] ^ T.Td[1][T.S[(w >> 16) & 0xFF]] ^ T.Td[2][T.S[(w >> 8) & 0xFF]] ^
-                     T.Td[3][T.S[w & 0xFF]];
-    }
-}
-
-void TAESCipher::EncryptBlock(const uint8_t* AIn, uint8_t* AOut) const
-{
-    const uint32_t* rk = FEncKey.data();
-    uint32_t s0 = LoadBE(AIn) ^ rk[0], s1 = LoadBE(AIn + 4) ^ rk[1], s2 = LoadBE(AIn + 8) ^ rk[2],
-             s3 = LoadBE(AIn + 12) ^ rk[3];
-    for (int r = 1; r < FRounds; ++r) {
-        rk += 4;
-        const uint32_t t0 = T.Te[0][s0 >> 24] ^ T.Te[1][(s1 >> 16) & 0xFF] ^ T.Te[2][(s2 >> 8) & 0xFF] ^
-                            T.Te[3][s3 & 0xFF] ^ rk[0];
-        const uint32_t t1 = T.Te[0][s1 >> 24] ^ T.Te[1][(s2 >> 16) & 0xFF] ^ T.Te[2][(s3 >> 8) & 0xFF] ^
-                            T.Te[3][s0 & 0xFF] ^ rk[1];
-        const uint32_t t2 = T.Te[0][s2 >> 24] ^ T.Te[1][(s3 >> 16) & 0xFF] ^ T.Te[2][(s0 >> 8) & 0xFF] ^
-                            T.Te[3][s1 & 0xFF] ^ rk[2];
-        const uint32_t t3 = T.Te[0][s3 >> 24] ^ T.Te[1][(s0 >> 16) & 0xFF] ^ T.Te[2][(s1 >> 8) & 0xFF] ^
-                            T.Te[3][s2 & 0xFF] ^ rk[3];
-        s0 = t0, s1 = t1, s2 = t2, s3 = t3;
-    }
-    rk += 4;
-    auto last = [&](uint32_t AA, uint32_t AB, uint32_t AC, uint32_t AD, uint32_t AK) {
-        return Word(T.S[AA >> 24], T.S[(AB >> 16) & 0xFF], T.S[(AC >> 8) & 0xFF], T.S[AD & 0xFF]) ^ AK;
+    std::memcpy(key, AKey.constData(), std::min<qsizetype>(AKey.size(), KeyBytes(AKeySize)));
+    // Zero padding is ours (the stored formats), so OpenSSL's own padding stays off.
+    auto init = [&](TContext& AContext, int AEncrypt) {
+        AContext.reset(EVP_CIPHER_CTX_new());
+        if (!AContext || EVP_CipherInit_ex(AContext.get(), kinds[AKeySize], nullptr, key, nullptr, AEncrypt) != 1 ||
+            EVP_CIPHER_CTX_set_padding(AContext.get(), 0) != 1)
+            throw EAESError(QStringLiteral("The AES cipher cannot be set up"));
     };
-    StoreBE(AOut, last(s0, s1, s2, s3, rk[0]));
-    StoreBE(AOut + 4, last(s1, s2, s3, s0, rk[1]));
-    StoreBE(AOut + 8, last(s2, s3, s0, s1, rk[2]));
-    StoreBE(AOut + 12, last(s3, s0, s1, s2, rk[3]));
+    init(FEncrypt, 1);
+    init(FDecrypt, 0);
+    OPENSSL_cleanse(key, sizeof(key));
 }
 
-void TAESCipher::DecryptBlock(const uint8_t* AIn, uint8_t* AOut) const
+TAESCipher::~TAESCipher() = default;
+
+void TAESCipher::TContextFree::operator()(evp_cipher_ctx_st* AContext) const { EVP_CIPHER_CTX_free(AContext); }
+
+void TAESCipher::Run(evp_cipher_ctx_st* AContext, const uint8_t* AIn, uint8_t* AOut, qsizetype ASize)
 {
-    const uint32_t* rk = FDecKey.data();
-    uint32_t s0 = LoadBE(AIn) ^ rk[0], s1 = LoadBE(AIn + 4) ^ rk[1], s2 = LoadBE(AIn + 8) ^ rk[2],
-             s3 = LoadBE(AIn + 12) ^ rk[3];
-    for (int r = 1; r < FRounds; ++r) {
-        rk += 4;
-        const uint32_t t0 = T.Td[0][s0 >> 24] ^ T.Td[1][(s3 >> 16) & 0xFF] ^ T.Td[2][(s2 >> 8) & 0xFF] ^
-                            T.Td[3][s1 & 0xFF] ^ rk[0];
-        const uint32_t t1 = T.Td[0][s1 >> 24] ^ T.Td[1][(s0 >> 16) & 0xFF] ^ T.Td[2][(s3 >> 8) & 0xFF] ^
-                            T.Td[3][s2 & 0xFF] ^ rk[1];
-        const uint32_t t2 = T.Td[0][s2 >> 24] ^ T.Td[1][(s1 >> 16) & 0xFF] ^ T.Td[2][(s0 >> 8) & 0xFF] ^
-                            T.Td[3][s3 & 0xFF] ^ rk[2];
-        const uint32_t t3 = T.Td[0][s3 >> 24] ^ T.Td[1][(s2 >> 16) & 0xFF] ^ T.Td[2][(s1 >> 8) & 0xFF] ^
-                            T.Td[3][s0 & 0xFF] ^ rk[3];
-        s0 = t0, s1 = t1, s2 = t2, s3 = t3;
+    // Whole blocks only; EVP takes an int length, so very large buffers go in parts.
+    constexpr qsizetype MaxPart = qsizetype(1) << 30;
+    ASize -= ASize % BlockSize;
+    for (qsizetype done = 0; done < ASize;) {
+        const int n = int(std::min(ASize - done, MaxPart));
+        int written = 0;
+        if (EVP_CipherUpdate(AContext, AOut + done, &written, AIn + done, n) != 1 || written != n)
+            throw EAESError(QStringLiteral("The AES cipher failed"));
+        done += n;
     }
-    rk += 4;
-    auto last = [&](uint32_t AA, uint32_t AB, uint32_t AC, uint32_t AD, uint32_t AK) {
-        return Word(T.InvS[AA >> 24], T.InvS[(AB >> 16) & 0xFF], T.InvS[(AC >> 8) & 0xFF], T.InvS[AD & 0xFF]) ^ AK;
-    };
-    StoreBE(AOut, last(s0, s3, s2, s1, rk[0]));
-    StoreBE(AOut + 4, last(s1, s0, s3, s2, rk[1]));
-    StoreBE(AOut + 8, last(s2, s1, s0, s3, rk[2]));
-    StoreBE(AOut + 12, last(s3, s2, s1, s0, rk[3]));
 }
 
-void TAESCipher::EncryptBlocks(uint8_t* AData, qsizetype ASize) const
-{
-    for (qsizetype i = 0; i + BlockSize <= ASize; i += BlockSize)
-        EncryptBlock(AData + i, AData + i);
-}
+void TAESCipher::EncryptBlock(const uint8_t* AIn, uint8_t* AOut) const { Run(FEncrypt.get(), AIn, AOut, BlockSize); }
 
-void TAESCipher::DecryptBlocks(uint8_t* AData, qsizetype ASize) const
-{
-    for (qsizetype i = 0; i + BlockSize <= ASize; i += BlockSize)
-        DecryptBlock(AData + i, AData + i);
-}
+void TAESCipher::DecryptBlock(const uint8_t* AIn, uint8_t* AOut) const { Run(FDecrypt.get(), AIn, AOut, BlockSize); }
+
+void TAESCipher::EncryptBlocks(uint8_t* AData, qsizetype ASize) const { Run(FEncrypt.get(), AData, AData, ASize); }
+
+void TAESCipher::DecryptBlocks(uint8_t* AData, qsizetype ASize) const { Run(FDecrypt.get(), AData, AData, ASize); }
 
 void EncryptString(const QString& AText, const QString& AKey, int AKeySize, QString& AResult, bool AUseUTF8,
                    bool AHexOutput)

@@ -7,8 +7,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <array>
 #include <cstdint>
+#include <memory>
 
 class QIODevice;
 
@@ -21,7 +21,10 @@ public:
 // Key sizes as the callers pass them; any other value enciphers and deciphers nothing.
 enum TAESKeySize : int { aesKey128 = 0, aesKey192 = 1, aesKey256 = 2 };
 
-// One expanded key, both directions. The key text's bytes fill a zero buffer of the key size (longer ones are cut).
+// One key, both directions; the blocks go through OpenSSL's libcrypto. The key text's bytes fill a zero buffer of the
+// key size (longer ones are cut). One object serves one thread at a time.
+struct evp_cipher_ctx_st;
+
 class TAESCipher {
 public:
     static constexpr int BlockSize = 16;
@@ -30,8 +33,12 @@ public:
     static bool ValidKeySize(int AKeySize) { return AKeySize >= aesKey128 && AKeySize <= aesKey256; }
     static int KeyBytes(int AKeySize) { return 16 + 8 * AKeySize; }
 
-    // AKeySize must be valid; AKey is cut or zero-filled to the key size.
+    // AKey is cut or zero-filled to the key size. Raises EAESError for an invalid key size or when libcrypto cannot
+    // set the cipher up.
     TAESCipher(const QByteArray& AKey, int AKeySize);
+    ~TAESCipher();
+    TAESCipher(const TAESCipher&) = delete;
+    TAESCipher& operator=(const TAESCipher&) = delete;
 
     void EncryptBlock(const std::uint8_t* AIn, std::uint8_t* AOut) const;
     void DecryptBlock(const std::uint8_t* AIn, std::uint8_t* AOut) const;
@@ -41,9 +48,14 @@ public:
     void DecryptBlocks(std::uint8_t* AData, qsizetype ASize) const;
 
 private:
-    int FRounds;
-    std::array<std::uint32_t, 60> FEncKey{};
-    std::array<std::uint32_t, 60> FDecKey{};
+    struct TContextFree {
+        void operator()(evp_cipher_ctx_st* AContext) const;
+    };
+    using TContext = std::unique_ptr<evp_cipher_ctx_st, TContextFree>;
+    static void Run(evp_cipher_ctx_st* AContext, const std::uint8_t* AIn, std::uint8_t* AOut, qsizetype ASize);
+
+    TContext FEncrypt;
+    TContext FDecrypt;
 };
 
 // Texts: plain text and key as UTF-8 (AUseUTF8) or in the ANSI code page. The cipher bytes go out as upper-case

@@ -1,5 +1,7 @@
 #include "qxApplicationEvents.h"
 
+#include "qxForms.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -27,12 +29,12 @@ bool TqxApplicationEvents::eventFilter(QObject* AWatched, QEvent* AEvent)
             // A window deleted without being hidden still ends its modal time.
             connect(w, &QObject::destroyed, this, [this, w] {
                 if (FModalWindows.removeOne(w))
-                    ModalEnd(w);
+                    Application::Guarded([this, w] { ModalEnd(w); });
             });
-            ModalBegin(w);
+            Application::Guarded([this, w] { ModalBegin(w); });
         } else if (type == QEvent::Hide && FModalWindows.removeOne(w)) {
             disconnect(w, &QObject::destroyed, this, nullptr);
-            ModalEnd(w);
+            Application::Guarded([this, w] { ModalEnd(w); });
         }
     }
     return QObject::eventFilter(AWatched, AEvent);

@@ -1,5 +1,6 @@
 #include "qxBaseDataModule.h"
 
+#include "qxForms.h"
 #include "qxWindowLocalizer.h"
 
 namespace {
@@ -15,7 +16,7 @@ QList<TqxBaseDataModule*>& DataModules()
 TqxBaseDataModule::TqxBaseDataModule(QObject* AOwner) : QObject(AOwner)
 {
     DataModules() << this;
-    QMetaObject::invokeMethod(this, &TqxBaseDataModule::EnsureLocalized, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { Application::Guarded([this] { EnsureLocalized(); }); }, Qt::QueuedConnection);
 }
 
 TqxBaseDataModule::~TqxBaseDataModule() { DataModules().removeOne(this); }

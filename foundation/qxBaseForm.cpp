@@ -1,10 +1,11 @@
 #include "qxBaseForm.h"
 
 #include "ModalFormMonitor.h"
-#include "UIUtils.h"
 #include "qxApplicationEvents.h"
+#include "qxForms.h"
 #include "qxMessages.h"
 #include "qxWindowLocalizer.h"
+#include "UIUtils.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -47,7 +48,7 @@ protected:
                     form,
                     [form, control] {
                         if (form && control)
-                            form->AfterMouseWheelForwarded(control);
+                            Application::Guarded([&] { form->AfterMouseWheelForwarded(control); });
                     },
                     Qt::QueuedConnection);
         }
@@ -124,8 +125,11 @@ void TqxBaseForm::RouteShortcuts(QWidget* AWindow)
 
 bool TqxBaseForm::event(QEvent* AEvent)
 {
-    if (TqxMessageEvent* message = TqxMessageEvent::From(AEvent))
-        return PrivateMessage(*message) || TForm::event(AEvent);
+    if (TqxMessageEvent* message = TqxMessageEvent::From(AEvent)) {
+        bool handled = false;
+        Application::Guarded([&] { handled = PrivateMessage(*message); });
+        return handled || TForm::event(AEvent);
+    }
     if (AEvent->type() == QEvent::Polish)
         EnsureLocalized();  // the most derived constructor has finished: the class name is the form's own
     if (AEvent->type() == QEvent::WindowActivate && KeepsModalWindowInFront()) {

@@ -1,5 +1,6 @@
 #include "qxBaseFrame.h"
 
+#include "qxForms.h"
 #include "qxMessages.h"
 #include "qxWindowLocalizer.h"
 
@@ -30,8 +31,11 @@ void TqxBaseFrame::EnsureLocalized()
 
 bool TqxBaseFrame::event(QEvent* AEvent)
 {
-    if (TqxMessageEvent* message = TqxMessageEvent::From(AEvent))
-        return PrivateMessage(*message) || QWidget::event(AEvent);
+    if (TqxMessageEvent* message = TqxMessageEvent::From(AEvent)) {
+        bool handled = false;
+        Application::Guarded([&] { handled = PrivateMessage(*message); });
+        return handled || QWidget::event(AEvent);
+    }
     if (AEvent->type() == QEvent::Polish)
         EnsureLocalized();
     // Laying out the children is when the container's range can change.

@@ -1,10 +1,12 @@
 #include "qxCheckForUpdatesOptions.h"
 
+#include <atomic>
+
 namespace {
 
-ICheckForUpdatesOptions*& Current()
+std::atomic<ICheckForUpdatesOptions*>& Current()
 {
-    static ICheckForUpdatesOptions* options = nullptr;
+    static std::atomic<ICheckForUpdatesOptions*> options{nullptr};
     return options;
 }
 

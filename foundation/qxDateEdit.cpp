@@ -3,6 +3,7 @@
 #include "UIUtils.h"
 #include "qxCalendarStore.h"
 #include "qxCalendarUtils.h"
+#include "qxForms.h"
 #include "qxRSStore.h"
 
 #include <QComboBox>
@@ -49,22 +50,23 @@ TqxDateEditPopupControl::TqxDateEditPopupControl(TqxDateEditBase* ADateEdit, QWi
     FOK->setDefault(true);
     FEventManager.SetEditPropertiesArray({FYearList, FMonthList, FDayList});
 
-    connect(FYearList, &QComboBox::activated, this, [this] { YearChosen(); });
-    connect(FMonthList, &QComboBox::activated, this, [this] { MonthChosen(); });
-    connect(FDayList, &QComboBox::activated, this, [this] { DayChosen(); });
+    // The calendar arithmetic behind the lists belongs to the record layer's calendars and may raise.
+    connect(FYearList, &QComboBox::activated, this, [this] { Application::Guarded([this] { YearChosen(); }); });
+    connect(FMonthList, &QComboBox::activated, this, [this] { Application::Guarded([this] { MonthChosen(); }); });
+    connect(FDayList, &QComboBox::activated, this, [this] { Application::Guarded([this] { DayChosen(); }); });
     connect(FYearUpDown, &TUpDown::Changing, this, &TqxDateEditPopupControl::UpDownChanging);
     connect(FYearUpDown, &TUpDown::Changed, this, [this] {
         {
             TUIUtils::TEventSuspension suspension(FYearList, QStringLiteral("OnChange"));
             FYearList->setCurrentIndex(ItemOf(FYearList, FYearUpDown->Position()));
         }
-        YearChosen();
+        Application::Guarded([this] { YearChosen(); });
     });
     connect(FOK, &QPushButton::clicked, this, [this] {
-        Close(std::clamp(SelectedDate(), FMinDate, FMaxDate));
+        Application::Guarded([this] { Close(std::clamp(SelectedDate(), FMinDate, FMaxDate)); });
     });
-    connect(FToday, &QPushButton::clicked, this, [this] { Close(Date()); });
-    connect(FClear, &QPushButton::clicked, this, [this] { Close(EditorNullDate); });
+    connect(FToday, &QPushButton::clicked, this, [this] { Application::Guarded([this] { Close(Date()); }); });
+    connect(FClear, &QPushButton::clicked, this, [this] { Application::Guarded([this] { Close(EditorNullDate); }); });
 }
 
 int TqxDateEditPopupControl::FirstYear() const { return GetCalendarMinYear(GetCalendarStore(), FCalendarID); }
@@ -463,8 +465,10 @@ void TqxDateEditBase::CreatePopupEditor()
     FPopupControl = new TqxDateEditPopupControl(this);
     FPopupEdit->SetPopupControl(FPopupControl);
     connect(FPopupEdit, &TPopupEdit::InitPopup, this, [this] {
-        FPopupControl->Init(FCalendarID, DateIsNull() ? ::Date() : FDate, EffectiveMinDate(), EffectiveMaxDate(),
-                            FDateButtons);
+        Application::Guarded([this] {
+            FPopupControl->Init(FCalendarID, DateIsNull() ? ::Date() : FDate, EffectiveMinDate(), EffectiveMaxDate(),
+                                FDateButtons);
+        });
     });
     ApplyLook(FPopupEdit);
     setFocusProxy(FPopupEdit);
@@ -548,7 +552,7 @@ QComboBox* TqxDateEdit::CreateCalendarList()
     auto* list = new QComboBox;
     connect(list, &QComboBox::currentIndexChanged, this, [this, list](int AIndex) {
         if (AIndex >= 0)
-            ApplyCalendarID(list->itemData(AIndex).toInt());
+            Application::Guarded([&] { ApplyCalendarID(list->itemData(AIndex).toInt()); });
     });
     return list;
 }
@@ -556,6 +560,7 @@ QComboBox* TqxDateEdit::CreateCalendarList()
 TDropDownDateEdit* TqxDateEdit::CreateDateEditor()
 {
     auto* edit = new TDropDownDateEdit;
-    connect(edit, &TDropDownDateEdit::ValueChanged, this, [this, edit] { DateFromEditor(edit->Value()); });
+    connect(edit, &TDropDownDateEdit::ValueChanged, this,
+            [this, edit] { Application::Guarded([&] { DateFromEditor(edit->Value()); }); });
     return edit;
 }

@@ -8,25 +8,7 @@
 
 namespace {
 
-// The value on one linear millisecond scale, rounded as decoding rounds. Plain subtraction of two values does not
-// order negative values (-1.5 is later on its day than -1.25), this scale does.
-std::int64_t LinearMilliseconds(TDateTime AValue)
-{
-    const std::int64_t total = std::llround(AValue * double(MSecsPerDay));
-    return (total / MSecsPerDay) * MSecsPerDay + std::llabs(total) % MSecsPerDay;
-}
-
-std::int64_t FloorDiv(std::int64_t AA, std::int64_t AB)
-{
-    const std::int64_t q = AA / AB;
-    return (AA % AB != 0 && (AA < 0) != (AB < 0)) ? q - 1 : q;
-}
-
-std::int64_t MillisecondOfDay(TDateTime AValue)
-{
-    const std::int64_t ms = LinearMilliseconds(AValue);
-    return ms - FloorDiv(ms, MSecsPerDay) * MSecsPerDay;
-}
+std::int64_t MillisecondOfDay(TDateTime AValue) { return TDateUtils::Detail::TLinear(AValue).MillisecondOfDay; }
 
 template <typename Same>
 bool SameUnlessNull(TDateTime AA, TDateTime AB, Same ASame)
@@ -42,10 +24,6 @@ bool SameUnlessNull(TDateTime AA, TDateTime AB, Same ASame)
 
 namespace TDateUtils {
 
-bool InvalidDate(TDateTime ADate) { return TMathUtils::SameValue(ADate, NullDateTime); }
-bool InvalidTime(TDateTime ATime) { return TMathUtils::SameValue(ATime, NullDateTime); }
-bool InvalidDateTime(TDateTime ADateTime) { return TMathUtils::SameValue(ADateTime, NullDateTime); }
-
 bool SameDate(TDateTime ADate1, TDateTime ADate2)
 {
     return SameUnlessNull(ADate1, ADate2, [](TDateTime AA, TDateTime AB) { return DateOf(AA) == DateOf(AB); });
@@ -56,31 +34,6 @@ bool SameTime(TDateTime ATime1, TDateTime ATime2)
     return SameUnlessNull(ATime1, ATime2, [](TDateTime AA, TDateTime AB) {
         return MillisecondOfDay(AA) == MillisecondOfDay(AB);
     });
-}
-
-bool SameDateTime(TDateTime ADateTime1, TDateTime ADateTime2)
-{
-    return SameUnlessNull(ADateTime1, ADateTime2, [](TDateTime AA, TDateTime AB) {
-        return LinearMilliseconds(AA) == LinearMilliseconds(AB);
-    });
-}
-
-int CompareDateTime(TDateTime A_, TDateTime AB, bool AIncludeMillisecond)
-{
-    std::int64_t a = LinearMilliseconds(A_);
-    std::int64_t b = LinearMilliseconds(AB);
-    if (!AIncludeMillisecond) {
-        a = FloorDiv(a, 1000);
-        b = FloorDiv(b, 1000);
-    }
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
-
-int MinutesBetween(TDateTime ANow, TDateTime AThen)
-{
-    if (InvalidDateTime(ANow) || InvalidDateTime(AThen))
-        return 0;
-    return int(FloorDiv(LinearMilliseconds(ANow), 60000) - FloorDiv(LinearMilliseconds(AThen), 60000));
 }
 
 TDateTime GetNextHalfOrFullTime()

@@ -4,30 +4,129 @@
 // forward from midnight, so date and time parts are combined by subtraction there.
 
 #include "qxDateTime.h"
+#include "qxMathUtils.h"
 
 #include <QString>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 namespace TDateUtils {
 
 // The null date, time and date-time of the data model (stored as NULL in the database).
 constexpr TDateTime NullDateTime = 3000000.0;
 
-// True for the null date-time, compared with the default double tolerance (relative 1E-12).
-bool InvalidDate(TDateTime ADate);
-bool InvalidTime(TDateTime ATime);
-bool InvalidDateTime(TDateTime ADateTime);
+// True for the null date-time, compared with the default double tolerance (relative 1E-12). A value below
+// 2999999 is never within it, which spares the comparison on the hot paths.
+inline bool InvalidDateTime(TDateTime ADateTime)
+{
+    return ADateTime > 2999999.0 && TMathUtils::SameValue(ADateTime, NullDateTime);
+}
+inline bool InvalidDate(TDateTime ADate) { return InvalidDateTime(ADate); }
+inline bool InvalidTime(TDateTime ATime) { return InvalidDateTime(ATime); }
+
+namespace Detail {
+
+// std::llround of the value in milliseconds without the library call (record lists and views compare dates in
+// their innermost loops): the same result, halves away from zero. The difference to the truncated value is exact.
+inline std::int64_t RoundedMilliseconds(TDateTime AValue)
+{
+    const double ms = AValue * double(MSecsPerDay);
+    if (!(std::fabs(ms) < 9.0E18))
+        return std::llround(ms);
+    const std::int64_t whole = std::int64_t(ms);
+    const double rest = ms - double(whole);
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+}
+
+// A value on one linear scale, rounded to the millisecond as decoding rounds: whole days toward zero and the
+// milliseconds of the day counted forward. Plain subtraction of two values does not order negative values (-1.5
+// is later on its day than -1.25), this scale does.
+struct TLinear {
+    std::int64_t Days;
+    std::int64_t MillisecondOfDay;
+    explicit TLinear(TDateTime AValue)
+    {
+        const std::int64_t total = RoundedMilliseconds(AValue);
+        Days = total / MSecsPerDay;
+        MillisecondOfDay = std::llabs(total - Days * MSecsPerDay);
+    }
+    std::int64_t Milliseconds() const { return Days * MSecsPerDay + MillisecondOfDay; }
+    std::int64_t Seconds() const { return Days * 86400 + MillisecondOfDay / 1000; }
+    std::int64_t Minutes() const { return Days * 1440 + MillisecondOfDay / 60000; }
+};
+
+inline std::int64_t LinearMilliseconds(TDateTime AValue) { return TLinear(AValue).Milliseconds(); }
+
+// The quick way of the comparisons below (record lists and views run them in their innermost loops): the value's
+// place on the linear day scale in doubles, the whole days toward zero plus the time of day forward. It lies within
+// a millisecond of TLinear's, so a difference clearly above that decides a comparison alone. False where only the
+// exact way will do: outside +-1E6 days (the null date lies outside) and just below the end of a day, where
+// rounding to the millisecond may carry a negative value into another day.
+inline bool QuickLinearDays(TDateTime AValue, double& ADays)
+{
+    if (!(std::fabs(AValue) < 1.0E6))
+        return false;
+    const double whole = double(std::int64_t(AValue));
+    const double timeOfDay = std::fabs(AValue - whole);
+    ADays = whole + timeOfDay;
+    return timeOfDay < 1.0 - 1.0E-8;
+}
+
+}  // namespace Detail
 
 // Two null values are the same, a null and a non-null value are not. Otherwise: the same calendar day (date parts
 // truncated); the same time of day; the same day and time of day. Times are rounded to whole milliseconds.
 bool SameDate(TDateTime ADate1, TDateTime ADate2);
 bool SameTime(TDateTime ATime1, TDateTime ATime2);
-bool SameDateTime(TDateTime ADateTime1, TDateTime ADateTime2);
+inline bool SameDateTime(TDateTime ADateTime1, TDateTime ADateTime2)
+{
+    if (ADateTime1 == ADateTime2)
+        return true;
+    double days1, days2;
+    if (Detail::QuickLinearDays(ADateTime1, days1) && Detail::QuickLinearDays(ADateTime2, days2) &&
+        std::fabs(days1 - days2) > 2.5E-8)
+        return false;
+    const bool null1 = InvalidDateTime(ADateTime1);
+    const bool null2 = InvalidDateTime(ADateTime2);
+    if (null1 || null2)
+        return null1 == null2;
+    return Detail::LinearMilliseconds(ADateTime1) == Detail::LinearMilliseconds(ADateTime2);
+}
 
 // -1, 0 or 1 in calendar order to the second (to the millisecond with AIncludeMillisecond).
-int CompareDateTime(TDateTime A_, TDateTime AB, bool AIncludeMillisecond = false);
+inline int CompareDateTime(TDateTime A_, TDateTime AB, bool AIncludeMillisecond = false)
+{
+    double days1, days2;
+    if (Detail::QuickLinearDays(A_, days1) && Detail::QuickLinearDays(AB, days2) &&
+        std::fabs(days1 - days2) > (AIncludeMillisecond ? 2.5E-8 : 1.2E-5))
+        return days1 < days2 ? -1 : 1;
+    const Detail::TLinear a(A_), b(AB);
+    const std::int64_t x = AIncludeMillisecond ? a.Milliseconds() : a.Seconds();
+    const std::int64_t y = AIncludeMillisecond ? b.Milliseconds() : b.Seconds();
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
 
 // Whole minutes from AThen to ANow, seconds ignored: negative when ANow is before AThen; 0 when either is null.
-int MinutesBetween(TDateTime ANow, TDateTime AThen);
+inline int MinutesBetween(TDateTime ANow, TDateTime AThen)
+{
+    // The quick way: floor(days * 1440 + 0.5 / 60000) is TLinear's minute, the half millisecond being the rounding
+    // to whole milliseconds, unless the double work lies too close to a minute's edge. A floor is the nearest
+    // whole number to the value less a half, which adding and taking away 1.5 * 2^52 gives without a conversion.
+    double days1, days2;
+    if (Detail::QuickLinearDays(ANow, days1) && Detail::QuickLinearDays(AThen, days2)) {
+        constexpr double shift = 6755399441055744.0;
+        const double minutes1 = days1 * 1440.0 + (0.5 / 60000.0 - 0.5);
+        const double minutes2 = days2 * 1440.0 + (0.5 / 60000.0 - 0.5);
+        const double whole1 = (minutes1 + shift) - shift;
+        const double whole2 = (minutes2 + shift) - shift;
+        if (std::fabs(minutes1 - whole1) < 0.5 - 1.0E-6 && std::fabs(minutes2 - whole2) < 0.5 - 1.0E-6)
+            return int(std::int64_t(whole1 - whole2));
+    }
+    if (InvalidDateTime(ANow) || InvalidDateTime(AThen))
+        return 0;
+    return int(Detail::TLinear(ANow).Minutes() - Detail::TLinear(AThen).Minutes());
+}
 
 // The next half or full hour after now: hh:30 while the minute is below 30, else the next full hour, else
 // (from 23:30 on) tomorrow at 00:00.

@@ -156,6 +156,12 @@ bool IsRemovableDevice(const QByteArray& ADevice)
     return false;
 }
 
+std::function<QStringList()>& RemovableDriveProvider()
+{
+    static std::function<QStringList()> provider;
+    return provider;
+}
+
 bool IsRemovableVolume(const QStorageInfo& AVolume)
 {
     const QString root = AVolume.rootPath();
@@ -258,16 +264,30 @@ QStringList GetLogicalDrives()
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady())
             roots << VolumeRoot(volume);
+    if (RemovableDriveProvider())
+        for (const QString& root : GetRemovableLogicalDrives())
+            if (!roots.contains(root))
+                roots << root;
     return roots;
 }
 
 QStringList GetRemovableLogicalDrives()
 {
     QStringList roots;
+    if (RemovableDriveProvider()) {
+        for (const QString& root : RemovableDriveProvider()())
+            roots << WithSlash(QDir::cleanPath(root));
+        return roots;
+    }
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady() && IsRemovableVolume(volume))
             roots << VolumeRoot(volume);
     return roots;
+}
+
+void SetRemovableDriveProvider(std::function<QStringList()> AProvider)
+{
+    RemovableDriveProvider() = std::move(AProvider);
 }
 
 QStringList FindFiles(const QString& APath, const QString& AFileSpec)
@@ -317,6 +337,13 @@ bool FileInRemovableDrive(const QString& AFile)
 {
     if (AFile.isEmpty())
         return false;
+    if (RemovableDriveProvider()) {
+        const QString path = GetFullPathFileName(AFile);
+        for (const QString& root : GetRemovableLogicalDrives())
+            if (path.startsWith(root) || WithSlash(path) == root)
+                return true;
+        return false;
+    }
     const QStorageInfo volume = StorageOf(AFile);
     return volume.isValid() && IsRemovableVolume(volume);
 }

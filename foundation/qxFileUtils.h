@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -38,6 +39,10 @@ QString GetTarvinSoftwareOptionsFile();
 QStringList GetLogicalDrives();
 // Those on removable media (a removable block device, or mounted under /media or /run/media).
 QStringList GetRemovableLogicalDrives();
+// The roots of the removable drives, each with a trailing separator; by default the mounted removable volumes.
+// Tests install a fake, since the machines they run on mount none; an empty function puts the default back.
+// GetLogicalDrives, GetRemovableLogicalDrives and FileInRemovableDrive all follow it.
+void SetRemovableDriveProvider(std::function<QStringList()> AProvider);
 
 // The full names of the files (not folders) directly in APath that match the wildcard mask, ignoring letter case,
 // sorted by name; "*.*" takes every file. Throws EInOutError when the folder does not exist.

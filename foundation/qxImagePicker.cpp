@@ -176,3 +176,25 @@ void TqxImageComboBoxProperties::AddItem(const QString& ADescription, TColor ACo
     FCombo->setItemData(row, ATag, TagRole);
     FCombo->setItemData(row, image, ImageIndexRole);
 }
+
+void TqxImageComboBoxProperties::AddItem(const QString& ADescription, const QVariant& AValue, int AImageIndex)
+{
+    FCombo->addItem(ADescription, AValue);
+    FCombo->setItemData(FCombo->count() - 1, AImageIndex, ImageIndexRole);
+}
+
+void TqxImageComboBoxProperties::Clear()
+{
+    FCombo->clear();
+    FImages->Clear();
+}
+
+int TqxImageComboBoxProperties::DropDownRows() const
+{
+    return FCombo->maxVisibleItems();
+}
+
+void TqxImageComboBoxProperties::SetDropDownRows(int AValue)
+{
+    FCombo->setMaxVisibleItems(AValue);
+}

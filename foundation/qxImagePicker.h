@@ -1,8 +1,9 @@
 #pragma once
 // TqxImagePicker: every image of an image list as a grid of cells, ten to a row, with a selected and a hot cell;
 // the rich-text editor picks a smiley with it.
-// TqxImageComboBoxProperties: the items of a combo box that show colour swatches (labels are chosen by colour);
-// they own the swatch images. The data-aware colour combo box stands on them in db/.
+// TqxImageComboBoxProperties: the items of an image combo box, each a text, a value and an image: colour swatches
+// (labels are chosen by colour), whose images they own, or positions in the program's image lists (priorities).
+// The data-aware colour combo box stands on them in db/.
 
 #include "qxGraphics.h"
 #include "qxImageList.h"
@@ -52,7 +53,7 @@ private:
     int FBorderWidth = 2;
 };
 
-// The items of the colour combo box; owns the image list of their swatches.
+// The items of an image combo box; owns the image list of their swatches.
 class TqxImageComboBoxProperties : public QObject {
     Q_OBJECT
 public:
@@ -65,6 +66,15 @@ public:
     TImageList* Images() const { return FImages; }
     // Appends an item showing a swatch of the colour (the default colour and none show the window colour).
     void AddItem(const QString& ADescription, TColor AColor, const QVariant& AValue, int ATag);
+    // Appends an item with the position of its image in the program's image lists (-1: none), kept under
+    // ImageIndexRole; the icon shows once the combo is given those lists.
+    void AddItem(const QString& ADescription, const QVariant& AValue, int AImageIndex);
+    int Count() const { return FCombo->count(); }
+    // Removes every item and swatch.
+    void Clear();
+    // The rows the open drop-down shows before it scrolls.
+    int DropDownRows() const;
+    void SetDropDownRows(int AValue);
     // The 16 x 16 swatch: a black frame filled with the colour on the olive transparency key.
     static QPixmap ColorSwatch(TColor AColor);
 

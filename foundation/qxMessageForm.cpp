@@ -1,11 +1,11 @@
 #include "qxMessageForm.h"
 
 #include "ModalFormMonitor.h"
-#include "UIUtils.h"
 #include "qxAppTitle.h"
 #include "qxForms.h"
 #include "qxHelpUtils.h"
 #include "qxRSStore.h"
+#include "UIUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -170,14 +170,12 @@ void TqxMessageForm::TimerStep()
     bool retry = false;
     int waitSeconds = 1;
     QPointer<TqxMessageForm> alive(this);
-    try {
+    // On an error the form stays and the procedure runs again after the wait.
+    Application::Guarded([&] {
         FAutoExecProc(this, retry, waitSeconds);
         if (alive && !retry && result() == mrNone)
             SetModalResult(mrOk);
-    } catch (...) {
-        // The form stays and the procedure runs again after the wait.
-        Application::HandleException(std::current_exception());
-    }
+    });
     if (!alive)
         return;
     FTimer->setInterval(std::max(waitSeconds, 1) * 1000);
@@ -265,7 +263,7 @@ TqxMessageForm* CreateMessageForm(QWidget* AOwner, const QString& AMsg, TMsgDlgT
         left += buttonWidth + buttonSpacing;
         if (kind.Kind == TMsgDlgBtn::mbHelp) {
             QObject::connect(button, &QPushButton::clicked, form,
-                             [form] { THelpUtils::ShowHtmlHelp(form->FHtmlHelpFile, form->FHtmlHelpTopic); });
+                             [form] { Application::Guarded([form] { THelpUtils::ShowHtmlHelp(form->FHtmlHelpFile, form->FHtmlHelpTopic); }); });
         } else if (kind.ModalResult != mrNone) {
             const int modalResult = kind.ModalResult;
             QObject::connect(button, &QPushButton::clicked, form, [form, modalResult] { form->SetModalResult(modalResult); });

@@ -72,7 +72,8 @@ void FinalizeLocalization()
 
 QString TqxMultiLang::LanguageDir()
 {
-    return MakeDir(TqxLanguageEnvironment::Current().ProgramDir() + QStringLiteral("/Language"));
+    // Installation data, only read: the program folder may be read-only.
+    return WithSeparator(TqxLanguageEnvironment::Current().ProgramDir() + QStringLiteral("/Language"));
 }
 
 QString TqxMultiLang::LanguageIniFileName()
@@ -80,8 +81,8 @@ QString TqxMultiLang::LanguageIniFileName()
     const TqxLanguageEnvironment& env = TqxLanguageEnvironment::Current();
     const QString dir = env.IsPortableEdition()
         ? LanguageDir()
-        : MakeDir(WithSeparator(env.AppDataDir()) + env.ProductName() + QStringLiteral("/Language"));
-    return dir + QStringLiteral("Language.ini");
+        : WithSeparator(env.AppDataDir()) + env.ProductName() + QStringLiteral("/Language/");
+    return MakeDir(dir) + QStringLiteral("Language.ini");
 }
 
 void TqxMultiLang::Localize()

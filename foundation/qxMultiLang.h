@@ -102,9 +102,10 @@ public:
     static QString Format(const QString& AStr);
     static QString UnFormat(const QString& AStr);
 
-    // "Language" beside the program, with a trailing separator; created when missing.
+    // "Language" beside the program, with a trailing separator; never created (installation data).
     static QString LanguageDir();
-    // "Language.ini" in the product's per-user folder, or in LanguageDir in the portable edition.
+    // "Language.ini" in the product's per-user folder, or in LanguageDir in the portable edition; its folder is
+    // created.
     static QString LanguageIniFileName();
 
 private:

@@ -5,6 +5,7 @@
 #include "qxIniFile.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace {
 
@@ -59,23 +61,26 @@ bool IsRunnable(const QFileInfo& AFile)
     return !f.open(QIODevice::ReadOnly) || f.read(2) == "#!";
 }
 
+// Whether the process still runs; one that ended and waits for its reaper (a zombie) does not.
+bool ProcessRuns(qint64 APid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype nameEnd = text.lastIndexOf(')');
+    return nameEnd >= 0 && nameEnd + 2 < text.size() && text[nameEnd + 2] != 'Z';
+}
+
+// The program is started detached, so it outlives this one and no process object is left behind while it runs.
 bool StartAndWait(const QString& AProgram, const QStringList& AArgs, int AWaitMs)
 {
-    auto* p = new QProcess;
-    p->setProgram(AProgram);
-    p->setArguments(AArgs);
-    p->setWorkingDirectory(QFileInfo(AProgram).absolutePath());
-    p->start();
-    if (!p->waitForStarted()) {
-        delete p;
+    qint64 pid = 0;
+    if (!QProcess::startDetached(AProgram, AArgs, QFileInfo(AProgram).absolutePath(), &pid))
         return false;
-    }
-    if (p->waitForFinished(AWaitMs)) {
-        delete p;
-        return true;
-    }
-    // Still running: it goes on by itself; the object goes once it ends.
-    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    const QDeadlineTimer deadline(AWaitMs);
+    while (ProcessRuns(pid) && !deadline.hasExpired())
+        QThread::msleep(10);
     return true;
 }
 

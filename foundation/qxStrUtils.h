@@ -10,7 +10,8 @@
 
 class TStrings;
 
-enum TStrCaseKind {
+// A fixed underlying type: a stored number outside the kinds is a valid value that transforms to nothing.
+enum TStrCaseKind : int {
     sckLowerCase,
     sckUpperCase,
     sckUpperCaseFirstCharOnly,

@@ -1,5 +1,7 @@
 #include "qxUniqueAppInstance.h"
 
+#include "qxForms.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLocalServer>
@@ -104,7 +106,7 @@ void TUniqueAppInstance::Listen()
                 socket->disconnectFromServer();
                 bool ok = false;
                 const int message = line.toInt(&ok);
-                Received(ok ? message : MessageToFront);
+                Application::Guarded([&] { Received(ok ? message : MessageToFront); });
             });
         }
     });

@@ -42,24 +42,19 @@ bool Editing(const IDataSetSourcePtr& ASource)
 void WriteRow(TqxConnectionBase& AConn, IDataSetSource& ACached, const QString& ASelect)
 {
     try {
-        AConn.BeginTrans();
-        try {
-            IDataSetSourcePtr online = AConn.ExecuteOnline(
-                ASelect + QStringLiteral(" WHERE C_ID = ") + AConn.IDToSQL(ACached.FieldByName("C_ID").AsInteger()));
-            if (!online->Eof()) {
-                online->Edit();
-                for (int i = 0; i < online->FieldCount(); ++i) {
-                    TqxField& dest = online->Fields()[i];
-                    if (QString::compare(dest.FieldName(), QLatin1String("C_ID"), Qt::CaseInsensitive) != 0)
-                        dest.SetValue(ACached.FieldByName(dest.FieldName()).Value());
-                }
-                online->Post();
+        TqxTransaction transaction(AConn);
+        IDataSetSourcePtr online = AConn.ExecuteOnline(
+            ASelect + QStringLiteral(" WHERE C_ID = ") + AConn.IDToSQL(ACached.FieldByName("C_ID").AsInteger()));
+        if (!online->Eof()) {
+            online->Edit();
+            for (int i = 0; i < online->FieldCount(); ++i) {
+                TqxField& dest = online->Fields()[i];
+                if (QString::compare(dest.FieldName(), QLatin1String("C_ID"), Qt::CaseInsensitive) != 0)
+                    dest.SetValue(ACached.FieldByName(dest.FieldName()).Value());
             }
-            AConn.CommitTrans();
-        } catch (...) {
-            AConn.RollbackTrans();
-            throw;
+            online->Post();
         }
+        transaction.Commit();
     } catch (const std::exception&) {
     }
 }
@@ -257,17 +252,14 @@ void TFileOptions::Load()
         const auto text = [&conn](const std::function<QString()>& AGetter) {
             return AGetter ? conn.StrToSQL(AGetter()) : QStringLiteral("NULL");
         };
-        conn.BeginTrans();
-        try {
+        {
+            TqxTransaction transaction(conn);
             const int key = TKeyGeneratorBase::Sole()->NextID(QStringLiteral("V_FileOptions"), QStringLiteral("C_ID"));
             conn.ExecuteNonQuery(QStringLiteral("INSERT INTO V_FileOptions VALUES(%1, %2, NULL, %3, %4)")
                                      .arg(conn.IDToSQL(key), conn.IDToSQL(TKdDBFileBase::Sole().UserID()),
                                           text(hooks.DefaultCalendarTaskPaneGridViewSetting),
                                           text(hooks.DefaultGlobalSearchResultGridViewSetting)));
-            conn.CommitTrans();
-        } catch (...) {
-            conn.RollbackTrans();
-            throw;
+            transaction.Commit();
         }
         FDataSetSource = conn.ExecuteOffline(FileOptionsSelect);
         FDataSetSource->First();

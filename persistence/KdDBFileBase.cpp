@@ -61,19 +61,6 @@ EqxDBInvalidFileFormat InvalidFormat()
     return EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
 }
 
-// One transaction that rolls back unless committed.
-void InTransaction(TqxConnectionBase& AConn, const std::function<void()>& AWork)
-{
-    AConn.BeginTrans();
-    try {
-        AWork();
-        AConn.CommitTrans();
-    } catch (...) {
-        AConn.RollbackTrans();
-        throw;
-    }
-}
-
 struct TLabelDefault {
     int LabelType;
     int Color;
@@ -269,11 +256,13 @@ void TKdDBFileBase::New(const QString& AFilePathName, const QString& APassword, 
     if (!templateFile.isEmpty() && QFileInfo::exists(templateFile)) {
         std::unique_ptr<TqxConnectionBase> conn = NewFromTemplate(templateFile, AFilePathName);
         SwitchTo(std::move(conn), ABeforeClosePrevConn);
-        InTransaction(*FConn, [&] {
+        {
+            TqxTransaction transaction(*FConn);
             FConn->ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_GUID=%1, C_Timezone=%2")
                                        .arg(FConn->StrToSQL(TqxUtils::GetNewGUIDAsString()))
                                        .arg(LocalUTCOffsetMinutes()));
-        });
+            transaction.Commit();
+        }
         SetCurrentFile(AFilePathName, QString(), QString());
         if (!APassword.isEmpty())
             ChangePassword(QString(), APassword);
@@ -611,14 +600,14 @@ void TKdDBFileBase::CheckFile(TqxConnectionBase& AConn, const QString& APassword
             throw InvalidFormat();
         if (NeedsMinorUpgrade(c.MajorVer, c.MinorVer, c.RevisionVer)) {
             CheckUpgradePermission(AConn, AUserName, AServer, true);
-            InTransaction(AConn, [&] {
-                MinorUpgrade(AConn, c.MajorVer, c.MinorVer, c.RevisionVer, APassword);
-                AConn.ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_MajorVer = %1, C_MinorVer = %2, "
-                                                     "C_RevisionVer = %3")
-                                          .arg(GetMajorVer())
-                                          .arg(GetMinorVer())
-                                          .arg(GetRevisionVer()));
-            });
+            TqxTransaction transaction(AConn);
+            MinorUpgrade(AConn, c.MajorVer, c.MinorVer, c.RevisionVer, APassword);
+            AConn.ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_MajorVer = %1, C_MinorVer = %2, "
+                                                 "C_RevisionVer = %3")
+                                      .arg(GetMajorVer())
+                                      .arg(GetMinorVer())
+                                      .arg(GetRevisionVer()));
+            transaction.Commit();
         } else if (c.MajorVer < GetMajorVer() || (c.MajorVer == GetMajorVer() && c.MinorVer < GetMinorVer())) {
             CheckUpgradePermission(AConn, AUserName, AServer, false);
         }
@@ -695,15 +684,19 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::CreateNewFile(const QString& A
     CreateDatabaseFile(AFilePathName, APassword);
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     conn->Open(AFilePathName, QString(), GetRealPassword(APassword), true);
-    InTransaction(*conn, [&] { CreateTables(*conn); });
+    {
+        TqxTransaction transaction(*conn);
+        CreateTables(*conn);
+        transaction.Commit();
+    }
     conn->SchemaChanged();
-    InTransaction(*conn, [&] {
-        if (AInitRecords)
-            AInitRecords(*conn, APassword);
-        else
-            InitNewFile(*conn, APassword);
-        conn->ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_CreateOK = %1").arg(conn->BoolToSQL(true)));
-    });
+    TqxTransaction transaction(*conn);
+    if (AInitRecords)
+        AInitRecords(*conn, APassword);
+    else
+        InitNewFile(*conn, APassword);
+    conn->ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_CreateOK = %1").arg(conn->BoolToSQL(true)));
+    transaction.Commit();
     return conn;
 }
 

@@ -1,5 +1,6 @@
 #include "PersistenceRegistration.h"
 
+#include "FIBLostConnectionWait.h"
 #include "FileOptions.h"
 #include "FirebirdKeyGenerator.h"
 #include "GridViewSetting.h"
@@ -9,6 +10,7 @@
 #include "OptionsNotificationMgr.h"
 #include "qxDBBinding.h"
 #include "qxDomainNotificationMgr.h"
+#include "qxFIBDB.h"
 
 void RegisterPersistence()
 {
@@ -26,10 +28,12 @@ void RegisterPersistence()
     TFileOptions::Sole();
     TGlobalFileOptions::Sole();
     TOptionsNotificationMgr::Sole();
+    TqxFIBConnection::SetLostConnectionHandler(&TFIBLostConnectionWait::Run);
 }
 
 void FinalizePersistence()
 {
+    TqxFIBConnection::SetLostConnectionHandler({});
     TOptionsNotificationMgr::FreeSole();
     TKdDBFileBase::FreeSole();
     TFileOptions::FreeSole();

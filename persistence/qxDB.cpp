@@ -298,15 +298,10 @@ IDataSetSourcePtr TqxConnectionBase::ExecuteQuery(const QString& ASql, TqxDataSe
 
 int TqxConnectionBase::ExecuteNonQueryInTrans(const QString& ASql)
 {
-    BeginTrans();
-    try {
-        const int rows = ExecuteNonQuery(ASql);
-        CommitTrans();
-        return rows;
-    } catch (...) {
-        RollbackTrans();
-        throw;
-    }
+    TqxTransaction transaction(*this);
+    const int rows = ExecuteNonQuery(ASql);
+    transaction.Commit();
+    return rows;
 }
 
 QString TqxConnectionBase::DelimitedIdentifier(const QString& AName)

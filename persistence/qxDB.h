@@ -6,6 +6,7 @@
 #include "qxDateTime.h"
 #include "qxException.h"
 #include "qxMethod.h"
+#include "qxTransaction.h"
 #include "qxXmlSerializer.h"
 
 #include <QHash>
@@ -224,7 +225,7 @@ using TGetKeyFieldsFunc = std::function<QString(const QString& ATableName)>;
 
 // The connection to one database. Owned by its creator (the open data file keeps one per thread); a connection
 // and its data sets are used by one thread at a time.
-class TqxConnectionBase {
+class TqxConnectionBase : public IqxTransactional {
 public:
     TqxConnectionBase();
     virtual ~TqxConnectionBase();
@@ -249,12 +250,7 @@ public:
     virtual IDBUserManager* UserManager() { return nullptr; }
     virtual IDBEventAlerter* EventAlerter() { return nullptr; }
 
-    // Nested transactions: inside an open one, BeginTrans marks a save point that the matching CommitTrans releases
-    // and RollbackTrans undoes; only the outermost ends the database transaction. Returns the depth, 1 outermost.
-    virtual int BeginTrans() = 0;
-    virtual void CommitTrans() = 0;
-    virtual void RollbackTrans() = 0;
-    virtual bool InTransaction() = 0;
+    // Nested transactions (IqxTransactional): run work in one through TqxTransaction.
 
     virtual IDataSetSourcePtr ExecuteReader(const QString& ASql) = 0;
     virtual IDataSetSourcePtr ExecuteOffline(const QString& ASql) = 0;

@@ -241,8 +241,8 @@ void TDataMapper::Save(TDomainObject& AObject)
     const bool wasNew = AObject.IsNew();
     const int preGeneratedKey = AObject.PreGeneratedKey();
     bool committed = false;
-    BeginTrans();
     try {
+        TqxTransaction transaction(conn);
         AObject.PrepareForSave();
         AObject.BeforeSave();
         QString waitMessage;
@@ -251,13 +251,13 @@ void TDataMapper::Save(TDomainObject& AObject)
         if (waitMessage.isEmpty()) {
             if (doBeforeCommitTrans)
                 doBeforeCommitTrans();
-            CommitTrans();
+            transaction.Commit();
         } else {
             FDoBeforeCommitTrans = std::move(doBeforeCommitTrans);
             RunBehindWaitMessage(waitMessage, [&] {
                 if (FDoBeforeCommitTrans)
                     FDoBeforeCommitTrans();
-                CommitTrans();
+                transaction.Commit();
             });
         }
         committed = true;
@@ -267,13 +267,9 @@ void TDataMapper::Save(TDomainObject& AObject)
         AObject.SetModified(false);
         AObject.EnsureEditMode();
     } catch (...) {
-        // Once committed there is nothing of ours left to roll back; rolling back then would end a caller's
-        // transaction instead.
+        // The transaction rolled back unless it was committed; once committed there is nothing of ours left to
+        // roll back (that would end a caller's transaction instead).
         if (!committed) {
-            try {
-                RollbackTrans();
-            } catch (...) {
-            }
             // The key the insert gave the record was never stored: the retry must insert again.
             if (wasNew) {
                 AObject.SetKey(InvalidID);
@@ -292,16 +288,10 @@ void TDataMapper::Save(TDomainObject& AObject)
 void TDataMapper::Delete(TDomainObject& AObject)
 {
     TqxConnectionBase& conn = GetConnection();
-    BeginTrans();
-    try {
+    {
+        TqxTransaction transaction(conn);
         DoDelete(AObject);
-        CommitTrans();
-    } catch (...) {
-        try {
-            RollbackTrans();
-        } catch (...) {
-        }
-        throw;
+        transaction.Commit();
     }
     TDomainNotificationMgr::Sole().DomainDeleted(&AObject, &conn);
 }

@@ -72,9 +72,6 @@ protected:
     {
         return GetConnection().ExecuteQuery(ASql, ADataSetType);
     }
-    int BeginTrans() { return GetConnection().BeginTrans(); }
-    void CommitTrans() { GetConnection().CommitTrans(); }
-    void RollbackTrans() { GetConnection().RollbackTrans(); }
 
 private:
     std::function<void()> FDoBeforeCommitTrans;

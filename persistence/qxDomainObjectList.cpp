@@ -128,26 +128,20 @@ void TDomainObjectList::Save()
 
     TDomainNotificationMgr::THeldChanges held;
     std::vector<TSavedState> states;
-    size_t begun = 0;
     try {
-        for (; begun < conns.size(); ++begun)
-            conns[begun]->BeginTrans();
+        // Left by an exception, the transactions not yet committed roll back, before the records get their states.
+        std::vector<std::unique_ptr<TqxTransaction>> transactions;
+        for (TqxConnectionBase* c : conns)
+            transactions.push_back(std::make_unique<TqxTransaction>(*c));
         for (TDomainObject* o : toSave) {
             states.push_back(SaveState(*o));
             o->Save();
         }
         for (TDomainObject* o : toDelete)
             o->Delete();
-        for (TqxConnectionBase* c : conns)
-            c->CommitTrans();
+        for (const auto& t : transactions)
+            t->Commit();
     } catch (...) {
-        for (size_t i = 0; i < begun; ++i) {
-            try {
-                if (conns[i]->InTransaction())
-                    conns[i]->RollbackTrans();
-            } catch (...) {
-            }
-        }
         for (const TSavedState& s : states)
             RestoreState(s);
         throw;

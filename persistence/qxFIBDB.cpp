@@ -10,6 +10,7 @@
 #include "qxRSStore.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -77,8 +78,9 @@ TqxFIBConnection::~TqxFIBConnection()
 {
     FEventAlerter.reset();
     FUserManager.reset();
+    // Close, not DoClose: the cached data holders use the database object and must go before it.
     try {
-        DoClose();
+        Close();
     } catch (...) {
     }
 }
@@ -407,20 +409,14 @@ void TqxFIBConnection::ExecuteStoredProc(const QString& AStoredProcName, const Q
     const QString sql = QStringLiteral("EXECUTE PROCEDURE %1%2")
                             .arg(GeneratorIdentifier(AStoredProcName),
                                  marks.isEmpty() ? QString() : QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
-    BeginTrans();
-    try {
-        Guarded([&]() {
-            TFbStatement statement(*FDatabase, *FUpdateTransaction);
-            statement.Prepare(sql);
-            statement.SetParams(AParams);
-            statement.Execute();
-        });
-        CommitTrans();
-    } catch (...) {
-        if (InTransaction())
-            RollbackTrans();
-        throw;
-    }
+    TqxTransaction transaction(*this);
+    Guarded([&]() {
+        TFbStatement statement(*FDatabase, *FUpdateTransaction);
+        statement.Prepare(sql);
+        statement.SetParams(AParams);
+        statement.Execute();
+    });
+    transaction.Commit();
 }
 
 QString TqxFIBConnection::BoolToSQL(bool AValue)
@@ -458,39 +454,28 @@ void TqxFIBConnection::ExecuteScript(const QString& ASql)
             ExecuteNonQuery(statement);
         return;
     }
-    BeginTrans();
-    try {
-        for (const QString& statement : statements)
-            ExecuteNonQuery(statement);
-        CommitTrans();
-    } catch (...) {
-        RollbackTrans();
-        throw;
-    }
+    TqxTransaction transaction(*this);
+    for (const QString& statement : statements)
+        ExecuteNonQuery(statement);
+    transaction.Commit();
 }
 
 qint64 TqxFIBConnection::Gen_ID(const QString& AGeneratorName)
 {
     const QString sql = QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(GeneratorIdentifier(AGeneratorName));
     // Generators stand outside transactions: a short one of its own serves when none is open.
-    const bool own = !InTransaction();
+    std::optional<TqxTransaction> own;
+    if (!InTransaction())
+        own.emplace(*this);
+    const qint64 value = Guarded([&]() {
+        TFbStatement statement(*FDatabase, *FUpdateTransaction);
+        statement.Prepare(sql);
+        statement.Execute();
+        if (!statement.Fetch())
+            throw EqxDBException(QStringLiteral("Generator %1 gave no value").arg(AGeneratorName));
+        return statement.Value(0).toLongLong();
+    });
     if (own)
-        BeginTrans();
-    try {
-        const qint64 value = Guarded([&]() {
-            TFbStatement statement(*FDatabase, *FUpdateTransaction);
-            statement.Prepare(sql);
-            statement.Execute();
-            if (!statement.Fetch())
-                throw EqxDBException(QStringLiteral("Generator %1 gave no value").arg(AGeneratorName));
-            return statement.Value(0).toLongLong();
-        });
-        if (own)
-            CommitTrans();
-        return value;
-    } catch (...) {
-        if (own)
-            RollbackTrans();
-        throw;
-    }
+        own->Commit();
+    return value;
 }

@@ -61,3 +61,19 @@ public:
 
 // Throws EAbort: the class library's silent abort.
 [[noreturn]] inline void Abort() { throw EAbort(); }
+
+// The message of an error caught with catch (...), for the log or a message box: an Exception's message, a
+// standard exception's text, else "Unknown error".
+inline QString ExceptionMessage(std::exception_ptr AError)
+{
+    try {
+        if (AError)
+            std::rethrow_exception(AError);
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Unknown error");
+}

@@ -1,11 +1,11 @@
 #include "qxForms.h"
 
+#include "PlatformLog.h"
 #include "qxException.h"
 
 #include <QCoreApplication>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -28,6 +28,17 @@ std::function<void(std::exception_ptr)>& ExceptionHandler()
 {
     static std::function<void(std::exception_ptr)> handler;
     return handler;
+}
+
+bool IsAbort(std::exception_ptr AError)
+{
+    try {
+        std::rethrow_exception(AError);
+    } catch (const EAbort&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -74,27 +85,22 @@ QString Title() { return TheTitle().isEmpty() ? QCoreApplication::applicationNam
 void SetTitle(const QString& ATitle) { TheTitle() = ATitle; }
 void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void HandleException(std::exception_ptr AError)
+void HandleException(std::exception_ptr AError) noexcept
 {
     if (!AError)
         return;
-    if (ExceptionHandler()) {
-        ExceptionHandler()(AError);
-        return;
-    }
-    QString message;
     try {
-        std::rethrow_exception(AError);
-    } catch (const EAbort&) {
-        return;
-    } catch (const Exception& e) {
-        message = e.Message();
-    } catch (const std::exception& e) {
-        message = QString::fromLocal8Bit(e.what());
+        if (ExceptionHandler()) {
+            ExceptionHandler()(AError);
+            return;
+        }
+        if (IsAbort(AError))
+            return;
+        QMessageBox::critical(QApplication::activeWindow(), Title(), ExceptionMessage(AError));
     } catch (...) {
-        message = QStringLiteral("Unknown error");
+        qCWarning(lcPlatform) << "An error could not be shown:" << ExceptionMessage(AError)
+                              << "; the handler failed with:" << ExceptionMessage(std::current_exception());
     }
-    QMessageBox::critical(QApplication::activeWindow(), Title(), message);
 }
 
 void SetExceptionHandler(std::function<void(std::exception_ptr)> AHandler) { ExceptionHandler() = std::move(AHandler); }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -62,10 +63,23 @@ void SetTitle(const QString& ATitle);
 void ProcessMessages();
 
 // The default handler of an exception that an event handler let through (an exception must not cross Qt's event
-// loop, so timers and slots that run the program's code catch and hand it here). EAbort is silent; anything else
-// shows its message in a message box, unless the program installed a handler of its own.
-void HandleException(std::exception_ptr AError);
+// loop, so timers and slots that run the program's code hand it here through Guarded). EAbort is silent; anything
+// else shows its message in a message box, unless the program installed a handler of its own. Never raises: what
+// an installed handler lets through is logged.
+void HandleException(std::exception_ptr AError) noexcept;
 // Replaces the default handler; an empty function restores it.
 void SetExceptionHandler(std::function<void(std::exception_ptr)> AHandler);
+
+// The one guard of program code that the event loop runs (a slot, a timer, a queued call, a posted message): runs
+// ACode at once and hands whatever it lets through to HandleException, so no exception crosses the loop.
+template <class F>
+void Guarded(F&& ACode) noexcept
+{
+    try {
+        std::forward<F>(ACode)();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
 
 }  // namespace Application

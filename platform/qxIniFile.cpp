@@ -32,6 +32,29 @@ private:
     bool FLocked = false;
 };
 
+// A line with control characters is no ini line but damage (a binary or half-written file): it is skipped, so a
+// rewrite of the file keeps only what could be read.
+bool IsReadableLine(const QString& ALine)
+{
+    for (const QChar c : ALine)
+        if (c.unicode() < 0x20 && c != '\t')
+            return false;
+    return true;
+}
+
+// An ini file in UTF-8 that is not well-formed UTF-8 was written by a program of the code-page world; a character
+// cut off at the end of a truncated file is no reason to think so (the stateful decoder holds it back).
+QString DecodeIniText(const QByteArray& ABytes, TIniEncoding AEncoding)
+{
+    const bool marked =
+        ABytes.startsWith("\xEF\xBB\xBF") || ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF");
+    if (AEncoding != TIniEncoding::tieUtf8 || marked)
+        return DecodeTextFile(ABytes, AEncoding);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(ABytes);
+    return utf8.hasError() ? TAnsiCodePage::ToUnicode(ABytes) : text;
+}
+
 QString Unquote(const QString& AV)
 {
     if (AV.size() >= 2 && ((AV.front() == '"' && AV.back() == '"') || (AV.front() == '\'' && AV.back() == '\'')))
@@ -72,8 +95,7 @@ void TqxIniFile::Load() const
     QFile f(FFileName);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QString text = DecodeTextFile(f.readAll(), FEncoding);
-    Parse(text.split('\n'));
+    Parse(DecodeIniText(f.readAll(), FEncoding).split('\n'));
 }
 
 void TqxIniFile::Parse(const QStringList& ALines) const
@@ -82,7 +104,7 @@ void TqxIniFile::Parse(const QStringList& ALines) const
     TSection* current = nullptr;
     for (const QString& raw : ALines) {
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(';'))
+        if (line.isEmpty() || line.startsWith(';') || !IsReadableLine(line))
             continue;
         if (line.startsWith('[') && line.endsWith(']')) {
             const QString name = line.mid(1, line.size() - 2).trimmed();
@@ -100,6 +122,8 @@ void TqxIniFile::Parse(const QStringList& ALines) const
             continue;
         const QString name = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
+        if (name.isEmpty())
+            continue;
         bool known = false;
         for (const TEntry& e : current->Entries)
             if (e.Name.compare(name, Qt::CaseInsensitive) == 0) {

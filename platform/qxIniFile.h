@@ -11,7 +11,9 @@
 #include <vector>
 
 enum class TIniMode { tiomInMemory, tiomWriteThrough };
-// How a file without a byte-order mark is read; a UTF-8 or UTF-16 mark always wins.
+// How a file without a byte-order mark is read; a UTF-8 or UTF-16 mark always wins. A tieUtf8 file that is not
+// well-formed UTF-8 (one an older program wrote in the code page) is read in the ANSI code page. Lines with control
+// characters and entries without a name are skipped as damage; the next write leaves them out.
 enum class TIniEncoding { tieUtf8, tieAnsi };
 
 class TqxIniFile {

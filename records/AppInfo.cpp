@@ -114,7 +114,7 @@ QString DefaultImportRulePath() { return ExePath() + QStringLiteral("DefaultImpo
 QString ReportPath() { return ExePath() + QStringLiteral("Report/"); }
 QString ReportFilesPath() { return Created(AppDataPath() + QStringLiteral("Report/Files/")); }
 QString SoundPath() { return ExePath() + QStringLiteral("Sound/"); }
-QString DocumentsPath() { return Created(ExePath() + QStringLiteral("Documents/")); }
+QString DocumentsPath() { return Created(AppDataPath() + QStringLiteral("Documents/")); }
 QString DefaultExportPath() { return Created(AppDataPath() + QStringLiteral("Export/")); }
 
 QString DefaultBackupPath()

@@ -83,9 +83,10 @@ public:
     // Month steps between the two dates' months, never negative.
     virtual int MonthsBetween(TDateTime ANow, TDateTime AThen) const = 0;
 
-    // Raises EConvertError for a calendar date that does not exist.
-    TDateTime ToGregorian(int AYear, int AMonth, int ADay) const;
-    void FromGregorian(TDateTime ADate, int& AYear, int& AMonth, int& ADay) const;
+    // Raises EConvertError for a calendar date that does not exist. By default through the Gregorian date; a
+    // calendar that counts days itself overrides them.
+    virtual TDateTime ToGregorian(int AYear, int AMonth, int ADay) const;
+    virtual void FromGregorian(TDateTime ADate, int& AYear, int& AMonth, int& ADay) const;
     // Date parts only: the last supported day at 23:59 is in range.
     bool InRange(TDateTime ADate) const;
     bool InSameYear(TDateTime ANow, TDateTime AThen) const;

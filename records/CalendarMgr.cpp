@@ -135,6 +135,9 @@ void TCalendarMgr::LoadCalendars(IDataSetSource& ARows)
     ClearCalendars();
     FItems = std::move(items);
     for (const auto& item : FItems)
+        if (!FItemsByID.contains(item->Key()))
+            FItemsByID.insert(item->Key(), item.get());
+    for (const auto& item : FItems)
         if (item->IsGregorianCalendar()) {
             FGregorianCalendar = item.get();
             break;
@@ -144,6 +147,7 @@ void TCalendarMgr::LoadCalendars(IDataSetSource& ARows)
 void TCalendarMgr::ClearCalendars()
 {
     FGregorianCalendar = nullptr;
+    FItemsByID.clear();
     FItems.clear();
 }
 
@@ -154,10 +158,7 @@ TCalendar* TCalendarMgr::GetCalendar(int AIndex) const
 
 TCalendar* TCalendarMgr::ItemByCalendarID(int ACalendarID) const
 {
-    for (const auto& item : FItems)
-        if (item->Key() == ACalendarID)
-            return item.get();
-    return nullptr;
+    return FItemsByID.value(ACalendarID, nullptr);
 }
 
 TCalendar* TCalendarMgr::ItemByCalendarGUID(const QUuid& ACalendarGUID) const

@@ -12,6 +12,7 @@
 #include "qxCalendarStore.h"
 #include "qxDomainBase.h"
 
+#include <QHash>
 #include <QList>
 #include <memory>
 #include <vector>
@@ -114,6 +115,9 @@ private:
     TCalendarArithmetic* ArithmeticOf(int ACalendarID) const;
 
     std::vector<TDomainPtr<TCalendar>> FItems;
+    // The records by their keys, as they were loaded (the first of a key wins): recurrence expansion asks for a
+    // calendar on every step.
+    QHash<int, TCalendar*> FItemsByID;
     TCalendar* FGregorianCalendar = nullptr;
 };
 

@@ -1,6 +1,9 @@
 #include "KdAttachmentOptions.h"
 
+#include "KdDBFileBase.h"
 #include "KdDataFileEnvironment.h"
+#include "qxException.h"
+#include "qxFileStream.h"
 
 #include <memory>
 
@@ -28,37 +31,49 @@ void TKdAttachmentOptions::FreeSole()
 
 QString TKdAttachmentOptions::GetAttachFilePath()
 {
-    return TKdDataFileEnvironment::Current().AttachFilePath(true);
+    const TKdDBFileBase* file = TKdDataFileEnvironment::OpenFile();
+    return file ? file->GetAttachFilePath(true) : QString();
 }
 
 bool TKdAttachmentOptions::GetAutoCopyAttachFiles()
 {
-    return TKdDataFileEnvironment::Current().AutoCopyAttachFiles();
+    return TKdDataFileEnvironment::GeneralFileOption("AutoCopyAttachFiles", true).toBool();
 }
 
 bool TKdAttachmentOptions::GetAutoCopyAttachFilesBaseOnSize()
 {
-    return TKdDataFileEnvironment::Current().AutoCopyAttachFilesBaseOnSize();
+    return TKdDataFileEnvironment::GeneralFileOption("AutoCopyAttachFilesBaseOnSize", true).toBool();
 }
 
 int TKdAttachmentOptions::GetNotAutoCopyAttachFileWhenGreaterThanMB()
 {
-    return TKdDataFileEnvironment::Current().NotAutoCopyAttachFileWhenGreaterThanMB();
+    return TKdDataFileEnvironment::GeneralFileOption("NotAutoCopyAttachFileWhenGreaterThanMB", 20).toInt();
 }
 
 TViewStyle TKdAttachmentOptions::GetAttachmentViewStyle()
 {
-    return TKdDataFileEnvironment::Current().AttachmentViewStyle();
+    return TViewStyle(TKdDataFileEnvironment::GeneralFileOption("AttachmentViewStyle", int(vsIcon)).toInt());
 }
 
 void TKdAttachmentOptions::SetAttachmentViewStyle(TViewStyle AValue)
 {
-    TKdDataFileEnvironment::Current().SetAttachmentViewStyle(AValue);
+    TKdDataFileEnvironment::SetGeneralFileOption("AttachmentViewStyle", int(AValue));
 }
 
 void TKdAttachmentOptions::SaveAttachmentToFile(int AKey, const QString& AFileName)
 {
-    TKdDataFileEnvironment::Current().SaveAttachmentToFile(AKey, AFileName);
+    TKdDBFileBase* file = TKdDataFileEnvironment::OpenFile();
+    if (!file)
+        throw Exception(QStringLiteral("No data file is open."));
+    TqxConnectionBase& conn = *file->Conn();
+    IDataSetSourcePtr row =
+        conn.ExecuteReader(QStringLiteral("SELECT C_Data FROM T_Attachment WHERE C_ID = ") + conn.IDToSQL(AKey));
+    if (row->Eof())
+        throw EqxDBException(QStringLiteral("The attachment %1 is not in the data file.").arg(AKey));
+    const QByteArray data = row->FieldByName(QStringLiteral("C_Data")).AsBytes();
+    TFileStream stream(AFileName, fmCreate | fmShareExclusive);
+    if (stream.write(data) != data.size())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, stream.errorString()));
 }
 
 void RegisterAttachmentOptions()

@@ -1,6 +1,8 @@
 #include "KdDataFileEnvironment.h"
 
-#include "qxException.h"
+#include "FileOptions.h"
+#include "KdDBFileBase.h"
+#include "User.h"
 
 namespace {
 
@@ -10,12 +12,15 @@ TKdDataFileEnvironment& Active()
     return env;
 }
 
-}  // namespace
-
-void TKdDataFileEnvironment::NoFileOpen(int, const QString&)
+TFileOptionsObject* GeneralFileOptions()
 {
-    throw Exception(QStringLiteral("No data file is open."));
+    if (!TKdDataFileEnvironment::OpenFile())
+        return nullptr;
+    TFileOptions* options = TFileOptions::Sole(false);
+    return options ? options->GeneralFileOptionsObj() : nullptr;
 }
+
+}  // namespace
 
 const TKdDataFileEnvironment& TKdDataFileEnvironment::Current()
 {
@@ -30,4 +35,32 @@ void TKdDataFileEnvironment::Set(TKdDataFileEnvironment AEnvironment)
 void TKdDataFileEnvironment::Reset()
 {
     Active() = TKdDataFileEnvironment();
+}
+
+TKdDBFileBase* TKdDataFileEnvironment::OpenFile()
+{
+    TKdDBFileBase* file = TKdDBFileBase::Sole(false);
+    return file && file->Active() && !file->FilePathName().isEmpty() ? file : nullptr;
+}
+
+TUser* TKdDataFileEnvironment::LoginUser()
+{
+    TKdDBFileBase* file = OpenFile();
+    return file ? dynamic_cast<TUser*>(file->LoginUser()) : nullptr;
+}
+
+QVariant TKdDataFileEnvironment::GeneralFileOption(const char* AName, const QVariant& ADefault)
+{
+    const TFileOptionsObject* options = GeneralFileOptions();
+    if (!options || options->metaObject()->indexOfProperty(AName) < 0)
+        return ADefault;
+    return options->property(AName);
+}
+
+void TKdDataFileEnvironment::SetGeneralFileOption(const char* AName, const QVariant& AValue)
+{
+    TFileOptionsObject* options = GeneralFileOptions();
+    // Only a published property is saved with the options; no dynamic one is added.
+    if (options && options->metaObject()->indexOfProperty(AName) >= 0)
+        options->setProperty(AName, AValue);
 }

@@ -27,8 +27,10 @@ bool Confirm(TGetter AGet, TSetter ASet, const QString& AMsg)
         return true;
     bool dontShowAgain = false;
     const bool yes = TMsgBoxWithDontShowAgainOptionUtils::ShowYesNo(AMsg, dontShowAgain);
-    // The user's choice holds whatever button was pressed.
-    (options.*ASet)(!dontShowAgain);
+    // Only "go ahead" may become the standing answer: a ticked box with No would let every later delete through
+    // unasked, the opposite of what the user answered.
+    if (yes && dontShowAgain)
+        (options.*ASet)(false);
     return yes;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The questions before deleting, cutting, dismissing and moving records, and two one-time hints. Each is bound to
-// one flag of the options' "Dialog" section: a flag switched off answers yes at once; the form's check box
-// switches it off, TOptions::RecoverAllActionConfirmation on again.
+// one flag of the options' "Dialog" section: a flag switched off answers yes at once. The form's check box
+// switches a question off only together with Yes (No never becomes the answer given unasked), a hint whatever
+// was pressed; TOptions::RecoverAllActionConfirmation switches them on again.
 
 #include <QString>
 

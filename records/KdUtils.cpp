@@ -1,18 +1,24 @@
 #include "KdUtils.h"
 
 #include "AppInfo.h"
+#include "ImagesStore.h"
 #include "KdDataFileEnvironment.h"
 #include "KdDataMapperBase.h"
+#include "KdDBFileBase.h"
 #include "KdRSStore.h"
 #include "Options.h"
+#include "User.h"
+#include "User.h"
 #include "qxAES.h"
 #include "qxDBUtils.h"
 #include "qxException.h"
 #include "qxForms.h"
 #include "qxFormat.h"
+#include "qxImagePicker.h"
 
 #include <QFileInfo>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +52,17 @@ QString UserPasswordKey()
     return key;
 }
 
+// The login user's per-file options of the network installation's privacy filters (off by default).
+bool HideOtherUsersPrivateData()
+{
+    return TKdDataFileEnvironment::GeneralFileOption("HideOtherUsersPrivateData", false).toBool();
+}
+
+bool HideOtherUsersTasks()
+{
+    return TKdDataFileEnvironment::GeneralFileOption("HideOtherUsersTasks", false).toBool();
+}
+
 bool ContainsWord(const QString& AStr, const QString& AName, const char* AWord)
 {
     return AStr.compare(AName, Qt::CaseInsensitive) == 0 || AStr.contains(QLatin1String(AWord));
@@ -57,15 +74,15 @@ namespace TKdUtils {
 
 void UpdateAppTitle()
 {
-    const TKdDataFileEnvironment& file = TKdDataFileEnvironment::Current();
-    const QString fileName = file.FilePathName();
     QString title = TAppInfo::ProductName();
-    if (!fileName.isEmpty()) {
-        const QString server = file.Server();
+    if (const TKdDBFileBase* file = TKdDataFileEnvironment::OpenFile()) {
+        const QString& fileName = file->FilePathName();
+        const QString& server = file->Server();
+        const TUser* user = TKdDataFileEnvironment::LoginUser();
         const QString name = server.isEmpty()
             ? QFileInfo(fileName).fileName()
             : TKdRSStore::Sole().Fmt(QStringLiteral("ConnectToServerInfoFmt"),
-                                     {file.LoginUserName(), TDBUtils::GenerateDataSource(server, fileName)});
+                                     {user ? user->Name() : QString(), TDBUtils::GenerateDataSource(server, fileName)});
         title = name + QStringLiteral(" - ") + title;
     }
     Application::SetTitle(title);
@@ -107,8 +124,8 @@ bool AppLocked()
     if (!mainForm || !mainForm->isMinimized())
         return false;
     const TOptions& options = TOptions::Sole();
-    return options.MinimizeToSystemTray() && options.RequireLoginFromMinimum() &&
-           TKdDataFileEnvironment::Current().HasPassword();
+    const TKdDBFileBase* file = TKdDataFileEnvironment::OpenFile();
+    return options.MinimizeToSystemTray() && options.RequireLoginFromMinimum() && file && !file->Password().isEmpty();
 }
 
 QString EncryptPassword(const QString& APassword)
@@ -183,26 +200,43 @@ bool KdDBFileExtMatches(const QString& AFileName)
     return dot >= 0 && extensions.contains(name.mid(dot + 1), Qt::CaseInsensitive);
 }
 
+void FillUserList(TqxImageComboBoxProperties& AProperties)
+{
+    constexpr int MaxDropDownRows = 10;
+    IDataSetSourcePtr users = TUserGateway::FindActiveUsers(
+        dstReader,
+        QStringLiteral("C_ID,C_Name,C_FullName,"
+                       "IIF(CHAR_LENGTH(C_FullName)>0,UPPER(C_FullName),UPPER(C_Name)) as DisplayName"),
+        QStringLiteral("DisplayName"));
+    AProperties.Clear();
+    for (; !users->Eof(); users->Next()) {
+        const QString fullName = users->FieldByName(QStringLiteral("C_FullName")).AsString();
+        AProperties.AddItem(fullName.isEmpty() ? users->FieldByName(QStringLiteral("C_Name")).AsString() : fullName,
+                            users->FieldByName(QStringLiteral("C_ID")).AsInteger(), -1);
+    }
+    AProperties.SetDropDownRows(std::clamp(AProperties.Count(), 1, MaxDropDownRows));
+}
+
 QString ApplyHideOtherUsersPrivateDataFilter(const QString& ASourceFilter)
 {
-    const TKdDataFileEnvironment& file = TKdDataFileEnvironment::Current();
-    if (!TOptions::Sole().NetworkVersion() || !file.LoginUserIsSuperUser() || !file.HideOtherUsersPrivateData())
+    const TUser* user = TKdDataFileEnvironment::LoginUser();
+    if (!TOptions::Sole().NetworkVersion() || !user || !user->Super() || !HideOtherUsersPrivateData())
         return ASourceFilter;
     const QString falseLiteral = GetDBConn().BoolToSQL(false);
+    const int userID = TKdDataFileEnvironment::OpenFile()->UserID();
     if (ASourceFilter.isEmpty())
-        return Format(QStringLiteral("C_Modifier=%d OR C_Private=%s"), {file.LoginUserID(), falseLiteral});
-    return Format(QStringLiteral("(%s) AND (C_Modifier=%d OR C_Private=%s)"),
-                  {ASourceFilter, file.LoginUserID(), falseLiteral});
+        return Format(QStringLiteral("C_Modifier=%d OR C_Private=%s"), {userID, falseLiteral});
+    return Format(QStringLiteral("(%s) AND (C_Modifier=%d OR C_Private=%s)"), {ASourceFilter, userID, falseLiteral});
 }
 
 QString ApplyHideOtherUsersTasksFilter(const QString& ASourceFilter)
 {
-    const TKdDataFileEnvironment& file = TKdDataFileEnvironment::Current();
-    if (!TOptions::Sole().NetworkVersion() || !file.HideOtherUsersTasks())
+    const TKdDBFileBase* file = TKdDataFileEnvironment::OpenFile();
+    if (!TOptions::Sole().NetworkVersion() || !file || !HideOtherUsersTasks())
         return ASourceFilter;
     if (ASourceFilter.isEmpty())
-        return Format(QStringLiteral("C_Modifier=%d"), {file.LoginUserID()});
-    return Format(QStringLiteral("(%s) AND C_Modifier=%d"), {ASourceFilter, file.LoginUserID()});
+        return Format(QStringLiteral("C_Modifier=%d"), {file->UserID()});
+    return Format(QStringLiteral("(%s) AND C_Modifier=%d"), {ASourceFilter, file->UserID()});
 }
 
 }  // namespace TKdUtils
@@ -221,6 +255,25 @@ QString GetPriorityName(int APriority)
     if (APriority < 0 || APriority > 4)
         return {};
     return TKdRSStore::Sole().Get(QLatin1String(keys[APriority]));
+}
+
+int GetPriorityImageIndex(int APriority)
+{
+    switch (APriority) {
+    case int(TKdPriority::kdpLowest): return TImagesStore::ImageIndexOfLowestPriority();
+    case int(TKdPriority::kdpLow): return TImagesStore::ImageIndexOfLowPriority();
+    case int(TKdPriority::kdpNormal): return TImagesStore::ImageIndexOfNormalPriority();
+    case int(TKdPriority::kdpHigh): return TImagesStore::ImageIndexOfHighPriority();
+    case int(TKdPriority::kdpHighest): return TImagesStore::ImageIndexOfHighestPriority();
+    }
+    return -1;
+}
+
+void FillPriorityList(TqxImageComboBoxProperties& AItems)
+{
+    AItems.Clear();
+    for (int priority = int(TKdPriority::kdpLowest); priority <= int(TKdPriority::kdpHighest); ++priority)
+        AItems.AddItem(GetPriorityName(priority), priority, GetPriorityImageIndex(priority));
 }
 
 TKdPriority StrToPriority(const QString& AStr)

@@ -3,7 +3,7 @@
 // separators and of the first day of the week, the open data file's connection, the lock test of a minimized
 // program, the user-password cipher, data sources with remembered logins, backup and data-file extensions, and
 // the privacy filters of the network installation. TPriorityUtils: the five record priorities by name.
-// What they need of the open data file comes through TKdDataFileEnvironment.
+// They read the open data file through TKdDataFileEnvironment.
 
 #include "KdTypes.h"
 
@@ -11,6 +11,7 @@
 #include <functional>
 
 class TqxConnectionBase;
+class TqxImageComboBoxProperties;
 
 namespace TKdUtils {
 
@@ -49,7 +50,12 @@ QString GetModuleName(TKdModuleKind AModule);
 bool GetNavBarPanelActive(TNavBarPanelKind APanel);
 // One of the data-file extensions of the product line's programs, letter case ignored.
 bool KdDBFileExtMatches(const QString& AFileName);
+// Replaces the items with the open file's active users ordered by display name (the full name, else the login
+// name), each valued by its user id; the drop-down shows at most ten rows.
+void FillUserList(TqxImageComboBoxProperties& AProperties);
 
+// The privacy filters wrap the caller's condition as it stands into the statement they make: callers pass only
+// conditions built from column names of code and values of the connection's literal builders, never user text.
 // Network installation: a super user who hides other users' private data sees only his own and public records.
 QString ApplyHideOtherUsersPrivateDataFilter(const QString& ASourceFilter);
 // Network installation: only the login user's tasks while other users' tasks are hidden.
@@ -64,6 +70,10 @@ namespace TPriorityUtils {
 
 // The localized name; empty for a value that is no priority.
 QString GetPriorityName(int APriority);
+// The priority's position in the program's image list; -1 for Normal (no icon) and for a value that is none.
+int GetPriorityImageIndex(int APriority);
+// Replaces the items with the five priorities, lowest first: name, value and image.
+void FillPriorityList(TqxImageComboBoxProperties& AItems);
 // For imports: the localized name or the English word (longer words tested first); Normal when nothing matches.
 TKdPriority StrToPriority(const QString& AStr);
 

@@ -4,7 +4,6 @@
 #include "qxIniFile.h"
 #include "qxLanguageEnvironment.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -76,7 +75,6 @@ QString TLocal::GetLocalPath()
     QString path = TAppInfo::LanguagePath() + ChosenLanguage() + '/';
     if (!QFileInfo(path).isDir())
         path = EnglishPath();
-    QDir().mkpath(path);
     return path;
 }
 

@@ -40,7 +40,7 @@ public:
     TLocal& operator=(const TLocal&) = delete;
 
     // The folder of the chosen language (the "Language" of Language.ini, "English" by default), or the English
-    // folder when that one does not exist; created when missing. Ends with "/".
+    // folder when that one does not exist. Installation data: never created, only read. Ends with "/".
     static QString GetLocalPath();
     // The "Local.ini" open now.
     QString LocalIniFileName() const;

@@ -4,10 +4,13 @@
 #include "LunarTables.h"
 #include "qxException.h"
 #include "qxFormat.h"
+#include "qxDateUtils.h"
 #include "qxIniFile.h"
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -64,71 +67,138 @@ constexpr int MonthToIndex(int AYear, int AMonth)
     return leap != 0 && (AMonth > 0xFFFF || number > leap) ? number + 1 : number;
 }
 
-constexpr int YearDays(int AYear)
-{
-    int days = 0;
-    for (int i = 1; i <= MonthCount(AYear); ++i)
-        days += MonthDays(AYear, IndexToMonth(AYear, i));
-    return days;
-}
+constexpr int MonthTotal = [] {
+    int n = 0;
+    for (int year = LunarTables::FirstYear; year <= LunarTables::LastYear; ++year)
+        n += MonthCount(year);
+    return n;
+}();
 
-// Day offsets of every lunar new year from 1901-02-19, and the months before every year; one entry past the end.
+// Worked out once by the compiler from the shared tables (about 12 KB): per year the day offset of its new year from
+// 1901-02-19 and the months before it (one entry past the end of both) and the index of each of its months (by
+// number * 2 + leap; 0 where the year has no such month); per month of the table, in order, the day offset of its
+// start (one entry past the end) and its year and month (year index << 5, 0x10 for the leap month, the number).
+// The conversions read these instead of working the leap month out, whose branches random dates would mispredict.
 struct TCumulative {
     std::array<int, YearCount + 1> YearStart{};
     std::array<int, YearCount + 1> MonthsBefore{};
+    std::array<std::array<std::uint8_t, 26>, YearCount> IndexOfMonth{};
+    std::array<std::uint16_t, MonthTotal + 1> MonthStart{};
+    std::array<std::uint16_t, MonthTotal> MonthOf{};
 };
 
 constexpr TCumulative MakeCumulative()
 {
     TCumulative c;
+    int k = 0, days = 0;
     for (int i = 0; i < YearCount; ++i) {
-        c.YearStart[i + 1] = c.YearStart[i] + YearDays(LunarTables::FirstYear + i);
-        c.MonthsBefore[i + 1] = c.MonthsBefore[i] + MonthCount(LunarTables::FirstYear + i);
+        const int year = LunarTables::FirstYear + i;
+        c.YearStart[i] = days;
+        c.MonthsBefore[i] = k;
+        for (int index = 1; index <= MonthCount(year); ++index, ++k) {
+            const int month = IndexToMonth(year, index);
+            const int leap = month > 0xFFFF ? 1 : 0;
+            const int number = month & 0xFFFF;
+            c.IndexOfMonth[i][number * 2 + leap] = std::uint8_t(index);
+            c.MonthStart[k] = std::uint16_t(days);
+            c.MonthOf[k] = std::uint16_t((i << 5) | (leap << 4) | number);
+            days += MonthDays(year, month);
+        }
     }
+    c.YearStart[YearCount] = days;
+    c.MonthsBefore[YearCount] = k;
+    c.MonthStart[MonthTotal] = std::uint16_t(days);
     return c;
 }
 
 constexpr TCumulative Cumulative = MakeCumulative();
+constexpr int TableDays = Cumulative.YearStart[YearCount];
 
 constexpr bool InTable(int AYear)
 {
     return AYear >= LunarTables::FirstYear && AYear <= LunarTables::LastYear;
 }
 
+// The month index of a month value in a table year, 0 for a month the year does not have.
+int IndexOfMonth(int AYear, int AMonth)
+{
+    const int leap = AMonth > 0xFFFF ? 1 : 0;
+    const int number = AMonth - leap * LeapMonthFlag;
+    if (number < 1 || number > 12)
+        return 0;
+    return Cumulative.IndexOfMonth[AYear - LunarTables::FirstYear][number * 2 + leap];
+}
+
+// The month of the table (0 ..) that a month index of a table year is.
+int TableMonth(int AYear, int AIndex)
+{
+    return Cumulative.MonthsBefore[AYear - LunarTables::FirstYear] + AIndex - 1;
+}
+
+// The month of the table that holds the lunar date, or -1 for a date that does not exist.
+int TableMonthOfDate(int AYear, int AMonth, int ADay)
+{
+    if (!InTable(AYear))
+        return -1;
+    const int index = IndexOfMonth(AYear, AMonth);
+    if (index == 0)
+        return -1;
+    const int k = TableMonth(AYear, index);
+    return ADay >= 1 && ADay <= Cumulative.MonthStart[k + 1] - Cumulative.MonthStart[k] ? k : -1;
+}
+
 bool ValidDate(int AYear, int AMonth, int ADay)
 {
-    if (!InTable(AYear) || AMonth < 1)
-        return false;
-    const int number = AMonth & 0xFFFF;
-    if (number < 1 || number > 12 || (AMonth > 0xFFFF && (AMonth != number + LeapMonthFlag || LeapOf(AYear) != number)))
-        return false;
-    return ADay >= 1 && ADay <= MonthDays(AYear, AMonth);
+    return TableMonthOfDate(AYear, AMonth, ADay) >= 0;
 }
+
+// Lunar months keep to the mean lunation of 29.530589 days: counted from the latest start a month may have against
+// it, the estimate of the month that holds a day offset is that month or the one before, never further off
+// (checked below for every day). One step without a branch then finds it; random days would mispredict a loop.
+// Fixed point with 32 fraction bits: months per day, and the latest start in months.
+constexpr std::int64_t MonthsPerDay = ((std::int64_t(1) << 32) * 1000000 + 29530589 / 2) / 29530589;
+constexpr std::int64_t LatestStart = [] {
+    std::int64_t latest = 0;
+    for (int k = 0; k < MonthTotal; ++k)
+        latest = std::max(latest, Cumulative.MonthStart[k] * MonthsPerDay - (std::int64_t(k) << 32));
+    return latest;
+}();
+
+// -1 for the first month's days that the estimate puts before it.
+constexpr int EstimatedMonth(int AOffset)
+{
+    return int((AOffset * MonthsPerDay - LatestStart) >> 32);
+}
+
+constexpr bool MonthEstimatesHold()
+{
+    int k = 0;
+    for (int offset = 0; offset < TableDays; ++offset) {
+        while (Cumulative.MonthStart[k + 1] <= offset)
+            ++k;
+        const int estimate = EstimatedMonth(offset);
+        if (estimate != k && estimate != k - 1)
+            return false;
+    }
+    return true;
+}
+static_assert(MonthEstimatesHold());
 
 // The lunar date of a day offset from 1901-02-19 (0 .. the table's last day).
-void FromOffset(int AOffset, int& AYear, int& AMonth, int& ADay)
+inline void FromOffset(int AOffset, int& AYear, int& AMonth, int& ADay)
 {
-    const auto it = std::upper_bound(Cumulative.YearStart.begin(), Cumulative.YearStart.end(), AOffset);
-    const int i = int(it - Cumulative.YearStart.begin()) - 1;
-    AYear = LunarTables::FirstYear + i;
-    int n = AOffset - Cumulative.YearStart[i];
-    for (int index = 1;; ++index) {
-        AMonth = IndexToMonth(AYear, index);
-        const int length = MonthDays(AYear, AMonth);
-        if (n < length || index == MonthCount(AYear))
-            break;
-        n -= length;
-    }
-    ADay = n + 1;
+    int k = EstimatedMonth(AOffset);
+    k += Cumulative.MonthStart[k + 1] <= AOffset ? 1 : 0;
+    const int month = Cumulative.MonthOf[k];
+    AYear = LunarTables::FirstYear + (month >> 5);
+    AMonth = (month & 0x0F) + ((month >> 4) & 1) * LeapMonthFlag;
+    ADay = AOffset - Cumulative.MonthStart[k] + 1;
 }
 
+// AMonth is a month of the table year AYear.
 int ToOffset(int AYear, int AMonth, int ADay)
 {
-    int offset = Cumulative.YearStart[AYear - LunarTables::FirstYear];
-    const int target = MonthToIndex(AYear, AMonth);
-    for (int index = 1; index < target; ++index)
-        offset += MonthDays(AYear, IndexToMonth(AYear, index));
-    return offset + ADay - 1;
+    return Cumulative.MonthStart[TableMonth(AYear, IndexOfMonth(AYear, AMonth))] + ADay - 1;
 }
 
 [[noreturn]] void RaiseInvalidLunarDate(int AYear, int AMonth, int ADay)
@@ -385,6 +455,32 @@ void TLunarCalendar::ToGregorian(int AYear, int AMonth, int ADay, int& AGregoria
     DecodeDate(BaseDate + ToOffset(AYear, AMonth, ADay), AGregorianYear, AGregorianMonth, AGregorianDay);
 }
 
+TDateTime TLunarCalendar::ToGregorian(int AYear, int AMonth, int ADay) const
+{
+    const int k = TableMonthOfDate(AYear, AMonth, ADay);
+    if (k < 0)
+        RaiseInvalidLunarDate(AYear, AMonth, ADay);
+    return BaseDate + Cumulative.MonthStart[k] + ADay - 1;
+}
+
+void TLunarCalendar::FromGregorian(TDateTime ADate, int& AYear, int& AMonth, int& ADay) const
+{
+    // The day as decoding finds it: rounded to the millisecond, whole days toward zero. Rounding moves a value of
+    // the table's range into the next day only in the last millisecond of its day; before that it is the whole part.
+    if (!(ADate >= BaseDate && ADate < BaseDate + TableDays)) {
+        TCalendarArithmetic::FromGregorian(ADate, AYear, AMonth, ADay);
+        return;
+    }
+    std::int64_t day = std::int64_t(ADate);
+    if (!(ADate - double(day) < 1.0 - 1.0E-8))
+        day = TDateUtils::Detail::RoundedMilliseconds(ADate) / MSecsPerDay;
+    const std::int64_t offset = day - BaseDate;
+    if (offset < TableDays)
+        FromOffset(int(offset), AYear, AMonth, ADay);
+    else
+        TCalendarArithmetic::FromGregorian(ADate, AYear, AMonth, ADay);
+}
+
 void TLunarCalendar::FromGregorian(int AGregorianYear, int AGregorianMonth, int AGregorianDay, int& AYear,
                                    int& AMonth, int& ADay) const
 {
@@ -392,7 +488,7 @@ void TLunarCalendar::FromGregorian(int AGregorianYear, int AGregorianMonth, int 
     if (!TryEncodeDate(AGregorianYear, AGregorianMonth, AGregorianDay, date))
         throw EConvertError(QStringLiteral("Invalid argument to date encode"));
     const long long offset = (long long)date - BaseDate;
-    if (offset < 0 || offset >= Cumulative.YearStart[YearCount])
+    if (offset < 0 || offset >= TableDays)
         throw EConvertError(QStringLiteral("The date %1-%2-%3 lies outside the lunar calendar")
                                 .arg(AGregorianYear)
                                 .arg(AGregorianMonth)
@@ -482,7 +578,7 @@ TDateTime TLunarCalendar::SupportsMinDate() const
 
 TDateTime TLunarCalendar::SupportsMaxDate() const
 {
-    return BaseDate + Cumulative.YearStart[YearCount] - 1;
+    return BaseDate + TableDays - 1;
 }
 
 TDateTime TLunarCalendar::IncMonth(TDateTime AValue, int ANumberOfMonths) const

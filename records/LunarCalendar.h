@@ -83,6 +83,9 @@ public:
     int MonthOfYearFromMonthIndex(int AYear, TMonthIndex AMonthIndex) const override;
     TMonthIndex MonthIndexOfYearFromMonth(int AYear, int AMonth) const override;
     bool ContainsMonth(int AYear, int AMonth) const override;
+    // On day numbers, without the Gregorian date between; they raise as the forms below do.
+    TDateTime ToGregorian(int AYear, int AMonth, int ADay) const override;
+    void FromGregorian(TDateTime ADate, int& AYear, int& AMonth, int& ADay) const override;
     // Both raise EConvertError outside the table years and for a lunar date that does not exist.
     void ToGregorian(int AYear, int AMonth, int ADay, int& AGregorianYear, int& AGregorianMonth,
                      int& AGregorianDay) const override;

@@ -262,15 +262,18 @@ void TOptions::WriteDate(const QString& ASection, const QString& AKey, TDateTime
     WriteInteger(ASection, AKey, int(std::trunc(AValue)));
 }
 
+// Times are stored in one form whatever the locale ("hh:nn:ss", 24 hours), so a change of the locale loses none;
+// a text an older version wrote in the locale's long time format still reads.
 TDateTime TOptions::ReadTime(const QString& ASection, const QString& AKey, TDateTime ADefault) const
 {
+    const QString text = ReadString(ASection, AKey);
     TDateTime value = 0;
-    return TryStrToTime(ReadString(ASection, AKey), value) ? value : ADefault;
+    return TryStrToTime(text, value, TFormatSettings()) || TryStrToTime(text, value) ? value : ADefault;
 }
 
 void TOptions::WriteTime(const QString& ASection, const QString& AKey, TDateTime AValue)
 {
-    WriteString(ASection, AKey, TimeToStr(AValue));
+    WriteString(ASection, AKey, FormatDateTime(QStringLiteral("hh:nn:ss"), AValue, TFormatSettings()));
 }
 
 float TOptions::ReadSingle(const QString& ASection, const QString& AKey) const
@@ -329,7 +332,7 @@ bool TOptions::RequireLoginFromMinimum() const { return ReadBool(General, QStrin
 void TOptions::SetRequireLoginFromMinimum(bool AValue) { WriteBool(General, QStringLiteral("RequireLoginFromMinimum"), AValue); }
 bool TOptions::AllowMultipleInstances() const { return ReadBool(General, QStringLiteral("AllowMultipleInstances"), false); }
 void TOptions::SetAllowMultipleInstances(bool AValue) { WriteBool(General, QStringLiteral("AllowMultipleInstances"), AValue); }
-bool TOptions::CheckForUpdatesAtStartup() const { return ReadBool(General, QStringLiteral("CheckForUpdatesAtStartup"), true); }
+bool TOptions::GetCheckForUpdatesAtStartup() const { return ReadBool(General, QStringLiteral("CheckForUpdatesAtStartup"), true); }
 void TOptions::SetCheckForUpdatesAtStartup(bool AValue) { WriteBool(General, QStringLiteral("CheckForUpdatesAtStartup"), AValue); }
 
 TDateTime TOptions::CheckForUpdatesNextDate() const

@@ -84,7 +84,7 @@ public:
     void SetRequireLoginFromMinimum(bool AValue);
     bool AllowMultipleInstances() const;
     void SetAllowMultipleInstances(bool AValue);
-    bool CheckForUpdatesAtStartup() const override;
+    bool GetCheckForUpdatesAtStartup() const override;
     void SetCheckForUpdatesAtStartup(bool AValue) override;
     // Not set yet: today + 14 is stored and answered.
     TDateTime CheckForUpdatesNextDate() const;

@@ -3,9 +3,11 @@
 #include "CalendarMgr.h"
 #include "GregorianCalendar.h"
 #include "KdAttachmentOptions.h"
+#include "KdDBFileBase.h"
 #include "Local.h"
 #include "LunarCalendar.h"
 #include "Options.h"
+#include "User.h"
 #include "qxFontOptions.h"
 
 void RegisterRecords()
@@ -14,6 +16,10 @@ void RegisterRecords()
     RegisterLunarCalendar();
     RegisterGregorianCalendar();
     TMapperRegistry::RegisterMapperClass(TCalendar::ClassType(), TMapperRegistry::MapperClass<TCalendarMapper>());
+    TMapperRegistry::RegisterMapperClass(TUser::ClassType(), TMapperRegistry::MapperClass<TUserMapper>());
+    TKdDBFileBase::Hooks().LoadLoginUser = [](int AUserID) -> TDomainObjectPtr {
+        return TDomainObject::Create<TUser>(AUserID);
+    };
     RegisterCalendarMgr();
     RegisterOptions();
     RegisterAttachmentOptions();
@@ -23,6 +29,7 @@ void FinalizeRecords()
 {
     UnregisterAttachmentOptions();
     UnregisterOptions();
+    TKdDBFileBase::Hooks().LoadLoginUser = nullptr;
     TqxFontOptions::RegisterFontOptions(nullptr);
     TLocal::FreeSole();
     UnregisterCalendarMgr();

@@ -47,9 +47,38 @@ int DaySetOccurrences(TDaysOfWeek ADays, int AWeeks, TDateTime AFirst, TDateTime
 
 }  // namespace
 
+// A step of an expansion asks for the calendar many times; finding it goes through the calendar manager and the
+// calendar's row, so a public call resolves it once. A failure to resolve leaves it to the call's own steps, which
+// turn it into their "no answer".
+class TRecurrencePatternBase::TCallScope {
+public:
+    explicit TCallScope(const TRecurrencePatternBase& APattern) : FPattern(APattern)
+    {
+        if (FPattern.FCallCalendarKnown)
+            return;
+        try {
+            FPattern.FCallCalendar = TRecurrenceInfo::GetRecurrenceByCalendarArithmetic(FPattern.FRecurrenceInfo);
+            FPattern.FCallCalendarKnown = true;
+            FOwner = true;
+        } catch (const std::exception&) {
+        }
+    }
+    ~TCallScope()
+    {
+        if (FOwner)
+            FPattern.FCallCalendarKnown = false;
+    }
+    TCallScope(const TCallScope&) = delete;
+    TCallScope& operator=(const TCallScope&) = delete;
+
+private:
+    const TRecurrencePatternBase& FPattern;
+    bool FOwner = false;
+};
+
 const TCalendarArithmetic* TRecurrencePatternBase::ByCalendar() const
 {
-    return TRecurrenceInfo::GetRecurrenceByCalendarArithmetic(FRecurrenceInfo);
+    return FCallCalendarKnown ? FCallCalendar : TRecurrenceInfo::GetRecurrenceByCalendarArithmetic(FRecurrenceInfo);
 }
 
 int TRecurrencePatternBase::Frequency() const
@@ -126,11 +155,13 @@ TDateTime TRecurrencePatternBase::LastDueDateOnOrBefore(TDateTime ADay, TDateTim
 
 TDateTime TRecurrencePatternBase::GetAdjustedRecurrenceStartDate(TDateTime AStartDate) const
 {
+    const TCallScope scope(*this);
     return FirstDueDateFrom(AStartDate);
 }
 
 TDateTime TRecurrencePatternBase::NextOrCurrent(TDateTime AFromDateTime, bool AExcludeCurrent) const
 {
+    const TCallScope scope(*this);
     const TDateTime first = FirstDueDateFrom(FRecurrenceInfo->RecurrenceStartDate());
     if (TDBUtils::IsNullDate(first))
         return TDateUtils::NullDateTime;
@@ -211,6 +242,7 @@ bool TRecurrencePatternBase::HasThisOrNextDueDate() const
 
 TDateTime TRecurrencePatternBase::GetPrevDueDate(TDateTime AFromDateTime) const
 {
+    const TCallScope scope(*this);
     const TDateTime first = FirstDueDateFrom(FRecurrenceInfo->RecurrenceStartDate());
     if (TDBUtils::IsNullDate(first))
         return TDateUtils::NullDateTime;
@@ -229,6 +261,7 @@ TDateTime TRecurrencePatternBase::GetPrevDueDate() const
 
 bool TRecurrencePatternBase::IsADueDate(TDateTime ADate) const
 {
+    const TCallScope scope(*this);
     const TDateTime first = FirstDueDateFrom(FRecurrenceInfo->RecurrenceStartDate());
     if (TDBUtils::IsNullDate(first))
         return false;
@@ -245,6 +278,7 @@ bool TRecurrencePatternBase::IsADueDate(TDateTime ADate) const
 
 int TRecurrencePatternBase::GetRecurrenceTimesBetweenDates(TDateTime AStartDate, TDateTime AEndDate) const
 {
+    const TCallScope scope(*this);
     const TDateTime first = FirstDueDateFrom(AStartDate);
     if (TDBUtils::IsNullDate(first))
         return 0;
@@ -261,6 +295,7 @@ int TRecurrencePatternBase::GetRecurrenceTimesBetweenDates(TDateTime AStartDate,
 
 TDateTime TRecurrencePatternBase::GetRecurrenceEndDateAfterTimes(TDateTime AStartDate, int ARecurrenceTimes) const
 {
+    const TCallScope scope(*this);
     const TDateTime first = FirstDueDateFrom(AStartDate);
     if (TDBUtils::IsNullDate(first))
         return TDateUtils::NullDateTime;

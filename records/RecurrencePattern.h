@@ -6,7 +6,8 @@
 //
 // A due date is a date without time of day; the occurrence on due date D begins at D + BeginTime and lasts
 // DurationMinutes, at least one minute. No operation raises: what has no answer is the null date (or 0).
-// The description is read afresh on every call and is not owned; it must outlive the pattern.
+// The description is read afresh on every call and is not owned; it must outlive the pattern. The calendar it names
+// is resolved once per call; one pattern serves one thread at a time.
 
 #include "RecurrenceInfo.h"
 
@@ -69,6 +70,9 @@ protected:
     const IRecurrenceInfo* FRecurrenceInfo;
 
 private:
+    // Resolves the description's calendar for the length of a public call (nested calls share it).
+    class TCallScope;
+
     TDateTime FirstDueDateFrom(TDateTime AStartDate) const;
     // The null date for a due date after the end of a bounded series or outside the supported range.
     TDateTime KeepInSeries(TDateTime ADueDate) const;
@@ -79,6 +83,9 @@ private:
     long long EndOf(TDateTime ADueDate) const;
     TDateTime LastDueDateOnOrBefore(TDateTime ADay, TDateTime AFirstDueDate) const;
     TDateTime NextOrCurrent(TDateTime AFromDateTime, bool AExcludeCurrent) const;
+
+    mutable const TCalendarArithmetic* FCallCalendar = nullptr;
+    mutable bool FCallCalendarKnown = false;
 };
 
 // Every N days, every workday or every weekend day.

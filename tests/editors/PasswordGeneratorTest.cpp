@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 #include "qxDBPasswordEdit.h"
+#include "qxException.h"
+#include "qxForms.h"
 #include "qxPasswordGenerator.h"
 #include "qxPasswordGeneratorForm.h"
 
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSpinBox>
 #include <QTest>
@@ -87,7 +90,11 @@ TEST(PasswordGenerator, PasswordsKeepTheRules)
                 EXPECT_EQ(CountOf(p, similar), 0) << p.toStdString();
             }
         }
-        // Every character a class may give turns up: nothing allowed is left out of the draw.
+        // Every character a class may give turns up: nothing allowed is left out of the draw. A class drawn once
+        // per password misses a given one of its 26 letters in 3000 passwords with a chance of (25/26)^3000, about
+        // 1E-51, so this cannot fail by chance.
+        for (const QString& p : TqxPasswordGenerator::Generate(c.Options, 3000))
+            seen.unite(QSet<QChar>(p.begin(), p.end()));
         QSet<QChar> drawable(c.Allowed.begin(), c.Allowed.end());
         if (c.Options.ExcludeSimilarCharacters)
             for (QChar ch : similar)
@@ -329,6 +336,44 @@ TEST(DBPasswordEdit, DropDownWritesTheGeneratedPasswordIntoTheField)
         EXPECT_EQ(edit.Text(), "secret");
         edit.SetDataSource(nullptr);
     }
+}
+
+// Typing that the data set refuses and a saver that fails reach the program's handler; neither ends the program.
+TEST(DBPasswordEdit, ErrorsOfTypingAndOfStoringTheOptionsReachTheHandler)
+{
+    QStringList handled;
+    Application::SetExceptionHandler([&](std::exception_ptr AError) {
+        try {
+            std::rethrow_exception(AError);
+        } catch (const Exception& e) {
+            handled << e.Message();
+        }
+    });
+    SetPasswordGeneratorOptionsSaver([](const TqxPasswordGeneratorOptions&) {
+        throw EInOutError(QStringLiteral("settings not writable"));
+    });
+    const auto restore = qScopeGuard([] {
+        Application::SetExceptionHandler({});
+        SetPasswordGeneratorOptionsSaver({});
+    });
+    TqxDataSet rows;
+    rows.AddField(QStringLiteral("C_Password"), ftString);
+    rows.Open();
+    rows.Append();
+    rows.Post();
+    rows.BeforeEdit = TDataSetNotifyEvent(&rows, [](TqxDataSet&) { throw EInOutError(QStringLiteral("row locked")); });
+    {
+        TqxDBPasswordEdit edit;
+        edit.SetDataSource(&rows);
+        edit.SetDataField(QStringLiteral("C_Password"));
+        edit.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+        QTest::keyClick(edit.Edit(), Qt::Key_X);
+        EXPECT_EQ(handled, QStringList({"row locked"}));
+        EXPECT_EQ(rows.State(), dsBrowse);
+        edit.SetDataSource(nullptr);
+    }
+    EXPECT_EQ(handled, QStringList({"row locked"})) << "a destructor neither raises nor shows";
 }
 
 TEST(PasswordGeneratorForm, Screenshot)

@@ -165,6 +165,28 @@ TEST_F(CSVReading, QuotedValuesRoundTrip)
     }
 }
 
+// A record that ends in an empty value (a final comma, a final "") still gives all its columns.
+TEST(CommaTextParser, AFinalEmptyValueEndsAWholeRecord)
+{
+    struct TCase {
+        const char* Text;
+        int ColCount;
+        QStringList Values;
+    };
+    const TCase cases[] = {
+        {"a,", 3, {"a", "", ""}},
+        {"a,\"\"", 3, {"a", "", ""}},
+        {"a,b,c,d,", 3, {"a", "b", "c", "d", "", ""}},
+        {"a,b,c", 3, {"a", "b", "c"}},
+        {"a,\r\n", 3, {"a", "", ""}},
+        {"", 3, {}},
+        {"a,b,", -1, {"a", "b"}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TCommaTextParser::Parse(QString::fromLatin1(c.Text), c.ColCount), c.Values)
+            << c.Text << " / " << c.ColCount;
+}
+
 // Any bytes at all: never a crash, and the records always fill whole rows of the header's columns.
 TEST_F(CSVReading, ArbitraryBytesGiveWholeRecords)
 {

@@ -2,7 +2,10 @@
 #include "HasNewSoftVersionPromptForm.h"
 #include "HttpTestServer.h"
 #include "TestSupport.h"
+#include "qxCheckForUpdatesOptions.h"
 #include "qxDBUtils.h"
+#include "qxException.h"
+#include "qxForms.h"
 #include "qxRSStore.h"
 #include "qxValueUtils.h"
 #include "qxVersionInfo.h"
@@ -13,6 +16,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +33,13 @@ public:
     bool GetCheckForUpdatesAtStartup() const override { return Value; }
     void SetCheckForUpdatesAtStartup(bool AValue) override { Value = AValue; }
     bool Value = true;
+};
+
+// An options file that cannot be written.
+class TUnwritableUpdateOptions : public ICheckForUpdatesOptions {
+public:
+    bool GetCheckForUpdatesAtStartup() const override { return true; }
+    void SetCheckForUpdatesAtStartup(bool) override { throw EInOutError(QStringLiteral("TarvinCalendar.ini is read-only")); }
 };
 
 class UpdateCheck : public ::testing::Test {
@@ -174,6 +185,28 @@ TEST_F(UpdateCheck, NewerBuildShowsOnePromptWithItsInformation)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(prompt);
     EXPECT_EQ(THasNewSoftVersionPromptForm::Current(), nullptr);
+}
+
+TEST_F(UpdateCheck, AnOptionsFileThatCannotBeWrittenIsReportedAndThePromptStays)
+{
+    TUnwritableUpdateOptions options;
+    SetCheckForUpdatesOptions(&options);
+    QStringList handled;
+    Application::SetExceptionHandler([&](std::exception_ptr AError) {
+        try {
+            std::rethrow_exception(AError);
+        } catch (const Exception& e) {
+            handled << e.Message();
+        }
+    });
+    const auto restore = qScopeGuard([] { Application::SetExceptionHandler({}); });
+    FServer.Routes["/newer"] = Reply(200, File(7, 612));
+    EXPECT_EQ(CheckShowing(FServer.Url("/newer")), "");
+    QPointer<THasNewSoftVersionPromptForm> prompt = THasNewSoftVersionPromptForm::Current();
+    ASSERT_TRUE(prompt);
+    prompt->cbCheckForUpdatesAtStartup->click();
+    EXPECT_EQ(handled, QStringList({"TarvinCalendar.ini is read-only"}));
+    EXPECT_TRUE(prompt->isVisible());
 }
 
 }  // namespace

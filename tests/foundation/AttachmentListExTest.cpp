@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,7 +60,8 @@ TEST(AttachmentListText, ReadsAndWritesTheColumnText)
         list.SetAsString("old.txt\r\n?Keys=2\r\n?DeletedKeys=8\r\n?IsClone\r\n");
         list.SetAsString(c.Text);
         EXPECT_EQ(LinesOf(list), c.Lines);
-        EXPECT_EQ(list.DeletedAttachmentKeys(), c.Deleted);
+        // Element by element: Qt 6.4's QList == hands null pointers to memcmp for two empty lists.
+        EXPECT_THAT(list.DeletedAttachmentKeys(), ::testing::ElementsAreArray(c.Deleted));
         EXPECT_EQ(list.IsClone(), c.Clone);
         EXPECT_EQ(list.AsString(), c.AsString);
         TqxAttachmentListEx again;

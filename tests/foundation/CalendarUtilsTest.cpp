@@ -89,6 +89,19 @@ TEST_P(WeekNumber, FollowsTheFirstWeekRule)
     EXPECT_EQ(TCalendarUtils::GetWeekNumber(At(c.Year, c.Month, c.Day, 23, 59), c.FirstDay, c.Rule), c.Expected);
 }
 
+std::string WeekCaseName(const ::testing::TestParamInfo<WeekCase>& AInfo)
+{
+    const WeekCase& c = AInfo.param;
+    const char* rule = c.Rule == fwoyJan1 ? "Jan1" : c.Rule == fwoyFirstFourDays ? "FirstFourDays" : "FirstFullWeek";
+    const char* days[] = {"", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    return QStringLiteral("%1_%2_%3_%4_From%5")
+        .arg(c.Year)
+        .arg(c.Month, 2, 10, QLatin1Char('0'))
+        .arg(c.Day, 2, 10, QLatin1Char('0'))
+        .arg(QLatin1String(rule), QLatin1String(days[c.FirstDay]))
+        .toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rules, WeekNumber,
     ::testing::Values(
@@ -111,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         WeekCase{2024, 12, 31, DayMonday, fwoyFirstFullWeek, 53},
         // before 1900: negative values with a time of day
         WeekCase{1899, 12, 25, DayMonday, fwoyFirstFourDays, 52},
-        WeekCase{1899, 12, 31, DaySunday, fwoyJan1, 1}));
+        WeekCase{1899, 12, 31, DaySunday, fwoyJan1, 1}),
+    WeekCaseName);
 
 class CalendarLocale : public ::testing::Test {
 protected:

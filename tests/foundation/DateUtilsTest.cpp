@@ -2,6 +2,10 @@
 #include "qxException.h"
 
 #include <QLocale>
+#include <cmath>
+#include <iomanip>
+#include <random>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +113,50 @@ TEST(MinutesBetween, CountsWholeMinutesIgnoringSeconds)
         SCOPED_TRACE(testing::Message() << c.Now << " from " << c.Then);
         EXPECT_EQ(TDateUtils::MinutesBetween(c.Now, c.Then), c.Expected);
     }
+}
+
+// The comparisons decide most pairs in doubles and hand the rest to the millisecond scale; near the hand-over
+// (the end of a negative day, half milliseconds, minute edges, the null date, the range ends) both ways must agree.
+TEST(DateComparisons, AgreeWithTheMillisecondScaleNearEveryEdge)
+{
+    // The scale itself: rounded to the millisecond, whole days toward zero, the time of day counted forward.
+    auto linear = [](TDateTime AValue) {
+        const std::int64_t total = std::llround(AValue * double(MSecsPerDay));
+        return (total / MSecsPerDay) * MSecsPerDay + std::llabs(total) % MSecsPerDay;
+    };
+    auto floorDiv = [](std::int64_t AA, std::int64_t AB) {
+        return AA / AB - ((AA % AB != 0 && AA < 0) ? 1 : 0);
+    };
+    std::vector<TDateTime> values;
+    const double ms = OneMillisecond;
+    for (int day : {-3, -1, 0, 1, 45000})
+        for (double offset : {0.0, 1E-12, -1E-12, 0.5 * ms, -0.5 * ms, 0.4 * ms, -0.4 * ms, 0.6 * ms, -0.6 * ms,
+                              0.25, 0.75, OneMinute, -OneMinute, OneMinute - 0.5 * ms, 1.0 / 86400})
+            values.push_back(day + offset);
+    for (double value : {3000000.0, 3000000.0 + 1E-6, 2999999.0, 1.0E6, -1.0E6, 999999.99999, -999999.99999})
+        values.push_back(value);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> days(-20000, 80000), minutes(0, 1439), millis(0, 59999);
+    for (int i = 0; i < 300; ++i) {
+        const double day = days(random);
+        const double time = (minutes(random) * 60000.0 + millis(random)) / double(MSecsPerDay);
+        const double halfMs = (std::floor((day + time) * double(MSecsPerDay)) + 0.5) / double(MSecsPerDay);
+        for (double v : {day < 0 ? day - time : day + time, day + minutes(random) * OneMinute, halfMs,
+                         std::nextafter(halfMs, 1E9), std::nextafter(halfMs, -1E9)})
+            values.push_back(v);
+    }
+    for (TDateTime a : values)
+        for (TDateTime b : values) {
+            const bool nullA = TDateUtils::InvalidDateTime(a), nullB = TDateUtils::InvalidDateTime(b);
+            const std::int64_t x = linear(a), y = linear(b);
+            const std::int64_t xs = floorDiv(x, 1000), ys = floorDiv(y, 1000);
+            const bool same = nullA || nullB ? nullA == nullB : x == y;
+            const int minutesBetween = nullA || nullB ? 0 : int(floorDiv(x, 60000) - floorDiv(y, 60000));
+            ASSERT_EQ(TDateUtils::SameDateTime(a, b), same) << std::setprecision(17) << a << " " << b;
+            ASSERT_EQ(TDateUtils::CompareDateTime(a, b, true), x < y ? -1 : (x > y ? 1 : 0)) << a << " " << b;
+            ASSERT_EQ(TDateUtils::CompareDateTime(a, b), xs < ys ? -1 : (xs > ys ? 1 : 0)) << a << " " << b;
+            ASSERT_EQ(TDateUtils::MinutesBetween(a, b), minutesBetween) << a << " " << b;
+        }
 }
 
 TEST(MergeDateTime, SubtractsTheTimeFromANegativeDate)

@@ -68,7 +68,7 @@ TEST(EncryptionTest, BuffersRoundTripAndSizeZeroOrLessChangesNothing)
         for (int size = 1; size <= 11; ++size) {
             QByteArray original(size, '\0');
             for (int i = 0; i < size; ++i)
-                original[i] = char(i * 37 + seed);
+                original[i] = char((unsigned(i) * 37u + unsigned(seed)) & 0xFFu);
             QByteArray b = original;
             TqxEncryption::Encode(b.data(), size, seed);
             TqxEncryption::Decode(b.data(), size, seed);

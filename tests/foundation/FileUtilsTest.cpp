@@ -2,6 +2,7 @@
 #include "qxFileUtils.h"
 #include "qxPortableEdition.h"
 
+#include "FakeRemovableDrives.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
@@ -373,6 +374,13 @@ TEST_F(FileUtilsFixture, DrivesOfTheFileSystem)
         EXPECT_TRUE(drives.contains(removable)) << removable.toStdString();
     EXPECT_FALSE(TFileUtils::FileInRemovableDrive(""));
     EXPECT_FALSE(TFileUtils::FileInRemoteDrive(Path("not yet made/file.fdb")));
+
+    const TFakeRemovableDrives stick({Path("stick")});
+    EXPECT_EQ(TFileUtils::GetRemovableLogicalDrives(), QStringList({Path("stick") + "/"}));
+    EXPECT_TRUE(TFileUtils::GetLogicalDrives().contains(Path("stick") + "/"));
+    EXPECT_TRUE(TFileUtils::FileInRemovableDrive(Path("stick/Backup/a.tcfw")));
+    EXPECT_TRUE(TFileUtils::FileInRemovableDrive(Path("stick")));
+    EXPECT_FALSE(TFileUtils::FileInRemovableDrive(Path("sticky/a.tcfw")));
 }
 
 TEST(SelectComputer, TakesTheConfirmedName)

@@ -5,6 +5,7 @@
 namespace {
 
 struct CompareCase {
+    const char* Name;
     double A, B, Epsilon;
     bool Same, Greater, GreaterOrEqual, Less, LessOrEqual;
 };
@@ -25,18 +26,19 @@ INSTANTIATE_TEST_SUITE_P(
     Doubles, ToleranceComparison,
     ::testing::Values(
         // within the relative tolerance 1E-12: equal, so neither greater nor less
-        CompareCase{1.0 + 5E-13, 1.0, 0, true, false, true, false, true},
-        CompareCase{-1.0, -1.0 - 5E-13, 0, true, false, true, false, true},
-        CompareCase{3000000.0000001, 3000000.0, 0, true, false, true, false, true},
+        CompareCase{"WithinAboveOne", 1.0 + 5E-13, 1.0, 0, true, false, true, false, true},
+        CompareCase{"WithinBelowMinusOne", -1.0, -1.0 - 5E-13, 0, true, false, true, false, true},
+        CompareCase{"WithinAtTheNullDate", 3000000.0000001, 3000000.0, 0, true, false, true, false, true},
         // just outside it
-        CompareCase{1.0 + 1E-11, 1.0, 0, false, true, true, false, false},
-        CompareCase{3000000.0, 3000000.00001, 0, false, false, false, true, true},
+        CompareCase{"JustAbove", 1.0 + 1E-11, 1.0, 0, false, true, true, false, false},
+        CompareCase{"JustBelowTheNullDate", 3000000.0, 3000000.00001, 0, false, false, false, true, true},
         // near zero the tolerance does not shrink below 1E-12
-        CompareCase{0.0, 5E-13, 0, true, false, true, false, true},
-        CompareCase{0.0, 2E-12, 0, false, false, false, true, true},
+        CompareCase{"WithinNearZero", 0.0, 5E-13, 0, true, false, true, false, true},
+        CompareCase{"OutsideNearZero", 0.0, 2E-12, 0, false, false, false, true, true},
         // an explicit epsilon replaces the default
-        CompareCase{1.0, 1.4, 0.5, true, false, true, false, true},
-        CompareCase{1.0, 1.6, 0.5, false, false, false, true, true}));
+        CompareCase{"WithinAGivenEpsilon", 1.0, 1.4, 0.5, true, false, true, false, true},
+        CompareCase{"OutsideAGivenEpsilon", 1.0, 1.6, 0.5, false, false, false, true, true}),
+    [](const ::testing::TestParamInfo<CompareCase>& info) { return std::string(info.param.Name); });
 
 TEST(ToleranceComparison, EachPrecisionHasItsOwnTolerance)
 {

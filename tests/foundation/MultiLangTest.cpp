@@ -271,7 +271,8 @@ TEST_F(MultiLangTest, BrokenLanguageFilesGiveTheEnglishTexts)
 TEST_F(MultiLangTest, RandomBytesAsLanguageFileAndLanguageIniNeverCrash)
 {
     QRandomGenerator rng(20240611);
-    const QByteArray alphabet("[]=;{}CrLf\r\n \xEF\xBB\xBF\xFF\xFE\x00qxStrings", 30);
+    static const char chars[] = "[]=;{}CrLf\r\n \xEF\xBB\xBF\xFF\xFE\x00qxStrings";
+    const QByteArray alphabet(chars, sizeof(chars) - 1);
     for (int round = 0; round < 300; ++round) {
         QByteArray bytes;
         const int size = int(rng.bounded(400));

@@ -8,6 +8,7 @@
 #include "qxScrollingWinControlContainer.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <memory>
@@ -79,8 +80,12 @@ TEST_F(ScrollingContainerTest, TheBarShowsOnlyWhileTheContentIsTallerAndScrollsB
     EXPECT_EQ(Second->y(), 50);
     EXPECT_EQ(Frame->width(), 200);
 
-    Container.reset();
+    // The frame let go is told it has no container; as the container's child it still dies with it.
+    Container->SetControl(static_cast<IqxScrollingWinControl*>(nullptr));
     EXPECT_EQ(Frame->Container(), nullptr);
+    const QPointer<TqxBaseFrame> child(Frame);
+    Container.reset();
+    EXPECT_TRUE(child.isNull());
 }
 
 TEST(TreeViews, BestHeightsShowEveryNode)

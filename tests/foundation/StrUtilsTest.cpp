@@ -13,6 +13,7 @@
 namespace {
 
 struct SplitCase {
+    const char* Name;
     const char* Text;
     const char* Separator;
     int MaxParts;
@@ -28,13 +29,14 @@ TEST_P(SplitCases, CutsAtOneSeparator)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SplitCases,
-                         ::testing::Values(SplitCase{"", ",", 0, {}}, SplitCase{"a,,b", ",", 0, {"a", "", "b"}},
-                                           SplitCase{"a,", ",", 0, {"a", ""}}, SplitCase{",", ",", 0, {"", ""}},
-                                           SplitCase{"a:b:c:d", ":", 3, {"a", "b", "c:d"}},
-                                           SplitCase{"a:b:c", ":", 1, {"a", "b:c"}},
-                                           SplitCase{"a:b:c", ":", 2, {"a", "b:c"}},
-                                           SplitCase{"a::b::", "::", 0, {"a", "b", ""}},
-                                           SplitCase{"abc", "", 0, {"abc"}}));
+                         ::testing::Values(SplitCase{"EmptyText", "", ",", 0, {}}, SplitCase{"EmptyPartBetween", "a,,b", ",", 0, {"a", "", "b"}},
+                                           SplitCase{"EmptyLastPart", "a,", ",", 0, {"a", ""}}, SplitCase{"SeparatorOnly", ",", ",", 0, {"", ""}},
+                                           SplitCase{"AtMostThreeParts", "a:b:c:d", ":", 3, {"a", "b", "c:d"}},
+                                           SplitCase{"OneMeansNoLimit", "a:b:c", ":", 1, {"a", "b:c"}},
+                                           SplitCase{"AtMostTwoParts", "a:b:c", ":", 2, {"a", "b:c"}},
+                                           SplitCase{"LongSeparator", "a::b::", "::", 0, {"a", "b", ""}},
+                                           SplitCase{"EmptySeparator", "abc", "", 0, {"abc"}}),
+                         [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.Name); });
 
 TEST(StrUtils, SplitAtSeveralSeparators)
 {

@@ -137,6 +137,31 @@ TEST(UIUtils, TheFormOfAControlIsTheOutermostForm)
     EXPECT_EQ(TUIUtils::GetFormOfControlAt(nullptr), nullptr);
 }
 
+// A form that, like a main form kept in a global, is reached through its reference while it is being made.
+class TReferencedForm : public QWidget {
+public:
+    static inline TReferencedForm* Reference = nullptr;
+    TReferencedForm(QWidget* AOwner, bool AFail) : QWidget(AOwner), SeenWhileMade(Reference)
+    {
+        if (AFail)
+            throw EInOutError(QStringLiteral("TarvinCalendar.ini is read-only"));
+    }
+    TReferencedForm* const SeenWhileMade;
+};
+
+TEST(UIUtils, CreateFormHandsOutTheFormBeforeItsConstructorRunsAndTakesItBackWhenThatFails)
+{
+    QWidget owner;
+    TReferencedForm* form = TUIUtils::CreateForm(&owner, TReferencedForm::Reference, false);
+    EXPECT_EQ(TReferencedForm::Reference, form);
+    EXPECT_EQ(form->SeenWhileMade, form);
+    EXPECT_EQ(form->parentWidget(), &owner) << "the owner frees it";
+
+    EXPECT_THROW(TUIUtils::CreateForm(&owner, TReferencedForm::Reference, true), EInOutError);
+    EXPECT_EQ(TReferencedForm::Reference, nullptr);
+    EXPECT_EQ(owner.findChildren<TReferencedForm*>().size(), 1) << "nothing of the failed form is left";
+}
+
 struct FontCase {
     const char* Family;
     int Size;

@@ -44,7 +44,8 @@ protected:
                  "C_Timezone SMALLINT, C_FileFlag VARCHAR(64), C_MajorVer INTEGER, C_MinorVer INTEGER, "
                  "C_RevisionVer INTEGER, C_CreateOK SMALLINT, C_CloseOK SMALLINT DEFAULT 1)",
                  "CREATE TABLE T_User (C_ID INTEGER NOT NULL PRIMARY KEY, C_Name VARCHAR(64), "
-                 "C_Password VARCHAR(256), C_Active SMALLINT, C_Super SMALLINT, C_ReadOnly SMALLINT, "
+                 "C_Password VARCHAR(256), C_FullName VARCHAR(256), C_Department VARCHAR(256), "
+                 "C_JobTitle VARCHAR(256), C_Active SMALLINT, C_Super SMALLINT, C_ReadOnly SMALLINT, "
                  "C_CanEditFolder SMALLINT, C_CanEditLabelType SMALLINT, C_Rights INTEGER, C_Level INTEGER)",
                  "CREATE TABLE T_GlobalFileOptions (C_ID INTEGER NOT NULL PRIMARY KEY, "
                  "C_GeneralFileOptions BLOB SUB_TYPE TEXT, C_Categories BLOB SUB_TYPE TEXT)",

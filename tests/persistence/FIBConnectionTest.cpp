@@ -4,6 +4,8 @@
 #include "qxFIBDB.h"
 
 #include <QFile>
+#include <functional>
+#include <vector>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -71,6 +73,48 @@ TEST_F(FIBConnectionTest, NestedTransactionsRollBackOnlyTheirSavePoint)
     // A failing statement inside its own transaction is rolled back and reported.
     EXPECT_THROW(FConn.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_Item (C_ID) VALUES (1)")), EDatabaseError);
     EXPECT_FALSE(FConn.InTransaction());
+}
+
+TEST_F(FIBConnectionTest, ATransactionKeepsItsWorkOnlyWhenCommitted)
+{
+    const auto insert = [this](int AId) {
+        FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, 'row %1')").arg(AId));
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Work;
+        QStringList Kept;
+    };
+    const std::vector<TCase> cases = {
+        {"committed", [&] { TqxTransaction t(FConn); insert(1); t.Commit(); }, {"row 1"}},
+        {"left by an exception", [&] { TqxTransaction t(FConn); insert(1); throw EqxDBException("failed"); }, {}},
+        {"left without a commit", [&] { TqxTransaction t(FConn); insert(1); }, {}},
+        {"a failed inner one inside a committed outer one",
+         [&] {
+             TqxTransaction outer(FConn);
+             insert(1);
+             try {
+                 TqxTransaction inner(FConn);
+                 insert(2);
+                 insert(1);  // a duplicate key
+                 inner.Commit();
+             } catch (const EDatabaseError&) {
+             }
+             EXPECT_TRUE(FConn.InTransaction()) << "the outer transaction stays open";
+             insert(3);
+             outer.Commit();
+         },
+         {"row 1", "row 3"}},
+    };
+    for (const TCase& c : cases) {
+        FConn.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Item"));
+        try {
+            c.Work();
+        } catch (const EqxDBException&) {
+        }
+        EXPECT_FALSE(FConn.InTransaction()) << c.Name;
+        EXPECT_EQ(Names(), c.Kept) << c.Name;
+    }
 }
 
 TEST_F(FIBConnectionTest, TextsWithSpecialCharactersRoundTripAndMatchLiterally)

@@ -140,6 +140,7 @@ class LostConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        TqxFIBConnection::SetLostConnectionHandler({});
         QString error;
         ASSERT_TRUE(FServer.Start(&error)) << error.toStdString();
         FDataSource = FServer.CreateDatabase(QStringLiteral("lost.fdb"));

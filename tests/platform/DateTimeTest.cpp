@@ -1,5 +1,6 @@
 #include "qxDateTime.h"
 #include "qxException.h"
+#include "TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, TimeText,
                                            TimeTextCase{"8:00:00:00", false, 0, 0, 0, 0},
                                            TimeTextCase{"eight", false, 0, 0, 0, 0},
                                            TimeTextCase{"", false, 0, 0, 0, 0},
-                                           TimeTextCase{"8::00", false, 0, 0, 0, 0}));
+                                           TimeTextCase{"8::00", false, 0, 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<TimeTextCase>& info) {
+                             return (info.param.Ok ? "Reads_" : "Refuses_") + TestSupport::TestNameOf(info.param.Text);
+                         });
 
 }  // namespace

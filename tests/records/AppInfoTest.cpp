@@ -34,6 +34,7 @@ TEST_F(AppInfoTest, PortableEditionKeepsTheUserFilesBesideTheProgram)
         {"CustomImportRulePath", TAppInfo::CustomImportRulePath, "CustomImportRule/", "D:CustomImportRule/", true},
         {"ReportFilesPath", TAppInfo::ReportFilesPath, "Report/Files/", "D:Report/Files/", true},
         {"DefaultExportPath", TAppInfo::DefaultExportPath, "Export/", "D:Export/", true},
+        {"DocumentsPath", TAppInfo::DocumentsPath, "Documents/", "D:Documents/", true},
         {"DefaultBackupPath", TAppInfo::DefaultBackupPath, "Backup/", "H:Tarvin Organizer Backup/", true},
         {"DefaultAutoBackupPath", TAppInfo::DefaultAutoBackupPath, "AutoBackup/", "H:Tarvin Organizer AutoBackup/",
          false},
@@ -71,7 +72,6 @@ TEST_F(AppInfoTest, ProgramFilesStayInTheProgramFolder)
     EXPECT_EQ(TAppInfo::LogoFile(), FProgram + "Image/Logo.jpg");
     EXPECT_EQ(TAppInfo::InstallAppImageFile(), FProgram + "Image/install-velmora.png");
     EXPECT_EQ(TAppInfo::TipsFile(), FProgram + "Language/English.tip");
-    EXPECT_TRUE(QFileInfo(TAppInfo::DocumentsPath()).isDir());
 }
 
 TEST_F(AppInfoTest, NoApplicationDataFolderMeansTheProgramFolder)

@@ -91,6 +91,30 @@ TEST_F(LunarCalendar, EveryDayOfTheRangeGoesThereAndBack)
     EXPECT_EQ(Iso(Cal.SupportsMaxDate()), "2051-02-10");
 }
 
+// A date value converts the day it decodes to: the time of day is dropped after rounding to the millisecond, so
+// the last half millisecond of a day belongs to the next one.
+TEST_F(LunarCalendar, ADateValueConvertsTheDayItDecodesTo)
+{
+    const TDateTime newYear2024 = D(2024, 2, 10);
+    const struct {
+        TDateTime Value;
+        int Year, Month, Day;
+    } cases[] = {
+        {newYear2024 + 0.75, 2024, 1, 1},
+        {newYear2024 - 0.4 * OneMillisecond, 2024, 1, 1},
+        {newYear2024 - 0.6 * OneMillisecond, 2023, 12, 30},
+        {Cal.SupportsMaxDate() + 0.999, 2050, 12, 29},
+    };
+    for (const auto& c : cases) {
+        int y, m, d;
+        Cal.FromGregorian(c.Value, y, m, d);
+        EXPECT_EQ((std::vector<int>{y, m, d}), (std::vector<int>{c.Year, c.Month, c.Day})) << c.Value;
+    }
+    int y, m, d;
+    EXPECT_THROW(Cal.FromGregorian(Cal.SupportsMaxDate() + 1 - 0.4 * OneMillisecond, y, m, d), EConvertError);
+    EXPECT_THROW(Cal.FromGregorian(-700000.0, y, m, d), EConvertError);
+}
+
 struct ConversionCase {
     int GregorianYear, GregorianMonth, GregorianDay;
     int Year, Month, Day;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -33,26 +34,34 @@ struct TConfirmCase {
 
 class OpPromptsTest : public AppSettingsFixture, public ::testing::WithParamInterface<TConfirmCase> {};
 
-TEST_P(OpPromptsTest, SwitchedOffIsNotAskedAgainUntilRecovered)
+TEST_P(OpPromptsTest, OnlyATickedBoxWithYesSwitchesTheQuestionOff)
 {
     const TConfirmCase& c = GetParam();
     TOptions& options = TOptions::Sole();
-    ASSERT_TRUE((options.*c.Flag)());
+    const struct {
+        bool Tick;
+        TMsgDlgBtn Button;
+        bool Proceed;
+        bool AskedAgain;
+    } combinations[] = {{false, TMsgDlgBtn::mbYes, true, true},
+                        {false, TMsgDlgBtn::mbNo, false, true},
+                        // No never becomes the answer given unasked.
+                        {true, TMsgDlgBtn::mbNo, false, true},
+                        {true, TMsgDlgBtn::mbYes, true, false}};
+    for (const auto& combination : combinations) {
+        SCOPED_TRACE(std::string(combination.Tick ? "ticked, " : "left, ") +
+                     (combination.Button == TMsgDlgBtn::mbYes ? "Yes" : "No"));
+        ASSERT_TRUE((options.*c.Flag)());
+        bool startedTicked = true;
+        Answer(combination.Tick, combination.Button, nullptr, &startedTicked);
+        EXPECT_EQ(c.Confirm(), combination.Proceed);
+        EXPECT_FALSE(startedTicked);
+        EXPECT_EQ((options.*c.Flag)(), combination.AskedAgain);
+    }
 
-    // Asked, left on: the answer is the button's.
-    bool startedTicked = true;
-    Answer(false, TMsgDlgBtn::mbYes, nullptr, &startedTicked);
+    // Switched off: yes without a form, until the confirmations are recovered.
+    ASSERT_FALSE((options.*c.Flag)());
     EXPECT_TRUE(c.Confirm());
-    EXPECT_FALSE(startedTicked);
-    EXPECT_TRUE((options.*c.Flag)());
-
-    // Switched off with No: this answer is no, every later one yes without a form.
-    Answer(true, TMsgDlgBtn::mbNo);
-    EXPECT_FALSE(c.Confirm());
-    EXPECT_FALSE((options.*c.Flag)());
-    EXPECT_TRUE(c.Confirm());
-    EXPECT_TRUE(c.Confirm());
-
     options.RecoverAllActionConfirmation();
     EXPECT_TRUE((options.*c.Flag)());
     Answer(false, TMsgDlgBtn::mbNo);

@@ -1,10 +1,14 @@
 #include "AppSettingsTestSupport.h"
 
 #include "CalendarMgr.h"
+#include "FakeRemovableDrives.h"
 #include "FontUtils.h"
+#include "MRUItemsManager.h"
+#include "KdUtils.h"
 #include "RecordsRegistration.h"
 #include "qxException.h"
 #include "RecentFileList.h"
+#include "qxAttachmentOptions.h"
 #include "qxCalendarUtils.h"
 #include "qxDateTime.h"
 #include "qxForms.h"
@@ -12,11 +16,24 @@
 #include "qxShellUtils.h"
 #include "qxVersionInfo.h"
 
+#include <QDateTime>
+#include <QDirIterator>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWidget>
 #include <functional>
 #include <string>
+
+// GoogleTest shows an ini file's sections as their JSON text.
+static void PrintTo(const QJsonObject& ASections, std::ostream* AStream)
+{
+    *AStream << QJsonDocument(ASections).toJson(QJsonDocument::Compact).toStdString();
+}
 
 namespace {
 
@@ -83,7 +100,7 @@ std::vector<TKeyCase> KeyCases()
             true, "1"),
         Key("General", "AllowMultipleInstances", &O::AllowMultipleInstances, &O::SetAllowMultipleInstances, false, true,
             "1"),
-        Key("General", "CheckForUpdatesAtStartup", &O::CheckForUpdatesAtStartup, &O::SetCheckForUpdatesAtStartup, true,
+        Key("General", "CheckForUpdatesAtStartup", &O::GetCheckForUpdatesAtStartup, &O::SetCheckForUpdatesAtStartup, true,
             false, "0"),
         Key("General", "CheckForNewsNextDate", &O::CheckForNewsNextDate, &O::SetCheckForNewsNextDate, 3000000.0,
             day, DayNumber(day)),
@@ -163,10 +180,8 @@ std::vector<TKeyCase> KeyCases()
             QString::number(otherRule)),
         Key("Calendar", "Workdays", &O::Workdays, &O::SetWorkdays, TDaysOfWeek{1, 2, 3, 4, 5}, TDaysOfWeek{1, 2, 3},
             "14"),
-        Key("Calendar", "WorkStart", &O::WorkStart, &O::SetWorkStart, EncodeTime(8, 0, 0, 0), nine30,
-            TimeToStr(nine30)),
-        Key("Calendar", "WorkFinish", &O::WorkFinish, &O::SetWorkFinish, EncodeTime(17, 0, 0, 0), six15,
-            TimeToStr(six15)),
+        Key("Calendar", "WorkStart", &O::WorkStart, &O::SetWorkStart, EncodeTime(8, 0, 0, 0), nine30, "09:30:00"),
+        Key("Calendar", "WorkFinish", &O::WorkFinish, &O::SetWorkFinish, EncodeTime(17, 0, 0, 0), six15, "18:15:00"),
         Key("Calendar", "ShowLunarOption", &O::ShowLunarOption, &O::SetShowLunarOption, sloOnlyShowLunar,
             sloShowLunarAndZodiac, "2"),
         Key("Calendar", "ShowWelcomeInToday", &O::ShowWelcomeInToday, &O::SetShowWelcomeInToday, true, false, "0"),
@@ -278,6 +293,30 @@ TEST_F(OptionsTest, UnreadableValuesReadAsTheDefaults)
     }
 }
 
+TEST_F(OptionsTest, TimesSurviveAChangeOfTheLocale)
+{
+    const TFormatSettings saved = FormatSettings();
+    const auto restore = qScopeGuard([&] { FormatSettings() = saved; });
+    const auto use = [](const char* ALocale) { FormatSettings() = TFormatSettings::FromLocale(QLocale(ALocale)); };
+    const TDateTime six15 = EncodeTime(18, 15, 0, 0);
+    for (const char* writer : {"de_DE", "fi_FI", "en_US", "ar_EG"}) {
+        SCOPED_TRACE(writer);
+        use(writer);
+        Open()->SetWorkFinish(six15);
+        EXPECT_EQ(Stored("Calendar", "WorkFinish"), "18:15:00");
+        use("C");
+        EXPECT_EQ(Open()->WorkFinish(), six15);
+    }
+
+    // What an older version wrote in the locale's long time format.
+    for (const char* locale : {"fi_FI", "en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        use(locale);
+        Store("Calendar", "WorkStart", TimeToStr(EncodeTime(7, 45, 0, 0)));
+        EXPECT_EQ(Open()->WorkStart(), EncodeTime(7, 45, 0, 0));
+    }
+}
+
 TEST_F(OptionsTest, UpdateCheckDateIsSetTwoWeeksAheadOnFirstRead)
 {
     SetNowProvider([] { return EncodeDateTime(2024, 5, 10, 15, 30, 0, 0); });
@@ -381,25 +420,142 @@ TEST_F(OptionsTest, CalendarFontIsTahomaForEnglishUsersUntilOneIsStored)
 
 TEST_F(OptionsTest, FileOnARemovableDriveIsWrittenOnlyWhenItChanged)
 {
+    const TFakeRemovableDrives stick({DataFolder()});
+    const QString file = TAppInfo::OptionsFile();
     // Spacing and comments that a rewrite would not keep.
     const QByteArray text = "; kept by hand\r\n[General]\r\nAutoBackup = 0\r\n\r\n[View]\r\nNavBarWidth=300\r\n";
-    WriteFile(File(), text);
+    WriteFile(file, text);
     {
-        TOptions options(File(), TIniMode::tiomInMemory);
+        QFile aged(file);
+        ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+        aged.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    }
+    const QDateTime written = QFileInfo(file).lastModified();
+    {
+        TOptions options;
         EXPECT_FALSE(options.AutoBackup());
         EXPECT_EQ(options.NavBarWidth(), 300);
         options.SetNavBarWidth(300);
         options.Save();
     }
-    EXPECT_EQ(ReadFile(File()), text);
+    EXPECT_EQ(ReadFile(file), text);
+    EXPECT_EQ(QFileInfo(file).lastModified(), written);
 
     {
-        TOptions options(File(), TIniMode::tiomInMemory);
+        TOptions options;
         options.SetShowToolbar(false);
-        EXPECT_EQ(ReadFile(File()), text);  // held in memory until saved
+        EXPECT_EQ(ReadFile(file), text);  // held in memory until saved
+        EXPECT_TRUE(TOptions(file, TIniMode::tiomInMemory).ShowToolbar());
+        options.Save();
+        EXPECT_EQ(TqxIniFile(file).ReadString("View", "ShowToolbar"), "0");
     }
-    EXPECT_EQ(Stored("View", "ShowToolbar"), "0");
-    EXPECT_EQ(Stored("View", "NavBarWidth"), "300");
+    EXPECT_EQ(TqxIniFile(file).ReadString("View", "NavBarWidth"), "300");
+}
+
+// Another program's ini reader (Python's configparser, strict: a repeated section or key is an error): every
+// section with its keys and values as written, letter case kept.
+QJsonObject ReadByConfigParser(const QString& AFile)
+{
+    const char* script = "import configparser, json, sys\n"
+                         "p = configparser.ConfigParser(interpolation=None, strict=True)\n"
+                         "p.optionxform = str\n"
+                         "with open(sys.argv[1], encoding='utf-8') as f:\n"
+                         "    p.read_file(f)\n"
+                         "print(json.dumps({s: dict(p.items(s, raw=True)) for s in p.sections()}))\n";
+    QProcess python;
+    python.start("python3", {"-c", script, AFile});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "configparser: " << python.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// The file as this program reads it, in the same form.
+QJsonObject ReadByIniFile(const QString& AFile)
+{
+    const TqxIniFile ini(AFile);
+    QJsonObject sections;
+    for (const QString& section : ini.ReadSections()) {
+        QJsonObject keys;
+        for (const QString& key : ini.ReadSection(section))
+            keys[key] = ini.ReadString(section, key);
+        sections[section] = keys;
+    }
+    return sections;
+}
+
+TEST_F(OptionsTest, AnotherProgramsIniReaderSeesTheSameKeysAndValues)
+{
+    {
+        auto options = Open();
+        for (const TKeyCase& c : KeyCases())
+            c.Write(*options);
+        options->SetServerID("50% off; #1 = [best]: \"quoted\" text");
+        options->SetDefaultCountry(QString::fromUtf8("\xC4\x8C" "esko \xE2\x9C\x93"));
+        options->SetIM1Title("[not a section]");
+        options->SetIM2Title("");
+        TRecentFileList files;
+        files.Add("/data/Work file.tcfw");
+        options->SaveRecentFiles(files);
+    }
+    const QJsonObject ours = ReadByIniFile(File());
+    EXPECT_EQ(ReadByConfigParser(File()), ours);
+    EXPECT_EQ(ours["Contact"].toObject()["DefaultCountry"].toString(), QString::fromUtf8("\xC4\x8C" "esko \xE2\x9C\x93"));
+    EXPECT_GT(ours.size(), 10);
+}
+
+TEST_F(OptionsTest, TwoObjectsOnOneFileSeeEachOthersChangesAtOnce)
+{
+    auto first = Open();
+    auto second = Open();
+    first->SetNavBarWidth(240);
+    EXPECT_EQ(second->NavBarWidth(), 240);
+    second->SetShowToolbar(false);
+    EXPECT_FALSE(first->ShowToolbar());
+    first->SetServerID("office");
+    second->SetDefaultCountry("Chile");
+    EXPECT_EQ(second->ServerID(), "office");
+    EXPECT_EQ(first->DefaultCountry(), "Chile");
+    EXPECT_EQ(first->NavBarWidth(), 240);
+}
+
+TEST_F(OptionsTest, ADamagedFileKeepsWhatCanBeReadAndIsWholeAgainAfterTheNextWrite)
+{
+    QByteArray binary;
+    for (int i = 0; i < 512; ++i)
+        binary += char((i * 37 + 11) % 256);
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        QString Country;
+    } cases[] = {
+        {"truncated", "[General]\r\nAutoBackup=0\r\n[Contact]\r\nDefaultCountry=\xC4\x8C" "esko\r\n[View]\r\nNavBarWid",
+         QString::fromUtf8("\xC4\x8C" "esko")},
+        {"cut in a character", "[General]\r\nAutoBackup=0\r\n[Contact]\r\nDefaultCountry=\xC4\x8C" "esko\r\n[View]\r\nN\xC4",
+         QString::fromUtf8("\xC4\x8C" "esko")},
+        {"code page", "[General]\r\nAutoBackup=0\r\n[Contact]\r\nDefaultCountry=Espa\xF1" "a\r\n",
+         QString::fromUtf8("Espa\xC3\xB1" "a")},
+        {"binary", binary + "\n[General]\nAutoBackup=0\n" + binary + "\n[Contact]\nDefaultCountry=Chile\n" + binary,
+         "Chile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(File(), c.Bytes);
+        {
+            auto options = Open();
+            EXPECT_FALSE(options->AutoBackup());
+            EXPECT_EQ(options->DefaultCountry(), c.Country);
+            EXPECT_EQ(options->NavBarWidth(), 196);
+            EXPECT_TRUE(options->ShowToolbar());
+            options->SetShowToolbar(false);
+        }
+        EXPECT_EQ(ReadByConfigParser(File()), ReadByIniFile(File()));
+        auto options = Open();
+        EXPECT_FALSE(options->ShowToolbar());
+        EXPECT_FALSE(options->AutoBackup());
+        EXPECT_EQ(options->DefaultCountry(), c.Country);
+    }
 }
 
 TEST_F(OptionsTest, RecentFilesReadTheOlderKeysAndWriteTheNewOnes)
@@ -630,6 +786,65 @@ protected:
     }
 };
 
+// Every entry below the folder with its size and time of change.
+QStringList Snapshot(const QString& AFolder)
+{
+    QStringList entries;
+    QDirIterator it(AFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        entries << QStringLiteral("%1 %2 %3").arg(entry.filePath()).arg(entry.size()).arg(
+                       entry.lastModified().toMSecsSinceEpoch());
+    }
+    entries.sort();
+    return entries;
+}
+
+void SetWritable(const QString& AFolder, bool AWritable)
+{
+    const QFileDevice::Permissions read = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions folder =
+        read | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther |
+        (AWritable ? QFileDevice::WriteOwner : QFileDevice::Permissions());
+    QDirIterator it(AFolder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        QFile::setPermissions(entry.filePath(),
+                              entry.isDir() ? folder : read | (AWritable ? QFileDevice::WriteOwner : read));
+    }
+    QFile::setPermissions(AFolder, folder);
+}
+
+TEST_F(SettingsRegistrationTest, AReadOnlyProgramFolderIsOnlyReadAndEveryWriteGoesToThePerUserFolders)
+{
+    WriteFile(FProgram + "Template.dat", "template");
+    WriteFile(FProgram + "Links.ini", "[General]\r\nNewsInfoURL=https://news.example/\r\n");
+    const QStringList installed = Snapshot(FProgram);
+    SetWritable(FProgram, false);
+    const auto writable = qScopeGuard([this] { SetWritable(FProgram, true); });
+
+    RegisterRecords();
+    TqxMultiLang::Sole().Localize();
+    TKdUtils::InitRuntimeSettings();
+    TOptions::Sole().SetWorkStart(EncodeTime(7, 30, 0, 0));
+    EXPECT_EQ(TLocal::Sole().NewsInfoURL(), "https://news.example/");
+    EXPECT_FALSE(TLocal::Sole().DefaultFileName().isEmpty());
+    for (const auto& folder : {TAppInfo::AppDataPath, TAppInfo::LanguagePath, TAppInfo::MRUItemsPath,
+                               TAppInfo::CustomImportRulePath, TAppInfo::ReportFilesPath, TAppInfo::DocumentsPath,
+                               TAppInfo::DefaultExportPath, TAppInfo::DefaultBackupPath})
+        folder();
+    TMRUItemsManager::SaveMRULocations({"Harbour"}, false);
+    FinalizeRecords();
+
+    EXPECT_EQ(Snapshot(FProgram), installed);
+    for (const QString& file : {TAppInfo::ExeName() + ".ini", QString("Language/Language.ini"),
+                                QString("MRUItems/Locations.txt")})
+        EXPECT_TRUE(QFileInfo(DataFolder() + file).isFile()) << file.toStdString();
+    EXPECT_EQ(TqxIniFile(DataFolder() + TAppInfo::ExeName() + ".ini").ReadString("Calendar", "WorkStart"),
+              "07:30:00");
+}
+
 TEST_F(SettingsRegistrationTest, StartUpHandsTheOptionsToEveryoneWhoAsksAndTheEndTakesThemBack)
 {
     RegisterRecords();
@@ -650,13 +865,10 @@ TEST_F(SettingsRegistrationTest, StartUpHandsTheOptionsToEveryoneWhoAsksAndTheEn
     SavePasswordGeneratorOptions(generator);
     EXPECT_EQ(options.PasswordGeneratorOptions().PasswordLength, 20);
 
-    TKdDataFileEnvironment env;
-    env.NotAutoCopyAttachFileWhenGreaterThanMB = [] { return 64; };
-    env.AttachFilePath = [](bool) { return QStringLiteral("/data/Work.tcfw.attach/"); };
-    TKdDataFileEnvironment::Set(env);
+    // With no file open the attachment options give the per-file defaults (OpenDataFileTest reads an open one).
     ASSERT_TRUE(GetAttachmentOptions());
-    EXPECT_EQ(GetAttachmentOptions()->GetNotAutoCopyAttachFileWhenGreaterThanMB(), 64);
-    EXPECT_EQ(GetAttachmentOptions()->GetAttachFilePath(), "/data/Work.tcfw.attach/");
+    EXPECT_EQ(GetAttachmentOptions()->GetNotAutoCopyAttachFileWhenGreaterThanMB(), 20);
+    EXPECT_EQ(GetAttachmentOptions()->GetAttachFilePath(), "");
     EXPECT_TRUE(GetAttachmentOptions()->GetAutoCopyAttachFiles());
     EXPECT_THROW(GetAttachmentOptions()->SaveAttachmentToFile(3, FHome + "/out.bin"), Exception);
 

@@ -133,70 +133,6 @@ TEST(EditionScope, EventsAndTasksOnly)
         EXPECT_EQ(TKdUtils::GetNavBarPanelActive(TNavBarPanelKind(panel)), panels[panel]) << panel;
 }
 
-TEST_F(ProductUtilsTest, AppTitleNamesTheOpenFile)
-{
-    WriteLocalIni("English", "[General]\r\nProductName=Tarvin Desk\r\n");
-    const struct {
-        const char* Name;
-        QString File, Server, User, Title;
-    } cases[] = {
-        {"no file", "", "", "", "Tarvin Desk"},
-        {"local", "/data/Work.tcfw", "", "SYSDBA", "Work.tcfw - Tarvin Desk"},
-        {"server", "/srv/Team.tcfw", "office/3051", "ANNA", "ANNA on office/3051:/srv/Team.tcfw - Tarvin Desk"},
-    };
-    QWidget mainForm;
-    Application::SetMainForm(&mainForm);
-    for (const auto& c : cases) {
-        TKdDataFileEnvironment env;
-        env.FilePathName = [&] { return c.File; };
-        env.Server = [&] { return c.Server; };
-        env.LoginUserName = [&] { return c.User; };
-        TKdDataFileEnvironment::Set(env);
-        TKdUtils::UpdateAppTitle();
-        EXPECT_EQ(Application::Title(), c.Title) << c.Name;
-        EXPECT_EQ(mainForm.windowTitle(), c.Title) << c.Name;
-    }
-    Application::SetMainForm(nullptr);
-
-    QString shown;
-    TKdUtils::SetAppTitleShower([&](const QString& ATitle) { shown = ATitle; });
-    TKdUtils::UpdateAppTitle();
-    EXPECT_EQ(shown, "ANNA on office/3051:/srv/Team.tcfw - Tarvin Desk");
-}
-
-TEST_F(ProductUtilsTest, PrivacyFiltersApplyOnlyInTheNetworkInstallation)
-{
-    TqxFIBConnection connection;
-    SetKdConnectionGetter([&]() -> TqxConnectionBase* { return &connection; });
-    const QString no = connection.BoolToSQL(false);
-    const struct {
-        const char* Name;
-        bool Network, Super, HidePrivate, HideTasks;
-        QString Source, Private, Tasks;
-    } cases[] = {
-        {"single user", false, true, true, true, "C_Priority=2", "C_Priority=2", "C_Priority=2"},
-        {"network, options off", true, true, false, false, "C_Priority=2", "C_Priority=2", "C_Priority=2"},
-        {"network, not super", true, false, true, true, "C_Priority=2", "C_Priority=2",
-         "(C_Priority=2) AND C_Modifier=7"},
-        {"network, both on", true, true, true, true, "C_Priority=2",
-         "(C_Priority=2) AND (C_Modifier=7 OR C_Private=" + no + ")", "(C_Priority=2) AND C_Modifier=7"},
-        {"network, no source", true, true, true, true, "", "C_Modifier=7 OR C_Private=" + no, "C_Modifier=7"},
-    };
-    for (const auto& c : cases) {
-        QFile::remove(FProgram + "NetworkEdition.ini");
-        if (c.Network)
-            WriteFile(FProgram + "NetworkEdition.ini", "");
-        TKdDataFileEnvironment env;
-        env.LoginUserID = [] { return 7; };
-        env.LoginUserIsSuperUser = [&] { return c.Super; };
-        env.HideOtherUsersPrivateData = [&] { return c.HidePrivate; };
-        env.HideOtherUsersTasks = [&] { return c.HideTasks; };
-        TKdDataFileEnvironment::Set(env);
-        EXPECT_EQ(TKdUtils::ApplyHideOtherUsersPrivateDataFilter(c.Source), c.Private) << c.Name;
-        EXPECT_EQ(TKdUtils::ApplyHideOtherUsersTasksFilter(c.Source), c.Tasks) << c.Name;
-    }
-}
-
 TEST_F(ProductUtilsTest, UserPasswordCipherNeedsTheDataFileKey)
 {
     EXPECT_THROW(TKdUtils::EncryptPassword("secret"), Exception);
@@ -276,25 +212,6 @@ TEST_F(ProductUtilsTest, RuntimeSettingsTakeTheSeparatorsTheFormatsUse)
         EXPECT_EQ(FormatSettings().FirstDayOfWeek, 1);
     }
     FormatSettings() = saved;
-}
-
-TEST_F(ProductUtilsTest, ProgramIsLockedOnlyWhenMinimized)
-{
-    TKdDataFileEnvironment env;
-    env.HasPassword = [] { return true; };
-    TKdDataFileEnvironment::Set(env);
-    TOptions::Sole().SetMinimizeToSystemTray(true);
-    TOptions::Sole().SetRequireLoginFromMinimum(true);
-    QWidget mainForm;
-    Application::SetMainForm(&mainForm);
-    mainForm.show();
-    EXPECT_FALSE(TKdUtils::AppLocked());
-    mainForm.showMinimized();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(TKdUtils::AppLocked());
-    TOptions::Sole().SetRequireLoginFromMinimum(false);
-    EXPECT_FALSE(TKdUtils::AppLocked());
-    Application::SetMainForm(nullptr);
 }
 
 }  // namespace

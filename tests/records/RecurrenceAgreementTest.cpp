@@ -5,6 +5,7 @@
 #include "GregorianCalendar.h"
 #include "LunarCalendar.h"
 #include "RecurrencePattern.h"
+#include "TestNames.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -252,11 +253,6 @@ INSTANTIATE_TEST_SUITE_P(
         TAgreementCase{"3 days before Easter", rpRegular, 2024, 3, 28, 1, 1, 1, 1, 3000},
         TAgreementCase{"50 days after Easter every 2 years", rpRegular, 2021, 5, 23, 2, 1, 1, 1, 3000},
         TAgreementCase{"winter solstice every 2 years", rpRegular, 2023, 12, 22, 2, 24, 2, 1, 3000}),
-    [](const ::testing::TestParamInfo<TAgreementCase>& info) {
-        std::string name;
-        for (const char* p = info.param.Name; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
-    });
+    [](const ::testing::TestParamInfo<TAgreementCase>& info) { return TestSupport::TestNameOf(info.param.Name); });
 
 }  // namespace

@@ -188,6 +188,30 @@ TEST_F(RecurrencePattern, CountBeyondTheCalendarStopsAtItsLastDay)
     EXPECT_EQ(Engine(info)->GetRecurrenceTimesBetweenDates(D(2023, 1, 22), D(2060, 1, 1)), 28);
 }
 
+// One engine follows its description from call to call: the calendar it names is resolved afresh for each call,
+// also after the calendars themselves were loaded again.
+TEST_F(RecurrencePattern, EachCallReadsTheCalendarTheDescriptionNamesNow)
+{
+    TRecurrenceInfo info = Series(rpAnnually, D(2023, 1, 22));
+    const auto engine = Engine(info);
+    EXPECT_EQ(Iso(engine->GetNextDueDate(D(2023, 2, 1))), "2024-01-22");
+    info.SetCalendarID(LunarID);
+    EXPECT_EQ(Iso(engine->GetNextDueDate(D(2023, 2, 1))), "2024-02-10");  // lunar new year
+    // Another file whose calendar 2 is the Gregorian one.
+    const IDataSetSourcePtr rows = DefaultCalendarRows();
+    for (int id : {2, 1}) {
+        rows->Edit();
+        rows->Fields()[0].SetAsInteger(id);
+        rows->Post();
+        rows->Next();
+    }
+    rows->First();
+    TCalendarMgr::Sole()->LoadCalendars(*rows);
+    EXPECT_EQ(Iso(engine->GetNextDueDate(D(2024, 3, 1))), "2025-01-22");
+    TCalendarMgr::Sole()->ClearCalendars();
+    EXPECT_TRUE(TDBUtils::IsNullDate(engine->GetNextDueDate(D(2024, 3, 1))));
+}
+
 struct EndCase {
     const char* Name;
     TRecurrenceRangeType Range;

@@ -1,128 +1,39 @@
 #include "TarvinOrganizerServerMainForm.h"
 
-#include "FakeGateway.h"
-#include "FakeSystemd.h"
-#include "HttpTestServer.h"
+#include "ServerManagerEnvironment.h"
 #include "TestSupport.h"
-#include "qxDateTime.h"
 #include "qxHostUtils.h"
-#include "qxTarvinSoftwareOptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-const QString Unit = QStringLiteral("firebird3.0.service");
-const QByteArray WANIP = "urn:schemas-upnp-org:service:WANIPConnection:1";
-
-// The server manager against a router, an address service and a systemd of its own, all on loopback or in memory.
-class ServerManagerMainFormTest : public ::testing::Test {
+// The server manager's window over its cycle, against a router, an address service and a systemd of its own.
+class ServerManagerMainFormTest : public TServerManagerEnvironment {
 protected:
-    TFakeGateway FGateway;
-    THttpTestServer FService;
-    TAutoNAT::TDiscoveryRoute FOldRoute = TAutoNAT::DiscoveryRoute();
-    QByteArray FRouterAddress = "198.51.100.20";
     std::unique_ptr<TTarvinOrganizerServerMainForm> FForm;
 
-    void SetUp() override
-    {
-        SetNowProvider([] { return EncodeDate(2024, 3, 10) + 0.5; });
-        TAutoNAT::SetDiscoveryRoute(FGateway.Route());
-        TSystemd::RegisterSoleClass<TFakeSystemd>();
-        TFakeSystemd::Sole().Units[Unit] = TUnitState::Stopped;
-        TTwOptions& o = TTwOptions::Sole();
-        o.SetAddressServiceURL(FService.Url("/svc/"));
-        o.SetAllowRemoteAccess(true);
-        o.SetDBFile(QStringLiteral("/srv/data.fdb"));
-        o.SetDBPort(3050);
-        o.SetDBAuxPort(3051);
-        for (const auto& text : {&TTwOptions::SetTwServerIP, &TTwOptions::SetTwServerLocalIP,
-                                 &TTwOptions::SetTwServerHostName, &TTwOptions::SetTwServerDBFile,
-                                 &TTwOptions::SetNatMappingRouterUSN, &TTwOptions::SetNatMappingLocalIP})
-            (o.*text)({});
-        o.SetNatMappingDBPort(-1);
-        o.SetNatMappingDBAuxPort(-1);
-        o.SetLastSyncIPDate(3000000);
-        const QByteArray id = o.ID().toLatin1();
-        FService.Handler = [id](const QByteArray& request) -> THttpTestServer::TScript {
-            const QByteArray body = request.startsWith("GET /svc/u/ip ") ? "203.0.113.9" : id + ":ok";
-            return {{THttpTestServer::Head(200, "text/plain", body.size()) + body}};
-        };
-        FGateway.Http.Handler = [this](const QByteArray& request) -> THttpTestServer::TScript {
-            if (request.startsWith("GET /rootDesc.xml"))
-                return {{TFakeGateway::Ok(TFakeGateway::Description(WANIP, "/ctl/IPConn"))}};
-            if (request.contains("#GetExternalIPAddress"))
-                return {{TFakeGateway::Ok("<NewExternalIPAddress>" + FRouterAddress + "</NewExternalIPAddress>")}};
-            return {{TFakeGateway::Ok()}};
-        };
-    }
     void TearDown() override
     {
         FForm.reset();
-        TTwOptions::Sole().SetAddressServiceURL({});
-        TAutoNAT::SetDiscoveryRoute(FOldRoute);
-        TSystemd::RegisterSoleClass<TSystemd>();
-        SetNowProvider({});
-    }
-    void AnswerSearch()
-    {
-        FGateway.SearchReplies = {TFakeGateway::SearchReply("http://127.0.0.1:<PORT>/rootDesc.xml", "uuid:igd::1")};
-    }
-    static void Wait(int AMs)
-    {
-        QEventLoop loop;
-        QTimer::singleShot(AMs, &loop, &QEventLoop::quit);
-        loop.exec();
+        TServerManagerEnvironment::TearDown();
     }
     // Makes the window and runs its first cycle to the end.
     void Start()
     {
         FForm = std::make_unique<TTarvinOrganizerServerMainForm>();
-        FForm->AutoNAT()->SetTimeout(1000);
-        RunCycle(false);
+        FForm->Cycle()->AutoNAT()->SetTimeout(1000);
+        WaitForCycle(*FForm->Cycle());
     }
-    void RunCycle(bool AStart = true)
+    void RunCycle()
     {
-        if (AStart)
-            FForm->tmrMainTimer();
-        QElapsedTimer clock;
-        clock.start();
-        do
-            Wait(10);
-        while ((!FForm->Finished() || FForm->FirstRun()) && clock.elapsed() < 15000);
-        ASSERT_TRUE(FForm->Finished()) << "the cycle never ended";
-    }
-    // The SOAP actions the router got, with their external port.
-    QStringList Actions() const
-    {
-        QStringList actions;
-        for (const QByteArray& r : FGateway.Http.Requests) {
-            const qsizetype hash = r.indexOf('#');
-            if (hash < 0)
-                continue;
-            QString action = QString::fromLatin1(r.mid(hash + 1, r.indexOf('"', hash) - hash - 1));
-            const qsizetype port = r.indexOf("<NewExternalPort>");
-            if (port >= 0)
-                action += ' ' + QString::fromLatin1(r.mid(port + 17, 4));
-            actions << action;
-        }
-        return actions;
-    }
-    bool Published(const QByteArray& AKind) const
-    {
-        for (const QByteArray& p : FService.Paths())
-            if (p.startsWith("/svc/" + AKind))
-                return true;
-        return false;
+        FForm->Cycle()->tmrMainTimer();
+        WaitForCycle(*FForm->Cycle());
     }
 };
 
@@ -168,7 +79,7 @@ TEST_F(ServerManagerMainFormTest, RemoteAccessMapsBothPortsAndSwitchingOffDelete
 
     FGateway.Http.Requests.clear();
     FForm->AllowRemoteAccessBox()->click();  // off: a cycle runs at once
-    RunCycle(false);
+    WaitForCycle(*FForm->Cycle());
     EXPECT_FALSE(o.AllowRemoteAccess());
     EXPECT_EQ(Actions(), (QStringList{"GetExternalIPAddress", "DeletePortMapping 3050", "DeletePortMapping 3051"}));
     EXPECT_TRUE(o.DeleteNatMappingSuccess());
@@ -189,7 +100,7 @@ TEST_F(ServerManagerMainFormTest, RouterWithoutControlAddressIsSkippedForTheCycl
     Start();
     EXPECT_EQ(FGateway.Datagrams.size(), 2);  // searched again, the printer ignored, then timed out
     EXPECT_EQ(FGateway.Http.Requests.size(), 1);
-    EXPECT_TRUE(FForm->InvalidRouterUSNs().isEmpty());
+    EXPECT_TRUE(FForm->Cycle()->InvalidRouterUSNs().isEmpty());
     EXPECT_TRUE(FForm->AllowRemoteAccessBox()->isHidden());
     EXPECT_TRUE(Published("u/ip_"));
 }
@@ -201,13 +112,13 @@ TEST_F(ServerManagerMainFormTest, WatchdogPublishesAChangedDatabaseFile)
     FService.Requests.clear();
     TFakeSystemd::Sole().Units[Unit] = TUnitState::Stopped;
     TTwOptions::Sole().SetDBFile(QStringLiteral("/srv/Other.fdb"));
-    FForm->tmrCheckTimer();
+    FForm->Cycle()->tmrCheckTimer();
     EXPECT_EQ(FService.Paths().size(), 1);
     EXPECT_TRUE(Published("u/df_"));
     EXPECT_EQ(TTwOptions::Sole().TwServerDBFile(), "/srv/Other.fdb");
     EXPECT_TRUE(FForm->StatusText().contains("Database File: /srv/Other.fdb"));
     EXPECT_EQ(TFakeSystemd::Sole().Units[Unit], TUnitState::Running);
-    EXPECT_TRUE(FForm->Finished());
+    EXPECT_TRUE(FForm->Cycle()->Finished());
 }
 
 // The backup copies the database file to a dated file in the documents folder, replacing one of the same day.

@@ -1,0 +1,35 @@
+#pragma once
+// The one way to run work in a transaction: TqxTransaction begins on construction, commits on Commit() and rolls
+// back when it is left without a commit (an exception, an early return). Inside an open transaction it is a save
+// point, so a failure undoes only its own work and leaves the caller's transaction open.
+
+class IqxTransactional {
+public:
+    virtual ~IqxTransactional() = default;
+    // Nested transactions: inside an open one, BeginTrans marks a save point that the matching CommitTrans releases
+    // and RollbackTrans undoes; only the outermost ends the database transaction. Returns the depth, 1 outermost.
+    virtual int BeginTrans() = 0;
+    virtual void CommitTrans() = 0;
+    // Harmless when a lost connection already ended the transaction.
+    virtual void RollbackTrans() = 0;
+    virtual bool InTransaction() = 0;
+};
+
+// Lives on the stack of the code that owns the work; the connection must outlive it.
+class TqxTransaction {
+public:
+    explicit TqxTransaction(IqxTransactional& AConnection);
+    // Rolls back unless committed; never raises (a failed rollback is logged to "tarvin.db").
+    ~TqxTransaction();
+    TqxTransaction(const TqxTransaction&) = delete;
+    TqxTransaction& operator=(const TqxTransaction&) = delete;
+
+    // Commits (or releases the save point). A commit that raises leaves the transaction to the destructor's
+    // rollback.
+    void Commit();
+    bool Committed() const { return FCommitted; }
+
+private:
+    IqxTransactional& FConnection;
+    bool FCommitted = false;
+};

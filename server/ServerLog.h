@@ -1,0 +1,7 @@
+#pragma once
+// "tarvin.server", the logging category of the server manager.
+// Errors handled without being shown go here; quiet until QT_LOGGING_RULES switches it on ("tarvin.*=true").
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcServer)

@@ -1,0 +1,89 @@
+#include "TestSupport.h"
+#include "qxException.h"
+#include "qxForms.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// What the installed handler was handed, as text.
+QString MessageOf(std::exception_ptr AError)
+{
+    try {
+        std::rethrow_exception(AError);
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+}
+
+class ApplicationGuardTest : public ::testing::Test {
+protected:
+    void TearDown() override { Application::SetExceptionHandler({}); }
+};
+
+TEST_F(ApplicationGuardTest, ATimerThatRaisesReachesTheHandlerAndTheLoopGoesOn)
+{
+    QStringList handled;
+    Application::SetExceptionHandler([&](std::exception_ptr AError) { handled << MessageOf(AError); });
+    QEventLoop loop;
+    QStringList ran;
+    QTimer::singleShot(0, [&] { Application::Guarded([] { throw EInOutError(QStringLiteral("disk full")); }); });
+    QTimer::singleShot(0, [&] { Application::Guarded([] { throw std::runtime_error("out of range"); }); });
+    QTimer::singleShot(0, [&] {
+        ran << QStringLiteral("later timer");
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(handled, QStringList({"disk full", "out of range"}));
+    EXPECT_EQ(ran, QStringList({"later timer"}));
+}
+
+TEST_F(ApplicationGuardTest, WithoutAHandlerAnErrorShowsItsMessageAndAnAbortStaysSilent)
+{
+    QString shown;
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(AWindow))
+            shown = box->text();
+        AWindow->close();
+    });
+    Application::Guarded([] { throw EConvertError(QStringLiteral("'x' is not a date")); });
+    EXPECT_EQ(shown, "'x' is not a date");
+
+    // A box shown for the abort would be closed by this timer and counted.
+    bool boxShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            boxShown = true;
+            modal->close();
+        }
+    });
+    closer.start(10);
+    Application::Guarded([] { Abort(); });
+    QEventLoop idle;
+    QTimer::singleShot(50, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_FALSE(boxShown);
+}
+
+TEST_F(ApplicationGuardTest, AHandlerThatRaisesItselfEndsNothing)
+{
+    // Without the guard's own catch the program would end here through std::terminate.
+    int handlerCalls = 0;
+    Application::SetExceptionHandler([&](std::exception_ptr) {
+        ++handlerCalls;
+        throw std::logic_error("handler broke");
+    });
+    Application::Guarded([] { throw EListError(QStringLiteral("stack empty")); });
+    EXPECT_EQ(handlerCalls, 1);
+}
+
+}  // namespace
