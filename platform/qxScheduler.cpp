@@ -88,20 +88,7 @@ TScheduler::TScheduler(QWidget* AParent) : QWidget(AParent)
     side->setSpacing(4);
     FDateNavigator = new TDateNavigator(FSidePanel);
     FDateNavigator->FScheduler = this;
-    FDateNavigator->SetBoldDayFunction([this](TDateTime ADay) {
-        if (!FStorage)
-            return false;
-        const std::int64_t from = DateTimeToLinearMSecs(ADay);
-        const std::int64_t to = from + MSecsPerDay;
-        for (int i = 0; i < FStorage->Count(); ++i) {
-            const TSchedulerItem& item = *FStorage->Items(i);
-            const std::int64_t s = DateTimeToLinearMSecs(item.Start());
-            const std::int64_t f = std::max(DateTimeToLinearMSecs(item.Finish()), s + 1);
-            if (s < to && f > from && FStorage->IsItemVisible(item))
-                return true;
-        }
-        return false;
-    });
+    FDateNavigator->SetBoldDayFunction([this](TDateTime ADay) { return HasItemsOn(int(ADay)); });
     side->addWidget(FDateNavigator, 0, Qt::AlignHCenter);
     FControlBox = new QWidget(FSidePanel);
     auto* box = new QVBoxLayout(FControlBox);
@@ -123,15 +110,27 @@ void TScheduler::SetStorage(TSchedulerStorage* AStorage)
         return;
     if (FStorage)
         disconnect(FStorage, nullptr, this, nullptr);
-    for (TSchedulerItem* item : std::as_const(FSelectedItems))
-        ItemDeleting(item);
-    FSelectedItems.clear();
+    ForgetItems();
     FStorage = AStorage;
     if (FStorage) {
         connect(FStorage, &TSchedulerStorage::Changed, this, &TScheduler::StorageChanged);
         connect(FStorage, &TSchedulerStorage::ItemDeleting, this, &TScheduler::ItemDeleting);
+        // A store freed while shown (a client that makes a new one to reload) takes its items along.
+        connect(FStorage, &QObject::destroyed, this, [this] {
+            ForgetItems();
+            Relayout();
+        });
     }
     Relayout();
+}
+
+void TScheduler::ForgetItems()
+{
+    for (TSchedulerView* view : {static_cast<TSchedulerView*>(FDayView), static_cast<TSchedulerView*>(FWeekView),
+                                 static_cast<TSchedulerView*>(FMonthView), static_cast<TSchedulerView*>(FYearView),
+                                 static_cast<TSchedulerView*>(FTimeGridView)})
+        view->ForgetAllItems();
+    FSelectedItems.clear();
 }
 
 TSchedulerView* TScheduler::ViewOf(TSchedulerViewType AViewType) const
@@ -299,8 +298,8 @@ void TScheduler::NavigatorSelected(const std::vector<int>& ADays)
     const TSchedulerViewType old = FViewType;
     const std::vector<int> days = Normalized(ADays);
     TSchedulerViewType type = FViewType;
-    const bool wholeWeek = days.size() == 7 && days.back() - days.front() == 6
-                           && days.front() == WeekStart(days.front(), FStartOfWeek);
+    const bool wholeWeek =
+        days.size() == 7 && days.back() - days.front() == 6 && days.front() == WeekStart(days.front(), FStartOfWeek);
     if (days.size() == 1) {
         if (type == TSchedulerViewType::svtWorkWeek)
             type = TSchedulerViewType::svtDay;
@@ -337,8 +336,9 @@ void TScheduler::ShowDaysFromView(const std::vector<int>& ADays, TSchedulerViewT
     FViews->setCurrentWidget(ActiveView());
     if (AViewType != old)
         CallClient([this] { emit ViewTypeChanged(); });
-    CallClient([this] { emit FDateNavigator->SelectionChanged(FDateNavigator->FirstSelectedDay(),
-                                                             FDateNavigator->LastSelectedDay()); });
+    CallClient([this] {
+        emit FDateNavigator->SelectionChanged(FDateNavigator->FirstSelectedDay(), FDateNavigator->LastSelectedDay());
+    });
 }
 
 TDateTime TScheduler::SelStart() const
@@ -505,7 +505,7 @@ bool TScheduler::ItemInResource(const TSchedulerItem& AItem, int AResourceIndex)
     if (AItem.ResourceID().isNull())
         return FShowItemsWithoutResource;
     return FStorage && AResourceIndex >= 0 && AResourceIndex < FStorage->ResourceCount()
-           && FStorage->Resources(AResourceIndex).ResourceID == AItem.ResourceID();
+        && FStorage->Resources(AResourceIndex).ResourceID == AItem.ResourceID();
 }
 
 int TScheduler::DayOfWeekIndex(TDateTime ADay) const
@@ -607,11 +607,38 @@ void TScheduler::Relayout()
         FChangedInUpdate = true;
         return;
     }
+    FBusyDaysValid = false;
     for (TSchedulerView* view : {static_cast<TSchedulerView*>(FDayView), static_cast<TSchedulerView*>(FWeekView),
                                  static_cast<TSchedulerView*>(FMonthView), static_cast<TSchedulerView*>(FYearView),
                                  static_cast<TSchedulerView*>(FTimeGridView)})
         view->Invalidate();
     FDateNavigator->Refresh();
+}
+
+// One walk over the items for the days the navigator shows (and a margin), again after every change.
+bool TScheduler::HasItemsOn(int ADay) const
+{
+    if (!FStorage)
+        return false;
+    if (!FBusyDaysValid || ADay < FBusyDaysFrom || ADay >= FBusyDaysFrom + int(FBusyDays.size())) {
+        FBusyDaysFrom = int(FDateNavigator->Date()) - 7;
+        const int to = int(FDateNavigator->LastVisibleDate()) + 15;
+        FBusyDays.assign(size_t(std::max(to - FBusyDaysFrom, 1)), false);
+        for (int i = 0; i < FStorage->Count(); ++i) {
+            const TSchedulerItem& item = *FStorage->Items(i);
+            const std::int64_t s = DateTimeToLinearMSecs(item.Start());
+            const std::int64_t f = std::max(DateTimeToLinearMSecs(item.Finish()), s + 1);
+            const int first = std::max(DayOfMSecs(s), FBusyDaysFrom);
+            const int last = std::min(DayOfMSecs(f - 1), to - 1);
+            if (first > last || !FStorage->IsItemVisible(item))
+                continue;
+            for (int d = first; d <= last; ++d)
+                FBusyDays[size_t(d - FBusyDaysFrom)] = true;
+        }
+        FBusyDaysValid = true;
+    }
+    return ADay >= FBusyDaysFrom && ADay < FBusyDaysFrom + int(FBusyDays.size())
+        && FBusyDays[size_t(ADay - FBusyDaysFrom)];
 }
 
 void TScheduler::StorageChanged()
@@ -647,8 +674,9 @@ void TScheduler::PaintPage(QPainter& APainter, const QRect& APage, const QString
         const TDateTime first = FirstVisibleDate();
         const TDateTime last = LastVisibleDate();
         const QString format = QStringLiteral("d mmmm yyyy");
-        title = first == last ? FormatDateTime(QStringLiteral("dddd, ") + format, first)
-                              : FormatDateTime(format, first) + QStringLiteral(" \u2013 ") + FormatDateTime(format, last);
+        title = first == last
+            ? FormatDateTime(QStringLiteral("dddd, ") + format, first)
+            : FormatDateTime(format, first) + QStringLiteral(" \u2013 ") + FormatDateTime(format, last);
     }
     QFont titleFont = font();
     titleFont.setPixelSize(QFontInfo(font()).pixelSize() * 3 / 2);

@@ -35,9 +35,9 @@ enum class TSchedulerViewType : std::uint8_t { svtDay, svtWorkWeek, svtWeek, svt
 // The one process-wide source of the extra text of a day (another calendar's name of the day, a festival): day
 // headers ask with (true, true, false), month cells with (false, true, true); the view that asks is passed along.
 // While none is installed the text is empty.
-using TSchedulerDayTextHook = std::function<QString(TDateTime ADate, bool AIncludeMonth, bool AIncludeFestival,
-                                                    bool AOnlyMonthNameForFirstDayOfMonth,
-                                                    TSchedulerViewType AViewType)>;
+using TSchedulerDayTextHook =
+    std::function<QString(TDateTime ADate, bool AIncludeMonth, bool AIncludeFestival,
+                          bool AOnlyMonthNameForFirstDayOfMonth, TSchedulerViewType AViewType)>;
 void SetSchedulerDayTextHook(TSchedulerDayTextHook AHook);
 // Empty without a hook, and when the hook raises (the error is logged).
 QString SchedulerDayText(TDateTime ADate, bool AIncludeMonth, bool AIncludeFestival,
@@ -195,12 +195,15 @@ private:
     friend class TSchedulerView;
     void StorageChanged();
     void ItemDeleting(TSchedulerItem* AItem);
+    void ForgetItems();
     void SetRequestedDays(std::vector<int> ADays);
     void ApplyDays();
     void Relayout();
     void SyncNavigator();
     void NavigatorSelected(const std::vector<int>& ADays);
     TSchedulerView* ViewOf(TSchedulerViewType AViewType) const;
+    // Whether an item shows on the day (the navigator paints such days bold).
+    bool HasItemsOn(int ADay) const;
     // What the views ask and tell.
     QList<int> ItemImages(const TSchedulerItem& AItem) const;
     TSchedulerItemStyle ItemStyle(const TSchedulerItem& AItem) const;
@@ -246,6 +249,9 @@ private:
     TItemStyleFunction FItemStyleFunction;
     int FUpdateCount = 0;
     bool FChangedInUpdate = false;
+    mutable std::vector<bool> FBusyDays;
+    mutable int FBusyDaysFrom = 0;
+    mutable bool FBusyDaysValid = false;
 };
 
 // The control's update bracket for one scope.

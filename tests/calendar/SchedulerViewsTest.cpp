@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
@@ -84,18 +86,25 @@ struct TMonthFixture {
         AddImages(Images);
         Storage.SetLabelColorFunction([](int ALabel) {
             switch (ALabel) {
-            case 1: return QColor(0xA8, 0xC8, 0xF0);
-            case 2: return QColor(0xB8, 0xE0, 0xB0);
-            case 3: return QColor(0xF8, 0xD2, 0xA0);
-            case 4: return QColor(0xD8, 0xC8, 0xF0);
-            case 9: return QColor(0xF4, 0xB8, 0xC8);
-            default: return QColor();
+            case 1:
+                return QColor(0xA8, 0xC8, 0xF0);
+            case 2:
+                return QColor(0xB8, 0xE0, 0xB0);
+            case 3:
+                return QColor(0xF8, 0xD2, 0xA0);
+            case 4:
+                return QColor(0xD8, 0xC8, 0xF0);
+            case 9:
+                return QColor(0xF4, 0xB8, 0xC8);
+            default:
+                return QColor();
             }
         });
         TSchedulerStorageUpdate update(Storage);
         for (int day = 4; day <= 29; ++day)
             if (DayOfTheWeek(D(2024, 3, day)) <= 5)
-                Add(QStringLiteral("Lunch"), DT(2024, 3, day, 12, 0), DT(2024, 3, day, 13, 0), 0, {}, 1 << fiRecurrence);
+                Add(QStringLiteral("Lunch"), DT(2024, 3, day, 12, 0), DT(2024, 3, day, 13, 0), 0, {},
+                    1 << fiRecurrence);
         Add(QStringLiteral("Team meeting"), DT(2024, 3, 11, 9, 0), DT(2024, 3, 11, 10, 0), 1, QStringLiteral("Room 2"),
             1 << fiRecurrence | 1 << fiReminder);
         Add(QStringLiteral("Team meeting"), DT(2024, 3, 18, 9, 0), DT(2024, 3, 18, 10, 0), 1, QStringLiteral("Room 2"),
@@ -110,15 +119,15 @@ struct TMonthFixture {
         Add(QStringLiteral("Trip to the coast"), D(2024, 3, 29), D(2024, 4, 3), 2, {}, 0, true);
         Add(QStringLiteral("Anna's birthday (34)"), D(2024, 3, 20), D(2024, 3, 21), 9, {}, 1 << fiRecurrence, true);
         Add(QStringLiteral("Send the quarterly report"), D(2024, 3, 13), D(2024, 3, 14), 0, {}, 1 << fiTask, true);
-        Completed << Add(QStringLiteral("Renew the parking permit"), D(2024, 3, 14), D(2024, 3, 15), 0, {},
-                         1 << fiTask, true);
+        Completed << Add(QStringLiteral("Renew the parking permit"), D(2024, 3, 14), D(2024, 3, 15), 0, {}, 1 << fiTask,
+                         true);
         Add(QStringLiteral("Workshop"), DT(2024, 3, 21, 13, 0), DT(2024, 3, 21, 17, 30), 4, QStringLiteral("Lab"), 0);
         Add(QStringLiteral("Dinner with Sam"), DT(2024, 3, 22, 19, 0), DT(2024, 3, 22, 21, 0), 9, {}, 0);
         Add(QStringLiteral("Quarter closing"), DT(2024, 3, 28, 9, 0), DT(2024, 3, 28, 11, 0), 3, {}, 1 << fiAttachment);
     }
 
-    TSchedulerItem* Add(const QString& ACaption, TDateTime AStart, TDateTime AFinish, int ALabel, const QString& ALocation,
-                        int AFlags, bool AAllDay = false)
+    TSchedulerItem* Add(const QString& ACaption, TDateTime AStart, TDateTime AFinish, int ALabel,
+                        const QString& ALocation, int AFlags, bool AAllDay = false)
     {
         TSchedulerItem* item = Storage.CreateItem();
         item->SetCaption(ACaption);
@@ -168,13 +177,14 @@ protected:
         UseLunarSpareCalendar();
         SetNowProvider([] { return DT(2024, 3, 14, 11, 40); });
         // The program's function, with a record of each call.
-        SetSchedulerDayTextHook([this](TDateTime ADate, bool AMonth, bool AFestival, bool AOnlyMonthName, TSchedulerViewType AView) {
-            const QString text = GetSchedulerDayText(ADate, AMonth, AFestival, AOnlyMonthName, AView);
-            Calls[int(ADate)] = TDayTextCall{AMonth, AFestival, AOnlyMonthName, AView};
-            if (!text.isEmpty())
-                NonEmpty << int(ADate);
-            return text;
-        });
+        SetSchedulerDayTextHook(
+            [this](TDateTime ADate, bool AMonth, bool AFestival, bool AOnlyMonthName, TSchedulerViewType AView) {
+                const QString text = GetSchedulerDayText(ADate, AMonth, AFestival, AOnlyMonthName, AView);
+                Calls[int(ADate)] = TDayTextCall{AMonth, AFestival, AOnlyMonthName, AView};
+                if (!text.isEmpty())
+                    NonEmpty << int(ADate);
+                return text;
+            });
         FScheduler = std::make_unique<TScheduler>();
         FScheduler->resize(1180, 760);
         FScheduler->SetStartOfWeek(swMonday);
@@ -259,17 +269,61 @@ TEST_F(SchedulerViews, ResourcesShowAsColumnsAndRows)
 {
     Month.Storage.AddResource(1, QStringLiteral("Ann Miller"));
     Month.Storage.AddResource(2, QStringLiteral("Bob Stone"));
-    Month.Storage.Items(Month.Storage.Count() - 1)->SetResourceID(2);
-    Month.Storage.Items(Month.Storage.Count() - 2)->SetResourceID(1);
-    FScheduler->GoToDate(D(2024, 3, 21), TSchedulerViewType::svtDay);
+    TSchedulerItem* workshop = Month.Storage.Items(Month.Storage.Count() - 3);
+    TSchedulerItem* dinner = Month.Storage.Items(Month.Storage.Count() - 2);
+    dinner->SetResourceID(1);
     FScheduler->SelectDays(D(2024, 3, 21), D(2024, 3, 22));
     FScheduler->SetViewType(TSchedulerViewType::svtDay);
     Shot("day-resources");
+    TSchedulerView* view = FScheduler->ActiveView();
+    // The dinner shows in Ann's column only, the workshop (no resource) in both.
+    EXPECT_FALSE(view->SlotRect(DT(2024, 3, 22, 19, 0), 1).isEmpty());
+    EXPECT_TRUE(view->SlotRect(DT(2024, 3, 22, 19, 0), 1).intersects(view->ItemRect(dinner)));
+    EXPECT_FALSE(view->SlotRect(DT(2024, 3, 22, 19, 0), 2).intersects(view->ItemRect(dinner)));
+    EXPECT_EQ(view->ItemAt(view->SlotRect(DT(2024, 3, 21, 14, 0), 2).center()), workshop);
+
     FScheduler->GoToDate(D(2024, 3, 21), TSchedulerViewType::svtTimeGrid);
     Shot("time-grid-resources");
+    view = FScheduler->ActiveView();
+    // Bars stack from the top of their row.
+    const QRect bobAtTwo = view->SlotRect(DT(2024, 3, 21, 14, 0), 2);
+    EXPECT_EQ(view->ItemAt(QPoint(bobAtTwo.center().x(), bobAtTwo.top() + 8)), workshop);
 }
 
-TEST_F(SchedulerViews, APrintedPageHoldsTheWholeDay)
+TEST_F(SchedulerViews, WorkTimeOnlyAndCompressedWeekends)
+{
+    FScheduler->DayView()->SetTimeScale(15);
+    FScheduler->DayView()->SetWorkTimeOnly(true);
+    FScheduler->GoToDate(D(2024, 3, 15), TSchedulerViewType::svtWorkWeek);
+    Shot("work-week-work-time-15-minutes");
+    TSchedulerView* view = FScheduler->ActiveView();
+    EXPECT_TRUE(view->SlotRect(DT(2024, 3, 15, 7, 45)).isEmpty());
+    EXPECT_EQ(view->SlotRect(DT(2024, 3, 15, 8, 0)).height() * 4,
+              view->SlotRect(DT(2024, 3, 15, 9, 0)).top() - view->SlotRect(DT(2024, 3, 15, 8, 0)).top());
+    EXPECT_FALSE(view->SlotRect(DT(2024, 3, 15, 16, 45)).isEmpty());
+    EXPECT_TRUE(view->SlotRect(DT(2024, 3, 15, 17, 0)).isEmpty());
+
+    FScheduler->WeekView()->SetShowAsOneColumn(true);
+    FScheduler->WeekView()->SetCompressWeekEnd(true);
+    FScheduler->GoToDate(D(2024, 3, 14), TSchedulerViewType::svtWeek);
+    Shot("week-one-column");
+    view = FScheduler->ActiveView();
+    const QRect monday = view->SlotRect(D(2024, 3, 11)), saturday = view->SlotRect(D(2024, 3, 16)),
+                sunday = view->SlotRect(D(2024, 3, 17));
+    EXPECT_EQ(monday.left(), saturday.left());
+    EXPECT_EQ(saturday.height() * 2 / monday.height(), 1);
+    EXPECT_EQ(saturday.bottom() + 1, sunday.top());
+
+    FScheduler->MonthView()->SetCompressWeekEnd(true);
+    FScheduler->GoToDate(D(2024, 3, 14), TSchedulerViewType::svtMonth);
+    Shot("month-compressed-weekend");
+    view = FScheduler->ActiveView();
+    EXPECT_EQ(view->SlotRect(D(2024, 3, 16)).left(), view->SlotRect(D(2024, 3, 17)).left());
+    EXPECT_LT(view->SlotRect(D(2024, 3, 16)).top(), view->SlotRect(D(2024, 3, 17)).top());
+    EXPECT_GT(view->SlotRect(D(2024, 3, 16)).width(), view->SlotRect(D(2024, 3, 15)).width() - 2);
+}
+
+TEST_F(SchedulerViews, TheDayPrintsOnOnePage)
 {
     FScheduler->GoToDate(D(2024, 3, 14), TSchedulerViewType::svtDay);
     QImage page(794, 1123, QImage::Format_RGB32);  // A4 at 96 dpi
@@ -278,6 +332,13 @@ TEST_F(SchedulerViews, APrintedPageHoldsTheWholeDay)
     FScheduler->PaintPage(painter, page.rect().adjusted(40, 40, -40, -40));
     painter.end();
     ASSERT_TRUE(page.save(TestSupport::ArtifactsDir() + QStringLiteral("/scheduler-print-day.png")));
+
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("day.pdf")));
+    FScheduler->Print(printer, QStringLiteral("My calendar"));
+    EXPECT_TRUE(TestSupport::ReadFile(printer.outputFileName()).startsWith("%PDF"));
 }
 
 }  // namespace
