@@ -15,5 +15,7 @@ public:
     static QString NameForLanguage(const QString& ALanguageName);
 
     static QByteArray FromUnicode(const QString& AText);
+    // Whether the code page holds every character of the text, so that none would become '?'.
+    static bool CanEncode(const QString& AText);
     static QString ToUnicode(const QByteArray& ABytes);
 };

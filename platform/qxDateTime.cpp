@@ -215,6 +215,22 @@ double TimePart(TDateTime AValue)
     return a - std::trunc(a);
 }
 
+std::int64_t DateTimeToLinearMSecs(TDateTime AValue)
+{
+    std::int64_t days = 0, msecs = 0;
+    Split(AValue, days, msecs);
+    return days * MSecsPerDay + msecs;
+}
+
+TDateTime LinearMSecsToDateTime(std::int64_t AMSecs)
+{
+    std::int64_t days = AMSecs / MSecsPerDay;
+    if (AMSecs % MSecsPerDay < 0)
+        --days;
+    const double time = double(AMSecs - days * MSecsPerDay) / double(MSecsPerDay);
+    return days >= 0 ? double(days) + time : double(days) - time;
+}
+
 TDateTime Now()
 {
     {

@@ -83,6 +83,11 @@ TDateTime IncMonth(TDateTime AValue, int AMonths);
 double DatePart(TDateTime AValue);
 double TimePart(TDateTime AValue);
 
+// The value on one linear millisecond scale (days times MSecsPerDay plus the time of day, rounded to the
+// millisecond), on which values order and subtract as moments also before 1899-12-30; and back.
+std::int64_t DateTimeToLinearMSecs(TDateTime AValue);
+TDateTime LinearMSecsToDateTime(std::int64_t AMSecs);
+
 // The current local date and time. Tests replace the clock; an empty function restores the system clock.
 TDateTime Now();
 TDateTime Date();

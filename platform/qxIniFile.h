@@ -28,6 +28,8 @@ public:
     TIniMode Mode() const { return FMode; }
     // Writes a byte-order mark before UTF-8 text (language files carry one).
     void SetWriteBom(bool AValue) { FWriteBom = AValue; }
+    // Every write leaves the file readable by its owner alone (0600), for files that hold secrets.
+    void SetPrivate(bool AValue) { FPrivate = AValue; }
 
     QString ReadString(const QString& ASection, const QString& AIdent, const QString& ADefaultValue = {}) const;
     void WriteString(const QString& ASection, const QString& AIdent, const QString& AValue);
@@ -80,6 +82,7 @@ private:
     TIniMode FMode;
     TIniEncoding FEncoding;
     bool FWriteBom = false;
+    bool FPrivate = false;
     mutable std::vector<TSection> FSections;
 };
 
