@@ -14,6 +14,7 @@
 #include "qxDateUtils.h"
 #include "qxException.h"
 #include "qxFileUtils.h"
+#include "qxGraphics.h"
 #include "qxPluggableSole.h"
 #include "qxRSStore.h"
 #include "qxValueUtils.h"
@@ -82,8 +83,7 @@ struct TLabelDefault {
     int LabelType;
     int Color;
 };
-constexpr int NoColor = 536870912;
-constexpr TLabelDefault DefaultLabels[] = {{0, NoColor},   {1, 8689404},   {2, 14982788},  {3, 6610596},
+constexpr TLabelDefault DefaultLabels[] = {{0, clDefault},   {1, 8689404},   {2, 14982788},  {3, 6610596},
                                            {4, 13952740},  {5, 7649020},   {6, 16051844},  {7, 8703700},
                                            {8, 16033476},  {9, 12897956},  {10, 7661308},  {11, 12582860}};
 constexpr int LabelPoolSize = 50;
@@ -812,7 +812,7 @@ void TKdDBFileBase::InitNewFile(TqxConnectionBase& AConn, const QString& APasswo
     for (const QString& table : {QStringLiteral("T_EventLabel"), QStringLiteral("T_TaskLabel")})
         for (int id = 1; id <= LabelPoolSize; ++id) {
             const bool pooled = id > int(std::size(DefaultLabels));
-            const TLabelDefault label = pooled ? TLabelDefault{-1, NoColor} : DefaultLabels[id - 1];
+            const TLabelDefault label = pooled ? TLabelDefault{-1, clDefault} : DefaultLabels[id - 1];
             exec(QStringLiteral("INSERT INTO %1 VALUES (%2, %3, %2, NULL, %4, %5)")
                      .arg(table)
                      .arg(id)
