@@ -172,7 +172,7 @@ void SyncUnChangedFieldValues(TqxDataSet& AFrom, TqxDataSet& ATo)
 TqxConnectionBase::TqxConnectionBase() = default;
 TqxConnectionBase::~TqxConnectionBase() = default;
 
-std::unique_ptr<TqxDataSet> TqxConnectionBase::CloneDataSet(TqxDataSet&)
+std::unique_ptr<TqxDataSet> TqxConnectionBase::CloneDataSet(TqxDataSet&, bool)
 {
     return nullptr;
 }
@@ -283,15 +283,16 @@ void TqxConnectionBase::Close()
     DoClose();
 }
 
-IDataSetSourcePtr TqxConnectionBase::ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType)
+IDataSetSourcePtr TqxConnectionBase::ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType,
+                                                 const QVariantList& AParams)
 {
     switch (ADataSetType) {
     case dstReader:
-        return ExecuteReader(ASql);
+        return ExecuteReader(ASql, AParams);
     case dstOffline:
-        return ExecuteOffline(ASql);
+        return ExecuteOffline(ASql, AParams);
     case dstOnline:
-        return ExecuteOnline(ASql);
+        return ExecuteOnline(ASql, AParams);
     }
     throw EqxDBException(QStringLiteral("Unknown data-set kind"));
 }
@@ -376,11 +377,9 @@ TqxDataSet& TqxConnectionBase::Template(const QString& ATableName)
 
 IDataSetSourcePtr TqxConnectionBase::CreateDataHolder(const QString& ATableName, bool AOnline)
 {
-    if (AOnline || !CanCloneTableDataSet())
-        return TDataSetSource::Make(CreateTableDataSet(ATableName, AOnline));
-    std::unique_ptr<TqxDataSet> clone = CloneDataSet(Template(ATableName));
+    std::unique_ptr<TqxDataSet> clone = CloneDataSet(Template(ATableName), AOnline);
     if (!clone)
-        return TDataSetSource::Make(CreateTableDataSet(ATableName, false));
+        return TDataSetSource::Make(CreateTableDataSet(ATableName, AOnline));
     return TDataSetSource::Make(std::move(clone));
 }
 
