@@ -268,6 +268,7 @@ QString TqxConnectionBase::StrToLikeCondition(const QString& AValue, TConditionP
 
 void TqxConnectionBase::ClearDataHolders()
 {
+    FDataHolderSpellings.clear();
     FDataHolders.clear();
 }
 
@@ -366,12 +367,16 @@ void TqxConnectionBase::ExecuteMultiQuery(const QString& ASql)
 
 TqxDataSet& TqxConnectionBase::Template(const QString& ATableName)
 {
+    // Every new record asks for its table's template: the name as the caller spells it is found without folding.
+    if (const auto spelt = FDataHolderSpellings.constFind(ATableName); spelt != FDataHolderSpellings.cend())
+        return **spelt;
     const QString key = ATableName.toUpper();
     auto it = FDataHolders.find(key);
     if (it == FDataHolders.end()) {
         std::shared_ptr<TqxDataSet> made = CreateTableDataSet(ATableName, false);
         it = FDataHolders.insert(key, std::move(made));
     }
+    FDataHolderSpellings.insert(ATableName, it.value());
     return *it.value();
 }
 

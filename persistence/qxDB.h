@@ -342,5 +342,7 @@ private:
 
     // Table name (upper case) to a cached empty data set of that table, the template of new data holders.
     QHash<QString, std::shared_ptr<TqxDataSet>> FDataHolders;
+    // The same templates by the names as callers spelt them.
+    QHash<QString, std::shared_ptr<TqxDataSet>> FDataHolderSpellings;
     TGetKeyFieldsFunc FOnGetKeyFields;
 };

@@ -515,7 +515,11 @@ void TqxFIBConnection::ExecuteScript(const QString& ASql)
 
 qint64 TqxFIBConnection::Gen_ID(const QString& AGeneratorName)
 {
-    const QString sql = QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(GeneratorIdentifier(AGeneratorName));
+    auto known = FGeneratorSQL.constFind(AGeneratorName);
+    if (known == FGeneratorSQL.cend())
+        known = FGeneratorSQL.insert(AGeneratorName, QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE")
+                                                         .arg(GeneratorIdentifier(AGeneratorName)));
+    const QString& sql = *known;
     // Generators stand outside transactions: a short one of its own serves when none is open.
     std::optional<TqxTransaction> own;
     if (!InTransaction())

@@ -5,6 +5,7 @@
 
 #include "qxDB.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -102,6 +103,8 @@ private:
     std::unique_ptr<TFbStatement> FQuery;
     bool FAutoCommit = false;
     bool FStructureChangedInTransaction = false;
+    // The statement text of each generator asked for.
+    QHash<QString, QString> FGeneratorSQL;
     bool FOpened = false;
     QString FDataSource;
     QString FUserName;
