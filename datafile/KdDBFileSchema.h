@@ -12,9 +12,13 @@ namespace TKdDBFileSchema {
 // statements see the objects earlier ones made. The first failing statement ends the run with its error.
 void CreateTables(TqxFIBConnection& AConnection, TKdDBFileSQLVer AVer);
 
+// Raises EqxDBException with the reason when the server cannot hold the name: empty, or longer than its 31 bytes.
+void CheckServerUserName(const QString& AUsername);
+
 // Gives the user exactly the privileges of a standard or of a super user on a current-generation file: the
-// revoke script, then the grant script of that kind, in one transaction. A statement the server refuses (a
-// privilege that was not there to revoke) is passed over and the others still run.
+// revoke script, then the grant script of that kind, in one transaction. A revoke the server refuses (a privilege
+// that was not there) is passed over; a refused grant rolls everything back and raises EqxDBException with the
+// server's message and the statement. The name is checked first (CheckServerUserName).
 void GrantPrivileges(TqxConnectionBase& AConnection, const QString& AUsername, bool ASuperUser);
 
 }  // namespace TKdDBFileSchema

@@ -1,7 +1,8 @@
 #include "KdModulePasswords.h"
 
+#include "KdDBFileObserverSole.h"
+#include "qxAnsi.h"
 #include "qxSHA1Facade.h"
-#include "qxSoleSlot.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ int ModuleID(TKdModuleKind AModule)
 
 void TKdModulePasswords::ChangePassword(TKdModuleKind AModule, const QString& ANewPassword)
 {
+    TKdDBFileBase::CheckPasswordChars(ANewPassword);
     SetPassword(ModuleID(AModule), SHA1DigestHex(ANewPassword));
 }
 
@@ -24,7 +26,8 @@ bool TKdModulePasswords::IsValidPassword(TKdModuleKind AModule, const QString& A
     const QString stored = GetPassword(ModuleID(AModule));
     if (stored.isEmpty())
         return APassword.isEmpty();
-    return SHA1DigestHex(APassword) == stored;
+    // A character the code page lacks would digest as '?' and match a password made of other characters.
+    return TAnsiCodePage::CanEncode(APassword) && SHA1DigestHex(APassword) == stored;
 }
 
 bool TKdModulePasswords::HasPassword(TKdModuleKind AModule) const
@@ -34,7 +37,7 @@ bool TKdModulePasswords::HasPassword(TKdModuleKind AModule) const
 
 void TKdModulePasswords::SetLastLoginPassword(TKdModuleKind AModule, const QString& APassword)
 {
-    FLastLoginPasswords[ModuleID(AModule)] = SHA1DigestHex(APassword);
+    FLastLoginPasswords[ModuleID(AModule)] = TAnsiCodePage::CanEncode(APassword) ? SHA1DigestHex(APassword) : QString();
 }
 
 bool TKdModulePasswords::AlreadyLoggedIn(TKdModuleKind AModule) const
@@ -66,23 +69,12 @@ TKdModulePasswords3X::~TKdModulePasswords3X()
 
 TKdModulePasswords3X* TKdModulePasswords3X::Sole(bool ACreate)
 {
-    bool made = false;
-    TKdModulePasswords3X* sole = TqxSoleSlot<TKdModulePasswords3X>::Get(ACreate, [&] {
-        made = true;
-        return new TKdModulePasswords3X;
-    });
-    if (made) {
-        TKdDBFileBase::RegisterObserver(sole);
-        // Made while a file is open: it would otherwise miss that file until the next open.
-        if (TKdDBFileBase* file = TKdDBFileBase::Sole(false); file && file->Active())
-            sole->DBFileOpened(file);
-    }
-    return sole;
+    return TKdDBFileObserverSole<TKdModulePasswords3X>::Get(ACreate, [] { return new TKdModulePasswords3X; });
 }
 
 void TKdModulePasswords3X::FreeSole()
 {
-    TqxSoleSlot<TKdModulePasswords3X>::Free();
+    TKdDBFileObserverSole<TKdModulePasswords3X>::Free();
 }
 
 void TKdModulePasswords3X::DBFileOpened(TqxConnectionBase& AConn, const QString& AFilePassword)

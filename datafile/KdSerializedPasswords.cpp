@@ -1,5 +1,6 @@
 #include "KdSerializedPasswords.h"
 
+#include "KdDBFileBase.h"
 #include "qxAES.h"
 #include "qxAnsi.h"
 #include "qxDB.h"
@@ -47,10 +48,10 @@ void TSerializedPasswordsStream::WriteID(qint32 AID)
 
 void TSerializedPasswordsStream::WritePassword(const QString& APassword)
 {
-    QByteArray bytes = TAnsiCodePage::FromUnicode(APassword);
-    if (TAnsiCodePage::ToUnicode(bytes) != APassword)
+    if (!TAnsiCodePage::CanEncode(APassword))
         throw EKdSerializedPasswordsError(
             QStringLiteral("A secret holds characters that the code page %1 cannot store.").arg(TAnsiCodePage::Name()));
+    QByteArray bytes = TAnsiCodePage::FromUnicode(APassword);
     WriteInt32(FData, qint32(bytes.size()));
     FData.append(bytes);
     bytes.fill('\0');
@@ -112,6 +113,11 @@ void TKdSerializedPasswords::ReadFromBlob(const QVariant& ABlob)
     const QByteArray blob = ABlob.isNull() ? QByteArray() : ABlob.toByteArray();
     if (blob.isEmpty())
         return;
+    // A key the code page cannot hold would open what a key of '?' in its place enciphered.
+    if (!TAnsiCodePage::CanEncode(FMainPassword)) {
+        FState = TSerializedPasswordsState::spsOtherPassword;
+        return;
+    }
 
     TSerializedPasswordsStream plain;
     try {
@@ -150,6 +156,7 @@ void TKdSerializedPasswords::ReadFromBlob(const QVariant& ABlob)
 
 QByteArray TKdSerializedPasswords::ToBlob() const
 {
+    TKdDBFileBase::CheckPasswordChars(FMainPassword);
     TSerializedPasswordsStream plain;
     plain.WriteID(TqxUtils::InvalidID);
     plain.WritePassword(SHA1DigestHex(FMainPassword));

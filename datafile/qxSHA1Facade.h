@@ -1,8 +1,8 @@
 #pragma once
 // Digests of password texts: SHA-1 (Qt's QCryptographicHash) over the text's bytes in the ANSI code page, as
 // upper-case hexadecimal text. Check records, module passwords and cipher trailers of stored files compare these
-// texts, so both forms are fixed. A character the code page lacks counts as '?', so non-ASCII passwords depend on
-// the code page.
+// texts, so both forms are fixed. A character the code page lacks would count as '?': such passwords are refused
+// where they are set (TKdDBFileBase::CheckPasswordChars) and never match where they are checked.
 
 #include <QString>
 

@@ -4,6 +4,7 @@
 #include "qxRichView.h"
 #include "qxRichViewUtils.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -249,3 +250,15 @@ bool TqxDBRichViewEdit::eventFilter(QObject* AWatched, QEvent* AEvent)
         Application::Guarded([this] { UpdateRecord(); });
     return QFrame::eventFilter(AWatched, AEvent);
 }
+
+namespace TUIUtils {
+
+TqxDBRichViewEdit* FindActiveQxDBRichViewEdit()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* edit = qobject_cast<TqxDBRichViewEdit*>(w))
+            return edit;
+    return nullptr;
+}
+
+}  // namespace TUIUtils

@@ -104,3 +104,11 @@ private:
     bool FWriting = false;
     bool FForeign = false;
 };
+
+namespace TUIUtils {
+
+// The rich-text control that is, or holds, the focused control; null when the focus is elsewhere. Here beside
+// the control, since the foundation's TUIUtils cannot know it.
+TqxDBRichViewEdit* FindActiveQxDBRichViewEdit();
+
+}  // namespace TUIUtils

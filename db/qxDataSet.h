@@ -231,7 +231,8 @@ public:
     void SetModified(bool AValue) { FModified = AValue; }
 
     // The client-side filter: comparisons (= <> < <= > >=), LIKE with % and _ (%% and __ stand for the characters
-    // themselves), IS [NOT] NULL, IN (...), NOT, AND, OR, parentheses, + - * / ||, UPPER(), LOWER(), TRIM(),
+    // themselves), IS [NOT] NULL, IN (...), NOT, AND, OR, parentheses, + - * / ||, UPPER() and LOWER() (letter by
+    // letter, as the database maps them), TRIM(),
     // POWER() and CAST(x AS type), quoted texts with '' for a quote, numbers, TRUE/FALSE and NULL. A text compared
     // with a date column is read as a date.
     // Throws EDatabaseError when the text does not parse or names a missing field.

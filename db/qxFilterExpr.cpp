@@ -1,6 +1,7 @@
 #include "qxFilterExpr.h"
 
 #include "qxFieldValue.h"
+#include "qxStrUtils.h"
 
 #include <cmath>
 #include <optional>
@@ -604,7 +605,10 @@ QVariant TqxFilterExpr::TNode::Eval(const std::vector<QVariant>& ARow, TFilterOp
         if (v.isNull())
             return {};
         const QString s = ConvertFieldValue(ftString, v).toString();
-        return Kind == nkUpper ? s.toUpper() : Kind == nkLower ? s.toLower() : s.trimmed();
+        // Letter by letter, as the database maps them, so a filter selects the rows a query would.
+        return Kind == nkUpper   ? TStrUtils::UpperCaseByLetter(s)
+               : Kind == nkLower ? TStrUtils::LowerCaseByLetter(s)
+                                 : s.trimmed();
     }
     case nkPower: {
         const QVariant a = Args[0]->Eval(ARow, AOptions), b = Args[1]->Eval(ARow, AOptions);

@@ -232,17 +232,22 @@ QString TqxAttachmentListEx::ExtractFile(int AIndex)
     if (FolderPartEnd(line.Text) >= 0 || !IsExistsAttachmentKey(line.Key))
         return line.Text;
     IqxAttachmentOptions& options = RequiredOptions();
-    const QString folder = TempFolder();
-    if (!QDir().mkpath(folder))
-        throw EInOutError(QStringLiteral("Cannot create the folder %1").arg(folder));
+    const QString folder = TFileUtils::EnsurePrivateFolder(TempFolder());
     QString target = folder + SafeFileName(line.Text);
     if (QFileInfo::exists(target))
         target = TFileUtils::GetUniqueFileName(target);
     // The unique name keeps the folder, but the copy must never land anywhere else.
     if (QFileInfo(target).absolutePath() != QDir(folder).absolutePath())
         throw EInOutError(QStringLiteral("Refused to extract an attachment outside %1").arg(folder));
-    options.SaveAttachmentToFile(line.Key, target);
-    TFileUtils::SetFileReadOnly(target, true);
+    // Made here first, exclusively and without following a link, so the data goes into this new file only.
+    TFileUtils::CreatePrivateFile(target);
+    try {
+        options.SaveAttachmentToFile(line.Key, target);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+    QFile::setPermissions(target, QFileDevice::ReadOwner);
     FTempFiles << target;
     return target;
 }

@@ -56,8 +56,10 @@ public:
     void MoveUp(int AIndex);
     void MoveDown(int AIndex);
 
-    // The file a line opens: its own path, or for a stored line a new read-only copy in TempFolder() written by
-    // the attachment options (Exception without them). Copies are deleted with the list.
+    // The file a line opens: its own path, or for a stored line a new copy in TempFolder() written by the
+    // attachment options (Exception without them): made by this user alone (exclusively, never through a link),
+    // then read-only for this user (0400). A temporary folder that is not this user's private one raises
+    // EInOutError and nothing is written. Copies are deleted with the list.
     QString ExtractFile(int AIndex);
     // Hands ExtractFile's file to the desktop.
     void Open(int AIndex);
@@ -67,7 +69,8 @@ public:
     QString Clone() const;
 
     static bool IsExistsAttachmentKey(int AKey) { return AKey != -1 && AKey != 0; }
-    // The temporary folder of the product, with a trailing separator (not created here).
+    // The product's folder in this user's private temporary folder (TFileUtils::GetTempPath), with a trailing
+    // separator; made private by ExtractFile.
     static QString TempFolder();
 
 private:

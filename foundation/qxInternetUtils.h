@@ -14,6 +14,10 @@ public:
 
 namespace TInternetUtils {
 
+// The largest body taken (news, the version file, the ads file, the address service's answers are a few KB): a
+// larger one, announced or arriving, ends the transfer with EGetURLException.
+constexpr qint64 MaxBodySize = 16 * 1024 * 1024;
+
 // The body as text, decoded once as a whole: in the charset the reply names, else (without a byte-order mark)
 // in the ANSI code page. Raises EGetURLException "Cannot open url '<url>'" when no answer comes (or an HTTP
 // error), "Cannot read file" when the body breaks off.

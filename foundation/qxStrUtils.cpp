@@ -1,5 +1,6 @@
 #include "qxStrUtils.h"
 
+#include "FoundationLog.h"
 #include "qxAnsi.h"
 #include "qxCharUtils.h"
 #include "qxException.h"
@@ -256,6 +257,29 @@ TBooleanDynArray DelimitedStrToBoolArray(const QString& ADelimitedStr, const QSt
     return result;
 }
 
+namespace {
+
+template <typename TMap>
+QString MapLetters(const QString& AStr, TMap AMap)
+{
+    QList<uint> codePoints = AStr.toUcs4();
+    for (uint& c : codePoints)
+        c = AMap(c);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), codePoints.size());
+}
+
+}  // namespace
+
+QString UpperCaseByLetter(const QString& AStr)
+{
+    return MapLetters(AStr, [](uint AC) { return QChar::toUpper(AC); });
+}
+
+QString LowerCaseByLetter(const QString& AStr)
+{
+    return MapLetters(AStr, [](uint AC) { return QChar::toLower(AC); });
+}
+
 QString TransformStrByCase(const QString& AStr, TStrCaseKind AKind)
 {
     const QLocale locale;
@@ -404,8 +428,9 @@ QString GetOrdinalNumber(int ANumber)
     if (format != TqxRSStore::Default(key)) {
         try {
             return Format(format, {ANumber});
-        } catch (const EConvertError&) {
+        } catch (const EConvertError& e) {
             // A broken translation falls back to English rather than failing a display text.
+            qCWarning(lcFoundation) << "The translated ordinal format" << format << "is broken:" << e.Message();
         }
     }
     return Format(EnglishOrdinalFormat(ANumber), {ANumber});

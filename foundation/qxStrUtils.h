@@ -41,6 +41,10 @@ QString BoolArrayToStr(const TBooleanDynArray& ABoolArray, const QString& ADelim
 TBooleanDynArray DelimitedStrToBoolArray(const QString& ADelimitedStr, const QString& ADelimiter, bool ADefaultBool);
 
 QString TransformStrByCase(const QString& AStr, TStrCaseKind AKind);
+// Letter by letter with Unicode's simple case mapping, as the database's UPPER and LOWER map a text: its length
+// stays ("ß" and "ﬁ" stay as they are).
+QString UpperCaseByLetter(const QString& AStr);
+QString LowerCaseByLetter(const QString& AStr);
 // The catalogue's full-stop format applied to the text, whatever it ends with.
 QString EndsWithFullStop(const QString& AStr);
 

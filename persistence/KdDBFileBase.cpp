@@ -7,10 +7,14 @@
 #include "KdRSStore.h"
 #include "KdTimer.h"
 #include "MsgBoxUtils.h"
+#include "PersistenceLog.h"
+#include "qxAnsi.h"
 #include "qxDBUtils.h"
 #include "qxFIBDB.h"
 #include "qxDateUtils.h"
+#include "qxException.h"
 #include "qxFileUtils.h"
+#include "qxGraphics.h"
 #include "qxPluggableSole.h"
 #include "qxRSStore.h"
 #include "qxValueUtils.h"
@@ -19,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -61,12 +66,24 @@ EqxDBInvalidFileFormat InvalidFormat()
     return EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
 }
 
+// A name beside AFilePathName for a file being made: hidden, and not the name of anything there.
+QString TemporarySibling(const QString& AFilePathName)
+{
+    const QFileInfo target(AFilePathName);
+    for (;;) {
+        const QString name = QStringLiteral("%1/.%2.%3.part")
+                                 .arg(target.absolutePath(), target.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
 struct TLabelDefault {
     int LabelType;
     int Color;
 };
-constexpr int NoColor = 536870912;
-constexpr TLabelDefault DefaultLabels[] = {{0, NoColor},   {1, 8689404},   {2, 14982788},  {3, 6610596},
+constexpr TLabelDefault DefaultLabels[] = {{0, clDefault},   {1, 8689404},   {2, 14982788},  {3, 6610596},
                                            {4, 13952740},  {5, 7649020},   {6, 16051844},  {7, 8703700},
                                            {8, 16033476},  {9, 12897956},  {10, 7661308},  {11, 12582860}};
 constexpr int LabelPoolSize = 50;
@@ -104,6 +121,8 @@ TKdDBFileBase::~TKdDBFileBase()
         Close({}, true, false);
     } catch (...) {
         // A destructor cannot report; the state is cleared all the same.
+        qCWarning(lcPersistence) << "Closing the data file at the end failed:"
+                                << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -160,21 +179,31 @@ QString TKdDBFileBase::GetDefaultAttachFilePath(const QString& AFilePathName, bo
     return path;
 }
 
+void TKdDBFileBase::CheckPasswordChars(const QString& APassword)
+{
+    if (!TAnsiCodePage::CanEncode(APassword))
+        throw EConvertError(
+            TKdRSStore::Sole().Fmt(QStringLiteral("PasswordCharsNotInCodePageFmt"), {TAnsiCodePage::Name()}));
+}
+
 void TKdDBFileBase::ChangePassword(const QString& AFilePathName, const QString& AOldPassword,
                                    const QString& ANewPassword)
 {
+    CheckPasswordChars(ANewPassword);
     DoChangeFilePassword(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
                          GetRealPassword(ANewPassword));
 }
 
 void TKdDBFileBase::Compact(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword)
 {
+    CheckPasswordChars(ANewPassword);
     DoCompact(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
               GetRealPassword(ANewPassword));
 }
 
 void TKdDBFileBase::Repair(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword)
 {
+    CheckPasswordChars(ANewPassword);
     DoRepair(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
              GetRealPassword(ANewPassword));
 }
@@ -251,6 +280,7 @@ void TKdDBFileBase::Open(const QString& AFilePathName, const QString& APassword,
 
 void TKdDBFileBase::New(const QString& AFilePathName, const QString& APassword, const TProc& ABeforeClosePrevConn)
 {
+    CheckPasswordChars(APassword);
     FCheckedFilePathName = AFilePathName;
     const QString templateFile = Hooks().TemplateFile ? Hooks().TemplateFile() : QString();
     if (!templateFile.isEmpty() && QFileInfo::exists(templateFile)) {
@@ -278,12 +308,15 @@ void TKdDBFileBase::New(const QString& AFilePathName, const QString& APassword, 
 std::unique_ptr<TqxConnectionBase> TKdDBFileBase::NewFromTemplate(const QString& ATemplate,
                                                                   const QString& AFilePathName)
 {
-    if (QFileInfo::exists(AFilePathName) && !QFile::remove(AFilePathName))
-        throw EInOutError(QStringLiteral("Cannot replace the file %1").arg(AFilePathName));
-    if (!QFile::copy(ATemplate, AFilePathName))
+    // Copied beside the target and moved over it whole, so a copy cut short never stands at the target name.
+    const QString part = TemporarySibling(AFilePathName);
+    auto removePart = qScopeGuard([&part] { QFile::remove(part); });
+    if (!QFile::copy(ATemplate, part))
         throw EInOutError(QStringLiteral("Cannot copy %1 to %2").arg(ATemplate, AFilePathName));
-    QFile copy(AFilePathName);
+    QFile copy(part);
     copy.setPermissions(copy.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    TFileUtils::MoveFile(part, AFilePathName, true);
+    removePart.dismiss();
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     ConnectToDataSource(AFilePathName, QString(), *conn);
     CheckFile(*conn, QString(), QString(), QString());
@@ -355,6 +388,9 @@ void TKdDBFileBase::Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, 
             ABeforeClosePrevConn();
         PrepareClose();
         FConn->Close();
+    } else if (FConn) {
+        // The connection died under the file: nothing can be written, but the observers still let go of it.
+        BeforeClose();
     }
     FConn.reset();
     const QString file = FFilePathName;
@@ -444,8 +480,10 @@ void TKdDBFileBase::SetCloseOK(TqxConnectionBase& AConn, bool ACloseOK)
         return;
     try {
         AConn.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Common SET C_CloseOK = %1").arg(AConn.BoolToSQL(ACloseOK)));
-    } catch (const std::exception&) {
+    } catch (...) {
         // The mark is advisory: the next open reports an unclean close at worst.
+        qCWarning(lcPersistence) << "The clean-close mark was not written:"
+                                << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -459,6 +497,7 @@ void TKdDBFileBase::TempSetCloseOK(bool ACloseOK)
 
 void TKdDBFileBase::ChangePassword(const QString& AOldPassword, const QString& ANewPassword)
 {
+    CheckPasswordChars(ANewPassword);
     DoChangePassword(AOldPassword, ANewPassword);
     {
         std::lock_guard guard(FThreadConnLock);
@@ -681,22 +720,37 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::CreateNewFile(const QString& A
                                                                 const QString& APassword,
                                                                 const TInitDBFileRecordsProc& AInitRecords)
 {
-    CreateDatabaseFile(AFilePathName, APassword);
+    // Made under a temporary name beside the target and moved to it once whole: a run killed meanwhile (making a
+    // file takes seconds) leaves nothing half-made at the target name. A file already there stays, as before.
+    if (QFileInfo::exists(AFilePathName))
+        throw EInOutError(QStringLiteral("Cannot create the file %1: it exists already").arg(AFilePathName));
+    const QString part = TemporarySibling(AFilePathName);
+    auto removePart = qScopeGuard([&part] { QFile::remove(part); });
+    CreateDatabaseFile(part, APassword);
+    {
+        std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
+        conn->Open(part, QString(), GetRealPassword(APassword), true);
+        {
+            TqxTransaction transaction(*conn);
+            CreateTables(*conn);
+            transaction.Commit();
+        }
+        conn->SchemaChanged();
+        {
+            TqxTransaction transaction(*conn);
+            if (AInitRecords)
+                AInitRecords(*conn, APassword);
+            else
+                InitNewFile(*conn, APassword);
+            conn->ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_CreateOK = %1").arg(conn->BoolToSQL(true)));
+            transaction.Commit();
+        }
+        conn->Close();
+    }
+    TFileUtils::MoveFile(part, AFilePathName, false);
+    removePart.dismiss();
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     conn->Open(AFilePathName, QString(), GetRealPassword(APassword), true);
-    {
-        TqxTransaction transaction(*conn);
-        CreateTables(*conn);
-        transaction.Commit();
-    }
-    conn->SchemaChanged();
-    TqxTransaction transaction(*conn);
-    if (AInitRecords)
-        AInitRecords(*conn, APassword);
-    else
-        InitNewFile(*conn, APassword);
-    conn->ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_CreateOK = %1").arg(conn->BoolToSQL(true)));
-    transaction.Commit();
     return conn;
 }
 
@@ -758,7 +812,7 @@ void TKdDBFileBase::InitNewFile(TqxConnectionBase& AConn, const QString& APasswo
     for (const QString& table : {QStringLiteral("T_EventLabel"), QStringLiteral("T_TaskLabel")})
         for (int id = 1; id <= LabelPoolSize; ++id) {
             const bool pooled = id > int(std::size(DefaultLabels));
-            const TLabelDefault label = pooled ? TLabelDefault{-1, NoColor} : DefaultLabels[id - 1];
+            const TLabelDefault label = pooled ? TLabelDefault{-1, clDefault} : DefaultLabels[id - 1];
             exec(QStringLiteral("INSERT INTO %1 VALUES (%2, %3, %2, NULL, %4, %5)")
                      .arg(table)
                      .arg(id)

@@ -127,6 +127,10 @@ public:
 
     static TKdDBFileHooks& Hooks();
 
+    // Digests and ciphers of passwords are taken over the ANSI code page's bytes, where a character the code page
+    // lacks would count as '?': such a password is refused with a message naming the code page (EConvertError).
+    static void CheckPasswordChars(const QString& APassword);
+
     // The attachment folder beside a file: its path followed by ".attach/", made when asked; empty for no path.
     static QString GetDefaultAttachFilePath(const QString& AFilePathName, bool ACreateDir);
     QString GetDefaultFileExtWithoutDot() const { return GetDefaultFileExt().mid(1); }

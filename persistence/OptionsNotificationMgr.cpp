@@ -1,6 +1,6 @@
 #include "OptionsNotificationMgr.h"
 
-#include "qxSoleSlot.h"
+#include "KdDBFileObserverSole.h"
 
 namespace {
 
@@ -11,23 +11,13 @@ const QString TaskLabelEvent = QStringLiteral("TaskLabel");
 
 TOptionsNotificationMgr* TOptionsNotificationMgr::Sole(bool ACreate)
 {
-    bool made = false;
-    TOptionsNotificationMgr* sole = TqxSoleSlot<TOptionsNotificationMgr>::Get(ACreate, [&] {
-        made = true;
-        return new TOptionsNotificationMgr;
-    });
-    if (made) {
-        TKdDBFileBase::RegisterObserver(sole);
-        // Made while a file is open: its label events count from now on.
-        if (TKdDBFileBase* file = TKdDBFileBase::Sole(false); file && file->Active())
-            sole->DBFileOpened(file);
-    }
-    return sole;
+    // Made while a file is open, its label events count from then on.
+    return TKdDBFileObserverSole<TOptionsNotificationMgr>::Get(ACreate, [] { return new TOptionsNotificationMgr; });
 }
 
 void TOptionsNotificationMgr::FreeSole()
 {
-    TqxSoleSlot<TOptionsNotificationMgr>::Free();
+    TKdDBFileObserverSole<TOptionsNotificationMgr>::Free();
 }
 
 TOptionsNotificationMgr::~TOptionsNotificationMgr()

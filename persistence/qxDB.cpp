@@ -1,6 +1,7 @@
 #include "qxDB.h"
 
 #include "qxFieldValue.h"
+#include "qxRSStore.h"
 #include "qxValueUtils.h"
 
 #include <QLocale>
@@ -79,6 +80,19 @@ TFieldSortInfo& TDataSetSortInfo::Item(int AIndex) const
         throw EArgumentOutOfRangeException();
     return *FFields[size_t(AIndex)];
 }
+
+namespace {
+
+QString LostConnectionText()
+{
+    const QString text = TqxRSStore::Sole().Get(QStringLiteral("DBLostConnectErrMsg"));
+    const qsizetype end = text.indexOf(QLatin1Char('\r'));
+    return (end < 0 ? text : text.left(end)).trimmed();
+}
+
+}  // namespace
+
+EqxDBConnectionLost::EqxDBConnectionLost() : EqxDBException(LostConnectionText()) {}
 
 QString TDataSetSortInfo::GetFieldName(int AIndex) const
 {

@@ -71,6 +71,8 @@ public:
 class EqxDBConnectionLost : public EqxDBException {
 public:
     using EqxDBException::EqxDBException;
+    // With the catalogue's text ("DBLostConnectErrMsg", its first line).
+    EqxDBConnectionLost();
 };
 
 // The owning handle of one data set (the data holder of a record): the data set lives while a reference does.

@@ -1,11 +1,13 @@
 #include "qxFIBDB.h"
 
+#include "PersistenceLog.h"
 #include "qxFbClient.h"
 #include "qxFbDataSet.h"
 #include "qxFirebirdEventAlerter.h"
 #include "qxFirebirdUserManager.h"
 #include "qxDBDataSetUtils.h"
 #include "qxDBUtils.h"
+#include "qxException.h"
 #include "qxFileUtils.h"
 #include "qxRSStore.h"
 
@@ -23,12 +25,6 @@ QString& AdminPassword()
 }
 
 // The catalogue's lost-connection text without its last line, which speaks of ending the program.
-QString LostConnectionText()
-{
-    const QString text = TqxRSStore::Sole().Get(QStringLiteral("DBLostConnectErrMsg"));
-    return text.left(text.indexOf(QLatin1Char('\r')) < 0 ? text.size() : text.indexOf(QLatin1Char('\r'))).trimmed();
-}
-
 TLostConnectionHandler& LostConnectionHandler()
 {
     static TLostConnectionHandler handler;
@@ -83,6 +79,7 @@ TqxFIBConnection::~TqxFIBConnection()
     try {
         Close();
     } catch (...) {
+        qCWarning(lcPersistence) << "A connection did not close cleanly:" << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -109,7 +106,7 @@ auto TqxFIBConnection::Guarded(F&& AWork) -> decltype(AWork())
         // The work of an open transaction died with the old attachment: repeating one statement of it would
         // report a half-done transaction as done.
         if (!restored || inTransaction)
-            throw EqxDBConnectionLost(LostConnectionText());
+            throw EqxDBConnectionLost();
     }
     return AWork();
 }
@@ -176,7 +173,9 @@ void TqxFIBConnection::DoClose()
         if (FUpdateTransaction->Active()) {
             try {
                 FUpdateTransaction->Rollback();
-            } catch (const EDatabaseError&) {
+            } catch (const EDatabaseError& e) {
+                // The engine ends the transaction with the attachment all the same.
+                qCWarning(lcPersistence) << "An open transaction did not roll back before closing:" << e.Message();
             }
         }
         FQuery->Free();

@@ -2,6 +2,7 @@
 
 #include "qxDBUtils.h"
 #include "qxRSStore.h"
+#include "qxStrUtils.h"
 #include "qxStrings.h"
 #include "qxStringsUtils.h"
 
@@ -16,15 +17,6 @@ const QString& CheckedFieldName(const QString& AFieldName)
     if (!identifier.match(AFieldName).hasMatch())
         throw EqxDBException(QStringLiteral("\"%1\" is no column name").arg(AFieldName));
     return AFieldName;
-}
-
-// Code point by code point, as the database's UPPER maps letters: the text keeps its length, so "ß" stays.
-QString UpperCase(const QString& AText)
-{
-    QList<uint> codePoints = AText.toUcs4();
-    for (uint& c : codePoints)
-        c = QChar::toUpper(c);
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), codePoints.size());
 }
 
 // One term per column, joined by OR without parentheses; no columns or no term gives empty text.
@@ -65,7 +57,8 @@ QString TFindTextCondition::AsFilter() const
 
 QString TFindTextCondition::Build(TConditionPosition APosition) const
 {
-    const QString upper = UpperCase(FText);
+    // Upper-cased as the database upper-cases the column, so both sides of LIKE map alike.
+    const QString upper = TStrUtils::UpperCaseByLetter(FText);
     const QString many = FConn.GetWildcardOfZeroOrMoreCharacters();
     const QString literal = FConn.StrToLikeCondition(upper, APosition);
     const QString escape = APosition == cpSQLOfDB ? QStringLiteral(" ESCAPE ") + FConn.StrToSQL(FConn.GetEscapeCharacter())

@@ -90,6 +90,11 @@ QByteArray TAnsiCodePage::FromUnicode(const QString& AText)
     return Convert(name.constData(), "UTF-16LE", utf16, 2, QByteArray("?"));
 }
 
+bool TAnsiCodePage::CanEncode(const QString& AText)
+{
+    return ToUnicode(FromUnicode(AText)) == AText;
+}
+
 QString TAnsiCodePage::ToUnicode(const QByteArray& ABytes)
 {
     if (ABytes.isEmpty())

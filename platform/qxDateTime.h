@@ -49,7 +49,7 @@ struct TFormatSettings {
 TFormatSettings& FormatSettings();
 
 // Converts a Qt date/time format ("dd.MM.yyyy", "HH:mm") to the class library's notation ("dd.mm.yyyy", "hh:nn").
-QString QtToDelphiDateFormat(const QString& AQtFormat);
+QString QtToSettingsDateFormat(const QString& AQtFormat);
 
 bool IsLeapYear(int AYear);
 int DaysInAMonth(int AYear, int AMonth);
@@ -82,6 +82,11 @@ TDateTime IncMonth(TDateTime AValue, int AMonths);
 // The whole day number (truncated toward zero) and the time of day (fraction of the absolute value).
 double DatePart(TDateTime AValue);
 double TimePart(TDateTime AValue);
+
+// The value on one linear millisecond scale (days times MSecsPerDay plus the time of day, rounded to the
+// millisecond), on which values order and subtract as moments also before 1899-12-30; and back.
+std::int64_t DateTimeToLinearMSecs(TDateTime AValue);
+TDateTime LinearMSecsToDateTime(std::int64_t AMSecs);
 
 // The current local date and time. Tests replace the clock; an empty function restores the system clock.
 TDateTime Now();

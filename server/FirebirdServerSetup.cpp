@@ -1,5 +1,6 @@
 #include "FirebirdServerSetup.h"
 
+#include "ServerLog.h"
 #include "qxException.h"
 #include "qxNetworkUtils.h"
 #include "qxServiceUtils.h"
@@ -77,8 +78,9 @@ void ReplaceConfig(const QString& AFile, const QString& AText)
 struct TServicesRestart {
     ~TServicesRestart()
     {
-        TServiceUtils::StartService(TFirebirdServerSetup::GuardianService());
-        TServiceUtils::StartService(TFirebirdServerSetup::ServerService());
+        for (const QString& service : {TFirebirdServerSetup::GuardianService(), TFirebirdServerSetup::ServerService()})
+            if (!TServiceUtils::StartService(service))
+                qCWarning(lcServer) << "The database server's service" << service << "did not start again";
     }
 };
 
@@ -143,16 +145,19 @@ void SetupFolder(const QString& APath)
         TServiceUtils::StopService(ServerService());
         // The server is down now, so its own ports count as free.
         const int port = FindFreePortPair();
-        if (port == 0)
+        if (port == 0) {
+            qCWarning(lcServer) << "No free port pair for the database server;" << conf << "stays as it was";
             return;
+        }
         const QString text = ReadConfig(conf);
         const QString changed = SetPortsInConfig(text, port);
         if (changed != text)
             ReplaceConfig(conf, changed);
         TTwOptions::Sole().SetDBPort(port);
         TTwOptions::Sole().SetDBAuxPort(port + 1);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The file stays as it was; the server manager shows nothing for it.
+        qCWarning(lcServer) << "Setting the database server's ports in" << conf << "failed:" << e.what();
     }
 }
 

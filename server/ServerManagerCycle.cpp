@@ -3,6 +3,7 @@
 #include "AutoNAT.h"
 #include "FirebirdServerSetup.h"
 #include "ServerInfoPublisher.h"
+#include "ServerLog.h"
 #include "qxForms.h"
 #include "qxHostUtils.h"
 #include "qxMessages.h"
@@ -30,8 +31,12 @@ TServerManagerCycle::TServerManagerCycle(QObject* AOwner)
     connect(tmrCheck, &QTimer::timeout, this, [this] { Application::Guarded([this] { tmrCheckTimer(); }); });
     autonat = new TAutoNAT(this);
     autonat->SetTimeout(UPnPTimeout);
-    autonat->OnTaskSuccess = [this](TAutoNAT* ASender) { Application::Guarded([this, ASender] { AutoNATTaskSuccess(ASender); }); };
-    autonat->OnTaskFail = [this](TAutoNAT* ASender) { Application::Guarded([this, ASender] { AutoNATTaskFail(ASender); }); };
+    autonat->OnTaskSuccess = [this](TAutoNAT* ASender) {
+        Application::Guarded([this, ASender] { AutoNATTaskSuccess(ASender); });
+    };
+    autonat->OnTaskFail = [this](TAutoNAT* ASender) {
+        Application::Guarded([this, ASender] { AutoNATTaskFail(ASender); });
+    };
     TTwOptions& options = TTwOptions::Sole();
     options.SetNatMappingSuccess(false);
     options.SetDeleteNatMappingSuccess(false);
@@ -307,9 +312,15 @@ void TServerManagerCycle::PublishServerInfo()
 
 void TServerManagerCycle::StartDatabaseServer()
 {
+    bool failed = false;
     for (const QString& service : {TFirebirdServerSetup::GuardianService(), TFirebirdServerSetup::ServerService()})
-        if (!TServiceUtils::ServiceRunning({}, service))
-            TServiceUtils::StartService(service);
+        if (!TServiceUtils::ServiceRunning({}, service) && !TServiceUtils::StartService(service)) {
+            failed = true;
+            // Tried again every five seconds: told once until it runs again.
+            if (!FDatabaseServerFailed)
+                qCWarning(lcServer) << "The database server's service" << service << "does not start";
+        }
+    FDatabaseServerFailed = failed;
 }
 
 void TServerManagerCycle::ShowStatus()

@@ -88,6 +88,7 @@ private:
     QStringList FInvalidRouterUSNs;
     bool FFinished = true;
     bool FFirstRun = true;
+    bool FDatabaseServerFailed = false;
 
     bool FRouterChanged = false;
     bool FIPChanged = false;

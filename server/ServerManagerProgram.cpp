@@ -2,7 +2,9 @@
 
 #include "FirebirdServerSetup.h"
 #include "MsgBoxUtils.h"
+#include "ServerLog.h"
 #include "TarvinOrganizerServerMainForm.h"
+#include "qxException.h"
 #include "qxForms.h"
 #include "qxLanguageEnvironment.h"
 #include "qxMultiLang.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #ifndef TARVIN_LANGUAGE_PROGRAMS
 #define TARVIN_LANGUAGE_PROGRAMS "TarvinCalendar"
@@ -35,6 +38,16 @@ QString LanguageProductName()
         if (QFileInfo(folder.filePath(program)).isFile())
             return QFileInfo(program).completeBaseName();
     return TqxVersionInfo::GetProductName();
+}
+
+void HandleException(std::exception_ptr AError)
+{
+    try {
+        std::rethrow_exception(AError);
+    } catch (const EAbort&) {
+    } catch (...) {
+        qCWarning(lcServer) << "A step of the server manager failed:" << ExceptionMessage(std::current_exception());
+    }
 }
 
 int Run(const QStringList& AArguments)
@@ -60,6 +73,8 @@ int Run(const QStringList& AArguments)
 
     TqxMultiLang::Sole().Localize();
     QApplication::setQuitOnLastWindowClosed(false);
+    Application::SetExceptionHandler(HandleException);
+    const auto defaultHandler = qScopeGuard([] { Application::SetExceptionHandler({}); });
     TTarvinOrganizerServerMainForm form;
     Application::SetMainForm(&form);
     TUniqueAppInstance::SetRestoreMainFormHook([&form] {

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 
 struct TVersionResource;
 
@@ -22,6 +23,11 @@ QString UniqueAppStr();
 // probed (a build setting); the product name is the first that exists, else the server manager's own.
 QStringList LanguageProgramFiles();
 QString LanguageProductName();
+
+// The program's handler of an error that reached the application's guard: the server manager runs unattended in
+// the tray and its cycle simply runs again, so the error is logged with its reason ("tarvin.server") instead of
+// shown; an abort stays silent.
+void HandleException(std::exception_ptr AError);
 
 // Runs the program for the arguments (without the program name); its exit code.
 int Run(const QStringList& AArguments);

@@ -45,8 +45,6 @@ TTarvinOrganizerServerMainForm::TTarvinOrganizerServerMainForm(QWidget* AOwner) 
     setObjectName(QStringLiteral("TarvinOrganizerServerMainForm"));
     setWindowTitle(QStringLiteral("Tarvin Organizer Server"));
     resize(520, 380);
-    // No message is ever shown for an error: the cycle simply runs again.
-    Application::SetExceptionHandler([](std::exception_ptr) {});
 
     mmMain = new QPlainTextEdit(this);
     mmMain->setObjectName(QStringLiteral("mmMain"));
@@ -113,21 +111,21 @@ TTarvinOrganizerServerMainForm::TTarvinOrganizerServerMainForm(QWidget* AOwner) 
             Application::Guarded([this] { RestoreFromTray(); });
     });
     connect(btnBackup, &QPushButton::clicked, this, [this] { Application::Guarded([this] { btnBackupClick(); }); });
-    connect(cbAllowRemoteAccess, &QCheckBox::clicked, this, [this] { Application::Guarded([this] { cbAllowRemoteAccessClick(); }); });
+    connect(cbAllowRemoteAccess, &QCheckBox::clicked, this,
+            [this] { Application::Guarded([this] { cbAllowRemoteAccessClick(); }); });
 
     // Start.
     lblTip->setText(TqxMultiLang::UnFormat(lblTip->text()));
     Application::SetTitle(windowTitle());
     FCycle = new TServerManagerCycle(this);
     connect(FCycle, &TServerManagerCycle::FinishedChanged, btnBackup, &QPushButton::setEnabled);
-    connect(FCycle, &TServerManagerCycle::StatusChanged, this, [this] { Application::Guarded([this] { RefreshStatus(); }); });
+    connect(FCycle, &TServerManagerCycle::StatusChanged, this,
+            [this] { Application::Guarded([this] { RefreshStatus(); }); });
     cbAllowRemoteAccess->setChecked(TTwOptions::Sole().AllowRemoteAccess());
     if (QSystemTrayIcon::isSystemTrayAvailable())
         FTrayIcon->show();
     FCycle->Start();
 }
-
-TTarvinOrganizerServerMainForm::~TTarvinOrganizerServerMainForm() { Application::SetExceptionHandler({}); }
 
 void TTarvinOrganizerServerMainForm::EndLocalize()
 {

@@ -19,7 +19,6 @@ class TTarvinOrganizerServerMainForm : public TqxBaseForm {
     Q_OBJECT
 public:
     explicit TTarvinOrganizerServerMainForm(QWidget* AOwner = nullptr);
-    ~TTarvinOrganizerServerMainForm() override;
 
     // The backup button: copies the database file to a dated file in the backup folder.
     void btnBackupClick();

@@ -2,6 +2,9 @@
 #include "KdSerializedPasswordsManager.h"
 #include "SecretsFixture.h"
 
+#include "qxAnsi.h"
+
+#include <QScopeGuard>
 #include <functional>
 
 namespace {
@@ -56,6 +59,39 @@ TEST(ModulePasswordsTest, LocksFollowTheStoredDigestAndTheLastLogin)
             EXPECT_EQ(modules.IsValidPassword(Diary, typed), accepted) << typed.toStdString();
         EXPECT_FALSE(modules.HasPassword(Passwords));
     }
+}
+
+// Digests are taken over the code page's bytes, where a missing character would count as '?': such a password
+// cannot be set, and checking one never opens what other characters locked.
+TEST(ModulePasswordsTest, APasswordTheCodePageCannotHoldNeitherLocksNorOpens)
+{
+    const auto restore = qScopeGuard([] { TAnsiCodePage::SetName(QStringLiteral("WINDOWS-1252")); });
+    const QString chinese = QString::fromUtf8("密码");
+    TKdModulePasswords modules(nullptr, QStringLiteral("C_P7"), QStringLiteral("file"));
+
+    TAnsiCodePage::SetName(QStringLiteral("WINDOWS-1252"));
+    try {
+        modules.ChangePassword(Diary, chinese);
+        ADD_FAILURE() << "a password the code page cannot hold was set";
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("WINDOWS-1252"))) << e.what();
+    }
+    EXPECT_FALSE(modules.HasPassword(Diary));
+    modules.ChangePassword(Diary, QStringLiteral("??"));
+    EXPECT_TRUE(modules.IsValidPassword(Diary, QStringLiteral("??")));
+    EXPECT_FALSE(modules.IsValidPassword(Diary, chinese));
+
+    TAnsiCodePage::SetName(QStringLiteral("GBK"));
+    modules.ChangePassword(Diary, chinese);
+    for (const auto& [typed, accepted] : std::vector<std::pair<QString, bool>>{
+             {chinese, true}, {QStringLiteral("??"), false}, {QString::fromUtf8("你好"), false}})
+        EXPECT_EQ(modules.IsValidPassword(Diary, typed), accepted) << typed.toStdString();
+
+    // Back under a code page without those characters the same text no longer opens, nor unlocks.
+    TAnsiCodePage::SetName(QStringLiteral("WINDOWS-1252"));
+    EXPECT_FALSE(modules.IsValidPassword(Diary, chinese));
+    modules.SetLastLoginPassword(Diary, chinese);
+    EXPECT_TRUE(modules.NeedsLogIn(Diary));
 }
 
 class CurrentFileModulePasswordsTest : public TSecretsFileTest {

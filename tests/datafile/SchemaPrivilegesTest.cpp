@@ -121,6 +121,44 @@ TEST_F(SchemaPrivilegesTest, EachKindOfUserReachesExactlyWhatItsGrantsGive)
     }
 }
 
+// A name the server cannot hold is refused before any statement runs; a grant the server refuses fails the call
+// and leaves the user without any of the grants.
+TEST_F(SchemaPrivilegesTest, GrantsFailLoudlyAndNamesTheServerCannotHoldAreRefused)
+{
+    struct TNameCase {
+        QString Name;
+        QStringList Reason;  // what the message names
+    };
+    const TNameCase names[] = {
+        {QString(17, QChar(0xC4)), {QStringLiteral("34"), QStringLiteral("31")}},  // 17 x "Ä": 34 bytes of UTF-8
+        {QStringLiteral(" "), {QStringLiteral("empty")}},
+    };
+    for (const TNameCase& c : names) {
+        try {
+            TKdDBFileSchema::GrantPrivileges(FAdmin, c.Name, false);
+            ADD_FAILURE() << "granted to \"" << c.Name.toStdString() << "\"";
+        } catch (const EqxDBException& e) {
+            for (const QString& part : c.Reason)
+                EXPECT_TRUE(e.Message().contains(part)) << e.what();
+        }
+        EXPECT_FALSE(FAdmin.InTransaction());
+    }
+
+    const QString dave = QStringLiteral("DAVE");
+    IDBUserManager& accounts = *FAdmin.UserManager();
+    if (!accounts.UserExists(dave))
+        accounts.AddUser(dave, Password, dave, QString(), QString());
+    FAdmin.ExecuteNonQueryInTrans(QStringLiteral("DROP VIEW V_FileOptions"));
+    try {
+        TKdDBFileSchema::GrantPrivileges(FAdmin, dave, false);
+        ADD_FAILURE() << "a refused grant reported success";
+    } catch (const EqxDBException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("V_FileOptions"))) << e.what();
+    }
+    EXPECT_FALSE(FAdmin.InTransaction());
+    EXPECT_THROW(Login(dave)->ExecuteReader(QStringLiteral("SELECT * FROM T_Common")), EDatabaseError);
+}
+
 TEST_F(SchemaPrivilegesTest, APrivateRecordIsSeenOnlyByItsModifierAndSuperUsers)
 {
     std::unique_ptr<TqxFIBConnection> alice = Login(QStringLiteral("ALICE"));

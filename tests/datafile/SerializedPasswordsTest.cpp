@@ -108,6 +108,24 @@ TEST_F(SerializedPasswordsTest, AnEmptySetStillStoresItsCheckEntry)
     EXPECT_EQ(same.Count(), 0);
 }
 
+// The file password keys the blob through the code page's bytes: a key the code page cannot hold would stand
+// for '?' and open a set another key locked, so it opens nothing and stores nothing.
+TEST_F(SerializedPasswordsTest, AKeyTheCodePageCannotHoldOpensAndStoresNothing)
+{
+    TKdSerializedPasswords questionMarks(&FConn, Field, QStringLiteral("??"));
+    questionMarks.SetPassword(1, QStringLiteral("kept"));
+    questionMarks.Save();
+    const QByteArray before = StoredBlob(Table, Field).toByteArray();
+
+    TKdSerializedPasswords chinese(nullptr, Field, QString::fromUtf8("密码"));
+    chinese.Load(FConn, Field);
+    EXPECT_EQ(chinese.State(), TSerializedPasswordsState::spsOtherPassword);
+    EXPECT_EQ(chinese.Count(), 0);
+    chinese.Clear();
+    EXPECT_THROW(chinese.Save(FConn, Field), EConvertError);
+    EXPECT_EQ(StoredBlob(Table, Field).toByteArray(), before);
+}
+
 TEST_F(SerializedPasswordsTest, UnreadableBlobsReadAsEmptyAndAreNeverSavedOver)
 {
     TKdSerializedPasswords good(nullptr, Field, Key);

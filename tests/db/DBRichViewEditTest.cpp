@@ -9,6 +9,10 @@
 #include "qxStrUtils.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -81,6 +85,25 @@ TEST_F(DBRichViewEdit, EditorIsMadeOnFirstUseAndTypingEditsTheRow)
     EXPECT_EQ(FRows.State(), dsBrowse);
     TypeFormatted(*editor);
     EXPECT_EQ(FRows.State(), dsEdit);
+}
+
+TEST_F(DBRichViewEdit, TheActiveControlIsFoundWhileTheFocusIsInsideItsEditor)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    FControl.setParent(&window);
+    const auto unparent = qScopeGuard([&] { FControl.setParent(nullptr); });
+    layout->addWidget(&FControl);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    FControl.GetRichView()->setFocus();
+    EXPECT_EQ(TUIUtils::FindActiveQxDBRichViewEdit(), &FControl);
+    other->setFocus();
+    EXPECT_EQ(TUIUtils::FindActiveQxDBRichViewEdit(), nullptr);
 }
 
 TEST_F(DBRichViewEdit, DocumentRoundTripsThroughTheField)

@@ -79,7 +79,9 @@ TEST(DataSetFilter, SelectsTheRowsTheExpressionMatches)
         {"UPPER(C_Name) LIKE '%A__B%'", 0, {2}},
         {"C_Name LIKE '%% %'", 0, {}},
         {"C_Name LIKE 'a\\_b' ESCAPE '\\'", 0, {2}},
-        {"UPPER(C_Name) LIKE 'STRASSE%'", 0, {5}},
+        // Letter by letter, as the database upper-cases: "ß" stays.
+        {"UPPER(C_Name) LIKE 'STRAßE%'", 0, {5}},
+        {"UPPER(C_Name) LIKE 'STRASSE%'", 0, {}},
         {"C_Name LIKE 'AXB'", foCaseInsensitive, {3}},
         {"C_Name = 'AXB'", 0, {}},
         {"C_Name = 'ax*'", 0, {3}},

@@ -1,9 +1,9 @@
 // The transaction scope's duties towards a connection whose rollback itself fails.
 
+#include "TestSupport.h"
 #include "qxException.h"
 #include "qxTransaction.h"
 
-#include <QLoggingCategory>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -27,23 +27,9 @@ public:
     QStringList Calls;
 };
 
-QStringList& Logged()
-{
-    static QStringList lines;
-    return lines;
-}
-
-void Collect(QtMsgType, const QMessageLogContext& AContext, const QString& AText)
-{
-    if (QString::fromLatin1(AContext.category) == QLatin1String("tarvin.db"))
-        Logged() << AText;
-}
-
 TEST(TransactionTest, AFailedRollbackIsLoggedAndTheCallerSeesTheFirstError)
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("tarvin.db.warning=true"));
-    const QtMessageHandler previous = qInstallMessageHandler(Collect);
-    Logged().clear();
+    TestSupport::TLogCapture log("tarvin.db");
     TBrokenRollback conn;
     try {
         TqxTransaction transaction(conn);
@@ -51,11 +37,9 @@ TEST(TransactionTest, AFailedRollbackIsLoggedAndTheCallerSeesTheFirstError)
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), "bad date");
     }
-    qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
     EXPECT_EQ(conn.Calls, QStringList({"begin", "rollback"}));
-    ASSERT_EQ(Logged().size(), 1);
-    EXPECT_TRUE(Logged()[0].contains("connection reset")) << Logged()[0].toStdString();
+    ASSERT_EQ(log.Lines.size(), 1);
+    EXPECT_TRUE(log.Lines[0].contains("connection reset")) << log.Lines[0].toStdString();
 }
 
 }  // namespace

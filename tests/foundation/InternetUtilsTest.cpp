@@ -72,6 +72,30 @@ TEST_F(InternetUtilsTest, FailuresRaiseTheirMessagesAndTryGivesEmptyText)
     }
 }
 
+// A body beyond the limit ends the transfer: announced by its length (refused before it comes) or arriving
+// without one.
+TEST_F(InternetUtilsTest, BodiesBeyondTheLimitAreRefused)
+{
+    const qint64 limit = TInternetUtils::MaxBodySize;
+    FServer.Routes["/announced"] = {{THttpTestServer::Head(200, "text/plain", limit + 1) + "start"}, {{}, 60000, true}};
+    // Without a length the body ends where the server closes the connection.
+    FServer.Routes["/unannounced"] = {{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(limit + 1, 'x')}};
+    FServer.Routes["/at-the-limit"] = {{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(limit, 'y')}};
+    for (const char* path : {"/announced", "/unannounced"}) {
+        SCOPED_TRACE(path);
+        QByteArray bytes("old");
+        try {
+            TInternetUtils::DownloadBinaryFile(FServer.Url(path), bytes);
+            ADD_FAILURE() << "taken";
+        } catch (const EGetURLException& e) {
+            EXPECT_TRUE(e.Message().contains(QString::number(limit))) << e.what();
+        }
+    }
+    QByteArray whole;
+    TInternetUtils::DownloadBinaryFile(FServer.Url("/at-the-limit"), whole);
+    EXPECT_EQ(whole.size(), limit);
+}
+
 TEST_F(InternetUtilsTest, DownloadsKeepTheOldFileUntilTheNewOneIsWhole)
 {
     const QByteArray bytes("\x00\x01\xFF binary\r\n", 12);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 
 namespace {
 
@@ -41,6 +42,31 @@ TEST_F(DataFileTest, NewFileHoldsTheInitialRows)
         SCOPED_TRACE(c.Sql);
         EXPECT_EQ(ValueIn(path, c.Sql).toString(), c.Expected.toString());
     }
+}
+
+TEST_F(DataFileTest, APasswordTheCodePageCannotHoldIsRefusedBeforeAnythingIsMade)
+{
+    const QString path = PathOf("chinese.tcft");
+    EXPECT_THROW(File().New(path, QString::fromUtf8("密码")), EConvertError);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(File().Active());
+}
+
+// Making a file takes seconds: a run killed meanwhile leaves nothing at the target name, which stays free.
+TEST_F(DataFileTest, ARunKilledWhileMakingANewFileLeavesNothingAtItsName)
+{
+    const QString path = PathOf("killed.tcft");
+    QProcess maker;
+    maker.start(QStringLiteral(PERSISTENCE_TEST_HELPER), {QStringLiteral("stall-new"), path});
+    ASSERT_TRUE(maker.waitForReadyRead(60000)) << maker.readAllStandardError().toStdString();
+    ASSERT_EQ(maker.readLine().trimmed(), "tables");
+    maker.kill();
+    ASSERT_TRUE(maker.waitForFinished(60000));
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    File().New(path, QString());
+    EXPECT_EQ(File().FilePathName(), path);
+    EXPECT_EQ(ValueIn(path, "SELECT C_CreateOK FROM T_Common").toInt(), 1);
 }
 
 TEST_F(DataFileTest, NewFileFromTheTemplateGetsItsOwnIdentityAndPassword)

@@ -204,6 +204,32 @@ TEST_F(FindConditionDatabaseTest, TextConditionsFindTheRowsThatHoldTheText)
     }
 }
 
+// Letters whose full upper case differs from the simple one the database uses ("ß" to "SS", "ﬁ" to "FI"...): the
+// query, the data-set filter and the database's own UPPER(...) LIKE UPPER(...) find the same rows for each text.
+TEST_F(FindConditionDatabaseTest, QueryAndFilterFindWhatTheDatabasesUpperFinds)
+{
+    FConn.ExecuteNonQueryInTrans("CREATE TABLE T_Note (C_ID INTEGER NOT NULL PRIMARY KEY, "
+                                 "C_Title VARCHAR(100) CHARACTER SET UTF8)");
+    const QStringList texts = {"straße", "STRASSE", "ﬁx", "FIX", "ǰ", "J̌", "ŉ", "ʼN", "ΐ", "Ϊ́",
+                               "ǅ", "ǆ", "ſ", "S", "ı", "İ", "i", "µ", "Μ", "ς", "Σ", "𐐨", "𐐀"};
+    for (int i = 0; i < texts.size(); ++i)
+        Insert("T_Note", {i + 1, texts[i]});
+    IDataSetSourcePtr all = FConn.ExecuteOffline("SELECT * FROM T_Note ORDER BY C_ID");
+    for (const QString& text : texts) {
+        const QList<int> expected =
+            KeysWhere(QStringLiteral("UPPER(C_Title) LIKE '%' || UPPER(%1) || '%'").arg(FConn.StrToSQL(text)));
+        ASSERT_FALSE(expected.isEmpty()) << text.toStdString();
+        for (TTextConditionKind kind : {txtckContains, txtckEquals}) {
+            const TFindTextCondition condition(FConn, {"C_Title"}, kind, text);
+            const QList<int> wanted = kind == txtckContains
+                                          ? expected
+                                          : KeysWhere(QStringLiteral("UPPER(C_Title) = UPPER(%1)").arg(FConn.StrToSQL(text)));
+            EXPECT_EQ(KeysWhere(condition.AsSQL()), wanted) << text.toStdString() << " " << int(kind);
+            EXPECT_EQ(KeysFiltered(all->DataSet(), condition.AsFilter()), wanted) << text.toStdString() << " " << int(kind);
+        }
+    }
+}
+
 TEST_F(FindConditionDatabaseTest, DateConditionsFindTheRowsOfTheirDays)
 {
     FConn.ExecuteNonQueryInTrans("CREATE TABLE T_Note (C_ID INTEGER NOT NULL PRIMARY KEY, C_Title VARCHAR(100), "

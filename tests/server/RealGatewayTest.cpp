@@ -111,7 +111,8 @@ bool WaitForIp(const QStringList& AArguments, const QString& AText)
 // Ends the processes left in a namespace of ours, then deletes it.
 void DeleteNamespace(const QString& AName)
 {
-    for (const QString& pid : Command(QStringLiteral("ip"), {"netns", "pids", AName}).Output.split('\n', Qt::SkipEmptyParts))
+    const QString pids = Command(QStringLiteral("ip"), {"netns", "pids", AName}).Output;
+    for (const QString& pid : pids.split('\n', Qt::SkipEmptyParts))
         if (const pid_t id = pid.trimmed().toInt(); id > 1)
             ::kill(id, SIGKILL);
     Command(QStringLiteral("ip"), {"netns", "del", AName});
@@ -180,8 +181,9 @@ public:
         const QString config = FDir.filePath(QStringLiteral("miniupnpd.conf"));
         if (!Write(tables, RouterTables) || !Write(config, RouterConfig))
             return {false, "cannot write into " + FDir.path()};
-        if (const TCommandResult done = Command(QStringLiteral("ip"), {"netns", "exec", r, "nft", "-f", tables}); !done.Ok)
-            return {false, "nft: " + done.Output.trimmed()};
+        const TCommandResult loaded = Command(QStringLiteral("ip"), {"netns", "exec", r, "nft", "-f", tables});
+        if (!loaded.Ok)
+            return {false, "nft: " + loaded.Output.trimmed()};
 
         if (const QString why = StartDaemon(config); !why.isEmpty())
             return {false, why};
@@ -385,7 +387,8 @@ TEST_F(RealGatewayTest, MappingsTheRouterRefuseFail)
     } refused[] = {{"port below 1024", 80, ClientIP}, {"client outside the LAN", 3050, QStringLiteral("192.168.78.5")}};
     for (const auto& c : refused) {
         SCOPED_TRACE(c.Name);
-        EXPECT_FALSE(Run(client, [&] { return client.AddNatMapping(Description, c.Port, "TCP", c.Port, c.InternalClient); }));
+        EXPECT_FALSE(
+            Run(client, [&] { return client.AddNatMapping(Description, c.Port, "TCP", c.Port, c.InternalClient); }));
     }
     EXPECT_EQ(FGateway->Mappings(), QStringList());
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -78,6 +79,35 @@ TScopedEnv::~TScopedEnv()
         qputenv(FName, FOld);
     else
         qunsetenv(FName);
+}
+
+namespace {
+TLogCapture*& CurrentCapture()
+{
+    static TLogCapture* capture = nullptr;
+    return capture;
+}
+}  // namespace
+
+TLogCapture::TLogCapture(const char* ACategory) : FCategory(ACategory)
+{
+    CurrentCapture() = this;
+    QLoggingCategory::setFilterRules(QString::fromLatin1(FCategory) + QStringLiteral(".warning=true"));
+    FPrevious = qInstallMessageHandler(Collect);
+}
+
+TLogCapture::~TLogCapture()
+{
+    qInstallMessageHandler(FPrevious);
+    QLoggingCategory::setFilterRules(QString());
+    CurrentCapture() = nullptr;
+}
+
+void TLogCapture::Collect(QtMsgType, const QMessageLogContext& AContext, const QString& AText)
+{
+    TLogCapture* capture = CurrentCapture();
+    if (capture && AContext.category && capture->FCategory == AContext.category)
+        capture->Lines << AText;
 }
 
 }  // namespace TestSupport

@@ -4,6 +4,8 @@
 #include "qxObject.h"
 
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 #include <QTemporaryDir>
 #include <functional>
 #include <ostream>
@@ -39,6 +41,23 @@ private:
     const char* FName;
     QByteArray FOld;
     bool FHadOld;
+};
+
+// Collects what one logging category ("tarvin.db") says while it lives, its warnings switched on; the logging
+// rules and the message handler before it come back at the end. One at a time.
+class TLogCapture {
+public:
+    explicit TLogCapture(const char* ACategory);
+    ~TLogCapture();
+    TLogCapture(const TLogCapture&) = delete;
+    TLogCapture& operator=(const TLogCapture&) = delete;
+
+    QStringList Lines;
+
+private:
+    static void Collect(QtMsgType AType, const QMessageLogContext& AContext, const QString& AText);
+    QByteArray FCategory;
+    QtMessageHandler FPrevious;
 };
 
 // Writes its id into a log when freed, so a test sees exactly which objects a container released, and in order.

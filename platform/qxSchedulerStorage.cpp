@@ -1,0 +1,286 @@
+#include "qxSchedulerStorage.h"
+
+#include "PlatformLog.h"
+#include "qxException.h"
+
+#include <algorithm>
+
+int TSchedulerItem::Index() const
+{
+    return FStorage ? FStorage->IndexOf(this) : -1;
+}
+
+void TSchedulerItem::SetStart(TDateTime AValue)
+{
+    SetTimes(AValue, FFinish);
+}
+
+void TSchedulerItem::SetFinish(TDateTime AValue)
+{
+    SetTimes(FStart, AValue);
+}
+
+void TSchedulerItem::SetTimes(TDateTime AStart, TDateTime AFinish)
+{
+    if (DateTimeToLinearMSecs(AStart) == DateTimeToLinearMSecs(FStart)
+        && DateTimeToLinearMSecs(AFinish) == DateTimeToLinearMSecs(FFinish))
+        return;
+    FStart = AStart;
+    FFinish = AFinish;
+    Changed();
+}
+
+void TSchedulerItem::SetCaption(const QString& AValue)
+{
+    if (AValue == FCaption)
+        return;
+    FCaption = AValue;
+    Changed();
+}
+
+void TSchedulerItem::SetLocation(const QString& AValue)
+{
+    if (AValue == FLocation)
+        return;
+    FLocation = AValue;
+    Changed();
+}
+
+void TSchedulerItem::SetAllDay(bool AValue)
+{
+    if (AValue == FAllDay)
+        return;
+    FAllDay = AValue;
+    Changed();
+}
+
+void TSchedulerItem::SetLabelID(int AValue)
+{
+    if (AValue == FLabelID)
+        return;
+    FLabelID = AValue;
+    Changed();
+}
+
+QColor TSchedulerItem::LabelColor() const
+{
+    return FStorage ? FStorage->LabelColor(FLabelID) : TSchedulerStorage::DefaultLabelColor();
+}
+
+void TSchedulerItem::SetResourceID(const QVariant& AValue)
+{
+    if (AValue == FResourceID && AValue.isNull() == FResourceID.isNull())
+        return;
+    FResourceID = AValue;
+    Changed();
+}
+
+void TSchedulerItem::SetState(TSchedulerItemState AValue)
+{
+    if (AValue == FState)
+        return;
+    FState = AValue;
+    Changed();
+}
+
+QVariant TSchedulerItem::CustomValue(int AIndex) const
+{
+    return AIndex >= 0 && size_t(AIndex) < FCustomValues.size() ? FCustomValues[size_t(AIndex)] : QVariant();
+}
+
+void TSchedulerItem::SetCustomValue(int AIndex, const QVariant& AValue)
+{
+    if (AIndex < 0 || !FStorage || AIndex >= FStorage->CustomFieldCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+    if (size_t(AIndex) >= FCustomValues.size())
+        FCustomValues.resize(size_t(AIndex) + 1);
+    FCustomValues[size_t(AIndex)] = AValue;
+}
+
+bool TSchedulerItem::IsLongItem() const
+{
+    return FAllDay || DateTimeToLinearMSecs(FFinish) - DateTimeToLinearMSecs(FStart) >= MSecsPerDay;
+}
+
+void TSchedulerItem::Assign(const TSchedulerItem& ASource)
+{
+    FStart = ASource.FStart;
+    FFinish = ASource.FFinish;
+    FCaption = ASource.FCaption;
+    FLocation = ASource.FLocation;
+    FAllDay = ASource.FAllDay;
+    FLabelID = ASource.FLabelID;
+    FResourceID = ASource.FResourceID;
+    FState = ASource.FState;
+    FCustomValues = ASource.FCustomValues;
+    Changed();
+}
+
+void TSchedulerItem::Changed()
+{
+    if (FStorage)
+        FStorage->NotifyChanged();
+}
+
+TSchedulerStorage::TSchedulerStorage(QObject* AOwner) : QObject(AOwner) {}
+
+TSchedulerStorage::~TSchedulerStorage() = default;
+
+TSchedulerItem* TSchedulerStorage::Items(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+    return FItems[size_t(AIndex)].get();
+}
+
+TSchedulerItem* TSchedulerStorage::CreateItem()
+{
+    FItems.push_back(std::unique_ptr<TSchedulerItem>(new TSchedulerItem(this)));
+    NotifyChanged();
+    return FItems.back().get();
+}
+
+int TSchedulerStorage::IndexOf(const TSchedulerItem* AItem) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].get() == AItem)
+            return int(i);
+    return -1;
+}
+
+void TSchedulerStorage::Delete(int AIndex)
+{
+    TSchedulerItem* item = Items(AIndex);
+    emit ItemDeleting(item);
+    std::unique_ptr<TSchedulerItem> freed = std::move(FItems[size_t(AIndex)]);
+    FItems.erase(FItems.begin() + AIndex);
+    freed->FStorage = nullptr;
+    NotifyChanged();
+}
+
+void TSchedulerStorage::Clear()
+{
+    TSchedulerStorageUpdate update(*this);
+    while (!FItems.empty())
+        Delete(Count() - 1);
+}
+
+int TSchedulerStorage::AddCustomField(const QString& AName)
+{
+    FCustomFieldNames << AName;
+    return int(FCustomFieldNames.size()) - 1;
+}
+
+int TSchedulerStorage::IndexOfCustomField(const QString& AName) const
+{
+    for (int i = 0; i < CustomFieldCount(); ++i)
+        if (FCustomFieldNames[i].compare(AName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TSchedulerStorage::IndexOfResource(const QVariant& AResourceID) const
+{
+    if (AResourceID.isNull())
+        return -1;
+    for (size_t i = 0; i < FResources.size(); ++i)
+        if (FResources[i].ResourceID == AResourceID)
+            return int(i);
+    return -1;
+}
+
+void TSchedulerStorage::AddResource(const QVariant& AResourceID, const QString& ACaption)
+{
+    InsertResource(ResourceCount(), AResourceID, ACaption);
+}
+
+void TSchedulerStorage::InsertResource(int AIndex, const QVariant& AResourceID, const QString& ACaption)
+{
+    AIndex = std::clamp(AIndex, 0, ResourceCount());
+    FResources.insert(FResources.begin() + AIndex, TSchedulerResource{AResourceID, ACaption});
+    NotifyChanged();
+}
+
+void TSchedulerStorage::ClearResources()
+{
+    if (FResources.empty())
+        return;
+    FResources.clear();
+    NotifyChanged();
+}
+
+void TSchedulerStorage::BeginUpdate()
+{
+    ++FUpdateCount;
+}
+
+void TSchedulerStorage::EndUpdate()
+{
+    if (FUpdateCount == 0)
+        throw EListError(QStringLiteral("Unbalanced stack or queue operation"));
+    if (--FUpdateCount == 0 && FChangedInUpdate) {
+        FChangedInUpdate = false;
+        emit Changed();
+    }
+}
+
+void TSchedulerStorage::SetFilter(TItemFilter AFilter)
+{
+    FFilter = std::move(AFilter);
+    NotifyChanged();
+}
+
+bool TSchedulerStorage::IsItemVisible(const TSchedulerItem& AItem) const
+{
+    if (!FFilter)
+        return true;
+    try {
+        return FFilter(AItem);
+    } catch (...) {
+        qCWarning(lcPlatform) << "The scheduler's item filter failed; the item shows";
+        return true;
+    }
+}
+
+void TSchedulerStorage::SetLabelColorFunction(TLabelColorFunction AFunction)
+{
+    FLabelColorFunction = std::move(AFunction);
+    NotifyChanged();
+}
+
+QColor TSchedulerStorage::LabelColor(int ALabelID) const
+{
+    if (FLabelColorFunction) {
+        try {
+            const QColor color = FLabelColorFunction(ALabelID);
+            if (color.isValid())
+                return color;
+        } catch (...) {
+            qCWarning(lcPlatform) << "The scheduler's label colour function failed for label" << ALabelID;
+        }
+    }
+    return DefaultLabelColor();
+}
+
+QColor TSchedulerStorage::DefaultLabelColor()
+{
+    return QColor(0xDC, 0xE8, 0xF6);
+}
+
+void TSchedulerStorage::NotifyChanged()
+{
+    if (FUpdateCount > 0) {
+        FChangedInUpdate = true;
+        return;
+    }
+    emit Changed();
+}
+
+TSchedulerStorageUpdate::~TSchedulerStorageUpdate()
+{
+    try {
+        FStorage.EndUpdate();
+    } catch (...) {
+        qCWarning(lcPlatform) << "Ending the scheduler storage's update failed";
+    }
+}
