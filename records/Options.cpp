@@ -10,6 +10,7 @@
 #include "RecentFileList.h"
 #include "RecordsLog.h"
 #include "qxDBUtils.h"
+#include "qxDateUtils.h"
 #include "qxFileUtils.h"
 #include "qxForms.h"
 #include "qxIniUtils.h"
@@ -49,7 +50,6 @@ const QString PasswordGenerator = QStringLiteral("PasswordGenerator");
 const QString RecentFiles = QStringLiteral("RecentFiles");
 const QString FormBounds = QStringLiteral("FormBounds");
 
-constexpr TDateTime NullDate = 3000000.0;
 constexpr TColor DefaultStickyNoteColor = 0x0099FFFF;
 constexpr int EnglishLangID = 9;
 
@@ -249,7 +249,7 @@ void TOptions::WriteInt64(const QString& ASection, const QString& AKey, qint64 A
 
 TDateTime TOptions::ReadDate(const QString& ASection, const QString& AKey) const
 {
-    return ReadInteger(ASection, AKey, int(NullDate));
+    return ReadInteger(ASection, AKey, int(TDateUtils::NullDateTime));
 }
 
 void TOptions::WriteDate(const QString& ASection, const QString& AKey, TDateTime AValue)
