@@ -254,6 +254,8 @@ private:
     // Path, password and server of the current file, changed under the thread-table lock.
     void SetCurrentFile(const QString& AFilePathName, const QString& APassword, const QString& AServer);
     static int LocalUTCOffsetMinutes();
+    // The administrator account's name, in any letter case.
+    static bool IsSYSDBAName(const QString& AName);
     void AfterOpenSteps();
     void CheckUpgradePermission(TqxConnectionBase& AConn, const QString& AUserName, const QString& AServer,
                                 bool AMinor);

@@ -1,6 +1,8 @@
 #include "RecordsRegistration.h"
 
 #include "CalendarMgr.h"
+#include "FileOptions.h"
+#include "GeneralFileOptions.h"
 #include "GregorianCalendar.h"
 #include "KdAttachmentOptions.h"
 #include "KdDBFileBase.h"
@@ -20,6 +22,7 @@ void RegisterRecords()
     TKdDBFileBase::Hooks().LoadLoginUser = [](int AUserID) -> TDomainObjectPtr {
         return TDomainObject::Create<TUser>(AUserID);
     };
+    SetFileOptionsObjectFactory(MakeGeneralFileOptionsObject);
     RegisterCalendarMgr();
     RegisterOptions();
     RegisterAttachmentOptions();
@@ -30,6 +33,7 @@ void FinalizeRecords()
     UnregisterAttachmentOptions();
     UnregisterOptions();
     TKdDBFileBase::Hooks().LoadLoginUser = nullptr;
+    SetFileOptionsObjectFactory({});
     TqxFontOptions::RegisterFontOptions(nullptr);
     TLocal::FreeSole();
     UnregisterCalendarMgr();

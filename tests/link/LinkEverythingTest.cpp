@@ -1,6 +1,7 @@
 // The desktop program's libraries linked together and registered as its main() does: the settings one library
 // installs are read through the interface another library declares, so both must agree on one type.
 
+#include "CalendarRegistration.h"
 #include "CheckForSoftUpdates.h"
 #include "FoundationRegistration.h"
 #include "HasNewSoftVersionPromptForm.h"
@@ -8,6 +9,7 @@
 #include "PersistenceRegistration.h"
 #include "RecordsRegistration.h"
 #include "TestSupport.h"
+#include "ViewsRegistration.h"
 #include "AppInfo.h"
 #include "qxCheckForUpdatesOptions.h"
 #include "qxIniFile.h"
@@ -39,10 +41,14 @@ protected:
         RegisterFoundation();
         RegisterPersistence();
         RegisterRecords();
+        RegisterViews();
+        RegisterCalendarLibrary();
     }
     void TearDown() override
     {
         delete THasNewSoftVersionPromptForm::Current();
+        FinalizeCalendarLibrary();
+        FinalizeViews();
         FinalizeRecords();
         FinalizePersistence();
         TqxMultiLang::FreeSole();

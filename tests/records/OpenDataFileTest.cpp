@@ -4,6 +4,7 @@
 #include "UserFileFixture.h"
 
 #include "AppInfo.h"
+#include "GeneralFileOptions.h"
 #include "KdAttachmentOptions.h"
 #include "KdUtils.h"
 #include "Options.h"
@@ -16,22 +17,6 @@
 #include <QWidget>
 
 namespace {
-
-// Stands for the login user's general per-file options of the record layer: the published properties read here.
-class TStandInGeneralFileOptions : public TFileOptionsObject {
-    Q_OBJECT
-    Q_PROPERTY(bool AutoCopyAttachFiles MEMBER AutoCopyAttachFiles)
-    Q_PROPERTY(int NotAutoCopyAttachFileWhenGreaterThanMB MEMBER NotAutoCopyAttachFileWhenGreaterThanMB)
-    Q_PROPERTY(int AttachmentViewStyle MEMBER AttachmentViewStyle)
-    Q_PROPERTY(bool HideOtherUsersPrivateData MEMBER HideOtherUsersPrivateData)
-    Q_PROPERTY(bool HideOtherUsersTasks MEMBER HideOtherUsersTasks)
-public:
-    bool AutoCopyAttachFiles = true;
-    int NotAutoCopyAttachFileWhenGreaterThanMB = 20;
-    int AttachmentViewStyle = vsIcon;
-    bool HideOtherUsersPrivateData = false;
-    bool HideOtherUsersTasks = false;
-};
 
 class OpenDataFileTest : public UserFileTest {
 protected:
@@ -48,20 +33,11 @@ protected:
         env.IsPortableEdition = [] { return false; };
         env.ProductName = [] { return QStringLiteral("TarvinCalendar"); };
         FEnvironment = std::make_unique<TqxLanguageEnvironmentScope>(std::move(env));
-        SetFileOptionsObjectFactory([](TFileOptionsObjectKind AKind, const QString& AText) {
-            std::unique_ptr<TFileOptionsObject> options;
-            if (AKind == TFileOptionsObjectKind::GeneralFileOptions) {
-                options = std::make_unique<TStandInGeneralFileOptions>();
-                options->SetAsString(AText);
-            }
-            return options;
-        });
         UserFileTest::SetUp();
     }
     void TearDown() override
     {
         UserFileTest::TearDown();
-        SetFileOptionsObjectFactory({});
         TKdUtils::SetAppTitleShower({});
         Application::SetMainForm(nullptr);
         TOptions::FreeSole();
@@ -74,9 +50,9 @@ protected:
                 QStringLiteral("INSERT INTO T_Attachment (C_ID, C_Data) VALUES (5, x'00FF41')")};
     }
     // The login user's stored general options, as the options object writes them.
-    void StoreGeneralOptions(const std::function<void(TStandInGeneralFileOptions&)>& AChange)
+    void StoreGeneralOptions(const std::function<void(TGeneralFileOptions&)>& AChange)
     {
-        TStandInGeneralFileOptions options;
+        TGeneralFileOptions options;
         AChange(options);
         Alter(FPath, {QStringLiteral("UPDATE T_FileOptions SET C_GeneralFileOptions = '%1' WHERE C_UserID = 1")
                           .arg(options.AsString().replace(QLatin1Char('\''), QStringLiteral("''")))});
@@ -88,9 +64,9 @@ protected:
         else
             QFile::remove(FProgram + QStringLiteral("NetworkEdition.ini"));
     }
-    static TStandInGeneralFileOptions& LiveOptions()
+    static TGeneralFileOptions& LiveOptions()
     {
-        return *static_cast<TStandInGeneralFileOptions*>(TFileOptions::Sole().GeneralFileOptionsObj());
+        return *static_cast<TGeneralFileOptions*>(TFileOptions::Sole().GeneralFileOptionsObj());
     }
 
     QTemporaryDir FRoot;
@@ -138,13 +114,8 @@ TEST_F(OpenDataFileTest, TheTitleNamesTheOpenFileAndAMinimizedProgramLocksOnlyAF
 
 TEST_F(OpenDataFileTest, TheTitleOfAFileOnAServerNamesTheLoginUser)
 {
-    QString error;
-    TestSupport::TFirebirdServer* server = TestSupport::TFirebirdServer::Shared(&error);
-    ASSERT_NE(server, nullptr) << error.toStdString();
-    const QString path = server->DataFolder() + "/titled.tcft";
-    QFile::remove(path);
-    File().New(path, QString());
-    File().TempClose();
+    TestSupport::TFirebirdServer* server = &TestSupport::Server();
+    const QString path = MakeServerFile("titled.tcft");
     File().ConnectToServer(server->Host(), path, "sysdba", server->AdminPassword(), QString());
 
     TKdUtils::UpdateAppTitle();
@@ -159,16 +130,15 @@ TEST_F(OpenDataFileTest, AttachmentOptionsComeFromTheOpenFileAndItsLoginUsersOpt
     EXPECT_EQ(attachments->GetNotAutoCopyAttachFileWhenGreaterThanMB(), 20);
     EXPECT_THROW(attachments->SaveAttachmentToFile(5, PathOf("out.bin")), Exception) << "no file open";
 
-    StoreGeneralOptions([](TStandInGeneralFileOptions& AOptions) {
-        AOptions.NotAutoCopyAttachFileWhenGreaterThanMB = 64;
-        AOptions.AutoCopyAttachFiles = false;
+    StoreGeneralOptions([](TGeneralFileOptions& AOptions) {
+        AOptions.SetNotAutoCopyAttachFileWhenGreaterThanMB(64);
+        AOptions.SetAttachmentViewStyle(vsList);
     });
     OpenFile();
     EXPECT_EQ(attachments->GetAttachFilePath(), FPath + ".attach/");
     EXPECT_TRUE(QFileInfo(FPath + ".attach").isDir());
     EXPECT_EQ(attachments->GetNotAutoCopyAttachFileWhenGreaterThanMB(), 64);
-    EXPECT_FALSE(attachments->GetAutoCopyAttachFiles());
-    EXPECT_TRUE(attachments->GetAutoCopyAttachFilesBaseOnSize()) << "a value the options do not hold keeps its default";
+    EXPECT_EQ(attachments->GetAttachmentViewStyle(), vsList);
 
     attachments->SaveAttachmentToFile(5, PathOf("out.bin"));
     EXPECT_EQ(TestSupport::ReadFile(PathOf("out.bin")), QByteArray("\x00\xFF\x41", 3));
@@ -201,8 +171,8 @@ TEST_F(OpenDataFileTest, PrivacyFiltersApplyOnlyInTheNetworkInstallation)
     for (const auto& c : cases) {
         SetNetworkInstallation(c.Network);
         TKdDataFileEnvironment::LoginUser()->SetSuper(c.Super);
-        LiveOptions().HideOtherUsersPrivateData = c.HidePrivate;
-        LiveOptions().HideOtherUsersTasks = c.HideTasks;
+        LiveOptions().SetHideOtherUsersPrivateData(c.HidePrivate);
+        LiveOptions().SetHideOtherUsersTasks(c.HideTasks);
         EXPECT_EQ(TKdUtils::ApplyHideOtherUsersPrivateDataFilter(c.Source), c.Private) << c.Name;
         EXPECT_EQ(TKdUtils::ApplyHideOtherUsersTasksFilter(c.Source), c.Tasks) << c.Name;
     }
@@ -213,4 +183,3 @@ TEST_F(OpenDataFileTest, PrivacyFiltersApplyOnlyInTheNetworkInstallation)
 
 }  // namespace
 
-#include "OpenDataFileTest.moc"
