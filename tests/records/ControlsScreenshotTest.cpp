@@ -16,7 +16,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -119,14 +118,7 @@ TEST_F(ControlsTogether, Screenshot)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
     QTest::qWait(200);
 
-    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-    const QRect area = QRect(origin, window.size()).united(popup->geometry()).adjusted(0, 0, 8, 8);
-    QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.drawPixmap(origin - area.topLeft(), window.grab());
-    painter.drawPixmap(popup->geometry().topLeft() - area.topLeft(), popup->grab());
-    painter.end();
+    const QImage image = TestSupport::GrabWithPopup(window, *popup);
     ASSERT_TRUE(image.save(TestSupport::ArtifactsDir() + QStringLiteral("/controls-together.png")));
     date->PopupEdit()->CloseUp();
 }
