@@ -6,6 +6,7 @@
 #include "KdInfoTypeGUIDs.h"
 #include "KdRSStore.h"
 #include "KdTimer.h"
+#include "PersistenceLog.h"
 #include "MsgBoxUtils.h"
 #include "qxAnsi.h"
 #include "qxDBUtils.h"
@@ -62,9 +63,12 @@ bool IsSYSDBAName(const QString& AName)
     return QString::compare(AName, SYSDBA, Qt::CaseInsensitive) == 0;
 }
 
-EqxDBInvalidFileFormat InvalidFormat()
+// "Invalid file format.", followed by what made the check fail when that is not the header itself (a missing
+// table, a refused upgrade step, a file the engine cannot read or write).
+EqxDBInvalidFileFormat InvalidFormat(const QString& ACause = QString())
 {
-    return EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
+    const QString text = TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat"));
+    return EqxDBInvalidFileFormat(ACause.isEmpty() ? text : text + QStringLiteral("\r\n") + ACause);
 }
 
 // A name beside AFilePathName for a file being made: hidden, and not the name of anything there.
@@ -353,15 +357,16 @@ void TKdDBFileBase::ConnectToServer(const QString& AServer, const QString& AFile
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     QString actualServer;
     TryConnectToServer(*conn, AServer, AFilePathName, userName, AUserPassword, actualServer);
+    // The check first: it brings an older file up to the structure the user query reads.
+    CheckFile(*conn, AFilePassword, userName, AServer);
     int userID;
     {
         IDataSetSourcePtr user = conn->ExecuteReader(
-            QStringLiteral("SELECT C_ID, C_Active FROM T_User WHERE C_Name = %1").arg(conn->StrToSQL(userName)));
+            QStringLiteral("SELECT C_ID, C_Active FROM V_User WHERE C_Name = %1").arg(conn->StrToSQL(userName)));
         if (user->Eof() || !user->FieldByName(QStringLiteral("C_Active")).AsBoolean())
             throw EqxDBInvalidUserPassword(TqxRSStore::Sole().Get(QStringLiteral("InvalidUsernameOrPassword")));
         userID = user->FieldByName(QStringLiteral("C_ID")).AsInteger();
     }
-    CheckFile(*conn, AFilePassword, userName, AServer);
     SwitchTo(std::move(conn), ABeforeClosePrevConn);
     SetCurrentFile(AFilePathName, AFilePassword, actualServer);
     {
@@ -403,6 +408,7 @@ void TKdDBFileBase::Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, 
         FConn->Close();
     }
     FConn.reset();
+    CloseThreadConns();
     const QString file = FFilePathName;
     const bool autoBackup = Hooks().AutoBackup && Hooks().AutoBackup();
     if (IsSole() && FServer.isEmpty() && !file.isEmpty() && AEncryptFile) {
@@ -544,6 +550,22 @@ TqxConnectionBase* TKdDBFileBase::Conn()
     return entry.Conn.get();
 }
 
+void TKdDBFileBase::CloseThreadConns()
+{
+    std::lock_guard guard(FThreadConnLock);
+    for (auto& entry : FThreadConnDict) {
+        TqxConnectionBase* conn = entry.second.Conn.get();
+        try {
+            if (conn && conn->Active())
+                conn->Close();
+        } catch (...) {
+            // The file closes all the same; the engine drops an attachment whose link is gone.
+            qCWarning(lcPersistence) << "A background thread's connection did not close:"
+                                     << ExceptionMessage(std::current_exception());
+        }
+    }
+}
+
 void TKdDBFileBase::CloseConn()
 {
     if (OnMainThread())
@@ -593,7 +615,7 @@ bool TKdDBFileBase::LoginUserIsSYSDBA()
     if (!Active())
         return false;
     IDataSetSourcePtr user = FConn->ExecuteReader(
-        QStringLiteral("SELECT C_Name FROM T_User WHERE C_ID = %1").arg(FConn->IDToSQL(FUserID)));
+        QStringLiteral("SELECT C_Name FROM V_User WHERE C_ID = %1").arg(FConn->IDToSQL(FUserID)));
     return !user->Eof() && IsSYSDBAName(user->FieldByName(QStringLiteral("C_Name")).AsString());
 }
 
@@ -669,7 +691,7 @@ void TKdDBFileBase::CheckFile(TqxConnectionBase& AConn, const QString& APassword
     } catch (const EKdDBFileNeedUpgrade&) {
         throw;
     } catch (const std::exception&) {
-        throw InvalidFormat();
+        throw InvalidFormat(ExceptionMessage(std::current_exception()));
     }
 }
 
@@ -817,16 +839,21 @@ void TKdDBFileBase::InitNewFile(TqxConnectionBase& AConn, const QString& APasswo
     SetGenerator(AConn, QStringLiteral("T_InfoType"), 11);
     SetGenerator(AConn, QStringLiteral("T_Folder"), 11);
 
+    InsertDefaultLabelRows(AConn);
+}
+
+void TKdDBFileBase::InsertDefaultLabelRows(TqxConnectionBase& AConn)
+{
     for (const QString& table : {QStringLiteral("T_EventLabel"), QStringLiteral("T_TaskLabel")})
         for (int id = 1; id <= LabelPoolSize; ++id) {
             const bool pooled = id > int(std::size(DefaultLabels));
             const TLabelDefault label = pooled ? TLabelDefault{-1, NoColor} : DefaultLabels[id - 1];
-            exec(QStringLiteral("INSERT INTO %1 VALUES (%2, %3, %2, NULL, %4, %5)")
-                     .arg(table)
-                     .arg(id)
-                     .arg(AConn.BoolToSQL(pooled))
-                     .arg(label.LabelType)
-                     .arg(label.Color));
+            AConn.ExecuteNonQuery(QStringLiteral("INSERT INTO %1 VALUES (%2, %3, %2, NULL, %4, %5)")
+                                      .arg(table)
+                                      .arg(id)
+                                      .arg(AConn.BoolToSQL(pooled))
+                                      .arg(label.LabelType)
+                                      .arg(label.Color));
         }
 }
 
@@ -855,4 +882,10 @@ void TKdDBFileBase::DoRepair(const QString&, const QString&, const QString&, con
 void TKdDBFileBase::TryConnectToServer(TqxConnectionBase&, const QString&, const QString&, const QString&,
                                        const QString&, QString&)
 {
+}
+
+std::unique_ptr<IDBFileUpgrader> TKdDBFileBase::UpgradeFromFileOfPreviousVer(TKdDBFileBase&, const QString&,
+                                                                              const QString&)
+{
+    return nullptr;
 }
