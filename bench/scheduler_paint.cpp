@@ -51,10 +51,7 @@ struct TBenchScheduler {
         QCoreApplication::processEvents();
         Paint();
     }
-    void Paint()
-    {
-        Scheduler.ActiveView()->render(&Image);
-    }
+    void Paint() { Scheduler.ActiveView()->render(&Image); }
 };
 
 void PaintView(benchmark::State& AState, TSchedulerViewType AView, bool ALayOut)
@@ -68,10 +65,22 @@ void PaintView(benchmark::State& AState, TSchedulerViewType AView, bool ALayOut)
     AState.SetItemsProcessed(int64_t(AState.iterations()) * ItemCount);
 }
 
-void MonthViewPaint(benchmark::State& AState) { PaintView(AState, TSchedulerViewType::svtMonth, false); }
-void MonthViewLayOutAndPaint(benchmark::State& AState) { PaintView(AState, TSchedulerViewType::svtMonth, true); }
-void WeekViewPaint(benchmark::State& AState) { PaintView(AState, TSchedulerViewType::svtWeek, false); }
-void WeekViewLayOutAndPaint(benchmark::State& AState) { PaintView(AState, TSchedulerViewType::svtWeek, true); }
+void MonthViewPaint(benchmark::State& AState)
+{
+    PaintView(AState, TSchedulerViewType::svtMonth, false);
+}
+void MonthViewLayOutAndPaint(benchmark::State& AState)
+{
+    PaintView(AState, TSchedulerViewType::svtMonth, true);
+}
+void WeekViewPaint(benchmark::State& AState)
+{
+    PaintView(AState, TSchedulerViewType::svtWeek, false);
+}
+void WeekViewLayOutAndPaint(benchmark::State& AState)
+{
+    PaintView(AState, TSchedulerViewType::svtWeek, true);
+}
 
 // The bare floor: 500 filled and outlined rectangles on an image of the view's size.
 void PlainRectangles(benchmark::State& AState)

@@ -1,12 +1,12 @@
 #include "KdModulePasswords.h"
 
+#include "KdDBFileObserverSole.h"
 #include "qxAnsi.h"
 #include "DataFileLog.h"
 #include "KdRSStore.h"
 #include "MsgBoxUtils.h"
 #include "qxForms.h"
 #include "qxSHA1Facade.h"
-#include "qxSoleSlot.h"
 
 namespace {
 
@@ -80,23 +80,12 @@ TKdModulePasswords3X::~TKdModulePasswords3X()
 
 TKdModulePasswords3X* TKdModulePasswords3X::Sole(bool ACreate)
 {
-    bool made = false;
-    TKdModulePasswords3X* sole = TqxSoleSlot<TKdModulePasswords3X>::Get(ACreate, [&] {
-        made = true;
-        return new TKdModulePasswords3X;
-    });
-    if (made) {
-        TKdDBFileBase::RegisterObserver(sole);
-        // Made while a file is open: it would otherwise miss that file until the next open.
-        if (TKdDBFileBase* file = TKdDBFileBase::Sole(false); file && file->Active())
-            sole->DBFileOpened(file);
-    }
-    return sole;
+    return TKdDBFileObserverSole<TKdModulePasswords3X>::Get(ACreate, [] { return new TKdModulePasswords3X; });
 }
 
 void TKdModulePasswords3X::FreeSole()
 {
-    TqxSoleSlot<TKdModulePasswords3X>::Free();
+    TKdDBFileObserverSole<TKdModulePasswords3X>::Free();
 }
 
 void TKdModulePasswords3X::DBFileOpened(TqxConnectionBase& AConn, const QString& AFilePassword)

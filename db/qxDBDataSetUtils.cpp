@@ -1,6 +1,8 @@
 #include "qxDBDataSetUtils.h"
 
+#include "DBLog.h"
 #include "qxAnsi.h"
+#include "qxException.h"
 #include "qxValueUtils.h"
 
 namespace TDBUtils {
@@ -30,7 +32,9 @@ void SafeSetBookmark(TqxDataSet& ADataSet, const TBookmark& ABookmark)
     try {
         if (ADataSet.Active() && ADataSet.BookmarkValid(ABookmark))
             ADataSet.GotoBookmark(ABookmark);
-    } catch (const std::exception&) {
+    } catch (...) {
+        // The cursor stays where it is; callers rely on this never raising.
+        qCWarning(lcDB) << "A bookmark could not be restored:" << ExceptionMessage(std::current_exception());
     }
 }
 

@@ -207,12 +207,14 @@ int CompareFieldValues(const QVariant& ALeft, const QVariant& ARight, bool ACase
         try {
             return sign(ToDouble(ALeft), ToDouble(ARight));
         } catch (const EConvertError&) {
+            // A text that is no number: the two compare as texts below.
         }
     } else if (IsTemporal(ALeft) || IsTemporal(ARight)) {
         try {
             // Milliseconds, so the double's rounding does not tell equal times apart.
             return sign(std::llround(VarToDateTime(ALeft) * MSecsPerDay), std::llround(VarToDateTime(ARight) * MSecsPerDay));
         } catch (const EConvertError&) {
+            // A text that is no date: the two compare as texts below.
         }
     } else if (ALeft.typeId() == QMetaType::QByteArray && ARight.typeId() == QMetaType::QByteArray) {
         return sign(ALeft.toByteArray(), ARight.toByteArray());

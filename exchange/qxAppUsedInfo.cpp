@@ -1,5 +1,6 @@
 #include "qxAppUsedInfo.h"
 
+#include "ExchangeLog.h"
 #include "qxDateTime.h"
 #include "qxDateUtils.h"
 #include "qxException.h"
@@ -45,8 +46,9 @@ void UpdateAppUsedInfo(const QString& AIniFile, int AMaxUsedTimes)
             ini.WriteInteger(General, UsedTimes, used);
         }
         ini.UpdateFile();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         // A read-only profile folder: the counters stay as they were.
+        qCWarning(lcExchange) << "The usage counters of" << AIniFile << "were not updated:" << e.Message();
     }
 }
 

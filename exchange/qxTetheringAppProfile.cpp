@@ -1,5 +1,8 @@
 #include "qxTetheringAppProfile.h"
 
+#include "ExchangeLog.h"
+#include "qxException.h"
+
 #include <chrono>
 
 namespace {
@@ -93,6 +96,8 @@ void TSendStringThread::Execute()
                     FProfile->Disconnect(info.Profile);
             } catch (...) {
                 // A broken connection may fail to close; the next try connects anew.
+                qCWarning(lcExchange) << "A broken tethering connection did not close:"
+                                     << ExceptionMessage(std::current_exception());
             }
             if (Terminated())
                 break;
@@ -120,6 +125,8 @@ bool TSendStringThread::TrySend(const TSendStringInfo& AInfo)
             return FProfile->SendString(AInfo);
     } catch (...) {
         // A failed connect counts as a failed send: tried again after the pause.
+        qCWarning(lcExchange) << "A message could not be sent, trying again:"
+                             << ExceptionMessage(std::current_exception());
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "qxFileUtils.h"
 
+#include "FoundationLog.h"
 #include "MsgBoxUtils.h"
 #include "qxAnsi.h"
 #include "qxIniFile.h"
@@ -15,9 +16,14 @@
 #include <QStorageInfo>
 #include <QStringEncoder>
 #include <QThread>
+#include <QScopeGuard>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -234,11 +240,81 @@ QString GetApplicationDataPath() { return GetSpecialFolderPath(QStandardPaths::G
 
 QString GetProgramFilesPath() { return QStringLiteral("/opt"); }
 
-QString GetTempPath() { return WithSlash(QDir::tempPath()); }
+QString GetTempPath()
+{
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        base = GetSpecialFolderPath(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        throw EInOutError(QStringLiteral("There is no runtime or cache folder for temporary files."));
+    return EnsurePrivateFolder(WithSlash(base) + QStringLiteral("Tarvin Software"));
+}
+
+QString EnsurePrivateFolder(const QString& APath)
+{
+    QString path = APath;
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        throw EInOutError(QStringLiteral("Cannot create the folder %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    // Opened without following a link, so the checks and the mode apply to the folder itself.
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        throw EInOutError(QStringLiteral("Refused the folder %1: it is no folder of its own (a link?)").arg(path));
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid())
+        throw EInOutError(QStringLiteral("Refused the folder %1: it belongs to another user").arg(path));
+    if ((info.st_mode & 07777) != S_IRWXU && ::fchmod(fd, S_IRWXU) != 0)
+        throw EInOutError(QStringLiteral("Cannot make the folder %1 private").arg(path));
+    return path + '/';
+}
+
+void CreatePrivateFile(const QString& AFileName, const QByteArray& AContent)
+{
+    const int fd = ::open(QFile::encodeName(AFileName).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        throw EInOutError(QStringLiteral("Cannot create the file %1: %2").arg(AFileName, QString::fromLocal8Bit(std::strerror(errno))));
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    // The mode is exact whatever the process's umask.
+    bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    for (qsizetype done = 0; written && done < AContent.size();) {
+        const ssize_t n = ::write(fd, AContent.constData() + done, size_t(AContent.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    if (!written) {
+        ::unlink(QFile::encodeName(AFileName).constData());
+        throw EInOutError(QStringLiteral("Cannot write the file %1").arg(AFileName));
+    }
+}
+
+void MoveFile(const QString& AFrom, const QString& ATo, bool AReplace)
+{
+    const QByteArray from = QFile::encodeName(AFrom), to = QFile::encodeName(ATo);
+    bool moved = AReplace ? ::rename(from.constData(), to.constData()) == 0
+                          : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+    // A file system that cannot refuse to replace (some removable media) gets the check beforehand.
+    if (!moved && !AReplace && (errno == EINVAL || errno == ENOSYS))
+        moved = !QFileInfo::exists(ATo) && ::rename(from.constData(), to.constData()) == 0;
+    if (!moved)
+        throw EInOutError(QStringLiteral("Cannot move %1 to %2: %3").arg(AFrom, ATo, QString::fromLocal8Bit(std::strerror(errno))));
+}
 
 QString GetTempFileName()
 {
-    QByteArray name = QFile::encodeName(GetTempPath() + QStringLiteral("QXTXXXXXX.tmp"));
+    QString folder;
+    try {
+        folder = GetTempPath();
+    } catch (const EInOutError& e) {
+        qCWarning(lcFoundation) << e.Message();
+        return {};
+    }
+    QByteArray name = QFile::encodeName(folder + QStringLiteral("QXTXXXXXX.tmp"));
     const int fd = ::mkstemps(name.data(), 4);
     if (fd < 0)
         return {};
@@ -253,6 +329,8 @@ QString GetTarvinSoftwareDataPath()
         return WithSlash(QCoreApplication::applicationDirPath());
     const QString path = appData + QStringLiteral("/Tarvin Software/");
     QDir().mkpath(path);
+    // It holds the shared options file with the administrator password: for this user alone.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
 }
 

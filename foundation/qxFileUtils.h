@@ -25,12 +25,24 @@ QString GetMyDocumentsPath();
 QString GetApplicationDataPath();
 // Where add-on software is installed ("/opt").
 QString GetProgramFilesPath();
-// The temporary folder, with a trailing separator.
+// This user's private temporary folder, "Tarvin Software" under the session's runtime folder (else the cache
+// folder), with a trailing separator; made private as EnsurePrivateFolder says, which may raise EInOutError.
+// A folder under the shared system temporary folder could be made first by another user, who could then redirect
+// what is written there with a planted symbolic link.
 QString GetTempPath();
-// A new, empty, uniquely named file "QXT..." in the temporary folder; empty when it cannot be made.
+// A new, empty, uniquely named file "QXT..." (mode 0600) in the temporary folder; empty when it cannot be made.
 QString GetTempFileName();
-// The maker's per-user folder, created when missing, with a trailing separator; the program's own folder when
-// the system gives no application-data folder. The same in the portable edition.
+// A folder only this user may enter, with a trailing separator: made with mode 0700 when missing; one that exists
+// must be a folder of this user's, not a symbolic link, and gets mode 0700. Raises EInOutError for any other.
+QString EnsurePrivateFolder(const QString& APath);
+// Makes a new file that only this user may read (0600) and writes AContent into it. A name that exists, a
+// symbolic link included, is refused: nothing is written through it. Raises EInOutError.
+void CreatePrivateFile(const QString& AFileName, const QByteArray& AContent = {});
+// Moves a whole file to its new name in one step. Without AReplace a file already at that name stays and the move
+// fails. Raises EInOutError.
+void MoveFile(const QString& AFrom, const QString& ATo, bool AReplace);
+// The maker's per-user folder, created when missing and kept at mode 0700, with a trailing separator; the
+// program's own folder when the system gives no application-data folder. The same in the portable edition.
 QString GetTarvinSoftwareDataPath();
 // The options file shared by the desktop program and the server manager.
 QString GetTarvinSoftwareOptionsFile();

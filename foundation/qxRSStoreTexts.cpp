@@ -28,6 +28,7 @@ const TRSEntry Entries[] = {
     {u"DBLostConnectErrMsg", u"Sorry, the connection to the server has lost. Please check whether your network works well, and the server is running normally.\r\nThe software will exit automatically, please restart it after the related problems have been solved."},
     {u"TryingToReconnectToTheServerPrompt", u"Please wait while the application tries to reconnect to the database server..."},
     {u"RepairADOPrompt", u"Some components in your system's ActiveX Data Objects are corrupt. The software will try to fix them automatically.\r\nIf you are prompted to select a user to run the fixes, please select one with administrator privileges. Select \"Yes\" when you are prompted whether to allow running the fixes."},
+    {u"AttachFileNameHasLineBreakFmt", u"The file '%0:s' cannot be added: its name holds a line break, which the list of attachments cannot store. Please rename the file and add it again."},
     {u"InsertLargeAttachFilePromptFmt", u"The size of the file '%0:s' is over %1:d MB. The application will need a very long time to add a very big attachment file to the database file. You are suggested to add the file as a 'file link'."},
     {u"NoDefaultPrinter", u"No default printer. Please set the default printer in the 'Control Panel' before continuing."},
     {u"ConditionName_Contains", u"Contains"},

@@ -1,5 +1,6 @@
 #include "qxShellUtils.h"
 
+#include "FoundationLog.h"
 #include "qxDesktopEntry.h"
 #include "qxException.h"
 #include "qxIniFile.h"
@@ -169,7 +170,9 @@ void SetDefaultApplication(const QString& AMimeType, const QString& ADesktopId)
         apps.WriteString(section, AMimeType, ADesktopId);
     try {
         apps.UpdateFile();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        // The association itself stands; only the desktop's default handler stays as it was.
+        qCWarning(lcFoundation) << "The default application of" << AMimeType << "was not stored:" << e.Message();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "qxStrUtils.h"
 
+#include "FoundationLog.h"
 #include "qxAnsi.h"
 #include "qxCharUtils.h"
 #include "qxException.h"
@@ -427,8 +428,9 @@ QString GetOrdinalNumber(int ANumber)
     if (format != TqxRSStore::Default(key)) {
         try {
             return Format(format, {ANumber});
-        } catch (const EConvertError&) {
+        } catch (const EConvertError& e) {
             // A broken translation falls back to English rather than failing a display text.
+            qCWarning(lcFoundation) << "The translated ordinal format" << format << "is broken:" << e.Message();
         }
     }
     return Format(EnglishOrdinalFormat(ANumber), {ANumber});

@@ -1,14 +1,24 @@
 #include "qxTarvinSoftwareOptions.h"
 
+#include "FoundationLog.h"
 #include "qxAES.h"
+#include "qxDBUtils.h"
 #include "qxDateUtils.h"
 #include "qxFileUtils.h"
 #include "qxIniFile.h"
 #include "qxSoleSlot.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUuid>
+#include <array>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,12 +26,69 @@ const QString General = QStringLiteral("General");
 const QString TwServer = QStringLiteral("TwServer");
 const QString NatMapping = QStringLiteral("NatMapping");
 
-constexpr int DefaultDBPort = 3050;
-
-QString& CipherKeySetting()
+QString& LegacyCipherKeySetting()
 {
     static QString key = QStringLiteral("{A83E2D19-C64F-4B02-8E3D-1F96B0D2E5A7}");
     return key;
+}
+
+// A value enciphered with the user's key (AES-256 with the key's 32 hexadecimal digits as key text); a value
+// without the mark is hexadecimal only and was enciphered with the legacy key (AES-128).
+const QString UserKeyMark = QStringLiteral("U:");
+constexpr int UserKeyWords = 4;  // 128 random bits
+
+QString UserKeyFile() { return TFileUtils::GetTarvinSoftwareDataPath() + QStringLiteral("TarvinSoftware.key"); }
+
+bool IsUserKey(const QString& AText)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9A-F]{32}$"));
+    return digits.match(AText).hasMatch();
+}
+
+// The key in this user's key file; empty when there is none or it is no regular file of this user's. A copy
+// restored with a wider mode is narrowed again.
+QString ReadUserKey()
+{
+    const int fd = ::open(QFile::encodeName(UserKeyFile()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return {};
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    char buffer[128];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const QString key = QString::fromLatin1(buffer, n > 0 ? n : 0).trimmed();
+    return IsUserKey(key) ? key : QString();
+}
+
+// The user's key, made on first use: written to a new private file beside its name and moved there without
+// replacing, so when both programs make one at once both take the one that landed first. What stands in the
+// way without being a key (a damaged file, a link) is replaced.
+QString UserKey()
+{
+    if (QString key = ReadUserKey(); !key.isEmpty())
+        return key;
+    std::array<quint32, UserKeyWords> words{};
+    QRandomGenerator::system()->generate(words.begin(), words.end());
+    QString made;
+    for (const quint32 w : words)
+        made += QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0')).toUpper();
+    const QString file = UserKeyFile();
+    const QString part = file + QStringLiteral(".%1.part").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    TFileUtils::CreatePrivateFile(part, made.toLatin1() + '\n');
+    const auto removePart = qScopeGuard([&part] { QFile::remove(part); });
+    try {
+        TFileUtils::MoveFile(part, file, false);
+        return made;
+    } catch (const EInOutError&) {
+        if (QString key = ReadUserKey(); !key.isEmpty())
+            return key;
+    }
+    TFileUtils::MoveFile(part, file, true);
+    return made;
 }
 
 }  // namespace
@@ -41,6 +108,10 @@ void TTwOptions::FreeSole()
 TTwOptions::TTwOptions()
     : FIniFile(std::make_unique<TqxIniFile>(TFileUtils::GetTarvinSoftwareOptionsFile(), TIniMode::tiomWriteThrough))
 {
+    FIniFile->SetPrivate(true);
+    // A file an older version left readable by all is narrowed at once, not only at the next write.
+    if (QFileInfo::exists(FIniFile->FileName()))
+        QFile::setPermissions(FIniFile->FileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TTwOptions::TTwOptions(const QString& AContent) : FIniFile(std::make_unique<TqxIniFile>(QString()))
@@ -51,8 +122,8 @@ TTwOptions::TTwOptions(const QString& AContent) : FIniFile(std::make_unique<TqxI
 
 TTwOptions::~TTwOptions() = default;
 
-QString TTwOptions::CipherKey() { return CipherKeySetting(); }
-void TTwOptions::SetCipherKey(const QString& AKey) { CipherKeySetting() = AKey; }
+QString TTwOptions::LegacyCipherKey() { return LegacyCipherKeySetting(); }
+void TTwOptions::SetLegacyCipherKey(const QString& AKey) { LegacyCipherKeySetting() = AKey; }
 
 QString TTwOptions::ReadString(const QString& ASection, const QString& AKey) const
 {
@@ -102,15 +173,34 @@ QString TTwOptions::ReadCiphered(const QString& AKey, const QString& ADefault) c
     if (stored.isEmpty())
         return ADefault;
     QString plain;
-    DecryptString(stored, CipherKey(), aesKey128, plain, true, true);
+    if (stored.startsWith(UserKeyMark)) {
+        if (const QString key = ReadUserKey(); !key.isEmpty())
+            DecryptString(stored.mid(UserKeyMark.size()), key, aesKey256, plain, true, true);
+        return plain;
+    }
+    DecryptString(stored, LegacyCipherKey(), aesKey128, plain, true, true);
+    // Written again under the user's key, so the fixed key of older versions no longer opens the file.
+    if (!plain.isEmpty() && !FIniFile->FileName().isEmpty()) {
+        try {
+            const_cast<TTwOptions*>(this)->WriteCiphered(AKey, plain);
+        } catch (const Exception& e) {
+            qCWarning(lcFoundation) << "Cannot encipher" << AKey << "under the user's key:" << e.Message();
+        }
+    }
     return plain;
 }
 
 void TTwOptions::WriteCiphered(const QString& AKey, const QString& AValue)
 {
     QString hex;
-    EncryptString(AValue, CipherKey(), aesKey128, hex, true, true);
-    WriteString(General, AKey, hex);
+    // A text held in memory is never written anywhere: it keeps the older form and needs no key file.
+    if (FIniFile->FileName().isEmpty()) {
+        EncryptString(AValue, LegacyCipherKey(), aesKey128, hex, true, true);
+        WriteString(General, AKey, hex);
+        return;
+    }
+    EncryptString(AValue, UserKey(), aesKey256, hex, true, true);
+    WriteString(General, AKey, UserKeyMark + hex);
 }
 
 QString TTwOptions::ID() const
@@ -133,7 +223,7 @@ QString TTwOptions::IP() const { return ReadString(General, QStringLiteral("IP")
 void TTwOptions::SetIP(const QString& AValue) { WriteString(General, QStringLiteral("IP"), AValue); }
 QString TTwOptions::LocalIP() const { return ReadString(General, QStringLiteral("LocalIP")); }
 void TTwOptions::SetLocalIP(const QString& AValue) { WriteString(General, QStringLiteral("LocalIP"), AValue); }
-int TTwOptions::DBPort() const { return ReadInteger(General, QStringLiteral("DBPort"), DefaultDBPort); }
+int TTwOptions::DBPort() const { return ReadInteger(General, QStringLiteral("DBPort"), TDBUtils::DefaultServerPort); }
 void TTwOptions::SetDBPort(int AValue) { WriteInteger(General, QStringLiteral("DBPort"), AValue); }
 int TTwOptions::DBAuxPort() const { return ReadInteger(General, QStringLiteral("DBAuxPort"), DBPort() + 1); }
 void TTwOptions::SetDBAuxPort(int AValue) { WriteInteger(General, QStringLiteral("DBAuxPort"), AValue); }
@@ -174,7 +264,7 @@ QString TTwOptions::TwServerLocalIP() const { return ReadString(TwServer, QStrin
 void TTwOptions::SetTwServerLocalIP(const QString& AValue) { WriteString(TwServer, QStringLiteral("LocalIP"), AValue); }
 QString TTwOptions::TwServerHostName() const { return ReadHex(TwServer, QStringLiteral("HostName")); }
 void TTwOptions::SetTwServerHostName(const QString& AValue) { WriteHex(TwServer, QStringLiteral("HostName"), AValue); }
-int TTwOptions::TwServerDBPort() const { return ReadInteger(TwServer, QStringLiteral("DBPort"), DefaultDBPort); }
+int TTwOptions::TwServerDBPort() const { return ReadInteger(TwServer, QStringLiteral("DBPort"), TDBUtils::DefaultServerPort); }
 void TTwOptions::SetTwServerDBPort(int AValue) { WriteInteger(TwServer, QStringLiteral("DBPort"), AValue); }
 QString TTwOptions::TwServerDBFile() const { return ReadHex(TwServer, QStringLiteral("DBFile")); }
 void TTwOptions::SetTwServerDBFile(const QString& AValue) { WriteHex(TwServer, QStringLiteral("DBFile"), AValue); }

@@ -3,6 +3,10 @@
 // (TarvinSoftware.ini in the maker's folder). Every read goes to the file and every write goes through to it at
 // once under a file lock, so each program sees the other's changes on its next read and neither loses a key.
 // The same keys can be read from a text (the address service answers in this format), kept in memory.
+//
+// The file and its folder are this user's alone (0600, 0700). The administrator passwords in it are enciphered
+// with a random key of this user's, made on first use and kept beside it in "TarvinSoftware.key" (0600); a value
+// an older version enciphered with the former fixed key still reads and is written again under the user's key.
 
 #include "qxDateTime.h"
 
@@ -26,10 +30,10 @@ public:
     TTwOptions(const TTwOptions&) = delete;
     TTwOptions& operator=(const TTwOptions&) = delete;
 
-    // The key text that enciphers the administrator passwords. A setting, so that a site can change it; its
-    // default is the text both programs have always used, so existing files still read.
-    static QString CipherKey();
-    static void SetCipherKey(const QString& AKey);
+    // The key text older versions enciphered the administrator passwords with: values stored with it still read.
+    // A setting; its default is the text both programs used.
+    static QString LegacyCipherKey();
+    static void SetLegacyCipherKey(const QString& AKey);
 
     // The server id: 32 lower-case hexadecimal digits, made and stored on the first read.
     QString ID() const;
@@ -49,11 +53,13 @@ public:
     void SetDBAuxPort(int AValue);
     QString DBFile() const;
     void SetDBFile(const QString& AValue);
-    // Stored enciphered; DefaultSYSDBAPassword while none is stored, empty when the stored text does not decipher.
+    // Stored enciphered; DefaultSYSDBAPassword while none is stored, empty when the stored text does not decipher
+    // (also when the user's key file is missing or not this user's private file).
     QString SYSDBAPassword() const;
     void SetSYSDBAPassword(const QString& AValue);
     // The database server's installation-default administrator password: a setting of this file (enciphered
-    // like the other), "masterkey" until one is stored. Database creation and the fallback login use it.
+    // like the other), "masterkey" until one is stored; used only while the server has no other
+    // (SYSDBAPassword). Database creation and the fallback login use it.
     QString DefaultSYSDBAPassword() const;
     void SetDefaultSYSDBAPassword(const QString& AValue);
     bool FB21UpgradedToFB25Done() const;

@@ -1,9 +1,12 @@
 #include "FileOptions.h"
 
+#include "KdDBFileObserverSole.h"
+#include "PersistenceLog.h"
 #include "qxDataMapperBase.h"
-#include "qxSoleSlot.h"
+#include "qxException.h"
 #include "qxXmlSerializer.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -37,25 +40,32 @@ bool Editing(const IDataSetSourcePtr& ASource)
     return ASource && (ASource->DataSet().State() == dsEdit || ASource->DataSet().State() == dsInsert);
 }
 
-// Copies the cached row into the stored one through an online data set, in a transaction; failures are rolled
-// back and dropped, since the options are saved again at the next close.
+// Copies the cached row into the stored one through an online data set, in one transaction; a failure rolls
+// back and reaches the caller.
 void WriteRow(TqxConnectionBase& AConn, IDataSetSource& ACached, const QString& ASelect)
 {
-    try {
-        TqxTransaction transaction(AConn);
-        IDataSetSourcePtr online = AConn.ExecuteOnline(
-            ASelect + QStringLiteral(" WHERE C_ID = ") + AConn.IDToSQL(ACached.FieldByName("C_ID").AsInteger()));
-        if (!online->Eof()) {
-            online->Edit();
-            for (int i = 0; i < online->FieldCount(); ++i) {
-                TqxField& dest = online->Fields()[i];
-                if (QString::compare(dest.FieldName(), QLatin1String("C_ID"), Qt::CaseInsensitive) != 0)
-                    dest.SetValue(ACached.FieldByName(dest.FieldName()).Value());
-            }
-            online->Post();
+    TqxTransaction transaction(AConn);
+    IDataSetSourcePtr online = AConn.ExecuteOnline(
+        ASelect + QStringLiteral(" WHERE C_ID = ") + AConn.IDToSQL(ACached.FieldByName("C_ID").AsInteger()));
+    if (!online->Eof()) {
+        online->Edit();
+        for (int i = 0; i < online->FieldCount(); ++i) {
+            TqxField& dest = online->Fields()[i];
+            if (QString::compare(dest.FieldName(), QLatin1String("C_ID"), Qt::CaseInsensitive) != 0)
+                dest.SetValue(ACached.FieldByName(dest.FieldName()).Value());
         }
-        transaction.Commit();
-    } catch (const std::exception&) {
+        online->Post();
+    }
+    transaction.Commit();
+}
+
+// The close goes on when the options cannot be stored (a lost connection, a refused column); the reason is logged.
+void SaveOnClose(const char* AWhat, const std::function<void()>& ASave)
+{
+    try {
+        ASave();
+    } catch (...) {
+        qCWarning(lcPersistence) << AWhat << "were not saved:" << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -127,20 +137,6 @@ const char* const FileOptionsColumns[] = {"C_GeneralFileOptions", "C_CalendarTas
                                           "C_GlobalSearchResultGVSetting"};
 const QString GlobalSelectColumns = QStringLiteral("C_ID,C_GeneralFileOptions,C_Categories");
 
-// The instance, made by `AMake` and registered as a data-file observer when `ACreate` allows.
-template <class T, class Make>
-T* ObserverSole(bool ACreate, Make AMake)
-{
-    bool made = false;
-    T* sole = TqxSoleSlot<T>::Get(ACreate, [&] {
-        made = true;
-        return AMake();
-    });
-    if (made)
-        TKdDBFileBase::RegisterObserver(sole);
-    return sole;
-}
-
 // The name column of tasks, which the task pane stretches unless its stored setting says otherwise.
 const QString TaskNameColumn = QStringLiteral("C_Subject");
 
@@ -172,17 +168,17 @@ void TFileOptionsObject::SetAsString(const QString& AText)
 
 TFileOptions* TFileOptions::Sole(bool ACreate)
 {
-    return ObserverSole<TFileOptions>(ACreate, [] { return new TFileOptions(); });
+    return TKdDBFileObserverSole<TFileOptions>::Get(ACreate, [] { return new TFileOptions(); });
 }
 
 void TFileOptions::FreeSole()
 {
-    TqxSoleSlot<TFileOptions>::Free();
+    TKdDBFileObserverSole<TFileOptions>::Free();
 }
 
 TFileOptions::~TFileOptions()
 {
-    Save();
+    SaveOnClose("The per-user file options", [this] { Save(); });
     TKdDBFileBase::UnregisterObserver(this);
 }
 
@@ -271,25 +267,23 @@ void TFileOptions::Load()
 void TFileOptions::Save()
 {
     TKdDBFileBase* file = TKdDBFileBase::Sole(false);
-    if (!FDataSetSource || !file || !file->Active() || FDataSetSource->DataSet().IsEmpty())
+    if (!FDataSetSource || !file || FDataSetSource->DataSet().IsEmpty())
         return;
-    try {
-        EnsureEditable();
-        bool changed = FDataSetSource->DataSet().Modified();
-        changed = WriteBack(FGeneralFileOptionsObj, FDataSetSource->FieldByName(FileOptionsColumns[GeneralColumn])) ||
-                  changed;
-        changed = WriteBack(FCalendarTaskPaneGridViewSettingObj,
-                            FDataSetSource->FieldByName(FileOptionsColumns[TaskPaneColumn])) ||
-                  changed;
-        changed = WriteBack(FGlobalSearchResultGridViewSettingObj,
-                            FDataSetSource->FieldByName(FileOptionsColumns[SearchResultColumn])) ||
-                  changed;
-        if (changed)
-            WriteRow(*file->Conn(), *FDataSetSource, FileOptionsSelect);
-    } catch (const std::exception&) {
-    }
-    if (FDataSetSource)
-        FDataSetSource->DataSet().SetModified(false);
+    if (!file->Active())
+        throw EqxDBConnectionLost();  // the connection died under the open file and could not be restored
+    EnsureEditable();
+    bool changed = FDataSetSource->DataSet().Modified();
+    changed = WriteBack(FGeneralFileOptionsObj, FDataSetSource->FieldByName(FileOptionsColumns[GeneralColumn])) ||
+              changed;
+    changed = WriteBack(FCalendarTaskPaneGridViewSettingObj,
+                        FDataSetSource->FieldByName(FileOptionsColumns[TaskPaneColumn])) ||
+              changed;
+    changed = WriteBack(FGlobalSearchResultGridViewSettingObj,
+                        FDataSetSource->FieldByName(FileOptionsColumns[SearchResultColumn])) ||
+              changed;
+    if (changed)
+        WriteRow(*file->Conn(), *FDataSetSource, FileOptionsSelect);
+    FDataSetSource->DataSet().SetModified(false);
 }
 
 void TFileOptions::Forget()
@@ -308,7 +302,7 @@ void TFileOptions::DBFileClosing(TKdDBFileBase* AFile)
 {
     if (!IsSoleFile(AFile))
         return;
-    Save();
+    SaveOnClose("The per-user file options", [this] { Save(); });
     Forget();
 }
 
@@ -316,12 +310,12 @@ void TFileOptions::DBFileClosing(TKdDBFileBase* AFile)
 
 TGlobalFileOptions* TGlobalFileOptions::Sole(bool ACreate)
 {
-    return ObserverSole<TGlobalFileOptions>(ACreate, [] { return new TGlobalFileOptions(); });
+    return TKdDBFileObserverSole<TGlobalFileOptions>::Get(ACreate, [] { return new TGlobalFileOptions(); });
 }
 
 void TGlobalFileOptions::FreeSole()
 {
-    TqxSoleSlot<TGlobalFileOptions>::Free();
+    TKdDBFileObserverSole<TGlobalFileOptions>::Free();
 }
 
 TGlobalFileOptions::~TGlobalFileOptions()
@@ -448,25 +442,21 @@ void TGlobalFileOptions::ModifyCategories(const QStringList& AAdded, const QStri
 void TGlobalFileOptions::Save(bool ASaveHiddenGroupIDs)
 {
     TKdDBFileBase* file = TKdDBFileBase::Sole(false);
-    TqxConnectionBase* conn = Connection();
-    if (!FDataSetSource || !conn || (!FInitConn && (!file || !file->Active())) ||
-        FDataSetSource->DataSet().IsEmpty())
+    if (!FDataSetSource || (!FInitConn && !file) || FDataSetSource->DataSet().IsEmpty())
         return;
-    try {
-        EnsureEditable();
-        bool changed = FDataSetSource->DataSet().Modified();
-        changed = WriteBack(FGeneralFileOptionsObj, FDataSetSource->FieldByName("C_GeneralFileOptions")) ||
-                  changed;
-        if (changed) {
-            const bool withGeneral = ASaveHiddenGroupIDs || (file && file->LoginUserIsSYSDBA());
-            const QString columns = withGeneral ? GlobalSelectColumns : QStringLiteral("C_ID,C_Categories");
-            WriteRow(*conn, *FDataSetSource,
-                     QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM T_GlobalFileOptions"));
-        }
-    } catch (const std::exception&) {
+    if (!FInitConn && !file->Active())
+        throw EqxDBConnectionLost();  // the connection died under the open file and could not be restored
+    TqxConnectionBase* conn = Connection();
+    EnsureEditable();
+    bool changed = FDataSetSource->DataSet().Modified();
+    changed = WriteBack(FGeneralFileOptionsObj, FDataSetSource->FieldByName("C_GeneralFileOptions")) || changed;
+    if (changed) {
+        const bool withGeneral = ASaveHiddenGroupIDs || (file && file->LoginUserIsSYSDBA());
+        const QString columns = withGeneral ? GlobalSelectColumns : QStringLiteral("C_ID,C_Categories");
+        WriteRow(*conn, *FDataSetSource,
+                 QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM T_GlobalFileOptions"));
     }
-    if (FDataSetSource)
-        FDataSetSource->DataSet().SetModified(false);
+    FDataSetSource->DataSet().SetModified(false);
 }
 
 void TGlobalFileOptions::Forget()
@@ -486,7 +476,7 @@ void TGlobalFileOptions::DBFileClosing(TKdDBFileBase* AFile)
 {
     if (!IsSoleFile(AFile))
         return;
-    Save(false);
+    SaveOnClose("The file-wide options", [this] { Save(false); });
     Forget();
 }
 

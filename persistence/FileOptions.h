@@ -77,7 +77,8 @@ public:
     TGridViewSetting* GlobalSearchResultGridViewSettingObj();
 
     void Load();
-    // Never raises: a failed write is rolled back and the row counts as saved.
+    // A failed write rolls back and raises; the row stays unsaved, so the next save writes it again. Closing the
+    // file saves too, and logs what it cannot store ("tarvin.persistence").
     void Save();
 
     void DBFileOpened(TKdDBFileBase* AFile) override;
@@ -131,7 +132,8 @@ public:
     static void SetUserJobTitle(int AUserID, const QString& AJobTitle);
 
     void Load();
-    // The general options are written only for the administrator or with `ASaveHiddenGroupIDs`. Never raises.
+    // The general options are written only for the administrator or with `ASaveHiddenGroupIDs`. A failed write
+    // rolls back and raises, and the row stays unsaved; closing the file logs what it cannot store.
     void Save(bool ASaveHiddenGroupIDs);
 
     void DBFileOpened(TKdDBFileBase* AFile) override;

@@ -6,29 +6,24 @@
 #include "KdInfoTypeGUIDs.h"
 #include "KdRSStore.h"
 #include "KdTimer.h"
-#include "PersistenceLog.h"
 #include "MsgBoxUtils.h"
-#include "qxAnsi.h"
+#include "PersistenceLog.h"
 #include "qxDBUtils.h"
 #include "qxFIBDB.h"
 #include "qxDateUtils.h"
+#include "qxException.h"
 #include "qxFileUtils.h"
+#include "qxGraphics.h"
 #include "qxPluggableSole.h"
 #include "qxRSStore.h"
 #include "qxValueUtils.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <vector>
 
 namespace {
@@ -52,25 +47,6 @@ constexpr qint64 EncryptPromptAboveSize = 10485760;  // 10 MiB
 constexpr qint64 BackupPromptFromSize = 20971520;    // 20 MiB
 const QString SYSDBA = QStringLiteral("SYSDBA");
 
-bool OnMainThread()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
-
-bool IsSYSDBAName(const QString& AName)
-{
-    return QString::compare(AName, SYSDBA, Qt::CaseInsensitive) == 0;
-}
-
-// "Invalid file format.", followed by what made the check fail when that is not the header itself (a missing
-// table, a refused upgrade step, a file the engine cannot read or write).
-EqxDBInvalidFileFormat InvalidFormat(const QString& ACause = QString())
-{
-    const QString text = TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat"));
-    return EqxDBInvalidFileFormat(ACause.isEmpty() ? text : text + QStringLiteral("\r\n") + ACause);
-}
-
 // A name beside AFilePathName for a file being made: hidden, and not the name of anything there.
 QString TemporarySibling(const QString& AFilePathName)
 {
@@ -84,25 +60,11 @@ QString TemporarySibling(const QString& AFilePathName)
     }
 }
 
-// Moves a whole file to its name. Without AReplace a file already there stays and the move fails.
-void MoveIntoPlace(const QString& AFrom, const QString& ATo, bool AReplace)
-{
-    const QByteArray from = QFile::encodeName(AFrom), to = QFile::encodeName(ATo);
-    bool moved = AReplace ? ::rename(from.constData(), to.constData()) == 0
-                          : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
-    // A file system that cannot refuse to replace (some removable media) gets the check beforehand.
-    if (!moved && !AReplace && (errno == EINVAL || errno == ENOSYS))
-        moved = !QFileInfo::exists(ATo) && ::rename(from.constData(), to.constData()) == 0;
-    if (!moved)
-        throw EInOutError(QStringLiteral("Cannot create the file %1: %2").arg(ATo, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
 struct TLabelDefault {
     int LabelType;
     int Color;
 };
-constexpr int NoColor = 536870912;
-constexpr TLabelDefault DefaultLabels[] = {{0, NoColor},   {1, 8689404},   {2, 14982788},  {3, 6610596},
+constexpr TLabelDefault DefaultLabels[] = {{0, clDefault},   {1, 8689404},   {2, 14982788},  {3, 6610596},
                                            {4, 13952740},  {5, 7649020},   {6, 16051844},  {7, 8703700},
                                            {8, 16033476},  {9, 12897956},  {10, 7661308},  {11, 12582860}};
 constexpr int LabelPoolSize = 50;
@@ -140,6 +102,8 @@ TKdDBFileBase::~TKdDBFileBase()
         Close({}, true, false);
     } catch (...) {
         // A destructor cannot report; the state is cleared all the same.
+        qCWarning(lcPersistence) << "Closing the data file at the end failed:"
+                                << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -184,7 +148,7 @@ bool TKdDBFileBase::IsSole() const
     return Sole(false) == this;
 }
 
-// --- closed files
+// --- closed files (compact, repair, password change and check: KdDBFileMaintenance.cpp)
 
 QString TKdDBFileBase::GetDefaultAttachFilePath(const QString& AFilePathName, bool ACreateDir)
 {
@@ -194,64 +158,6 @@ QString TKdDBFileBase::GetDefaultAttachFilePath(const QString& AFilePathName, bo
     if (ACreateDir)
         QDir().mkpath(path);
     return path;
-}
-
-void TKdDBFileBase::CheckPasswordChars(const QString& APassword)
-{
-    if (!TAnsiCodePage::CanEncode(APassword))
-        throw EConvertError(
-            TKdRSStore::Sole().Fmt(QStringLiteral("PasswordCharsNotInCodePageFmt"), {TAnsiCodePage::Name()}));
-}
-
-void TKdDBFileBase::ChangePassword(const QString& AFilePathName, const QString& AOldPassword,
-                                   const QString& ANewPassword)
-{
-    CheckPasswordChars(ANewPassword);
-    DoChangeFilePassword(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
-                         GetRealPassword(ANewPassword));
-}
-
-void TKdDBFileBase::Compact(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword)
-{
-    CheckPasswordChars(ANewPassword);
-    DoCompact(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
-              GetRealPassword(ANewPassword));
-}
-
-void TKdDBFileBase::Repair(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword)
-{
-    CheckPasswordChars(ANewPassword);
-    DoRepair(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
-             GetRealPassword(ANewPassword));
-}
-
-void TKdDBFileBase::Check(const QString& AFilePathName, const QString& APassword)
-{
-    DoOpen(AFilePathName, APassword);
-}
-
-TKdDBFileBase::TCheckOutcome TKdDBFileBase::CheckWithoutPassword(const QString& AFilePathName)
-{
-    try {
-        Check(AFilePathName, QString());
-        return TCheckOutcome::Opened;
-    } catch (const EqxDBInvalidPassword&) {
-        return TCheckOutcome::NeedsPassword;
-    } catch (const EKdDBFileNotCloseOK&) {
-        return TCheckOutcome::NotClosedOK;
-    } catch (const std::exception&) {
-        return TCheckOutcome::Failed;
-    }
-}
-
-bool TKdDBFileBase::InvalidFileFormat(const QString& AFilePathName)
-{
-    return CheckWithoutPassword(AFilePathName) == TCheckOutcome::Failed;
-}
-
-bool TKdDBFileBase::RequirePassword(const QString& AFilePathName)
-{
-    return CheckWithoutPassword(AFilePathName) == TCheckOutcome::NeedsPassword;
 }
 
 // --- opening
@@ -332,7 +238,7 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::NewFromTemplate(const QString&
         throw EInOutError(QStringLiteral("Cannot copy %1 to %2").arg(ATemplate, AFilePathName));
     QFile copy(part);
     copy.setPermissions(copy.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    MoveIntoPlace(part, AFilePathName, true);
+    TFileUtils::MoveFile(part, AFilePathName, true);
     removePart.dismiss();
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     ConnectToDataSource(AFilePathName, QString(), *conn);
@@ -406,6 +312,9 @@ void TKdDBFileBase::Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, 
             ABeforeClosePrevConn();
         PrepareClose();
         FConn->Close();
+    } else if (FConn) {
+        // The connection died under the file: nothing can be written, but the observers still let go of it.
+        BeforeClose();
     }
     FConn.reset();
     CloseThreadConns();
@@ -496,8 +405,10 @@ void TKdDBFileBase::SetCloseOK(TqxConnectionBase& AConn, bool ACloseOK)
         return;
     try {
         AConn.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Common SET C_CloseOK = %1").arg(AConn.BoolToSQL(ACloseOK)));
-    } catch (const std::exception&) {
+    } catch (...) {
         // The mark is advisory: the next open reports an unclean close at worst.
+        qCWarning(lcPersistence) << "The clean-close mark was not written:"
+                                << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -524,63 +435,6 @@ void TKdDBFileBase::SavePasswordInfoOfCurrFile()
 {
     if (Hooks().SavePasswordForHistoryFile)
         Hooks().SavePasswordForHistoryFile(FFilePathName, FPassword);
-}
-
-TqxConnectionBase* TKdDBFileBase::Conn()
-{
-    if (OnMainThread())
-        return FConn.get();
-    std::lock_guard guard(FThreadConnLock);
-    auto it = FThreadConnDict.find(QThread::currentThreadId());
-    if (it != FThreadConnDict.end() && it->second.FileSerial == FFileSerial)
-        return it->second.Conn.get();
-    if (FFilePathName.isEmpty())
-        throw EqxDBException(QStringLiteral("No data file is open."));
-    std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
-    if (FServer.isEmpty()) {
-        ConnectToDataSource(FFilePathName, FPassword, *conn);
-    } else {
-        // Through the server as the login user, never with more rights than the main connection has.
-        QString actualServer;
-        TryConnectToServer(*conn, FServer, FFilePathName, FServerUserName, FServerUserPassword, actualServer);
-    }
-    TThreadConn& entry = FThreadConnDict[QThread::currentThreadId()];
-    entry.Conn = std::move(conn);
-    entry.FileSerial = FFileSerial;
-    return entry.Conn.get();
-}
-
-void TKdDBFileBase::CloseThreadConns()
-{
-    std::lock_guard guard(FThreadConnLock);
-    for (auto& entry : FThreadConnDict) {
-        TqxConnectionBase* conn = entry.second.Conn.get();
-        try {
-            if (conn && conn->Active())
-                conn->Close();
-        } catch (...) {
-            // The file closes all the same; the engine drops an attachment whose link is gone.
-            qCWarning(lcPersistence) << "A background thread's connection did not close:"
-                                     << ExceptionMessage(std::current_exception());
-        }
-    }
-}
-
-void TKdDBFileBase::CloseConn()
-{
-    if (OnMainThread())
-        return;
-    std::unique_ptr<TqxConnectionBase> conn;
-    {
-        std::lock_guard guard(FThreadConnLock);
-        auto it = FThreadConnDict.find(QThread::currentThreadId());
-        if (it == FThreadConnDict.end())
-            return;
-        conn = std::move(it->second.Conn);
-        FThreadConnDict.erase(it);
-    }
-    if (conn && conn->Active())
-        conn->Close();
 }
 
 bool TKdDBFileBase::Active()
@@ -657,81 +511,11 @@ TDateTime TKdDBFileBase::GetAdjustedCreationTimeOfInfo(TDateTime ANow)
     return ANow;
 }
 
-// --- the generation contract: the base's own steps
+// --- the generation contract: the base's own steps (the header check and upgrade: KdDBFileMaintenance.cpp)
 
-void TKdDBFileBase::CheckFile(TqxConnectionBase& AConn, const QString& APassword, const QString& AUserName,
-                              const QString& AServer)
+bool TKdDBFileBase::IsSYSDBAName(const QString& AName)
 {
-    try {
-        const TCommon c = TCommon::Read(AConn);
-        const bool newer = c.MajorVer > GetMajorVer() || (c.MajorVer == GetMajorVer() && c.MinorVer > GetMinorVer());
-        if (c.FileFlag != GetFileFlag() || !c.CreateOK || newer)
-            throw InvalidFormat();
-        if (NeedsMinorUpgrade(c.MajorVer, c.MinorVer, c.RevisionVer)) {
-            CheckUpgradePermission(AConn, AUserName, AServer, true);
-            TqxTransaction transaction(AConn);
-            MinorUpgrade(AConn, c.MajorVer, c.MinorVer, c.RevisionVer, APassword);
-            AConn.ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_MajorVer = %1, C_MinorVer = %2, "
-                                                 "C_RevisionVer = %3")
-                                      .arg(GetMajorVer())
-                                      .arg(GetMinorVer())
-                                      .arg(GetRevisionVer()));
-            transaction.Commit();
-        } else if (c.MajorVer < GetMajorVer() || (c.MajorVer == GetMajorVer() && c.MinorVer < GetMinorVer())) {
-            CheckUpgradePermission(AConn, AUserName, AServer, false);
-        }
-        if (NeedsCheckCloseOK() && !c.CloseOK)
-            throw EKdDBFileNotCloseOK(TKdRSStore::Sole().Get(QStringLiteral("KdDBFileNotCloseOK")));
-    } catch (const EqxDBInvalidFileFormat&) {
-        throw;
-    } catch (const EKdDBFileNotCloseOK&) {
-        throw;
-    } catch (const EKdDBFileCannotUpgrade&) {
-        throw;
-    } catch (const EKdDBFileNeedUpgrade&) {
-        throw;
-    } catch (const std::exception&) {
-        throw InvalidFormat(ExceptionMessage(std::current_exception()));
-    }
-}
-
-void TKdDBFileBase::CheckUpgradePermission(TqxConnectionBase& AConn, const QString& AUserName,
-                                           const QString& AServer, bool AMinor)
-{
-    const auto connectedUsers = [&AConn] {
-        IDBUserManager* users = AConn.UserManager();
-        return users ? int(users->GetConnectedUserNames().size()) : 1;
-    };
-    const auto anotherUser = [this] {
-        return EKdDBFileCannotUpgrade(TKdRSStore::Sole().Fmt(QStringLiteral("CannotUpgradeFileBecauseAnotherUserConnected"),
-                                                            {QFileInfo(FCheckedFilePathName).fileName()}));
-    };
-    const auto onlySYSDBA = [] {
-        return EKdDBFileCannotUpgrade(TKdRSStore::Sole().Get(QStringLiteral("OnlySYSDBACanUpgradeFile")));
-    };
-    if (AMinor) {
-        if (AUserName.isEmpty())
-            return;
-        if (!IsSYSDBAName(AUserName))
-            throw onlySYSDBA();
-        if (connectedUsers() > 1)
-            throw anotherUser();
-        return;
-    }
-    if (!TDBUtils::IsLocalHostServer(AServer))
-        throw EKdDBFileCannotUpgrade(TKdRSStore::Sole().Get(QStringLiteral("OnlySYSDBAOnLocalhostCanUpgradeFile")));
-    if (!IsSYSDBAName(AUserName))
-        throw onlySYSDBA();
-    if (connectedUsers() < 2)
-        throw EKdDBFileNeedUpgrade();
-    throw anotherUser();
-}
-
-void TKdDBFileBase::MinorUpgrade(TqxConnectionBase&, int, int, int, const QString&) {}
-
-bool TKdDBFileBase::NeedsMinorUpgrade(int AMajorVer, int AMinorVer, int ARevisionVer) const
-{
-    return AMajorVer == GetMajorVer() && AMinorVer == GetMinorVer() && ARevisionVer < GetRevisionVer();
+    return QString::compare(AName, SYSDBA, Qt::CaseInsensitive) == 0;
 }
 
 int TKdDBFileBase::NextID(TqxConnectionBase&, const QString&, int ALastID)
@@ -777,7 +561,7 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::CreateNewFile(const QString& A
         }
         conn->Close();
     }
-    MoveIntoPlace(part, AFilePathName, false);
+    TFileUtils::MoveFile(part, AFilePathName, false);
     removePart.dismiss();
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     conn->Open(AFilePathName, QString(), GetRealPassword(APassword), true);
@@ -847,7 +631,7 @@ void TKdDBFileBase::InsertDefaultLabelRows(TqxConnectionBase& AConn)
     for (const QString& table : {QStringLiteral("T_EventLabel"), QStringLiteral("T_TaskLabel")})
         for (int id = 1; id <= LabelPoolSize; ++id) {
             const bool pooled = id > int(std::size(DefaultLabels));
-            const TLabelDefault label = pooled ? TLabelDefault{-1, NoColor} : DefaultLabels[id - 1];
+            const TLabelDefault label = pooled ? TLabelDefault{-1, clDefault} : DefaultLabels[id - 1];
             AConn.ExecuteNonQuery(QStringLiteral("INSERT INTO %1 VALUES (%2, %3, %2, NULL, %4, %5)")
                                       .arg(table)
                                       .arg(id)
@@ -873,12 +657,6 @@ void TKdDBFileBase::ConnectToDataSource(const QString& ADataSource, const QStrin
 }
 
 void TKdDBFileBase::DoChangePassword(const QString&, const QString&) {}
-void TKdDBFileBase::DoChangeFilePassword(const QString&, const QString&, const QString&, const QString&,
-                                         const QString&)
-{
-}
-void TKdDBFileBase::DoCompact(const QString&, const QString&, const QString&, const QString&, const QString&) {}
-void TKdDBFileBase::DoRepair(const QString&, const QString&, const QString&, const QString&, const QString&) {}
 void TKdDBFileBase::TryConnectToServer(TqxConnectionBase&, const QString&, const QString&, const QString&,
                                        const QString&, QString&)
 {

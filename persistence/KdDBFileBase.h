@@ -272,6 +272,8 @@ private:
     // Path, password and server of the current file, changed under the thread-table lock.
     void SetCurrentFile(const QString& AFilePathName, const QString& APassword, const QString& AServer);
     static int LocalUTCOffsetMinutes();
+    // The administrator account's name, in any letter case.
+    static bool IsSYSDBAName(const QString& AName);
     void AfterOpenSteps();
     // Closes the background threads' connections to the file being closed; each thread's next Conn() replaces
     // its closed one.

@@ -1,6 +1,7 @@
 #include "qxDB.h"
 
 #include "qxFieldValue.h"
+#include "qxRSStore.h"
 #include "qxValueUtils.h"
 
 #include <QLocale>
@@ -79,6 +80,19 @@ TFieldSortInfo& TDataSetSortInfo::Item(int AIndex) const
         throw EArgumentOutOfRangeException();
     return *FFields[size_t(AIndex)];
 }
+
+namespace {
+
+QString LostConnectionText()
+{
+    const QString text = TqxRSStore::Sole().Get(QStringLiteral("DBLostConnectErrMsg"));
+    const qsizetype end = text.indexOf(QLatin1Char('\r'));
+    return (end < 0 ? text : text.left(end)).trimmed();
+}
+
+}  // namespace
+
+EqxDBConnectionLost::EqxDBConnectionLost() : EqxDBException(LostConnectionText()) {}
 
 QString TDataSetSortInfo::GetFieldName(int AIndex) const
 {
@@ -172,7 +186,7 @@ void SyncUnChangedFieldValues(TqxDataSet& AFrom, TqxDataSet& ATo)
 TqxConnectionBase::TqxConnectionBase() = default;
 TqxConnectionBase::~TqxConnectionBase() = default;
 
-std::unique_ptr<TqxDataSet> TqxConnectionBase::CloneDataSet(TqxDataSet&)
+std::unique_ptr<TqxDataSet> TqxConnectionBase::CloneDataSet(TqxDataSet&, bool)
 {
     return nullptr;
 }
@@ -268,6 +282,7 @@ QString TqxConnectionBase::StrToLikeCondition(const QString& AValue, TConditionP
 
 void TqxConnectionBase::ClearDataHolders()
 {
+    FDataHolderSpellings.clear();
     FDataHolders.clear();
 }
 
@@ -283,15 +298,16 @@ void TqxConnectionBase::Close()
     DoClose();
 }
 
-IDataSetSourcePtr TqxConnectionBase::ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType)
+IDataSetSourcePtr TqxConnectionBase::ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType,
+                                                 const QVariantList& AParams)
 {
     switch (ADataSetType) {
     case dstReader:
-        return ExecuteReader(ASql);
+        return ExecuteReader(ASql, AParams);
     case dstOffline:
-        return ExecuteOffline(ASql);
+        return ExecuteOffline(ASql, AParams);
     case dstOnline:
-        return ExecuteOnline(ASql);
+        return ExecuteOnline(ASql, AParams);
     }
     throw EqxDBException(QStringLiteral("Unknown data-set kind"));
 }
@@ -365,22 +381,24 @@ void TqxConnectionBase::ExecuteMultiQuery(const QString& ASql)
 
 TqxDataSet& TqxConnectionBase::Template(const QString& ATableName)
 {
+    // Every new record asks for its table's template: the name as the caller spells it is found without folding.
+    if (const auto spelt = FDataHolderSpellings.constFind(ATableName); spelt != FDataHolderSpellings.cend())
+        return **spelt;
     const QString key = ATableName.toUpper();
     auto it = FDataHolders.find(key);
     if (it == FDataHolders.end()) {
         std::shared_ptr<TqxDataSet> made = CreateTableDataSet(ATableName, false);
         it = FDataHolders.insert(key, std::move(made));
     }
+    FDataHolderSpellings.insert(ATableName, it.value());
     return *it.value();
 }
 
 IDataSetSourcePtr TqxConnectionBase::CreateDataHolder(const QString& ATableName, bool AOnline)
 {
-    if (AOnline || !CanCloneTableDataSet())
-        return TDataSetSource::Make(CreateTableDataSet(ATableName, AOnline));
-    std::unique_ptr<TqxDataSet> clone = CloneDataSet(Template(ATableName));
+    std::unique_ptr<TqxDataSet> clone = CloneDataSet(Template(ATableName), AOnline);
     if (!clone)
-        return TDataSetSource::Make(CreateTableDataSet(ATableName, false));
+        return TDataSetSource::Make(CreateTableDataSet(ATableName, AOnline));
     return TDataSetSource::Make(std::move(clone));
 }
 

@@ -1,9 +1,11 @@
 #include "qxDomainBase.h"
 
-#include "qxDBUtils.h"
+#include "PersistenceLog.h"
 #include "qxDataMapperBase.h"
 #include "qxDataSchema.h"
 #include "qxDateUtils.h"
+#include "qxDBUtils.h"
+#include "qxException.h"
 #include "qxRSStore.h"
 
 #include <algorithm>
@@ -311,6 +313,8 @@ void TDomainObject::SafeSave()
     try {
         Save();
     } catch (...) {
+        qCWarning(lcPersistence) << "A" << DomainClassType()->ClassName() << "record was not saved:"
+                                << ExceptionMessage(std::current_exception());
     }
 }
 

@@ -133,7 +133,7 @@ public:
     // Nothing for a new record.
     void Delete();
     void CheckForDelete();
-    // Save with every exception swallowed.
+    // Save with every exception swallowed (and logged to "tarvin.persistence").
     void SafeSave();
 
     bool IsNew() const { return Key() == TqxUtils::InvalidID; }

@@ -1,6 +1,8 @@
 #include "qxDomainDataSet.h"
 
+#include "PersistenceLog.h"
 #include "qxDBDataSetUtils.h"
+#include "qxException.h"
 #include "qxStrUtils.h"
 
 namespace {
@@ -155,7 +157,9 @@ bool TDomainDataSet::Find(TFindKind AKind)
         case fkPrior:
             return FDataSet->FindPrior();
         }
-    } catch (const std::exception&) {
+    } catch (...) {
+        // A find never raises: a filter text the data set cannot read finds nothing.
+        qCWarning(lcPersistence) << "A find failed:" << ExceptionMessage(std::current_exception());
     }
     return false;
 }

@@ -1,15 +1,18 @@
 #include "qxFIBDB.h"
 
+#include "PersistenceLog.h"
 #include "qxFbClient.h"
 #include "qxFbDataSet.h"
 #include "qxFirebirdEventAlerter.h"
 #include "qxFirebirdUserManager.h"
 #include "qxDBDataSetUtils.h"
 #include "qxDBUtils.h"
+#include "qxException.h"
 #include "qxFileUtils.h"
 #include "qxRSStore.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <optional>
 
 namespace {
@@ -22,12 +25,6 @@ QString& AdminPassword()
 }
 
 // The catalogue's lost-connection text without its last line, which speaks of ending the program.
-QString LostConnectionText()
-{
-    const QString text = TqxRSStore::Sole().Get(QStringLiteral("DBLostConnectErrMsg"));
-    return text.left(text.indexOf(QLatin1Char('\r')) < 0 ? text.size() : text.indexOf(QLatin1Char('\r'))).trimmed();
-}
-
 TLostConnectionHandler& LostConnectionHandler()
 {
     static TLostConnectionHandler handler;
@@ -82,6 +79,7 @@ TqxFIBConnection::~TqxFIBConnection()
     try {
         Close();
     } catch (...) {
+        qCWarning(lcPersistence) << "A connection did not close cleanly:" << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -108,7 +106,7 @@ auto TqxFIBConnection::Guarded(F&& AWork) -> decltype(AWork())
         // The work of an open transaction died with the old attachment: repeating one statement of it would
         // report a half-done transaction as done.
         if (!restored || inTransaction)
-            throw EqxDBConnectionLost(LostConnectionText());
+            throw EqxDBConnectionLost();
     }
     return AWork();
 }
@@ -178,7 +176,9 @@ void TqxFIBConnection::DoClose()
         if (FUpdateTransaction->Active()) {
             try {
                 FUpdateTransaction->Rollback();
-            } catch (const EDatabaseError&) {
+            } catch (const EDatabaseError& e) {
+                // The engine ends the transaction with the attachment all the same.
+                qCWarning(lcPersistence) << "An open transaction did not roll back before closing:" << e.Message();
             }
         }
         FQuery->Free();
@@ -196,8 +196,9 @@ bool TqxFIBConnection::GetActive()
 void TqxFIBConnection::SchemaChanged()
 {
     TqxConnectionBase::SchemaChanged();
-    // Prepared statements describe the old structure.
+    // Prepared statements and the tables' templates describe the old structure.
     FQuery->Free();
+    FDatabase->ClearStatementCache();
     ClearDataHolders();
 }
 
@@ -226,7 +227,7 @@ int TqxFIBConnection::BeginTrans()
             return 1;
         }
         const QString name = QStringLiteral("sp%1").arg(FSavePoints.size());
-        FUpdateTransaction->ExecuteImmediate(QStringLiteral("SAVEPOINT ") + name);
+        RunSavePointStatement(QStringLiteral("SAVEPOINT ") + name);
         FSavePoints << name;
         return int(FSavePoints.size()) + 1;
     });
@@ -239,13 +240,23 @@ void TqxFIBConnection::CommitTrans()
             FUpdateTransaction->Commit();
             return;
         }
-        FUpdateTransaction->ExecuteImmediate(QStringLiteral("RELEASE SAVEPOINT ") + FSavePoints.back() + QStringLiteral(" ONLY"));
+        RunSavePointStatement(QStringLiteral("RELEASE SAVEPOINT ") + FSavePoints.back() + QStringLiteral(" ONLY"));
         FSavePoints.removeLast();
     });
+    StructureSettled();
+}
+
+void TqxFIBConnection::StructureSettled()
+{
+    if (!FStructureChangedInTransaction || FUpdateTransaction->Active())
+        return;
+    FStructureChangedInTransaction = false;
+    SchemaChanged();
 }
 
 void TqxFIBConnection::RollbackTrans()
 {
+    const auto settled = qScopeGuard([this] { StructureSettled(); });
     // A transaction that a lost connection already ended has nothing to roll back; callers roll back from
     // their error handlers, where a second error would hide the first.
     if (!FUpdateTransaction->Active()) {
@@ -259,8 +270,8 @@ void TqxFIBConnection::RollbackTrans()
         }
         const QString name = FSavePoints.back();
         FSavePoints.removeLast();
-        FUpdateTransaction->ExecuteImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
-        FUpdateTransaction->ExecuteImmediate(QStringLiteral("RELEASE SAVEPOINT ") + name + QStringLiteral(" ONLY"));
+        RunSavePointStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+        RunSavePointStatement(QStringLiteral("RELEASE SAVEPOINT ") + name + QStringLiteral(" ONLY"));
     } catch (const EFbError& error) {
         if (!error.IsLostConnection())
             throw;
@@ -271,6 +282,12 @@ void TqxFIBConnection::RollbackTrans()
 bool TqxFIBConnection::InTransaction()
 {
     return FUpdateTransaction->Active();
+}
+
+void TqxFIBConnection::RunSavePointStatement(const QString& ASql)
+{
+    // Saves nest in their callers' transactions one save point each: the few statements stay prepared.
+    FDatabase->TakeStatement(ASql, *FUpdateTransaction)->Execute();
 }
 
 // ---- data sets ----
@@ -284,10 +301,12 @@ TFbTransaction& TqxFIBConnection::ReadTransaction()
     return *FTransaction;
 }
 
-std::unique_ptr<TqxDataSet> TqxFIBConnection::NewDataSet(const QString& ASql, TqxDataSetType ADataSetType)
+std::unique_ptr<TFbDataSet> TqxFIBConnection::NewDataSet(const QString& ASql, TqxDataSetType ADataSetType,
+                                                         const QVariantList& AParams)
 {
     auto ds = std::make_unique<TFbDataSet>(*FDatabase, ReadTransaction(), *FUpdateTransaction);
     ds->SetSelectSQL(ASql);
+    ds->SetParams(AParams);
     QString table = ADataSetType == dstReader ? QString() : UpdateTableOf(ASql);
     TqxDataSetType kind = ADataSetType;
     // A selectable procedure cannot take posted rows at once; they are cached.
@@ -307,16 +326,17 @@ std::unique_ptr<TqxDataSet> TqxFIBConnection::NewDataSet(const QString& ASql, Tq
     return ds;
 }
 
-IDataSetSourcePtr TqxFIBConnection::OpenDataSet(const QString& sql, TqxDataSetType ADataSetType)
+IDataSetSourcePtr TqxFIBConnection::OpenDataSet(const QString& sql, TqxDataSetType ADataSetType,
+                                                const QVariantList& AParams)
 {
     return Guarded([&]() {
         try {
-            return TDataSetSource::Make(NewDataSet(sql, ADataSetType));
+            return TDataSetSource::Make(NewDataSet(sql, ADataSetType, AParams));
         } catch (const EFbError& error) {
             if (error.IsLostConnection())
                 throw;
             // A failed open is tried once more.
-            return TDataSetSource::Make(NewDataSet(sql, ADataSetType));
+            return TDataSetSource::Make(NewDataSet(sql, ADataSetType, AParams));
         }
     });
 }
@@ -327,9 +347,32 @@ std::unique_ptr<TqxDataSet> TqxFIBConnection::CreateTableDataSet(const QString& 
     return Guarded([&]() { return NewDataSet(sql, AOnline ? dstOnline : dstOffline); });
 }
 
-IDataSetSourcePtr TqxFIBConnection::ExecuteReader(const QString& ASql) { return OpenDataSet(ASql, dstReader); }
-IDataSetSourcePtr TqxFIBConnection::ExecuteOffline(const QString& ASql) { return OpenDataSet(ASql, dstOffline); }
-IDataSetSourcePtr TqxFIBConnection::ExecuteOnline(const QString& ASql) { return OpenDataSet(ASql, dstOnline); }
+std::unique_ptr<TqxDataSet> TqxFIBConnection::CloneDataSet(TqxDataSet& ADataSet, bool AOnline)
+{
+    // A table's empty data set has no rows to read: its columns come from the template, so the database is asked
+    // nothing.
+    auto* table = dynamic_cast<TFbDataSet*>(&ADataSet);
+    if (!table || table->Columns().empty() || table->UpdateTableName().isEmpty())
+        return nullptr;
+    // As NewDataSet makes them: a selectable procedure's rows are cached all the same.
+    const bool cached = !AOnline || table->UpdateTableName().startsWith(QLatin1String("p_"));
+    return Guarded([&]() { return table->EmptyCopy(ReadTransaction(), cached); });
+}
+
+IDataSetSourcePtr TqxFIBConnection::ExecuteReader(const QString& ASql, const QVariantList& AParams)
+{
+    return OpenDataSet(ASql, dstReader, AParams);
+}
+
+IDataSetSourcePtr TqxFIBConnection::ExecuteOffline(const QString& ASql, const QVariantList& AParams)
+{
+    return OpenDataSet(ASql, dstOffline, AParams);
+}
+
+IDataSetSourcePtr TqxFIBConnection::ExecuteOnline(const QString& ASql, const QVariantList& AParams)
+{
+    return OpenDataSet(ASql, dstOnline, AParams);
+}
 
 bool TqxFIBConnection::IsOnlineDataSet(TqxDataSet& ADataSet)
 {
@@ -384,7 +427,8 @@ int TqxFIBConnection::ExecuteNonQuery(const QString& ASql)
     const QRegularExpressionMatch m = procedureWrite.match(statement);
     if (m.hasMatch())
         statement.replace(m.capturedEnd() - 2, 2, QStringLiteral("V_"));
-    return Guarded([&]() {
+    bool structure = false;
+    const int rows = Guarded([&]() {
         const bool own = FAutoCommit && !FUpdateTransaction->Active();
         if (own)
             FUpdateTransaction->Start();
@@ -392,6 +436,7 @@ int TqxFIBConnection::ExecuteNonQuery(const QString& ASql)
             if (FQuery->SQL() != statement || !FQuery->Prepared())
                 FQuery->Prepare(statement);
             FQuery->Execute();
+            structure = FQuery->IsDDL();
             const int rows = int(FQuery->RowsAffected());
             if (own)
                 FUpdateTransaction->Commit();
@@ -402,6 +447,13 @@ int TqxFIBConnection::ExecuteNonQuery(const QString& ASql)
             throw;
         }
     });
+    // What this connection keeps of the tables (templates, prepared statements) describes the old structure; a
+    // change inside a transaction takes effect with its end, so the end forgets them again.
+    if (structure) {
+        SchemaChanged();
+        FStructureChangedInTransaction = FUpdateTransaction->Active();
+    }
+    return rows;
 }
 
 void TqxFIBConnection::ExecuteStoredProc(const QString& AStoredProcName, const QVariantList& AParams)
@@ -465,18 +517,22 @@ void TqxFIBConnection::ExecuteScript(const QString& ASql)
 
 qint64 TqxFIBConnection::Gen_ID(const QString& AGeneratorName)
 {
-    const QString sql = QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(GeneratorIdentifier(AGeneratorName));
+    auto known = FGeneratorSQL.constFind(AGeneratorName);
+    if (known == FGeneratorSQL.cend())
+        known = FGeneratorSQL.insert(AGeneratorName, QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE")
+                                                         .arg(GeneratorIdentifier(AGeneratorName)));
+    const QString& sql = *known;
     // Generators stand outside transactions: a short one of its own serves when none is open.
     std::optional<TqxTransaction> own;
     if (!InTransaction())
         own.emplace(*this);
     const qint64 value = Guarded([&]() {
-        TFbStatement statement(*FDatabase, *FUpdateTransaction);
-        statement.Prepare(sql);
-        statement.Execute();
-        if (!statement.Fetch())
+        // Every new record draws a key: the statement stays prepared.
+        const TFbStatementLease statement = FDatabase->TakeStatement(sql, *FUpdateTransaction);
+        statement->Execute();
+        if (!statement->Fetch())
             throw EqxDBException(QStringLiteral("Generator %1 gave no value").arg(AGeneratorName));
-        return statement.Value(0).toLongLong();
+        return statement->Value(0).toLongLong();
     });
     if (own)
         own->Commit();

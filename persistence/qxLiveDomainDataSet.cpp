@@ -1,7 +1,9 @@
 #include "qxLiveDomainDataSet.h"
 
+#include "PersistenceLog.h"
 #include "UIUtils.h"
 #include "qxDataChecker.h"
+#include "qxException.h"
 #include "qxSysUtils.h"
 
 #include <QScopeGuard>
@@ -253,12 +255,17 @@ void TLiveDomainDataSet::SafeSaveCurrRecord()
         const auto after = qScopeGuard([this] { AfterSaveCurrRecord(DataSet()); });
         PostCurrRecord();
     } catch (...) {
-        // The invalid change is dropped without a word.
+        // The change is dropped without a window (an invalid one was checked quietly); a failure is logged.
+        if (!IsAbort(std::current_exception()))
+            qCWarning(lcPersistence) << "A change of a list row was dropped:"
+                                    << ExceptionMessage(std::current_exception());
         try {
             if (DataSet().State() == dsEdit || DataSet().State() == dsInsert)
                 DataSet().Cancel();
             DomainObject().DataHolderScrolled();
         } catch (...) {
+            qCWarning(lcPersistence) << "A dropped change of a list row was not cancelled:"
+                                    << ExceptionMessage(std::current_exception());
         }
     }
 }

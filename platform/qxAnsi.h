@@ -1,6 +1,7 @@
 #pragma once
-// The "ANSI" code page of the original: one process-wide setting (default Windows-1252) that fixes the bytes of
-// digests, ciphers and hex-stored texts. Characters the code page lacks become '?', as the original's conversion does.
+// The "ANSI" code page: one process-wide setting (default Windows-1252) that fixes the bytes of digests, ciphers and
+// hex-stored texts, so stored files and their digests stay readable. Characters the code page lacks become '?',
+// the byte the stored data already holds for them.
 
 #include <QByteArray>
 #include <QString>

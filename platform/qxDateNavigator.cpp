@@ -257,7 +257,8 @@ QRect TDateNavigator::DayRect(TDateTime ADay) const
             const QRect block = BlockRect(r, c);
             const int index = day - FirstDayOfBlock(month);
             return QRect(block.left() + 5 + m.WeekNumberWidth + index % 7 * m.CellWidth,
-                         block.top() + m.TitleHeight + m.CellHeight + 2 + index / 7 * m.CellHeight, m.CellWidth, m.CellHeight);
+                         block.top() + m.TitleHeight + m.CellHeight + 2 + index / 7 * m.CellHeight, m.CellWidth,
+                         m.CellHeight);
         }
     return {};
 }
@@ -323,8 +324,8 @@ void TDateNavigator::paintEvent(QPaintEvent*)
             painter.setRenderHint(QPainter::Antialiasing, false);
             painter.setFont(bold);
             painter.setPen(QColor(0x2B, 0x35, 0x40));
-            painter.drawText(title, Qt::AlignCenter, fs.LongMonthNames.value(month % 12) + QLatin1Char(' ')
-                                                         + QString::number(month / 12));
+            painter.drawText(title, Qt::AlignCenter,
+                             fs.LongMonthNames.value(month % 12) + QLatin1Char(' ') + QString::number(month / 12));
             // Paging arrows on the first and the last month of the top row.
             auto arrow = [&](bool ALeft) {
                 const int cx = ALeft ? title.left() + m.TitleHeight / 2 + 2 : title.right() - m.TitleHeight / 2 - 2;
@@ -353,8 +354,8 @@ void TDateNavigator::paintEvent(QPaintEvent*)
             for (int j = 0; j < 7; ++j) {
                 const int weekday = (int(FStartOfWeek) + j) % 7;
                 painter.setPen(QColor(0x5A, 0x65, 0x73));
-                painter.drawText(QRect(gridLeft + j * m.CellWidth, headerTop, m.CellWidth, m.CellHeight), Qt::AlignCenter,
-                                 fs.ShortDayNames.value(weekday).left(2));
+                painter.drawText(QRect(gridLeft + j * m.CellWidth, headerTop, m.CellWidth, m.CellHeight),
+                                 Qt::AlignCenter, fs.ShortDayNames.value(weekday).left(2));
             }
             painter.setPen(QColor(0xC5, 0xCE, 0xD9));
             painter.drawLine(gridLeft, headerTop + m.CellHeight, gridLeft + 7 * m.CellWidth, headerTop + m.CellHeight);
@@ -366,21 +367,23 @@ void TDateNavigator::paintEvent(QPaintEvent*)
             const bool lastBlock = r == FRowCount - 1 && c == FColCount - 1;
             for (int row = 0; row < 6; ++row) {
                 const int rowStart = first + row * 7;
-                const bool rowShown = (rowStart < monthEnd && rowStart + 7 > monthStart) || (lastBlock && rowStart >= monthEnd)
-                                      || (firstBlock && rowStart < monthStart);
+                const bool rowShown = (rowStart < monthEnd && rowStart + 7 > monthStart)
+                    || (lastBlock && rowStart >= monthEnd) || (firstBlock && rowStart < monthStart);
                 if (FShowWeekNumbers && rowShown) {
                     painter.setFont(small);
                     painter.setPen(QColor(0x8A, 0x95, 0xA3));
-                    painter.drawText(QRect(block.left() + 5, gridTop + row * m.CellHeight, m.WeekNumberWidth - 4, m.CellHeight),
-                                     Qt::AlignRight | Qt::AlignVCenter,
-                                     QString::number(WeekOfYear(first + row * 7, FStartOfWeek, FFirstWeekOfYear)));
+                    painter.drawText(
+                        QRect(block.left() + 5, gridTop + row * m.CellHeight, m.WeekNumberWidth - 4, m.CellHeight),
+                        Qt::AlignRight | Qt::AlignVCenter,
+                        QString::number(WeekOfYear(first + row * 7, FStartOfWeek, FFirstWeekOfYear)));
                 }
                 for (int j = 0; j < 7; ++j) {
                     const int day = first + row * 7 + j;
                     const bool inMonth = day >= monthStart && day < monthEnd;
                     if (!inMonth && !(day < monthStart && firstBlock) && !(day >= monthEnd && lastBlock))
                         continue;
-                    const QRect cell(gridLeft + j * m.CellWidth, gridTop + row * m.CellHeight, m.CellWidth, m.CellHeight);
+                    const QRect cell(gridLeft + j * m.CellWidth, gridTop + row * m.CellHeight, m.CellWidth,
+                                     m.CellHeight);
                     const bool selected = std::binary_search(FSelectedDays.begin(), FSelectedDays.end(), day);
                     if (selected)
                         painter.fillRect(cell.adjusted(1, 0, 0, 0), SelectedColor);
@@ -393,7 +396,9 @@ void TDateNavigator::paintEvent(QPaintEvent*)
                         }
                     }
                     painter.setFont(isBold ? bold : font());
-                    painter.setPen(selected ? QColor(Qt::white) : inMonth ? QColor(0x1E, 0x24, 0x2B) : QColor(0xA0, 0xA8, 0xB3));
+                    painter.setPen(selected      ? QColor(Qt::white)
+                                       : inMonth ? QColor(0x1E, 0x24, 0x2B)
+                                                 : QColor(0xA0, 0xA8, 0xB3));
                     painter.drawText(cell, Qt::AlignCenter, QString::number(DayOf(double(day))));
                     if (day == today) {
                         painter.setPen(QPen(TodayColor, 1));
@@ -416,7 +421,8 @@ void TDateNavigator::mousePressEvent(QMouseEvent* AEvent)
     }
     int weekStart = 0;
     if (WeekNumberAt(pos, weekStart)) {
-        UserSelected({weekStart, weekStart + 1, weekStart + 2, weekStart + 3, weekStart + 4, weekStart + 5, weekStart + 6});
+        UserSelected(
+            {weekStart, weekStart + 1, weekStart + 2, weekStart + 3, weekStart + 4, weekStart + 5, weekStart + 6});
         return;
     }
     TDateTime date = 0;

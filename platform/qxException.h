@@ -74,6 +74,21 @@ inline QString ExceptionMessage(std::exception_ptr AError)
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
+        return QStringLiteral("Unknown error");
     }
     return QStringLiteral("Unknown error");
+}
+
+// True for the silent abort (EAbort and its descendants).
+inline bool IsAbort(std::exception_ptr AError)
+{
+    try {
+        if (AError)
+            std::rethrow_exception(AError);
+    } catch (const EAbort&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+    return false;
 }

@@ -30,17 +30,6 @@ std::function<void(std::exception_ptr)>& ExceptionHandler()
     return handler;
 }
 
-bool IsAbort(std::exception_ptr AError)
-{
-    try {
-        std::rethrow_exception(AError);
-    } catch (const EAbort&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
 TForm::TForm(QWidget* AOwner) : QDialog(AOwner) {}

@@ -154,7 +154,10 @@ void TqxIniFile::Save() const
     }
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     QSaveFile f(FFileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    // The mode is set on the new file before anything is written into it.
+    if (!f.open(QIODevice::WriteOnly) ||
+        (FPrivate && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
+        f.write(bytes) != bytes.size() || !f.commit())
         throw EInOutError(QStringLiteral("Cannot write the file \"%1\"").arg(FFileName));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The ini file of the original: sections and keys compared ignoring letter case, kept in file order. A section
-// named "General" is an ordinary section. Two ways of keeping it:
+// The ini file of the options, language and shared settings files: sections and keys compared ignoring letter case,
+// kept in file order. A section named "General" is an ordinary section. Two ways of keeping it:
 //  - tiomInMemory: loaded once, changed in memory, written by UpdateFile (the class library's memory ini file);
 //  - tiomWriteThrough: every read reloads the file and every write goes to it at once under a file lock, so two
 //    processes writing different keys lose neither (the operating system's profile-string functions).
@@ -28,6 +28,8 @@ public:
     TIniMode Mode() const { return FMode; }
     // Writes a byte-order mark before UTF-8 text (language files carry one).
     void SetWriteBom(bool AValue) { FWriteBom = AValue; }
+    // Every write leaves the file readable by its owner alone (0600), for files that hold secrets.
+    void SetPrivate(bool AValue) { FPrivate = AValue; }
 
     QString ReadString(const QString& ASection, const QString& AIdent, const QString& ADefaultValue = {}) const;
     void WriteString(const QString& ASection, const QString& AIdent, const QString& AValue);
@@ -80,6 +82,7 @@ private:
     TIniMode FMode;
     TIniEncoding FEncoding;
     bool FWriteBom = false;
+    bool FPrivate = false;
     mutable std::vector<TSection> FSections;
 };
 

@@ -110,15 +110,27 @@ void TScheduler::SetStorage(TSchedulerStorage* AStorage)
         return;
     if (FStorage)
         disconnect(FStorage, nullptr, this, nullptr);
-    for (TSchedulerItem* item : std::as_const(FSelectedItems))
-        ItemDeleting(item);
-    FSelectedItems.clear();
+    ForgetItems();
     FStorage = AStorage;
     if (FStorage) {
         connect(FStorage, &TSchedulerStorage::Changed, this, &TScheduler::StorageChanged);
         connect(FStorage, &TSchedulerStorage::ItemDeleting, this, &TScheduler::ItemDeleting);
+        // A store freed while shown (a client that makes a new one to reload) takes its items along.
+        connect(FStorage, &QObject::destroyed, this, [this] {
+            ForgetItems();
+            Relayout();
+        });
     }
     Relayout();
+}
+
+void TScheduler::ForgetItems()
+{
+    for (TSchedulerView* view : {static_cast<TSchedulerView*>(FDayView), static_cast<TSchedulerView*>(FWeekView),
+                                 static_cast<TSchedulerView*>(FMonthView), static_cast<TSchedulerView*>(FYearView),
+                                 static_cast<TSchedulerView*>(FTimeGridView)})
+        view->ForgetAllItems();
+    FSelectedItems.clear();
 }
 
 TSchedulerView* TScheduler::ViewOf(TSchedulerViewType AViewType) const
@@ -286,8 +298,8 @@ void TScheduler::NavigatorSelected(const std::vector<int>& ADays)
     const TSchedulerViewType old = FViewType;
     const std::vector<int> days = Normalized(ADays);
     TSchedulerViewType type = FViewType;
-    const bool wholeWeek = days.size() == 7 && days.back() - days.front() == 6
-                           && days.front() == WeekStart(days.front(), FStartOfWeek);
+    const bool wholeWeek =
+        days.size() == 7 && days.back() - days.front() == 6 && days.front() == WeekStart(days.front(), FStartOfWeek);
     if (days.size() == 1) {
         if (type == TSchedulerViewType::svtWorkWeek)
             type = TSchedulerViewType::svtDay;
@@ -324,8 +336,9 @@ void TScheduler::ShowDaysFromView(const std::vector<int>& ADays, TSchedulerViewT
     FViews->setCurrentWidget(ActiveView());
     if (AViewType != old)
         CallClient([this] { emit ViewTypeChanged(); });
-    CallClient([this] { emit FDateNavigator->SelectionChanged(FDateNavigator->FirstSelectedDay(),
-                                                             FDateNavigator->LastSelectedDay()); });
+    CallClient([this] {
+        emit FDateNavigator->SelectionChanged(FDateNavigator->FirstSelectedDay(), FDateNavigator->LastSelectedDay());
+    });
 }
 
 TDateTime TScheduler::SelStart() const
@@ -492,7 +505,7 @@ bool TScheduler::ItemInResource(const TSchedulerItem& AItem, int AResourceIndex)
     if (AItem.ResourceID().isNull())
         return FShowItemsWithoutResource;
     return FStorage && AResourceIndex >= 0 && AResourceIndex < FStorage->ResourceCount()
-           && FStorage->Resources(AResourceIndex).ResourceID == AItem.ResourceID();
+        && FStorage->Resources(AResourceIndex).ResourceID == AItem.ResourceID();
 }
 
 int TScheduler::DayOfWeekIndex(TDateTime ADay) const
@@ -624,7 +637,8 @@ bool TScheduler::HasItemsOn(int ADay) const
         }
         FBusyDaysValid = true;
     }
-    return ADay >= FBusyDaysFrom && ADay < FBusyDaysFrom + int(FBusyDays.size()) && FBusyDays[size_t(ADay - FBusyDaysFrom)];
+    return ADay >= FBusyDaysFrom && ADay < FBusyDaysFrom + int(FBusyDays.size())
+        && FBusyDays[size_t(ADay - FBusyDaysFrom)];
 }
 
 void TScheduler::StorageChanged()
@@ -660,8 +674,9 @@ void TScheduler::PaintPage(QPainter& APainter, const QRect& APage, const QString
         const TDateTime first = FirstVisibleDate();
         const TDateTime last = LastVisibleDate();
         const QString format = QStringLiteral("d mmmm yyyy");
-        title = first == last ? FormatDateTime(QStringLiteral("dddd, ") + format, first)
-                              : FormatDateTime(format, first) + QStringLiteral(" \u2013 ") + FormatDateTime(format, last);
+        title = first == last
+            ? FormatDateTime(QStringLiteral("dddd, ") + format, first)
+            : FormatDateTime(format, first) + QStringLiteral(" \u2013 ") + FormatDateTime(format, last);
     }
     QFont titleFont = font();
     titleFont.setPixelSize(QFontInfo(font()).pixelSize() * 3 / 2);

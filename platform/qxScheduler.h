@@ -35,9 +35,9 @@ enum class TSchedulerViewType : std::uint8_t { svtDay, svtWorkWeek, svtWeek, svt
 // The one process-wide source of the extra text of a day (another calendar's name of the day, a festival): day
 // headers ask with (true, true, false), month cells with (false, true, true); the view that asks is passed along.
 // While none is installed the text is empty.
-using TSchedulerDayTextHook = std::function<QString(TDateTime ADate, bool AIncludeMonth, bool AIncludeFestival,
-                                                    bool AOnlyMonthNameForFirstDayOfMonth,
-                                                    TSchedulerViewType AViewType)>;
+using TSchedulerDayTextHook =
+    std::function<QString(TDateTime ADate, bool AIncludeMonth, bool AIncludeFestival,
+                          bool AOnlyMonthNameForFirstDayOfMonth, TSchedulerViewType AViewType)>;
 void SetSchedulerDayTextHook(TSchedulerDayTextHook AHook);
 // Empty without a hook, and when the hook raises (the error is logged).
 QString SchedulerDayText(TDateTime ADate, bool AIncludeMonth, bool AIncludeFestival,
@@ -195,6 +195,7 @@ private:
     friend class TSchedulerView;
     void StorageChanged();
     void ItemDeleting(TSchedulerItem* AItem);
+    void ForgetItems();
     void SetRequestedDays(std::vector<int> ADays);
     void ApplyDays();
     void Relayout();

@@ -62,7 +62,8 @@ void TSchedulerDayView::SetTimeScale(int AMinutes)
     if (best == FTimeScale)
         return;
     // Keep the time at the top where it was.
-    const std::int64_t top = VisibleFrom() + (FScrollY < 0 ? 0 : std::int64_t(FScrollY) * SlotLength() / std::max(1, FRowHeight));
+    const std::int64_t top =
+        VisibleFrom() + (FScrollY < 0 ? 0 : std::int64_t(FScrollY) * SlotLength() / std::max(1, FRowHeight));
     FTimeScale = best;
     FScrollY = FScrollY < 0 ? -1 : int((top - VisibleFrom()) / SlotLength() * FRowHeight);
     Invalidate();
@@ -124,11 +125,11 @@ void TSchedulerDayView::DoLayout(const QRect& ARect, bool APrinting)
     QFont small = BaseFont();
     small.setPixelSize(std::max(8, BaseFont().pixelSize() * 4 / 5));
     const int rulerWidth = QFontMetrics(big).horizontalAdvance(QStringLiteral("00"))
-                           + QFontMetrics(small).horizontalAdvance(UsesTwelveHours() ? QStringLiteral("pm") : QStringLiteral("00"))
-                           + 14;
+        + QFontMetrics(small).horizontalAdvance(UsesTwelveHours() ? QStringLiteral("pm") : QStringLiteral("00")) + 14;
 
     int top = ARect.top();
-    FResourceHeader = hasResources ? QRect(ARect.left() + rulerWidth, top, ARect.width() - rulerWidth, lh + 6) : QRect();
+    FResourceHeader =
+        hasResources ? QRect(ARect.left() + rulerWidth, top, ARect.width() - rulerWidth, lh + 6) : QRect();
     if (hasResources)
         top += FResourceHeader.height();
     FDayHeader = QRect(ARect.left() + rulerWidth, top, ARect.width() - rulerWidth, lh + 8);
@@ -163,10 +164,10 @@ void TSchedulerDayView::DoLayout(const QRect& ARect, bool APrinting)
         std::vector<std::pair<int, int>> spans;
         std::vector<TBar> groupBars;
         for (TSchedulerItem* item : items) {
-            if (!IsLong(item) || !InResource(item, groups[g]))
+            int first = 0, last = 0;
+            if (!IsLong(item) || !InResource(item, groups[g])
+                || !DaysWithin(item, days.front(), days.back(), first, last))
                 continue;
-            const int first = DayOfMSecs(StartOf(item));
-            const int last = DayOfMSecs(std::max(FinishOf(item) - 1, StartOf(item)));
             int firstColumn = -1, lastColumn = -1;
             for (size_t d = 0; d < days.size(); ++d)
                 if (days[d] >= first && days[d] <= last) {
@@ -187,9 +188,11 @@ void TSchedulerDayView::DoLayout(const QRect& ARect, bool APrinting)
     }
     const int barHeight = lh + 2;
     const int shownLanes = APrinting ? laneCount : std::min(laneCount, 4);
-    FAllDayArea = QRect(ARect.left() + rulerWidth, top, ARect.width() - rulerWidth, std::max(1, shownLanes) * barHeight + 6);
+    FAllDayArea =
+        QRect(ARect.left() + rulerWidth, top, ARect.width() - rulerWidth, std::max(1, shownLanes) * barHeight + 6);
     top += FAllDayArea.height() + 1;
-    FTimeArea = QRect(ARect.left() + rulerWidth, top, ARect.width() - rulerWidth, std::max(0, ARect.bottom() - top + 1));
+    FTimeArea =
+        QRect(ARect.left() + rulerWidth, top, ARect.width() - rulerWidth, std::max(0, ARect.bottom() - top + 1));
     FRuler = QRect(ARect.left(), top, rulerWidth, FTimeArea.height());
 
     // Rows: a fixed height on screen (stretched when the day fits), the whole range on paper.
@@ -219,7 +222,8 @@ void TSchedulerDayView::DoLayout(const QRect& ARect, bool APrinting)
         FScrollBar->setVisible(scrolls);
         if (scrolls) {
             const QSignalBlocker blocker(FScrollBar);
-            FScrollBar->setGeometry(FTimeArea.right() - scrollWidth + 1, FTimeArea.top(), scrollWidth, FTimeArea.height());
+            FScrollBar->setGeometry(FTimeArea.right() - scrollWidth + 1, FTimeArea.top(), scrollWidth,
+                                    FTimeArea.height());
             FScrollBar->setRange(0, contentHeight - FTimeArea.height());
             FScrollBar->setPageStep(FTimeArea.height());
             FScrollBar->setSingleStep(FRowHeight);
@@ -326,9 +330,9 @@ void TSchedulerDayView::DoLayout(const QRect& ARect, bool APrinting)
 
 void TSchedulerDayView::PaintBackground(QPainter& APainter, bool)
 {
-    const QRect whole = FRuler.united(FDayHeader).united(FTimeArea).united(FResourceHeader.isNull() ? FDayHeader : FResourceHeader);
+    const QRect whole =
+        FRuler.united(FDayHeader).united(FTimeArea).united(FResourceHeader.isNull() ? FDayHeader : FResourceHeader);
     APainter.fillRect(whole, WorkTimeColor);
-    const QFontMetrics fm(APainter.font());
     TSchedulerStorage* storage = Scheduler()->Storage();
     const size_t dayCount = Days().size();
 
@@ -341,28 +345,32 @@ void TSchedulerDayView::PaintBackground(QPainter& APainter, bool)
         for (size_t i = 0; i < FColumns.size(); i += dayCount) {
             const TColumn& first = FColumns[i];
             const TColumn& last = FColumns[i + dayCount - 1];
-            const QRect r(first.Left, FResourceHeader.top(), last.Left + last.Width - first.Left, FResourceHeader.height());
+            const QRect r(first.Left, FResourceHeader.top(), last.Left + last.Width - first.Left,
+                          FResourceHeader.height());
             APainter.fillRect(r, QColor(0xE4, 0xEA, 0xF1));
             APainter.setPen(FrameColor);
             APainter.drawLine(r.bottomLeft(), r.bottomRight());
             APainter.drawLine(r.topRight(), r.bottomRight());
             APainter.setPen(QColor(0x2B, 0x35, 0x40));
             const QString caption = first.Resource >= 0 && first.Resource < storage->ResourceCount()
-                                        ? storage->Resources(first.Resource).Caption : QString();
-            APainter.drawText(r, Qt::AlignCenter, QFontMetrics(bold).elidedText(caption, Qt::ElideRight, r.width() - 8));
+                ? storage->Resources(first.Resource).Caption
+                : QString();
+            APainter.drawText(r, Qt::AlignCenter,
+                              QFontMetrics(bold).elidedText(caption, Qt::ElideRight, r.width() - 8));
         }
         APainter.restore();
     }
 
     // The corner above the ruler.
     APainter.fillRect(QRect(FRuler.left(), FResourceHeader.isNull() ? FDayHeader.top() : FResourceHeader.top(),
-                            FRuler.width(), FTimeArea.top() - (FResourceHeader.isNull() ? FDayHeader.top() : FResourceHeader.top())),
+                            FRuler.width(),
+                            FTimeArea.top() - (FResourceHeader.isNull() ? FDayHeader.top() : FResourceHeader.top())),
                       HeaderColor);
 
     const QStringList formats = {QStringLiteral("dddd, mmmm d"), QStringLiteral("dddd d"), QStringLiteral("ddd d"),
                                  QStringLiteral("d")};
     const bool wholeDaySelection = SelStartMs() % MSecsPerDay == 0 && SelFinishMs() - SelStartMs() >= MSecsPerDay
-                                   && (SelFinishMs() - SelStartMs()) % MSecsPerDay == 0;
+        && (SelFinishMs() - SelStartMs()) % MSecsPerDay == 0;
     const std::int64_t from = VisibleFrom();
     const int rows = RowCount();
     for (const TColumn& column : FColumns) {
@@ -371,7 +379,8 @@ void TSchedulerDayView::PaintBackground(QPainter& APainter, bool)
         const std::int64_t dayStart = DayMs(column.Day);
 
         const QRect allDay(column.Left, FAllDayArea.top(), column.Width, FAllDayArea.height());
-        const bool allDaySelected = wholeDaySelection && IsSelectedTime(dayStart, dayStart + MSecsPerDay, column.Resource, true);
+        const bool allDaySelected =
+            wholeDaySelection && IsSelectedTime(dayStart, dayStart + MSecsPerDay, column.Resource, true);
         APainter.fillRect(allDay, allDaySelected ? SelectionColor : QColor(0xF7, 0xF9, 0xFB));
         APainter.setPen(FrameColor);
         APainter.drawLine(allDay.topRight(), allDay.bottomRight());
@@ -387,7 +396,8 @@ void TSchedulerDayView::PaintBackground(QPainter& APainter, bool)
             const QRect cell(column.Left, y, column.Width, FRowHeight);
             const bool work = workDay && slotStart >= WorkStartMs() && slotStart < WorkFinishMs();
             QColor color = work ? WorkTimeColor : OffTimeColor;
-            if (!wholeDaySelection && IsSelectedTime(dayStart + slotStart, dayStart + slotStart + SlotLength(), column.Resource, false))
+            if (!wholeDaySelection
+                && IsSelectedTime(dayStart + slotStart, dayStart + slotStart + SlotLength(), column.Resource, false))
                 color = SelectionColor;
             APainter.fillRect(cell.intersected(FTimeArea), color);
             const bool hour = slotStart % 3600000 == 0;
@@ -397,7 +407,8 @@ void TSchedulerDayView::PaintBackground(QPainter& APainter, bool)
             }
         }
         APainter.setPen(FrameColor);
-        APainter.drawLine(column.Left + column.Width - 1, FTimeArea.top(), column.Left + column.Width - 1, FTimeArea.bottom());
+        APainter.drawLine(column.Left + column.Width - 1, FTimeArea.top(), column.Left + column.Width - 1,
+                          FTimeArea.bottom());
     }
     // A heavier line between resources.
     if (!FResourceHeader.isNull())
@@ -436,7 +447,8 @@ void TSchedulerDayView::PaintBackground(QPainter& APainter, bool)
         if (hour) {
             const QString hourText = twelve ? QString::number(h % 12 == 0 ? 12 : h % 12)
                                             : QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
-            const QString minuteText = twelve ? (h < 12 ? QStringLiteral("am") : QStringLiteral("pm")) : QStringLiteral("00");
+            const QString minuteText =
+                twelve ? (h < 12 ? QStringLiteral("am") : QStringLiteral("pm")) : QStringLiteral("00");
             const int minuteWidth = smallFm.horizontalAdvance(minuteText);
             APainter.setFont(big);
             APainter.drawText(QRect(FRuler.left(), y + 1, FRuler.width() - minuteWidth - 7, bigFm.height()),
@@ -447,14 +459,14 @@ void TSchedulerDayView::PaintBackground(QPainter& APainter, bool)
         } else if (FRowHeight >= smallFm.height() + 2 && FTimeScale <= 30) {
             APainter.setFont(small);
             APainter.setPen(QColor(0x7A, 0x86, 0x94));
-            APainter.drawText(QRect(FRuler.left(), y + 1, FRuler.width() - 6, smallFm.height()), Qt::AlignRight | Qt::AlignTop,
+            APainter.drawText(QRect(FRuler.left(), y + 1, FRuler.width() - 6, smallFm.height()),
+                              Qt::AlignRight | Qt::AlignTop,
                               QStringLiteral("%1").arg(minutes, 2, 10, QLatin1Char('0')));
         }
     }
     APainter.restore();
     APainter.setPen(FrameColor);
     APainter.drawLine(FRuler.right(), FRuler.top(), FRuler.right(), FRuler.bottom());
-    Q_UNUSED(fm);
 }
 
 void TSchedulerDayView::PaintOverlay(QPainter& APainter, bool APrinting)

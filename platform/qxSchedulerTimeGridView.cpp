@@ -90,10 +90,11 @@ int TSchedulerTimeGridView::XOf(std::int64_t AMoment) const
     const int start = int(VisibleStart());
     const int day = std::clamp(DayOfMSecs(AMoment), start, start + DayCount);
     // Moments off the line sit at its ends.
-    const std::int64_t time = day == DayOfMSecs(AMoment) ? std::clamp(AMoment - DayMs(day), DayFrom(), DayTo()) : DayFrom();
+    const std::int64_t time =
+        day == DayOfMSecs(AMoment) ? std::clamp(AMoment - DayMs(day), DayFrom(), DayTo()) : DayFrom();
     const int dayWidth = SlotsPerDay() * FSlotWidth;
     return FGrid.left() + (day - start) * dayWidth + int((time - DayFrom()) * FSlotWidth / SlotLength())
-           - (FPrinting ? 0 : FScrollX);
+        - (FPrinting ? 0 : FScrollX);
 }
 
 void TSchedulerTimeGridView::DoLayout(const QRect& ARect, bool APrinting)
@@ -127,13 +128,16 @@ void TSchedulerTimeGridView::DoLayout(const QRect& ARect, bool APrinting)
     const int start = int(VisibleStart());
     if (APrinting) {
         // The days the screen shows, stretched over the page.
-        const int shownDays = std::clamp((width() + slotCount * FSlotWidth - 1) / std::max(1, slotCount * FSlotWidth), 1, DayCount);
+        const int shownDays =
+            std::clamp((width() + slotCount * FSlotWidth - 1) / std::max(1, slotCount * FSlotWidth), 1, DayCount);
         FSlotWidth = std::max(4, FGrid.width() / (shownDays * slotCount));
     } else {
         const int total = DayCount * slotCount * FSlotWidth;
         const int maxScroll = std::max(0, total - FGrid.width());
         if (FScrollX < 0)
-            FScrollX = FWorkTimeOnly ? 0 : int((std::max<std::int64_t>(WorkStartMs() - 3600000, 0)) / SlotLength() * FSlotWidth);
+            FScrollX = FWorkTimeOnly
+                ? 0
+                : int((std::max<std::int64_t>(WorkStartMs() - 3600000, 0)) / SlotLength() * FSlotWidth);
         FScrollX = std::clamp(FScrollX, 0, maxScroll);
         const QSignalBlocker blocker(FScrollBar);
         FScrollBar->setGeometry(FGrid.left(), FGrid.bottom() + 1, FGrid.width(), scrollHeight);
@@ -184,7 +188,8 @@ void TSchedulerTimeGridView::DoLayout(const QRect& ARect, bool APrinting)
             TPiece piece;
             piece.Item = bar.Item;
             piece.Kind = TPieceKind::pkBar;
-            piece.Rect = QRect(bar.Left + 1, top + 3 + rowLanes[r][b] * barHeight, bar.Right - bar.Left - 2, barHeight - 2);
+            piece.Rect =
+                QRect(bar.Left + 1, top + 3 + rowLanes[r][b] * barHeight, bar.Right - bar.Left - 2, barHeight - 2);
             piece.ContinuesBefore = StartOf(bar.Item) < from;
             piece.ContinuesAfter = FinishOf(bar.Item) > to;
             piece.Rect = piece.Rect.intersected(FGrid);
@@ -199,8 +204,9 @@ void TSchedulerTimeGridView::PaintBackground(QPainter& APainter, bool)
 {
     const QRect whole = FDayHeader.united(FGrid).united(FResourceNames);
     APainter.fillRect(whole, Qt::white);
-    APainter.fillRect(QRect(FResourceNames.left(), FDayHeader.top(), FResourceNames.width(), FGrid.top() - FDayHeader.top()),
-                      HeaderColor);
+    APainter.fillRect(
+        QRect(FResourceNames.left(), FDayHeader.top(), FResourceNames.width(), FGrid.top() - FDayHeader.top()),
+        HeaderColor);
     const int start = int(VisibleStart());
     const int slotCount = SlotsPerDay();
     const int dayWidth = slotCount * FSlotWidth;
@@ -215,8 +221,9 @@ void TSchedulerTimeGridView::PaintBackground(QPainter& APainter, bool)
         if (left > FGrid.right() || left + dayWidth < FGrid.left())
             continue;
         // The date stays readable while its day is partly scrolled away.
-        const QRect header = QRect(left, FDayHeader.top(), dayWidth, FDayHeader.height())
-                                 .intersected(QRect(FGrid.left(), FDayHeader.top(), FGrid.width(), FDayHeader.height()));
+        const QRect header =
+            QRect(left, FDayHeader.top(), dayWidth, FDayHeader.height())
+                .intersected(QRect(FGrid.left(), FDayHeader.top(), FGrid.width(), FDayHeader.height()));
         PaintDayHeader(APainter, header, day, true, Qt::AlignLeft, formats);
         const bool workDay = Scheduler()->IsWorkDay(day);
         for (int s = 0; s < slotCount; ++s) {
@@ -228,7 +235,8 @@ void TSchedulerTimeGridView::PaintBackground(QPainter& APainter, bool)
             for (size_t r = 0; r < FRows.size(); ++r) {
                 const QRect cell(x, FRows[r].second, FSlotWidth, FRowHeights[r]);
                 QColor color = work ? QColor(Qt::white) : OffTimeColor;
-                if (IsSelectedTime(DayMs(day) + slotStart, DayMs(day) + slotStart + SlotLength(), FRows[r].first, false))
+                if (IsSelectedTime(DayMs(day) + slotStart, DayMs(day) + slotStart + SlotLength(), FRows[r].first,
+                                   false))
                     color = SelectionColor;
                 APainter.fillRect(cell, color);
             }
@@ -259,9 +267,10 @@ void TSchedulerTimeGridView::PaintBackground(QPainter& APainter, bool)
             const QRect name(FResourceNames.left(), top, FResourceNames.width(), FRowHeights[r]);
             APainter.fillRect(name.adjusted(0, 0, 0, -1), QColor(0xE4, 0xEA, 0xF1));
             APainter.setPen(QColor(0x2B, 0x35, 0x40));
-            APainter.drawText(name.adjusted(6, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                              QFontMetrics(APainter.font()).elidedText(storage->Resources(FRows[r].first).Caption,
-                                                                       Qt::ElideRight, name.width() - 10));
+            APainter.drawText(
+                name.adjusted(6, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(APainter.font())
+                    .elidedText(storage->Resources(FRows[r].first).Caption, Qt::ElideRight, name.width() - 10));
         }
     }
     if (FResourceNames.width() > 0) {

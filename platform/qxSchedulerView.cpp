@@ -47,16 +47,20 @@ void DrawTriangle(QPainter& APainter, const QRect& ARect, Qt::ArrowType ADirecti
     QPolygonF points;
     switch (ADirection) {
     case Qt::LeftArrow:
-        points << QPointF(c.x() - h / 2, c.y()) << QPointF(c.x() + h / 2, c.y() - h) << QPointF(c.x() + h / 2, c.y() + h);
+        points << QPointF(c.x() - h / 2, c.y()) << QPointF(c.x() + h / 2, c.y() - h)
+               << QPointF(c.x() + h / 2, c.y() + h);
         break;
     case Qt::RightArrow:
-        points << QPointF(c.x() + h / 2, c.y()) << QPointF(c.x() - h / 2, c.y() - h) << QPointF(c.x() - h / 2, c.y() + h);
+        points << QPointF(c.x() + h / 2, c.y()) << QPointF(c.x() - h / 2, c.y() - h)
+               << QPointF(c.x() - h / 2, c.y() + h);
         break;
     case Qt::UpArrow:
-        points << QPointF(c.x(), c.y() - h / 2) << QPointF(c.x() - h, c.y() + h / 2) << QPointF(c.x() + h, c.y() + h / 2);
+        points << QPointF(c.x(), c.y() - h / 2) << QPointF(c.x() - h, c.y() + h / 2)
+               << QPointF(c.x() + h, c.y() + h / 2);
         break;
     default:
-        points << QPointF(c.x(), c.y() + h / 2) << QPointF(c.x() - h, c.y() - h / 2) << QPointF(c.x() + h, c.y() - h / 2);
+        points << QPointF(c.x(), c.y() + h / 2) << QPointF(c.x() - h, c.y() - h / 2)
+               << QPointF(c.x() + h, c.y() - h / 2);
         break;
     }
     APainter.save();
@@ -230,6 +234,13 @@ bool TSchedulerView::IsLong(const TSchedulerItem* AItem) const
     return AItem->AllDay() || FinishOf(AItem) - StartOf(AItem) >= MSecsPerDay;
 }
 
+bool TSchedulerView::DaysWithin(const TSchedulerItem* AItem, int AFirstDay, int ALastDay, int& AFirst, int& ALast) const
+{
+    AFirst = std::max(DayOfMSecs(StartOf(AItem)), AFirstDay);
+    ALast = std::min(DayOfMSecs(std::max(FinishOf(AItem) - 1, StartOf(AItem))), ALastDay);
+    return AFirst <= ALast;
+}
+
 bool TSchedulerView::InResource(const TSchedulerItem* AItem, int AResource) const
 {
     if (AResource < 0)
@@ -353,7 +364,8 @@ void TSchedulerView::ShowDays(const std::vector<int>& ADays, TSchedulerViewType 
     FScheduler->ShowDaysFromView(ADays, AViewType);
 }
 
-QString TSchedulerView::DayText(int ADay, bool AIncludeMonth, bool AIncludeFestival, bool AOnlyMonthNameForFirstDay) const
+QString TSchedulerView::DayText(int ADay, bool AIncludeMonth, bool AIncludeFestival,
+                                bool AOnlyMonthNameForFirstDay) const
 {
     return SchedulerDayText(double(ADay), AIncludeMonth, AIncludeFestival, AOnlyMonthNameForFirstDay, ViewType());
 }
@@ -394,9 +406,8 @@ void TSchedulerView::PaintPiece(QPainter& APainter, const TPiece& APiece) const
             const QPixmap image = imageList->Image(index);
             if (image.isNull())
                 continue;
-            APainter.drawPixmap(QRect(AX, AY + (AHeight - size) / 2, size * imageList->Width() / imageList->Height(),
-                                      size),
-                                image);
+            APainter.drawPixmap(
+                QRect(AX, AY + (AHeight - size) / 2, size * imageList->Width() / imageList->Height(), size), image);
             AX += size * imageList->Width() / imageList->Height() + 2;
         }
         return AX;
@@ -414,36 +425,30 @@ void TSchedulerView::PaintPiece(QPainter& APainter, const TPiece& APiece) const
             APainter.fillRect(strip, QBrush(Qt::white, Qt::BDiagPattern));
         APainter.setPen(fill.darker(150));
         APainter.drawLine(strip.topRight() + QPoint(1, 0), strip.bottomRight() + QPoint(1, 0));
-        QRect textRect = r.adjusted(10, 2, -3, -1);
+        const QRect textRect = r.adjusted(10, 2, -3, -1);
         const int x = paintImages(textRect.left(), textRect.top(), fm.height());
         APainter.setPen(text);
-        QString caption = item->Caption();
-        const int lines = std::max(1, textRect.height() / fm.height());
-        if (lines == 1 && !item->Location().isEmpty())
-            caption += QStringLiteral(" (") + item->Location() + QLatin1Char(')');
-        // The first line goes on after the images; the rest wrap below.
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        const QRect captionRect(textRect.left(), textRect.top(), textRect.width(), textRect.height());
-        const QString indent = x > textRect.left() ? QString(int((x - textRect.left() + fm.horizontalAdvance(QLatin1Char(' ')) - 1)
-                                                                   / std::max(1, fm.horizontalAdvance(QLatin1Char(' ')))),
-                                                             QLatin1Char(' '))
-                                                   : QString();
-        if (lines == 1) {
+        const QString& location = item->Location();
+        if (textRect.height() < 2 * fm.height()) {
+            // One line: the caption after the images, the location in brackets.
+            const QString caption = location.isEmpty() ? item->Caption()
+                                                       : item->Caption() + QStringLiteral(" (") + location + QLatin1Char(')');
             APainter.drawText(QRect(x, textRect.top(), textRect.right() - x, fm.height()),
-                              Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(caption, Qt::ElideRight, textRect.right() - x));
+                              Qt::AlignLeft | Qt::AlignVCenter,
+                              fm.elidedText(caption, Qt::ElideRight, textRect.right() - x));
         } else {
+            // Spaces before the wrapped caption leave its first line's room to the images; the location below.
+            const int space = std::max(1, fm.horizontalAdvance(QLatin1Char(' ')));
+            const QString indent((x - textRect.left() + space - 1) / space, QLatin1Char(' '));
             QRect used;
-            APainter.drawText(captionRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, indent + caption, &used);
-            if (!item->Location().isEmpty() && used.bottom() + fm.height() <= textRect.bottom() + 2) {
-                QFont small = FBaseFont;
-                APainter.setFont(small);
+            APainter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, indent + item->Caption(), &used);
+            if (!location.isEmpty() && used.bottom() + fm.height() <= textRect.bottom() + 2) {
                 QColor locationColor = text;
                 locationColor.setAlpha(170);
                 APainter.setPen(locationColor);
                 APainter.drawText(QRect(textRect.left(), used.bottom() + 1, textRect.width(), fm.height()),
                                   Qt::AlignLeft | Qt::AlignTop,
-                                  fm.elidedText(item->Location(), Qt::ElideRight, textRect.width()));
+                                  fm.elidedText(location, Qt::ElideRight, textRect.width()));
             }
         }
         break;
@@ -533,7 +538,8 @@ void TSchedulerView::PaintDayHeader(QPainter& APainter, const QRect& ARect, int 
     const QFontMetrics fm(APainter.font());
     const QRect text = ARect.adjusted(5, 0, -5, -1);
     const QString dayText = DayText(ADay, true, true, false);
-    const int dayTextWidth = dayText.isEmpty() ? 0 : fm.horizontalAdvance(dayText) + fm.horizontalAdvance(QLatin1Char(' '));
+    const int dayTextWidth =
+        dayText.isEmpty() ? 0 : fm.horizontalAdvance(dayText) + fm.horizontalAdvance(QLatin1Char(' '));
     QString date;
     for (const QString& format : AFormats) {
         date = FormatDateTime(format, double(ADay));
@@ -548,8 +554,9 @@ void TSchedulerView::PaintDayHeader(QPainter& APainter, const QRect& ARect, int 
         APainter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, date);
         if (!dayText.isEmpty()) {
             APainter.setPen(dayTextColor);
-            APainter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                              fm.elidedText(dayText, Qt::ElideRight, std::max(0, text.width() - fm.horizontalAdvance(date) - 6)));
+            APainter.drawText(
+                text, Qt::AlignLeft | Qt::AlignVCenter,
+                fm.elidedText(dayText, Qt::ElideRight, std::max(0, text.width() - fm.horizontalAdvance(date) - 6)));
         }
         return;
     }
@@ -558,12 +565,14 @@ void TSchedulerView::PaintDayHeader(QPainter& APainter, const QRect& ARect, int 
     int x = AAlign & Qt::AlignHCenter ? text.left() + (text.width() - width) / 2 : text.left();
     APainter.setPen(dateColor);
     const QString shownDate = fm.elidedText(date, Qt::ElideRight, text.width());
-    APainter.drawText(QRect(x, text.top(), text.right() - x + 1, text.height()), Qt::AlignLeft | Qt::AlignVCenter, shownDate);
+    APainter.drawText(QRect(x, text.top(), text.right() - x + 1, text.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      shownDate);
     if (!dayText.isEmpty()) {
         x += fm.horizontalAdvance(shownDate + QLatin1Char(' '));
         APainter.setPen(dayTextColor);
         APainter.drawText(QRect(x, text.top(), std::max(0, text.right() - x + 1), text.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(dayText, Qt::ElideRight, std::max(0, text.right() - x + 1)));
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          fm.elidedText(dayText, Qt::ElideRight, std::max(0, text.right() - x + 1)));
     }
 }
 
@@ -666,10 +675,19 @@ void TSchedulerView::ForgetItem(TSchedulerItem* AItem)
         FEditedItem = nullptr;
         FinishEditing(false);
     }
-    FPieces.erase(std::remove_if(FPieces.begin(), FPieces.end(), [AItem](const TPiece& APiece) {
-                      return APiece.Item == AItem;
-                  }),
-                  FPieces.end());
+    FPieces.erase(
+        std::remove_if(FPieces.begin(), FPieces.end(), [AItem](const TPiece& APiece) { return APiece.Item == AItem; }),
+        FPieces.end());
+    Invalidate();
+}
+
+void TSchedulerView::ForgetAllItems()
+{
+    FDrag = TDrag();
+    FEditPending = nullptr;
+    FEditedItem = nullptr;
+    FinishEditing(false);
+    FPieces.clear();
     Invalidate();
 }
 
@@ -1053,7 +1071,7 @@ void TSchedulerView::FinishDrag(const QPoint& APos, bool ACopy)
     move.ResourceID = FDrag.ResourceID;
     move.Copy = moving && ACopy;
     const bool changed = FDrag.Start != Ms(item->Start()) || FDrag.Finish != Ms(item->Finish())
-                         || FDrag.ResourceID != item->ResourceID();
+        || FDrag.ResourceID != item->ResourceID();
     // The item shows at its own times again while the handler decides.
     FDrag = TDrag();
     Invalidate();
@@ -1153,11 +1171,8 @@ void TSchedulerView::LayoutDayCells(std::vector<TDayCellLayout>& ACells, const s
     std::vector<std::pair<int, int>> spans;
     std::vector<TSchedulerItem*> bars;
     for (TSchedulerItem* item : AItems) {
-        if (!IsLong(item))
-            continue;
-        const int first = std::max(DayOfMSecs(StartOf(item)), firstDay);
-        const int last = std::min(DayOfMSecs(std::max(FinishOf(item) - 1, StartOf(item))), lastDay);
-        if (first > last)
+        int first = 0, last = 0;
+        if (!IsLong(item) || !DaysWithin(item, firstDay, lastDay, first, last))
             continue;
         spans.emplace_back(first - firstDay, last - firstDay);
         bars.push_back(item);
@@ -1176,8 +1191,8 @@ void TSchedulerView::LayoutDayCells(std::vector<TDayCellLayout>& ACells, const s
                     ACells[size_t(i)].More = true;
             }
             const bool joins = runStart >= 0 && fits
-                               && ACells[size_t(i)].Content.top() == ACells[size_t(i - 1)].Content.top()
-                               && std::abs(ACells[size_t(i)].Content.left() - ACells[size_t(i - 1)].Content.right()) <= 3;
+                && ACells[size_t(i)].Content.top() == ACells[size_t(i - 1)].Content.top()
+                && std::abs(ACells[size_t(i)].Content.left() - ACells[size_t(i - 1)].Content.right()) <= 3;
             if (runStart >= 0 && !joins) {
                 const QRect& a = ACells[size_t(runStart)].Content;
                 const QRect& z = ACells[size_t(i - 1)].Content;
@@ -1211,7 +1226,8 @@ void TSchedulerView::LayoutDayCells(std::vector<TDayCellLayout>& ACells, const s
             TPiece piece;
             piece.Item = item;
             piece.Kind = TPieceKind::pkLine;
-            piece.Rect = QRect(cell.Content.left() + 2, cell.Content.top() + line * lh, cell.Content.width() - 4, lh - 1);
+            piece.Rect =
+                QRect(cell.Content.left() + 2, cell.Content.top() + line * lh, cell.Content.width() - 4, lh - 1);
             FPieces.push_back(piece);
             ++line;
         }

@@ -39,8 +39,11 @@ public:
     // Lays out again at the next paint.
     void Invalidate();
     // Painting with the item shown at other times (what a drag in progress shows).
-    bool IsDragging() const { return FDrag.Mode == TDragMode::Moving || FDrag.Mode == TDragMode::SizingStart
-                                      || FDrag.Mode == TDragMode::SizingFinish; }
+    bool IsDragging() const
+    {
+        return FDrag.Mode == TDragMode::Moving || FDrag.Mode == TDragMode::SizingStart
+            || FDrag.Mode == TDragMode::SizingFinish;
+    }
 
 protected:
     enum class TPieceKind : std::uint8_t { pkTimed, pkBar, pkLine };
@@ -85,6 +88,8 @@ protected:
     std::int64_t StartOf(const TSchedulerItem* AItem) const;
     std::int64_t FinishOf(const TSchedulerItem* AItem) const;
     bool IsLong(const TSchedulerItem* AItem) const;
+    // The item's days between the two days (both included); false when it has none there.
+    bool DaysWithin(const TSchedulerItem* AItem, int AFirstDay, int ALastDay, int& AFirst, int& ALast) const;
     // Whether the item shows in the column of the store's resource (any resource: -1).
     bool InResource(const TSchedulerItem* AItem, int AResource) const;
     QVariant ResourceIDOf(int AResource) const;
@@ -163,6 +168,8 @@ private:
     void PrepareFonts();
     void PaintLaidOut(QPainter& APainter);
     void ForgetItem(TSchedulerItem* AItem);
+    // The store goes: no piece, drag or edit keeps an item.
+    void ForgetAllItems();
     const TPiece* PieceAt(const QPoint& APos) const;
     TDragMode EdgeAt(const TPiece& APiece, const QPoint& APos) const;
     void BeginDrag();
@@ -237,8 +244,29 @@ private:
     std::vector<std::pair<QRect, bool>> FHiddenItemMarks;  // true: items above the visible rows
 };
 
+// The views of day cells (week and month): a day is a cell; a cell whose items do not fit shows "more".
+class TSchedulerDayCellsView : public TSchedulerView {
+    Q_OBJECT
+public:
+    using TSchedulerView::TSchedulerView;
+
+protected:
+    struct TDayCell {
+        int Day = 0;
+        QRect Rect;
+        QRect Header;
+        bool More = false;
+    };
+    void PaintOverlay(QPainter& APainter, bool APrinting) override;
+    bool CellAt(const QPoint& APos, TCell& ACell) const override;
+    bool CellRectOf(std::int64_t AMoment, int AResource, QRect& ARect) const override;
+    bool MoreButtonAt(const QPoint& APos, int& ADay) const override;
+
+    std::vector<TDayCell> FCells;
+};
+
 // Seven day cells, in one column or in two (where Saturday and Sunday share a cell).
-class TSchedulerWeekView : public TSchedulerView {
+class TSchedulerWeekView : public TSchedulerDayCellsView {
     Q_OBJECT
 public:
     explicit TSchedulerWeekView(TScheduler* AScheduler);
@@ -254,26 +282,15 @@ public:
 protected:
     void DoLayout(const QRect& ARect, bool APrinting) override;
     void PaintBackground(QPainter& APainter, bool APrinting) override;
-    void PaintOverlay(QPainter& APainter, bool APrinting) override;
-    bool CellAt(const QPoint& APos, TCell& ACell) const override;
-    bool CellRectOf(std::int64_t AMoment, int AResource, QRect& ARect) const override;
-    bool MoreButtonAt(const QPoint& APos, int& ADay) const override;
     void Scroll(int ASteps) override;
 
 private:
-    struct TDayCell {
-        int Day = 0;
-        QRect Rect;
-        QRect Header;
-        bool More = false;
-    };
     bool FOneColumn = false;
     bool FCompressWeekEnd = true;
-    std::vector<TDayCell> FCells;
 };
 
 // Weeks as rows of day cells; long items run as bars across a week.
-class TSchedulerMonthView : public TSchedulerView {
+class TSchedulerMonthView : public TSchedulerDayCellsView {
     Q_OBJECT
 public:
     explicit TSchedulerMonthView(TScheduler* AScheduler);
@@ -287,25 +304,15 @@ public:
 protected:
     void DoLayout(const QRect& ARect, bool APrinting) override;
     void PaintBackground(QPainter& APainter, bool APrinting) override;
-    void PaintOverlay(QPainter& APainter, bool APrinting) override;
-    bool CellAt(const QPoint& APos, TCell& ACell) const override;
-    bool CellRectOf(std::int64_t AMoment, int AResource, QRect& ARect) const override;
-    bool MoreButtonAt(const QPoint& APos, int& ADay) const override;
     void Scroll(int ASteps) override;
 
 private:
-    struct TDayCell {
-        int Day = 0;
-        QRect Rect;
-        bool More = false;
-    };
     int FirstDay() const;
     int LastDay() const;
     int ShownMonth() const;
     bool Compressed() const;
 
     bool FCompressWeekEnd = false;
-    std::vector<TDayCell> FCells;
     QRect FHeader;
     std::vector<std::pair<QRect, int>> FColumnHeaders;  // rectangle, day of the week index (-1: the weekend)
 };
@@ -338,8 +345,6 @@ private:
 
     bool FAllDayItemsOnly = false;
     QRect FHeader, FMonthNames, FGrid;
-    int FColumnWidth = 20;
-    int FRowHeight = 30;
     std::vector<std::pair<QRect, int>> FMoreButtons;  // rectangle, day
 };
 

@@ -34,9 +34,51 @@ bool IsWeekend(int ADay)
 
 }  // namespace
 
+// Both views
+
+void TSchedulerDayCellsView::PaintOverlay(QPainter& APainter, bool)
+{
+    for (const TDayCell& cell : FCells)
+        if (cell.More)
+            PaintMoreButton(APainter, MoreButtonRect(cell.Rect));
+}
+
+bool TSchedulerDayCellsView::CellAt(const QPoint& APos, TCell& ACell) const
+{
+    for (const TDayCell& cell : FCells)
+        if (cell.Rect.contains(APos)) {
+            ACell.Day = cell.Day;
+            ACell.Start = DayMs(cell.Day);
+            ACell.Finish = ACell.Start + MSecsPerDay;
+            ACell.Area = TCellArea::caDay;
+            return true;
+        }
+    return false;
+}
+
+bool TSchedulerDayCellsView::CellRectOf(std::int64_t AMoment, int, QRect& ARect) const
+{
+    for (const TDayCell& cell : FCells)
+        if (cell.Day == DayOfMSecs(AMoment)) {
+            ARect = cell.Rect;
+            return true;
+        }
+    return false;
+}
+
+bool TSchedulerDayCellsView::MoreButtonAt(const QPoint& APos, int& ADay) const
+{
+    for (const TDayCell& cell : FCells)
+        if (cell.More && MoreButtonRect(cell.Rect).contains(APos)) {
+            ADay = cell.Day;
+            return true;
+        }
+    return false;
+}
+
 // Week view
 
-TSchedulerWeekView::TSchedulerWeekView(TScheduler* AScheduler) : TSchedulerView(AScheduler) {}
+TSchedulerWeekView::TSchedulerWeekView(TScheduler* AScheduler) : TSchedulerDayCellsView(AScheduler) {}
 
 TDateTime TSchedulerWeekView::FirstVisibleDate() const
 {
@@ -120,51 +162,12 @@ void TSchedulerWeekView::PaintBackground(QPainter& APainter, bool)
                                  QStringLiteral("ddd, mmm d"), QStringLiteral("ddd d"), QStringLiteral("d")};
     for (const TDayCell& cell : FCells) {
         const std::int64_t dayStart = DayMs(cell.Day);
-        APainter.fillRect(cell.Rect, IsSelectedTime(dayStart, dayStart + MSecsPerDay, -1, true) ? SelectionColor : Qt::white);
+        APainter.fillRect(cell.Rect,
+                          IsSelectedTime(dayStart, dayStart + MSecsPerDay, -1, true) ? SelectionColor : Qt::white);
         PaintDayHeader(APainter, cell.Header, cell.Day, true, Qt::AlignRight, formats);
         APainter.setPen(FrameColor);
         APainter.drawRect(cell.Rect.adjusted(0, 0, -1, -1));
     }
-}
-
-void TSchedulerWeekView::PaintOverlay(QPainter& APainter, bool)
-{
-    for (const TDayCell& cell : FCells)
-        if (cell.More)
-            PaintMoreButton(APainter, MoreButtonRect(cell.Rect));
-}
-
-bool TSchedulerWeekView::CellAt(const QPoint& APos, TCell& ACell) const
-{
-    for (const TDayCell& cell : FCells)
-        if (cell.Rect.contains(APos)) {
-            ACell.Day = cell.Day;
-            ACell.Start = DayMs(cell.Day);
-            ACell.Finish = ACell.Start + MSecsPerDay;
-            ACell.Area = TCellArea::caDay;
-            return true;
-        }
-    return false;
-}
-
-bool TSchedulerWeekView::CellRectOf(std::int64_t AMoment, int, QRect& ARect) const
-{
-    for (const TDayCell& cell : FCells)
-        if (cell.Day == DayOfMSecs(AMoment)) {
-            ARect = cell.Rect;
-            return true;
-        }
-    return false;
-}
-
-bool TSchedulerWeekView::MoreButtonAt(const QPoint& APos, int& ADay) const
-{
-    for (const TDayCell& cell : FCells)
-        if (cell.More && MoreButtonRect(cell.Rect).contains(APos)) {
-            ADay = cell.Day;
-            return true;
-        }
-    return false;
 }
 
 void TSchedulerWeekView::Scroll(int ASteps)
@@ -174,7 +177,7 @@ void TSchedulerWeekView::Scroll(int ASteps)
 
 // Month view
 
-TSchedulerMonthView::TSchedulerMonthView(TScheduler* AScheduler) : TSchedulerView(AScheduler) {}
+TSchedulerMonthView::TSchedulerMonthView(TScheduler* AScheduler) : TSchedulerDayCellsView(AScheduler) {}
 
 int TSchedulerMonthView::FirstDay() const
 {
@@ -255,13 +258,14 @@ void TSchedulerMonthView::DoLayout(const QRect& ARect, bool)
                 // Saturday above Sunday in one column.
                 column = saturday;
                 const int middle = (top + bottom) / 2;
-                r = i == saturday ? QRect(columnLeft(column), top, columnLeft(column + 1) - columnLeft(column), middle - top)
-                                  : QRect(columnLeft(column), middle, columnLeft(column + 1) - columnLeft(column), bottom - middle);
+                r = i == saturday
+                    ? QRect(columnLeft(column), top, columnLeft(column + 1) - columnLeft(column), middle - top)
+                    : QRect(columnLeft(column), middle, columnLeft(column + 1) - columnLeft(column), bottom - middle);
             } else {
                 column = compressed && i > saturday ? i - 1 : i;
                 r = QRect(columnLeft(column), top, columnLeft(column + 1) - columnLeft(column), bottom - top);
             }
-            FCells.push_back(TDayCell{day, r, false});
+            FCells.push_back(TDayCell{day, r, QRect(), false});
             TDayCellLayout cell;
             cell.Day = day;
             cell.Content = QRect(r.left() + 1, r.top() + lh + 2, r.width() - 2, r.height() - lh - 4);
@@ -313,8 +317,8 @@ void TSchedulerMonthView::PaintBackground(QPainter& APainter, bool)
         // The day's number at the right ("Mar 1" on a month's first day and in the first cell).
         const int dayOfMonth = DayOf(double(cell.Day));
         const QString number = dayOfMonth == 1 || &cell == &FCells.front()
-                                   ? FormatDateTime(QStringLiteral("mmm d"), double(cell.Day))
-                                   : QString::number(dayOfMonth);
+            ? FormatDateTime(QStringLiteral("mmm d"), double(cell.Day))
+            : QString::number(dayOfMonth);
         const QRect line(cell.Rect.left() + 4, cell.Rect.top() + 1, cell.Rect.width() - 8, LineHeight());
         const QFontMetrics boldFm(bold);
         const int numberWidth = boldFm.horizontalAdvance(number);
@@ -336,51 +340,12 @@ void TSchedulerMonthView::PaintBackground(QPainter& APainter, bool)
         const QString dayText = DayText(cell.Day, false, true, true);
         if (!dayText.isEmpty()) {
             APainter.setPen(DayTextColor);
-            APainter.drawText(QRect(line.left(), line.top(), std::max(0, line.width() - numberWidth - 12), line.height()),
-                              Qt::AlignLeft | Qt::AlignVCenter,
-                              fm.elidedText(dayText, Qt::ElideRight, std::max(0, line.width() - numberWidth - 12)));
+            APainter.drawText(
+                QRect(line.left(), line.top(), std::max(0, line.width() - numberWidth - 12), line.height()),
+                Qt::AlignLeft | Qt::AlignVCenter,
+                fm.elidedText(dayText, Qt::ElideRight, std::max(0, line.width() - numberWidth - 12)));
         }
     }
-}
-
-void TSchedulerMonthView::PaintOverlay(QPainter& APainter, bool)
-{
-    for (const TDayCell& cell : FCells)
-        if (cell.More)
-            PaintMoreButton(APainter, MoreButtonRect(cell.Rect));
-}
-
-bool TSchedulerMonthView::CellAt(const QPoint& APos, TCell& ACell) const
-{
-    for (const TDayCell& cell : FCells)
-        if (cell.Rect.contains(APos)) {
-            ACell.Day = cell.Day;
-            ACell.Start = DayMs(cell.Day);
-            ACell.Finish = ACell.Start + MSecsPerDay;
-            ACell.Area = TCellArea::caDay;
-            return true;
-        }
-    return false;
-}
-
-bool TSchedulerMonthView::CellRectOf(std::int64_t AMoment, int, QRect& ARect) const
-{
-    for (const TDayCell& cell : FCells)
-        if (cell.Day == DayOfMSecs(AMoment)) {
-            ARect = cell.Rect;
-            return true;
-        }
-    return false;
-}
-
-bool TSchedulerMonthView::MoreButtonAt(const QPoint& APos, int& ADay) const
-{
-    for (const TDayCell& cell : FCells)
-        if (cell.More && MoreButtonRect(cell.Rect).contains(APos)) {
-            ADay = cell.Day;
-            return true;
-        }
-    return false;
 }
 
 void TSchedulerMonthView::Scroll(int ASteps)

@@ -72,26 +72,22 @@ void TSchedulerYearView::DoLayout(const QRect& ARect, bool)
     FHeader = QRect(ARect.left() + nameWidth, ARect.top(), ARect.width() - nameWidth, lh + 4);
     FMonthNames = QRect(ARect.left(), FHeader.bottom() + 1, nameWidth, ARect.bottom() - FHeader.bottom());
     FGrid = QRect(FMonthNames.right() + 1, FMonthNames.top(), FHeader.width(), FMonthNames.height());
-    FColumnWidth = FGrid.width() / ColumnCount;
-    FRowHeight = FGrid.height() / 12;
 
     QFont small = BaseFont();
     small.setPixelSize(std::max(8, BaseFont().pixelSize() * 4 / 5));
     const int numberHeight = QFontMetrics(small).height();
-    const int barHeight = std::clamp((FRowHeight - numberHeight - 4) / 3, 4, 8);
+    const int barHeight = std::clamp((FGrid.height() / 12 - numberHeight - 4) / 3, 4, 8);
     const int year = Year();
-    const std::vector<TSchedulerItem*> items = ItemsBetween(DayMs(int(FirstVisibleDate())), DayMs(int(LastVisibleDate()) + 1));
+    const std::vector<TSchedulerItem*> items =
+        ItemsBetween(DayMs(int(FirstVisibleDate())), DayMs(int(LastVisibleDate()) + 1));
     for (int month = 1; month <= 12; ++month) {
         const int firstDay = int(EncodeDate(year, month, 1));
         const int days = DaysInAMonth(year, month);
         std::vector<std::pair<int, int>> spans;
         std::vector<TSchedulerItem*> bars;
         for (TSchedulerItem* item : items) {
-            if (FAllDayItemsOnly && !IsLong(item))
-                continue;
-            const int first = std::max(DayOfMSecs(StartOf(item)), firstDay);
-            const int last = std::min(DayOfMSecs(std::max(FinishOf(item) - 1, StartOf(item))), firstDay + days - 1);
-            if (first > last)
+            int first = 0, last = 0;
+            if ((FAllDayItemsOnly && !IsLong(item)) || !DaysWithin(item, firstDay, firstDay + days - 1, first, last))
                 continue;
             spans.emplace_back(first - firstDay, last - firstDay);
             bars.push_back(item);
@@ -112,8 +108,8 @@ void TSchedulerYearView::DoLayout(const QRect& ARect, bool)
             TPiece piece;
             piece.Item = bars[b];
             piece.Kind = TPieceKind::pkBar;
-            piece.Rect = QRect(a.left() + 1, a.top() + numberHeight + 2 + lanes[b] * (barHeight + 1), z.right() - a.left() - 1,
-                               barHeight);
+            piece.Rect = QRect(a.left() + 1, a.top() + numberHeight + 2 + lanes[b] * (barHeight + 1),
+                               z.right() - a.left() - 1, barHeight);
             piece.ContinuesBefore = StartOf(bars[b]) < DayMs(firstDay + spans[b].first);
             piece.ContinuesAfter = FinishOf(bars[b]) > DayMs(firstDay + spans[b].second + 1);
             FPieces.push_back(piece);
@@ -143,7 +139,8 @@ void TSchedulerYearView::PaintBackground(QPainter& APainter, bool)
         const int left = FGrid.left() + FGrid.width() * c / ColumnCount;
         const int right = FGrid.left() + FGrid.width() * (c + 1) / ColumnCount;
         const QRect r(left, FHeader.top(), right - left, FHeader.height());
-        APainter.setPen(weekday == dSaturday || weekday == dSunday ? QColor(0x9A, 0x3B, 0x2E) : QColor(0x2B, 0x35, 0x40));
+        APainter.setPen(weekday == dSaturday || weekday == dSunday ? QColor(0x9A, 0x3B, 0x2E)
+                                                                   : QColor(0x2B, 0x35, 0x40));
         APainter.setFont(small);
         APainter.drawText(r, Qt::AlignCenter, fs.ShortDayNames.value(weekday).left(2));
     }

@@ -1,5 +1,6 @@
 #include "AppInfo.h"
 
+#include "RecordsLog.h"
 #include "KdDataFileEnvironment.h"
 #include "KdRSStore.h"
 #include "Local.h"
@@ -58,8 +59,9 @@ void CopyFolder(const QString& ASource, const QString& ATarget)
     try {
         QDir().mkpath(ATarget);
         TFileUtils::CopyDirectory(ASource, ATarget, false);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         // One file that cannot be copied must not stop the program from starting.
+        qCWarning(lcRecords) << "The older user files of" << ASource << "were copied only in part:" << e.Message();
     }
 }
 

@@ -86,18 +86,25 @@ struct TMonthFixture {
         AddImages(Images);
         Storage.SetLabelColorFunction([](int ALabel) {
             switch (ALabel) {
-            case 1: return QColor(0xA8, 0xC8, 0xF0);
-            case 2: return QColor(0xB8, 0xE0, 0xB0);
-            case 3: return QColor(0xF8, 0xD2, 0xA0);
-            case 4: return QColor(0xD8, 0xC8, 0xF0);
-            case 9: return QColor(0xF4, 0xB8, 0xC8);
-            default: return QColor();
+            case 1:
+                return QColor(0xA8, 0xC8, 0xF0);
+            case 2:
+                return QColor(0xB8, 0xE0, 0xB0);
+            case 3:
+                return QColor(0xF8, 0xD2, 0xA0);
+            case 4:
+                return QColor(0xD8, 0xC8, 0xF0);
+            case 9:
+                return QColor(0xF4, 0xB8, 0xC8);
+            default:
+                return QColor();
             }
         });
         TSchedulerStorageUpdate update(Storage);
         for (int day = 4; day <= 29; ++day)
             if (DayOfTheWeek(D(2024, 3, day)) <= 5)
-                Add(QStringLiteral("Lunch"), DT(2024, 3, day, 12, 0), DT(2024, 3, day, 13, 0), 0, {}, 1 << fiRecurrence);
+                Add(QStringLiteral("Lunch"), DT(2024, 3, day, 12, 0), DT(2024, 3, day, 13, 0), 0, {},
+                    1 << fiRecurrence);
         Add(QStringLiteral("Team meeting"), DT(2024, 3, 11, 9, 0), DT(2024, 3, 11, 10, 0), 1, QStringLiteral("Room 2"),
             1 << fiRecurrence | 1 << fiReminder);
         Add(QStringLiteral("Team meeting"), DT(2024, 3, 18, 9, 0), DT(2024, 3, 18, 10, 0), 1, QStringLiteral("Room 2"),
@@ -112,15 +119,15 @@ struct TMonthFixture {
         Add(QStringLiteral("Trip to the coast"), D(2024, 3, 29), D(2024, 4, 3), 2, {}, 0, true);
         Add(QStringLiteral("Anna's birthday (34)"), D(2024, 3, 20), D(2024, 3, 21), 9, {}, 1 << fiRecurrence, true);
         Add(QStringLiteral("Send the quarterly report"), D(2024, 3, 13), D(2024, 3, 14), 0, {}, 1 << fiTask, true);
-        Completed << Add(QStringLiteral("Renew the parking permit"), D(2024, 3, 14), D(2024, 3, 15), 0, {},
-                         1 << fiTask, true);
+        Completed << Add(QStringLiteral("Renew the parking permit"), D(2024, 3, 14), D(2024, 3, 15), 0, {}, 1 << fiTask,
+                         true);
         Add(QStringLiteral("Workshop"), DT(2024, 3, 21, 13, 0), DT(2024, 3, 21, 17, 30), 4, QStringLiteral("Lab"), 0);
         Add(QStringLiteral("Dinner with Sam"), DT(2024, 3, 22, 19, 0), DT(2024, 3, 22, 21, 0), 9, {}, 0);
         Add(QStringLiteral("Quarter closing"), DT(2024, 3, 28, 9, 0), DT(2024, 3, 28, 11, 0), 3, {}, 1 << fiAttachment);
     }
 
-    TSchedulerItem* Add(const QString& ACaption, TDateTime AStart, TDateTime AFinish, int ALabel, const QString& ALocation,
-                        int AFlags, bool AAllDay = false)
+    TSchedulerItem* Add(const QString& ACaption, TDateTime AStart, TDateTime AFinish, int ALabel,
+                        const QString& ALocation, int AFlags, bool AAllDay = false)
     {
         TSchedulerItem* item = Storage.CreateItem();
         item->SetCaption(ACaption);
@@ -170,13 +177,14 @@ protected:
         UseLunarSpareCalendar();
         SetNowProvider([] { return DT(2024, 3, 14, 11, 40); });
         // The program's function, with a record of each call.
-        SetSchedulerDayTextHook([this](TDateTime ADate, bool AMonth, bool AFestival, bool AOnlyMonthName, TSchedulerViewType AView) {
-            const QString text = GetSchedulerDayText(ADate, AMonth, AFestival, AOnlyMonthName, AView);
-            Calls[int(ADate)] = TDayTextCall{AMonth, AFestival, AOnlyMonthName, AView};
-            if (!text.isEmpty())
-                NonEmpty << int(ADate);
-            return text;
-        });
+        SetSchedulerDayTextHook(
+            [this](TDateTime ADate, bool AMonth, bool AFestival, bool AOnlyMonthName, TSchedulerViewType AView) {
+                const QString text = GetSchedulerDayText(ADate, AMonth, AFestival, AOnlyMonthName, AView);
+                Calls[int(ADate)] = TDayTextCall{AMonth, AFestival, AOnlyMonthName, AView};
+                if (!text.isEmpty())
+                    NonEmpty << int(ADate);
+                return text;
+            });
         FScheduler = std::make_unique<TScheduler>();
         FScheduler->resize(1180, 760);
         FScheduler->SetStartOfWeek(swMonday);
@@ -290,7 +298,8 @@ TEST_F(SchedulerViews, WorkTimeOnlyAndCompressedWeekends)
     Shot("work-week-work-time-15-minutes");
     TSchedulerView* view = FScheduler->ActiveView();
     EXPECT_TRUE(view->SlotRect(DT(2024, 3, 15, 7, 45)).isEmpty());
-    EXPECT_EQ(view->SlotRect(DT(2024, 3, 15, 8, 0)).height() * 4, view->SlotRect(DT(2024, 3, 15, 9, 0)).top() - view->SlotRect(DT(2024, 3, 15, 8, 0)).top());
+    EXPECT_EQ(view->SlotRect(DT(2024, 3, 15, 8, 0)).height() * 4,
+              view->SlotRect(DT(2024, 3, 15, 9, 0)).top() - view->SlotRect(DT(2024, 3, 15, 8, 0)).top());
     EXPECT_FALSE(view->SlotRect(DT(2024, 3, 15, 16, 45)).isEmpty());
     EXPECT_TRUE(view->SlotRect(DT(2024, 3, 15, 17, 0)).isEmpty());
 

@@ -1,40 +1,20 @@
 // The privilege scripts and the per-user rules of the schema on a real server: server accounts, the grants of each
 // kind, the privacy views and the database events that the triggers and P_PostEvent post.
 
+#include "EventAlerterWait.h"
 #include "FirebirdServer.h"
 #include "SchemaTestSupport.h"
-#include "qxFirebirdEventAlerter.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QtTest/QTest>
 #include <functional>
 #include <map>
 
 namespace {
 
 using namespace SchemaTest;
+using TestSupport::Server;
 using TestSupport::TFirebirdServer;
-
-TFirebirdServer& Server()
-{
-    QString error;
-    TFirebirdServer* server = TFirebirdServer::Shared(&error);
-    if (!server)
-        throw std::runtime_error(("the test server did not start: " + error).toStdString());
-    return *server;
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
-    return done();
-}
+using TestSupport::WaitFor;
 
 const QString Password = QStringLiteral("user-pw");
 // Ids in T_User: SYSDBA 1, then these in order.
@@ -103,18 +83,16 @@ TEST_F(SchemaPrivilegesTest, EachKindOfUserReachesExactlyWhatItsGrantsGive)
         {"post an event", sql("EXECUTE PROCEDURE P_PostEvent('X', 0, 0)"), true},
         {"read desktop notes", read("SELECT * FROM P_StickyNote"), true},
     };
-    // Standard, then super, then standard again: the revoke part takes away what the super grants gave.
-    int pass = 0;
+    // Standard, then super, then standard again: the revoke part takes away what the super grants gave. Bob stays
+    // a standard user throughout: Alice's changes leave his column grant working.
     for (bool super : {false, true, false}) {
-        ++pass;
         TKdDBFileSchema::GrantPrivileges(FAdmin, QStringLiteral("ALICE"), super);
         std::unique_ptr<TqxFIBConnection> alice = Login(QStringLiteral("ALICE"));
+        EXPECT_NO_THROW(Login(QStringLiteral("BOB"))->ExecuteNonQueryInTrans(
+            QStringLiteral("UPDATE T_GlobalFileOptions SET C_Categories = 'Home'")))
+            << "Bob after Alice became a " << (super ? "super" : "standard") << " user";
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (super ? " as super user" : " as standard user"));
-            // The server does not give back the grant of a single column to a user whose grants on the whole table
-            // were just revoked.
-            if (pass == 3 && std::string(c.what) == "write the categories")
-                continue;
             const bool allowed = super || c.standard;
             if (allowed)
                 EXPECT_NO_THROW(c.run(*alice));
@@ -219,7 +197,7 @@ TEST_F(SchemaPrivilegesTest, TriggersAndThePostProcedureTellTheOtherUsers)
         handlers.push_back(std::make_unique<TqxProc>(&owners[handlers.size()], [&heard, name]() { ++heard[name]; }));
         bob->EventAlerter()->RegisterEvents({name}, *handlers.back());
     }
-    WaitFor([] { return false; }, 300);
+    ASSERT_TRUE(TestSupport::WaitUntilListening(bob->EventAlerter()));
 
     std::unique_ptr<TqxFIBConnection> alice = Login(QStringLiteral("ALICE"));
     auto note = [](int id, int isPrivate) {
@@ -257,7 +235,7 @@ TEST_F(SchemaPrivilegesTest, TriggersAndThePostProcedureTellTheOtherUsers)
         SCOPED_TRACE(step.sql.toStdString());
         alice->ExecuteNonQueryInTrans(step.sql);
         EXPECT_TRUE(WaitFor([&] { return heard == step.expected; }));
-        WaitFor([] { return false; }, 200);  // nothing more arrives
+        QTest::qWait(200);  // nothing more arrives
         EXPECT_EQ(heard, step.expected);
     }
     for (std::size_t i = 0; i < handlers.size(); ++i)

@@ -342,13 +342,7 @@ TEST(DBPasswordEdit, DropDownWritesTheGeneratedPasswordIntoTheField)
 TEST(DBPasswordEdit, ErrorsOfTypingAndOfStoringTheOptionsReachTheHandler)
 {
     QStringList handled;
-    Application::SetExceptionHandler([&](std::exception_ptr AError) {
-        try {
-            std::rethrow_exception(AError);
-        } catch (const Exception& e) {
-            handled << e.Message();
-        }
-    });
+    Application::SetExceptionHandler([&](std::exception_ptr AError) { handled << ExceptionMessage(AError); });
     SetPasswordGeneratorOptionsSaver([](const TqxPasswordGeneratorOptions&) {
         throw EInOutError(QStringLiteral("settings not writable"));
     });

@@ -192,13 +192,7 @@ TEST_F(UpdateCheck, AnOptionsFileThatCannotBeWrittenIsReportedAndThePromptStays)
     TUnwritableUpdateOptions options;
     SetCheckForUpdatesOptions(&options);
     QStringList handled;
-    Application::SetExceptionHandler([&](std::exception_ptr AError) {
-        try {
-            std::rethrow_exception(AError);
-        } catch (const Exception& e) {
-            handled << e.Message();
-        }
-    });
+    Application::SetExceptionHandler([&](std::exception_ptr AError) { handled << ExceptionMessage(AError); });
     const auto restore = qScopeGuard([] { Application::SetExceptionHandler({}); });
     FServer.Routes["/newer"] = Reply(200, File(7, 612));
     EXPECT_EQ(CheckShowing(FServer.Url("/newer")), "");

@@ -1,5 +1,6 @@
 // The attachment list: its text form, editing, and the extraction of stored attachments into the temporary folder.
 
+#include "FakeAttachmentOptions.h"
 #include "TestSupport.h"
 #include "qxAttachmentListEx.h"
 #include "qxAttachmentOptions.h"
@@ -7,6 +8,9 @@
 #include "qxFileUtils.h"
 
 #include <QDir>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFileInfo>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -103,28 +107,18 @@ TEST(AttachmentListText, AddDeleteMoveAndClone)
     EXPECT_THROW(copy.Key(9), EArgumentOutOfRangeException);
 }
 
-// Writes "data of <key>" for every stored attachment and remembers where.
-class TFakeAttachmentOptions : public IqxAttachmentOptions {
-public:
-    QString GetAttachFilePath() override { return {}; }
-    bool GetAutoCopyAttachFiles() override { return false; }
-    bool GetAutoCopyAttachFilesBaseOnSize() override { return false; }
-    int GetNotAutoCopyAttachFileWhenGreaterThanMB() override { return 10; }
-    TViewStyle GetAttachmentViewStyle() override { return vsReport; }
-    void SetAttachmentViewStyle(TViewStyle) override {}
-    void SaveAttachmentToFile(int AKey, const QString& AFileName) override
-    {
-        TestSupport::WriteFile(AFileName, "data of " + QByteArray::number(AKey));
-        Written << AFileName;
-    }
-    QStringList Written;
-};
+// The mode bits of a path itself (a link is not followed).
+int Mode(const QString& APath)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(APath).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
 
 class AttachmentExtract : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FTmp = std::make_unique<TestSupport::TScopedEnv>("TMPDIR", TestSupport::NewTempDir(FTemp));
+        FTmp = std::make_unique<TestSupport::TScopedEnv>("XDG_RUNTIME_DIR", TestSupport::NewTempDir(FTemp));
         SetAttachmentOptionsProvider([this] { return &FOptions; });
     }
     void TearDown() override { SetAttachmentOptionsProvider({}); }
@@ -146,6 +140,9 @@ TEST_F(AttachmentExtract, StoredAttachmentsAreCopiedReadOnlyIntoTheProductsTempo
         EXPECT_EQ(extracted, QStringList({folder + "report.pdf", folder + "report[1].pdf"}));
         EXPECT_EQ(TestSupport::ReadFile(extracted[1]), "data of 15");
         EXPECT_TRUE(TFileUtils::IsReadOnlyFile(extracted[0]));
+        EXPECT_EQ(Mode(extracted[0]), 0400);
+        EXPECT_EQ(Mode(folder), 0700);
+        EXPECT_EQ(Mode(QFileInfo(QDir(folder).absolutePath()).path()), 0700);
         EXPECT_EQ(list.ExtractFile(1), "/home/me/link.txt") << "a link opens where it is";
     }
     for (const QString& file : extracted)
@@ -172,8 +169,64 @@ TEST_F(AttachmentExtract, NamesFromDataNeverLeaveTheFolder)
         EXPECT_EQ(QFileInfo(file).absolutePath(), folder);
         EXPECT_EQ(TestSupport::ReadFile(file), "data of " + QByteArray::number(100 + i));
     }
+    const QString privateFolder = QFileInfo(folder).path();
     EXPECT_EQ(QDir(FTemp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(privateFolder).fileName()});
+    EXPECT_EQ(QDir(privateFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QFileInfo(folder).fileName()});
+}
+
+// Another user who could plant something in the temporary folder must never get a copy written where he chose:
+// a link for a folder or for the file, or a folder of his own, is refused and nothing is written through it.
+TEST_F(AttachmentExtract, APlantedLinkOrAForeignFolderIsRefusedAndNothingIsWrittenThroughIt)
+{
+    struct TPlant {
+        const char* Name;
+        std::function<void(const QString& AMaker, const QString& AProduct, const QString& AVictim)> Plant;
+        bool NeedsRoot;  // only the super user can hand a folder to another user
+    };
+    const TPlant plants[] = {
+        {"the maker's folder is a link",
+         [](const QString& AMaker, const QString&, const QString& AVictim) { QFile::link(AVictim, AMaker); }, false},
+        {"the product's folder is a link",
+         [](const QString& AMaker, const QString& AProduct, const QString& AVictim) {
+             QDir().mkpath(AMaker);
+             QFile::link(AVictim, AProduct);
+         },
+         false},
+        {"the file's name is a link",
+         [](const QString& AMaker, const QString& AProduct, const QString& AVictim) {
+             QDir().mkpath(AProduct);
+             QFile::link(AVictim + "/report.pdf", AProduct + "/report.pdf");
+             Q_UNUSED(AMaker);
+         },
+         false},
+        {"the product's folder belongs to another user",
+         [](const QString& AMaker, const QString& AProduct, const QString&) {
+             QDir().mkpath(AMaker);
+             QDir().mkpath(AProduct);
+             ASSERT_EQ(::chown(QFile::encodeName(AProduct).constData(), 65534, 65534), 0);
+         },
+         true},
+    };
+    const QString productName = QFileInfo(QDir(TqxAttachmentListEx::TempFolder()).absolutePath()).fileName();
+    for (const TPlant& p : plants) {
+        SCOPED_TRACE(p.Name);
+        if (p.NeedsRoot && ::geteuid() != 0)
+            continue;
+        QTemporaryDir runtime, victim;
+        const TestSupport::TScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
+        const QString maker = runtime.path() + "/Tarvin Software";
+        const QString product = maker + "/" + productName;
+        p.Plant(maker, product, victim.path());
+        FOptions.Written.clear();
+
+        TqxAttachmentListEx list;
+        list.SetAsString("report.pdf\r\n?Keys=15\r\n");
+        EXPECT_THROW(list.ExtractFile(0), EInOutError);
+        EXPECT_TRUE(FOptions.Written.isEmpty()) << FOptions.Written.join(' ').toStdString();
+        EXPECT_TRUE(QDir(victim.path()).isEmpty());
+    }
 }
 
 TEST_F(AttachmentExtract, WithoutOptionsStoredAttachmentsCannotBeRead)

@@ -72,6 +72,36 @@ TEST_F(InternetUtilsTest, FailuresRaiseTheirMessagesAndTryGivesEmptyText)
     }
 }
 
+// A body beyond the limit ends the transfer: announced by its length (refused before it comes) or arriving
+// without one; so do redirects beyond theirs.
+TEST_F(InternetUtilsTest, BodiesAndRedirectsBeyondTheLimitAreRefused)
+{
+    const qint64 limit = TInternetUtils::MaxBodySize;
+    FServer.Routes["/announced"] = {{THttpTestServer::Head(200, "text/plain", limit + 1) + "start"}, {{}, 60000, true}};
+    // Without a length the body ends where the server closes the connection.
+    FServer.Routes["/unannounced"] = {{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(limit + 1, 'x')}};
+    FServer.Routes["/at-the-limit"] = {{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(limit, 'y')}};
+    for (const char* path : {"/announced", "/unannounced"}) {
+        SCOPED_TRACE(path);
+        QByteArray bytes("old");
+        try {
+            TInternetUtils::DownloadBinaryFile(FServer.Url(path), bytes);
+            ADD_FAILURE() << "taken";
+        } catch (const EGetURLException& e) {
+            EXPECT_TRUE(e.Message().contains(QString::number(limit))) << e.what();
+        }
+    }
+    QByteArray whole;
+    TInternetUtils::DownloadBinaryFile(FServer.Url("/at-the-limit"), whole);
+    EXPECT_EQ(whole.size(), limit);
+
+    // A server that redirects to itself is given up after the allowed redirects.
+    FServer.Routes["/loop"] = {{"HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n"}};
+    FServer.Requests.clear();
+    EXPECT_THROW(TInternetUtils::GetHttpURL(FServer.Url("/loop")), EGetURLException);
+    EXPECT_EQ(FServer.Requests.size(), TInternetUtils::MaxRedirects + 1);
+}
+
 TEST_F(InternetUtilsTest, DownloadsKeepTheOldFileUntilTheNewOneIsWhole)
 {
     const QByteArray bytes("\x00\x01\xFF binary\r\n", 12);

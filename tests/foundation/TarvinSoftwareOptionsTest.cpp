@@ -1,11 +1,13 @@
 #include "qxTarvinSoftwareOptions.h"
 
 #include "TestSupport.h"
+#include "qxAES.h"
 #include "qxDateUtils.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,6 +20,12 @@ protected:
     QString FFile = FDir + "/Tarvin Software/TarvinSoftware.ini";
 
     QString FileText() const { return QString::fromUtf8(TestSupport::ReadFile(FFile)); }
+    QString KeyFile() const { return FDir + "/Tarvin Software/TarvinSoftware.key"; }
+    static int Mode(const QString& APath)
+    {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(APath).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    }
     void WriteFileText(const QByteArray& text) { TestSupport::WriteFile(FFile, text); }
 };
 
@@ -79,7 +87,7 @@ TEST_F(TarvinSoftwareOptionsTest, AdministratorPasswordIsStoredEnciphered)
     EXPECT_EQ(server.SYSDBAPassword(), QStringLiteral("s3cret pässword"));
     const QString text = FileText();
     EXPECT_FALSE(text.contains(QStringLiteral("s3cret")));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\nSDP=[0-9A-F]{32}\n")).match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\nSDP=U:[0-9A-F]{32}\n")).match(text).hasMatch()) << text.toStdString();
 
     // What the other program writes with the same key reads back here.
     WriteFileText("[General]\nSDP=" + QByteArray("ZZZZ") + "\n");
@@ -88,6 +96,48 @@ TEST_F(TarvinSoftwareOptionsTest, AdministratorPasswordIsStoredEnciphered)
     desktop.SetDefaultSYSDBAPassword(QStringLiteral("changed-at-install"));
     EXPECT_EQ(server.SYSDBAPassword(), QStringLiteral("changed-at-install"));
     EXPECT_FALSE(FileText().contains(QStringLiteral("changed-at-install")));
+}
+
+// Anyone who could read the file used to read the password: the fixed key was in the program.
+TEST_F(TarvinSoftwareOptionsTest, TheFileAndItsKeyAreThisUsersAloneAndHoldNoKnownPasswordInClear)
+{
+    const QString passwords[] = {QStringLiteral("s3cret pässword"), QStringLiteral("changed-at-install")};
+    TTwOptions options;
+    options.SetSYSDBAPassword(passwords[0]);
+    options.SetDefaultSYSDBAPassword(passwords[1]);
+    EXPECT_EQ(Mode(FFile), 0600);
+    EXPECT_EQ(Mode(FDir + "/Tarvin Software"), 0700);
+    EXPECT_EQ(Mode(KeyFile()), 0600);
+    const QString text = FileText(), key = QString::fromLatin1(TestSupport::ReadFile(KeyFile())).trimmed();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(key).hasMatch()) << key.toStdString();
+    EXPECT_FALSE(text.contains(key));
+    for (const QString& password : passwords) {
+        QString legacy;
+        EncryptString(password, TTwOptions::LegacyCipherKey(), aesKey128, legacy, true, true);
+        for (const QString& form : {password, StrToHex(password), legacy})
+            EXPECT_FALSE(text.contains(form)) << form.toStdString() << " in\n" << text.toStdString();
+    }
+    EXPECT_EQ(TTwOptions().SYSDBAPassword(), passwords[0]);
+}
+
+TEST_F(TarvinSoftwareOptionsTest, AValueOfTheFormerFixedKeyReadsAndIsWrittenAgainUnderTheUsersKey)
+{
+    QString legacy;
+    EncryptString(QStringLiteral("old pässword"), TTwOptions::LegacyCipherKey(), aesKey128, legacy, true, true);
+    WriteFileText("[General]\nSDP=" + legacy.toLatin1() + "\n");
+    QFile::setPermissions(FFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                     QFileDevice::ReadOther);
+
+    TTwOptions options;
+    EXPECT_EQ(Mode(FFile), 0600) << "narrowed before anything is read";
+    EXPECT_EQ(options.SYSDBAPassword(), QStringLiteral("old pässword"));
+    EXPECT_FALSE(FileText().contains(legacy));
+    EXPECT_TRUE(FileText().contains(QStringLiteral("SDP=U:")));
+    EXPECT_EQ(TTwOptions().SYSDBAPassword(), QStringLiteral("old pässword"));
+
+    // Without its key the value no longer deciphers: it reads as empty, not as the default.
+    QFile::remove(KeyFile());
+    EXPECT_TRUE(options.SYSDBAPassword().isEmpty());
 }
 
 TEST_F(TarvinSoftwareOptionsTest, NumbersDatesAndFlags)

@@ -121,4 +121,24 @@ TEST_F(FileOptionsTest, PlainFirebirdFileIsNeverEnciphered)
     EXPECT_EQ(FLog, QStringList({"backup plain.tcft"}));
 }
 
+// A save that meets a stopped server tells the caller; closing the file afterwards still goes on.
+TEST_F(FileOptionsTest, ASaveThatLosesTheServerReachesTheCaller)
+{
+    TqxFIBConnection::SetLostConnectionHandler({});  // one reconnect, no wait window
+    TestSupport::TFirebirdServer server;
+    QString error;
+    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+    const QString path = server.DataFolder() + "/lost.tcft";
+    File().New(path, QString());
+    File().TempClose();
+    File().ConnectToServer(server.Host(), path, server.AdminUser(), server.AdminPassword(), QString());
+    Global().FTitle = "Team";
+    TFileOptions::Sole().CalendarTaskPaneGridViewSettingObj()->AddColumn("C_Subject", 120, true, false);
+
+    server.Stop();
+    EXPECT_THROW(TGlobalFileOptions::Sole().Save(true), EqxDBConnectionLost);
+    EXPECT_THROW(TFileOptions::Sole().Save(), EqxDBConnectionLost) << "the connection stays lost";
+    EXPECT_NO_THROW(File().Close({}, false, false));
+}
+
 }  // namespace

@@ -11,18 +11,6 @@
 
 namespace {
 
-// What the installed handler was handed, as text.
-QString MessageOf(std::exception_ptr AError)
-{
-    try {
-        std::rethrow_exception(AError);
-    } catch (const Exception& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    }
-}
-
 class ApplicationGuardTest : public ::testing::Test {
 protected:
     void TearDown() override { Application::SetExceptionHandler({}); }
@@ -31,7 +19,7 @@ protected:
 TEST_F(ApplicationGuardTest, ATimerThatRaisesReachesTheHandlerAndTheLoopGoesOn)
 {
     QStringList handled;
-    Application::SetExceptionHandler([&](std::exception_ptr AError) { handled << MessageOf(AError); });
+    Application::SetExceptionHandler([&](std::exception_ptr AError) { handled << ExceptionMessage(AError); });
     QEventLoop loop;
     QStringList ran;
     QTimer::singleShot(0, [&] { Application::Guarded([] { throw EInOutError(QStringLiteral("disk full")); }); });

@@ -124,15 +124,29 @@ struct TMoveCase {
     std::function<QPoint(TSchedulerView* AView, const QPoint& AGrab)> Drop;
     TDateTime Start, Finish;
 };
-void PrintTo(const TMoveCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
-
+void PrintTo(const TMoveCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.Name;
+}
 
 class SchedulerMoves : public SchedulerFixture, public ::testing::WithParamInterface<TMoveCase> {};
 
-QPoint Centre(const QRect& ARect) { return ARect.center(); }
-QPoint TopEdge(const QRect& ARect) { return QPoint(ARect.center().x(), ARect.top() + 1); }
-QPoint BottomEdge(const QRect& ARect) { return QPoint(ARect.center().x(), ARect.bottom() - 1); }
-QPoint RightEdge(const QRect& ARect) { return QPoint(ARect.right() - 1, ARect.center().y()); }
+QPoint Centre(const QRect& ARect)
+{
+    return ARect.center();
+}
+QPoint TopEdge(const QRect& ARect)
+{
+    return QPoint(ARect.center().x(), ARect.top() + 1);
+}
+QPoint BottomEdge(const QRect& ARect)
+{
+    return QPoint(ARect.center().x(), ARect.bottom() - 1);
+}
+QPoint RightEdge(const QRect& ARect)
+{
+    return QPoint(ARect.right() - 1, ARect.center().y());
+}
 
 // Moves the grab point by the distance between two slots of the view.
 std::function<QPoint(TSchedulerView*, const QPoint&)> BySlots(TDateTime AFrom, TDateTime ATo)
@@ -168,23 +182,28 @@ TEST_P(SchedulerMoves, ReportTheDroppedTimesAndApplyThemWhenLeftToTheControl)
 
 INSTANTIATE_TEST_SUITE_P(
     , SchedulerMoves,
-    ::testing::Values(
-        TMoveCase{"DayViewDragToAnotherDayAndHour", TSchedulerViewType::svtWorkWeek, false, false, Centre,
-                  BySlots(DT(2024, 3, 13, 10, 0), DT(2024, 3, 14, 11, 30)), DT(2024, 3, 14, 11, 30), DT(2024, 3, 14, 12, 30)},
-        TMoveCase{"DayViewResizeTheEnd", TSchedulerViewType::svtDay, false, true, BottomEdge,
-                  BySlots(DT(2024, 3, 13, 10, 30), DT(2024, 3, 13, 12, 0)), DT(2024, 3, 13, 10, 0), DT(2024, 3, 13, 12, 30)},
-        TMoveCase{"DayViewResizeTheStart", TSchedulerViewType::svtDay, false, true, TopEdge,
-                  BySlots(DT(2024, 3, 13, 10, 0), DT(2024, 3, 13, 9, 0)), DT(2024, 3, 13, 9, 0), DT(2024, 3, 13, 11, 0)},
-        TMoveCase{"MonthViewDragAWeekOn", TSchedulerViewType::svtMonth, true, false, Centre,
-                  BySlots(DT(2024, 3, 14), DT(2024, 3, 21)), DT(2024, 3, 21), DT(2024, 3, 23)},
-        TMoveCase{"MonthViewDragTheMeetingToThursday", TSchedulerViewType::svtMonth, false, false, Centre,
-                  BySlots(DT(2024, 3, 13), DT(2024, 3, 14)), DT(2024, 3, 14, 10, 0), DT(2024, 3, 14, 11, 0)},
-        TMoveCase{"MonthViewResizeByADay", TSchedulerViewType::svtMonth, true, true, RightEdge,
-                  BySlots(DT(2024, 3, 15), DT(2024, 3, 16)), DT(2024, 3, 14), DT(2024, 3, 17)},
-        TMoveCase{"WeekViewDragToMonday", TSchedulerViewType::svtWeek, false, false, Centre,
-                  BySlots(DT(2024, 3, 13), DT(2024, 3, 11)), DT(2024, 3, 11, 10, 0), DT(2024, 3, 11, 11, 0)},
-        TMoveCase{"TimeGridDragTwoHoursOn", TSchedulerViewType::svtTimeGrid, false, false, Centre,
-                  BySlots(DT(2024, 3, 13, 10, 0), DT(2024, 3, 13, 12, 0)), DT(2024, 3, 13, 12, 0), DT(2024, 3, 13, 13, 0)}),
+    ::testing::Values(TMoveCase{"DayViewDragToAnotherDayAndHour", TSchedulerViewType::svtWorkWeek, false, false, Centre,
+                                BySlots(DT(2024, 3, 13, 10, 0), DT(2024, 3, 14, 11, 30)), DT(2024, 3, 14, 11, 30),
+                                DT(2024, 3, 14, 12, 30)},
+                      TMoveCase{"DayViewResizeTheEnd", TSchedulerViewType::svtDay, false, true, BottomEdge,
+                                BySlots(DT(2024, 3, 13, 10, 30), DT(2024, 3, 13, 12, 0)), DT(2024, 3, 13, 10, 0),
+                                DT(2024, 3, 13, 12, 30)},
+                      TMoveCase{"DayViewResizeTheStart", TSchedulerViewType::svtDay, false, true, TopEdge,
+                                BySlots(DT(2024, 3, 13, 10, 0), DT(2024, 3, 13, 9, 0)), DT(2024, 3, 13, 9, 0),
+                                DT(2024, 3, 13, 11, 0)},
+                      TMoveCase{"MonthViewDragAWeekOn", TSchedulerViewType::svtMonth, true, false, Centre,
+                                BySlots(DT(2024, 3, 14), DT(2024, 3, 21)), DT(2024, 3, 21), DT(2024, 3, 23)},
+                      TMoveCase{"MonthViewDragTheMeetingToThursday", TSchedulerViewType::svtMonth, false, false, Centre,
+                                BySlots(DT(2024, 3, 13), DT(2024, 3, 14)), DT(2024, 3, 14, 10, 0),
+                                DT(2024, 3, 14, 11, 0)},
+                      TMoveCase{"MonthViewResizeByADay", TSchedulerViewType::svtMonth, true, true, RightEdge,
+                                BySlots(DT(2024, 3, 15), DT(2024, 3, 16)), DT(2024, 3, 14), DT(2024, 3, 17)},
+                      TMoveCase{"WeekViewDragToMonday", TSchedulerViewType::svtWeek, false, false, Centre,
+                                BySlots(DT(2024, 3, 13), DT(2024, 3, 11)), DT(2024, 3, 11, 10, 0),
+                                DT(2024, 3, 11, 11, 0)},
+                      TMoveCase{"TimeGridDragTwoHoursOn", TSchedulerViewType::svtTimeGrid, false, false, Centre,
+                                BySlots(DT(2024, 3, 13, 10, 0), DT(2024, 3, 13, 12, 0)), DT(2024, 3, 13, 12, 0),
+                                DT(2024, 3, 13, 13, 0)}),
     [](const ::testing::TestParamInfo<TMoveCase>& AInfo) { return AInfo.param.Name; });
 
 // A handler that refuses, takes the move over or fails: the control moves nothing.
@@ -194,8 +213,10 @@ struct TRefusalCase {
     bool Reported;  // the drop still reaches AfterDrag
     bool Error;
 };
-void PrintTo(const TRefusalCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
-
+void PrintTo(const TRefusalCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.Name;
+}
 
 class SchedulerRefusals : public SchedulerFixture, public ::testing::WithParamInterface<TRefusalCase> {};
 
@@ -218,28 +239,31 @@ TEST_P(SchedulerRefusals, LeaveTheItemWhereItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     , SchedulerRefusals,
-    ::testing::Values(
-        TRefusalCase{"BeforeDragRefuses",
-                     [](TScheduler& AScheduler) {
-                         QObject::connect(&AScheduler, &TScheduler::BeforeDrag, [](TSchedulerItem*, bool& AAllow) { AAllow = false; });
-                     },
-                     false, false},
-        TRefusalCase{"BeforeDragRaises",
-                     [](TScheduler& AScheduler) {
-                         QObject::connect(&AScheduler, &TScheduler::BeforeDrag, [](TSchedulerItem*, bool&) { throw EAbort(); });
-                     },
-                     false, true},
-        TRefusalCase{"AfterDragTakesItOver",
-                     [](TScheduler& AScheduler) {
-                         QObject::connect(&AScheduler, &TScheduler::AfterDrag, [](TSchedulerItemMove& AMove) { AMove.Apply = false; });
-                     },
-                     true, false},
-        TRefusalCase{"AfterDragRaises",
-                     [](TScheduler& AScheduler) {
-                         QObject::connect(&AScheduler, &TScheduler::AfterDrag,
-                                          [](TSchedulerItemMove&) { throw EInOutError(QStringLiteral("disk full")); });
-                     },
-                     true, true}),
+    ::testing::Values(TRefusalCase{"BeforeDragRefuses",
+                                   [](TScheduler& AScheduler) {
+                                       QObject::connect(&AScheduler, &TScheduler::BeforeDrag,
+                                                        [](TSchedulerItem*, bool& AAllow) { AAllow = false; });
+                                   },
+                                   false, false},
+                      TRefusalCase{"BeforeDragRaises",
+                                   [](TScheduler& AScheduler) {
+                                       QObject::connect(&AScheduler, &TScheduler::BeforeDrag,
+                                                        [](TSchedulerItem*, bool&) { throw EAbort(); });
+                                   },
+                                   false, true},
+                      TRefusalCase{"AfterDragTakesItOver",
+                                   [](TScheduler& AScheduler) {
+                                       QObject::connect(&AScheduler, &TScheduler::AfterDrag,
+                                                        [](TSchedulerItemMove& AMove) { AMove.Apply = false; });
+                                   },
+                                   true, false},
+                      TRefusalCase{"AfterDragRaises",
+                                   [](TScheduler& AScheduler) {
+                                       QObject::connect(&AScheduler, &TScheduler::AfterDrag, [](TSchedulerItemMove&) {
+                                           throw EInOutError(QStringLiteral("disk full"));
+                                       });
+                                   },
+                                   true, true}),
     [](const ::testing::TestParamInfo<TRefusalCase>& AInfo) { return AInfo.param.Name; });
 
 TEST_F(SchedulerFixture, CtrlOnTheDropAsksForACopyThatLeavesTheOriginal)
@@ -311,7 +335,8 @@ TEST_F(SchedulerFixture, InPlaceEditingAsksFirstAndLeavesTheCaptionToAHandlerTha
 {
     TSchedulerView* view = Show(TSchedulerViewType::svtDay);
     bool allow = false;
-    QObject::connect(Scheduler.get(), &TScheduler::BeforeEditing, [&](TSchedulerItem*, bool& AAllow) { AAllow = allow; });
+    QObject::connect(Scheduler.get(), &TScheduler::BeforeEditing,
+                     [&](TSchedulerItem*, bool& AAllow) { AAllow = allow; });
     QObject::connect(Scheduler.get(), &TScheduler::AfterEditing,
                      [](TSchedulerItem*, const QString&, bool& AApply) { AApply = false; });
     Scheduler->SelectItem(Meeting);
@@ -332,8 +357,10 @@ struct TDoubleClickCase {
     TDateTime Slot;
     TDateTime Start, Finish;
 };
-void PrintTo(const TDoubleClickCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
-
+void PrintTo(const TDoubleClickCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.Name;
+}
 
 class SchedulerDoubleClicks : public SchedulerFixture, public ::testing::WithParamInterface<TDoubleClickCase> {};
 
@@ -343,7 +370,9 @@ TEST_P(SchedulerDoubleClicks, OnEmptyTimeReportTheSlot)
     TSchedulerView* view = Show(c.View);
     std::optional<std::pair<TDateTime, TDateTime>> slot;
     QObject::connect(Scheduler.get(), &TScheduler::EmptyTimeDoubleClicked,
-                     [&](TDateTime AStart, TDateTime AFinish, const QVariant&) { slot = {AStart, AFinish}; });
+                     [&](TDateTime AStart, TDateTime AFinish, const QVariant&) {
+                         slot = {AStart, AFinish};
+                     });
     const QPoint at = SlotPoint(view, c.Slot);
     ASSERT_EQ(view->ItemAt(at), nullptr);
     QTest::mouseDClick(view, Qt::LeftButton, {}, at);
@@ -354,12 +383,12 @@ TEST_P(SchedulerDoubleClicks, OnEmptyTimeReportTheSlot)
 
 INSTANTIATE_TEST_SUITE_P(
     , SchedulerDoubleClicks,
-    ::testing::Values(
-        TDoubleClickCase{"DayViewHalfHour", TSchedulerViewType::svtDay, DT(2024, 3, 13, 15, 0), DT(2024, 3, 13, 15, 0),
-                         DT(2024, 3, 13, 15, 30)},
-        TDoubleClickCase{"MonthViewWholeDay", TSchedulerViewType::svtMonth, DT(2024, 3, 26), DT(2024, 3, 26), DT(2024, 3, 27)},
-        TDoubleClickCase{"TimeGridHour", TSchedulerViewType::svtTimeGrid, DT(2024, 3, 13, 14, 0), DT(2024, 3, 13, 14, 0),
-                         DT(2024, 3, 13, 15, 0)}),
+    ::testing::Values(TDoubleClickCase{"DayViewHalfHour", TSchedulerViewType::svtDay, DT(2024, 3, 13, 15, 0),
+                                       DT(2024, 3, 13, 15, 0), DT(2024, 3, 13, 15, 30)},
+                      TDoubleClickCase{"MonthViewWholeDay", TSchedulerViewType::svtMonth, DT(2024, 3, 26),
+                                       DT(2024, 3, 26), DT(2024, 3, 27)},
+                      TDoubleClickCase{"TimeGridHour", TSchedulerViewType::svtTimeGrid, DT(2024, 3, 13, 14, 0),
+                                       DT(2024, 3, 13, 14, 0), DT(2024, 3, 13, 15, 0)}),
     [](const ::testing::TestParamInfo<TDoubleClickCase>& AInfo) { return AInfo.param.Name; });
 
 TEST_F(SchedulerFixture, ClicksOnItemsAndKeysReachTheirHandlers)
@@ -421,8 +450,10 @@ struct TNavigatorCase {
     TSchedulerViewType After;
     TDateTime First, Last;
 };
-void PrintTo(const TNavigatorCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
-
+void PrintTo(const TNavigatorCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.Name;
+}
 
 class SchedulerNavigator : public SchedulerFixture, public ::testing::WithParamInterface<TNavigatorCase> {};
 
@@ -432,8 +463,9 @@ TEST_P(SchedulerNavigator, ChoosesTheViewForTheUsersSelection)
     Show(c.Before);
     TDateNavigator& navigator = *Scheduler->DateNavigator();
     std::optional<std::pair<TDateTime, TDateTime>> reported;
-    QObject::connect(&navigator, &TDateNavigator::SelectionChanged,
-                     [&](TDateTime AStart, TDateTime AFinish) { reported = {AStart, AFinish}; });
+    QObject::connect(&navigator, &TDateNavigator::SelectionChanged, [&](TDateTime AStart, TDateTime AFinish) {
+        reported = {AStart, AFinish};
+    });
     c.Click(navigator);
     EXPECT_EQ(Scheduler->ViewType(), c.After);
     ASSERT_TRUE(reported);
@@ -449,26 +481,28 @@ void ClickDay(TDateNavigator& ANavigator, TDateTime ADay)
 
 INSTANTIATE_TEST_SUITE_P(
     , SchedulerNavigator,
-    ::testing::Values(
-        TNavigatorCase{"ADayOfTheWorkWeekShowsThatDay", TSchedulerViewType::svtWorkWeek,
-                       [](TDateNavigator& ANavigator) { ClickDay(ANavigator, DT(2024, 3, 20)); }, TSchedulerViewType::svtDay,
-                       DT(2024, 3, 20), DT(2024, 3, 20)},
-        TNavigatorCase{"ADayInTheWeekViewShowsItsWeek", TSchedulerViewType::svtWeek,
-                       [](TDateNavigator& ANavigator) { ClickDay(ANavigator, DT(2024, 3, 20)); }, TSchedulerViewType::svtWeek,
-                       DT(2024, 3, 18), DT(2024, 3, 24)},
-        TNavigatorCase{"ThreeDaysDraggedShowThreeColumns", TSchedulerViewType::svtMonth,
-                       [](TDateNavigator& ANavigator) {
-                           QTest::mousePress(&ANavigator, Qt::LeftButton, {}, ANavigator.DayRect(DT(2024, 3, 19)).center());
-                           QTest::mouseMove(&ANavigator, ANavigator.DayRect(DT(2024, 3, 21)).center());
-                           QTest::mouseRelease(&ANavigator, Qt::LeftButton, {}, ANavigator.DayRect(DT(2024, 3, 21)).center());
-                       },
-                       TSchedulerViewType::svtDay, DT(2024, 3, 19), DT(2024, 3, 21)},
-        TNavigatorCase{"AWeekNumberShowsTheWeek", TSchedulerViewType::svtDay,
-                       [](TDateNavigator& ANavigator) {
-                           const QRect monday = ANavigator.DayRect(DT(2024, 3, 25));
-                           QTest::mouseClick(&ANavigator, Qt::LeftButton, {}, QPoint(monday.left() - 8, monday.center().y()));
-                       },
-                       TSchedulerViewType::svtWeek, DT(2024, 3, 25), DT(2024, 3, 31)}),
+    ::testing::Values(TNavigatorCase{"ADayOfTheWorkWeekShowsThatDay", TSchedulerViewType::svtWorkWeek,
+                                     [](TDateNavigator& ANavigator) { ClickDay(ANavigator, DT(2024, 3, 20)); },
+                                     TSchedulerViewType::svtDay, DT(2024, 3, 20), DT(2024, 3, 20)},
+                      TNavigatorCase{"ADayInTheWeekViewShowsItsWeek", TSchedulerViewType::svtWeek,
+                                     [](TDateNavigator& ANavigator) { ClickDay(ANavigator, DT(2024, 3, 20)); },
+                                     TSchedulerViewType::svtWeek, DT(2024, 3, 18), DT(2024, 3, 24)},
+                      TNavigatorCase{"ThreeDaysDraggedShowThreeColumns", TSchedulerViewType::svtMonth,
+                                     [](TDateNavigator& ANavigator) {
+                                         QTest::mousePress(&ANavigator, Qt::LeftButton, {},
+                                                           ANavigator.DayRect(DT(2024, 3, 19)).center());
+                                         QTest::mouseMove(&ANavigator, ANavigator.DayRect(DT(2024, 3, 21)).center());
+                                         QTest::mouseRelease(&ANavigator, Qt::LeftButton, {},
+                                                             ANavigator.DayRect(DT(2024, 3, 21)).center());
+                                     },
+                                     TSchedulerViewType::svtDay, DT(2024, 3, 19), DT(2024, 3, 21)},
+                      TNavigatorCase{"AWeekNumberShowsTheWeek", TSchedulerViewType::svtDay,
+                                     [](TDateNavigator& ANavigator) {
+                                         const QRect monday = ANavigator.DayRect(DT(2024, 3, 25));
+                                         QTest::mouseClick(&ANavigator, Qt::LeftButton, {},
+                                                           QPoint(monday.left() - 8, monday.center().y()));
+                                     },
+                                     TSchedulerViewType::svtWeek, DT(2024, 3, 25), DT(2024, 3, 31)}),
     [](const ::testing::TestParamInfo<TNavigatorCase>& AInfo) { return AInfo.param.Name; });
 
 TEST_F(SchedulerFixture, TheStoreReportsOncePerUpdateAndTheControlForgetsRemovedItems)
@@ -491,6 +525,20 @@ TEST_F(SchedulerFixture, TheStoreReportsOncePerUpdateAndTheControlForgetsRemoved
     EXPECT_EQ(Storage->IndexOf(Holiday), 0);
     EXPECT_THROW(Storage->Delete(5), EListError);
     EXPECT_THROW(Storage->EndUpdate(), EListError);
+}
+
+TEST_F(SchedulerFixture, AStoreFreedWhileShownLeavesNothingBehind)
+{
+    TSchedulerView* view = Show(TSchedulerViewType::svtDay);
+    const QPoint meeting = view->ItemRect(Meeting).center();
+    Scheduler->SelectItem(Meeting);
+    QTest::mousePress(view, Qt::LeftButton, {}, meeting);
+    Storage.reset();
+    EXPECT_TRUE(Scheduler->SelectedItems().isEmpty());
+    EXPECT_EQ(view->ItemAt(meeting), nullptr);
+    QTest::mouseMove(view, meeting + QPoint(0, 60));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, meeting + QPoint(0, 60));
+    EXPECT_FALSE(Scheduler->grab().isNull());
 }
 
 TEST_F(SchedulerFixture, TheFilterHidesItemsAndLabelsTakeTheirColourFromTheFunction)

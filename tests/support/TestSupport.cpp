@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest/QTest>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,11 @@ QByteArray ReadFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    return QTest::qWaitFor(done, timeoutMs);
 }
 
 void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)

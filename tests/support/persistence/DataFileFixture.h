@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -145,6 +146,16 @@ protected:
     {
         const QString path = PathOf(name);
         File().New(path, password);
+        File().TempClose();
+        FLog.clear();
+        return path;
+    }
+    // A new file in the test server's data folder, closed again; its path on the server.
+    QString MakeServerFile(const QString& name)
+    {
+        const QString path = TestSupport::Server().DataFolder() + "/" + name;
+        QFile::remove(path);
+        File().New(path, QString());
         File().TempClose();
         FLog.clear();
         return path;
