@@ -125,6 +125,24 @@ TEST_F(FirebirdDataFileTest, ANewFileHoldsTheCurrentSchemaAndItsFirstRows)
     EXPECT_THROW(File().Open(path, QStringLiteral("not the password")), EqxDBInvalidPassword);
 }
 
+TEST_F(FirebirdDataFileTest, ACreationThatFailsSaysWhyAndLeavesNoFile)
+{
+    // A first row that breaks a unique key: the creation stops after the schema, inside its second transaction.
+    TKdDBFileBase::Hooks().CalendarGUIDs = [] {
+        return QList<QPair<QString, bool>>{{"{11111111-0000-0000-0000-000000000001}", true},
+                                           {"{11111111-0000-0000-0000-000000000001}", false}};
+    };
+    const QString path = PathOf("failed.tcfw");
+    try {
+        File().New(path, QString());
+        ADD_FAILURE() << "made";
+    } catch (const EDatabaseError& AError) {
+        EXPECT_TRUE(AError.Message().contains("I_CALENDAR_CALENDARGUID")) << AError.Message().toStdString();
+    }
+    EXPECT_FALSE(File().Active());
+    EXPECT_EQ(QDir(FDir).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing half-made is left";
+}
+
 // The upgrade from the Access generations builds its intermediate file with the third generation's rows.
 TEST_F(FirebirdDataFileTest, AThirdGenerationFileStartsWithItsOwnRows)
 {
