@@ -61,7 +61,8 @@ void TOptionsNotificationMgr::OptionsModified(TOptionsKinds AModifiedOptionsKind
 
 void TOptionsNotificationMgr::DBFileOpened(TKdDBFileBase* AFile)
 {
-    // Only other clients of a server change labels behind our back; a local file has no one else to hear from.
+    // The events tell of other clients' label changes. A local file is held by the embedded engine inside this
+    // process alone (no other program can open it), so it has no other client and nothing to listen for.
     if (!AFile || AFile != TKdDBFileBase::Sole(false) || FEventAlerter || !AFile->NetworkMode())
         return;
     TqxConnectionBase* conn = AFile->Conn();

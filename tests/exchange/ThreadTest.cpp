@@ -1,6 +1,7 @@
 #include "qxException.h"
 #include "qxThread.h"
 #include "qxThreadedQueue.h"
+#include "TestSupport.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST(qxThread, EscapingExceptionEndsTheThreadAndStaysReadable)
         SCOPED_TRACE(c.Name);
         std::unique_ptr<TqxThread> thread = TqxThread::CreateAnonymousThread(c.Work);
         thread->Start();
-        ASSERT_TRUE(thread->WaitFor(5000));
+        ASSERT_TRUE(thread->WaitFor(TestSupport::EventDeadlineMs));
         EXPECT_EQ(thread->FatalException(), c.Fatal);
     }
 }
@@ -180,7 +181,7 @@ TEST_F(ThreadObjList, AnonymousThreadsSwallowTheirExceptions)
     TqxThread* thread = list.CreateAnonymousThread([] { throw Exception("lost connection"); });
     EXPECT_FALSE(thread->isRunning());
     thread->Start();
-    ASSERT_TRUE(list.WaitFor(5000));
+    ASSERT_TRUE(list.WaitFor(TestSupport::EventDeadlineMs));
     EXPECT_EQ(thread->FatalException(), "lost connection");
 }
 

@@ -73,8 +73,8 @@ TEST_F(InternetUtilsTest, FailuresRaiseTheirMessagesAndTryGivesEmptyText)
 }
 
 // A body beyond the limit ends the transfer: announced by its length (refused before it comes) or arriving
-// without one.
-TEST_F(InternetUtilsTest, BodiesBeyondTheLimitAreRefused)
+// without one; so do redirects beyond theirs.
+TEST_F(InternetUtilsTest, BodiesAndRedirectsBeyondTheLimitAreRefused)
 {
     const qint64 limit = TInternetUtils::MaxBodySize;
     FServer.Routes["/announced"] = {{THttpTestServer::Head(200, "text/plain", limit + 1) + "start"}, {{}, 60000, true}};
@@ -94,6 +94,12 @@ TEST_F(InternetUtilsTest, BodiesBeyondTheLimitAreRefused)
     QByteArray whole;
     TInternetUtils::DownloadBinaryFile(FServer.Url("/at-the-limit"), whole);
     EXPECT_EQ(whole.size(), limit);
+
+    // A server that redirects to itself is given up after the allowed redirects.
+    FServer.Routes["/loop"] = {{"HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n"}};
+    FServer.Requests.clear();
+    EXPECT_THROW(TInternetUtils::GetHttpURL(FServer.Url("/loop")), EGetURLException);
+    EXPECT_EQ(FServer.Requests.size(), TInternetUtils::MaxRedirects + 1);
 }
 
 TEST_F(InternetUtilsTest, DownloadsKeepTheOldFileUntilTheNewOneIsWhole)

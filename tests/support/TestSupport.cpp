@@ -6,9 +6,11 @@
 #include <QLoggingCategory>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest/QTest>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -29,6 +31,18 @@ QString ArtifactsDir()
     return path;
 }
 
+QImage GrabWithPopup(QWidget& AWindow, QWidget& APopup)
+{
+    const QPoint origin = AWindow.mapToGlobal(QPoint(0, 0));
+    const QRect area = QRect(origin, AWindow.size()).united(APopup.geometry()).adjusted(0, 0, 8, 8);
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawPixmap(origin - area.topLeft(), AWindow.grab());
+    painter.drawPixmap(APopup.geometry().topLeft() - area.topLeft(), APopup.grab());
+    return image;
+}
+
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -43,6 +57,11 @@ QByteArray ReadFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    return QTest::qWaitFor(done, timeoutMs);
 }
 
 void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)

@@ -3,6 +3,7 @@
 
 #include "qxObject.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -21,13 +22,23 @@ QString NewTempDir(QTemporaryDir& dir);
 // Folder where tests leave artifacts (screenshots) for a person to look at.
 QString ArtifactsDir();
 
+// A shown window and a popup it opened as one picture, placed as on the screen, white where neither is.
+QImage GrabWithPopup(QWidget& AWindow, QWidget& APopup);
+
 // Writes bytes to a file, creating its folder.
 void WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
 
+// How long a test waits for something that is sure to come (a database event, an answer of a second process): long,
+// since a busy machine is slow, and the wait ends as soon as it comes. A wait for "nothing more arrives" stays short.
+inline constexpr int EventDeadlineMs = 60000;
+
+// Runs the event loop until `done` holds (true) or the time is up (false).
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = EventDeadlineMs);
+
 // Runs the action on the next modal window that shows (one other than the modal window showing now), from the
 // event loop of that window; fails the test when none shows within the time. Closing the window is the action's job.
-void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
+void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs = EventDeadlineMs);
 
 // Sets an environment variable for the life of the object and puts the old value back (XDG folders of a test).
 class TScopedEnv {

@@ -1,5 +1,6 @@
 #include "FirebirdServer.h"
 
+#include "TestSupport.h"
 #include "qxFbClient.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace TestSupport {
 
@@ -82,6 +84,15 @@ TFirebirdServer* TFirebirdServer::Shared(QString* error)
     if (error)
         *error = failure;
     return server;
+}
+
+TFirebirdServer& Server()
+{
+    QString error;
+    TFirebirdServer* server = TFirebirdServer::Shared(&error);
+    if (!server)
+        throw std::runtime_error(("the test server did not start: " + error).toStdString());
+    return *server;
 }
 
 QString TFirebirdServer::Host() const
@@ -155,11 +166,11 @@ bool TFirebirdServer::Prepare(QString* error)
         isql.setProcessEnvironment(env);
         isql.start(QLatin1String(IsqlProgram), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"),
                                                 AdminUser(), security});
-        if (!isql.waitForStarted(10000))
+        if (!isql.waitForStarted(EventDeadlineMs))
             return failed(QStringLiteral("cannot start isql-fb"));
         isql.write(QStringLiteral("CREATE OR ALTER USER SYSDBA PASSWORD '%1';\nCOMMIT;\n").arg(FAdminPassword).toUtf8());
         isql.closeWriteChannel();
-        if (!isql.waitForFinished(30000) || isql.exitCode() != 0)
+        if (!isql.waitForFinished(EventDeadlineMs) || isql.exitCode() != 0)
             return failed(QStringLiteral("setting the administrator password failed: %1")
                             .arg(QString::fromUtf8(isql.readAllStandardError())));
     }
@@ -189,14 +200,14 @@ bool TFirebirdServer::Start(QString* error)
     FProcess->setProcessEnvironment(env);
     FProcess->setProcessChannelMode(QProcess::MergedChannels);
     FProcess->start(QLatin1String(ServerProgram), {});
-    if (!FProcess->waitForStarted(10000))
+    if (!FProcess->waitForStarted(EventDeadlineMs))
         return fail(QStringLiteral("cannot start %1").arg(QLatin1String(ServerProgram)));
     QElapsedTimer timer;
     timer.start();
     while (!PortAnswers(FPort)) {
         if (FProcess->state() != QProcess::Running)
             return fail(QStringLiteral("the server ended: %1").arg(QString::fromUtf8(FProcess->readAll())));
-        if (timer.elapsed() > 20000)
+        if (timer.elapsed() > EventDeadlineMs)
             return fail(QStringLiteral("the server does not answer on port %1").arg(FPort));
         QThread::msleep(50);
     }
@@ -209,7 +220,7 @@ void TFirebirdServer::Stop()
         return;
     if (FProcess->state() != QProcess::NotRunning) {
         FProcess->terminate();  // SIGTERM to the server's own process id
-        if (!FProcess->waitForFinished(10000)) {
+        if (!FProcess->waitForFinished(EventDeadlineMs)) {
             FProcess->kill();
             FProcess->waitForFinished(5000);
         }

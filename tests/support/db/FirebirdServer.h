@@ -56,4 +56,7 @@ private:
     std::unique_ptr<QProcess> FProcess;
 };
 
+// The shared server; throws (failing the test that asked) when it cannot start.
+TFirebirdServer& Server();
+
 }  // namespace TestSupport

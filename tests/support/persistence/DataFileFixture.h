@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -47,6 +48,7 @@ protected:
                  "C_Password VARCHAR(256), C_FullName VARCHAR(256), C_Department VARCHAR(256), "
                  "C_JobTitle VARCHAR(256), C_Active SMALLINT, C_Super SMALLINT, C_ReadOnly SMALLINT, "
                  "C_CanEditFolder SMALLINT, C_CanEditLabelType SMALLINT, C_Rights INTEGER, C_Level INTEGER)",
+                 "CREATE VIEW V_User AS SELECT * FROM T_User",
                  "CREATE TABLE T_GlobalFileOptions (C_ID INTEGER NOT NULL PRIMARY KEY, "
                  "C_GeneralFileOptions BLOB SUB_TYPE TEXT, C_Categories BLOB SUB_TYPE TEXT)",
                  "CREATE TABLE T_FileOptions (C_ID INTEGER NOT NULL PRIMARY KEY, C_UserID INTEGER, "
@@ -144,6 +146,16 @@ protected:
     {
         const QString path = PathOf(name);
         File().New(path, password);
+        File().TempClose();
+        FLog.clear();
+        return path;
+    }
+    // A new file in the test server's data folder, closed again; its path on the server.
+    QString MakeServerFile(const QString& name)
+    {
+        const QString path = TestSupport::Server().DataFolder() + "/" + name;
+        QFile::remove(path);
+        File().New(path, QString());
         File().TempClose();
         FLog.clear();
         return path;
