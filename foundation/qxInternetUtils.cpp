@@ -14,8 +14,11 @@
 
 namespace {
 
-// The longest a transfer may stand still before it counts as broken.
-constexpr int StallTimeoutMs = 30000;
+int& StallTimeoutMs()
+{
+    static int timeout = TInternetUtils::DefaultStallTimeoutMs;
+    return timeout;
+}
 
 struct TBody {
     QByteArray Bytes;
@@ -36,11 +39,12 @@ TBody Fetch(const QString& AAddress)
 
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    manager.setTransferTimeout(StallTimeoutMs);
+    manager.setTransferTimeout(StallTimeoutMs());
     const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
     if (!proxies.isEmpty())
         manager.setProxy(proxies.first());
     QNetworkRequest request(url);
+    request.setMaximumRedirectsAllowed(TInternetUtils::MaxRedirects);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Application"));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -93,6 +97,8 @@ TBody Fetch(const QString& AAddress)
 }  // namespace
 
 namespace TInternetUtils {
+
+void SetStallTimeout(int AMilliseconds) { StallTimeoutMs() = AMilliseconds; }
 
 QString GetHttpURL(const QString& AURL)
 {

@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -30,6 +31,18 @@ QString ArtifactsDir()
         path = QDir::tempPath() + "/tarvin-artifacts";
     QDir().mkpath(path);
     return path;
+}
+
+QImage GrabWithPopup(QWidget& AWindow, QWidget& APopup)
+{
+    const QPoint origin = AWindow.mapToGlobal(QPoint(0, 0));
+    const QRect area = QRect(origin, AWindow.size()).united(APopup.geometry()).adjusted(0, 0, 8, 8);
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawPixmap(origin - area.topLeft(), AWindow.grab());
+    painter.drawPixmap(APopup.geometry().topLeft() - area.topLeft(), APopup.grab());
+    return image;
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes)

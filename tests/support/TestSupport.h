@@ -3,6 +3,7 @@
 
 #include "qxObject.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -21,6 +22,9 @@ QString NewTempDir(QTemporaryDir& dir);
 
 // Folder where tests leave artifacts (screenshots) for a person to look at.
 QString ArtifactsDir();
+
+// A shown window and a popup it opened as one picture, placed as on the screen, white where neither is.
+QImage GrabWithPopup(QWidget& AWindow, QWidget& APopup);
 
 // Writes bytes to a file, creating its folder.
 void WriteFile(const QString& path, const QByteArray& bytes);
