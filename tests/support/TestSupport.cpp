@@ -8,9 +8,11 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
+#include <atomic>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -101,9 +103,9 @@ TScopedEnv::~TScopedEnv()
 }
 
 namespace {
-TLogCapture*& CurrentCapture()
+std::atomic<TLogCapture*>& CurrentCapture()
 {
-    static TLogCapture* capture = nullptr;
+    static std::atomic<TLogCapture*> capture{nullptr};
     return capture;
 }
 }  // namespace
@@ -125,8 +127,23 @@ TLogCapture::~TLogCapture()
 void TLogCapture::Collect(QtMsgType, const QMessageLogContext& AContext, const QString& AText)
 {
     TLogCapture* capture = CurrentCapture();
-    if (capture && AContext.category && capture->FCategory == AContext.category)
+    if (!capture || !AContext.category || capture->FCategory != AContext.category)
+        return;
+    std::lock_guard<std::mutex> lock(capture->FLock);
+    capture->FTaken << AText;
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
         capture->Lines << AText;
+}
+
+QStringList TLogCapture::Taken() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FTaken;
+}
+
+bool TLogCapture::WaitForLine(const QString& AText, int ATimeoutMs) const
+{
+    return WaitFor([&] { return Taken().join('\n').contains(AText); }, ATimeoutMs);
 }
 
 }  // namespace TestSupport
