@@ -2,6 +2,10 @@
 
 #include "KdDBFileObserverSole.h"
 #include "qxAnsi.h"
+#include "DataFileLog.h"
+#include "KdRSStore.h"
+#include "MsgBoxUtils.h"
+#include "qxForms.h"
 #include "qxSHA1Facade.h"
 
 namespace {
@@ -21,8 +25,15 @@ void TKdModulePasswords::ChangePassword(TKdModuleKind AModule, const QString& AN
     SetPassword(ModuleID(AModule), SHA1DigestHex(ANewPassword));
 }
 
+bool TKdModulePasswords::Unreadable() const
+{
+    return State() == TSerializedPasswordsState::spsOtherPassword || State() == TSerializedPasswordsState::spsDamaged;
+}
+
 bool TKdModulePasswords::IsValidPassword(TKdModuleKind AModule, const QString& APassword) const
 {
+    if (Unreadable())
+        return false;
     const QString stored = GetPassword(ModuleID(AModule));
     if (stored.isEmpty())
         return APassword.isEmpty();
@@ -32,7 +43,7 @@ bool TKdModulePasswords::IsValidPassword(TKdModuleKind AModule, const QString& A
 
 bool TKdModulePasswords::HasPassword(TKdModuleKind AModule) const
 {
-    return !IsValidPassword(AModule, QString());
+    return Unreadable() || !IsValidPassword(AModule, QString());
 }
 
 void TKdModulePasswords::SetLastLoginPassword(TKdModuleKind AModule, const QString& APassword)
@@ -42,7 +53,7 @@ void TKdModulePasswords::SetLastLoginPassword(TKdModuleKind AModule, const QStri
 
 bool TKdModulePasswords::AlreadyLoggedIn(TKdModuleKind AModule) const
 {
-    return FLastLoginPasswords[ModuleID(AModule)] == GetPassword(ModuleID(AModule));
+    return !Unreadable() && FLastLoginPasswords[ModuleID(AModule)] == GetPassword(ModuleID(AModule));
 }
 
 bool TKdModulePasswords::NeedsLogIn(TKdModuleKind AModule) const
@@ -82,6 +93,11 @@ void TKdModulePasswords3X::DBFileOpened(TqxConnectionBase& AConn, const QString&
     ClearLastLoginPasswords();
     SetMainPassword(AFilePassword);
     Load(AConn, SerializedPasswordsFieldName());
+    if (!Unreadable())
+        return;
+    qCWarning(lcDataFile) << "The module passwords of the file do not read; the modules stay locked.";
+    if (Application::MainForm())
+        TMsgBoxUtils::ShowWarning(TKdRSStore::Sole().Get(QStringLiteral("ModulePasswordsUnreadable")));
 }
 
 void TKdModulePasswords3X::DBFileClosing()

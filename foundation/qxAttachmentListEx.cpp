@@ -319,7 +319,12 @@ QString TqxAttachmentListEx::ExtractFile(int AIndex)
 
 void TqxAttachmentListEx::Open(int AIndex)
 {
-    TShellUtils::OpenFile(ExtractFile(AIndex));
+    const QString file = ExtractFile(AIndex);
+    // A link whose file is gone, or a program outside the program's folder, would otherwise open silently nothing.
+    if (!TShellUtils::OpenFile(file))
+        throw EInOutError(TqxRSStore::Sole().Fmt(
+            QFileInfo::exists(file) ? QStringLiteral("CannotOpenFileFmt") : QStringLiteral("FileNotExistsErrorFmt"),
+            {file}));
 }
 
 void TqxAttachmentListEx::SaveAs(int AIndex, const QString& ADestFile)

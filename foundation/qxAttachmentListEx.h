@@ -69,7 +69,7 @@ public:
     // then read-only for this user (0400). A temporary folder that is not this user's private one raises
     // EInOutError and nothing is written. Copies are deleted with the list.
     QString ExtractFile(int AIndex);
-    // Hands ExtractFile's file to the desktop.
+    // Hands ExtractFile's file to the desktop; EInOutError when it is missing or cannot be opened.
     void Open(int AIndex);
     // The attachment options write the stored line's data to ADestFile (Exception without them).
     void SaveAs(int AIndex, const QString& ADestFile);

@@ -14,6 +14,7 @@ const TRSEntry Entries[] = {
     {u"EndsWithFullStopFmt", u"%s."},
     {u"GridSizeMsgFmt", u"%0:d x %1:d"},
     {u"FileNotExistsErrorFmt", u"File '%s' does not exist."},
+    {u"CannotOpenFileFmt", u"File '%s' cannot be opened."},
     {u"InvalidFileFormat", u"Invalid file format."},
     {u"InvalidPassword", u"Invalid password."},
     {u"InvalidUsernameOrPassword", u"The username or password is invalid. Please re-enter it."},

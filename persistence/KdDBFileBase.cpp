@@ -263,15 +263,16 @@ void TKdDBFileBase::ConnectToServer(const QString& AServer, const QString& AFile
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     QString actualServer;
     TryConnectToServer(*conn, AServer, AFilePathName, userName, AUserPassword, actualServer);
+    // The check first: it brings an older file up to the structure the user query reads.
+    CheckFile(*conn, AFilePassword, userName, AServer);
     int userID;
     {
         IDataSetSourcePtr user = conn->ExecuteReader(
-            QStringLiteral("SELECT C_ID, C_Active FROM T_User WHERE C_Name = %1").arg(conn->StrToSQL(userName)));
+            QStringLiteral("SELECT C_ID, C_Active FROM V_User WHERE C_Name = %1").arg(conn->StrToSQL(userName)));
         if (user->Eof() || !user->FieldByName(QStringLiteral("C_Active")).AsBoolean())
             throw EqxDBInvalidUserPassword(TqxRSStore::Sole().Get(QStringLiteral("InvalidUsernameOrPassword")));
         userID = user->FieldByName(QStringLiteral("C_ID")).AsInteger();
     }
-    CheckFile(*conn, AFilePassword, userName, AServer);
     SwitchTo(std::move(conn), ABeforeClosePrevConn);
     SetCurrentFile(AFilePathName, AFilePassword, actualServer);
     {
@@ -316,6 +317,7 @@ void TKdDBFileBase::Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, 
         BeforeClose();
     }
     FConn.reset();
+    CloseThreadConns();
     const QString file = FFilePathName;
     const bool autoBackup = Hooks().AutoBackup && Hooks().AutoBackup();
     if (IsSole() && FServer.isEmpty() && !file.isEmpty() && AEncryptFile) {
@@ -467,7 +469,7 @@ bool TKdDBFileBase::LoginUserIsSYSDBA()
     if (!Active())
         return false;
     IDataSetSourcePtr user = FConn->ExecuteReader(
-        QStringLiteral("SELECT C_Name FROM T_User WHERE C_ID = %1").arg(FConn->IDToSQL(FUserID)));
+        QStringLiteral("SELECT C_Name FROM V_User WHERE C_ID = %1").arg(FConn->IDToSQL(FUserID)));
     return !user->Eof() && IsSYSDBAName(user->FieldByName(QStringLiteral("C_Name")).AsString());
 }
 
@@ -621,16 +623,21 @@ void TKdDBFileBase::InitNewFile(TqxConnectionBase& AConn, const QString& APasswo
     SetGenerator(AConn, QStringLiteral("T_InfoType"), 11);
     SetGenerator(AConn, QStringLiteral("T_Folder"), 11);
 
+    InsertDefaultLabelRows(AConn);
+}
+
+void TKdDBFileBase::InsertDefaultLabelRows(TqxConnectionBase& AConn)
+{
     for (const QString& table : {QStringLiteral("T_EventLabel"), QStringLiteral("T_TaskLabel")})
         for (int id = 1; id <= LabelPoolSize; ++id) {
             const bool pooled = id > int(std::size(DefaultLabels));
             const TLabelDefault label = pooled ? TLabelDefault{-1, clDefault} : DefaultLabels[id - 1];
-            exec(QStringLiteral("INSERT INTO %1 VALUES (%2, %3, %2, NULL, %4, %5)")
-                     .arg(table)
-                     .arg(id)
-                     .arg(AConn.BoolToSQL(pooled))
-                     .arg(label.LabelType)
-                     .arg(label.Color));
+            AConn.ExecuteNonQuery(QStringLiteral("INSERT INTO %1 VALUES (%2, %3, %2, NULL, %4, %5)")
+                                      .arg(table)
+                                      .arg(id)
+                                      .arg(AConn.BoolToSQL(pooled))
+                                      .arg(label.LabelType)
+                                      .arg(label.Color));
         }
 }
 
@@ -653,4 +660,10 @@ void TKdDBFileBase::DoChangePassword(const QString&, const QString&) {}
 void TKdDBFileBase::TryConnectToServer(TqxConnectionBase&, const QString&, const QString&, const QString&,
                                        const QString&, QString&)
 {
+}
+
+std::unique_ptr<IDBFileUpgrader> TKdDBFileBase::UpgradeFromFileOfPreviousVer(TKdDBFileBase&, const QString&,
+                                                                              const QString&)
+{
+    return nullptr;
 }

@@ -12,9 +12,12 @@
 
 namespace {
 
-EqxDBInvalidFileFormat InvalidFormat()
+// "Invalid file format.", followed by what made the check fail when that is not the header itself (a missing
+// table, a refused upgrade step, a file the engine cannot read or write).
+EqxDBInvalidFileFormat InvalidFormat(const QString& ACause = QString())
 {
-    return EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
+    const QString text = TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat"));
+    return EqxDBInvalidFileFormat(ACause.isEmpty() ? text : text + QStringLiteral("\r\n") + ACause);
 }
 
 }  // namespace
@@ -113,7 +116,7 @@ void TKdDBFileBase::CheckFile(TqxConnectionBase& AConn, const QString& APassword
     } catch (const EKdDBFileNeedUpgrade&) {
         throw;
     } catch (const std::exception&) {
-        throw InvalidFormat();
+        throw InvalidFormat(ExceptionMessage(std::current_exception()));
     }
 }
 

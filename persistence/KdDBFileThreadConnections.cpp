@@ -1,8 +1,10 @@
 // TKdDBFileBase: the connections of background threads to the open data file, one per thread, made on the
-// thread's first call and kept under the file's thread-table lock. An entry made for an earlier open is replaced,
-// so no thread writes into a file that was closed meanwhile.
+// thread's first call and kept under the file's thread-table lock. Closing the file closes them all, and an entry
+// made for an earlier open is replaced, so no thread stays attached to or writes into a file closed meanwhile.
 
 #include "KdDBFileBase.h"
+
+#include "PersistenceLog.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -39,6 +41,22 @@ TqxConnectionBase* TKdDBFileBase::Conn()
     entry.Conn = std::move(conn);
     entry.FileSerial = FFileSerial;
     return entry.Conn.get();
+}
+
+void TKdDBFileBase::CloseThreadConns()
+{
+    std::lock_guard guard(FThreadConnLock);
+    for (auto& entry : FThreadConnDict) {
+        TqxConnectionBase* conn = entry.second.Conn.get();
+        try {
+            if (conn && conn->Active())
+                conn->Close();
+        } catch (...) {
+            // The file closes all the same; the engine drops an attachment whose link is gone.
+            qCWarning(lcPersistence) << "A background thread's connection did not close:"
+                                     << ExceptionMessage(std::current_exception());
+        }
+    }
 }
 
 void TKdDBFileBase::CloseConn()

@@ -138,10 +138,12 @@ void TqxFIBConnection::DoOpen(const QString& ADataSource, const QString& AUserNa
         FDatabase->Connect(ADataSource, user, pass, FUTF8Connect ? QStringLiteral("UTF8") : QString());
     } catch (const EFbError& e) {
         const TqxRSStore& texts = TqxRSStore::Sole();
+        // The engine's own words follow, so that a damaged, foreign or unwritable file says which it is.
+        const QString invalidFormat = texts.Get(QStringLiteral("InvalidFileFormat")) + QStringLiteral("\r\n") + e.Message();
         QString server, file;
         TDBUtils::ExtractDataSource(ADataSource, server, file);
         if (e.SqlCode() != -902)
-            throw EqxDBInvalidFileFormat(texts.Get(QStringLiteral("InvalidFileFormat")));
+            throw EqxDBInvalidFileFormat(invalidFormat);
         if (e.HasErrorCode(335544344L)) {  // I/O error
             if (server.isEmpty() && TFileUtils::FileInRemoteDrive(file))
                 throw EqxDBCannotOpenRemoteFile(texts.Get(QStringLiteral("CannotOpenRemoteFile")));
@@ -151,9 +153,10 @@ void TqxFIBConnection::DoOpen(const QString& ADataSource, const QString& AUserNa
             throw EqxDBInvalidUserPassword(texts.Get(QStringLiteral("InvalidUsernameOrPassword")));
         if (e.HasErrorCode(335544721L))  // network error
             throw EqxDBCannotConnectToServer(texts.Fmt(QStringLiteral("CannotConnectToServerFmt"), {server}));
-        throw EqxDBInvalidFileFormat(texts.Get(QStringLiteral("InvalidFileFormat")));
-    } catch (const EDatabaseError&) {
-        throw EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
+        throw EqxDBInvalidFileFormat(invalidFormat);
+    } catch (const EDatabaseError& e) {
+        throw EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")) + QStringLiteral("\r\n") +
+                                     e.Message());
     }
     FSavePoints.clear();
     SchemaChanged();

@@ -20,3 +20,23 @@ public:
     static bool CanEncode(const QString& AText);
     static QString ToUnicode(const QByteArray& ABytes);
 };
+
+// One named code page held open for many conversions (the runs of an RTF file), converting as TAnsiCodePage does:
+// a character the code page lacks becomes '?', a byte sequence it cannot read becomes '?'. One thread at a time.
+class TCodePage {
+public:
+    // Throws EConvertError when iconv does not know the name.
+    explicit TCodePage(const QString& AIconvName);
+    ~TCodePage();
+    TCodePage(const TCodePage&) = delete;
+    TCodePage& operator=(const TCodePage&) = delete;
+
+    const QString& Name() const { return FName; }
+    QByteArray FromUnicode(const QString& AText);
+    QString ToUnicode(const QByteArray& ABytes);
+
+private:
+    QString FName;
+    void* FFromUnicode;  // iconv_t, opened when first needed
+    void* FToUnicode;
+};

@@ -62,7 +62,10 @@ TEST_F(SchemaPrivilegesTest, EachKindOfUserReachesExactlyWhatItsGrantsGive)
     auto read = [](const char* text) { return [text](TqxFIBConnection& c) { c.ExecuteReader(QString::fromLatin1(text)); }; };
     const std::vector<Case> cases = {
         {"read the header", read("SELECT * FROM T_Common"), true},
-        {"read the users", read("SELECT * FROM T_User"), true},
+        {"read the users through their view", read("SELECT * FROM V_User"), true},
+        {"read the user table", read("SELECT * FROM T_User"), false},
+        {"read the event table", read("SELECT * FROM T_Event"), false},
+        {"read the task table", read("SELECT * FROM T_Task"), false},
         {"change a user", sql("UPDATE T_User SET C_Super = 1"), false},
         {"read contacts through their view", read("SELECT * FROM V_Contact"), true},
         {"read the contact table", read("SELECT * FROM T_Contact"), false},
@@ -73,7 +76,7 @@ TEST_F(SchemaPrivilegesTest, EachKindOfUserReachesExactlyWhatItsGrantsGive)
         {"write events", [](TqxFIBConnection& c) {
              c.ExecuteNonQueryInTrans(InsertEventSQL(int(c.Gen_ID(QStringLiteral("G_Event_ID"))), AliceID, false, 1,
                                                      QStringLiteral("V_Event")));
-             c.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Event"));
+             c.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM V_Event"));
          }, true},
         {"draw a folder key", [](TqxFIBConnection& c) { c.Gen_ID(QStringLiteral("G_Folder_ID")); }, true},
         {"draw a user key", [](TqxFIBConnection& c) { c.Gen_ID(QStringLiteral("G_User_ID")); }, false},
@@ -137,8 +140,10 @@ TEST_F(SchemaPrivilegesTest, GrantsFailLoudlyAndNamesTheServerCannotHoldAreRefus
     EXPECT_THROW(Login(dave)->ExecuteReader(QStringLiteral("SELECT * FROM T_Common")), EDatabaseError);
 }
 
+// What a user reaches from a plain SQL client with the server login the grant scripts gave him.
 TEST_F(SchemaPrivilegesTest, APrivateRecordIsSeenOnlyByItsModifierAndSuperUsers)
 {
+    FAdmin.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_User SET C_Password = 'ciphered ' || C_Name"));
     std::unique_ptr<TqxFIBConnection> alice = Login(QStringLiteral("ALICE"));
     alice->ExecuteNonQueryInTrans(InsertEventSQL(1, AliceID, true, 1, QStringLiteral("V_Event")));
     alice->ExecuteNonQueryInTrans(InsertEventSQL(2, AliceID, false, 1, QStringLiteral("V_Event")));
@@ -152,17 +157,28 @@ TEST_F(SchemaPrivilegesTest, APrivateRecordIsSeenOnlyByItsModifierAndSuperUsers)
         QString user;
         QStringList events;
         int reminders;
+        bool super;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("ALICE"), {"1", "2"}, 1},
-        {QStringLiteral("BOB"), {"2"}, 1},
-        {QStringLiteral("CAROL"), {"1", "2"}, 0},
+        {QStringLiteral("ALICE"), {"1", "2"}, 1, false},
+        {QStringLiteral("BOB"), {"2"}, 1, false},
+        {QStringLiteral("CAROL"), {"1", "2"}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user.toStdString());
         std::unique_ptr<TqxFIBConnection> conn = c.user == QLatin1String("ALICE") ? std::move(alice) : Login(c.user);
         EXPECT_EQ(Column(*conn, "SELECT C_ID FROM V_Event ORDER BY C_ID"), c.events);
         EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM V_Reminder"), c.reminders);
+        // The passwords show to super users only; the tables behind the views stay closed to the others.
+        EXPECT_EQ(Column(*conn, "SELECT C_Password FROM V_User WHERE C_Name = 'ALICE'"),
+                  QStringList({c.super ? "ciphered ALICE" : ""}));
+        EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM V_User"), 4);
+        for (const char* table : {"T_User", "T_Event", "T_Task"}) {
+            if (c.super)
+                EXPECT_NO_THROW(conn->ExecuteReader(QStringLiteral("SELECT * FROM %1").arg(table))) << table;
+            else
+                EXPECT_THROW(conn->ExecuteReader(QStringLiteral("SELECT * FROM %1").arg(table)), EDatabaseError) << table;
+        }
     }
 }
 

@@ -3,11 +3,13 @@
 
 #include "qxObject.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <QTemporaryDir>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -20,6 +22,9 @@ QString NewTempDir(QTemporaryDir& dir);
 
 // Folder where tests leave artifacts (screenshots) for a person to look at.
 QString ArtifactsDir();
+
+// A shown window and a popup it opened as one picture, placed as on the screen, white where neither is.
+QImage GrabWithPopup(QWidget& AWindow, QWidget& APopup);
 
 // Writes bytes to a file, creating its folder.
 void WriteFile(const QString& path, const QByteArray& bytes);
@@ -51,7 +56,8 @@ private:
 };
 
 // Collects what one logging category ("tarvin.db") says while it lives, its warnings switched on; the logging
-// rules and the message handler before it come back at the end. One at a time.
+// rules and the message handler before it come back at the end. One at a time. Lines holds what the test's own
+// thread logged; Taken() also what other threads logged, read under the capture's lock.
 class TLogCapture {
 public:
     explicit TLogCapture(const char* ACategory);
@@ -60,11 +66,16 @@ public:
     TLogCapture& operator=(const TLogCapture&) = delete;
 
     QStringList Lines;
+    QStringList Taken() const;
+    // Whether a line holding AText came, waiting up to ATimeoutMs with the event loop running.
+    bool WaitForLine(const QString& AText, int ATimeoutMs = EventDeadlineMs) const;
 
 private:
     static void Collect(QtMsgType AType, const QMessageLogContext& AContext, const QString& AText);
     QByteArray FCategory;
     QtMessageHandler FPrevious;
+    mutable std::mutex FLock;
+    QStringList FTaken;
 };
 
 // Writes its id into a log when freed, so a test sees exactly which objects a container released, and in order.

@@ -48,6 +48,7 @@ protected:
                  "C_Password VARCHAR(256), C_FullName VARCHAR(256), C_Department VARCHAR(256), "
                  "C_JobTitle VARCHAR(256), C_Active SMALLINT, C_Super SMALLINT, C_ReadOnly SMALLINT, "
                  "C_CanEditFolder SMALLINT, C_CanEditLabelType SMALLINT, C_Rights INTEGER, C_Level INTEGER)",
+                 "CREATE VIEW V_User AS SELECT * FROM T_User",
                  "CREATE TABLE T_GlobalFileOptions (C_ID INTEGER NOT NULL PRIMARY KEY, "
                  "C_GeneralFileOptions BLOB SUB_TYPE TEXT, C_Categories BLOB SUB_TYPE TEXT)",
                  "CREATE TABLE T_FileOptions (C_ID INTEGER NOT NULL PRIMARY KEY, C_UserID INTEGER, "
