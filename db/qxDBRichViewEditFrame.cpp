@@ -555,13 +555,13 @@ void TqxDBRichViewEditFrame::CreateToolbars()
     cbFontName = new QFontComboBox(tbMain);
     cbFontName->setObjectName(QStringLiteral("cbFontName"));
     cbFontName->setMaxVisibleItems(12);
-    cbFontName->setFixedWidth(150);
+    cbFontName->setFixedWidth(130);
     cbFontSize = new QComboBox(tbMain);
     cbFontSize->setObjectName(QStringLiteral("cbFontSize"));
     cbFontSize->setEditable(true);
     for (const char* size : FontSizes)
         cbFontSize->addItem(QString::fromLatin1(size));
-    cbFontSize->setFixedWidth(52);
+    cbFontSize->setFixedWidth(48);
     tbMain->addWidget(cbFontName);
     tbMain->addWidget(cbFontSize);
     connect(cbFontName, &QFontComboBox::currentFontChanged, this, [this] { Application::Guarded([this] { FontNameChosen(); }); });
@@ -1068,9 +1068,13 @@ void TqxDBRichViewEditFrame::InsertTable(int ARows, int ACols)
     format.setBorder(1);
     format.setBorderBrush(ink);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Outset);
+    format.setBorderCollapse(true);
     format.setCellSpacing(0);
     format.setCellPadding(3);
     format.setPadding(0);
+    // Columns of equal width over the page, so empty cells can be clicked into.
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setColumnWidthConstraints(QList<QTextLength>(ACols, QTextLength(QTextLength::PercentageLength, 100.0 / ACols)));
     QTextCursor cursor = rveMain->textCursor();
     cursor.beginEditBlock();
     QTextTable* table = cursor.insertTable(ARows, ACols, format);
