@@ -138,6 +138,14 @@ void TKdDBFileBase::RegisterSoleFactory(TFactory AFactory)
     FileSole().Register(std::move(AFactory));
 }
 
+std::unique_ptr<TKdDBFileBase> TKdDBFileBase::CreateOfSoleClass()
+{
+    std::unique_ptr<TKdDBFileBase> file = FileSole().Create();
+    if (!file)
+        throw EqxDBException(QStringLiteral("No data-file class is registered."));
+    return file;
+}
+
 void TKdDBFileBase::FreeSole()
 {
     RegisterSoleFactory({});
@@ -556,6 +564,12 @@ void TKdDBFileBase::CloseConn()
 bool TKdDBFileBase::Active()
 {
     return FConn && FConn->Active();
+}
+
+QString TKdDBFileBase::ServerUserName()
+{
+    std::lock_guard guard(FThreadConnLock);
+    return FServer.isEmpty() ? QString() : FServerUserName;
 }
 
 bool TKdDBFileBase::ConnectedToLocalServer() const
