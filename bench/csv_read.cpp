@@ -1,5 +1,5 @@
-// Rows per second of reading a CSV import file through TCSVFileReader, beside a bare line split of the same file
-// (read, decode, break at line ends and commas, no quoting rules).
+// Rows per second of reading a CSV import file through TCSVFileReader, beside a bare parse of the same file that
+// honours the same quoting (read, decode, split at commas and line ends outside quotes, doubled quotes).
 
 #include "CSVFileReader.h"
 
@@ -45,7 +45,42 @@ void BM_CSVFileReader(benchmark::State& state)
 }
 BENCHMARK(BM_CSVFileReader)->Arg(1000)->Arg(100000);
 
-void BM_BareLineSplit(benchmark::State& state)
+// The bare side reads, decodes and parses the same file into the same flat list of values with a plain loop: commas
+// between values, line ends between records, quoted values with doubled quotes and commas inside.
+QStringList BareParse(const QString& AText)
+{
+    QStringList values;
+    QString value;
+    bool quoted = false;
+    for (qsizetype i = AText.startsWith(QChar(0xFEFF)) ? 1 : 0; i < AText.size(); ++i) {
+        const QChar c = AText[i];
+        if (quoted) {
+            if (c != u'"')
+                value += c;
+            else if (i + 1 < AText.size() && AText[i + 1] == u'"')
+                value += AText[++i];
+            else
+                quoted = false;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            values << value;
+            value.clear();
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n')
+                ++i;
+            values << value;
+            value.clear();
+        } else {
+            value += c;
+        }
+    }
+    if (!value.isEmpty())
+        values << value;
+    return values;
+}
+
+void BM_BareQuotedParse(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString file = MakeFile(dir, int(state.range(0)));
@@ -53,17 +88,12 @@ void BM_BareLineSplit(benchmark::State& state)
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             state.SkipWithError("cannot open the file");
-        const QString text = QString::fromUtf8(f.readAll());
-        int rows = 0;
-        for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-            benchmark::DoNotOptimize(line.split(u','));
-            ++rows;
-        }
-        benchmark::DoNotOptimize(rows);
+        const QStringList values = BareParse(QString::fromUtf8(f.readAll()));
+        benchmark::DoNotOptimize(values.size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BareLineSplit)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_BareQuotedParse)->Arg(1000)->Arg(100000);
 
 }  // namespace
 

@@ -1,8 +1,12 @@
 #include "KdModulePasswords.h"
 
+#include "KdDBFileObserverSole.h"
 #include "qxAnsi.h"
+#include "DataFileLog.h"
+#include "KdRSStore.h"
+#include "MsgBoxUtils.h"
+#include "qxForms.h"
 #include "qxSHA1Facade.h"
-#include "qxSoleSlot.h"
 
 namespace {
 
@@ -21,8 +25,15 @@ void TKdModulePasswords::ChangePassword(TKdModuleKind AModule, const QString& AN
     SetPassword(ModuleID(AModule), SHA1DigestHex(ANewPassword));
 }
 
+bool TKdModulePasswords::Unreadable() const
+{
+    return State() == TSerializedPasswordsState::spsOtherPassword || State() == TSerializedPasswordsState::spsDamaged;
+}
+
 bool TKdModulePasswords::IsValidPassword(TKdModuleKind AModule, const QString& APassword) const
 {
+    if (Unreadable())
+        return false;
     const QString stored = GetPassword(ModuleID(AModule));
     if (stored.isEmpty())
         return APassword.isEmpty();
@@ -32,7 +43,7 @@ bool TKdModulePasswords::IsValidPassword(TKdModuleKind AModule, const QString& A
 
 bool TKdModulePasswords::HasPassword(TKdModuleKind AModule) const
 {
-    return !IsValidPassword(AModule, QString());
+    return Unreadable() || !IsValidPassword(AModule, QString());
 }
 
 void TKdModulePasswords::SetLastLoginPassword(TKdModuleKind AModule, const QString& APassword)
@@ -42,7 +53,7 @@ void TKdModulePasswords::SetLastLoginPassword(TKdModuleKind AModule, const QStri
 
 bool TKdModulePasswords::AlreadyLoggedIn(TKdModuleKind AModule) const
 {
-    return FLastLoginPasswords[ModuleID(AModule)] == GetPassword(ModuleID(AModule));
+    return !Unreadable() && FLastLoginPasswords[ModuleID(AModule)] == GetPassword(ModuleID(AModule));
 }
 
 bool TKdModulePasswords::NeedsLogIn(TKdModuleKind AModule) const
@@ -69,23 +80,12 @@ TKdModulePasswords3X::~TKdModulePasswords3X()
 
 TKdModulePasswords3X* TKdModulePasswords3X::Sole(bool ACreate)
 {
-    bool made = false;
-    TKdModulePasswords3X* sole = TqxSoleSlot<TKdModulePasswords3X>::Get(ACreate, [&] {
-        made = true;
-        return new TKdModulePasswords3X;
-    });
-    if (made) {
-        TKdDBFileBase::RegisterObserver(sole);
-        // Made while a file is open: it would otherwise miss that file until the next open.
-        if (TKdDBFileBase* file = TKdDBFileBase::Sole(false); file && file->Active())
-            sole->DBFileOpened(file);
-    }
-    return sole;
+    return TKdDBFileObserverSole<TKdModulePasswords3X>::Get(ACreate, [] { return new TKdModulePasswords3X; });
 }
 
 void TKdModulePasswords3X::FreeSole()
 {
-    TqxSoleSlot<TKdModulePasswords3X>::Free();
+    TKdDBFileObserverSole<TKdModulePasswords3X>::Free();
 }
 
 void TKdModulePasswords3X::DBFileOpened(TqxConnectionBase& AConn, const QString& AFilePassword)
@@ -93,6 +93,11 @@ void TKdModulePasswords3X::DBFileOpened(TqxConnectionBase& AConn, const QString&
     ClearLastLoginPasswords();
     SetMainPassword(AFilePassword);
     Load(AConn, SerializedPasswordsFieldName());
+    if (!Unreadable())
+        return;
+    qCWarning(lcDataFile) << "The module passwords of the file do not read; the modules stay locked.";
+    if (Application::MainForm())
+        TMsgBoxUtils::ShowWarning(TKdRSStore::Sole().Get(QStringLiteral("ModulePasswordsUnreadable")));
 }
 
 void TKdModulePasswords3X::DBFileClosing()

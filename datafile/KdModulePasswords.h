@@ -15,9 +15,12 @@ public:
     // Stores the digest of the new password (of the empty text when it is empty); the caller saves the set.
     void ChangePassword(TKdModuleKind AModule, const QString& ANewPassword);
     // With a stored digest, whether APassword's digest equals it; without one, whether APassword is empty.
+    // While the stored set does not read (another key, damage) no password is valid.
     bool IsValidPassword(TKdModuleKind AModule, const QString& APassword) const;
-    // A stored digest of the empty text counts as no password.
+    // A stored digest of the empty text counts as no password; a set that does not read locks every module.
     bool HasPassword(TKdModuleKind AModule) const;
+    // The stored set was there but did not read.
+    bool Unreadable() const;
     // Remembers the password the user just unlocked the module with.
     void SetLastLoginPassword(TKdModuleKind AModule, const QString& APassword);
     bool AlreadyLoggedIn(TKdModuleKind AModule) const;
@@ -44,7 +47,8 @@ public:
     static TKdModulePasswords3X* Sole(bool ACreate = true);
     static void FreeSole();
 
-    // Takes the file password as the key text and loads the set from the file.
+    // Takes the file password as the key text and loads the set from the file. A set that does not read is
+    // reported to the user when a main window shows (and always to the log).
     void DBFileOpened(TqxConnectionBase& AConn, const QString& AFilePassword);
     // Empties the set, forgets the connection and locks every module.
     void DBFileClosing();

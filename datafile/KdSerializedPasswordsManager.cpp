@@ -1,6 +1,6 @@
 #include "KdSerializedPasswordsManager.h"
 
-#include "qxSoleSlot.h"
+#include "KdDBFileObserverSole.h"
 
 TKdSerializedPasswordsManager::~TKdSerializedPasswordsManager()
 {
@@ -9,23 +9,13 @@ TKdSerializedPasswordsManager::~TKdSerializedPasswordsManager()
 
 TKdSerializedPasswordsManager* TKdSerializedPasswordsManager::Sole(bool ACreate)
 {
-    bool made = false;
-    TKdSerializedPasswordsManager* sole = TqxSoleSlot<TKdSerializedPasswordsManager>::Get(ACreate, [&] {
-        made = true;
-        return new TKdSerializedPasswordsManager;
-    });
-    if (made) {
-        TKdDBFileBase::RegisterObserver(sole);
-        // Made while a file is open: it would otherwise miss that file until the next open.
-        if (TKdDBFileBase* file = TKdDBFileBase::Sole(false); file && file->Active())
-            sole->DBFileOpened(file);
-    }
-    return sole;
+    return TKdDBFileObserverSole<TKdSerializedPasswordsManager>::Get(ACreate,
+                                                                   [] { return new TKdSerializedPasswordsManager; });
 }
 
 void TKdSerializedPasswordsManager::FreeSole()
 {
-    TqxSoleSlot<TKdSerializedPasswordsManager>::Free();
+    TKdDBFileObserverSole<TKdSerializedPasswordsManager>::Free();
 }
 
 TKdSerializedPasswords& TKdSerializedPasswordsManager::Get(int AIndex)

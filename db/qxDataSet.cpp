@@ -130,6 +130,11 @@ TqxField& TqxFields::operator[](int AIndex) const
 
 int TqxFields::IndexOf(const QString& AFieldName) const
 {
+    // Callers mostly spell a name as the field does, which compares at memory speed; names are unique ignoring
+    // case, so the first exact match is the one match.
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->FieldName() == AFieldName)
+            return int(i);
     for (size_t i = 0; i < FItems.size(); ++i)
         if (FItems[i]->FieldName().compare(AFieldName, Qt::CaseInsensitive) == 0)
             return int(i);
@@ -167,6 +172,13 @@ TqxField& TqxDataSet::AddField(const QString& AFieldName, TFieldType ADataType, 
         Fail(QStringLiteral("Cannot add field '%1' to an open dataset").arg(AFieldName));
     if (FFields.FindField(AFieldName))
         Fail(QStringLiteral("Duplicate field name '%1'").arg(AFieldName));
+    return AddDistinctField(AFieldName, ADataType, ASize);
+}
+
+TqxField& TqxDataSet::AddDistinctField(const QString& AFieldName, TFieldType ADataType, int ASize)
+{
+    if (Active())
+        Fail(QStringLiteral("Cannot add field '%1' to an open dataset").arg(AFieldName));
     FFields.FItems.push_back(std::make_unique<TqxField>(*this, AFieldName, ADataType, ASize, FFields.Count()));
     return *FFields.FItems.back();
 }

@@ -310,6 +310,8 @@ protected:
     void ClearRows();
     // Removes every field (a provider whose columns changed); only while the data set is inactive or opening.
     void ClearFields();
+    // AddField for a name known to be new (a copy of another data set's fields): no search for a duplicate.
+    TqxField& AddDistinctField(const QString& AFieldName, TFieldType ADataType, int ASize);
 
 private:
     friend class TqxField;

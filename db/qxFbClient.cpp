@@ -1,5 +1,6 @@
 #include "qxFbClient.h"
 
+#include "DBLog.h"
 #include "qxAnsi.h"
 #include "qxFbIsc.h"
 #include "qxFieldValue.h"
@@ -215,6 +216,8 @@ void TFbDatabase::Disconnect()
     isc_detach_database(status, &FHandle);
     // A dead link cannot be detached cleanly; its handle is dropped all the same.
     FHandle = 0;
+    // The attachment took its statements with it.
+    ClearStatementCache();
 }
 
 void TFbDatabase::Reconnect()
@@ -261,6 +264,77 @@ void TFbDatabase::DropDatabase()
     isc_drop_database(status, &FHandle);
     Check(status);
     FHandle = 0;
+}
+
+TFbStatementLease TFbDatabase::TakeStatement(const QString& ASql, TFbTransaction& ATransaction)
+{
+    std::unique_ptr<TFbStatement> statement;
+    const auto it = FStatements.find(ASql);
+    if (it != FStatements.end()) {
+        statement = std::move(it->second.Statement);
+        FStatements.erase(it);
+        statement->SetTransaction(ATransaction);
+    } else {
+        statement = std::make_unique<TFbStatement>(*this, ATransaction);
+        statement->Prepare(ASql);
+    }
+    return TFbStatementLease(*this, std::move(statement), FStatementEpoch);
+}
+
+void TFbDatabase::ReturnStatement(std::unique_ptr<TFbStatement> AStatement, int AEpoch)
+{
+    if (AEpoch != FStatementEpoch || !Connected() || !AStatement->Prepared() || FStatements.count(AStatement->SQL()))
+        return;
+    AStatement->CloseCursor();
+    if (FStatements.size() >= size_t(StatementCacheSize)) {
+        auto oldest = FStatements.begin();
+        for (auto it = FStatements.begin(); it != FStatements.end(); ++it)
+            if (it->second.LastUse < oldest->second.LastUse)
+                oldest = it;
+        FStatements.erase(oldest);
+    }
+    const QString sql = AStatement->SQL();
+    FStatements.emplace(sql, TCachedStatement{std::move(AStatement), ++FStatementUses});
+}
+
+void TFbDatabase::ClearStatementCache()
+{
+    ++FStatementEpoch;
+    FStatements.clear();
+}
+
+TFbStatementLease::TFbStatementLease(TFbDatabase& ADatabase, std::unique_ptr<TFbStatement> AStatement, int AEpoch)
+    : FDatabase(&ADatabase), FStatement(std::move(AStatement)), FEpoch(AEpoch)
+{
+}
+
+TFbStatementLease::TFbStatementLease(TFbStatementLease&& AOther) noexcept
+    : FDatabase(AOther.FDatabase), FStatement(std::move(AOther.FStatement)), FEpoch(AOther.FEpoch)
+{
+}
+
+TFbStatementLease& TFbStatementLease::operator=(TFbStatementLease&& AOther) noexcept
+{
+    if (this != &AOther) {
+        Reset();
+        FDatabase = AOther.FDatabase;
+        FStatement = std::move(AOther.FStatement);
+        FEpoch = AOther.FEpoch;
+    }
+    return *this;
+}
+
+void TFbStatementLease::Reset() noexcept
+{
+    if (!FStatement)
+        return;
+    try {
+        FDatabase->ReturnStatement(std::move(FStatement), FEpoch);
+    } catch (...) {
+        // Closing its cursor failed: the statement is freed instead of kept.
+        qCWarning(lcDB) << "A cached statement could not be closed:" << ExceptionMessage(std::current_exception());
+    }
+    FStatement.reset();
 }
 
 void TFbDatabase::TransactionStarted(TFbTransaction* ATransaction)
@@ -572,6 +646,11 @@ bool TFbStatement::IsSelect() const
 bool TFbStatement::IsExecProcedure() const
 {
     return FImpl->StatementType == isc_info_sql_stmt_exec_procedure;
+}
+
+bool TFbStatement::IsDDL() const
+{
+    return FImpl->StatementType == isc_info_sql_stmt_ddl;
 }
 
 int TFbStatement::ParamCount() const

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 // fbclient's handle type (FB_API_HANDLE).
@@ -30,6 +32,8 @@ private:
 };
 
 class TFbTransaction;
+class TFbStatement;
+class TFbStatementLease;
 
 // One attachment to a database. Owned by its connection; used by one thread at a time.
 class TFbDatabase {
@@ -69,10 +73,29 @@ public:
     // The user names of the attachments to this database that the server lets this one see.
     QStringList AttachedUserNames();
 
+    // A prepared statement of the text, set to run in the transaction, from the attachment's cache of statements
+    // that repeat (a record's writes, key reads, generators, save points); prepared afresh when the cache has
+    // none idle. The lease gives it back when it ends. The cache keeps the most recently used statements.
+    TFbStatementLease TakeStatement(const QString& ASql, TFbTransaction& ATransaction);
+    // Frees the cached statements, and those on lease when they come back: the database structure changed.
+    void ClearStatementCache();
+    static constexpr int StatementCacheSize = 64;
+
 private:
     friend class TFbTransaction;
+    friend class TFbStatementLease;
     void TransactionStarted(TFbTransaction* ATransaction);
     void TransactionEnded(TFbTransaction* ATransaction);
+    void ReturnStatement(std::unique_ptr<TFbStatement> AStatement, int AEpoch);
+
+    struct TCachedStatement {
+        std::unique_ptr<TFbStatement> Statement;
+        quint64 LastUse = 0;
+    };
+    std::unordered_map<QString, TCachedStatement> FStatements;
+    quint64 FStatementUses = 0;
+    // Counts the cache's clearings: a statement leased before one is not taken back.
+    int FStatementEpoch = 0;
 
     TFbHandle FHandle = 0;
     QString FDatabaseName;
@@ -150,6 +173,8 @@ public:
     bool IsSelect() const;
     // A stored procedure run with EXECUTE PROCEDURE, returning at most one row.
     bool IsExecProcedure() const;
+    // CREATE, ALTER, DROP and the like: the database structure changes.
+    bool IsDDL() const;
 
     int ParamCount() const;
     // NULL for a null QVariant; other values are converted to the parameter's type.
@@ -181,4 +206,28 @@ private:
     QString FSQL;
     std::vector<TFbColumn> FColumns;
     bool FCursorOpen = false;
+};
+
+// A statement on lease from its attachment's cache (TFbDatabase::TakeStatement), given back when the lease ends
+// or is reset. Lives shorter than the attachment; movable, not copyable.
+class TFbStatementLease {
+public:
+    TFbStatementLease() = default;
+    TFbStatementLease(TFbDatabase& ADatabase, std::unique_ptr<TFbStatement> AStatement, int AEpoch);
+    ~TFbStatementLease() { Reset(); }
+    TFbStatementLease(TFbStatementLease&& AOther) noexcept;
+    TFbStatementLease& operator=(TFbStatementLease&& AOther) noexcept;
+    TFbStatementLease(const TFbStatementLease&) = delete;
+    TFbStatementLease& operator=(const TFbStatementLease&) = delete;
+
+    TFbStatement* operator->() const { return FStatement.get(); }
+    TFbStatement& operator*() const { return *FStatement; }
+    explicit operator bool() const { return FStatement != nullptr; }
+    // Gives the statement back now.
+    void Reset() noexcept;
+
+private:
+    TFbDatabase* FDatabase = nullptr;
+    std::unique_ptr<TFbStatement> FStatement;
+    int FEpoch = 0;
 };

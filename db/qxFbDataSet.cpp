@@ -2,17 +2,19 @@
 
 #include "qxFieldValue.h"
 
-#include <QRegularExpression>
-
 namespace {
 
-// Prepared writes kept per data set; a record list writes with a handful of statement shapes.
-constexpr size_t MaxWriters = 8;
-
+// A name as the writes put it: plain upper-case names as they are, others in double quotes.
 QString QuoteIdentifier(const QString& AName)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
-    if (plain.match(AName).hasMatch())
+    auto plain = [](QChar AC, bool AFirst) {
+        const char16_t c = AC.unicode();
+        return (c >= 'A' && c <= 'Z') || (!AFirst && ((c >= '0' && c <= '9') || c == '_' || c == '$'));
+    };
+    bool quote = AName.isEmpty();
+    for (qsizetype i = 0; i < AName.size() && !quote; ++i)
+        quote = !plain(AName[i], i == 0);
+    if (!quote)
         return AName;
     return QLatin1Char('"') + QString(AName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
@@ -64,35 +66,77 @@ void TFbDataSet::TransactionEnding()
     if (FStatement)
         FStatement->CloseCursor();
     DetachFromTransaction();
+    FStatement.Reset();
+}
+
+void TFbDataSet::SetSelectSQL(const QString& ASql)
+{
+    if (ASql != FSelectSQL)
+        FKnownColumns.clear();
+    FSelectSQL = ASql;
+}
+
+void TFbDataSet::SetColumns(const std::vector<TFbColumn>& AColumns)
+{
+    FColumns = AColumns;
+    // The fields survive a reopen with the same columns, so handlers bound to them stay bound.
+    if (!SameStructure(Fields(), AColumns)) {
+        ClearFields();
+        for (const TFbColumn& c : AColumns) {
+            TqxField& f = AddField(c.Name, c.DataType, c.Size);
+            f.SetRequired(!c.Nullable);
+        }
+    }
+    FColumnNames.assign(AColumns.size(), QString());
+    if (!FUpdateTableName.isEmpty())
+        for (size_t i = 0; i < AColumns.size(); ++i)
+            if (!AColumns[i].FieldName.isEmpty() &&
+                AColumns[i].RelationName.compare(FUpdateTableName, Qt::CaseInsensitive) == 0)
+                FColumnNames[i] = QuoteIdentifier(AColumns[i].FieldName);
+}
+
+std::unique_ptr<TFbDataSet> TFbDataSet::EmptyCopy(TFbTransaction& ATransaction, bool ACachedUpdates) const
+{
+    auto copy = std::make_unique<TFbDataSet>(FDatabase, ATransaction, *FUpdateTransaction);
+    copy->FSelectSQL = FSelectSQL;
+    copy->FUpdateTableName = FUpdateTableName;
+    copy->SetKeyFields(KeyFields());
+    copy->SetReadOnly(ReadOnly());
+    copy->SetCachedUpdates(ACachedUpdates);
+    copy->FKnownColumns = FColumns;
+    copy->FColumns = FColumns;
+    copy->FColumnNames = FColumnNames;
+    for (const auto& field : Fields()) {
+        TqxField& f = copy->AddDistinctField(field->FieldName(), field->DataType(), field->Size());
+        f.SetRequired(field->Required());
+    }
+    copy->Open();
+    return copy;
 }
 
 void TFbDataSet::DoOpenCursor()
 {
+    if (!FKnownColumns.empty()) {
+        // An empty copy's fields and update columns came with it.
+        if (!SameStructure(Fields(), FKnownColumns) || FColumnNames.size() != FKnownColumns.size())
+            SetColumns(FKnownColumns);
+        return;
+    }
     if (!FTransaction->Active()) {
         if (!FTransaction->ReadOnly())
             throw EDatabaseError(QStringLiteral("Transaction is not active"));
         FTransaction->Start();
     }
-    if (!FStatement || FStatement->SQL() != FSelectSQL || &FStatement->Transaction() != FTransaction) {
-        FStatement = std::make_unique<TFbStatement>(FDatabase, *FTransaction);
-        FStatement->Prepare(FSelectSQL);
-    }
+    if (!FStatement || FStatement->SQL() != FSelectSQL)
+        FStatement = FDatabase.TakeStatement(FSelectSQL, *FTransaction);
+    else
+        FStatement->SetTransaction(*FTransaction);
     if (!FStatement->IsSelect())
         throw EDatabaseError(QStringLiteral("The statement of a dataset must be a SELECT"));
-    const std::vector<TFbColumn>& columns = FStatement->Columns();
-    // The fields survive a reopen with the same columns, so handlers bound to them stay bound.
-    if (!SameStructure(Fields(), columns)) {
-        ClearFields();
-        for (const TFbColumn& c : columns) {
-            TqxField& f = AddField(c.Name, c.DataType, c.Size);
-            f.SetRequired(!c.Nullable);
-        }
-    }
-    FColumnNames.assign(columns.size(), QString());
-    if (!FUpdateTableName.isEmpty())
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (!columns[i].FieldName.isEmpty() && columns[i].RelationName.compare(FUpdateTableName, Qt::CaseInsensitive) == 0)
-                FColumnNames[i] = columns[i].FieldName;
+    SetColumns(FStatement->Columns());
+    // A cached statement keeps the values of its last run: every parameter is set.
+    for (int i = 0; i < FStatement->ParamCount(); ++i)
+        FStatement->SetParam(i, i < FParams.size() ? FParams[i] : QVariant());
     FStatement->Execute();
     FClientOf = FTransaction;
     FClientOf->AddClient(this);
@@ -104,6 +148,7 @@ bool TFbDataSet::FetchRow(std::vector<QVariant>& AValues)
         return false;
     if (!FStatement->Fetch()) {
         DetachFromTransaction();
+        FStatement.Reset();
         return false;
     }
     FStatement->ReadRow(AValues);
@@ -115,22 +160,7 @@ void TFbDataSet::DoCloseCursor()
     if (FStatement)
         FStatement->CloseCursor();
     DetachFromTransaction();
-}
-
-TFbStatement& TFbDataSet::Writer(const QString& ASql)
-{
-    for (auto it = FWriters.begin(); it != FWriters.end(); ++it)
-        if (it->first == ASql) {
-            if (&it->second->Transaction() != FUpdateTransaction)
-                it->second->SetTransaction(*FUpdateTransaction);
-            return *it->second;
-        }
-    if (FWriters.size() >= MaxWriters)
-        FWriters.erase(FWriters.begin());
-    auto statement = std::make_unique<TFbStatement>(FDatabase, *FUpdateTransaction);
-    statement->Prepare(ASql);
-    FWriters.emplace_back(ASql, std::move(statement));
-    return *FWriters.back().second;
+    FStatement.Reset();
 }
 
 void TFbDataSet::WriteRow(const std::vector<QVariant>& AOldValues, const std::vector<QVariant>& ANewValues)
@@ -144,15 +174,20 @@ void TFbDataSet::WriteRow(const std::vector<QVariant>& AOldValues, const std::ve
     QVariantList params;
     auto keyCondition = [&]() {
         QStringList terms;
-        for (const QString& key : KeyFields().split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
-            TqxField& f = FieldByName(key.trimmed());
-            const QString column = FColumnNames[size_t(f.Index())].isEmpty() ? f.FieldName() : FColumnNames[size_t(f.Index())];
-            const QVariant& value = AOldValues[size_t(f.Index())];
-            if (value.isNull()) {
-                terms << QuoteIdentifier(column) + QStringLiteral(" IS NULL");
-            } else {
-                terms << QuoteIdentifier(column) + QStringLiteral(" = ?");
-                params << value;
+        for (QStringView key : QStringView(KeyFields()).tokenize(u';')) {
+            for (QStringView name : key.tokenize(u',')) {
+                if (name.isEmpty())
+                    continue;
+                TqxField& f = FieldByName(name.trimmed().toString());
+                const QString& column = FColumnNames[size_t(f.Index())];
+                const QVariant& value = AOldValues[size_t(f.Index())];
+                const QString target = column.isEmpty() ? QuoteIdentifier(f.FieldName()) : column;
+                if (value.isNull()) {
+                    terms << target + QStringLiteral(" IS NULL");
+                } else {
+                    terms << target + QStringLiteral(" = ?");
+                    params << value;
+                }
             }
         }
         if (terms.isEmpty())
@@ -163,7 +198,7 @@ void TFbDataSet::WriteRow(const std::vector<QVariant>& AOldValues, const std::ve
         QStringList columns, marks;
         for (size_t i = 0; i < FColumnNames.size(); ++i)
             if (!FColumnNames[i].isEmpty() && !ANewValues[i].isNull()) {
-                columns << QuoteIdentifier(FColumnNames[i]);
+                columns << FColumnNames[i];
                 marks << QStringLiteral("?");
                 params << ANewValues[i];
             }
@@ -177,7 +212,7 @@ void TFbDataSet::WriteRow(const std::vector<QVariant>& AOldValues, const std::ve
         QStringList sets;
         for (size_t i = 0; i < FColumnNames.size(); ++i)
             if (!FColumnNames[i].isEmpty() && !SameFieldValue(AOldValues[i], ANewValues[i])) {
-                sets << QuoteIdentifier(FColumnNames[i]) + QStringLiteral(" = ?");
+                sets << FColumnNames[i] + QStringLiteral(" = ?");
                 params << ANewValues[i];
             }
         if (sets.isEmpty())
@@ -185,8 +220,9 @@ void TFbDataSet::WriteRow(const std::vector<QVariant>& AOldValues, const std::ve
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, sets.join(QLatin1Char(',')));
         sql += keyCondition();
     }
-    TFbStatement& statement = Writer(sql);
-    for (int i = 0; i < statement.ParamCount(); ++i)
-        statement.SetParam(i, i < params.size() ? params[i] : QVariant());
-    statement.Execute();
+    // The writes of a table take a handful of shapes: their statements stay prepared in the attachment's cache.
+    const TFbStatementLease statement = FDatabase.TakeStatement(sql, *FUpdateTransaction);
+    for (int i = 0; i < statement->ParamCount(); ++i)
+        statement->SetParam(i, i < params.size() ? params[i] : QVariant());
+    statement->Execute();
 }

@@ -17,7 +17,15 @@ public:
     TFbDatabase& Database() const { return FDatabase; }
     // Changes take effect at the next Open.
     const QString& SelectSQL() const { return FSelectSQL; }
-    void SetSelectSQL(const QString& ASql) { FSelectSQL = ASql; }
+    void SetSelectSQL(const QString& ASql);
+    // Values of the SELECT's "?" parameters, in order.
+    void SetParams(const QVariantList& AParams) { FParams = AParams; }
+    // The result columns of the last opening.
+    const std::vector<TFbColumn>& Columns() const { return FColumns; }
+    // A new, open data set of this one's SELECT, kind, key fields and columns, without rows; it asks the database
+    // nothing, which only a SELECT that answers no rows allows ("SELECT FIRST 0 ..."), as a table's template is.
+    // `cachedUpdates` false: posted rows are written at once. A new SELECT text makes it an ordinary data set again.
+    std::unique_ptr<TFbDataSet> EmptyCopy(TFbTransaction& ATransaction, bool ACachedUpdates) const;
     TFbTransaction& Transaction() const { return *FTransaction; }
     void SetTransaction(TFbTransaction& ATransaction);
     TFbTransaction& UpdateTransaction() const { return *FUpdateTransaction; }
@@ -35,15 +43,19 @@ protected:
 private:
     void TransactionEnding() override;
     void DetachFromTransaction();
-    TFbStatement& Writer(const QString& ASql);
+    void SetColumns(const std::vector<TFbColumn>& AColumns);
 
     TFbDatabase& FDatabase;
     TFbTransaction* FTransaction;
     TFbTransaction* FUpdateTransaction;
     TFbTransaction* FClientOf = nullptr;
     QString FSelectSQL;
+    QVariantList FParams;
     QString FUpdateTableName;
-    std::unique_ptr<TFbStatement> FStatement;
-    std::vector<QString> FColumnNames;  // per field: its column in the update table, empty when it is none
-    std::vector<std::pair<QString, std::unique_ptr<TFbStatement>>> FWriters;  // prepared writes, most recent last
+    // The SELECT, from the attachment's statement cache while its cursor reads; given back once all rows are read.
+    TFbStatementLease FStatement;
+    std::vector<TFbColumn> FColumns;
+    std::vector<TFbColumn> FKnownColumns;
+    // Per field: its column in the update table as the writes name it, empty when it is none.
+    std::vector<QString> FColumnNames;
 };

@@ -631,7 +631,12 @@ QVariant TqxFilterExpr::TNode::Eval(const std::vector<QVariant>& ARow, TFilterOp
         const QVariant v = Args[0]->Eval(ARow, AOptions);
         if (v.isNull())
             return {};
-        return -ConvertFieldValue(ftFloat, v).toDouble();
+        // A value that is no number is unknown for this row, as in the other arithmetic.
+        try {
+            return -ConvertFieldValue(ftFloat, v).toDouble();
+        } catch (const EConvertError&) {
+            return {};
+        }
     }
     case nkArith: {
         const QVariant a = Args[0]->Eval(ARow, AOptions), b = Args[1]->Eval(ARow, AOptions);

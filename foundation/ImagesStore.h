@@ -1,7 +1,7 @@
 #pragma once
 // The positions of the program's small icons: every tree, list and menu asks these functions for an index into the
 // main 16 x 16 image list (the scheduler's flags into its own list) instead of writing the number itself. -1 means
-// no image. The positions are fixed; the pictures come with the image lists.
+// no image. The positions are fixed; the pictures are TImagesForm's (ImagesForm.h).
 
 #include <cstdint>
 
@@ -9,6 +9,14 @@
 enum class TDiaryIconKind : std::uint8_t {
     dikGeneral, dikCloudy, dikPartlyCloudy, dikFine, dikRain, dikSnow, dikHappy, dikSad, dikDoubt, dikSigh, dikIdea,
     dikLove
+};
+
+// What a diary view shows beside its entries: their weather or their mood.
+enum class TWeatherOrEmotionKind : std::uint8_t { woekWeather, woekEmotion };
+
+// The entries a diary view lists, by date.
+enum class TDiaryDateRangeKind : std::uint8_t {
+    ddrkNone, ddrkAll, ddrkToday, ddrkCurrentMonth, ddrkCurrentYear, ddrkLast7Days, ddrkLast30Days
 };
 
 namespace TImagesStore {

@@ -159,6 +159,7 @@ const TRSEntry Entries[] = {
     {u"AssociateWithFilesFmt", u"Associate &with %s files"},
     {u"InputModulePasswordPromptFmt", u"Please enter the password for the %s module."},
     {u"ChangeModulePasswordPromptFmt", u"Set the password to login to the %s module."},
+    {u"ModulePasswordsUnreadable", u"The passwords of the diary, notes and password manager of this file cannot be read. These modules stay locked."},
     {u"ChangePasswordForFilePromptFmt", u"Set the password to open the file '%s'."},
     {u"SetPasswordForFileActionTitleFmt", u"Password to Open the &File '%s'..."},
     {u"OverwriteFilePromptFmt", u"The file '%s' already exists. Are you sure you want to overwrite it?"},

@@ -1,8 +1,12 @@
 #include "qxAttachmentListEx.h"
 
+#include "DialogFactory.h"
+#include "InsertLargeAttachFilePromptForm.h"
+#include "MsgBoxUtils.h"
 #include "qxAttachmentOptions.h"
 #include "qxException.h"
 #include "qxFileUtils.h"
+#include "qxRSStore.h"
 #include "qxShellUtils.h"
 #include "qxSysUtils.h"
 #include "qxVersionInfo.h"
@@ -88,6 +92,39 @@ QString SafeFileName(const QString& AName)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name = QStringLiteral("attachment");
     return name;
+}
+
+// Larger files are better linked than stored in the data file; the user is asked.
+constexpr std::int64_t LargeAttachFileMinSize = 10 * 1024 * 1024;
+constexpr int LargeAttachFileMinSizeMBytes = 10;
+
+bool HasLineBreak(const QString& AFile)
+{
+    return AFile.contains(u'\r') || AFile.contains(u'\n');
+}
+
+// Lines of the text form end at CR or LF, so such a name would split into two lines and shift every key.
+QString LineBreakMessage(const QString& AFile)
+{
+    QString shown = AFile;
+    shown.replace(u'\r', u' ').replace(u'\n', u' ');
+    return TqxRSStore::Sole().Fmt(QStringLiteral("AttachFileNameHasLineBreakFmt"), {shown});
+}
+
+// The files the user picks in the open dialog; names that cannot be stored are refused here with a message.
+QStringList PickFiles()
+{
+    const auto dialog = TDialogFactory::CreateOpenAllFilesDialog(nullptr, {}, true);
+    if (!dialog->Execute())
+        return {};
+    QStringList files;
+    for (const QString& file : dialog->Files) {
+        if (HasLineBreak(file))
+            TMsgBoxUtils::ShowWarning(LineBreakMessage(file));
+        else
+            files << file;
+    }
+    return files;
 }
 
 }  // namespace
@@ -178,6 +215,8 @@ void TqxAttachmentListEx::SetAsString(const QString& AText)
 
 int TqxAttachmentListEx::AddWithKey(const QString& AFile, int AKey)
 {
+    if (HasLineBreak(AFile))
+        throw Exception(LineBreakMessage(AFile));
     const QString path = TFileUtils::GetFullPathFileName(AFile);
     const int existing = IndexOf(path, AKey);
     if (existing >= 0)
@@ -189,6 +228,32 @@ int TqxAttachmentListEx::AddWithKey(const QString& AFile, int AKey)
 int TqxAttachmentListEx::Add(const QString& AFile) { return AddWithKey(AFile, -1); }
 
 int TqxAttachmentListEx::AddLink(const QString& AFile) { return AddWithKey(AFile, 0); }
+
+int TqxAttachmentListEx::Add()
+{
+    int result = -1;
+    for (const QString& file : PickFiles()) {
+        if (!TFileUtils::WaitForReadFile(file))
+            continue;
+        // A size that cannot be read (-1) is attached: the save reads the file and reports what fails.
+        bool insertAsAttach = true;
+        if (TFileUtils::GetFileSize(file) > LargeAttachFileMinSize) {
+            insertAsAttach = false;
+            if (!TInsertLargeAttachFilePromptForm::Execute(file, LargeAttachFileMinSizeMBytes, insertAsAttach))
+                continue;
+        }
+        result = insertAsAttach ? Add(file) : AddLink(file);
+    }
+    return result;
+}
+
+int TqxAttachmentListEx::AddLink()
+{
+    int result = -1;
+    for (const QString& file : PickFiles())
+        result = AddLink(file);
+    return result;
+}
 
 int TqxAttachmentListEx::IndexOf(const QString& AFile, int AKey) const
 {
@@ -254,7 +319,12 @@ QString TqxAttachmentListEx::ExtractFile(int AIndex)
 
 void TqxAttachmentListEx::Open(int AIndex)
 {
-    TShellUtils::OpenFile(ExtractFile(AIndex));
+    const QString file = ExtractFile(AIndex);
+    // A link whose file is gone, or a program outside the program's folder, would otherwise open silently nothing.
+    if (!TShellUtils::OpenFile(file))
+        throw EInOutError(TqxRSStore::Sole().Fmt(
+            QFileInfo::exists(file) ? QStringLiteral("CannotOpenFileFmt") : QStringLiteral("FileNotExistsErrorFmt"),
+            {file}));
 }
 
 void TqxAttachmentListEx::SaveAs(int AIndex, const QString& ADestFile)

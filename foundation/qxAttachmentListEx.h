@@ -45,9 +45,17 @@ public:
     void SetAsString(const QString& AText);
 
     // The absolute path as a new file; an equal new-file line (ignoring case) is answered instead of a second.
+    // A name holding a line break would break the text form: it is refused (Exception naming the file).
     int Add(const QString& AFile);
     // The same as a link.
     int AddLink(const QString& AFile);
+    // Lets the user pick files (the open dialog, several at once) and adds each: one that cannot be read after the
+    // user's Retry/Cancel is skipped, one over 10 MiB is added as the large-file prompt says (a link unless the
+    // user insists; Cancel skips it), one whose name holds a line break is refused with a message. The index of
+    // the last one added; -1 when none was.
+    int Add();
+    // Every picked file as a link, names with line breaks refused as above.
+    int AddLink();
     // First line with that text (ignoring case) and key; -1 if none.
     int IndexOf(const QString& AFile, int AKey) const;
     // A stored line's key is kept for deleting its row at the next save, unless the list is a clone.
@@ -61,7 +69,7 @@ public:
     // then read-only for this user (0400). A temporary folder that is not this user's private one raises
     // EInOutError and nothing is written. Copies are deleted with the list.
     QString ExtractFile(int AIndex);
-    // Hands ExtractFile's file to the desktop.
+    // Hands ExtractFile's file to the desktop; EInOutError when it is missing or cannot be opened.
     void Open(int AIndex);
     // The attachment options write the stored line's data to ADestFile (Exception without them).
     void SaveAs(int AIndex, const QString& ADestFile);

@@ -129,13 +129,6 @@ QString JoinLines(const QStringList& ALines)
     return text;
 }
 
-void WriteBytes(const QString& AFileName, const QByteArray& ABytes)
-{
-    TFileStream stream(AFileName, fmCreate | fmShareExclusive);
-    if (stream.write(ABytes) != ABytes.size())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, stream.errorString()));
-}
-
 // The nearest folder of the path that exists, so a file still to be made is placed on its file system.
 QStorageInfo StorageOf(const QString& AFile)
 {
@@ -570,6 +563,13 @@ QString ReadTextFile(const QString& AFileName)
     if (IsUTF8File(AFileName))
         return ReadUTF8File(AFileName);
     return ReadAnsiFile(AFileName);
+}
+
+void WriteBytes(const QString& AFileName, const QByteArray& ABytes)
+{
+    TFileStream stream(AFileName, fmCreate | fmShareExclusive);
+    if (stream.write(ABytes) != ABytes.size())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, stream.errorString()));
 }
 
 void WriteTextFile(const QString& AFileName, const QString& AFileContent)

@@ -103,6 +103,8 @@ QString ReadAnsiFile(const QString& AFileName);
 // By the byte-order mark: UTF-16, UTF-8, else ANSI.
 QString ReadTextFile(const QString& AFileName);
 
+// Replaces the file with the bytes (made when missing), holding it exclusively while it writes; EInOutError.
+void WriteBytes(const QString& AFileName, const QByteArray& ABytes);
 // Replace the file with the content's lines, each followed by CR LF: in the ANSI code page without a mark, in
 // UTF-16 LE after FF FE, in UTF-8 after EF BB BF. Throw EFCreateError.
 void WriteTextFile(const QString& AFileName, const QString& AFileContent);

@@ -14,8 +14,11 @@
 
 namespace {
 
-// The longest a transfer may stand still before it counts as broken.
-constexpr int StallTimeoutMs = 30000;
+int& StallTimeoutMs()
+{
+    static int timeout = TInternetUtils::DefaultStallTimeoutMs;
+    return timeout;
+}
 
 struct TBody {
     QByteArray Bytes;
@@ -36,11 +39,12 @@ TBody Fetch(const QString& AAddress)
 
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    manager.setTransferTimeout(StallTimeoutMs);
+    manager.setTransferTimeout(StallTimeoutMs());
     const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
     if (!proxies.isEmpty())
         manager.setProxy(proxies.first());
     QNetworkRequest request(url);
+    request.setMaximumRedirectsAllowed(TInternetUtils::MaxRedirects);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Application"));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -48,15 +52,35 @@ TBody Fetch(const QString& AAddress)
     request.setRawHeader("Accept-Encoding", "identity");
 
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    TBody body;
+    // The body is taken as it comes and the transfer ends as soon as it would pass the limit, announced or not.
+    bool tooLarge = false;
+    const auto takeBody = [&] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!tooLarge && announced.isValid() && announced.toLongLong() > TInternetUtils::MaxBodySize)
+            tooLarge = true;
+        if (!tooLarge)
+            body.Bytes += reply->read(TInternetUtils::MaxBodySize + 1 - body.Bytes.size());
+        if (!tooLarge && body.Bytes.size() > TInternetUtils::MaxBodySize)
+            tooLarge = true;
+        if (tooLarge && reply->isRunning())
+            reply->abort();
+    };
     QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, takeBody);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, takeBody);
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    takeBody();
+    if (tooLarge)
+        throw EGetURLException(QStringLiteral("The answer of '%1' is larger than %2 bytes")
+                                   .arg(AAddress)
+                                   .arg(TInternetUtils::MaxBodySize));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || status.toInt() >= 400)
         CannotOpen(AAddress);
-    TBody body{reply->readAll(), {}};
     // A connection cut short is not always reported as an error: the announced length tells.
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (reply->error() != QNetworkReply::NoError || (length.isValid() && length.toLongLong() != body.Bytes.size()))
@@ -73,6 +97,8 @@ TBody Fetch(const QString& AAddress)
 }  // namespace
 
 namespace TInternetUtils {
+
+void SetStallTimeout(int AMilliseconds) { StallTimeoutMs() = AMilliseconds; }
 
 QString GetHttpURL(const QString& AURL)
 {

@@ -14,6 +14,17 @@ public:
 
 namespace TInternetUtils {
 
+// The largest body taken (news, the version file, the ads file, the address service's answers are a few KB): a
+// larger one, announced or arriving, ends the transfer with EGetURLException.
+constexpr qint64 MaxBodySize = 16 * 1024 * 1024;
+// Redirects followed for one fetch; a server that sends more (one that redirects to itself) fails the fetch.
+constexpr int MaxRedirects = 10;
+// The longest a transfer may stand still before it counts as broken. A reply that leaves the HTTP client waiting
+// (a chunked body cut short by a closing server) holds a fetch that long, and again for the client's one retry.
+constexpr int DefaultStallTimeoutMs = 30000;
+// The fuzz programs shorten it, so such a reply ends within their one second per input.
+void SetStallTimeout(int AMilliseconds);
+
 // The body as text, decoded once as a whole: in the charset the reply names, else (without a byte-order mark)
 // in the ANSI code page. Raises EGetURLException "Cannot open url '<url>'" when no answer comes (or an HTTP
 // error), "Cannot read file" when the body breaks off.

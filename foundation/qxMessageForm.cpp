@@ -50,7 +50,7 @@ constexpr std::array<TButtonKind, 12> ButtonKinds{{
 
 const TButtonKind& KindOf(TMsgDlgBtn AKind) { return ButtonKinds[size_t(AKind)]; }
 
-// Windows' MulDiv: a * b / c rounded half away from zero.
+// a * b / c rounded half away from zero: the dialog-unit scaling the message form's layout is measured in.
 int MulDiv(int AA, int AB, int AC) { return int(std::lround(double(AA) * AB / AC)); }
 
 QStyle::StandardPixmap IconOf(TMsgDlgType AType)

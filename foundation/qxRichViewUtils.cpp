@@ -1,13 +1,18 @@
 #include "qxRichViewUtils.h"
 
+#include "FoundationLog.h"
 #include "qxException.h"
 #include "qxFileUtils.h"
 #include "qxIniFile.h"
 #include "qxRichView.h"
 #include "qxRichViewEditOptions.h"
+#include "qxRtfReader.h"
+#include "qxRtfWriter.h"
 #include "qxStrUtils.h"
+#include "qxWinLangID.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPalette>
 #include <QFileInfo>
 #include <QTextBlockFormat>
@@ -95,15 +100,20 @@ QString GetPlainText(const QByteArray& ADocument, bool ATrim)
 
 void ImportFromFile(const QString& AFile, TCustomRichViewEdit& ARichView)
 {
-    if (IsRtfFile(AFile))
-        throw EInOutError(QStringLiteral("RTF files cannot be imported: %1").arg(AFile));
     QFile file(AFile);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
-    ARichView.SetPlainTextDocument(DecodeTextFile(bytes, TIniEncoding::tieAnsi));
+    if (!IsRtfFile(AFile)) {
+        ARichView.SetPlainTextDocument(DecodeTextFile(bytes, TIniEncoding::tieAnsi));
+        return;
+    }
+    if (!TRtfReader::IsRtf(bytes))
+        throw EInOutError(QStringLiteral("The file %1 is not an RTF document").arg(AFile));
+    ARichView.clear();
+    TRtfReader::Read(bytes, *ARichView.document());
 }
 
 QByteArray ImportFromFile(const QString& AFile)
@@ -115,14 +125,40 @@ QByteArray ImportFromFile(const QString& AFile)
 
 bool ExportToFile(const TCustomRichViewEdit& ARichView, const QString& AFile)
 {
-    if (IsRtfFile(AFile))
-        return false;
     try {
-        TFileUtils::WriteUnicodeFile(AFile, WrapText(ARichView.PlainText(), 80));
+        if (IsRtfFile(AFile))
+            TFileUtils::WriteBytes(AFile, TRtfWriter::Write(*ARichView.document()));
+        else
+            TFileUtils::WriteUnicodeFile(AFile, WrapText(ARichView.PlainText(), 80));
         return true;
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        qCWarning(lcFoundation) << "Exporting the document failed:" << e.Message();
         return false;
     }
+}
+
+void SetLanguage(TRVAControlPanel& AControlPanel, int ALangID, const QList<int>& ASubLangIDs)
+{
+    // By the primary language id of the user interface's language (Windows' numbering, as the language files).
+    static const QHash<int, QString> names = {
+        {5, QStringLiteral("Czech")},       {7, QStringLiteral("German")},
+        {10, QStringLiteral("Spanish")},    {12, QStringLiteral("Francais")},
+        {14, QStringLiteral("Hungarian")},  {16, QStringLiteral("Italian")},
+        {19, QStringLiteral("Dutch (NL)")}, {20, QStringLiteral("Norsk (Bokm\u00E5l)")},
+        {21, QStringLiteral("Polish")},     {22, QStringLiteral("Portuguese (Brazilian)")},
+        {24, QStringLiteral("Romanian")},   {25, QStringLiteral("Russian")},
+        {27, QStringLiteral("Slovak")},     {29, QStringLiteral("Svenska")},
+        {31, QStringLiteral("Turkish")},    {34, QStringLiteral("Ukrainian")},
+        {35, QStringLiteral("Byelorussian")}, {39, QStringLiteral("Lithuanian")},
+        {41, QStringLiteral("Farsi")},
+    };
+    const int primary = TqxWinLangID::PrimaryLangID(ALangID);
+    if (primary == 4)  // Chinese: simplified for the People's Republic (2) and Singapore (4)
+        AControlPanel.Language = ASubLangIDs.contains(2) || ASubLangIDs.contains(4)
+                                     ? QStringLiteral("Chinese (Simplified)")
+                                     : QStringLiteral("Chinese (Big5)");
+    else
+        AControlPanel.Language = names.value(primary, QStringLiteral("English (US)"));
 }
 
 void ApplyDefaultDocumentSettings(TCustomRichViewEdit& ARichView)

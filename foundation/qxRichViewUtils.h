@@ -4,9 +4,11 @@
 // qxDBRichViewUtils.h, in the same namespace.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class TCustomRichViewEdit;
+class TRVAControlPanel;
 
 namespace TRichViewUtils {
 
@@ -19,15 +21,19 @@ QString GetFirstParagraph(const QByteArray& ADocument);
 QString GetPlainText(const TCustomRichViewEdit& ARichView, bool ATrim);
 QString GetPlainText(const QByteArray& ADocument, bool ATrim);
 
-// Clears the editor and inserts the file as text: UTF-16 or UTF-8 by its byte-order mark, else the ANSI code
-// page. An ".rtf" file (any case) cannot be read here: EInOutError, editor unchanged. A file that cannot be read
-// raises EInOutError too.
+// Clears the editor and inserts the file: an ".rtf" file (any case) as RTF (qxRtfReader.h), any other as text,
+// UTF-16 or UTF-8 by its byte-order mark, else in the ANSI code page. A file that cannot be read, or an ".rtf"
+// file that is not RTF, raises EInOutError with the editor unchanged.
 void ImportFromFile(const QString& AFile, TCustomRichViewEdit& ARichView);
 // Imports into a hidden editor and answers its stored document.
 QByteArray ImportFromFile(const QString& AFile);
-// Writes the document as UTF-16 text after FF FE, lines wrapped at 80 characters. An ".rtf" file (any case)
-// cannot be written here: false, nothing written. False when the file cannot be written.
+// Writes the document to an ".rtf" file (any case) as RTF (qxRtfWriter.h), to any other as UTF-16 text after
+// FF FE, lines wrapped at 80 characters. False when the file cannot be written (the reason goes to the log).
 bool ExportToFile(const TCustomRichViewEdit& ARichView, const QString& AFile);
+
+// Tells the editor's actions the language of their own texts and dialogs, by the primary language id and the
+// sub-language ids of the user interface's language: "Chinese (Simplified)", "German"..., else "English (US)".
+void SetLanguage(TRVAControlPanel& AControlPanel, int ALangID, const QList<int>& ASubLangIDs);
 
 // Applies the user's defaults (TqxRichViewEditOptions) to the editor's new, empty document: paragraph layout,
 // background colour and margins; a default that means "none" leaves the editor's own setting.

@@ -2,6 +2,7 @@
 
 #include "FoundationLog.h"
 #include "qxAES.h"
+#include "qxDBUtils.h"
 #include "qxDateUtils.h"
 #include "qxFileUtils.h"
 #include "qxIniFile.h"
@@ -19,8 +20,6 @@ namespace {
 const QString General = QStringLiteral("General");
 const QString TwServer = QStringLiteral("TwServer");
 const QString NatMapping = QStringLiteral("NatMapping");
-
-constexpr int DefaultDBPort = 3050;
 
 QString& LegacyCipherKeySetting()
 {
@@ -165,7 +164,7 @@ QString TTwOptions::IP() const { return ReadString(General, QStringLiteral("IP")
 void TTwOptions::SetIP(const QString& AValue) { WriteString(General, QStringLiteral("IP"), AValue); }
 QString TTwOptions::LocalIP() const { return ReadString(General, QStringLiteral("LocalIP")); }
 void TTwOptions::SetLocalIP(const QString& AValue) { WriteString(General, QStringLiteral("LocalIP"), AValue); }
-int TTwOptions::DBPort() const { return ReadInteger(General, QStringLiteral("DBPort"), DefaultDBPort); }
+int TTwOptions::DBPort() const { return ReadInteger(General, QStringLiteral("DBPort"), TDBUtils::DefaultServerPort); }
 void TTwOptions::SetDBPort(int AValue) { WriteInteger(General, QStringLiteral("DBPort"), AValue); }
 int TTwOptions::DBAuxPort() const { return ReadInteger(General, QStringLiteral("DBAuxPort"), DBPort() + 1); }
 void TTwOptions::SetDBAuxPort(int AValue) { WriteInteger(General, QStringLiteral("DBAuxPort"), AValue); }
@@ -206,7 +205,7 @@ QString TTwOptions::TwServerLocalIP() const { return ReadString(TwServer, QStrin
 void TTwOptions::SetTwServerLocalIP(const QString& AValue) { WriteString(TwServer, QStringLiteral("LocalIP"), AValue); }
 QString TTwOptions::TwServerHostName() const { return ReadHex(TwServer, QStringLiteral("HostName")); }
 void TTwOptions::SetTwServerHostName(const QString& AValue) { WriteHex(TwServer, QStringLiteral("HostName"), AValue); }
-int TTwOptions::TwServerDBPort() const { return ReadInteger(TwServer, QStringLiteral("DBPort"), DefaultDBPort); }
+int TTwOptions::TwServerDBPort() const { return ReadInteger(TwServer, QStringLiteral("DBPort"), TDBUtils::DefaultServerPort); }
 void TTwOptions::SetTwServerDBPort(int AValue) { WriteInteger(TwServer, QStringLiteral("DBPort"), AValue); }
 QString TTwOptions::TwServerDBFile() const { return ReadHex(TwServer, QStringLiteral("DBFile")); }
 void TTwOptions::SetTwServerDBFile(const QString& AValue) { WriteHex(TwServer, QStringLiteral("DBFile"), AValue); }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
 
@@ -197,10 +198,34 @@ QString DocumentText(const QObject* AObj)
     return text;
 }
 
+[[noreturn]] void Refuse(const QString& AReason)
+{
+    throw EConvertError(QStringLiteral("The settings text is not read: %1.").arg(AReason));
+}
+
+// Settings texts come from shared data files and downloads. Building the document takes time that grows with the
+// square of its depth, so a text deeper or larger than any settings object writes is refused before that.
+template <typename TSource>
+void CheckLimits(const TSource& ASource, qsizetype ASize)
+{
+    if (ASize > TXmlSerializer::MaxTextSize)
+        Refuse(QStringLiteral("it is larger than %1 bytes").arg(TXmlSerializer::MaxTextSize));
+    QXmlStreamReader reader(ASource);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > TXmlSerializer::MaxDepth)
+            Refuse(QStringLiteral("its elements are nested deeper than %1 levels").arg(TXmlSerializer::MaxDepth));
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+}
+
 // Reading a loaded document: failures leave what was read so far, as a half-read document may.
 template <typename TSource>
 void ReadDocument(QObject* AObj, const TSource& ASource)
 {
+    CheckLimits(ASource, ASource.size() * qsizetype(sizeof(*ASource.data())));
     QDomDocument doc = TqxXMLDocFactory::CreateXMLDocument();
     if (!doc.setContent(ASource))
         return;
@@ -251,7 +276,10 @@ void Deserialize(QObject* AObj, const QDomElement& ASource)
 
 void Deserialize(QObject* AObj, QIODevice& ASource)
 {
-    const QByteArray bytes = ASource.readAll();
+    // A stream larger than the limit is refused before it is read into memory.
+    if (!ASource.isSequential() && ASource.size() - ASource.pos() > MaxTextSize)
+        Refuse(QStringLiteral("it is larger than %1 bytes").arg(MaxTextSize));
+    const QByteArray bytes = ASource.read(MaxTextSize + 1);
     if (!bytes.isEmpty())
         ReadDocument(AObj, bytes);
 }

@@ -13,6 +13,8 @@
 //   - no XML declaration; two-space indentation, LF line ends, UTF-8 in the stream and file forms.
 // Reading is tolerant: a missing or empty attribute, or one that does not convert, leaves that property as it
 // was; malformed text changes nothing. A float written with a decimal comma by an older version reads as well.
+// A text larger than MaxTextSize bytes or nested deeper than MaxDepth elements (no settings object comes near
+// either) is refused at once with EConvertError and changes nothing.
 
 #include <QDomElement>
 #include <QIODevice>
@@ -34,6 +36,10 @@ protected:
 
 namespace TXmlSerializer {
 
+// The limits of what is read: bytes of the text (UTF-16 bytes for a QString), levels of nested elements.
+constexpr qsizetype MaxTextSize = 4 * 1024 * 1024;
+constexpr int MaxDepth = 64;
+
 // Writes the object's attributes, property elements and list items into `ADest`.
 void Serialize(const QObject* AObj, QDomElement& ADest);
 void Serialize(const QObject* AObj, QIODevice& ADest);
@@ -42,11 +48,11 @@ void Serialize(const QObject* AObj, QString& ADest);
 void SerializeToFile(const QObject* AObj, const QString& AFile);
 
 void Deserialize(QObject* AObj, const QDomElement& ASource);
-// Nothing when no bytes are left in the stream; malformed XML is ignored.
+// Nothing when no bytes are left in the stream; malformed XML is ignored; beyond the limits EConvertError.
 void Deserialize(QObject* AObj, QIODevice& ASource);
-// Nothing when the text is blank; malformed XML is ignored.
+// Nothing when the text is blank; malformed XML is ignored; beyond the limits EConvertError.
 void Deserialize(QObject* AObj, const QString& ASource);
-// Raises EInOutError when the file cannot be opened.
+// Raises EInOutError when the file cannot be opened, EConvertError beyond the limits.
 void DeserializeFromFile(QObject* AObj, const QString& AFile);
 
 // The float forms of the attributes.

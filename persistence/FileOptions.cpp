@@ -1,9 +1,9 @@
 #include "FileOptions.h"
 
+#include "KdDBFileObserverSole.h"
 #include "PersistenceLog.h"
 #include "qxDataMapperBase.h"
 #include "qxException.h"
-#include "qxSoleSlot.h"
 #include "qxXmlSerializer.h"
 
 #include <functional>
@@ -22,14 +22,15 @@ std::unique_ptr<TFileOptionsObject> MakeObject(TFileOptionsObjectKind AKind, con
     return Factory() ? Factory()(AKind, AText) : nullptr;
 }
 
-// Each save writes back what an option object holds, unless only letter case differs.
+// Each save writes back what an option object holds when its text differs, letter case included (a name or a
+// caption may change only in case).
 template <class T>
 bool WriteBack(const std::unique_ptr<T>& AObj, TqxField& AField)
 {
     if (!AObj)
         return false;
     const QString text = AObj->AsString();
-    if (QString::compare(text, AField.AsString(), Qt::CaseInsensitive) == 0)
+    if (text == AField.AsString())
         return false;
     AField.SetAsString(text);
     return true;
@@ -137,20 +138,6 @@ const char* const FileOptionsColumns[] = {"C_GeneralFileOptions", "C_CalendarTas
                                           "C_GlobalSearchResultGVSetting"};
 const QString GlobalSelectColumns = QStringLiteral("C_ID,C_GeneralFileOptions,C_Categories");
 
-// The instance, made by `AMake` and registered as a data-file observer when `ACreate` allows.
-template <class T, class Make>
-T* ObserverSole(bool ACreate, Make AMake)
-{
-    bool made = false;
-    T* sole = TqxSoleSlot<T>::Get(ACreate, [&] {
-        made = true;
-        return AMake();
-    });
-    if (made)
-        TKdDBFileBase::RegisterObserver(sole);
-    return sole;
-}
-
 // The name column of tasks, which the task pane stretches unless its stored setting says otherwise.
 const QString TaskNameColumn = QStringLiteral("C_Subject");
 
@@ -182,12 +169,12 @@ void TFileOptionsObject::SetAsString(const QString& AText)
 
 TFileOptions* TFileOptions::Sole(bool ACreate)
 {
-    return ObserverSole<TFileOptions>(ACreate, [] { return new TFileOptions(); });
+    return TKdDBFileObserverSole<TFileOptions>::Get(ACreate, [] { return new TFileOptions(); });
 }
 
 void TFileOptions::FreeSole()
 {
-    TqxSoleSlot<TFileOptions>::Free();
+    TKdDBFileObserverSole<TFileOptions>::Free();
 }
 
 TFileOptions::~TFileOptions()
@@ -324,12 +311,12 @@ void TFileOptions::DBFileClosing(TKdDBFileBase* AFile)
 
 TGlobalFileOptions* TGlobalFileOptions::Sole(bool ACreate)
 {
-    return ObserverSole<TGlobalFileOptions>(ACreate, [] { return new TGlobalFileOptions(); });
+    return TKdDBFileObserverSole<TGlobalFileOptions>::Get(ACreate, [] { return new TGlobalFileOptions(); });
 }
 
 void TGlobalFileOptions::FreeSole()
 {
-    TqxSoleSlot<TGlobalFileOptions>::Free();
+    TKdDBFileObserverSole<TGlobalFileOptions>::Free();
 }
 
 TGlobalFileOptions::~TGlobalFileOptions()

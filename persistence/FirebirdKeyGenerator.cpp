@@ -3,9 +3,20 @@
 #include "KdDataMapperBase.h"
 #include "qxFIBDB.h"
 
+#include <limits>
+
 QString TFirebirdKeyGenerator::GeneratorName(const QString& ATableName, const QString& AIdFieldName)
 {
     return u'G' + ATableName.mid(1) + u'_' + AIdFieldName.mid(2);
+}
+
+int TFirebirdKeyGenerator::NextKey(TqxFIBConnection& AConn, const QString& AGeneratorName)
+{
+    const qint64 value = AConn.Gen_ID(AGeneratorName);
+    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+        throw EqxDBException(
+            QStringLiteral("The generator %1 gave %2, which is no 32-bit key.").arg(AGeneratorName).arg(value));
+    return int(value);
 }
 
 int TFirebirdKeyGenerator::NextID(const QString& ATableName, const QString& AIdFieldName)
@@ -13,5 +24,5 @@ int TFirebirdKeyGenerator::NextID(const QString& ATableName, const QString& AIdF
     auto* conn = dynamic_cast<TqxFIBConnection*>(&KdConnection());
     if (!conn)
         throw EqxDBException(QStringLiteral("Keys are drawn from Firebird generators only"));
-    return static_cast<int>(conn->Gen_ID(GeneratorName(ATableName, AIdFieldName)));
+    return NextKey(*conn, GeneratorName(ATableName, AIdFieldName));
 }

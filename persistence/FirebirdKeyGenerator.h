@@ -5,9 +5,14 @@
 
 #include "qxDataMapperBase.h"
 
+class TqxFIBConnection;
+
 class TFirebirdKeyGenerator : public TKeyGeneratorBase {
 public:
     static QString GeneratorName(const QString& ATableName, const QString& AIdFieldName);
+    // The generator's next value on AConn. Keys are 32-bit: a value outside that range raises EqxDBException
+    // instead of being cut to another record's key.
+    static int NextKey(TqxFIBConnection& AConn, const QString& AGeneratorName);
     // A database error (a missing generator) passes to the caller.
     int NextID(const QString& ATableName, const QString& AIdFieldName) override;
 };

@@ -8,23 +8,21 @@
 #include "KdTimer.h"
 #include "MsgBoxUtils.h"
 #include "PersistenceLog.h"
-#include "qxAnsi.h"
 #include "qxDBUtils.h"
 #include "qxFIBDB.h"
 #include "qxDateUtils.h"
 #include "qxException.h"
 #include "qxFileUtils.h"
+#include "qxGraphics.h"
 #include "qxPluggableSole.h"
 #include "qxRSStore.h"
 #include "qxValueUtils.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <vector>
 
@@ -49,22 +47,6 @@ constexpr qint64 EncryptPromptAboveSize = 10485760;  // 10 MiB
 constexpr qint64 BackupPromptFromSize = 20971520;    // 20 MiB
 const QString SYSDBA = QStringLiteral("SYSDBA");
 
-bool OnMainThread()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
-
-bool IsSYSDBAName(const QString& AName)
-{
-    return QString::compare(AName, SYSDBA, Qt::CaseInsensitive) == 0;
-}
-
-EqxDBInvalidFileFormat InvalidFormat()
-{
-    return EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
-}
-
 // A name beside AFilePathName for a file being made: hidden, and not the name of anything there.
 QString TemporarySibling(const QString& AFilePathName)
 {
@@ -82,8 +64,7 @@ struct TLabelDefault {
     int LabelType;
     int Color;
 };
-constexpr int NoColor = 536870912;
-constexpr TLabelDefault DefaultLabels[] = {{0, NoColor},   {1, 8689404},   {2, 14982788},  {3, 6610596},
+constexpr TLabelDefault DefaultLabels[] = {{0, clDefault},   {1, 8689404},   {2, 14982788},  {3, 6610596},
                                            {4, 13952740},  {5, 7649020},   {6, 16051844},  {7, 8703700},
                                            {8, 16033476},  {9, 12897956},  {10, 7661308},  {11, 12582860}};
 constexpr int LabelPoolSize = 50;
@@ -175,7 +156,7 @@ bool TKdDBFileBase::IsSole() const
     return Sole(false) == this;
 }
 
-// --- closed files
+// --- closed files (compact, repair, password change and check: KdDBFileMaintenance.cpp)
 
 QString TKdDBFileBase::GetDefaultAttachFilePath(const QString& AFilePathName, bool ACreateDir)
 {
@@ -185,64 +166,6 @@ QString TKdDBFileBase::GetDefaultAttachFilePath(const QString& AFilePathName, bo
     if (ACreateDir)
         QDir().mkpath(path);
     return path;
-}
-
-void TKdDBFileBase::CheckPasswordChars(const QString& APassword)
-{
-    if (!TAnsiCodePage::CanEncode(APassword))
-        throw EConvertError(
-            TKdRSStore::Sole().Fmt(QStringLiteral("PasswordCharsNotInCodePageFmt"), {TAnsiCodePage::Name()}));
-}
-
-void TKdDBFileBase::ChangePassword(const QString& AFilePathName, const QString& AOldPassword,
-                                   const QString& ANewPassword)
-{
-    CheckPasswordChars(ANewPassword);
-    DoChangeFilePassword(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
-                         GetRealPassword(ANewPassword));
-}
-
-void TKdDBFileBase::Compact(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword)
-{
-    CheckPasswordChars(ANewPassword);
-    DoCompact(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
-              GetRealPassword(ANewPassword));
-}
-
-void TKdDBFileBase::Repair(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword)
-{
-    CheckPasswordChars(ANewPassword);
-    DoRepair(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
-             GetRealPassword(ANewPassword));
-}
-
-void TKdDBFileBase::Check(const QString& AFilePathName, const QString& APassword)
-{
-    DoOpen(AFilePathName, APassword);
-}
-
-TKdDBFileBase::TCheckOutcome TKdDBFileBase::CheckWithoutPassword(const QString& AFilePathName)
-{
-    try {
-        Check(AFilePathName, QString());
-        return TCheckOutcome::Opened;
-    } catch (const EqxDBInvalidPassword&) {
-        return TCheckOutcome::NeedsPassword;
-    } catch (const EKdDBFileNotCloseOK&) {
-        return TCheckOutcome::NotClosedOK;
-    } catch (const std::exception&) {
-        return TCheckOutcome::Failed;
-    }
-}
-
-bool TKdDBFileBase::InvalidFileFormat(const QString& AFilePathName)
-{
-    return CheckWithoutPassword(AFilePathName) == TCheckOutcome::Failed;
-}
-
-bool TKdDBFileBase::RequirePassword(const QString& AFilePathName)
-{
-    return CheckWithoutPassword(AFilePathName) == TCheckOutcome::NeedsPassword;
 }
 
 // --- opening
@@ -348,15 +271,16 @@ void TKdDBFileBase::ConnectToServer(const QString& AServer, const QString& AFile
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     QString actualServer;
     TryConnectToServer(*conn, AServer, AFilePathName, userName, AUserPassword, actualServer);
+    // The check first: it brings an older file up to the structure the user query reads.
+    CheckFile(*conn, AFilePassword, userName, AServer);
     int userID;
     {
         IDataSetSourcePtr user = conn->ExecuteReader(
-            QStringLiteral("SELECT C_ID, C_Active FROM T_User WHERE C_Name = %1").arg(conn->StrToSQL(userName)));
+            QStringLiteral("SELECT C_ID, C_Active FROM V_User WHERE C_Name = %1").arg(conn->StrToSQL(userName)));
         if (user->Eof() || !user->FieldByName(QStringLiteral("C_Active")).AsBoolean())
             throw EqxDBInvalidUserPassword(TqxRSStore::Sole().Get(QStringLiteral("InvalidUsernameOrPassword")));
         userID = user->FieldByName(QStringLiteral("C_ID")).AsInteger();
     }
-    CheckFile(*conn, AFilePassword, userName, AServer);
     SwitchTo(std::move(conn), ABeforeClosePrevConn);
     SetCurrentFile(AFilePathName, AFilePassword, actualServer);
     {
@@ -401,6 +325,7 @@ void TKdDBFileBase::Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, 
         BeforeClose();
     }
     FConn.reset();
+    CloseThreadConns();
     const QString file = FFilePathName;
     const bool autoBackup = Hooks().AutoBackup && Hooks().AutoBackup();
     if (IsSole() && FServer.isEmpty() && !file.isEmpty() && AEncryptFile) {
@@ -520,47 +445,6 @@ void TKdDBFileBase::SavePasswordInfoOfCurrFile()
         Hooks().SavePasswordForHistoryFile(FFilePathName, FPassword);
 }
 
-TqxConnectionBase* TKdDBFileBase::Conn()
-{
-    if (OnMainThread())
-        return FConn.get();
-    std::lock_guard guard(FThreadConnLock);
-    auto it = FThreadConnDict.find(QThread::currentThreadId());
-    if (it != FThreadConnDict.end() && it->second.FileSerial == FFileSerial)
-        return it->second.Conn.get();
-    if (FFilePathName.isEmpty())
-        throw EqxDBException(QStringLiteral("No data file is open."));
-    std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
-    if (FServer.isEmpty()) {
-        ConnectToDataSource(FFilePathName, FPassword, *conn);
-    } else {
-        // Through the server as the login user, never with more rights than the main connection has.
-        QString actualServer;
-        TryConnectToServer(*conn, FServer, FFilePathName, FServerUserName, FServerUserPassword, actualServer);
-    }
-    TThreadConn& entry = FThreadConnDict[QThread::currentThreadId()];
-    entry.Conn = std::move(conn);
-    entry.FileSerial = FFileSerial;
-    return entry.Conn.get();
-}
-
-void TKdDBFileBase::CloseConn()
-{
-    if (OnMainThread())
-        return;
-    std::unique_ptr<TqxConnectionBase> conn;
-    {
-        std::lock_guard guard(FThreadConnLock);
-        auto it = FThreadConnDict.find(QThread::currentThreadId());
-        if (it == FThreadConnDict.end())
-            return;
-        conn = std::move(it->second.Conn);
-        FThreadConnDict.erase(it);
-    }
-    if (conn && conn->Active())
-        conn->Close();
-}
-
 bool TKdDBFileBase::Active()
 {
     return FConn && FConn->Active();
@@ -599,7 +483,7 @@ bool TKdDBFileBase::LoginUserIsSYSDBA()
     if (!Active())
         return false;
     IDataSetSourcePtr user = FConn->ExecuteReader(
-        QStringLiteral("SELECT C_Name FROM T_User WHERE C_ID = %1").arg(FConn->IDToSQL(FUserID)));
+        QStringLiteral("SELECT C_Name FROM V_User WHERE C_ID = %1").arg(FConn->IDToSQL(FUserID)));
     return !user->Eof() && IsSYSDBAName(user->FieldByName(QStringLiteral("C_Name")).AsString());
 }
 
@@ -641,81 +525,11 @@ TDateTime TKdDBFileBase::GetAdjustedCreationTimeOfInfo(TDateTime ANow)
     return ANow;
 }
 
-// --- the generation contract: the base's own steps
+// --- the generation contract: the base's own steps (the header check and upgrade: KdDBFileMaintenance.cpp)
 
-void TKdDBFileBase::CheckFile(TqxConnectionBase& AConn, const QString& APassword, const QString& AUserName,
-                              const QString& AServer)
+bool TKdDBFileBase::IsSYSDBAName(const QString& AName)
 {
-    try {
-        const TCommon c = TCommon::Read(AConn);
-        const bool newer = c.MajorVer > GetMajorVer() || (c.MajorVer == GetMajorVer() && c.MinorVer > GetMinorVer());
-        if (c.FileFlag != GetFileFlag() || !c.CreateOK || newer)
-            throw InvalidFormat();
-        if (NeedsMinorUpgrade(c.MajorVer, c.MinorVer, c.RevisionVer)) {
-            CheckUpgradePermission(AConn, AUserName, AServer, true);
-            TqxTransaction transaction(AConn);
-            MinorUpgrade(AConn, c.MajorVer, c.MinorVer, c.RevisionVer, APassword);
-            AConn.ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_MajorVer = %1, C_MinorVer = %2, "
-                                                 "C_RevisionVer = %3")
-                                      .arg(GetMajorVer())
-                                      .arg(GetMinorVer())
-                                      .arg(GetRevisionVer()));
-            transaction.Commit();
-        } else if (c.MajorVer < GetMajorVer() || (c.MajorVer == GetMajorVer() && c.MinorVer < GetMinorVer())) {
-            CheckUpgradePermission(AConn, AUserName, AServer, false);
-        }
-        if (NeedsCheckCloseOK() && !c.CloseOK)
-            throw EKdDBFileNotCloseOK(TKdRSStore::Sole().Get(QStringLiteral("KdDBFileNotCloseOK")));
-    } catch (const EqxDBInvalidFileFormat&) {
-        throw;
-    } catch (const EKdDBFileNotCloseOK&) {
-        throw;
-    } catch (const EKdDBFileCannotUpgrade&) {
-        throw;
-    } catch (const EKdDBFileNeedUpgrade&) {
-        throw;
-    } catch (const std::exception&) {
-        throw InvalidFormat();
-    }
-}
-
-void TKdDBFileBase::CheckUpgradePermission(TqxConnectionBase& AConn, const QString& AUserName,
-                                           const QString& AServer, bool AMinor)
-{
-    const auto connectedUsers = [&AConn] {
-        IDBUserManager* users = AConn.UserManager();
-        return users ? int(users->GetConnectedUserNames().size()) : 1;
-    };
-    const auto anotherUser = [this] {
-        return EKdDBFileCannotUpgrade(TKdRSStore::Sole().Fmt(QStringLiteral("CannotUpgradeFileBecauseAnotherUserConnected"),
-                                                            {QFileInfo(FCheckedFilePathName).fileName()}));
-    };
-    const auto onlySYSDBA = [] {
-        return EKdDBFileCannotUpgrade(TKdRSStore::Sole().Get(QStringLiteral("OnlySYSDBACanUpgradeFile")));
-    };
-    if (AMinor) {
-        if (AUserName.isEmpty())
-            return;
-        if (!IsSYSDBAName(AUserName))
-            throw onlySYSDBA();
-        if (connectedUsers() > 1)
-            throw anotherUser();
-        return;
-    }
-    if (!TDBUtils::IsLocalHostServer(AServer))
-        throw EKdDBFileCannotUpgrade(TKdRSStore::Sole().Get(QStringLiteral("OnlySYSDBAOnLocalhostCanUpgradeFile")));
-    if (!IsSYSDBAName(AUserName))
-        throw onlySYSDBA();
-    if (connectedUsers() < 2)
-        throw EKdDBFileNeedUpgrade();
-    throw anotherUser();
-}
-
-void TKdDBFileBase::MinorUpgrade(TqxConnectionBase&, int, int, int, const QString&) {}
-
-bool TKdDBFileBase::NeedsMinorUpgrade(int AMajorVer, int AMinorVer, int ARevisionVer) const
-{
-    return AMajorVer == GetMajorVer() && AMinorVer == GetMinorVer() && ARevisionVer < GetRevisionVer();
+    return QString::compare(AName, SYSDBA, Qt::CaseInsensitive) == 0;
 }
 
 int TKdDBFileBase::NextID(TqxConnectionBase&, const QString&, int ALastID)
@@ -823,16 +637,21 @@ void TKdDBFileBase::InitNewFile(TqxConnectionBase& AConn, const QString& APasswo
     SetGenerator(AConn, QStringLiteral("T_InfoType"), 11);
     SetGenerator(AConn, QStringLiteral("T_Folder"), 11);
 
+    InsertDefaultLabelRows(AConn);
+}
+
+void TKdDBFileBase::InsertDefaultLabelRows(TqxConnectionBase& AConn)
+{
     for (const QString& table : {QStringLiteral("T_EventLabel"), QStringLiteral("T_TaskLabel")})
         for (int id = 1; id <= LabelPoolSize; ++id) {
             const bool pooled = id > int(std::size(DefaultLabels));
-            const TLabelDefault label = pooled ? TLabelDefault{-1, NoColor} : DefaultLabels[id - 1];
-            exec(QStringLiteral("INSERT INTO %1 VALUES (%2, %3, %2, NULL, %4, %5)")
-                     .arg(table)
-                     .arg(id)
-                     .arg(AConn.BoolToSQL(pooled))
-                     .arg(label.LabelType)
-                     .arg(label.Color));
+            const TLabelDefault label = pooled ? TLabelDefault{-1, clDefault} : DefaultLabels[id - 1];
+            AConn.ExecuteNonQuery(QStringLiteral("INSERT INTO %1 VALUES (%2, %3, %2, NULL, %4, %5)")
+                                      .arg(table)
+                                      .arg(id)
+                                      .arg(AConn.BoolToSQL(pooled))
+                                      .arg(label.LabelType)
+                                      .arg(label.Color));
         }
 }
 
@@ -852,13 +671,13 @@ void TKdDBFileBase::ConnectToDataSource(const QString& ADataSource, const QStrin
 }
 
 void TKdDBFileBase::DoChangePassword(const QString&, const QString&) {}
-void TKdDBFileBase::DoChangeFilePassword(const QString&, const QString&, const QString&, const QString&,
-                                         const QString&)
-{
-}
-void TKdDBFileBase::DoCompact(const QString&, const QString&, const QString&, const QString&, const QString&) {}
-void TKdDBFileBase::DoRepair(const QString&, const QString&, const QString&, const QString&, const QString&) {}
 void TKdDBFileBase::TryConnectToServer(TqxConnectionBase&, const QString&, const QString&, const QString&,
                                        const QString&, QString&)
 {
+}
+
+std::unique_ptr<IDBFileUpgrader> TKdDBFileBase::UpgradeFromFileOfPreviousVer(TKdDBFileBase&, const QString&,
+                                                                              const QString&)
+{
+    return nullptr;
 }

@@ -37,6 +37,13 @@ public:
     using EKdDBFileException::EKdDBFileException;
 };
 
+// One step of the upgrade chain: turns a file of the previous generation into one of the generation that made it.
+// The data-file layer's upgraders implement it.
+class IDBFileUpgrader {
+public:
+    virtual ~IDBFileUpgrader() = default;
+};
+
 // Told on the main thread, in registration order, after every open and before every close of the sole file.
 class IKdDBFileObserver {
 public:
@@ -214,6 +221,11 @@ public:
     virtual QString GetEncryptionSeed() const = 0;
     // The text stored in T_User.C_Password for a user password.
     virtual QString EncryptUserPassword(const QString& APassword) const = 0;
+    // The upgrader that turns AOriginalFile, a file of the previous generation opened by AOriginalDBFile, into
+    // ATargetFile of this one; null for none (the base).
+    virtual std::unique_ptr<IDBFileUpgrader> UpgradeFromFileOfPreviousVer(TKdDBFileBase& AOriginalDBFile,
+                                                                           const QString& AOriginalFile,
+                                                                           const QString& ATargetFile);
 
 protected:
     virtual void AfterOpen() {}
@@ -245,6 +257,12 @@ protected:
                                     const QString& AUsername, const QString& APassword, QString& AActualServer);
 
     void SetCloseOK(TqxConnectionBase& AConn, bool ACloseOK);
+    // The permission check before the file is upgraded in place (AMinor) or by the upgrader.
+    void CheckUpgradePermission(TqxConnectionBase& AConn, const QString& AUserName, const QString& AServer,
+                                bool AMinor);
+    // The 50 rows of T_EventLabel and of T_TaskLabel that a new file starts with: twelve labels, then the
+    // deleted rows new labels are taken from.
+    static void InsertDefaultLabelRows(TqxConnectionBase& AConn);
     // The before-close steps: the day-change timer stops, observers hear of the close, the login user goes.
     void BeforeClose();
     bool IsSole() const;
@@ -259,9 +277,12 @@ private:
     // Path, password and server of the current file, changed under the thread-table lock.
     void SetCurrentFile(const QString& AFilePathName, const QString& APassword, const QString& AServer);
     static int LocalUTCOffsetMinutes();
+    // The administrator account's name, in any letter case.
+    static bool IsSYSDBAName(const QString& AName);
     void AfterOpenSteps();
-    void CheckUpgradePermission(TqxConnectionBase& AConn, const QString& AUserName, const QString& AServer,
-                                bool AMinor);
+    // Closes the background threads' connections to the file being closed; each thread's next Conn() replaces
+    // its closed one.
+    void CloseThreadConns();
     bool EncryptingAllowed();
     void EncryptClosedFile(const QString& AFilePathName);
     void RunAutoBackup(const QString& AFilePathName);

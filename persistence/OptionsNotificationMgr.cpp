@@ -1,6 +1,6 @@
 #include "OptionsNotificationMgr.h"
 
-#include "qxSoleSlot.h"
+#include "KdDBFileObserverSole.h"
 
 namespace {
 
@@ -11,23 +11,13 @@ const QString TaskLabelEvent = QStringLiteral("TaskLabel");
 
 TOptionsNotificationMgr* TOptionsNotificationMgr::Sole(bool ACreate)
 {
-    bool made = false;
-    TOptionsNotificationMgr* sole = TqxSoleSlot<TOptionsNotificationMgr>::Get(ACreate, [&] {
-        made = true;
-        return new TOptionsNotificationMgr;
-    });
-    if (made) {
-        TKdDBFileBase::RegisterObserver(sole);
-        // Made while a file is open: its label events count from now on.
-        if (TKdDBFileBase* file = TKdDBFileBase::Sole(false); file && file->Active())
-            sole->DBFileOpened(file);
-    }
-    return sole;
+    // Made while a file is open, its label events count from then on.
+    return TKdDBFileObserverSole<TOptionsNotificationMgr>::Get(ACreate, [] { return new TOptionsNotificationMgr; });
 }
 
 void TOptionsNotificationMgr::FreeSole()
 {
-    TqxSoleSlot<TOptionsNotificationMgr>::Free();
+    TKdDBFileObserverSole<TOptionsNotificationMgr>::Free();
 }
 
 TOptionsNotificationMgr::~TOptionsNotificationMgr()
@@ -71,7 +61,8 @@ void TOptionsNotificationMgr::OptionsModified(TOptionsKinds AModifiedOptionsKind
 
 void TOptionsNotificationMgr::DBFileOpened(TKdDBFileBase* AFile)
 {
-    // Only other clients of a server change labels behind our back; a local file has no one else to hear from.
+    // The events tell of other clients' label changes. A local file is held by the embedded engine inside this
+    // process alone (no other program can open it), so it has no other client and nothing to listen for.
     if (!AFile || AFile != TKdDBFileBase::Sole(false) || FEventAlerter || !AFile->NetworkMode())
         return;
     TqxConnectionBase* conn = AFile->Conn();

@@ -186,7 +186,7 @@ void SyncUnChangedFieldValues(TqxDataSet& AFrom, TqxDataSet& ATo)
 TqxConnectionBase::TqxConnectionBase() = default;
 TqxConnectionBase::~TqxConnectionBase() = default;
 
-std::unique_ptr<TqxDataSet> TqxConnectionBase::CloneDataSet(TqxDataSet&)
+std::unique_ptr<TqxDataSet> TqxConnectionBase::CloneDataSet(TqxDataSet&, bool)
 {
     return nullptr;
 }
@@ -282,6 +282,7 @@ QString TqxConnectionBase::StrToLikeCondition(const QString& AValue, TConditionP
 
 void TqxConnectionBase::ClearDataHolders()
 {
+    FDataHolderSpellings.clear();
     FDataHolders.clear();
 }
 
@@ -297,15 +298,16 @@ void TqxConnectionBase::Close()
     DoClose();
 }
 
-IDataSetSourcePtr TqxConnectionBase::ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType)
+IDataSetSourcePtr TqxConnectionBase::ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType,
+                                                 const QVariantList& AParams)
 {
     switch (ADataSetType) {
     case dstReader:
-        return ExecuteReader(ASql);
+        return ExecuteReader(ASql, AParams);
     case dstOffline:
-        return ExecuteOffline(ASql);
+        return ExecuteOffline(ASql, AParams);
     case dstOnline:
-        return ExecuteOnline(ASql);
+        return ExecuteOnline(ASql, AParams);
     }
     throw EqxDBException(QStringLiteral("Unknown data-set kind"));
 }
@@ -379,22 +381,24 @@ void TqxConnectionBase::ExecuteMultiQuery(const QString& ASql)
 
 TqxDataSet& TqxConnectionBase::Template(const QString& ATableName)
 {
+    // Every new record asks for its table's template: the name as the caller spells it is found without folding.
+    if (const auto spelt = FDataHolderSpellings.constFind(ATableName); spelt != FDataHolderSpellings.cend())
+        return **spelt;
     const QString key = ATableName.toUpper();
     auto it = FDataHolders.find(key);
     if (it == FDataHolders.end()) {
         std::shared_ptr<TqxDataSet> made = CreateTableDataSet(ATableName, false);
         it = FDataHolders.insert(key, std::move(made));
     }
+    FDataHolderSpellings.insert(ATableName, it.value());
     return *it.value();
 }
 
 IDataSetSourcePtr TqxConnectionBase::CreateDataHolder(const QString& ATableName, bool AOnline)
 {
-    if (AOnline || !CanCloneTableDataSet())
-        return TDataSetSource::Make(CreateTableDataSet(ATableName, AOnline));
-    std::unique_ptr<TqxDataSet> clone = CloneDataSet(Template(ATableName));
+    std::unique_ptr<TqxDataSet> clone = CloneDataSet(Template(ATableName), AOnline);
     if (!clone)
-        return TDataSetSource::Make(CreateTableDataSet(ATableName, false));
+        return TDataSetSource::Make(CreateTableDataSet(ATableName, AOnline));
     return TDataSetSource::Make(std::move(clone));
 }
 

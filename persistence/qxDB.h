@@ -236,9 +236,9 @@ public:
 
     // An open, empty data set with every column of the table, updatable and connected when `online`.
     virtual std::unique_ptr<TqxDataSet> CreateTableDataSet(const QString& ATableName, bool AOnline) = 0;
-    virtual bool CanCloneTableDataSet() { return true; }
-    // A new empty data set with the columns of `dataSet`; null when this connection cannot clone.
-    virtual std::unique_ptr<TqxDataSet> CloneDataSet(TqxDataSet& ADataSet);
+    // A new empty data set with the columns of `dataSet` (a table's template), updatable and connected when
+    // `online`, made without asking the database; null when this connection cannot clone.
+    virtual std::unique_ptr<TqxDataSet> CloneDataSet(TqxDataSet& ADataSet, bool AOnline);
 
 protected:
     virtual void DoOpen(const QString& ADataSource, const QString& AUserName, const QString& APassword,
@@ -254,9 +254,10 @@ public:
 
     // Nested transactions (IqxTransactional): run work in one through TqxTransaction.
 
-    virtual IDataSetSourcePtr ExecuteReader(const QString& ASql) = 0;
-    virtual IDataSetSourcePtr ExecuteOffline(const QString& ASql) = 0;
-    virtual IDataSetSourcePtr ExecuteOnline(const QString& ASql) = 0;
+    // AParams: the values of the SELECT's "?" parameters, in order.
+    virtual IDataSetSourcePtr ExecuteReader(const QString& ASql, const QVariantList& AParams = {}) = 0;
+    virtual IDataSetSourcePtr ExecuteOffline(const QString& ASql, const QVariantList& AParams = {}) = 0;
+    virtual IDataSetSourcePtr ExecuteOnline(const QString& ASql, const QVariantList& AParams = {}) = 0;
     // Runs one statement; the number of rows affected.
     virtual int ExecuteNonQuery(const QString& ASql) = 0;
     virtual void ExecuteStoredProc(const QString& AStoredProcName, const QVariantList& AParams) = 0;
@@ -297,7 +298,7 @@ public:
     // Empties the template cache, then connects.
     void Open(const QString& ADataSource, const QString& AUserName, const QString& APassword, bool AExclusive = false);
     void Close();
-    IDataSetSourcePtr ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType);
+    IDataSetSourcePtr ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType, const QVariantList& AParams = {});
     // One statement in a transaction of its own (a save point inside an open one).
     int ExecuteNonQueryInTrans(const QString& ASql);
     // Runs the statements of a script separated by ";" (not inside quoted texts, identifiers or comments), in
@@ -310,7 +311,8 @@ public:
     // as a name can never change the statement.
     static QString DelimitedIdentifier(const QString& AName);
     bool IsOnlineDataSet(IDataSetSource& ADataSetSource) { return IsOnlineDataSet(ADataSetSource.DataSet()); }
-    // An empty data set of the table that the holder owns.
+    // An empty data set of the table that the holder owns, updatable and connected when `online`. The table's
+    // structure is read once per connection (its template) until SchemaChanged.
     IDataSetSourcePtr CreateDataHolder(const QString& ATableName, bool AOnline);
     QString GetTableColumns(const QString& ATableName, TGetTableColumnsKind AKind);
     bool TableFieldExists(const QString& ATableName, const QString& AFieldName);
@@ -342,5 +344,7 @@ private:
 
     // Table name (upper case) to a cached empty data set of that table, the template of new data holders.
     QHash<QString, std::shared_ptr<TqxDataSet>> FDataHolders;
+    // The same templates by the names as callers spelt them.
+    QHash<QString, std::shared_ptr<TqxDataSet>> FDataHolderSpellings;
     TGetKeyFieldsFunc FOnGetKeyFields;
 };

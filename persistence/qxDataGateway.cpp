@@ -23,9 +23,10 @@ QString WithCondition(QString ASql, const QString& AWhere)
 IDataSetSourcePtr Find(TqxConnectionBase& AConn, const QString& ATableName, const QString& AKeyFieldName, int AKey,
                        TqxDataSetType ADataSetType, const QString& AColumns)
 {
+    // The key as a parameter: a record's loads and saves then share one prepared statement per table.
     return AConn.ExecuteQuery(
-        Format(QStringLiteral("SELECT %3:s FROM %0:s WHERE %1:s = %2:d"), {ATableName, AKeyFieldName, AKey, AColumns}),
-        ADataSetType);
+        Format(QStringLiteral("SELECT %2:s FROM %0:s WHERE %1:s = ?"), {ATableName, AKeyFieldName, AColumns}),
+        ADataSetType, {AKey});
 }
 
 IDataSetSourcePtr FindAll(TqxConnectionBase& AConn, const QString& ATableName, TqxDataSetType ADataSetType,

@@ -12,6 +12,7 @@
 #include "qxRSStore.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <optional>
 
 namespace {
@@ -137,10 +138,12 @@ void TqxFIBConnection::DoOpen(const QString& ADataSource, const QString& AUserNa
         FDatabase->Connect(ADataSource, user, pass, FUTF8Connect ? QStringLiteral("UTF8") : QString());
     } catch (const EFbError& e) {
         const TqxRSStore& texts = TqxRSStore::Sole();
+        // The engine's own words follow, so that a damaged, foreign or unwritable file says which it is.
+        const QString invalidFormat = texts.Get(QStringLiteral("InvalidFileFormat")) + QStringLiteral("\r\n") + e.Message();
         QString server, file;
         TDBUtils::ExtractDataSource(ADataSource, server, file);
         if (e.SqlCode() != -902)
-            throw EqxDBInvalidFileFormat(texts.Get(QStringLiteral("InvalidFileFormat")));
+            throw EqxDBInvalidFileFormat(invalidFormat);
         if (e.HasErrorCode(335544344L)) {  // I/O error
             if (server.isEmpty() && TFileUtils::FileInRemoteDrive(file))
                 throw EqxDBCannotOpenRemoteFile(texts.Get(QStringLiteral("CannotOpenRemoteFile")));
@@ -150,9 +153,10 @@ void TqxFIBConnection::DoOpen(const QString& ADataSource, const QString& AUserNa
             throw EqxDBInvalidUserPassword(texts.Get(QStringLiteral("InvalidUsernameOrPassword")));
         if (e.HasErrorCode(335544721L))  // network error
             throw EqxDBCannotConnectToServer(texts.Fmt(QStringLiteral("CannotConnectToServerFmt"), {server}));
-        throw EqxDBInvalidFileFormat(texts.Get(QStringLiteral("InvalidFileFormat")));
-    } catch (const EDatabaseError&) {
-        throw EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
+        throw EqxDBInvalidFileFormat(invalidFormat);
+    } catch (const EDatabaseError& e) {
+        throw EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")) + QStringLiteral("\r\n") +
+                                     e.Message());
     }
     FSavePoints.clear();
     SchemaChanged();
@@ -192,8 +196,9 @@ bool TqxFIBConnection::GetActive()
 void TqxFIBConnection::SchemaChanged()
 {
     TqxConnectionBase::SchemaChanged();
-    // Prepared statements describe the old structure.
+    // Prepared statements and the tables' templates describe the old structure.
     FQuery->Free();
+    FDatabase->ClearStatementCache();
     ClearDataHolders();
 }
 
@@ -222,7 +227,7 @@ int TqxFIBConnection::BeginTrans()
             return 1;
         }
         const QString name = QStringLiteral("sp%1").arg(FSavePoints.size());
-        FUpdateTransaction->ExecuteImmediate(QStringLiteral("SAVEPOINT ") + name);
+        RunSavePointStatement(QStringLiteral("SAVEPOINT ") + name);
         FSavePoints << name;
         return int(FSavePoints.size()) + 1;
     });
@@ -235,13 +240,23 @@ void TqxFIBConnection::CommitTrans()
             FUpdateTransaction->Commit();
             return;
         }
-        FUpdateTransaction->ExecuteImmediate(QStringLiteral("RELEASE SAVEPOINT ") + FSavePoints.back() + QStringLiteral(" ONLY"));
+        RunSavePointStatement(QStringLiteral("RELEASE SAVEPOINT ") + FSavePoints.back() + QStringLiteral(" ONLY"));
         FSavePoints.removeLast();
     });
+    StructureSettled();
+}
+
+void TqxFIBConnection::StructureSettled()
+{
+    if (!FStructureChangedInTransaction || FUpdateTransaction->Active())
+        return;
+    FStructureChangedInTransaction = false;
+    SchemaChanged();
 }
 
 void TqxFIBConnection::RollbackTrans()
 {
+    const auto settled = qScopeGuard([this] { StructureSettled(); });
     // A transaction that a lost connection already ended has nothing to roll back; callers roll back from
     // their error handlers, where a second error would hide the first.
     if (!FUpdateTransaction->Active()) {
@@ -255,8 +270,8 @@ void TqxFIBConnection::RollbackTrans()
         }
         const QString name = FSavePoints.back();
         FSavePoints.removeLast();
-        FUpdateTransaction->ExecuteImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
-        FUpdateTransaction->ExecuteImmediate(QStringLiteral("RELEASE SAVEPOINT ") + name + QStringLiteral(" ONLY"));
+        RunSavePointStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+        RunSavePointStatement(QStringLiteral("RELEASE SAVEPOINT ") + name + QStringLiteral(" ONLY"));
     } catch (const EFbError& error) {
         if (!error.IsLostConnection())
             throw;
@@ -267,6 +282,12 @@ void TqxFIBConnection::RollbackTrans()
 bool TqxFIBConnection::InTransaction()
 {
     return FUpdateTransaction->Active();
+}
+
+void TqxFIBConnection::RunSavePointStatement(const QString& ASql)
+{
+    // Saves nest in their callers' transactions one save point each: the few statements stay prepared.
+    FDatabase->TakeStatement(ASql, *FUpdateTransaction)->Execute();
 }
 
 // ---- data sets ----
@@ -280,10 +301,12 @@ TFbTransaction& TqxFIBConnection::ReadTransaction()
     return *FTransaction;
 }
 
-std::unique_ptr<TqxDataSet> TqxFIBConnection::NewDataSet(const QString& ASql, TqxDataSetType ADataSetType)
+std::unique_ptr<TFbDataSet> TqxFIBConnection::NewDataSet(const QString& ASql, TqxDataSetType ADataSetType,
+                                                         const QVariantList& AParams)
 {
     auto ds = std::make_unique<TFbDataSet>(*FDatabase, ReadTransaction(), *FUpdateTransaction);
     ds->SetSelectSQL(ASql);
+    ds->SetParams(AParams);
     QString table = ADataSetType == dstReader ? QString() : UpdateTableOf(ASql);
     TqxDataSetType kind = ADataSetType;
     // A selectable procedure cannot take posted rows at once; they are cached.
@@ -303,16 +326,17 @@ std::unique_ptr<TqxDataSet> TqxFIBConnection::NewDataSet(const QString& ASql, Tq
     return ds;
 }
 
-IDataSetSourcePtr TqxFIBConnection::OpenDataSet(const QString& sql, TqxDataSetType ADataSetType)
+IDataSetSourcePtr TqxFIBConnection::OpenDataSet(const QString& sql, TqxDataSetType ADataSetType,
+                                                const QVariantList& AParams)
 {
     return Guarded([&]() {
         try {
-            return TDataSetSource::Make(NewDataSet(sql, ADataSetType));
+            return TDataSetSource::Make(NewDataSet(sql, ADataSetType, AParams));
         } catch (const EFbError& error) {
             if (error.IsLostConnection())
                 throw;
             // A failed open is tried once more.
-            return TDataSetSource::Make(NewDataSet(sql, ADataSetType));
+            return TDataSetSource::Make(NewDataSet(sql, ADataSetType, AParams));
         }
     });
 }
@@ -323,9 +347,32 @@ std::unique_ptr<TqxDataSet> TqxFIBConnection::CreateTableDataSet(const QString& 
     return Guarded([&]() { return NewDataSet(sql, AOnline ? dstOnline : dstOffline); });
 }
 
-IDataSetSourcePtr TqxFIBConnection::ExecuteReader(const QString& ASql) { return OpenDataSet(ASql, dstReader); }
-IDataSetSourcePtr TqxFIBConnection::ExecuteOffline(const QString& ASql) { return OpenDataSet(ASql, dstOffline); }
-IDataSetSourcePtr TqxFIBConnection::ExecuteOnline(const QString& ASql) { return OpenDataSet(ASql, dstOnline); }
+std::unique_ptr<TqxDataSet> TqxFIBConnection::CloneDataSet(TqxDataSet& ADataSet, bool AOnline)
+{
+    // A table's empty data set has no rows to read: its columns come from the template, so the database is asked
+    // nothing.
+    auto* table = dynamic_cast<TFbDataSet*>(&ADataSet);
+    if (!table || table->Columns().empty() || table->UpdateTableName().isEmpty())
+        return nullptr;
+    // As NewDataSet makes them: a selectable procedure's rows are cached all the same.
+    const bool cached = !AOnline || table->UpdateTableName().startsWith(QLatin1String("p_"));
+    return Guarded([&]() { return table->EmptyCopy(ReadTransaction(), cached); });
+}
+
+IDataSetSourcePtr TqxFIBConnection::ExecuteReader(const QString& ASql, const QVariantList& AParams)
+{
+    return OpenDataSet(ASql, dstReader, AParams);
+}
+
+IDataSetSourcePtr TqxFIBConnection::ExecuteOffline(const QString& ASql, const QVariantList& AParams)
+{
+    return OpenDataSet(ASql, dstOffline, AParams);
+}
+
+IDataSetSourcePtr TqxFIBConnection::ExecuteOnline(const QString& ASql, const QVariantList& AParams)
+{
+    return OpenDataSet(ASql, dstOnline, AParams);
+}
 
 bool TqxFIBConnection::IsOnlineDataSet(TqxDataSet& ADataSet)
 {
@@ -380,7 +427,8 @@ int TqxFIBConnection::ExecuteNonQuery(const QString& ASql)
     const QRegularExpressionMatch m = procedureWrite.match(statement);
     if (m.hasMatch())
         statement.replace(m.capturedEnd() - 2, 2, QStringLiteral("V_"));
-    return Guarded([&]() {
+    bool structure = false;
+    const int rows = Guarded([&]() {
         const bool own = FAutoCommit && !FUpdateTransaction->Active();
         if (own)
             FUpdateTransaction->Start();
@@ -388,6 +436,7 @@ int TqxFIBConnection::ExecuteNonQuery(const QString& ASql)
             if (FQuery->SQL() != statement || !FQuery->Prepared())
                 FQuery->Prepare(statement);
             FQuery->Execute();
+            structure = FQuery->IsDDL();
             const int rows = int(FQuery->RowsAffected());
             if (own)
                 FUpdateTransaction->Commit();
@@ -398,6 +447,13 @@ int TqxFIBConnection::ExecuteNonQuery(const QString& ASql)
             throw;
         }
     });
+    // What this connection keeps of the tables (templates, prepared statements) describes the old structure; a
+    // change inside a transaction takes effect with its end, so the end forgets them again.
+    if (structure) {
+        SchemaChanged();
+        FStructureChangedInTransaction = FUpdateTransaction->Active();
+    }
+    return rows;
 }
 
 void TqxFIBConnection::ExecuteStoredProc(const QString& AStoredProcName, const QVariantList& AParams)
@@ -461,18 +517,22 @@ void TqxFIBConnection::ExecuteScript(const QString& ASql)
 
 qint64 TqxFIBConnection::Gen_ID(const QString& AGeneratorName)
 {
-    const QString sql = QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(GeneratorIdentifier(AGeneratorName));
+    auto known = FGeneratorSQL.constFind(AGeneratorName);
+    if (known == FGeneratorSQL.cend())
+        known = FGeneratorSQL.insert(AGeneratorName, QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE")
+                                                         .arg(GeneratorIdentifier(AGeneratorName)));
+    const QString& sql = *known;
     // Generators stand outside transactions: a short one of its own serves when none is open.
     std::optional<TqxTransaction> own;
     if (!InTransaction())
         own.emplace(*this);
     const qint64 value = Guarded([&]() {
-        TFbStatement statement(*FDatabase, *FUpdateTransaction);
-        statement.Prepare(sql);
-        statement.Execute();
-        if (!statement.Fetch())
+        // Every new record draws a key: the statement stays prepared.
+        const TFbStatementLease statement = FDatabase->TakeStatement(sql, *FUpdateTransaction);
+        statement->Execute();
+        if (!statement->Fetch())
             throw EqxDBException(QStringLiteral("Generator %1 gave no value").arg(AGeneratorName));
-        return statement.Value(0).toLongLong();
+        return statement->Value(0).toLongLong();
     });
     if (own)
         own->Commit();

@@ -5,11 +5,13 @@
 
 #include "qxDB.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 class TFbDatabase;
+class TFbDataSet;
 class TFbTransaction;
 class TFbStatement;
 class TFirebirdUserManager;
@@ -29,7 +31,7 @@ public:
     ~TqxFIBConnection() override;
 
     std::unique_ptr<TqxDataSet> CreateTableDataSet(const QString& ATableName, bool AOnline) override;
-    bool CanCloneTableDataSet() override { return false; }
+    std::unique_ptr<TqxDataSet> CloneDataSet(TqxDataSet& ADataSet, bool AOnline) override;
     bool GetActive() override;
     void SchemaChanged() override;
     IDBUserManager* UserManager() override;
@@ -38,9 +40,9 @@ public:
     void CommitTrans() override;
     void RollbackTrans() override;
     bool InTransaction() override;
-    IDataSetSourcePtr ExecuteReader(const QString& ASql) override;
-    IDataSetSourcePtr ExecuteOffline(const QString& ASql) override;
-    IDataSetSourcePtr ExecuteOnline(const QString& ASql) override;
+    IDataSetSourcePtr ExecuteReader(const QString& ASql, const QVariantList& AParams = {}) override;
+    IDataSetSourcePtr ExecuteOffline(const QString& ASql, const QVariantList& AParams = {}) override;
+    IDataSetSourcePtr ExecuteOnline(const QString& ASql, const QVariantList& AParams = {}) override;
     int ExecuteNonQuery(const QString& ASql) override;
     void ExecuteStoredProc(const QString& AStoredProcName, const QVariantList& AParams) override;
     bool IsOnlineDataSet(TqxDataSet& ADataSet) override;
@@ -83,8 +85,12 @@ protected:
     void DoClose() override;
 
 private:
-    IDataSetSourcePtr OpenDataSet(const QString& ASql, TqxDataSetType ADataSetType);
-    std::unique_ptr<TqxDataSet> NewDataSet(const QString& ASql, TqxDataSetType ADataSetType);
+    IDataSetSourcePtr OpenDataSet(const QString& ASql, TqxDataSetType ADataSetType, const QVariantList& AParams);
+    std::unique_ptr<TFbDataSet> NewDataSet(const QString& ASql, TqxDataSetType ADataSetType,
+                                           const QVariantList& AParams = {});
+    void RunSavePointStatement(const QString& ASql);
+    // After the transaction that changed the database structure ended: forgets what describes the old one.
+    void StructureSettled();
     template <class F>
     auto Guarded(F&& AWork) -> decltype(AWork());
     TFbTransaction& ReadTransaction();
@@ -96,6 +102,9 @@ private:
     QStringList FSavePoints;
     std::unique_ptr<TFbStatement> FQuery;
     bool FAutoCommit = false;
+    bool FStructureChangedInTransaction = false;
+    // The statement text of each generator asked for.
+    QHash<QString, QString> FGeneratorSQL;
     bool FOpened = false;
     QString FDataSource;
     QString FUserName;

@@ -49,6 +49,11 @@ QStringList TFirebirdEventAlerter::RegisteredEvents() const
     return FFIBEventAlerter->Registered() ? FFIBEventAlerter->Events() : QStringList();
 }
 
+bool TFirebirdEventAlerter::Listening() const
+{
+    return FFIBEventAlerter->Listening();
+}
+
 void TFirebirdEventAlerter::UpdateListener()
 {
     FFIBEventAlerter->SetEvents(FNameOrder);

@@ -23,6 +23,8 @@ public:
 
     // The names registered with the server now.
     QStringList RegisteredEvents() const;
+    // The server has confirmed the registration of every name: what is posted from now on is heard.
+    bool Listening() const;
     // The connection's attachment ends, or was made (again): the registration follows it.
     void Detach();
     void Attach();

@@ -20,13 +20,9 @@ QString& CurrentName()
     return name;
 }
 
-// Converts with iconv; an unconvertible input unit is replaced by `replacement` and skipped.
-QByteArray Convert(const char* ATo, const char* AFrom, const QByteArray& AInput, int AUnitSize,
-                   const QByteArray& AReplacement)
+// Converts with an open iconv descriptor; an unconvertible input unit is replaced by `replacement` and skipped.
+QByteArray Convert(iconv_t ACd, const QByteArray& AInput, int AUnitSize, const QByteArray& AReplacement)
 {
-    iconv_t cd = iconv_open(ATo, AFrom);
-    if (cd == iconv_t(-1))
-        throw EConvertError(QStringLiteral("Unknown code page: %1").arg(QString::fromLatin1(AFrom)));
     QByteArray out;
     out.reserve(AInput.size() * 2 + 8);
     char buffer[4096];
@@ -35,7 +31,7 @@ QByteArray Convert(const char* ATo, const char* AFrom, const QByteArray& AInput,
     while (inLeft > 0) {
         char* outPtr = buffer;
         size_t outLeft = sizeof(buffer);
-        const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        const size_t r = iconv(ACd, &in, &inLeft, &outPtr, &outLeft);
         out.append(buffer, qsizetype(sizeof(buffer) - outLeft));
         if (r == size_t(-1)) {
             if (errno == E2BIG)
@@ -45,15 +41,25 @@ QByteArray Convert(const char* ATo, const char* AFrom, const QByteArray& AInput,
             const size_t skip = std::min(inLeft, size_t(AUnitSize));
             in += skip;
             inLeft -= skip;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            iconv(ACd, nullptr, nullptr, nullptr, nullptr);
         }
     }
     char* outPtr = buffer;
     size_t outLeft = sizeof(buffer);
-    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    iconv(ACd, nullptr, nullptr, &outPtr, &outLeft);
     out.append(buffer, qsizetype(sizeof(buffer) - outLeft));
-    iconv_close(cd);
+    iconv(ACd, nullptr, nullptr, nullptr, nullptr);
     return out;
+}
+
+constexpr char Utf16[] = "UTF-16LE";
+
+iconv_t Open(const QByteArray& ATo, const QByteArray& AFrom, const QString& AName)
+{
+    iconv_t cd = iconv_open(ATo.constData(), AFrom.constData());
+    if (cd == iconv_t(-1))
+        throw EConvertError(QStringLiteral("Unknown code page: %1").arg(AName));
+    return cd;
 }
 
 }  // namespace
@@ -66,11 +72,7 @@ QString TAnsiCodePage::Name()
 
 void TAnsiCodePage::SetName(const QString& AIconvName)
 {
-    const QByteArray n = AIconvName.toLatin1();
-    iconv_t cd = iconv_open("UTF-16LE", n.constData());
-    if (cd == iconv_t(-1))
-        throw EConvertError(QStringLiteral("Unknown code page: %1").arg(AIconvName));
-    iconv_close(cd);
+    iconv_close(Open(Utf16, AIconvName.toLatin1(), AIconvName));
     std::lock_guard<std::mutex> lock(Lock());
     CurrentName() = AIconvName;
 }
@@ -85,9 +87,7 @@ QByteArray TAnsiCodePage::FromUnicode(const QString& AText)
 {
     if (AText.isEmpty())
         return {};
-    const QByteArray utf16(reinterpret_cast<const char*>(AText.utf16()), AText.size() * 2);
-    const QByteArray name = Name().toLatin1();
-    return Convert(name.constData(), "UTF-16LE", utf16, 2, QByteArray("?"));
+    return TCodePage(Name()).FromUnicode(AText);
 }
 
 bool TAnsiCodePage::CanEncode(const QString& AText)
@@ -99,7 +99,35 @@ QString TAnsiCodePage::ToUnicode(const QByteArray& ABytes)
 {
     if (ABytes.isEmpty())
         return {};
-    const QByteArray name = Name().toLatin1();
-    const QByteArray utf16 = Convert("UTF-16LE", name.constData(), ABytes, 1, QByteArray("?\0", 2));
+    return TCodePage(Name()).ToUnicode(ABytes);
+}
+
+TCodePage::TCodePage(const QString& AIconvName)
+    : FName(AIconvName), FFromUnicode(nullptr), FToUnicode(Open(Utf16, AIconvName.toLatin1(), AIconvName))
+{
+}
+
+TCodePage::~TCodePage()
+{
+    iconv_close(iconv_t(FToUnicode));
+    if (FFromUnicode)
+        iconv_close(iconv_t(FFromUnicode));
+}
+
+QByteArray TCodePage::FromUnicode(const QString& AText)
+{
+    if (AText.isEmpty())
+        return {};
+    if (!FFromUnicode)
+        FFromUnicode = Open(FName.toLatin1(), Utf16, FName);
+    const QByteArray utf16(reinterpret_cast<const char*>(AText.utf16()), AText.size() * 2);
+    return Convert(iconv_t(FFromUnicode), utf16, 2, QByteArray("?"));
+}
+
+QString TCodePage::ToUnicode(const QByteArray& ABytes)
+{
+    if (ABytes.isEmpty())
+        return {};
+    const QByteArray utf16 = Convert(iconv_t(FToUnicode), ABytes, 1, QByteArray("?\0", 2));
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }

@@ -20,8 +20,8 @@ enum TOpenOption { ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofAllowMultiSe
                    ofFileMustExist, ofEnableSizing };
 using TOpenOptions = QList<TOpenOption>;
 
-// "Description (*.a;*.b)|*.a;*.b|..." as Qt's name filters "Description (*.a *.b)"; "*.*" becomes "*", so a file
-// without an extension is listed as it was on the original system.
+// "Description (*.a;*.b)|*.a;*.b|..." as Qt's name filters "Description (*.a *.b)"; "*.*" becomes "*", so "all
+// files" lists files without an extension too.
 QStringList FilterToNameFilters(const QString& AFilter);
 
 class TCommonDialog : public QObject {

@@ -280,7 +280,7 @@ TDateTime QDateToDateTime(const QDate& AValue)
     return double(DaysFromCivil(AValue.year(), unsigned(AValue.month()), unsigned(AValue.day())) + UnixDateDelta);
 }
 
-QString QtToDelphiDateFormat(const QString& AQtFormat)
+QString QtToSettingsDateFormat(const QString& AQtFormat)
 {
     // Qt: d dd ddd dddd M MM MMM MMMM yy yyyy h hh H HH m mm s ss z zzz AP ap t; the class library uses m for
     // months and n for minutes.
@@ -319,10 +319,10 @@ TFormatSettings TFormatSettings::FromLocale(const QLocale& ALocale)
     TFormatSettings s;
     s.DecimalSeparator = ALocale.decimalPoint().isEmpty() ? QChar('.') : ALocale.decimalPoint()[0];
     s.ThousandSeparator = ALocale.groupSeparator().isEmpty() ? QChar(',') : ALocale.groupSeparator()[0];
-    s.ShortDateFormat = QtToDelphiDateFormat(ALocale.dateFormat(QLocale::ShortFormat));
-    s.LongDateFormat = QtToDelphiDateFormat(ALocale.dateFormat(QLocale::LongFormat));
-    s.ShortTimeFormat = QtToDelphiDateFormat(ALocale.timeFormat(QLocale::ShortFormat));
-    s.LongTimeFormat = QtToDelphiDateFormat(ALocale.timeFormat(QLocale::LongFormat));
+    s.ShortDateFormat = QtToSettingsDateFormat(ALocale.dateFormat(QLocale::ShortFormat));
+    s.LongDateFormat = QtToSettingsDateFormat(ALocale.dateFormat(QLocale::LongFormat));
+    s.ShortTimeFormat = QtToSettingsDateFormat(ALocale.timeFormat(QLocale::ShortFormat));
+    s.LongTimeFormat = QtToSettingsDateFormat(ALocale.timeFormat(QLocale::LongFormat));
     for (QChar c : s.ShortDateFormat)
         if (!c.isLetter()) {
             s.DateSeparator = c;

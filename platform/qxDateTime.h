@@ -49,7 +49,7 @@ struct TFormatSettings {
 TFormatSettings& FormatSettings();
 
 // Converts a Qt date/time format ("dd.MM.yyyy", "HH:mm") to the class library's notation ("dd.mm.yyyy", "hh:nn").
-QString QtToDelphiDateFormat(const QString& AQtFormat);
+QString QtToSettingsDateFormat(const QString& AQtFormat);
 
 bool IsLeapYear(int AYear);
 int DaysInAMonth(int AYear, int AMonth);

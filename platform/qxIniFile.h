@@ -1,6 +1,6 @@
 #pragma once
-// The ini file of the original: sections and keys compared ignoring letter case, kept in file order. A section
-// named "General" is an ordinary section. Two ways of keeping it:
+// The ini file of the options, language and shared settings files: sections and keys compared ignoring letter case,
+// kept in file order. A section named "General" is an ordinary section. Two ways of keeping it:
 //  - tiomInMemory: loaded once, changed in memory, written by UpdateFile (the class library's memory ini file);
 //  - tiomWriteThrough: every read reloads the file and every write goes to it at once under a file lock, so two
 //    processes writing different keys lose neither (the operating system's profile-string functions).

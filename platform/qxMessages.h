@@ -1,8 +1,8 @@
 #pragma once
-// Window messages of the original, private ones above all, are one custom event type posted through the Qt event
-// loop. A message keeps its number and its two parameters, so "post 3000 to yourself" reads as it did; a receiver
-// answers in its event() (the base form, frame and main window dispatch to a virtual of their own). A posted
-// message to an object that dies before delivery is dropped by Qt, never delivered to a dead object.
+// Private window messages are one custom event type posted through the Qt event loop. A message keeps its number
+// and its two parameters (the numbers from 2997 up are shared by all libraries); a receiver answers in its event()
+// (the base form, frame and main window dispatch to a virtual of their own). A posted message to an object that
+// dies before delivery is dropped by Qt, never delivered to a dead object.
 
 #include <QEvent>
 #include <QObject>
@@ -34,7 +34,7 @@ private:
     qintptr FLParam;
 };
 
-// Queues the message for the target (the original's PostMessage); returns at once.
+// Queues the message for the target; returns at once.
 void PostPrivateMessage(QObject* ATarget, int AMsg, qintptr AWParam = 0, qintptr ALParam = 0);
-// Delivers the message now and returns the receiver's Result (the original's SendMessage); 0 for no target.
+// Delivers the message now and returns the receiver's Result; 0 for no target.
 qintptr SendPrivateMessage(QObject* ATarget, int AMsg, qintptr AWParam = 0, qintptr ALParam = 0);

@@ -25,6 +25,12 @@ QString PlainText(const QTextDocument& ADocument);
 
 }  // namespace TRichViewDocument
 
+// What the editor's actions share: the language their own texts and dialogs use, by its name.
+class TRVAControlPanel {
+public:
+    QString Language = QStringLiteral("English (US)");
+};
+
 // The editor: a QTextEdit that accepts rich text and keeps pictures out of pasted HTML only as Qt does.
 class TCustomRichViewEdit : public QTextEdit {
     Q_OBJECT

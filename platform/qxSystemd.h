@@ -1,6 +1,6 @@
 #pragma once
-// systemd stands where the original called the service control manager and the session shutdown: units are
-// queried, started and stopped through "systemctl", the session ended through "loginctl". Tests register a fake.
+// The service manager and the session: units (the database server's among them) are queried, started and stopped
+// through "systemctl", the session ended through "loginctl". Tests register a fake.
 
 #include <QByteArray>
 #include <QString>

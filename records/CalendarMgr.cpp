@@ -3,6 +3,7 @@
 #include "CalendarOptions.h"
 #include "KdDBFileBase.h"
 #include "qxDataGateway.h"
+#include "qxSoleSlot.h"
 #include "qxValueUtils.h"
 
 #include <algorithm>
@@ -99,25 +100,16 @@ IDataSetSourcePtr CopyOfCurrentRow(IDataSetSource& ARows)
     return TDataSetSource::Make(std::move(copy));
 }
 
-std::unique_ptr<TCalendarMgr>& MgrInstance()
-{
-    static std::unique_ptr<TCalendarMgr> instance;
-    return instance;
-}
-
 }  // namespace
 
 TCalendarMgr* TCalendarMgr::Sole(bool ACreate)
 {
-    std::unique_ptr<TCalendarMgr>& instance = MgrInstance();
-    if (!instance && ACreate)
-        instance = std::make_unique<TCalendarMgr>();
-    return instance.get();
+    return TqxSoleSlot<TCalendarMgr>::Get(ACreate, [] { return new TCalendarMgr; });
 }
 
 void TCalendarMgr::Free()
 {
-    MgrInstance().reset();
+    TqxSoleSlot<TCalendarMgr>::Free();
 }
 
 void TCalendarMgr::LoadCalendars()

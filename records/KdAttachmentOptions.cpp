@@ -4,29 +4,18 @@
 #include "KdDataFileEnvironment.h"
 #include "qxException.h"
 #include "qxFileStream.h"
+#include "qxSoleSlot.h"
 
 #include <memory>
 
-namespace {
-
-std::unique_ptr<TKdAttachmentOptions>& Instance()
-{
-    static std::unique_ptr<TKdAttachmentOptions> instance;
-    return instance;
-}
-
-}  // namespace
-
 TKdAttachmentOptions& TKdAttachmentOptions::Sole()
 {
-    if (!Instance())
-        Instance() = std::make_unique<TKdAttachmentOptions>();
-    return *Instance();
+    return *TqxSoleSlot<TKdAttachmentOptions>::Get(true, [] { return new TKdAttachmentOptions; });
 }
 
 void TKdAttachmentOptions::FreeSole()
 {
-    Instance().reset();
+    TqxSoleSlot<TKdAttachmentOptions>::Free();
 }
 
 QString TKdAttachmentOptions::GetAttachFilePath()

@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "qxIniFile.h"
 #include "qxLanguageEnvironment.h"
+#include "qxSoleSlot.h"
 
 #include <QFileInfo>
 
@@ -11,12 +12,6 @@ namespace {
 const QString SectionGeneral = QStringLiteral("General");
 const QString SectionURL = QStringLiteral("URL");
 const QString English = QStringLiteral("English");
-
-std::unique_ptr<TLocal>& Instance()
-{
-    static std::unique_ptr<TLocal> instance;
-    return instance;
-}
 
 QString EnglishPath()
 {
@@ -42,14 +37,12 @@ TLocal& TLocal::Sole()
 
 TLocal* TLocal::Sole(bool ACreate)
 {
-    if (!Instance() && ACreate)
-        Instance() = std::make_unique<TLocal>();
-    return Instance().get();
+    return TqxSoleSlot<TLocal>::Get(ACreate, [] { return new TLocal; });
 }
 
 void TLocal::FreeSole()
 {
-    Instance().reset();
+    TqxSoleSlot<TLocal>::Free();
 }
 
 TLocal::TLocal()

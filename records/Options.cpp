@@ -1,6 +1,5 @@
 #include "Options.h"
 
-#include "RecordsLog.h"
 #include "qxRichViewEditOptions.h"
 
 #include "AppInfo.h"
@@ -9,7 +8,9 @@
 #include "KdDBFileBase.h"
 #include "Local.h"
 #include "RecentFileList.h"
+#include "RecordsLog.h"
 #include "qxDBUtils.h"
+#include "qxDateUtils.h"
 #include "qxFileUtils.h"
 #include "qxForms.h"
 #include "qxIniUtils.h"
@@ -17,6 +18,7 @@
 #include "qxRegistryUtils.h"
 #include "qxRichViewEditOptions.h"
 #include "qxShellUtils.h"
+#include "qxSoleSlot.h"
 #include "qxValueUtils.h"
 #include "qxVersionInfo.h"
 
@@ -48,15 +50,8 @@ const QString PasswordGenerator = QStringLiteral("PasswordGenerator");
 const QString RecentFiles = QStringLiteral("RecentFiles");
 const QString FormBounds = QStringLiteral("FormBounds");
 
-constexpr TDateTime NullDate = 3000000.0;
 constexpr TColor DefaultStickyNoteColor = 0x0099FFFF;
 constexpr int EnglishLangID = 9;
-
-std::unique_ptr<TOptions>& Instance()
-{
-    static std::unique_ptr<TOptions> instance;
-    return instance;
-}
 
 QString WithSlash(const QString& AFolder)
 {
@@ -151,14 +146,12 @@ TOptions& TOptions::Sole()
 
 TOptions* TOptions::Sole(bool ACreate)
 {
-    if (!Instance() && ACreate)
-        Instance() = std::make_unique<TOptions>();
-    return Instance().get();
+    return TqxSoleSlot<TOptions>::Get(ACreate, [] { return new TOptions; });
 }
 
 void TOptions::FreeSole()
 {
-    Instance().reset();
+    TqxSoleSlot<TOptions>::Free();
 }
 
 TOptions::TOptions()
@@ -256,7 +249,7 @@ void TOptions::WriteInt64(const QString& ASection, const QString& AKey, qint64 A
 
 TDateTime TOptions::ReadDate(const QString& ASection, const QString& AKey) const
 {
-    return ReadInteger(ASection, AKey, int(NullDate));
+    return ReadInteger(ASection, AKey, int(TDateUtils::NullDateTime));
 }
 
 void TOptions::WriteDate(const QString& ASection, const QString& AKey, TDateTime AValue)

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString UserTable = QStringLiteral("T_User");
+const QString UserTable = QStringLiteral("V_User");
 const QString FullNameColumn = QStringLiteral("C_FullName");
 const QString PasswordColumn = QStringLiteral("C_Password");
 const QString DepartmentColumn = QStringLiteral("C_Department");
@@ -27,6 +27,16 @@ int FirstKey(IDataSetSource& ARows)
 }  // namespace
 
 QX_DEFINE_DOMAIN_CLASS(TUser, TDomainObject)
+
+QString TUser::TMeta::GetTableName() const
+{
+    return QStringLiteral("V_") + GetTableNameWithoutPrefix();
+}
+
+QString TUser::TMeta::GetActualTableName() const
+{
+    return GetPhysicalTableName();
+}
 
 bool TUser::IsSYSDBA(const QString& AUsername)
 {
@@ -127,7 +137,7 @@ bool IsSuperUser(const QString& AUsername)
 int UserCount()
 {
     IDataSetSourcePtr rows =
-        TKdDataGateway::GetConn().ExecuteReader(QStringLiteral("SELECT Count(*) AS UserCount FROM T_User"));
+        TKdDataGateway::GetConn().ExecuteReader(QStringLiteral("SELECT Count(*) AS UserCount FROM V_User"));
     return rows->Eof() ? 0 : rows->FieldByName(QStringLiteral("UserCount")).AsInteger();
 }
 

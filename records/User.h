@@ -13,6 +13,14 @@
 class TUser : public TDomainObject {
     QX_DOMAIN_OBJECT
 public:
+    // Read through V_User, which shows C_Password to super users only; written to T_User.
+    class TMeta : public TDomainObject::TMeta {
+    public:
+        using TDomainObject::TMeta::TMeta;
+        QString GetTableName() const override;
+        QString GetActualTableName() const override;
+    };
+
     // The administrator account's name, letter case ignored; a longer name is another account.
     static bool IsSYSDBA(const QString& AUsername);
 

@@ -19,7 +19,7 @@ protected:
         FSavedFormats = FormatSettings();
         FormatSettings() = TFormatSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         FormatSettings().ShortTimeFormat = QStringLiteral("hh:nn");
-        TqxDataSchema::RegisterSoleClass<CalendarTest::TPrefixSchema>();
+        TqxDataSchema::RegisterSoleClass<TPrefixSchema>();
         RegisterRecords();
         TCalendarMgr::Sole()->LoadCalendars(*DefaultCalendarRows());
         TCalendarOptionsFactory::SetCalendarOptionsGetter([this] { return &Calendars; });

@@ -1,5 +1,5 @@
 // The module passwords follow the sole data file through its observers.
-#include "../persistence/DataFileFixture.h"
+#include "DataFileFixture.h"
 #include "KdModulePasswords.h"
 #include "KdSerializedPasswordsManager.h"
 

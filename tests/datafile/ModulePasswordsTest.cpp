@@ -2,7 +2,13 @@
 #include "KdSerializedPasswordsManager.h"
 #include "SecretsFixture.h"
 
+#include "KdRSStore.h"
+#include "TestSupport.h"
 #include "qxAnsi.h"
+#include "qxForms.h"
+
+#include <QMessageBox>
+#include <QWidget>
 
 #include <QScopeGuard>
 #include <functional>
@@ -124,11 +130,28 @@ TEST_F(CurrentFileModulePasswordsTest, ModulesLockAgainWhenTheFileIsReopened)
     EXPECT_TRUE(modules.IsValidPassword(Diary, QStringLiteral("diary")));
     modules.DBFileClosing();
 
-    // Under another file password the store reads as empty and refuses to be saved over.
+    // Under another file password the store does not read: it refuses to be saved over, every module stays
+    // locked, no password opens one, and the user is told.
+    QWidget mainForm;
+    Application::SetMainForm(&mainForm);
+    const auto noMainForm = qScopeGuard([] { Application::SetMainForm(nullptr); });
+    QString shown;
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
+            shown = box->text();
+            box->accept();
+        }
+    });
     modules.DBFileOpened(FConn, QStringLiteral("another"));
+    EXPECT_EQ(shown, TKdRSStore::Sole().Get(QStringLiteral("ModulePasswordsUnreadable")));
     EXPECT_EQ(modules.State(), TSerializedPasswordsState::spsOtherPassword);
-    EXPECT_FALSE(modules.HasPassword(Diary));
     EXPECT_THROW(modules.Save(), EKdSerializedPasswordsError);
+    for (TKdModuleKind module : {Diary, Notes, Passwords}) {
+        modules.SetLastLoginPassword(module, QString());
+        EXPECT_TRUE(modules.NeedsLogIn(module));
+        EXPECT_FALSE(modules.IsValidPassword(module, QString()));
+    }
+    EXPECT_FALSE(modules.IsValidPassword(Diary, QStringLiteral("diary")));
     modules.DBFileClosing();
     modules.DBFileOpened(FConn, QStringLiteral("file password"));
     EXPECT_TRUE(modules.NeedsLogIn(Diary));

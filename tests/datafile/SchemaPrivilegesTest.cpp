@@ -1,40 +1,20 @@
 // The privilege scripts and the per-user rules of the schema on a real server: server accounts, the grants of each
 // kind, the privacy views and the database events that the triggers and P_PostEvent post.
 
+#include "EventAlerterWait.h"
 #include "FirebirdServer.h"
 #include "SchemaTestSupport.h"
-#include "qxFirebirdEventAlerter.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QtTest/QTest>
 #include <functional>
 #include <map>
 
 namespace {
 
 using namespace SchemaTest;
+using TestSupport::Server;
 using TestSupport::TFirebirdServer;
-
-TFirebirdServer& Server()
-{
-    QString error;
-    TFirebirdServer* server = TFirebirdServer::Shared(&error);
-    if (!server)
-        throw std::runtime_error(("the test server did not start: " + error).toStdString());
-    return *server;
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
-    return done();
-}
+using TestSupport::WaitFor;
 
 const QString Password = QStringLiteral("user-pw");
 // Ids in T_User: SYSDBA 1, then these in order.
@@ -82,7 +62,10 @@ TEST_F(SchemaPrivilegesTest, EachKindOfUserReachesExactlyWhatItsGrantsGive)
     auto read = [](const char* text) { return [text](TqxFIBConnection& c) { c.ExecuteReader(QString::fromLatin1(text)); }; };
     const std::vector<Case> cases = {
         {"read the header", read("SELECT * FROM T_Common"), true},
-        {"read the users", read("SELECT * FROM T_User"), true},
+        {"read the users through their view", read("SELECT * FROM V_User"), true},
+        {"read the user table", read("SELECT * FROM T_User"), false},
+        {"read the event table", read("SELECT * FROM T_Event"), false},
+        {"read the task table", read("SELECT * FROM T_Task"), false},
         {"change a user", sql("UPDATE T_User SET C_Super = 1"), false},
         {"read contacts through their view", read("SELECT * FROM V_Contact"), true},
         {"read the contact table", read("SELECT * FROM T_Contact"), false},
@@ -93,25 +76,23 @@ TEST_F(SchemaPrivilegesTest, EachKindOfUserReachesExactlyWhatItsGrantsGive)
         {"write events", [](TqxFIBConnection& c) {
              c.ExecuteNonQueryInTrans(InsertEventSQL(int(c.Gen_ID(QStringLiteral("G_Event_ID"))), AliceID, false, 1,
                                                      QStringLiteral("V_Event")));
-             c.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Event"));
+             c.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM V_Event"));
          }, true},
         {"draw a folder key", [](TqxFIBConnection& c) { c.Gen_ID(QStringLiteral("G_Folder_ID")); }, true},
         {"draw a user key", [](TqxFIBConnection& c) { c.Gen_ID(QStringLiteral("G_User_ID")); }, false},
         {"post an event", sql("EXECUTE PROCEDURE P_PostEvent('X', 0, 0)"), true},
         {"read desktop notes", read("SELECT * FROM P_StickyNote"), true},
     };
-    // Standard, then super, then standard again: the revoke part takes away what the super grants gave.
-    int pass = 0;
+    // Standard, then super, then standard again: the revoke part takes away what the super grants gave. Bob stays
+    // a standard user throughout: Alice's changes leave his column grant working.
     for (bool super : {false, true, false}) {
-        ++pass;
         TKdDBFileSchema::GrantPrivileges(FAdmin, QStringLiteral("ALICE"), super);
         std::unique_ptr<TqxFIBConnection> alice = Login(QStringLiteral("ALICE"));
+        EXPECT_NO_THROW(Login(QStringLiteral("BOB"))->ExecuteNonQueryInTrans(
+            QStringLiteral("UPDATE T_GlobalFileOptions SET C_Categories = 'Home'")))
+            << "Bob after Alice became a " << (super ? "super" : "standard") << " user";
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (super ? " as super user" : " as standard user"));
-            // The server does not give back the grant of a single column to a user whose grants on the whole table
-            // were just revoked.
-            if (pass == 3 && std::string(c.what) == "write the categories")
-                continue;
             const bool allowed = super || c.standard;
             if (allowed)
                 EXPECT_NO_THROW(c.run(*alice));
@@ -159,8 +140,10 @@ TEST_F(SchemaPrivilegesTest, GrantsFailLoudlyAndNamesTheServerCannotHoldAreRefus
     EXPECT_THROW(Login(dave)->ExecuteReader(QStringLiteral("SELECT * FROM T_Common")), EDatabaseError);
 }
 
+// What a user reaches from a plain SQL client with the server login the grant scripts gave him.
 TEST_F(SchemaPrivilegesTest, APrivateRecordIsSeenOnlyByItsModifierAndSuperUsers)
 {
+    FAdmin.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_User SET C_Password = 'ciphered ' || C_Name"));
     std::unique_ptr<TqxFIBConnection> alice = Login(QStringLiteral("ALICE"));
     alice->ExecuteNonQueryInTrans(InsertEventSQL(1, AliceID, true, 1, QStringLiteral("V_Event")));
     alice->ExecuteNonQueryInTrans(InsertEventSQL(2, AliceID, false, 1, QStringLiteral("V_Event")));
@@ -174,17 +157,28 @@ TEST_F(SchemaPrivilegesTest, APrivateRecordIsSeenOnlyByItsModifierAndSuperUsers)
         QString user;
         QStringList events;
         int reminders;
+        bool super;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("ALICE"), {"1", "2"}, 1},
-        {QStringLiteral("BOB"), {"2"}, 1},
-        {QStringLiteral("CAROL"), {"1", "2"}, 0},
+        {QStringLiteral("ALICE"), {"1", "2"}, 1, false},
+        {QStringLiteral("BOB"), {"2"}, 1, false},
+        {QStringLiteral("CAROL"), {"1", "2"}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user.toStdString());
         std::unique_ptr<TqxFIBConnection> conn = c.user == QLatin1String("ALICE") ? std::move(alice) : Login(c.user);
         EXPECT_EQ(Column(*conn, "SELECT C_ID FROM V_Event ORDER BY C_ID"), c.events);
         EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM V_Reminder"), c.reminders);
+        // The passwords show to super users only; the tables behind the views stay closed to the others.
+        EXPECT_EQ(Column(*conn, "SELECT C_Password FROM V_User WHERE C_Name = 'ALICE'"),
+                  QStringList({c.super ? "ciphered ALICE" : ""}));
+        EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM V_User"), 4);
+        for (const char* table : {"T_User", "T_Event", "T_Task"}) {
+            if (c.super)
+                EXPECT_NO_THROW(conn->ExecuteReader(QStringLiteral("SELECT * FROM %1").arg(table))) << table;
+            else
+                EXPECT_THROW(conn->ExecuteReader(QStringLiteral("SELECT * FROM %1").arg(table)), EDatabaseError) << table;
+        }
     }
 }
 
@@ -203,7 +197,7 @@ TEST_F(SchemaPrivilegesTest, TriggersAndThePostProcedureTellTheOtherUsers)
         handlers.push_back(std::make_unique<TqxProc>(&owners[handlers.size()], [&heard, name]() { ++heard[name]; }));
         bob->EventAlerter()->RegisterEvents({name}, *handlers.back());
     }
-    WaitFor([] { return false; }, 300);
+    ASSERT_TRUE(TestSupport::WaitUntilListening(bob->EventAlerter()));
 
     std::unique_ptr<TqxFIBConnection> alice = Login(QStringLiteral("ALICE"));
     auto note = [](int id, int isPrivate) {
@@ -241,7 +235,7 @@ TEST_F(SchemaPrivilegesTest, TriggersAndThePostProcedureTellTheOtherUsers)
         SCOPED_TRACE(step.sql.toStdString());
         alice->ExecuteNonQueryInTrans(step.sql);
         EXPECT_TRUE(WaitFor([&] { return heard == step.expected; }));
-        WaitFor([] { return false; }, 200);  // nothing more arrives
+        QTest::qWait(200);  // nothing more arrives
         EXPECT_EQ(heard, step.expected);
     }
     for (std::size_t i = 0; i < handlers.size(); ++i)

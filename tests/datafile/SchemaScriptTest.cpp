@@ -68,10 +68,18 @@ TEST(SchemaScriptPartsTest, RevokeNamesWhatTheSuperUserGetsAndTheStandardGrantsF
             ASSERT_GE(found, 0) << object.toStdString() << " out of order or not revoked";
             at = found + 1;
         }
-        // The create script is the only part without the placeholder and holds no privilege statement.
+        // The create script is the only part without the placeholder; its privileges go to its own triggers and
+        // procedures only.
         const QString create = TKdDBFileSQLProvider::GetCreateTablesSQL(ver);
         EXPECT_FALSE(create.contains(QLatin1String(TKdDBFileSQLProvider::UserNamePlaceholder)));
-        EXPECT_TRUE(PrivilegeObjects(create).isEmpty());
+        static const QRegularExpression toModule(QStringLiteral("^GRANT .* TO (TRIGGER|PROCEDURE) \\w+$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        for (const QString& statement : TqxConnectionBase::SplitStatements(create)) {
+            if (statement.startsWith(QLatin1String("GRANT"), Qt::CaseInsensitive) ||
+                statement.startsWith(QLatin1String("REVOKE"), Qt::CaseInsensitive)) {
+                EXPECT_TRUE(toModule.match(statement).hasMatch()) << statement.toStdString();
+            }
+        }
     }
 }
 
@@ -110,7 +118,7 @@ TEST_F(NewFileSchemaTest, EveryObjectOfTheCurrentGenerationExists)
                           "T_InfoType", "T_Calendar", "T_Folder", "T_ViewSetting", "T_InfoFolder", "T_InfoContact",
                           "T_Attachment", "T_Sound", "T_ContactPhoto", "T_ContactEvent", "T_EventLabel", "T_EventItem",
                           "T_TaskLabel", "T_Reminder", "T_UserStickyNote"};
-    QStringList views = {"V_FileOptions", "V_ViewSetting", "V_Reminder", "V_UserStickyNote", "V_Task_All"};
+    QStringList views = {"V_FileOptions", "V_ViewSetting", "V_Reminder", "V_UserStickyNote", "V_Task_All", "V_User"};
     for (const QString& r : records) {
         tables << QStringLiteral("T_") + r;
         views << QStringLiteral("V_") + r;
@@ -159,6 +167,7 @@ TEST_F(NewFileSchemaTest, EveryObjectOfTheCurrentGenerationExists)
     EXPECT_EQ(ColumnsOf(FConn, "T_Common"), QStringList({"C_ID", "C_GUID", "C_TIMEZONE", "C_FILEFLAG", "C_MAJORVER",
                                                          "C_MINORVER", "C_REVISIONVER", "C_CREATEOK"}));
     EXPECT_EQ(ColumnsOf(FConn, "V_Task_All"), QStringList({"C_ID", "C_ORDER", "C_DELETEDFLAG", "C_PARENTID"}));
+    EXPECT_EQ(ColumnsOf(FConn, "V_User"), ColumnsOf(FConn, "T_User"));
     EXPECT_EQ(Column(FConn, "SELECT RDB$PARAMETER_NAME FROM RDB$PROCEDURE_PARAMETERS WHERE RDB$PROCEDURE_NAME = 'P_STICKYNOTE' "
                             "ORDER BY RDB$PARAMETER_NUMBER"),
               ColumnsOf(FConn, "T_StickyNote").mid(0, 19));

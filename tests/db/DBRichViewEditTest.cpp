@@ -6,6 +6,7 @@
 #include "qxDataSet.h"
 #include "qxRichView.h"
 #include "qxRichViewUtils.h"
+#include "qxRtfReader.h"
 #include "qxStrUtils.h"
 
 #include <QApplication>
@@ -179,6 +180,30 @@ TEST_F(DBRichViewEdit, ImportFillsDocumentPlainTextAndBrief)
         EXPECT_EQ(TRichViewUtils::GetPlainText(Blob(), true), Trimmed(c.Text));
         FRows.Cancel();
     }
+}
+
+TEST_F(DBRichViewEdit, RtfFilesFillTheRowAndRowsExportAsRtf)
+{
+    QTemporaryDir temp;
+    const QString dir = TestSupport::NewTempDir(temp);
+    TestSupport::WriteFile(dir + "/memo.rtf", "{\\rtf1\\ansi {\\b Agenda}\\par Budget and {\\i dates}\\par}");
+    FRows.Append();
+    FRows.FieldByName("C_ID").SetValue(3);
+    TRichViewUtils::ImportFromFile(dir + "/memo.rtf", FRows, "C_Comment", "C_ContentBrief", "C_CommentPlainText");
+    EXPECT_EQ(FRows.FieldByName("C_CommentPlainText").Value().toString(), "Agenda\r\nBudget and dates");
+    EXPECT_EQ(FRows.FieldByName("C_ContentBrief").Value().toString(), "Agenda");
+    FRows.Post();
+
+    const auto exported = [&](int AId) {
+        GoTo(AId);
+        EXPECT_TRUE(TRichViewUtils::ExportToFile(FRows, "C_Comment", dir + "/out.rtf"));
+        QTextDocument document;
+        TRtfReader::Read(TestSupport::ReadFile(dir + "/out.rtf"), document);
+        return document.toPlainText();
+    };
+    EXPECT_EQ(exported(3), "Agenda\nBudget and dates");
+    // A document of an older program goes out as the text the editor shows for it.
+    EXPECT_EQ(exported(2), "Text of an older program");
 }
 
 TEST_F(DBRichViewEdit, ReadOnlyFollowsTheControlAndTheField)

@@ -90,6 +90,8 @@ TEST(DataSetFilter, SelectsTheRowsTheExpressionMatches)
         {"C_StartTime >= '2024-03-05 00:00:00' AND C_StartTime < '2024-03-06 00:00:00'", 0, {1, 5}},
         {"C_StartTime < '2024-03-05'", 0, {4}},
         {"C_ID = (CAST(6 AS DOUBLE PRECISION)*POWER(2E0,-1))", 0, {3}},  // an exact double literal
+        // A text that is no number makes the arithmetic unknown for its row, negation included.
+        {"-C_Name < 0 OR C_ID = 4", 0, {4}},
         {"", 0, {1, 2, 3, 4, 5}},
     };
     for (const TFilterCase& c : cases) {

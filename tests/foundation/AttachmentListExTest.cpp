@@ -1,5 +1,6 @@
 // The attachment list: its text form, editing, and the extraction of stored attachments into the temporary folder.
 
+#include "FakeAttachmentOptions.h"
 #include "TestSupport.h"
 #include "qxAttachmentListEx.h"
 #include "qxAttachmentOptions.h"
@@ -105,23 +106,6 @@ TEST(AttachmentListText, AddDeleteMoveAndClone)
     EXPECT_TRUE(copy.DeletedAttachmentKeys().isEmpty()) << "a clone's keys name another record's rows";
     EXPECT_THROW(copy.Key(9), EArgumentOutOfRangeException);
 }
-
-// Writes "data of <key>" for every stored attachment and remembers where.
-class TFakeAttachmentOptions : public IqxAttachmentOptions {
-public:
-    QString GetAttachFilePath() override { return {}; }
-    bool GetAutoCopyAttachFiles() override { return false; }
-    bool GetAutoCopyAttachFilesBaseOnSize() override { return false; }
-    int GetNotAutoCopyAttachFileWhenGreaterThanMB() override { return 10; }
-    TViewStyle GetAttachmentViewStyle() override { return vsReport; }
-    void SetAttachmentViewStyle(TViewStyle) override {}
-    void SaveAttachmentToFile(int AKey, const QString& AFileName) override
-    {
-        TestSupport::WriteFile(AFileName, "data of " + QByteArray::number(AKey));
-        Written << AFileName;
-    }
-    QStringList Written;
-};
 
 // The mode bits of a path itself (a link is not followed).
 int Mode(const QString& APath)

@@ -5,6 +5,7 @@
 #include "qxAnsi.h"
 
 #include <QTcpServer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +71,46 @@ TEST_F(InternetUtilsTest, FailuresRaiseTheirMessagesAndTryGivesEmptyText)
         }
         EXPECT_TRUE(TInternetUtils::TryGetHttpURL(c.Url).isEmpty());
     }
+}
+
+// A body beyond the limit ends the transfer: announced by its length (refused before it comes) or arriving
+// without one; so do redirects beyond theirs.
+TEST_F(InternetUtilsTest, BodiesAndRedirectsBeyondTheLimitAreRefused)
+{
+    const qint64 limit = TInternetUtils::MaxBodySize;
+    FServer.Routes["/announced"] = {{THttpTestServer::Head(200, "text/plain", limit + 1) + "start"}, {{}, 60000, true}};
+    // Without a length the body ends where the server closes the connection.
+    FServer.Routes["/unannounced"] = {{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(limit + 1, 'x')}};
+    FServer.Routes["/at-the-limit"] = {{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(limit, 'y')}};
+    for (const char* path : {"/announced", "/unannounced"}) {
+        SCOPED_TRACE(path);
+        QByteArray bytes("old");
+        try {
+            TInternetUtils::DownloadBinaryFile(FServer.Url(path), bytes);
+            ADD_FAILURE() << "taken";
+        } catch (const EGetURLException& e) {
+            EXPECT_TRUE(e.Message().contains(QString::number(limit))) << e.what();
+        }
+    }
+    QByteArray whole;
+    TInternetUtils::DownloadBinaryFile(FServer.Url("/at-the-limit"), whole);
+    EXPECT_EQ(whole.size(), limit);
+
+    // A server that keeps redirecting is given up after the allowed redirects. Each hop has a path of its own: on a
+    // busy machine the network layer now and then sends a hop again on a new connection (its first connection closed
+    // before it read the answer), which adds a request but not a hop.
+    FServer.Handler = [](const QByteArray& ARequest) -> THttpTestServer::TScript {
+        const QByteArray path = ARequest.split(' ').value(1);
+        const int hop = path.mid(QByteArrayLiteral("/hop/").size()).toInt();
+        return {{"HTTP/1.1 302 Found\r\nLocation: /hop/" + QByteArray::number(hop + 1) +
+                 "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"}};
+    };
+    FServer.Requests.clear();
+    EXPECT_THROW(TInternetUtils::GetHttpURL(FServer.Url("/hop/0")), EGetURLException);
+    QList<QByteArray> hops = FServer.Paths();
+    hops.erase(std::unique(hops.begin(), hops.end()), hops.end());
+    ASSERT_EQ(hops.size(), TInternetUtils::MaxRedirects + 1) << FServer.Paths().join(" ").toStdString();
+    EXPECT_EQ(hops.last(), "/hop/" + QByteArray::number(TInternetUtils::MaxRedirects));
 }
 
 TEST_F(InternetUtilsTest, DownloadsKeepTheOldFileUntilTheNewOneIsWhole)

@@ -111,16 +111,17 @@ TEST(RichTextDocument, FilesImportByTheirMarkAndExportWrapped)
         {"utf8.txt", QByteArray("\xEF\xBB\xBF") + QString("Grüße").toUtf8(), "Grüße"},
         {"utf16.txt", QByteArray("\xFF\xFE", 2) + QByteArray("H\0i\0", 4), "Hi"},
         {"ansi.txt", QByteArray("caf\xE9"), "café"},
+        {"letter.RTF", QByteArray("{\\rtf1\\ansi {\\b Dear} Ann,\\par caf\\'e9\\par}"), "Dear Ann,\r\ncafé"},
     };
     for (const TImport& c : imports) {
         SCOPED_TRACE(c.File);
         TestSupport::WriteFile(dir + "/" + c.File, c.Bytes);
         EXPECT_EQ(TRichViewUtils::GetPlainText(TRichViewUtils::ImportFromFile(dir + "/" + c.File), false), c.Text);
     }
-    TestSupport::WriteFile(dir + "/letter.RTF", "{\\rtf1 x}");
+    TestSupport::WriteFile(dir + "/words.rtf", "plain words");
     TCustomRichViewEdit editor;
     editor.SetPlainTextDocument(QStringLiteral("kept"));
-    EXPECT_THROW(TRichViewUtils::ImportFromFile(dir + "/letter.RTF", editor), EInOutError);
+    EXPECT_THROW(TRichViewUtils::ImportFromFile(dir + "/words.rtf", editor), EInOutError);
     EXPECT_THROW(TRichViewUtils::ImportFromFile(dir + "/missing.txt", editor), EInOutError);
     EXPECT_EQ(editor.PlainText(), "kept");
 
@@ -133,8 +134,33 @@ TEST(RichTextDocument, FilesImportByTheirMarkAndExportWrapped)
                                                (bytes.size() - 2) / 2);
     EXPECT_EQ(written, QString("word ").repeated(16).trimmed() + "\r\n" + QString("word ").repeated(4).trimmed()
                            + "\r\n" + QString(80, u'x') + "\r\n" + QString(5, u'x') + "\r\n");
-    EXPECT_FALSE(TRichViewUtils::ExportToFile(editor, dir + "/out.rtf"));
-    EXPECT_FALSE(QFileInfo::exists(dir + "/out.rtf"));
+
+    ASSERT_TRUE(TRichViewUtils::ExportToFile(editor, dir + "/out.Rtf"));
+    EXPECT_TRUE(TestSupport::ReadFile(dir + "/out.Rtf").startsWith("{\\rtf1"));
+    TCustomRichViewEdit read;
+    TRichViewUtils::ImportFromFile(dir + "/out.Rtf", read);
+    EXPECT_EQ(read.PlainText(), editor.PlainText());
+    EXPECT_FALSE(TRichViewUtils::ExportToFile(editor, dir + "/no folder/out.rtf"));
+}
+
+TEST(RichTextDocument, LanguageOfTheEditorsActions)
+{
+    const struct {
+        int LangID;
+        QList<int> SubLangIDs;
+        const char* Language;
+    } cases[] = {
+        {4, {2}, "Chinese (Simplified)"},   {4, {1, 4}, "Chinese (Simplified)"}, {4, {1, 3}, "Chinese (Big5)"},
+        {4, {}, "Chinese (Big5)"},          {7, {1}, "German"},                  {12, {1}, "Francais"},
+        {20, {1}, "Norsk (Bokmål)"},        {41, {}, "Farsi"},                   {9, {1}, "English (US)"},
+        {17, {1}, "English (US)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.LangID);
+        TRVAControlPanel panel;
+        TRichViewUtils::SetLanguage(panel, c.LangID, c.SubLangIDs);
+        EXPECT_EQ(panel.Language, QString::fromUtf8(c.Language));
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "qxUniqueAppInstance.h"
 
 #include <QElapsedTimer>
@@ -8,7 +9,7 @@
 namespace {
 
 // Waits for a line of the helper's output.
-bool WaitForLine(QProcess& p, const QByteArray& line, int timeoutMs = 10000)
+bool WaitForLine(QProcess& p, const QByteArray& line, int timeoutMs = TestSupport::EventDeadlineMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -49,7 +50,7 @@ TEST(UniqueAppInstanceTest, ASecondStartTellsTheFirstToComeToTheFrontOrToQuit)
         EXPECT_TRUE(existed);
     }
     EXPECT_TRUE(WaitForLine(first, "quit"));
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(TestSupport::EventDeadlineMs));
     EXPECT_EQ(first.exitCode(), 0);
 
     // The first instance is gone, and with it its lock: the next start is a first instance again.
@@ -57,6 +58,6 @@ TEST(UniqueAppInstanceTest, ASecondStartTellsTheFirstToComeToTheFrontOrToQuit)
     EXPECT_FALSE(existed);
     QProcess other;
     other.start(QStringLiteral(FOUNDATION_TEST_HELPER), {"instance", text});
-    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_TRUE(other.waitForFinished(TestSupport::EventDeadlineMs));
     EXPECT_EQ(other.exitCode(), 3);  // it found this process running
 }

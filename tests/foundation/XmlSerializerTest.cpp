@@ -257,6 +257,44 @@ TEST(XmlSerializerTest, StreamsFilesAndNodes)
     EXPECT_EQ(copy.Count(), 2);
 }
 
+// Building a document takes time that grows with the square of its depth (40,000 levels took 13 s): text deeper
+// or larger than any settings object writes is refused before that, in each form, and changes nothing.
+TEST(XmlSerializerTest, TextTooDeepOrTooLargeIsRefusedAndChangesNothing)
+{
+    const auto nested = [](int ADepth) {
+        return "<T Width=\"9\">" + QByteArray("<a>").repeated(ADepth - 1) + QByteArray("</a>").repeated(ADepth - 1) +
+               "</T>";
+    };
+    struct TCase {
+        const char* What;
+        QByteArray Xml;
+        bool Refused;
+    };
+    const TCase cases[] = {
+        {"as deep as allowed", nested(TXmlSerializer::MaxDepth), false},
+        {"one level deeper", nested(TXmlSerializer::MaxDepth + 1), true},
+        {"40,000 levels in 280 KB", nested(40000), true},
+        {"larger than allowed", "<T Width=\"9\" Caption=\"" + QByteArray(TXmlSerializer::MaxTextSize, 'x') + "\"/>", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDemoOptions fromText, fromStream;
+        QBuffer stream;
+        stream.setData(c.Xml);
+        stream.open(QIODevice::ReadOnly);
+        if (c.Refused) {
+            EXPECT_THROW(TXmlSerializer::Deserialize(&fromText, QString::fromLatin1(c.Xml)), EConvertError);
+            EXPECT_THROW(TXmlSerializer::Deserialize(&fromStream, stream), EConvertError);
+        } else {
+            TXmlSerializer::Deserialize(&fromText, QString::fromLatin1(c.Xml));
+            TXmlSerializer::Deserialize(&fromStream, stream);
+        }
+        const int width = c.Refused ? TDemoOptions().Width : 9;
+        EXPECT_EQ(fromText.Width, width);
+        EXPECT_EQ(fromStream.Width, width);
+    }
+}
+
 TEST(XmlSerializerTest, RandomInputNeverCrashes)
 {
     const QByteArray valid = QByteArray::fromStdString(Reference("TAllKinds.xml"));

@@ -3,6 +3,10 @@
 
 #include "CalendarRegistration.h"
 #include "CheckForSoftUpdates.h"
+#include "DataFileRegistration.h"
+#include "FileOptions.h"
+#include "GridViewSetting.h"
+#include "KdDBFileBase.h"
 #include "FoundationRegistration.h"
 #include "HasNewSoftVersionPromptForm.h"
 #include "Options.h"
@@ -41,6 +45,7 @@ protected:
         RegisterFoundation();
         RegisterPersistence();
         RegisterRecords();
+        RegisterDataFile();
         RegisterViews();
         RegisterCalendarLibrary();
     }
@@ -49,6 +54,7 @@ protected:
         delete THasNewSoftVersionPromptForm::Current();
         FinalizeCalendarLibrary();
         FinalizeViews();
+        FinalizeDataFile();
         FinalizeRecords();
         FinalizePersistence();
         TqxMultiLang::FreeSole();
@@ -85,6 +91,34 @@ TEST_F(LinkEverything, TheNewVersionWindowsCheckBoxReadsAndWritesTheOptionsFile)
     box->click();
     EXPECT_EQ(StoredCheckAtStartup(), "0");
     EXPECT_FALSE(TOptions::Sole().GetCheckForUpdatesAtStartup());
+}
+
+TEST_F(LinkEverything, ANewDataFileHoldsTheDesignedLayoutsOfTheSearchPageAndTheTaskPane)
+{
+    TKdDBFileBase& file = TKdDBFileBase::Sole();
+    file.New(FRoot.path() + QStringLiteral("/layouts.tcfw"), QString());
+    const auto columns = [](const TGridViewSetting& ASetting) {
+        QStringList names;
+        for (int i = 0; i < ASetting.ColumnCount(); ++i)
+            names << ASetting.Columns(i).ColumnName() + (ASetting.Columns(i).Visible() ? "" : " (hidden)");
+        return names;
+    };
+    TFileOptions& options = TFileOptions::Sole();
+    const TGridViewSetting& search = *options.GlobalSearchResultGridViewSettingObj();
+    EXPECT_EQ(columns(search), QStringList({"grdListMainViewIcon", "grdListMainViewType", "grdListMainViewTitle",
+                                            "grdListMainViewC_CreationTime", "grdListMainViewC_LastModificationTime",
+                                            "grdListMainViewID (hidden)"}));
+    const auto& sort = *qobject_cast<TDataSetSortInfo*>(search.SortInfo());
+    ASSERT_EQ(sort.FieldCount(), 1);
+    EXPECT_EQ(sort.GetFieldName(0), "grdListMainViewTitle");
+    EXPECT_EQ(sort.GetSortDirection(0), sdAscending);
+    EXPECT_EQ(search.Columns(2).Width(), 280);
+    EXPECT_TRUE(search.Columns(5).Fixed()) << "the key is not offered in the column chooser";
+    EXPECT_EQ(columns(*options.CalendarTaskPaneGridViewSettingObj()),
+              QStringList({"grdListMainViewC_CompletedFlag", "grdListMainViewC_Content", "grdListMainViewC_EndTime (hidden)",
+                           "grdListMainViewC_State (hidden)", "grdListMainViewC_LabelID (hidden)",
+                           "grdListMainViewC_WholeDayFlag (hidden)", "grdListMainViewC_Order (hidden)"}));
+    file.TempClose();
 }
 
 }  // namespace

@@ -333,13 +333,8 @@ TEST_F(DataFileTest, BackgroundThreadsGetConnectionsOfTheirOwn)
 
 TEST_F(DataFileTest, FileOnTheTestServer)
 {
-    QString error;
-    TestSupport::TFirebirdServer* server = TestSupport::TFirebirdServer::Shared(&error);
-    ASSERT_NE(server, nullptr) << error.toStdString();
-    const QString path = server->DataFolder() + "/served.tcft";
-    QFile::remove(path);
-    File().New(path, QString());
-    File().TempClose();
+    TestSupport::TFirebirdServer* server = &TestSupport::Server();
+    const QString path = MakeServerFile("served.tcft");
     const QString invalidUser = TqxRSStore::Sole().Get("InvalidUsernameOrPassword");
 
     struct Case {
@@ -380,19 +375,14 @@ TEST_F(DataFileTest, FileOnTheTestServer)
 
 TEST_F(DataFileTest, UpgradeOnTheServerNeedsTheAdministratorAlone)
 {
-    QString error;
-    TestSupport::TFirebirdServer* server = TestSupport::TFirebirdServer::Shared(&error);
-    ASSERT_NE(server, nullptr) << error.toStdString();
+    TestSupport::TFirebirdServer* server = &TestSupport::Server();
     {
         TqxFIBConnection admin;
         admin.Open(server->CreateDatabase("accounts.fdb"), server->AdminUser(), server->AdminPassword());
         if (!admin.UserManager()->UserExists("ANNA"))
             admin.UserManager()->AddUser("ANNA", "anna-pw", "Anna", "", "");
     }
-    const QString path = server->DataFolder() + "/upgrade.tcft";
-    QFile::remove(path);
-    File().New(path, QString());
-    File().TempClose();
+    const QString path = MakeServerFile("upgrade.tcft");
     Alter(path, {"INSERT INTO T_User(C_ID, C_Name, C_Active) VALUES (2, 'ANNA', 1)", "GRANT SELECT ON T_User TO ANNA",
                  "GRANT SELECT ON T_Common TO ANNA"});
 

@@ -174,6 +174,28 @@ TEST_F(FIBConnectionTest, DataSetKindsFollowTheStatement)
     EXPECT_TRUE(Names().isEmpty());
 }
 
+// Statements stay prepared between uses, so two data sets of one SELECT may meet: each reads its own rows, also
+// with other parameter values and while the other's cursor is still open.
+TEST_F(FIBConnectionTest, DataSetsOfOneStatementReadTheirOwnRows)
+{
+    for (int id = 1; id <= 6; ++id)
+        Insert(id, QStringLiteral("item %1").arg(id));
+    const QString sql = QStringLiteral("SELECT C_ID FROM T_Item WHERE C_ID > ? ORDER BY C_ID");
+    const auto ids = [](IDataSetSource& ARows, int ACount) {
+        QList<int> read;
+        for (int i = 0; i < ACount && !ARows.Eof(); ++i, ARows.Next())
+            read << ARows.FieldByName(QStringLiteral("C_ID")).AsInteger();
+        return read;
+    };
+    IDataSetSourcePtr first = FConn.ExecuteReader(sql, {2});
+    IDataSetSourcePtr second = FConn.ExecuteReader(sql, {4});
+    EXPECT_EQ(ids(*first, 2), (QList<int>{3, 4}));
+    EXPECT_EQ(ids(*second, 10), (QList<int>{5, 6}));
+    IDataSetSourcePtr third = FConn.ExecuteOffline(sql, {0});
+    EXPECT_EQ(ids(*first, 10), (QList<int>{5, 6}));
+    EXPECT_EQ(ids(*third, 10), (QList<int>{1, 2, 3, 4, 5, 6}));
+}
+
 TEST_F(FIBConnectionTest, OnlineDataSetsWriteAndOfflineOnesWait)
 {
     FConn.BeginTrans();

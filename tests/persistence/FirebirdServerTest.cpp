@@ -1,38 +1,17 @@
 // The Firebird connection against a real server on loopback: logins, accounts, database events, lost connections.
 
+#include "EventAlerterWait.h"
 #include "FirebirdServer.h"
 #include "qxFIBDB.h"
 #include "qxFirebirdEventAlerter.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
 
+using TestSupport::Server;
 using TestSupport::TFirebirdServer;
-
-TFirebirdServer& Server()
-{
-    QString error;
-    TFirebirdServer* server = TFirebirdServer::Shared(&error);
-    if (!server)
-        throw std::runtime_error(("the test server did not start: " + error).toStdString());
-    return *server;
-}
-
-// Runs the event loop until `done` holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
-    return done();
-}
+using TestSupport::WaitFor;
 
 class FirebirdServerTest : public ::testing::Test {
 protected:
@@ -117,8 +96,8 @@ TEST_F(FirebirdServerTest, EventsPostedByOneConnectionReachTheAlerterOfAnother)
     alerter.RegisterEvents({QStringLiteral("eventlabel"), QStringLiteral("TaskLabel")}, two);
     alerter.RegisterEvents({QStringLiteral("TaskLabel")}, task);
     EXPECT_EQ(alerter.RegisteredEvents(), (QStringList{"EventLabel", "TaskLabel"}));
-    // Let the server confirm the registration before posting.
-    WaitFor([] { return false; }, 300);
+    // The server confirms the registration before anything is posted.
+    ASSERT_TRUE(TestSupport::WaitUntilListening(&alerter));
 
     post("EventLabel");
     ASSERT_TRUE(WaitFor([&] { return first == 1 && second == 1; })) << first << " " << second;

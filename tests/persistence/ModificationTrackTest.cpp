@@ -126,9 +126,7 @@ const QStringList ThreeRows = {"INSERT INTO T_TrackedNote(C_ID, C_DeletedFlag) V
 
 TEST_F(TrackedRecordsTest, RowsDeletedByAnotherUserOfASharedFile)
 {
-    QString error;
-    TestSupport::TFirebirdServer* server = TestSupport::TFirebirdServer::Shared(&error);
-    ASSERT_NE(server, nullptr) << error.toStdString();
+    TestSupport::TFirebirdServer* server = &TestSupport::Server();
     const QString path = server->DataFolder() + "/shared-notes.tcft";
     QFile::remove(path);
     MakeNoteFile(path, ThreeRows + QStringList{"INSERT INTO T_TrackedNote(C_ID, C_DeletedFlag) VALUES (3, 0)"});

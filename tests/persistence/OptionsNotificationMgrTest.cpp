@@ -1,4 +1,5 @@
 #include "DataFileFixture.h"
+#include "EventAlerterWait.h"
 #include "OptionsNotificationMgr.h"
 
 #include <QTest>
@@ -54,23 +55,18 @@ using OptionsLabelEventsTest = DataFileTest;
 
 TEST_F(OptionsLabelEventsTest, OtherClientsLabelChangesAreBroadcastWhileTheFileIsOpen)
 {
-    QString error;
-    TestSupport::TFirebirdServer* server = TestSupport::TFirebirdServer::Shared(&error);
-    ASSERT_NE(server, nullptr) << error.toStdString();
-    const QString path = server->DataFolder() + "/labels.tcft";
-    QFile::remove(path);
-    File().New(path, QString());
-    File().TempClose();
+    TestSupport::TFirebirdServer& server = TestSupport::Server();
+    const QString path = MakeServerFile("labels.tcft");
 
     QStringList log;
     TRecordingObserver observer(QStringLiteral("heard"), log);
     TOptionsNotificationMgr::Sole().AttachObserver(&observer);
-    File().ConnectToServer(server->Host(), path, "sysdba", server->AdminPassword(), QString());
-    // Let the server confirm the registration before anything is posted.
-    QTest::qWait(300);
+    File().ConnectToServer(server.Host(), path, "sysdba", server.AdminPassword(), QString());
+    // The server confirms the registration before anything is posted.
+    ASSERT_TRUE(TestSupport::WaitUntilListening(File().Conn()->EventAlerter()));
 
     TqxFIBConnection other;
-    other.Open(server->Host() + ":" + path, TestSupport::TFirebirdServer::AdminUser(), server->AdminPassword());
+    other.Open(server.Host() + ":" + path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword());
     const auto post = [&](const char* name) {
         other.ExecuteNonQueryInTrans(QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT '%1'; END").arg(QLatin1String(name)));
     };
@@ -78,16 +74,16 @@ TEST_F(OptionsLabelEventsTest, OtherClientsLabelChangesAreBroadcastWhileTheFileI
     const QString taskLabel = QStringLiteral("heard %1").arg(TOptionsKinds{okTaskLabel}.Bits());
 
     post("EventLabel");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.size() == 1; }, 10000));
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return log.size() == 1; }));
     post("TaskLabel");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.size() == 2; }, 10000));
-    QTest::qWait(300);
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return log.size() == 2; }));
+    QTest::qWait(300);  // nothing more arrives
     EXPECT_EQ(log, (QStringList{eventLabel, taskLabel}));
 
     File().TempClose();
     post("EventLabel");
     post("TaskLabel");
-    QTest::qWait(1000);
+    QTest::qWait(1000);  // nothing arrives after the close
     EXPECT_EQ(log.size(), 2);
     other.Close();
     TOptionsNotificationMgr::Sole().DetachObserver(&observer);

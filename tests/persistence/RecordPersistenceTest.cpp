@@ -15,8 +15,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -476,5 +478,88 @@ TEST_F(RecordPersistenceTest, SubclassWithoutItsOwnMapperGetsTheDefault)
     EXPECT_EQ(dynamic_cast<TFailingMapper*>(&sub->DataMapper()), nullptr);
     EXPECT_NE(dynamic_cast<TKdDataMapper*>(&sub->DataMapper()), nullptr);
 }
+
+// What a connection keeps between saves (each table's structure, the prepared writes, key reads and generator
+// statements) must not outlive what it describes: after each of these a save still writes the right row, with a key
+// from the current file's generator.
+struct TStaleCase {
+    const char* Name;
+    // Makes the kept things stale; answers the key the file's generator gives next.
+    std::function<int(TqxFIBConnection& AConn, const QString& AOtherFile)> MakeStale;
+    // A column the change added, with the value the row got by default; none when nothing was added.
+    const char* NewColumn = nullptr;
+    const char* NewColumnDefault = nullptr;
+};
+
+void PrintTo(const TStaleCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class StaleConnectionState : public RecordPersistenceTest, public ::testing::WithParamInterface<TStaleCase> {};
+
+TEST_P(StaleConnectionState, ASaveStillWritesTheRightRow)
+{
+    // A second file whose note table holds a row and whose generator stands elsewhere.
+    QTemporaryDir otherDir;
+    const QString other = TestSupport::CreateEmbeddedDatabase(TestSupport::NewTempDir(otherDir));
+    {
+        TqxFIBConnection setup;
+        setup.Open(other, TestSupport::EmbeddedUser, QString());
+        setup.ExecuteNonQueryInTrans("CREATE TABLE T_Note (C_ID INTEGER NOT NULL PRIMARY KEY, C_Name VARCHAR(100), "
+                                     "C_Text VARCHAR(200), C_Order DOUBLE PRECISION)");
+        setup.ExecuteNonQueryInTrans("CREATE GENERATOR G_Note_ID");
+        setup.ExecuteNonQueryInTrans("INSERT INTO T_Note (C_ID, C_Name) VALUES (500, 'other file')");
+        setup.ExecuteNonQueryInTrans("SET GENERATOR G_Note_ID TO 500");
+    }
+    // Everything kept is in use: an insert, a load by key and an update.
+    TDomainPtr<TNote> first = TDomainObject::Create<TNote>();
+    first->SetName("first");
+    first->Save();
+    TDomainPtr<TNote> loaded = TDomainObject::Create<TNote>(first->Key());
+    loaded->SetText("changed once");
+    loaded->Save();
+
+    const int expectedKey = GetParam().MakeStale(FConn, other);
+
+    TDomainPtr<TNote> second = TDomainObject::Create<TNote>();
+    second->SetName("second");
+    second->SetText("after");
+    second->Save();
+    EXPECT_EQ(second->Key(), expectedKey);
+    EXPECT_EQ(Column(second->Key(), "C_Name").toString(), "second");
+    EXPECT_EQ(Column(second->Key(), "C_Text").toString(), "after");
+    // An update through a load by key changes that row alone.
+    TDomainPtr<TNote> again = TDomainObject::Create<TNote>(second->Key());
+    ASSERT_FALSE(again->IsNew());
+    if (GetParam().NewColumn) {
+        EXPECT_EQ(again->DataHolder()->FieldByName(GetParam().NewColumn).AsString(), GetParam().NewColumnDefault);
+    }
+    again->SetText("changed after");
+    again->Save();
+    EXPECT_EQ(Column(second->Key(), "C_Text").toString(), "changed after");
+    EXPECT_EQ(RowCount("C_Text = 'changed after'"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleConnectionState,
+    ::testing::Values(
+        // A column goes and another comes; the connection sees the change in the statements it runs itself.
+        TStaleCase{"TableAltered",
+                   [](TqxFIBConnection& AConn, const QString&) {
+                       AConn.ExecuteNonQueryInTrans("ALTER TABLE T_Note DROP C_Order");
+                       AConn.ExecuteNonQueryInTrans("ALTER TABLE T_Note ADD C_Extra VARCHAR(20) DEFAULT 'x'");
+                       return 2;
+                   },
+                   "C_Extra", "x"},
+        TStaleCase{"Reconnected",
+                   [](TqxFIBConnection& AConn, const QString&) {
+                       EXPECT_TRUE(AConn.Reconnect());
+                       return 2;
+                   }},
+        TStaleCase{"OtherFileOpened",
+                   [](TqxFIBConnection& AConn, const QString& AOtherFile) {
+                       AConn.Close();
+                       AConn.Open(AOtherFile, TestSupport::EmbeddedUser, QString());
+                       return 501;
+                   }}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 }  // namespace

@@ -98,9 +98,9 @@ TEST(DateTime, FormatsInTheClassLibraryNotation)
 
 TEST(DateTime, QtFormatsConvert)
 {
-    EXPECT_EQ(QtToDelphiDateFormat("dd.MM.yyyy"), "dd.mm.yyyy");
-    EXPECT_EQ(QtToDelphiDateFormat("HH:mm:ss"), "hh:nn:ss");
-    EXPECT_EQ(QtToDelphiDateFormat("h:mm AP"), "h:nn ampm");
+    EXPECT_EQ(QtToSettingsDateFormat("dd.MM.yyyy"), "dd.mm.yyyy");
+    EXPECT_EQ(QtToSettingsDateFormat("HH:mm:ss"), "hh:nn:ss");
+    EXPECT_EQ(QtToSettingsDateFormat("h:mm AP"), "h:nn ampm");
 }
 
 TEST(DateTime, ClockCanBeReplaced)

@@ -1,5 +1,5 @@
 // The calendar manager follows the open data file: its calendars after every open, none after a close.
-#include "../persistence/DataFileFixture.h"
+#include "DataFileFixture.h"
 #include "CalendarMgr.h"
 #include "RecordsRegistration.h"
 

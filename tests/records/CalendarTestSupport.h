@@ -6,6 +6,7 @@
 #include "qxCalendarUtils.h"
 #include "qxDBUtils.h"
 #include "qxDateUtils.h"
+#include "PrefixSchema.h"
 #include "RecordsRegistration.h"
 #include "RecurrenceInfo.h"
 #include "qxDataSchema.h"
@@ -34,16 +35,6 @@ inline std::string Iso(TDateTime value)
         return "null";
     return FormatDateTime(QStringLiteral("yyyy-mm-dd"), value).toStdString();
 }
-
-// The product's table and column prefixes, from which record classes name their tables and keys.
-class TPrefixSchema : public TqxDataSchema {
-public:
-    TPrefixSchema()
-    {
-        FTableNamePrefix = QStringLiteral("T_");
-        FFieldNamePrefix = QStringLiteral("C_");
-    }
-};
 
 // Registers the calendars and the prefixes and fixes English formats (short date yyyy-mm-dd, time h:nn AM/PM)
 // for one test.

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -189,14 +188,7 @@ TEST_F(LunarDateEdit, Screenshot)
     QWidget* popup = edit->PopupEdit()->PopupWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
 
-    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-    const QRect area = QRect(origin, window.size()).united(popup->geometry()).adjusted(0, 0, 8, 8);
-    QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.drawPixmap(origin - area.topLeft(), window.grab());
-    painter.drawPixmap(popup->geometry().topLeft() - area.topLeft(), popup->grab());
-    painter.end();
+    const QImage image = TestSupport::GrabWithPopup(window, *popup);
     const QString file = TestSupport::ArtifactsDir() + QStringLiteral("/lunar-date-edit.png");
     ASSERT_TRUE(image.save(file));
 }

@@ -117,13 +117,8 @@ TEST_F(OpenDataFileTest, TheTitleNamesTheOpenFileAndALockedProgramLocksOnlyAFile
 
 TEST_F(OpenDataFileTest, TheTitleOfAFileOnAServerNamesTheLoginUser)
 {
-    QString error;
-    TestSupport::TFirebirdServer* server = TestSupport::TFirebirdServer::Shared(&error);
-    ASSERT_NE(server, nullptr) << error.toStdString();
-    const QString path = server->DataFolder() + "/titled.tcft";
-    QFile::remove(path);
-    File().New(path, QString());
-    File().TempClose();
+    TestSupport::TFirebirdServer* server = &TestSupport::Server();
+    const QString path = MakeServerFile("titled.tcft");
     File().ConnectToServer(server->Host(), path, "sysdba", server->AdminPassword(), QString());
 
     TKdUtils::UpdateAppTitle();

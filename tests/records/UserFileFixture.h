@@ -2,7 +2,7 @@
 // A data file of the test generation with the record layer registered. A local file logs in as row 1 of T_User,
 // so a test shapes that row (name, kind, rights) and adds the other users before it opens the file.
 
-#include "../persistence/DataFileFixture.h"
+#include "DataFileFixture.h"
 #include "KdDataFileEnvironment.h"
 #include "RecordsRegistration.h"
 #include "User.h"

@@ -1,6 +1,7 @@
 #include "AutoNAT.h"
 
 #include "FakeGateway.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -47,7 +48,7 @@ protected:
         EXPECT_TRUE(AStart());
         QElapsedTimer clock;
         clock.start();
-        while (FEnds.size() == before && clock.elapsed() < 10000) {
+        while (FEnds.size() == before && clock.elapsed() < TestSupport::EventDeadlineMs) {
             QEventLoop loop;
             QTimer::singleShot(10, &loop, &QEventLoop::quit);
             loop.exec();

@@ -6,9 +6,13 @@
 #include <QLoggingCategory>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest/QTest>
+#include <atomic>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -29,6 +33,18 @@ QString ArtifactsDir()
     return path;
 }
 
+QImage GrabWithPopup(QWidget& AWindow, QWidget& APopup)
+{
+    const QPoint origin = AWindow.mapToGlobal(QPoint(0, 0));
+    const QRect area = QRect(origin, AWindow.size()).united(APopup.geometry()).adjusted(0, 0, 8, 8);
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawPixmap(origin - area.topLeft(), AWindow.grab());
+    painter.drawPixmap(APopup.geometry().topLeft() - area.topLeft(), APopup.grab());
+    return image;
+}
+
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -43,6 +59,11 @@ QByteArray ReadFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    return QTest::qWaitFor(done, timeoutMs);
 }
 
 void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)
@@ -112,9 +133,9 @@ TScopedEnv::~TScopedEnv()
 }
 
 namespace {
-TLogCapture*& CurrentCapture()
+std::atomic<TLogCapture*>& CurrentCapture()
 {
-    static TLogCapture* capture = nullptr;
+    static std::atomic<TLogCapture*> capture{nullptr};
     return capture;
 }
 }  // namespace
@@ -136,8 +157,23 @@ TLogCapture::~TLogCapture()
 void TLogCapture::Collect(QtMsgType, const QMessageLogContext& AContext, const QString& AText)
 {
     TLogCapture* capture = CurrentCapture();
-    if (capture && AContext.category && capture->FCategory == AContext.category)
+    if (!capture || !AContext.category || capture->FCategory != AContext.category)
+        return;
+    std::lock_guard<std::mutex> lock(capture->FLock);
+    capture->FTaken << AText;
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
         capture->Lines << AText;
+}
+
+QStringList TLogCapture::Taken() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FTaken;
+}
+
+bool TLogCapture::WaitForLine(const QString& AText, int ATimeoutMs) const
+{
+    return WaitFor([&] { return Taken().join('\n').contains(AText); }, ATimeoutMs);
 }
 
 }  // namespace TestSupport

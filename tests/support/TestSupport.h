@@ -3,11 +3,13 @@
 
 #include "qxObject.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <QTemporaryDir>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -21,13 +23,23 @@ QString NewTempDir(QTemporaryDir& dir);
 // Folder where tests leave artifacts (screenshots) for a person to look at.
 QString ArtifactsDir();
 
+// A shown window and a popup it opened as one picture, placed as on the screen, white where neither is.
+QImage GrabWithPopup(QWidget& AWindow, QWidget& APopup);
+
 // Writes bytes to a file, creating its folder.
 void WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
 
+// How long a test waits for something that is sure to come (a database event, an answer of a second process): long,
+// since a busy machine is slow, and the wait ends as soon as it comes. A wait for "nothing more arrives" stays short.
+inline constexpr int EventDeadlineMs = 60000;
+
+// Runs the event loop until `done` holds (true) or the time is up (false).
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = EventDeadlineMs);
+
 // Runs the action on the next modal window that shows (one other than the modal window showing now), from the
 // event loop of that window; fails the test when none shows within the time. Closing the window is the action's job.
-void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
+void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs = EventDeadlineMs);
 
 // Answers every modal window that shows while it lives through the handler (which closes it); a window is answered
 // once, and a dialog the handler opens is answered from inside its own loop. For routes that show several dialogs
@@ -59,7 +71,8 @@ private:
 };
 
 // Collects what one logging category ("tarvin.db") says while it lives, its warnings switched on; the logging
-// rules and the message handler before it come back at the end. One at a time.
+// rules and the message handler before it come back at the end. One at a time. Lines holds what the test's own
+// thread logged; Taken() also what other threads logged, read under the capture's lock.
 class TLogCapture {
 public:
     explicit TLogCapture(const char* ACategory);
@@ -68,11 +81,16 @@ public:
     TLogCapture& operator=(const TLogCapture&) = delete;
 
     QStringList Lines;
+    QStringList Taken() const;
+    // Whether a line holding AText came, waiting up to ATimeoutMs with the event loop running.
+    bool WaitForLine(const QString& AText, int ATimeoutMs = EventDeadlineMs) const;
 
 private:
     static void Collect(QtMsgType AType, const QMessageLogContext& AContext, const QString& AText);
     QByteArray FCategory;
     QtMessageHandler FPrevious;
+    mutable std::mutex FLock;
+    QStringList FTaken;
 };
 
 // Writes its id into a log when freed, so a test sees exactly which objects a container released, and in order.

@@ -1,0 +1,31 @@
+#include "DataFileRegistration.h"
+
+#include "Kd5FirebirdDBFile.h"
+#include "KdDataFileEnvironment.h"
+#include "KdModulePasswords.h"
+#include "KdSerializedPasswordsManager.h"
+#include "qxFIBDB.h"
+#include "qxTarvinSoftwareOptions.h"
+
+void RegisterDataFile()
+{
+    TKdDBFileBase::RegisterSoleClass<TKd5FirebirdDBFile>();
+    TKdDataFileEnvironment environment;
+    environment.DefaultFileExt = [] { return QString::fromLatin1(TKd5FirebirdDBFile::DefaultFileExt); };
+    environment.UserPasswordCipherKey = &TKdFirebirdDBFile::UserPasswordCipherKey;
+    TKdDataFileEnvironment::Set(std::move(environment));
+    // The server's installation-default administrator password is a setting of the shared options.
+    TqxFIBConnection::SetDefaultAdminPassword(TTwOptions::Sole().DefaultSYSDBAPassword());
+    // Made now, so they hear of every open.
+    TKdModulePasswords3X::Sole();
+    TKdSerializedPasswordsManager::Sole();
+}
+
+void FinalizeDataFile()
+{
+    // The file closes while the record layer's hooks still stand.
+    TKdDBFileBase::FreeSole();
+    TKdSerializedPasswordsManager::FreeSole();
+    TKdModulePasswords3X::FreeSole();
+    TKdDataFileEnvironment::Reset();
+}

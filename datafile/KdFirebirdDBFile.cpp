@@ -1,0 +1,346 @@
+#include "KdFirebirdDBFile.h"
+
+#include "DataFileLog.h"
+#include "FileOptions.h"
+#include "FirebirdKeyGenerator.h"
+#include "GeneralFileOptions.h"
+#include "KdDBFileSchema.h"
+#include "KdInfoTypeGUIDs.h"
+#include "KdModulePasswords.h"
+#include "KdSerializedPasswords.h"
+#include "KdUtils.h"
+#include "qxDBUtils.h"
+#include "qxEncryption.h"
+#include "qxFIBDB.h"
+#include "qxFbClient.h"
+#include "qxFileUtils.h"
+#include "qxRSStore.h"
+#include "qxSHA1Facade.h"
+#include "qxTarvinSoftwareOptions.h"
+#include "qxValueUtils.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Fixed values of the Firebird generations' stored formats.
+const QString FirebirdFileFlag = QStringLiteral("{6B1E3F5A-2C84-4D97-A0E3-5F7C19B4D2E8}");
+// The scrambler seed of the password check record.
+constexpr int CheckRecordSeed = 0x4B;
+// The generation's scrambler seed; the file cipher does not use it.
+constexpr int GenerationSeed = 0x5D;
+const QString SYSDBA = QStringLiteral("SYSDBA");
+
+QString& UserPasswordCipherKeySetting()
+{
+    static QString key = FirebirdFileFlag;
+    return key;
+}
+
+// The columns that name a row of the link tables; every other table is keyed by C_ID.
+QString KeyFieldsOf(const QString& ATableName)
+{
+    const auto is = [&ATableName](const char* AName) {
+        return ATableName.compare(QLatin1String(AName), Qt::CaseInsensitive) == 0;
+    };
+    if (is("T_InfoFolder"))
+        return QStringLiteral("C_InfoTypeID;C_InfoID;C_FolderID");
+    if (is("T_InfoContact"))
+        return QStringLiteral("C_InfoTypeID;C_InfoID;C_ContactID");
+    if (is("T_ContactEvent"))
+        return QStringLiteral("C_ContactID;C_EventID;C_AnniversaryType");
+    if (is("T_UserStickyNote"))
+        return QStringLiteral("C_StickyNoteID;C_UserID");
+    return QStringLiteral("C_ID");
+}
+
+TqxFIBConnection& FirebirdConnection(TqxConnectionBase& AConn)
+{
+    auto* conn = dynamic_cast<TqxFIBConnection*>(&AConn);
+    if (!conn)
+        throw EqxDBException(QStringLiteral("A Firebird data file needs a Firebird connection."));
+    return *conn;
+}
+
+QByteArray CheckRecordOf(const QString& APassword)
+{
+    TSerializedPasswordsStream stream;
+    stream.WriteID(TqxUtils::InvalidID);
+    stream.WritePassword(SHA1DigestHex(APassword));
+    QByteArray bytes = stream.Bytes();
+    TqxEncryption::Encode(bytes.data(), int(bytes.size()), CheckRecordSeed);
+    return bytes;
+}
+
+}  // namespace
+
+QString TKdFirebirdDBFile::FileFlag()
+{
+    return FirebirdFileFlag;
+}
+
+QString TKdFirebirdDBFile::UserPasswordCipherKey()
+{
+    return UserPasswordCipherKeySetting();
+}
+
+void TKdFirebirdDBFile::SetUserPasswordCipherKey(const QString& AKey)
+{
+    UserPasswordCipherKeySetting() = AKey;
+}
+
+TKdFirebirdDBFileHooks& TKdFirebirdDBFile::FirebirdHooks()
+{
+    static TKdFirebirdDBFileHooks hooks;
+    return hooks;
+}
+
+QString TKdFirebirdDBFile::GetEncryptionSeed() const
+{
+    return QString::number(GenerationSeed);
+}
+
+QString TKdFirebirdDBFile::EncryptUserPassword(const QString& APassword) const
+{
+    return TKdUtils::EncryptPassword(APassword);
+}
+
+// --- the password check record
+
+bool TKdFirebirdDBFile::PasswordMatches(TqxConnectionBase& AConn, const QString& APassword)
+{
+    IDataSetSourcePtr row = AConn.ExecuteReader(QStringLiteral("SELECT * FROM T_GlobalFileOptions"));
+    if (row->Eof())
+        return true;
+    TqxField* field = row->DataSet().FindField(QStringLiteral("C_OtherOptions"));
+    if (!field || field->IsNull() || field->AsBytes().isEmpty())
+        return true;
+    try {
+        TSerializedPasswordsStream stream(field->AsBytes());
+        TqxEncryption::Decode(stream.Bytes().data(), int(stream.Bytes().size()), CheckRecordSeed);
+        stream.Rewind();
+        stream.ReadID();
+        return stream.ReadPassword() == SHA1DigestHex(APassword);
+    } catch (const std::exception&) {
+        // A record that does not read opens with no password.
+        return false;
+    }
+}
+
+void TKdFirebirdDBFile::WritePasswordCheckRecord(TqxConnectionBase& AConn, const QString& APassword)
+{
+    IDataSetSourcePtr row = AConn.ExecuteOnline(QStringLiteral("SELECT * FROM T_GlobalFileOptions"));
+    TqxField* field = row->DataSet().FindField(QStringLiteral("C_OtherOptions"));
+    if (row->Eof() || !field)
+        return;
+    row->Edit();
+    field->SetAsBytes(CheckRecordOf(APassword));
+    row->Post();
+}
+
+// --- creating a file
+
+void TKdFirebirdDBFile::FillDBParams(TKdDBCreateParams& AParams) const
+{
+    AParams = TKdDBCreateParams();
+    AParams.UserName = SYSDBA;
+    AParams.Password = TqxFIBConnection::DefaultAdminPassword();
+}
+
+void TKdFirebirdDBFile::CreateDatabaseFile(const QString& AFilePathName, const QString& APassword)
+{
+    Q_UNUSED(APassword);
+    // The callers asked the user before a file is replaced.
+    if (QFileInfo::exists(AFilePathName) && !QFile::remove(AFilePathName))
+        throw EInOutError(QStringLiteral("Cannot replace the file %1").arg(AFilePathName));
+    TKdDBCreateParams params;
+    FillDBParams(params);
+    TFbDatabase::CreateDatabase(AFilePathName, params.UserName, params.Password, params.PageSize,
+                                params.DefaultCharSet);
+}
+
+void TKdFirebirdDBFile::CreateTables(TqxConnectionBase& AConn)
+{
+    TKdDBFileSchema::CreateTables(FirebirdConnection(AConn), TKdDBFileSQLVer::v3);
+}
+
+void TKdFirebirdDBFile::InitNewFile(TqxConnectionBase& AConn, const QString& APassword)
+{
+    TKdDBFileBase::InitNewFile(AConn, APassword);
+    WritePasswordCheckRecord(AConn, APassword);
+}
+
+std::unique_ptr<TqxConnectionBase> TKdFirebirdDBFile::CreateConnection()
+{
+    auto conn = std::make_unique<TqxFIBConnection>(UseUTF8Connection());
+    conn->SetOnGetKeyFields(&KeyFieldsOf);
+    return conn;
+}
+
+int TKdFirebirdDBFile::NextID(TqxConnectionBase& AConn, const QString& ATableName)
+{
+    return TFirebirdKeyGenerator::NextKey(FirebirdConnection(AConn),
+                                          TFirebirdKeyGenerator::GeneratorName(ATableName, QStringLiteral("C_ID")));
+}
+
+int TKdFirebirdDBFile::NextID(TqxConnectionBase& AConn, const QString& ATableName, int)
+{
+    return NextID(AConn, ATableName);
+}
+
+void TKdFirebirdDBFile::SetGenerator(TqxConnectionBase& AConn, const QString& ATableName, int AValue)
+{
+    AConn.ExecuteNonQuery(QStringLiteral("SET GENERATOR G_%1_ID TO %2").arg(ATableName.mid(2)).arg(AValue));
+}
+
+std::unique_ptr<TqxConnectionBase> TKdFirebirdDBFile::DoNew(const QString& AFilePathName, const QString& APassword)
+{
+    std::unique_ptr<TqxConnectionBase> conn = TKdDBFileBase::DoNew(AFilePathName, APassword);
+    conn->Close();
+    // Moved away and back: the new file is whole and nobody holds it.
+    const QString away = TFileUtils::GetUniqueFileName(AFilePathName + QStringLiteral(".new"));
+    if (!QFile::rename(AFilePathName, away) || !QFile::rename(away, AFilePathName))
+        throw EInOutError(QStringLiteral("Cannot create the file %1").arg(AFilePathName));
+    conn->Open(AFilePathName, QString(), GetRealPassword(APassword), true);
+    return conn;
+}
+
+void TKdFirebirdDBFile::InitThirdGenerationFileRecords(TqxConnectionBase& AConn, const QString& APassword)
+{
+    const auto& hooks = Hooks();
+    const auto exec = [&AConn](const QString& ASql) { AConn.ExecuteNonQuery(ASql); };
+    const auto text = [&AConn](const std::function<QString()>& AGetter) {
+        return AGetter ? AConn.StrToSQL(AGetter()) : QStringLiteral("NULL");
+    };
+    const QString yes = AConn.BoolToSQL(true), no = AConn.BoolToSQL(false);
+    const QString now = AConn.DateTimeToSQL(Now());
+
+    exec(QStringLiteral("INSERT INTO T_Common VALUES (1, %1, 3, 0, 0, %2)").arg(AConn.StrToSQL(FileFlag()), no));
+    const int admin = NextID(AConn, QStringLiteral("T_User"));
+    exec(QStringLiteral("INSERT INTO T_User VALUES (%1, %2, NULL, %3, %3, %4, %3, %3)")
+             .arg(admin)
+             .arg(AConn.StrToSQL(SYSDBA), yes, no));
+    exec(QStringLiteral("INSERT INTO T_GlobalFileOptions VALUES (1, NULL, NULL, NULL, NULL)"));
+    exec(QStringLiteral("INSERT INTO T_FileOptions VALUES (%1, %2, NULL, %3, %4)")
+             .arg(NextID(AConn, QStringLiteral("T_FileOptions")))
+             .arg(admin)
+             .arg(text(hooks.DefaultCalendarTaskPaneGridViewSetting), text(hooks.DefaultGlobalSearchResultGridViewSetting)));
+    const QList<QPair<QString, bool>> calendars = hooks.CalendarGUIDs ? hooks.CalendarGUIDs() : QList<QPair<QString, bool>>();
+    for (const auto& calendar : calendars)
+        exec(QStringLiteral("INSERT INTO T_Calendar VALUES (%1, %2, NULL, %3)")
+                 .arg(NextID(AConn, QStringLiteral("T_Calendar")))
+                 .arg(AConn.StrToSQL(calendar.first), AConn.BoolToSQL(calendar.second)));
+    for (int k = 1; k <= int(TKdInfoTypeGUIDs::InIDOrder.size()); ++k) {
+        exec(QStringLiteral("INSERT INTO T_InfoType VALUES (%1, %2)")
+                 .arg(k)
+                 .arg(AConn.StrToSQL(QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[std::size_t(k - 1)]))));
+        exec(QStringLiteral("INSERT INTO T_Folder VALUES (%1, %2, %2, %3, %3, NULL, %1, %1, NULL, %4)")
+                 .arg(k)
+                 .arg(admin)
+                 .arg(now, yes));
+    }
+    SetGenerator(AConn, QStringLiteral("T_InfoType"), 11);
+    SetGenerator(AConn, QStringLiteral("T_Folder"), 11);
+    InsertDefaultLabelRows(AConn);
+    WritePasswordCheckRecord(AConn, APassword);
+}
+
+// --- opening
+
+void TKdFirebirdDBFile::CheckFile(TqxConnectionBase& AConn, const QString& APassword, const QString& AUserName,
+                                  const QString& AServer)
+{
+    TKdDBFileBase::CheckFile(AConn, APassword, AUserName, AServer);
+    if (!PasswordMatches(AConn, APassword))
+        throw EqxDBInvalidPassword(TqxRSStore::Sole().Get(QStringLiteral("InvalidPassword")));
+}
+
+void TKdFirebirdDBFile::AfterOpen()
+{
+    TKdDBFileBase::AfterOpen();
+    if (Password().isEmpty())
+        return;
+    try {
+        // The file-wide options load when the observers hear of the open, which comes after this step.
+        TGlobalFileOptions& options = TGlobalFileOptions::Sole();
+        options.Load();
+        const auto* general = dynamic_cast<TGlobalGeneralFileOptions*>(options.GeneralFileOptionsObj());
+        if (general && general->P().isEmpty())
+            RememberFilePassword(Password());
+    } catch (...) {
+        // The file is open; the password is remembered at a later open.
+        qCWarning(lcDataFile) << "The file password was not remembered:" << ExceptionMessage(std::current_exception());
+    }
+}
+
+void TKdFirebirdDBFile::RememberFilePassword(const QString& APassword)
+{
+    TGlobalFileOptions& options = TGlobalFileOptions::Sole();
+    auto* general = dynamic_cast<TGlobalGeneralFileOptions*>(options.GeneralFileOptionsObj());
+    if (!general)
+        return;
+    general->SetT(TKdUtils::EncryptPassword(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), Now())));
+    general->SetP(TKdUtils::EncryptPassword(APassword));
+    options.Save(false);
+}
+
+void TKdFirebirdDBFile::DoChangePassword(const QString& AOldPassword, const QString& ANewPassword)
+{
+    TqxConnectionBase& conn = *Conn();
+    TqxTransaction transaction(conn);
+    WritePasswordCheckRecord(conn, ANewPassword);
+    if (FirebirdHooks().ReEncipherRecordSecrets)
+        FirebirdHooks().ReEncipherRecordSecrets(conn, AOldPassword, ANewPassword);
+    TKdModulePasswords3X& modules = *TKdModulePasswords3X::Sole();
+    modules.SetMainPassword(ANewPassword);
+    modules.Save(conn, modules.SerializedPasswordsFieldName());
+    if (AOldPassword != ANewPassword)
+        RememberFilePassword(ANewPassword);
+    transaction.Commit();
+}
+
+void TKdFirebirdDBFile::TryConnectToServer(TqxConnectionBase& AConn, const QString& AServer,
+                                           const QString& AFilePathName, const QString& AUsername,
+                                           const QString& APassword, QString& AActualServer)
+{
+    const QString userName = AUsername.toUpper();
+    const auto open = [&](const QString& AHost, const QString& AUser, const QString& APass) {
+        AConn.Open(TDBUtils::GenerateDataSource(AHost, AFilePathName), AUser, APass, false);
+    };
+    if (!TDBUtils::IsLocalHostServer(AServer)) {
+        open(AServer, userName, APassword);
+        AActualServer = AServer;
+        return;
+    }
+    bool setUpRun = false;
+    for (;;) {
+        // The port of this computer's server is the configured one, whatever AServer names.
+        const QString host = TDBUtils::GetRealLocalHostServer(AServer);
+        try {
+            open(host, userName, APassword);
+            AActualServer = host;
+            return;
+        } catch (const EqxDBException&) {
+            const TKdFirebirdDBFileHooks& hooks = FirebirdHooks();
+            if (!setUpRun && hooks.SetUpLocalServer && hooks.SetUpLocalServer()) {
+                setUpRun = true;
+                continue;
+            }
+            if (userName != SYSDBA)
+                throw;
+            const std::exception_ptr refused = std::current_exception();
+            // A freshly installed server still has its factory password: it takes over the administrator password
+            // kept in the shared options the first time the administrator logs in with that one. Any other
+            // password stays refused.
+            if (APassword != TTwOptions::Sole().SYSDBAPassword())
+                std::rethrow_exception(refused);
+            open(host, SYSDBA, TqxFIBConnection::DefaultAdminPassword());
+            AConn.UserManager()->ChangePassword(SYSDBA, APassword);
+            AConn.Close();
+            open(host, SYSDBA, APassword);
+            AActualServer = host;
+            return;
+        }
+    }
+}
