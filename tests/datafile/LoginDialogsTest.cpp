@@ -110,14 +110,12 @@ TEST_F(LoginDialogsTest, TheChangePasswordDialogRefusesAWrongOldPasswordAndAMism
                 form->SetModalResult(mrCancel);
         });
         QString newPassword = QStringLiteral("unchanged");
-        if (!c.Accepted)
-            ASSERT_FALSE(TChangePasswordForm::Execute("right", newPassword, nullptr));
-        else
-            ASSERT_TRUE(TChangePasswordForm::Execute("right", newPassword, nullptr));
+        ASSERT_EQ(TChangePasswordForm::Execute("right", newPassword, nullptr), c.Accepted);
         QCoreApplication::processEvents();
         EXPECT_EQ(newPassword, c.Accepted ? QString::fromLatin1(c.New) : QString());
-        if (!c.Accepted)
+        if (!c.Accepted) {
             EXPECT_EQ(message, QString::fromLatin1(c.Message));
+        }
     }
 }
 
