@@ -2,7 +2,6 @@
 
 #include "qxFieldValue.h"
 
-
 namespace {
 
 // A name as the writes put it: plain upper-case names as they are, others in double quotes.

@@ -11,6 +11,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The quick comparisons round in doubles the IEEE way; reassociating compilers would fold that away.
+#ifdef __FAST_MATH__
+#error "qxDateUtils.h needs IEEE floating point: build without -ffast-math"
+#endif
+
 namespace TDateUtils {
 
 // The null date, time and date-time of the data model (stored as NULL in the database).

@@ -7,7 +7,6 @@
 #include "qxInternetUtils.h"
 #include "qxMultiLang.h"
 #include "qxException.h"
-#include "qxFileStream.h"
 #include "qxFileUtils.h"
 #include "qxIniFile.h"
 #include "qxRichView.h"
@@ -162,14 +161,10 @@ QByteArray ImportFromFile(const QString& AFile)
 bool ExportToFile(const TCustomRichViewEdit& ARichView, const QString& AFile)
 {
     try {
-        if (IsRtfFile(AFile)) {
-            const QByteArray rtf = TRtfWriter::Write(*ARichView.document());
-            TFileStream stream(AFile, fmCreate | fmShareExclusive);
-            if (stream.write(rtf) != rtf.size())
-                throw EInOutError(QStringLiteral("Cannot write the file %1: %2").arg(AFile, stream.errorString()));
-        } else {
+        if (IsRtfFile(AFile))
+            TFileUtils::WriteBytes(AFile, TRtfWriter::Write(*ARichView.document()));
+        else
             TFileUtils::WriteUnicodeFile(AFile, WrapText(ARichView.PlainText(), 80));
-        }
         return true;
     } catch (const Exception& e) {
         qCWarning(lcFoundation) << "Exporting the document failed:" << e.Message();

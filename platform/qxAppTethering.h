@@ -1,13 +1,28 @@
 #pragma once
-// The app-tethering stand-in as far as the sending of string messages needs it: the description of a remote
-// profile, a manager that carries the connections, the local app profile that sends through its manager, and a
-// received resource. The network layer itself (discovery, pairing, framed messages) implements TTetheringManager.
+// App tethering on the local network. A manager finds other managers by UDP broadcast, pairs with them over TCP
+// (a manager with a password makes its peer prove it; the password itself never travels) and carries the
+// messages of its app profiles: named resources whose values are UTF-8 texts. The wire format is ours
+// (qxTetheringWire.h). What a manager hears (discovery, pairing, resources) reaches the program on the main
+// thread, through TqxThread::Queue, in the order it arrived; CheckSynchronize delivers what is waiting.
+
+#include "qxException.h"
+#include "qxMethod.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 
-// What a peer is known by: its manager and profile identifiers, the text and group it announces.
+class ETetheringException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// What a peer's profile is known by: its manager and profile identifiers, the text and group it announces.
 struct TTetheringProfileInfo {
     QString ManagerIdentifier;
     QString ProfileIdentifier;
@@ -19,30 +34,141 @@ struct TTetheringProfileInfo {
     bool operator==(const TTetheringProfileInfo&) const = default;
 };
 
-class TTetheringAppProfile;
+// A remote manager as discovery or pairing made it known: its identifier and text, and where it listens.
+struct TTetheringManagerInfo {
+    QString ManagerIdentifier;
+    QString ManagerText;
+    QString Address;
+    quint16 Port = 0;
 
-// The connections of a manager's local profiles to remote ones. Every operation may be called from any thread at
-// the same time as the others; a manager outlives the profiles that use it.
-class TTetheringManager {
-public:
-    virtual ~TTetheringManager() = default;
-
-    // The remote profile is among the local profile's connected profiles and its connection is up.
-    virtual bool IsConnected(const TTetheringAppProfile& ALocal, const TTetheringProfileInfo& ARemote) = 0;
-    // Connects with the default protocol and adapter; true when it worked.
-    virtual bool Connect(TTetheringAppProfile& ALocal, const TTetheringProfileInfo& ARemote) = 0;
-    virtual bool Disconnect(TTetheringAppProfile& ALocal, const TTetheringProfileInfo& ARemote) = 0;
-    // Hands the stream to the remote profile as a resource named ADescription; true once it was delivered.
-    // May raise on a broken connection.
-    virtual bool SendStream(TTetheringAppProfile& ALocal, const TTetheringProfileInfo& ARemote,
-                            const QString& ADescription, const QByteArray& AStream) = 0;
+    bool operator==(const TTetheringManagerInfo&) const = default;
 };
 
-// A local app profile. Without a manager nothing connects and nothing is sent.
+// Where the LAN layer sends and listens; the same in every peer of one network.
+struct TTetheringNetworkSettings {
+    static constexpr quint16 DefaultDiscoveryPort = 47620;
+    static constexpr quint16 DefaultListenPort = 47621;
+
+    QString BroadcastAddress = QStringLiteral("255.255.255.255");
+    // UDP: discovery queries go to this port, and the manager answers on it.
+    quint16 DiscoveryPort = DefaultDiscoveryPort;
+    // TCP: pairing and messages; another free port when this one is taken (discovery announces the one in use).
+    quint16 ListenPort = DefaultListenPort;
+    // The local address to listen on; empty: every address. With one set, discovery listens on the broadcast
+    // address alone (a socket bound to a unicast address hears no broadcast).
+    QString BindAddress;
+
+    bool operator==(const TTetheringNetworkSettings&) const = default;
+};
+
+enum class TRemoteResourceType { rrtString, rrtStream };
+
+// A resource received from a peer: a hint (the sender's description) and a text or a stream as its value, and
+// the remote profile that sent it.
+struct TRemoteResource {
+    QString Hint;
+    TRemoteResourceType ResType = TRemoteResourceType::rrtString;
+    QString StringValue;
+    QByteArray StreamValue;
+    TTetheringProfileInfo Profile;
+};
+
+class TTetheringAppProfile;
+class TqxTetheringNetworkAdapter;
+
+// A manager and its network: made idle; the network starts at the first discovery, pairing or connect (or with
+// SetEnabled) and stops when the manager is freed, telling paired managers. The connection operations may be
+// called from any thread at the same time as the others; the events are the main thread's. A manager outlives the
+// profiles that use it. Tests replace the four connection operations to stand in for a network.
+class TTetheringManager {
+public:
+    static constexpr std::uint32_t DefaultDiscoveryTimeout = 1500;
+
+    TTetheringManager();
+    virtual ~TTetheringManager();
+    TTetheringManager(const TTetheringManager&) = delete;
+    TTetheringManager& operator=(const TTetheringManager&) = delete;
+
+    // A GUID text made with the manager; peers know it by this.
+    QString Identifier() const;
+    QString Text() const;
+    void SetText(const QString& AValue);
+    // The password a peer must prove before it pairs with this manager; empty: none.
+    void SetPassword(const QString& AValue);
+    // "Network" (the only adapter) must be among them, else nothing is sent or heard.
+    QString AllowedAdapters() const;
+    void SetAllowedAdapters(const QString& AValue);
+    TTetheringNetworkSettings NetworkSettings() const;
+    // A running network starts again with the new settings; its pairings end.
+    void SetNetworkSettings(const TTetheringNetworkSettings& AValue);
+    bool Enabled() const;
+    void SetEnabled(bool AValue);
+
+    // Discovery in the background: queries are broadcast over ATimeout milliseconds; OnNewManager tells of each
+    // manager not known before, OnEndManagersDiscovery of those that answered.
+    void DiscoverManagers(std::uint32_t ATimeout = DefaultDiscoveryTimeout);
+    // Discovery, then pairing with every manager that answered; ends with OnEndManagersDiscovery,
+    // OnEndProfilesDiscovery and OnEndAutoConnect.
+    void AutoConnect(std::uint32_t ATimeout = DefaultDiscoveryTimeout);
+    // Pairs in the background; OnEndProfilesDiscovery follows when it worked.
+    void PairManager(const TTetheringManagerInfo& AManager);
+    // Ends the pairing on both sides; OnUnPairManager follows.
+    void UnPairManager(const TTetheringManagerInfo& AManager);
+
+    // The managers discovery found; the paired ones; the profiles of the paired ones.
+    QList<TTetheringManagerInfo> RemoteManagers() const;
+    QList<TTetheringManagerInfo> PairedManagers() const;
+    QList<TTetheringProfileInfo> RemoteProfiles() const;
+
+    // The remote profile is among the local profile's connected profiles and its connection is up.
+    virtual bool IsConnected(const TTetheringAppProfile& ALocal, const TTetheringProfileInfo& ARemote);
+    // Pairs with the remote profile's manager when needed and connects the two profiles; true when it worked.
+    virtual bool Connect(TTetheringAppProfile& ALocal, const TTetheringProfileInfo& ARemote);
+    virtual bool Disconnect(TTetheringAppProfile& ALocal, const TTetheringProfileInfo& ARemote);
+    // Hands the stream to the remote profile as a resource named ADescription and waits until its manager took
+    // it: true then, false when it has no such profile. Raises ETetheringException on a broken or silent
+    // connection (which is then dropped) and for a stream larger than a frame carries.
+    virtual bool SendStream(TTetheringAppProfile& ALocal, const TTetheringProfileInfo& ARemote,
+                            const QString& ADescription, const QByteArray& AStream);
+
+    // Events, on the main thread.
+    TqxMethod<const TTetheringManagerInfo&> OnNewManager;
+    TqxMethod<const QList<TTetheringManagerInfo>&> OnEndManagersDiscovery;
+    TqxMethod<const QList<TTetheringProfileInfo>&> OnEndProfilesDiscovery;
+    TqxProc OnEndAutoConnect;
+    // A paired manager said it shuts down, or its connection broke.
+    TqxMethod<const TTetheringManagerInfo&> OnRemoteManagerShutdown;
+    TqxMethod<const TTetheringManagerInfo&> OnUnPairManager;
+    // The password a remote manager asks for; the answer is kept for that manager until it refuses it.
+    TqxMethod<const TTetheringManagerInfo&, QString&> OnRequestManagerPassword;
+
+private:
+    friend class TTetheringAppProfile;
+    friend class TqxTetheringNetworkAdapter;
+
+    void AddProfile(TTetheringAppProfile* AProfile);
+    void ProfileChanged(TTetheringAppProfile* AProfile);
+    void RemoveProfile(TTetheringAppProfile* AProfile);
+    // Runs on the main thread: the profile's resource handler, unless the profile or the manager is gone.
+    void DeliverResource(const QString& AProfileID, TRemoteResource& AResource);
+
+    // Work queued for the main thread runs only while the manager lives; a manager freed on another thread
+    // waits for work under way.
+    struct TGate {
+        std::recursive_mutex Lock;
+        TTetheringManager* Manager = nullptr;
+    };
+    std::shared_ptr<TGate> FGate;
+    std::unique_ptr<TqxTetheringNetworkAdapter> FAdapter;
+    std::map<QString, TTetheringAppProfile*> FProfiles;  // under FGate->Lock
+};
+
+// A local app profile: its text and group are what peers list; resources sent to it arrive in
+// OnResourceReceived on the main thread. Without a manager nothing connects and nothing is sent.
 class TTetheringAppProfile {
 public:
-    explicit TTetheringAppProfile(TTetheringManager* AManager = nullptr) : FManager(AManager) {}
-    virtual ~TTetheringAppProfile() = default;
+    explicit TTetheringAppProfile(TTetheringManager* AManager = nullptr);
+    virtual ~TTetheringAppProfile();
     TTetheringAppProfile(const TTetheringAppProfile&) = delete;
     TTetheringAppProfile& operator=(const TTetheringAppProfile&) = delete;
 
@@ -50,27 +176,31 @@ public:
     // Tells the profile first (ManagerChanging), then changes the manager.
     void SetManager(TTetheringManager* AManager);
 
+    // A GUID text made with the profile.
+    QString Identifier() const { return FIdentifier; }
+    QString Text() const;
+    void SetText(const QString& AValue);
+    QString Group() const;
+    void SetGroup(const QString& AValue);
+    TTetheringProfileInfo Info() const;
+
     virtual bool IsConnected(const TTetheringProfileInfo& ARemote);
     virtual bool Connect(const TTetheringProfileInfo& ARemote);
     virtual bool Disconnect(const TTetheringProfileInfo& ARemote);
     virtual bool SendStream(const TTetheringProfileInfo& ARemote, const QString& ADescription,
                             const QByteArray& AStream);
 
+    TqxMethod<TRemoteResource&> OnResourceReceived;
+
 protected:
     // Work that runs through the current manager ends here, before another manager takes over.
     virtual void ManagerChanging() {}
 
 private:
+    const QString FIdentifier;
+    mutable std::mutex FInfoLock;
+    QString FText;
+    QString FGroup;
     // Read by sending threads while the main thread may change it.
     std::atomic<TTetheringManager*> FManager;
-};
-
-enum class TRemoteResourceType { rrtString, rrtStream };
-
-// A resource received from a peer: a hint (the sender's description) and a text or a stream as its value.
-struct TRemoteResource {
-    QString Hint;
-    TRemoteResourceType ResType = TRemoteResourceType::rrtString;
-    QString StringValue;
-    QByteArray StreamValue;
 };

@@ -311,7 +311,7 @@ QString HrefOfInstruction(const QString& AInstruction)
 {
     QStringList args;
     QList<bool> quoted;
-    const QString text = AInstruction;
+    const QString& text = AInstruction;
     for (qsizetype i = 0; i < text.size();) {
         if (text[i].isSpace()) {
             ++i;
@@ -574,8 +574,7 @@ void TReader::Keyword(std::string_view AWord, bool AHasParam, int AParam)
         }
         FSkipChars = 0;
     }
-    if (keyword.Kind != kwBin && keyword.Kind != kwU && keyword.Kind != kwSpecialChar)
-        Flush();
+    Flush();
     if (Destination(keyword.Kind))
         return;
     if (ignorable) {

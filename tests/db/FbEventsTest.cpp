@@ -100,7 +100,7 @@ TEST_P(FbEventsTest, ReregisteringWhileAnswersAreOnTheirWayLosesNothing)
 
 // Listeners freed while their answer is on its way: the late answer finds nobody, and the next listener on the same
 // attachment starts afresh.
-TEST_P(FbEventsTest, AListenerFreedWithAnAnswerOnItsWayIsNeverCalled)
+TEST_P(FbEventsTest, ListenersFreedWithAnswersOnTheirWayLeaveTheAttachmentSound)
 {
     constexpr int Rounds = 300;
     for (int round = 0; round < Rounds; ++round) {

@@ -5,6 +5,7 @@
 #include "qxAnsi.h"
 
 #include <QTcpServer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,11 +96,21 @@ TEST_F(InternetUtilsTest, BodiesAndRedirectsBeyondTheLimitAreRefused)
     TInternetUtils::DownloadBinaryFile(FServer.Url("/at-the-limit"), whole);
     EXPECT_EQ(whole.size(), limit);
 
-    // A server that redirects to itself is given up after the allowed redirects.
-    FServer.Routes["/loop"] = {{"HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n"}};
+    // A server that keeps redirecting is given up after the allowed redirects. Each hop has a path of its own: on a
+    // busy machine the network layer now and then sends a hop again on a new connection (its first connection closed
+    // before it read the answer), which adds a request but not a hop.
+    FServer.Handler = [](const QByteArray& ARequest) -> THttpTestServer::TScript {
+        const QByteArray path = ARequest.split(' ').value(1);
+        const int hop = path.mid(QByteArrayLiteral("/hop/").size()).toInt();
+        return {{"HTTP/1.1 302 Found\r\nLocation: /hop/" + QByteArray::number(hop + 1) +
+                 "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"}};
+    };
     FServer.Requests.clear();
-    EXPECT_THROW(TInternetUtils::GetHttpURL(FServer.Url("/loop")), EGetURLException);
-    EXPECT_EQ(FServer.Requests.size(), TInternetUtils::MaxRedirects + 1);
+    EXPECT_THROW(TInternetUtils::GetHttpURL(FServer.Url("/hop/0")), EGetURLException);
+    QList<QByteArray> hops = FServer.Paths();
+    hops.erase(std::unique(hops.begin(), hops.end()), hops.end());
+    ASSERT_EQ(hops.size(), TInternetUtils::MaxRedirects + 1) << FServer.Paths().join(" ").toStdString();
+    EXPECT_EQ(hops.last(), "/hop/" + QByteArray::number(TInternetUtils::MaxRedirects));
 }
 
 TEST_F(InternetUtilsTest, DownloadsKeepTheOldFileUntilTheNewOneIsWhole)

@@ -8,9 +8,11 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
+#include <atomic>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -86,6 +88,36 @@ void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)
     timer->start();
 }
 
+struct TModalAnswerer::TState {
+    std::function<void(QWidget*)> Handler;
+    QList<QPointer<QWidget>> Answered;
+    QTimer Timer;
+};
+
+TModalAnswerer::TModalAnswerer(std::function<void(QWidget*)> handler) : FState(new TState)
+{
+    FState->Handler = std::move(handler);
+    FState->Timer.setInterval(10);
+    TState* state = FState;
+    QObject::connect(&state->Timer, &QTimer::timeout, [state] {
+        QWidget* now = QApplication::activeModalWidget();
+        if (!now || !now->isVisible())
+            return;
+        for (const QPointer<QWidget>& done : state->Answered)
+            if (done == now)
+                return;
+        // Run from the event loop rather than from the timer, which Qt does not re-enter: a handler that opens a
+        // nested dialog is then answered again from inside that dialog's loop.
+        state->Answered << now;
+        QPointer<QWidget> window = now;
+        QMetaObject::invokeMethod(
+            &state->Timer, [state, window] { if (window) state->Handler(window); }, Qt::QueuedConnection);
+    });
+    FState->Timer.start();
+}
+
+TModalAnswerer::~TModalAnswerer() { delete FState; }
+
 TScopedEnv::TScopedEnv(const char* name, const QString& value)
     : FName(name), FOld(qgetenv(name)), FHadOld(qEnvironmentVariableIsSet(name))
 {
@@ -101,9 +133,9 @@ TScopedEnv::~TScopedEnv()
 }
 
 namespace {
-TLogCapture*& CurrentCapture()
+std::atomic<TLogCapture*>& CurrentCapture()
 {
-    static TLogCapture* capture = nullptr;
+    static std::atomic<TLogCapture*> capture{nullptr};
     return capture;
 }
 }  // namespace
@@ -125,8 +157,23 @@ TLogCapture::~TLogCapture()
 void TLogCapture::Collect(QtMsgType, const QMessageLogContext& AContext, const QString& AText)
 {
     TLogCapture* capture = CurrentCapture();
-    if (capture && AContext.category && capture->FCategory == AContext.category)
+    if (!capture || !AContext.category || capture->FCategory != AContext.category)
+        return;
+    std::lock_guard<std::mutex> lock(capture->FLock);
+    capture->FTaken << AText;
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
         capture->Lines << AText;
+}
+
+QStringList TLogCapture::Taken() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FTaken;
+}
+
+bool TLogCapture::WaitForLine(const QString& AText, int ATimeoutMs) const
+{
+    return WaitFor([&] { return Taken().join('\n').contains(AText); }, ATimeoutMs);
 }
 
 }  // namespace TestSupport

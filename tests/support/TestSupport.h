@@ -9,6 +9,7 @@
 #include <QtGlobal>
 #include <QTemporaryDir>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -40,6 +41,21 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = EventDeadlineMs)
 // event loop of that window; fails the test when none shows within the time. Closing the window is the action's job.
 void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs = EventDeadlineMs);
 
+// Answers every modal window that shows while it lives through the handler (which closes it); a window is answered
+// once, and a dialog the handler opens is answered from inside its own loop. For routes that show several dialogs
+// in turn (messages, choosers, file dialogs).
+class TModalAnswerer {
+public:
+    explicit TModalAnswerer(std::function<void(QWidget*)> handler);
+    ~TModalAnswerer();
+    TModalAnswerer(const TModalAnswerer&) = delete;
+    TModalAnswerer& operator=(const TModalAnswerer&) = delete;
+
+private:
+    struct TState;
+    TState* FState;
+};
+
 // Sets an environment variable for the life of the object and puts the old value back (XDG folders of a test).
 class TScopedEnv {
 public:
@@ -55,7 +71,8 @@ private:
 };
 
 // Collects what one logging category ("tarvin.db") says while it lives, its warnings switched on; the logging
-// rules and the message handler before it come back at the end. One at a time.
+// rules and the message handler before it come back at the end. One at a time. Lines holds what the test's own
+// thread logged; Taken() also what other threads logged, read under the capture's lock.
 class TLogCapture {
 public:
     explicit TLogCapture(const char* ACategory);
@@ -64,11 +81,16 @@ public:
     TLogCapture& operator=(const TLogCapture&) = delete;
 
     QStringList Lines;
+    QStringList Taken() const;
+    // Whether a line holding AText came, waiting up to ATimeoutMs with the event loop running.
+    bool WaitForLine(const QString& AText, int ATimeoutMs = EventDeadlineMs) const;
 
 private:
     static void Collect(QtMsgType AType, const QMessageLogContext& AContext, const QString& AText);
     QByteArray FCategory;
     QtMessageHandler FPrevious;
+    mutable std::mutex FLock;
+    QStringList FTaken;
 };
 
 // Writes its id into a log when freed, so a test sees exactly which objects a container released, and in order.

@@ -9,6 +9,10 @@
 // WaitFinishTimeout to end by itself; then it is asked to terminate and waited for until it stops. A thread is never
 // freed from its own Execute. A subclass whose Execute uses the subclass's own members calls EndThread() first in
 // its destructor, so the work has stopped before those members go.
+//
+// Work that must run on the main thread (settings, windows, handlers of the program) is handed over with Queue
+// (no waiting) or Synchronize (waits, and gives up when the thread is asked to terminate). Both run at the main
+// thread's next turn of its event loop, in the order handed over; CheckSynchronize runs them at once.
 
 #include "qxSyncObjs.h"
 
@@ -63,8 +67,23 @@ public:
     // A suspended thread that runs AThreadProc once; an exception it raises is swallowed.
     static std::unique_ptr<TqxThread> CreateAnonymousThread(std::function<void()> AThreadProc);
 
+    // Runs AProc on the main thread without waiting for it, through Application::Guarded. From any thread; on the
+    // main thread it waits for the next turn of the event loop too.
+    static void Queue(std::function<void()> AProc);
+    // Runs the work handed to the main thread so far. Main thread only (the owner of a thread drains what the
+    // thread queued before freeing what that work uses).
+    static void CheckSynchronize();
+    static bool IsMainThread();
+
+    // Runs AProc on the main thread and waits for it; what it raises is raised again here. False when the thread
+    // is asked to terminate before AProc began: it then never runs (once begun it is waited for, so AProc must not
+    // wait for this thread). Called on the main thread, AProc runs at once.
+    bool Synchronize(std::function<void()> AProc);
+
 protected:
     virtual void Execute() = 0;
+    // Waits AMilliseconds, ending early when the thread is asked to terminate; false then.
+    bool SleepUnlessTerminated(std::uint32_t AMilliseconds) const;
     // Runs in the thread after Execute: sets the finish event.
     virtual void DoTerminate();
     // The wait of freeing, done once; the destructor calls it too.
@@ -76,7 +95,12 @@ private:
     void run() final;
     void PrepareWaitOnDestroy(std::uint32_t ATimeout);
 
+    struct TSyncCall;
+
     TSimpleEvent FEvent;
+    TSimpleEvent FTerminateEvent;
+    std::mutex FSyncLock;
+    std::shared_ptr<TSyncCall> FSyncCall;  // the Synchronize call under way, cancelled by Terminate
     std::atomic<bool> FStarted{false};
     std::atomic<bool> FTerminated{false};
     bool FWaitOnDestroy = false;

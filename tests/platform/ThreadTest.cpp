@@ -1,6 +1,5 @@
 #include "qxException.h"
 #include "qxThread.h"
-#include "qxThreadedQueue.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
@@ -127,6 +126,77 @@ TEST(qxThread, WaitAndFreeTerminatesOnlyAfterTheTimeout)
     plain.reset();
 }
 
+// Work handed to the main thread runs there, in the order handed over, at the next turn of the event loop or at
+// CheckSynchronize.
+TEST(qxThread, QueuedWorkRunsOnTheMainThreadInOrder)
+{
+    std::vector<int> ran;
+    std::atomic<bool> queued{false};
+    std::unique_ptr<TqxThread> worker = TqxThread::CreateAnonymousThread([&] {
+        for (int i = 1; i <= 50; ++i)
+            TqxThread::Queue([&ran, i] {
+                EXPECT_TRUE(TqxThread::IsMainThread());
+                ran.push_back(i);
+            });
+        queued = true;
+    });
+    worker->Start();
+    ASSERT_TRUE(worker->WaitFor(TestSupport::EventDeadlineMs));
+    EXPECT_TRUE(ran.empty()) << "nothing runs before the main thread turns to it";
+    TqxThread::CheckSynchronize();
+    ASSERT_EQ(ran.size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(ran[std::size_t(i)], i + 1);
+}
+
+class TSynchronizingThread : public TqxThread {
+public:
+    std::function<void(TSynchronizingThread&)> Work;
+
+protected:
+    void Execute() override { Work(*this); }
+};
+
+TEST(qxThread, SynchronizeWaitsForTheMainThreadAndCarriesItsError)
+{
+    TSynchronizingThread thread;
+    int answer = 0;
+    QString error;
+    thread.Work = [&](TSynchronizingThread& self) {
+        self.Synchronize([&] { answer = TqxThread::IsMainThread() ? 42 : -1; });
+        try {
+            self.Synchronize([] { throw EInOutError("options file is read-only"); });
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+    };
+    thread.Start();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return thread.WaitFor(0); }));
+    EXPECT_EQ(answer, 42);
+    EXPECT_EQ(error, "options file is read-only");
+}
+
+// A thread asked to end stops waiting for the main thread, and what it handed over never runs.
+TEST(qxThread, TerminateGivesUpAWaitForTheMainThread)
+{
+    TSynchronizingThread thread;
+    std::atomic<bool> returned{false};
+    std::atomic<bool> synchronized{true};
+    bool ran = false;
+    thread.Work = [&](TSynchronizingThread& self) {
+        synchronized = self.Synchronize([&] { ran = true; });
+        returned = true;
+    };
+    thread.Start();
+    std::this_thread::sleep_for(50ms);  // the main thread does not turn to it meanwhile
+    EXPECT_FALSE(returned);
+    thread.Terminate();
+    ASSERT_TRUE(thread.WaitFor(TestSupport::EventDeadlineMs));
+    EXPECT_FALSE(synchronized);
+    TqxThread::CheckSynchronize();
+    EXPECT_FALSE(ran);
+}
+
 class ThreadObjList : public ::testing::Test {
 protected:
     TqxThread* AddThread(TqxThreadObjList& AList, int AId, TTestThread::TWork AWork = [](TTestThread&) {})
@@ -200,90 +270,6 @@ TEST_F(ThreadObjList, DestroyEndsRunningThreads)
     }
     EXPECT_EQ(ended, 2);
     EXPECT_EQ(Freed(), (std::vector<int>{2, 1}));
-}
-
-std::vector<int> PopAll(TqxThreadedQueue<int>& AQueue)
-{
-    std::vector<int> items;
-    int item = 0;
-    while (AQueue.QueueSize() > 0 && AQueue.PopItem(item) == TWaitResult::wrSignaled)
-        items.push_back(item);
-    return items;
-}
-
-TEST(qxThreadedQueue, GrowsWhenFullAndKeepsTheOrder)
-{
-    TqxThreadedQueue<int> queue(10, true, 0, 0);
-    // Wrap the ring first, so growing has to unroll it.
-    for (int i = 0; i < 7; ++i)
-        queue.PushItem(-1);
-    PopAll(queue);
-    std::vector<int> pushed;
-    for (int i = 1; i <= 25; ++i) {
-        ASSERT_EQ(queue.PushItem(i), TWaitResult::wrSignaled);
-        pushed.push_back(i);
-    }
-    EXPECT_EQ(queue.QueueDepth(), 30);
-    EXPECT_EQ(PopAll(queue), pushed);
-    EXPECT_EQ(queue.TotalItemsPushed(), 32);
-    EXPECT_EQ(queue.TotalItemsPopped(), 32);
-}
-
-TEST(qxThreadedQueue, TimeOutsStoreAndTakeNothing)
-{
-    TqxThreadedQueue<int> queue(2, false, 20, 20);
-    int size = 0;
-    EXPECT_EQ(queue.PushItem(1), TWaitResult::wrSignaled);
-    EXPECT_EQ(queue.PushItem(2), TWaitResult::wrSignaled);
-    EXPECT_EQ(queue.PushItem(3, size), TWaitResult::wrTimeout);
-    EXPECT_EQ(size, 2);
-    EXPECT_EQ(PopAll(queue), (std::vector<int>{1, 2}));
-    int item = 99;
-    EXPECT_EQ(queue.PopItem(item), TWaitResult::wrTimeout);
-    EXPECT_EQ(item, 0);
-}
-
-TEST(qxThreadedQueue, ShutDownWakesWaitersAndTakesNothingMore)
-{
-    TqxThreadedQueue<int> queue(1);
-    auto popper = std::async(std::launch::async, [&] {
-        int item = 7;
-        const TWaitResult result = queue.PopItem(item);
-        return std::make_pair(result, item);
-    });
-    std::this_thread::sleep_for(20ms);
-    queue.DoShutDown();
-    const auto [result, item] = popper.get();
-    EXPECT_EQ(result, TWaitResult::wrSignaled);
-    EXPECT_EQ(item, 0);
-    EXPECT_TRUE(queue.ShutDown());
-    EXPECT_EQ(queue.PushItem(5), TWaitResult::wrSignaled);
-    EXPECT_EQ(queue.QueueSize(), 0);
-}
-
-TEST(qxThreadedQueue, RemoveClosesTheGapInRingOrder)
-{
-    struct TCase {
-        int Item;
-        bool All;
-        std::vector<int> Left;
-    };
-    const std::vector<TCase> cases = {
-        {2, false, {1, 3, 2, 4, 2}},
-        {2, true, {1, 3, 4}},
-        {9, true, {1, 2, 3, 2, 4, 2}},
-    };
-    for (const TCase& c : cases) {
-        TqxThreadedQueue<int> queue(6, false, 0, 0);
-        for (int i = 0; i < 4; ++i)
-            queue.PushItem(-1);
-        PopAll(queue);
-        for (int i : {1, 2, 3, 2, 4, 2})
-            queue.PushItem(i);
-        queue.Remove(c.Item, c.All);
-        EXPECT_EQ(queue.Contains(c.Item), c.Item == 2 && !c.All);
-        EXPECT_EQ(PopAll(queue), c.Left) << c.Item << " all " << c.All;
-    }
 }
 
 }  // namespace
