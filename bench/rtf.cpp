@@ -1,10 +1,10 @@
 // Reading and writing a document of about 1 MB of RTF with our RTF reader and writer, beside QTextDocument's own
 // setHtml and toHtml of the same document (the stored form of our documents).
 
+#include "BenchApplication.h"
 #include "qxRtfReader.h"
 #include "qxRtfWriter.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QTextCursor>
@@ -131,11 +131,5 @@ BENCHMARK(BM_HtmlRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv);
 }

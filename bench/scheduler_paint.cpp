@@ -2,6 +2,7 @@
 // image; and the feedback of a drag (one mouse move: the item laid out at its new time and the view painted),
 // beside one plain repaint of the same view.
 
+#include "BenchApplication.h"
 #include "qxScheduler.h"
 #include "qxSchedulerViews.h"
 
@@ -154,11 +155,5 @@ BENCHMARK(PlainRepaintOfTheSameView)->Unit(benchmark::kMicrosecond);
 // The views are widgets: they need an application, on the offscreen platform unless told otherwise.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv);
 }

@@ -129,13 +129,6 @@ QString JoinLines(const QStringList& ALines)
     return text;
 }
 
-void WriteBytes(const QString& AFileName, const QByteArray& ABytes)
-{
-    TFileStream stream(AFileName, fmCreate | fmShareExclusive);
-    if (stream.write(ABytes) != ABytes.size())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, stream.errorString()));
-}
-
 // The nearest folder of the path that exists, so a file still to be made is placed on its file system.
 QStorageInfo StorageOf(const QString& AFile)
 {
@@ -303,6 +296,24 @@ void MoveFile(const QString& AFrom, const QString& ATo, bool AReplace)
         moved = !QFileInfo::exists(ATo) && ::rename(from.constData(), to.constData()) == 0;
     if (!moved)
         throw EInOutError(QStringLiteral("Cannot move %1 to %2: %3").arg(AFrom, ATo, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+void CopyFileOver(const QString& ASource, const QString& ATarget)
+{
+    const QFileInfo source(ASource), target(ATarget);
+    if (target.exists() && source.canonicalFilePath() == target.canonicalFilePath())
+        throw EInOutError(QStringLiteral("Cannot copy %1 over itself").arg(ASource));
+    const QString part = ATarget + QStringLiteral(".part");
+    QFile::remove(part);
+    QFile file(ASource);
+    if (!file.copy(part))
+        throw EInOutError(QStringLiteral("Cannot copy %1 to %2: %3").arg(ASource, ATarget, file.errorString()));
+    try {
+        MoveFile(part, ATarget, true);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
 }
 
 QString GetTempFileName()
@@ -552,6 +563,13 @@ QString ReadTextFile(const QString& AFileName)
     if (IsUTF8File(AFileName))
         return ReadUTF8File(AFileName);
     return ReadAnsiFile(AFileName);
+}
+
+void WriteBytes(const QString& AFileName, const QByteArray& ABytes)
+{
+    TFileStream stream(AFileName, fmCreate | fmShareExclusive);
+    if (stream.write(ABytes) != ABytes.size())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, stream.errorString()));
 }
 
 void WriteTextFile(const QString& AFileName, const QString& AFileContent)

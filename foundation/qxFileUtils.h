@@ -103,11 +103,18 @@ QString ReadAnsiFile(const QString& AFileName);
 // By the byte-order mark: UTF-16, UTF-8, else ANSI.
 QString ReadTextFile(const QString& AFileName);
 
+// Replaces the file with the bytes (made when missing), holding it exclusively while it writes; EInOutError.
+void WriteBytes(const QString& AFileName, const QByteArray& ABytes);
 // Replace the file with the content's lines, each followed by CR LF: in the ANSI code page without a mark, in
 // UTF-16 LE after FF FE, in UTF-8 after EF BB BF. Throw EFCreateError.
 void WriteTextFile(const QString& AFileName, const QString& AFileContent);
 void WriteUnicodeFile(const QString& AFileName, const QString& AFileContent);
 void WriteUTF8File(const QString& AFileName, const QString& AFileContent);
+
+// Copies a file over the target: the copy is written beside the target and moved into place once whole, so the
+// target is never left half-written. A target that is the source itself is refused. Throws EInOutError with the
+// reason.
+void CopyFileOver(const QString& ASource, const QString& ATarget);
 
 // Copies the files directly in ASourceDir (no subfolders) into ADestDir; an existing file there is replaced only
 // with AReplace. Throws EInOutError at the first failure, leaving the rest uncopied.

@@ -22,14 +22,15 @@ std::unique_ptr<TFileOptionsObject> MakeObject(TFileOptionsObjectKind AKind, con
     return Factory() ? Factory()(AKind, AText) : nullptr;
 }
 
-// Each save writes back what an option object holds, unless only letter case differs.
+// Each save writes back what an option object holds when its text differs, letter case included (a name or a
+// caption may change only in case).
 template <class T>
 bool WriteBack(const std::unique_ptr<T>& AObj, TqxField& AField)
 {
     if (!AObj)
         return false;
     const QString text = AObj->AsString();
-    if (QString::compare(text, AField.AsString(), Qt::CaseInsensitive) == 0)
+    if (text == AField.AsString())
         return false;
     AField.SetAsString(text);
     return true;

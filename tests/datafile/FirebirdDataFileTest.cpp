@@ -125,6 +125,54 @@ TEST_F(FirebirdDataFileTest, ANewFileHoldsTheCurrentSchemaAndItsFirstRows)
     EXPECT_THROW(File().Open(path, QStringLiteral("not the password")), EqxDBInvalidPassword);
 }
 
+TEST_F(FirebirdDataFileTest, ACreationThatFailsSaysWhyAndLeavesNoFile)
+{
+    // A first row that breaks a unique key: the creation stops after the schema, inside its second transaction.
+    TKdDBFileBase::Hooks().CalendarGUIDs = [] {
+        return QList<QPair<QString, bool>>{{"{11111111-0000-0000-0000-000000000001}", true},
+                                           {"{11111111-0000-0000-0000-000000000001}", false}};
+    };
+    const QString path = PathOf("failed.tcfw");
+    try {
+        File().New(path, QString());
+        ADD_FAILURE() << "made";
+    } catch (const EDatabaseError& AError) {
+        EXPECT_TRUE(AError.Message().contains("I_CALENDAR_CALENDARGUID")) << AError.Message().toStdString();
+    }
+    EXPECT_FALSE(File().Active());
+    EXPECT_EQ(QDir(FDir).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing half-made is left";
+}
+
+// The upgrade from the Access generations builds its intermediate file with the third generation's rows.
+TEST_F(FirebirdDataFileTest, AThirdGenerationFileStartsWithItsOwnRows)
+{
+    TKdFirebirdDBFile third;
+    const QString path = PathOf("third.tcfx");
+    third.NewForPrevVer(path, QStringLiteral("pw"), [&third](TqxConnectionBase& AConn, const QString& APassword) {
+        third.InitThirdGenerationFileRecords(AConn, APassword);
+    });
+    EXPECT_TRUE(TKdFirebirdDBFile::PasswordMatches(*third.Conn(), QStringLiteral("pw")));
+    EXPECT_FALSE(TKdFirebirdDBFile::PasswordMatches(*third.Conn(), QStringLiteral("PW")));
+    third.TempClose();
+    EXPECT_EQ(Value(path, "SELECT COALESCE(RDB$CHARACTER_SET_NAME, 'NONE') FROM RDB$DATABASE"), "NONE");
+    EXPECT_EQ(Value(path, "SELECT C_MajorVer || '.' || C_MinorVer || '.' || C_RevisionVer || ' ' || C_FileFlag || ' ' || "
+                          "C_CreateOK FROM T_Common"),
+              "3.0.0 " + TKdFirebirdDBFile::FileFlag() + " 1");
+    EXPECT_EQ(Values(path, "SELECT C_ID || ' ' || C_Name || ' ' || C_Super FROM T_User"), QStringList({"1 SYSDBA 1"}));
+    EXPECT_EQ(Value(path, "SELECT C_CalendarTaskPaneGVSetting || C_GlobalSearchResultGVSetting FROM T_FileOptions "
+                          "WHERE C_UserID = 1"),
+              "<TaskPane/><SearchResult/>");
+    EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM T_InfoType"), "11");
+    EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM T_Folder WHERE C_Creator = 1 AND C_IsDefault = 1 AND C_Order = C_ID"), "11");
+    EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM T_Calendar"), "2");
+    EXPECT_EQ(Value(path, "SELECT COUNT(*) || ' ' || SUM(C_DeletedFlag) FROM T_EventLabel"), "50 38");
+    EXPECT_EQ(Value(path, "SELECT COUNT(*) || ' ' || SUM(C_DeletedFlag) FROM T_TaskLabel"), "50 38");
+    // The keys drawn for the rows and the generators set behind them.
+    EXPECT_EQ(Value(path, "SELECT GEN_ID(G_User_ID, 0) || ' ' || GEN_ID(G_Folder_ID, 0) || ' ' || "
+                          "GEN_ID(G_Calendar_ID, 0) FROM RDB$DATABASE"),
+              "1 11 2");
+}
+
 TEST_F(FirebirdDataFileTest, FilesThatAreNoDataFilesAreRefusedWithTheirCauseAndStayAsTheyWere)
 {
     const QString open = CopyOfNewFile("open.tcfw");

@@ -73,13 +73,29 @@ TEST_F(FileOptionsTest, MissingUserRowIsMadeWithTheDefaultGridSettings)
               "<TaskPane/><SearchResult/>");
 }
 
-TEST_F(FileOptionsTest, ChangeOfLetterCaseOnlyIsNotWritten)
+TEST_F(FileOptionsTest, AChangeOfLetterCaseOnlyIsWritten)
 {
     File().Open(FPath, QString());
     General().StartPage = "Calendar";
     File().Close({}, false, false);
     File().Open(FPath, QString());
     General().StartPage = "CALENDAR";
+    File().Close({}, false, false);
+    EXPECT_TRUE(Stored("SELECT C_GeneralFileOptions FROM T_FileOptions").contains("\"CALENDAR\""));
+}
+
+// A write the database refuses reaches the caller, and the row stays to be saved by the next Save.
+TEST_F(FileOptionsTest, ARefusedWriteIsReportedAndTheRowIsSavedLater)
+{
+    Alter(FPath, {"CREATE EXCEPTION E_Refused 'refused'",
+                  "CREATE TRIGGER T_Refuse FOR T_FileOptions BEFORE UPDATE AS BEGIN "
+                  "IF (EXISTS (SELECT 1 FROM T_SyncInfo)) THEN EXCEPTION E_Refused; END",
+                  "INSERT INTO T_SyncInfo VALUES (1, NULL)"});
+    File().Open(FPath, QString());
+    General().StartPage = "Calendar";
+    EXPECT_THROW(TFileOptions::Sole().Save(), EDatabaseError);
+    File().Conn()->ExecuteNonQueryInTrans("DELETE FROM T_SyncInfo");
+    TFileOptions::Sole().Save();
     File().Close({}, false, false);
     EXPECT_TRUE(Stored("SELECT C_GeneralFileOptions FROM T_FileOptions").contains("\"Calendar\""));
 }

@@ -243,4 +243,19 @@ TEST_F(InfoViewModeTest, OnlyAUserWhoMayEditEverythingHeSeesKeepsTheStoredMode)
     }
 }
 
+TEST_F(InfoViewModeTest, TheLabelsShownInTheCalendarAreTheFilesLabelsInTheirOrder)
+{
+    OpenFile();
+    File().Conn()->ExecuteNonQueryInTrans("UPDATE T_EventLabel SET C_Order = 13 - C_ID WHERE C_ID <= 12");
+    TGeneralFileOptions options;
+    options.SetNotShowInCalendarEventLabelIDs("2,7,40");
+    EXPECT_EQ(options.ShowInCalendarEventLabelIDs(), QList<int>({12, 11, 10, 9, 8, 6, 5, 4, 3, 1}));
+    // Writing touches the labels of the file only: the deleted rows keep their flags.
+    options.SetShowInCalendarEventLabelIDs({3, 9});
+    EXPECT_EQ(options.ShowInCalendarEventLabelIDs(), QList<int>({9, 3}));
+    EXPECT_FALSE(options.GetEventLabelShowInCalendar(40));
+    EXPECT_TRUE(options.GetEventLabelShowInCalendar(13));
+    File().TempClose();
+}
+
 }  // namespace
