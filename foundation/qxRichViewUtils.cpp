@@ -1,6 +1,11 @@
 #include "qxRichViewUtils.h"
 
 #include "FoundationLog.h"
+#include "ImagesForm.h"
+#include "qxImageList.h"
+#include "qxAddictSpell.h"
+#include "qxInternetUtils.h"
+#include "qxMultiLang.h"
 #include "qxException.h"
 #include "qxFileUtils.h"
 #include "qxIniFile.h"
@@ -11,13 +16,16 @@
 #include "qxStrUtils.h"
 #include "qxWinLangID.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QHash>
 #include <QPalette>
 #include <QFileInfo>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <memory>
 
@@ -116,6 +124,33 @@ void ImportFromFile(const QString& AFile, TCustomRichViewEdit& ARichView)
     TRtfReader::Read(bytes, *ARichView.document());
 }
 
+void InsertFromFile(const QString& AFile, TCustomRichViewEdit& ARichView)
+{
+    QFile file(AFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
+    QTextCursor cursor = ARichView.textCursor();
+    if (IsRtfFile(AFile)) {
+        if (!TRtfReader::IsRtf(bytes))
+            throw EInOutError(QStringLiteral("The file %1 is not an RTF document").arg(AFile));
+        TRVDocument rtf;
+        TRtfReader::Read(bytes, rtf);
+        cursor.insertFragment(QTextDocumentFragment(&rtf));
+    } else {
+        const QString text = DecodeTextFile(bytes, TIniEncoding::tieAnsi);
+        if (text.contains(QChar(0)))
+            throw EInOutError(QStringLiteral("The file %1 holds no text").arg(AFile));
+        QString lines = text;
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        lines.replace(u'\r', u'\n');
+        cursor.insertText(lines);
+    }
+    ARichView.setTextCursor(cursor);
+}
+
 QByteArray ImportFromFile(const QString& AFile)
 {
     TCustomRichViewEdit editor;
@@ -176,12 +211,24 @@ void ApplyDefaultDocumentSettings(TCustomRichViewEdit& ARichView)
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(block);
 
+    // The background: the colour unless it is none, the picture file when it exists and reads as one.
     const TColor color = options.DefaultBackgroundColor();
-    if (color != clNone && color != clDefault) {
-        QPalette palette = ARichView.palette();
-        palette.setColor(QPalette::Base, ColorToQColor(color));
-        ARichView.setPalette(palette);
+    QString picture;
+    const QString bitmap = options.DefaultBackgroundBitmap();
+    if (!bitmap.isEmpty() && options.DefaultBackgroundStyle() != bsNoBitmap) {
+        QFile file(bitmap);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QImage image;
+        if (image.loadFromData(bytes)) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            picture = TRichViewDocument::DataUrl(png, QStringLiteral("image/png"));
+        }
     }
+    ARichView.SetBackground(color != clNone && color != clDefault ? ColorToQColor(color) : QColor(), picture,
+                            int(options.DefaultBackgroundStyle()));
     QTextFrameFormat frame = ARichView.document()->rootFrame()->frameFormat();
     if (options.DefaultLeftMargin() >= 0)
         frame.setLeftMargin(options.DefaultLeftMargin());
@@ -193,6 +240,20 @@ void ApplyDefaultDocumentSettings(TCustomRichViewEdit& ARichView)
         frame.setBottomMargin(options.DefaultBottomMargin());
     ARichView.document()->rootFrame()->setFrameFormat(frame);
     ARichView.document()->setModified(false);
+}
+
+void InitRichViewActions()
+{
+    TRVAControlPanel& panel = TRVAControlPanel::Sole();
+    if (panel.FaceImages)
+        return;
+    panel.FaceImages = TImagesForm::Sole().ilFace;
+    panel.DownloadPicture = [](const QString& AURL, QByteArray& AData) {
+        TInternetUtils::DownloadBinaryFile(AURL, AData);
+    };
+    TqxAddictSpell::Sole().ConfigRVAControlPanel(panel);
+    const TqxMultiLang& lang = TqxMultiLang::Sole();
+    SetLanguage(panel, lang.GetCurrLangID(), lang.GetCurrSubLangIDs());
 }
 
 QString WrapText(const QString& AText, int AWidth)
