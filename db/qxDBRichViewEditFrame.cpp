@@ -247,6 +247,7 @@ TqxDBRichViewEditFrame::TqxDBRichViewEditFrame(TqxDBRichViewEdit* AOwner) : TqxB
             [this] { Application::Guarded([this] { CurrentTextStyleChanged(); }); });
     connect(rveMain, &QTextEdit::selectionChanged, this, [this] { Application::Guarded([this] { UpdateActions(); }); });
     connect(rveMain->document(), &QTextDocument::undoAvailable, this, [this] { UpdateActions(); });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateActions(); });
     connect(rveMain->document(), &QTextDocument::redoAvailable, this, [this] { UpdateActions(); });
     connect(rveMain, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& APos) { Application::Guarded([&] { ShowContextMenu(APos); }); });

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -391,6 +392,45 @@ TEST_F(DBRichViewEditFrame, PastedHtmlTakesPicturesOnlyOverHttp)
     QTextDocument* document = frame.rveMain->document();
     const QVariant local = document->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(secret));
     EXPECT_TRUE(qvariant_cast<QImage>(local).isNull());
+}
+
+TEST_F(DBRichViewEditFrame, CopyOffersRtfOthersReadAndPastedRtfIsOurs)
+{
+    TqxDBRichViewEdit* control = NewControl();
+    TqxDBRichViewEditFrame& frame = Frame(*control);
+    TCustomRichViewEdit* editor = frame.rveMain;
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    editor->textCursor().insertText("Agenda", bold);
+    editor->textCursor().insertText(" for Monday ", QTextCharFormat());
+    frame.InsertFace(13);
+    editor->selectAll();
+    editor->copy();
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied->hasFormat("text/rtf"));
+    EXPECT_TRUE(copied->hasHtml());
+    EXPECT_EQ(copied->text(), QString("Agenda for Monday \uFFFC"));
+    if (!QStandardPaths::findExecutable("unrtf").isEmpty()) {
+        TestSupport::WriteFile(FDir + "/copied.rtf", copied->data("text/rtf"));
+        QProcess unrtf;
+        unrtf.setWorkingDirectory(FDir);
+        unrtf.start("unrtf", {"--html", FDir + "/copied.rtf"});
+        ASSERT_TRUE(unrtf.waitForFinished(TestSupport::EventDeadlineMs));
+        const QByteArray html = unrtf.readAllStandardOutput();
+        EXPECT_TRUE(html.contains("<b>Agenda</b>")) << html.toStdString();
+        EXPECT_TRUE(html.contains("picture data found")) << "the emoticon goes out as a picture";
+    }
+
+    // RTF on the clipboard (as a word processor leaves it) is read by our reader.
+    auto* rtf = new QMimeData;
+    rtf->setData("text/rtf", TestSupport::ReadFile(TARVIN_TEST_DATA_DIR "/platform/rtf/libreoffice.rtf"));
+    QApplication::clipboard()->setMimeData(rtf);
+    editor->clear();
+    frame.actEditPaste->trigger();
+    EXPECT_TRUE(editor->PlainText().startsWith("Bold start then italic")) << editor->PlainText().toStdString();
+    QTextCursor first(editor->document());
+    first.setPosition(1);
+    EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
 }
 
 struct TBadFileCase {
