@@ -448,7 +448,8 @@ TEST_F(DBRichViewEditFrame, FilesThatDoNotReadGiveAMessageAndLeaveTheDocument)
         {"missing picture", true, "gone.jpg", {}, "The image format is not supported."},
         {"rtf that is not", false, "letter.rtf", "plain words", "The file format is not supported."},
         {"missing text file", false, "gone.txt", {}, "The file format is not supported."},
-        {"binary text file", false, "data.txt", QByteArray("\x01\x02\x00\x00\x07", 5), "The file format is not supported."},
+        {"binary text file", false, "data.txt", QByteArray("\x01\x02\x00\x00\x07", 5),
+         "The file format is not supported."},
     };
     TqxDBRichViewEdit* control = NewControl();
     TqxDBRichViewEditFrame& frame = Frame(*control);
@@ -568,7 +569,8 @@ TEST_F(DBRichViewEditFrame, WithoutAPrinterPrintingSaysSoAndItsButtonsAreHidden)
         QString message;
         ExpectNextMessage(message);
         action->trigger();
-        EXPECT_EQ(message, "No default printer. Please set the default printer in the 'Control Panel' before continuing.");
+        EXPECT_EQ(message,
+                  "No default printer. Please set the default printer in the 'Control Panel' before continuing.");
     }
 }
 
