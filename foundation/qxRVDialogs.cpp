@@ -6,6 +6,7 @@
 #include "qxForms.h"
 #include "qxIniFile.h"
 #include "qxRSStore.h"
+#include "qxRichViewUtils.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -38,7 +39,8 @@ namespace {
 template <class F>
 void Guard(QObject* ASender, void (QAbstractButton::*ASignal)(bool), QObject* AContext, F ACode)
 {
-    QObject::connect(static_cast<QAbstractButton*>(ASender), ASignal, AContext, [ACode] { Application::Guarded(ACode); });
+    QObject::connect(static_cast<QAbstractButton*>(ASender), ASignal, AContext,
+                     [ACode] { Application::Guarded(ACode); });
 }
 
 template <class F>
@@ -72,28 +74,6 @@ T* Named(T* AWidget, const char* AName)
 {
     AWidget->setObjectName(QLatin1String(AName));
     return AWidget;
-}
-
-Qt::Alignment QtAlignment(TRVAlignment AValue)
-{
-    switch (AValue) {
-    case rvaRight: return Qt::AlignRight;
-    case rvaCenter: return Qt::AlignHCenter;
-    case rvaJustify: return Qt::AlignJustify;
-    case rvaLeft: break;
-    }
-    return Qt::AlignLeft;
-}
-
-int QtLineHeightType(TRVLineSpacingType AValue)
-{
-    switch (AValue) {
-    case rvlsSpaceBetween: return QTextBlockFormat::LineDistanceHeight;
-    case rvlsLineHeightAtLeast: return QTextBlockFormat::MinimumHeight;
-    case rvlsLineHeightExact: return QTextBlockFormat::FixedHeight;
-    case rvlsPercent: break;
-    }
-    return QTextBlockFormat::ProportionalHeight;
 }
 
 const char* const LineSpacingNames[] = {"Single", "1.5 lines", "Double", "At least", "Exactly", "Multiple"};
@@ -223,7 +203,8 @@ TfrmRVPara::TfrmRVPara(QWidget* AOwner, const TRVParaValues& AValues, bool AWith
     auto* flowLayout = new QVBoxLayout(flow);
     auto* gbPagination = Named(new QGroupBox(QStringLiteral(" Pagination "), flow), "gbPagination");
     auto* pagination = new QVBoxLayout(gbPagination);
-    cbKeepLinesTogether = Named(new QCheckBox(QStringLiteral("Keep lines &together"), gbPagination), "cbKeepLinesTogether");
+    cbKeepLinesTogether =
+        Named(new QCheckBox(QStringLiteral("Keep lines &together"), gbPagination), "cbKeepLinesTogether");
     cbKeepWithNext = Named(new QCheckBox(QStringLiteral("Keep with &next"), gbPagination), "cbKeepWithNext");
     pagination->addWidget(cbKeepLinesTogether);
     pagination->addWidget(cbKeepWithNext);
@@ -231,7 +212,8 @@ TfrmRVPara::TfrmRVPara(QWidget* AOwner, const TRVParaValues& AValues, bool AWith
     flowLayout->addStretch();
     pcPara->addTab(flow, QStringLiteral(" Text Flow "));
 
-    btnSetAsDefault = Named(new QPushButton(TqxRSStore::Sole().Get(QStringLiteral("SetAsDefault")), this), "btnSetAsDefault");
+    btnSetAsDefault =
+        Named(new QPushButton(TqxRSStore::Sole().Get(QStringLiteral("SetAsDefault")), this), "btnSetAsDefault");
     layout->addWidget(OkCancel(this, btnSetAsDefault));
 
     Load(AValues);
@@ -418,14 +400,14 @@ void TfrmRVPara::UpdateSample()
     cursor.insertText(filler, grey);
     // The middle paragraph at half scale, as a page would show it smaller.
     QTextBlockFormat middle;
-    middle.setAlignment(QtAlignment(v.Alignment));
+    middle.setAlignment(TRichViewUtils::QtAlignment(v.Alignment));
     middle.setLeftMargin(v.LeftIndent / 2.0);
     middle.setRightMargin(v.RightIndent / 2.0);
     middle.setTextIndent(v.FirstIndent / 2.0);
     middle.setTopMargin(v.SpaceBefore / 2.0);
     middle.setBottomMargin(v.SpaceAfter / 2.0);
     middle.setLineHeight(v.LineSpacingType == rvlsPercent ? v.LineSpacing : v.LineSpacing / 2.0,
-                         QtLineHeightType(v.LineSpacingType));
+                         TRichViewUtils::QtLineHeightType(v.LineSpacingType));
     cursor.insertBlock(middle);
     cursor.insertText(QStringLiteral("Sample text. Sample text. Sample text. Sample text. Sample text. Sample text. "
                                      "Sample text. Sample text. Sample text."),
@@ -507,7 +489,8 @@ TfrmRVBack::TfrmRVBack(QWidget* AOwner, const TRVBackValues& AValues) : TqxBaseF
     layout->addWidget(gbPosition, 1, 1);
     btnPadding = Named(new QPushButton(QStringLiteral("P&adding..."), this), "btnPadding");
     layout->addWidget(btnPadding, 2, 0, Qt::AlignLeft);
-    btnSetAsDefault = Named(new QPushButton(TqxRSStore::Sole().Get(QStringLiteral("SetAsDefault")), this), "btnSetAsDefault");
+    btnSetAsDefault =
+        Named(new QPushButton(TqxRSStore::Sole().Get(QStringLiteral("SetAsDefault")), this), "btnSetAsDefault");
     layout->addWidget(OkCancel(this, btnSetAsDefault), 3, 0, 1, 2);
 
     OnClick(btnColor, this, [this] {
@@ -539,7 +522,8 @@ TfrmRVBack::TfrmRVBack(QWidget* AOwner, const TRVBackValues& AValues) : TqxBaseF
             this, QString(), QStringLiteral("Bitmaps (*.bmp)|*.bmp"), TDialogFactory::StandardSaveOptions);
         dialog->DefaultExt = QStringLiteral("bmp");
         if (dialog->Execute() && !FValues.Picture.save(dialog->FileName, "BMP"))
-            TMsgBoxUtils::ShowWarning(TqxRSStore::Sole().Fmt(QStringLiteral("CannotOpenFileFmt"), {dialog->FileName}), this);
+            TMsgBoxUtils::ShowWarning(TqxRSStore::Sole().Fmt(QStringLiteral("CannotOpenFileFmt"), {dialog->FileName}),
+                                      this);
     });
     OnClick(btnClear, this, [this] {
         FValues.Picture = QImage();
@@ -630,7 +614,8 @@ bool TfrmRVBack::SetAsDefault()
     options.SetDefaultBackgroundStyle(FValues.Style);
     QString bitmap;
     if (!FValues.Picture.isNull() && options.IniFile()) {
-        bitmap = QFileInfo(options.IniFile()->FileName()).absoluteDir().filePath(QStringLiteral("DefaultBackground.bmp"));
+        bitmap =
+            QFileInfo(options.IniFile()->FileName()).absoluteDir().filePath(QStringLiteral("DefaultBackground.bmp"));
         if (!FValues.Picture.save(bitmap, "BMP")) {
             qCWarning(lcFoundation) << "The default background picture was not written:" << bitmap;
             bitmap.clear();
