@@ -205,7 +205,8 @@ TEST_F(NewsCenter, PingsFetchesAndShowsTheNewsAndTheNewerBuild)
     EXPECT_EQ(news->mmContent->toPlainText(), "Line one\nLine two");
     EXPECT_EQ(news->lblURL->text(), "More about it");
     EXPECT_FALSE(news->isModal());
-    EXPECT_EQ(THasNewSoftVersionPromptForm::Current()->lblLatestVersionNo->text(), TqxUtils::FormatVersion(7, 0, 0, 612));
+    EXPECT_EQ(THasNewSoftVersionPromptForm::Current()->lblLatestVersionNo->text(),
+              TqxUtils::FormatVersion(7, 0, 0, 612));
 
     const QByteArray ping = "/news/" + TInstStatManager::GetInstStatURLFileName().toUtf8();
     EXPECT_EQ(FServer.Paths(), (QList<QByteArray>{ping, "/news/news.txt", "/news/2024061501.xml", "/lvi.txt"}));

@@ -273,7 +273,8 @@ TEST(SendStringOverTheLan, RetriesUntilThePeerAnswersAndKeepsTheOrder)
     TTetheringAppProfile receiver(&receiverManager);
     QStringList received;
     receiver.OnResourceReceived = {&receiver, [&](TRemoteResource& AResource) {
-                                       received << AResource.Hint + '=' + TqxTetherUtils::GetResourceStringValue(AResource);
+                                       received << AResource.Hint + '=' +
+                                                       TqxTetherUtils::GetResourceStringValue(AResource);
                                    }};
     receiverManager.SetEnabled(true);
 
