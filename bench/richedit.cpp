@@ -2,6 +2,7 @@
 // and into the bare editor, beside a bare QTextDocument::setHtml of the same HTML; and checking the words of a
 // ten-page text through the spell checker and its live marks, beside bare Hunspell calls on the same words.
 
+#include "BenchApplication.h"
 #include "qxAddictSpell.h"
 #include "qxDBRichViewEdit.h"
 #include "qxDataSet.h"
@@ -9,7 +10,6 @@
 #include "qxLiveSpelling.h"
 #include "qxRichView.h"
 
-#include <QApplication>
 #include <QTextDocument>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -53,7 +53,8 @@ const QString& LargeHtml()
                                    : i % 13 == 0 ? QStringLiteral("<i>%1</i> ").arg(words[i]) : words[i] + u' ';
             body += QStringLiteral("<p>%1</p>").arg(line);
             if (++n % 50 == 0)
-                body += QStringLiteral("<table border=1><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
+                body += QStringLiteral(
+                    "<table border=1><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
         }
         document.setHtml(body);
         return document.toHtml();
@@ -178,14 +179,7 @@ BENCHMARK(CheckerWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(LiveSpellingTenPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareHunspell)->Unit(benchmark::kMillisecond);
 
-// The editor is a widget: it needs an application, on the offscreen platform unless told otherwise.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv);
 }

@@ -32,9 +32,10 @@ public:
             FOwner.UpdateRecord();
             break;
         case deFieldChange:
-            if (!FOwner.FWriting && AField
-                && (AField == FOwner.Field()
-                    || (FOwner.FForeign && AField->FieldName().compare(FOwner.PlainTextDataField(), Qt::CaseInsensitive) == 0)))
+            if (!FOwner.FWriting && AField &&
+                (AField == FOwner.Field() ||
+                 (FOwner.FForeign &&
+                  AField->FieldName().compare(FOwner.PlainTextDataField(), Qt::CaseInsensitive) == 0)))
                 FOwner.LoadFromField();
             break;
         case deUpdateState:

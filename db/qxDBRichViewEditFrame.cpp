@@ -53,7 +53,8 @@
 
 namespace {
 
-const char* const FontSizes[] = {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"};
+const char* const FontSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18",
+                                 "20", "22", "24", "26", "28", "36", "48", "72"};
 
 // The colours of the drop-downs, eight to a row.
 const QRgb PickerColors[] = {
@@ -82,54 +83,13 @@ public:
             cell->setIcon(swatch);
             cell->setToolTip(QColor(rgb).name());
             const QColor color(rgb);
-            connect(cell, &QToolButton::clicked, this, [APicked, color] { Application::Guarded([&] { APicked(color); }); });
+            connect(cell, &QToolButton::clicked, this,
+                    [APicked, color] { Application::Guarded([&] { APicked(color); }); });
             grid->addWidget(cell, i / 8, i % 8);
             ++i;
         }
     }
 };
-
-Qt::Alignment QtAlignment(int AValue)
-{
-    switch (AValue) {
-    case rvaRight: return Qt::AlignRight | Qt::AlignAbsolute;
-    case rvaCenter: return Qt::AlignHCenter;
-    case rvaJustify: return Qt::AlignJustify;
-    default: return Qt::AlignLeft | Qt::AlignAbsolute;
-    }
-}
-
-int AlignmentOf(Qt::Alignment AValue)
-{
-    if (AValue & Qt::AlignHCenter)
-        return rvaCenter;
-    if (AValue & Qt::AlignJustify)
-        return rvaJustify;
-    if (AValue & Qt::AlignRight)
-        return rvaRight;
-    return rvaLeft;
-}
-
-TRVLineSpacingType SpacingTypeOf(int AQtType)
-{
-    switch (AQtType) {
-    case QTextBlockFormat::LineDistanceHeight: return rvlsSpaceBetween;
-    case QTextBlockFormat::MinimumHeight: return rvlsLineHeightAtLeast;
-    case QTextBlockFormat::FixedHeight: return rvlsLineHeightExact;
-    default: return rvlsPercent;
-    }
-}
-
-int QtSpacingType(TRVLineSpacingType AValue)
-{
-    switch (AValue) {
-    case rvlsSpaceBetween: return QTextBlockFormat::LineDistanceHeight;
-    case rvlsLineHeightAtLeast: return QTextBlockFormat::MinimumHeight;
-    case rvlsLineHeightExact: return QTextBlockFormat::FixedHeight;
-    case rvlsPercent: break;
-    }
-    return QTextBlockFormat::ProportionalHeight;
-}
 
 // Every block the cursor's selection touches (the caret's block without one).
 template <class F>
@@ -143,6 +103,23 @@ void ForEachBlock(const QTextCursor& ACursor, F ACode)
             break;
         block = block.next();
     }
+}
+
+// The cells a table selection covers, or the caret's cell.
+struct TCellRange {
+    int FirstRow;
+    int Rows;
+    int FirstCol;
+    int Cols;
+};
+
+TCellRange SelectedCells(const QTextCursor& ACursor, QTextTable& ATable)
+{
+    const QTextTableCell cell = ATable.cellAt(ACursor);
+    TCellRange range{cell.row(), 1, cell.column(), 1};
+    if (ACursor.hasComplexSelection())
+        ACursor.selectedTableCells(&range.FirstRow, &range.Rows, &range.FirstCol, &range.Cols);
+    return range;
 }
 
 // Keeps the editor's chosen picture bytes when they are PNG or JPEG, else turns them into PNG.
@@ -165,7 +142,8 @@ bool RightToLeftWanted()
     if (QLocale::system().textDirection() != Qt::RightToLeft)
         return false;
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    const QString ini = TqxLanguageEnvironment::Current().ProgramDir() + QLatin1Char('/') + program + QLatin1String(".ini");
+    const QString ini =
+        TqxLanguageEnvironment::Current().ProgramDir() + QLatin1Char('/') + program + QLatin1String(".ini");
     if (!QFileInfo::exists(ini))
         return false;
     return TqxIniFile(ini).ReadInteger(QStringLiteral("General"), QStringLiteral("BiDiMode"), 0) == 1;
@@ -247,6 +225,7 @@ TqxDBRichViewEditFrame::TqxDBRichViewEditFrame(TqxDBRichViewEdit* AOwner) : TqxB
             [this] { Application::Guarded([this] { CurrentTextStyleChanged(); }); });
     connect(rveMain, &QTextEdit::selectionChanged, this, [this] { Application::Guarded([this] { UpdateActions(); }); });
     connect(rveMain->document(), &QTextDocument::undoAvailable, this, [this] { UpdateActions(); });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateActions(); });
     connect(rveMain->document(), &QTextDocument::redoAvailable, this, [this] { UpdateActions(); });
     connect(rveMain, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& APos) { Application::Guarded([&] { ShowContextMenu(APos); }); });
@@ -291,32 +270,38 @@ void TqxDBRichViewEditFrame::CreateActions()
         addAction(AField);
     };
     TCustomRichViewEdit* e = rveMain;
-    act(actEditUndo, "actEditUndo", tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), "undo", [e] { e->undo(); });
-    act(actEditRedo, "actEditRedo", tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), "redo", [e] { e->redo(); });
-    act(actEditCut, "actEditCut", tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X), "cut", [e] { e->cut(); });
-    act(actEditCopy, "actEditCopy", tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), "copy", [e] { e->copy(); });
-    act(actEditPaste, "actEditPaste", tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), "paste", [e] { e->paste(); });
-    act(rvActionPasteSpecial, "rvActionPasteSpecial", tr("Paste Special..."), {}, nullptr, [this] { PasteSpecial(); });
-    act(actEditDelete, "actEditDelete", tr("&Delete"), QKeySequence(Qt::Key_Delete), "delete",
+    act(actEditUndo, "actEditUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), "undo",
+        [e] { e->undo(); });
+    act(actEditRedo, "actEditRedo", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), "redo",
+        [e] { e->redo(); });
+    act(actEditCut, "actEditCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X), "cut", [e] { e->cut(); });
+    act(actEditCopy, "actEditCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), "copy",
+        [e] { e->copy(); });
+    act(actEditPaste, "actEditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), "paste",
+        [e] { e->paste(); });
+    act(rvActionPasteSpecial, "rvActionPasteSpecial", QStringLiteral("Paste Special..."), {}, nullptr,
+        [this] { PasteSpecial(); });
+    act(actEditDelete, "actEditDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete), "delete",
         [e] { QTextCursor c = e->textCursor(); c.removeSelectedText(); e->setTextCursor(c); });
-    act(actEditSelectAll, "actEditSelectAll", tr("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A), "select-all",
-        [e] { e->selectAll(); });
-    act(rvActionFind, "rvActionFind", tr("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F), "find", [this] { ShowFindDialog(false); });
-    act(rvActionFindNext, "rvActionFindNext", tr("Find &Next"), QKeySequence(Qt::Key_F3), nullptr, [this] {
+    act(actEditSelectAll, "actEditSelectAll", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A),
+        "select-all", [e] { e->selectAll(); });
+    act(rvActionFind, "rvActionFind", QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F), "find",
+        [this] { ShowFindDialog(false); });
+    act(rvActionFindNext, "rvActionFindNext", QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3), nullptr, [this] {
         if (TRVFindDialog::LastText().isEmpty())
             ShowFindDialog(false);
         else
             TRVFindDialog::FindNext(*rveMain, TRVFindDialog::LastText(), TRVFindDialog::LastFlags(), false);
     });
-    act(rvActionReplace, "rvActionReplace", tr("&Replace..."), QKeySequence(Qt::CTRL | Qt::Key_H), "replace",
-        [this] { ShowFindDialog(true); });
+    act(rvActionReplace, "rvActionReplace", QStringLiteral("&Replace..."), QKeySequence(Qt::CTRL | Qt::Key_H),
+        "replace", [this] { ShowFindDialog(true); });
 
-    act(actInsTextFromFile, "actInsTextFromFile", tr("Text from &File..."), {}, "text-file", [this] {
+    act(actInsTextFromFile, "actInsTextFromFile", QStringLiteral("Text from &File..."), {}, "text-file", [this] {
         auto dialog = TDialogFactory::CreateOpenRichViewSupportedFileDialog(this, QString());
         if (dialog->Execute())
             InsertTextFile(dialog->FileName);
     });
-    act(actInsPicture, "actInsPicture", tr("&Picture..."), {}, "picture", [this] {
+    act(actInsPicture, "actInsPicture", QStringLiteral("&Picture..."), {}, "picture", [this] {
         auto dialog = TDialogFactory::CreateOpenPictureDialog(this, QString());
         if (!dialog->Execute())
             return;
@@ -328,27 +313,30 @@ void TqxDBRichViewEditFrame::CreateActions()
         c.insertText(AText);
         e->setTextCursor(c);
     };
-    act(actInsDateTime, "actInsDateTime", tr("Date and T&ime"), {}, "date-time", [insertText] {
+    act(actInsDateTime, "actInsDateTime", QStringLiteral("Date and T&ime"), {}, "date-time", [insertText] {
         const QLocale locale;
         insertText(locale.toString(QDate::currentDate(), QLocale::LongFormat) + QLatin1Char(' ')
                    + locale.toString(QTime::currentTime(), QLocale::LongFormat));
     });
-    act(actInsDate, "actInsDate", tr("&Date"), {}, nullptr,
+    act(actInsDate, "actInsDate", QStringLiteral("&Date"), {}, nullptr,
         [insertText] { insertText(QLocale().toString(QDate::currentDate(), QLocale::LongFormat)); });
-    act(actInsTime, "actInsTime", tr("&Time"), {}, nullptr,
+    act(actInsTime, "actInsTime", QStringLiteral("&Time"), {}, nullptr,
         [insertText] { insertText(QLocale().toString(QTime::currentTime(), QLocale::LongFormat)); });
-    act(actInsSeparator, "actInsSeparator", tr("&Separator"), {}, "separator", [e] {
+    act(actInsSeparator, "actInsSeparator", QStringLiteral("&Separator"), {}, "separator", [e] {
         QTextCursor c = e->textCursor();
         c.insertHtml(QStringLiteral("<hr/>"));
         e->setTextCursor(c);
     });
-    act(rvActionInsertHyperlink, "rvActionInsertHyperlink", tr("&Hypertext Link..."), QKeySequence(Qt::CTRL | Qt::Key_K),
-        "hyperlink", [this] { ShowHyperlinkDialog(); });
-    act(actInsAttachment, "actInsAttachment", tr("&Attachment..."), {}, "attachment", [this] { aeAttachments->Add(); });
-    act(actInsLinkToFile, "actInsLinkToFile", tr("File &Link..."), {}, "file-link", [this] { aeAttachments->AddLink(); });
-    act(actInsFace, "actInsFace", tr("Emotions"), {}, nullptr, [this] { InsertFace(FacePicker->SelImageIndex()); });
+    act(rvActionInsertHyperlink, "rvActionInsertHyperlink", QStringLiteral("&Hypertext Link..."),
+        QKeySequence(Qt::CTRL | Qt::Key_K), "hyperlink", [this] { ShowHyperlinkDialog(); });
+    act(actInsAttachment, "actInsAttachment", QStringLiteral("&Attachment..."), {}, "attachment",
+        [this] { aeAttachments->Add(); });
+    act(actInsLinkToFile, "actInsLinkToFile", QStringLiteral("File &Link..."), {}, "file-link",
+        [this] { aeAttachments->AddLink(); });
+    act(actInsFace, "actInsFace", QStringLiteral("Emotions"), {}, nullptr,
+        [this] { InsertFace(FacePicker->SelImageIndex()); });
 
-    act(actFmtFont, "actFmtFont", tr("&Font..."), {}, nullptr, [this] {
+    act(actFmtFont, "actFmtFont", QStringLiteral("&Font..."), {}, nullptr, [this] {
         TqxFontDialog dialog(this);
         const QTextCharFormat format = rveMain->currentCharFormat();
         dialog.Font.Font = format.font();
@@ -366,36 +354,41 @@ void TqxDBRichViewEditFrame::CreateActions()
             ApplyTextStyleConversion(ACode);
         };
     };
-    act(actFmtBold, "actFmtBold", tr("&Bold"), QKeySequence(Qt::CTRL | Qt::Key_B), "bold",
+    act(actFmtBold, "actFmtBold", QStringLiteral("&Bold"), QKeySequence(Qt::CTRL | Qt::Key_B), "bold",
         fontStyle(&TFontStyles::Bold, 1, &actFmtBold), true);
-    act(actFmtItalic, "actFmtItalic", tr("&Italic"), QKeySequence(Qt::CTRL | Qt::Key_I), "italic",
+    act(actFmtItalic, "actFmtItalic", QStringLiteral("&Italic"), QKeySequence(Qt::CTRL | Qt::Key_I), "italic",
         fontStyle(&TFontStyles::Italic, 2, &actFmtItalic), true);
-    act(actFmtUnderline, "actFmtUnderline", tr("&Underline"), QKeySequence(Qt::CTRL | Qt::Key_U), "underline",
-        fontStyle(&TFontStyles::Underline, 3, &actFmtUnderline), true);
-    act(actFmtStrikeout, "actFmtStrikeout", tr("&Strikeout"), {}, "strikeout",
+    act(actFmtUnderline, "actFmtUnderline", QStringLiteral("&Underline"), QKeySequence(Qt::CTRL | Qt::Key_U),
+        "underline", fontStyle(&TFontStyles::Underline, 3, &actFmtUnderline), true);
+    act(actFmtStrikeout, "actFmtStrikeout", QStringLiteral("&Strikeout"), {}, "strikeout",
         fontStyle(&TFontStyles::StrikeOut, 0, &actFmtStrikeout), true);
-    act(actFmtSuperscript, "actFmtSuperscript", tr("Sup&erscript"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
-        "superscript", [this] { ToggleSuperSubscript(QTextCharFormat::AlignSuperScript); }, true);
-    act(actFmtSubscript, "actFmtSubscript", tr("Subs&cript"), QKeySequence(Qt::CTRL | Qt::Key_Equal), "subscript",
-        [this] { ToggleSuperSubscript(QTextCharFormat::AlignSubScript); }, true);
+    act(
+        actFmtSuperscript, "actFmtSuperscript", QStringLiteral("Sup&erscript"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal), "superscript",
+        [this] { ToggleSuperSubscript(QTextCharFormat::AlignSuperScript); }, true);
+    act(
+        actFmtSubscript, "actFmtSubscript", QStringLiteral("Subs&cript"), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+        "subscript", [this] { ToggleSuperSubscript(QTextCharFormat::AlignSubScript); }, true);
     const auto grow = [this](int ADelta) {
         return [this, ADelta] {
             FFontSize = std::clamp(int(rveMain->currentCharFormat().font().pointSizeF() + 0.5) + ADelta, 1, 1638);
             ApplyTextStyleConversion(6);
         };
     };
-    act(actFmtGrowFontByOnePt, "actFmtGrowFontByOnePt", tr("&Grow Font by One Point"),
+    act(actFmtGrowFontByOnePt, "actFmtGrowFontByOnePt", QStringLiteral("&Grow Font by One Point"),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Period), "grow-font", grow(1));
-    act(actFmtShrinkFontByOnePt, "actFmtShrinkFontByOnePt", tr("S&hrink Font by One Point"),
+    act(actFmtShrinkFontByOnePt, "actFmtShrinkFontByOnePt", QStringLiteral("S&hrink Font by One Point"),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Comma), "shrink-font", grow(-1));
-    act(actFmtFontColor, "actFmtFontColor", tr("Font Color"), {}, nullptr, [this] { ApplyTextStyleConversion(7); });
-    act(actFmtBackColor, "actFmtBackColor", tr("Background Color"), {}, nullptr, [this] { ApplyTextStyleConversion(8); });
-    act(actFmtAutoFontColor, "actFmtAutoFontColor", tr("Auto"), {}, nullptr, [this] {
+    act(actFmtFontColor, "actFmtFontColor", QStringLiteral("Font Color"), {}, nullptr,
+        [this] { ApplyTextStyleConversion(7); });
+    act(actFmtBackColor, "actFmtBackColor", QStringLiteral("Background Color"), {}, nullptr,
+        [this] { ApplyTextStyleConversion(8); });
+    act(actFmtAutoFontColor, "actFmtAutoFontColor", QStringLiteral("Auto"), {}, nullptr, [this] {
         FFontColor = QColor();
         UpdateColorButtons();
         ApplyTextStyleConversion(7);
     }, true);
-    act(actFmtTransparentBackColor, "actFmtTransparentBackColor", tr("Transparent"), {}, nullptr, [this] {
+    act(actFmtTransparentBackColor, "actFmtTransparentBackColor", QStringLiteral("Transparent"), {}, nullptr, [this] {
         FFontBackColor = QColor();
         UpdateColorButtons();
         ApplyTextStyleConversion(8);
@@ -412,8 +405,8 @@ void TqxDBRichViewEditFrame::CreateActions()
             ApplyTextStyleConversion(AFont ? 7 : 8);
         };
     };
-    act(actFmtMoreFontColor, "actFmtMoreFontColor", tr("More Colors..."), {}, nullptr, moreColors(true));
-    act(actFmtMoreBackColor, "actFmtMoreBackColor", tr("More Colors..."), {}, nullptr, moreColors(false));
+    act(actFmtMoreFontColor, "actFmtMoreFontColor", QStringLiteral("More Colors..."), {}, nullptr, moreColors(true));
+    act(actFmtMoreBackColor, "actFmtMoreBackColor", QStringLiteral("More Colors..."), {}, nullptr, moreColors(false));
 
     auto* alignments = new QActionGroup(this);
     const auto align = [this](int AValue) {
@@ -422,25 +415,25 @@ void TqxDBRichViewEditFrame::CreateActions()
             ApplyParaStyleConversion(1);
         };
     };
-    act(actFmtParaAlignLeft, "actFmtParaAlignLeft", tr("Align &Left"), QKeySequence(Qt::CTRL | Qt::Key_L), "align-left",
-        align(rvaLeft), true);
-    act(actFmtParaAlignCenter, "actFmtParaAlignCenter", tr("&Center"), QKeySequence(Qt::CTRL | Qt::Key_E),
+    act(actFmtParaAlignLeft, "actFmtParaAlignLeft", QStringLiteral("Align &Left"), QKeySequence(Qt::CTRL | Qt::Key_L),
+        "align-left", align(rvaLeft), true);
+    act(actFmtParaAlignCenter, "actFmtParaAlignCenter", QStringLiteral("&Center"), QKeySequence(Qt::CTRL | Qt::Key_E),
         "align-center", align(rvaCenter), true);
-    act(actFmtParaAlignRight, "actFmtParaAlignRight", tr("Align &Right"), QKeySequence(Qt::CTRL | Qt::Key_R),
-        "align-right", align(rvaRight), true);
-    act(actFmtParaAlignJustify, "actFmtParaAlignJustify", tr("&Justify"), QKeySequence(Qt::CTRL | Qt::Key_J),
-        "align-justify", align(rvaJustify), true);
+    act(actFmtParaAlignRight, "actFmtParaAlignRight", QStringLiteral("Align &Right"),
+        QKeySequence(Qt::CTRL | Qt::Key_R), "align-right", align(rvaRight), true);
+    act(actFmtParaAlignJustify, "actFmtParaAlignJustify", QStringLiteral("&Justify"),
+        QKeySequence(Qt::CTRL | Qt::Key_J), "align-justify", align(rvaJustify), true);
     for (QAction* a : {actFmtParaAlignLeft, actFmtParaAlignCenter, actFmtParaAlignRight, actFmtParaAlignJustify})
         alignments->addAction(a);
-    act(actFmtParaIncIndent, "actFmtParaIncIndent", tr("&Increase Indent"), QKeySequence(Qt::CTRL | Qt::Key_Tab),
-        "indent-more", [this] { ApplyParaStyleConversion(2); });
-    act(actFmtParaDecIndent, "actFmtParaDecIndent", tr("&Decrease Indent"),
+    act(actFmtParaIncIndent, "actFmtParaIncIndent", QStringLiteral("&Increase Indent"),
+        QKeySequence(Qt::CTRL | Qt::Key_Tab), "indent-more", [this] { ApplyParaStyleConversion(2); });
+    act(actFmtParaDecIndent, "actFmtParaDecIndent", QStringLiteral("&Decrease Indent"),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), "indent-less", [this] { ApplyParaStyleConversion(3); });
-    act(rvActionParaBullets, "rvActionParaBullets", tr("&Bullets"), {}, "bullets",
+    act(rvActionParaBullets, "rvActionParaBullets", QStringLiteral("&Bullets"), {}, "bullets",
         [this] { ToggleList(QTextListFormat::ListDisc); }, true);
-    act(rvActionParaNumbering, "rvActionParaNumbering", tr("&Numbering"), {}, "numbering",
+    act(rvActionParaNumbering, "rvActionParaNumbering", QStringLiteral("&Numbering"), {}, "numbering",
         [this] { ToggleList(QTextListFormat::ListDecimal); }, true);
-    act(rvActionParaList, "rvActionParaList", tr("B&ullets and Numbering..."), {}, nullptr, [this] {
+    act(rvActionParaList, "rvActionParaList", QStringLiteral("B&ullets and Numbering..."), {}, nullptr, [this] {
         QTextList* list = rveMain->textCursor().currentList();
         int style = list ? int(list->format().style()) : 0;
         if (!TRVListForm::Execute(this, style))
@@ -459,8 +452,9 @@ void TqxDBRichViewEditFrame::CreateActions()
             c.createList(format);
         }
     });
-    act(rvActionParagraph, "rvActionParagraph", tr("&Paragraph..."), {}, "paragraph", [this] { ShowParagraphDialog(); });
-    act(rvActionParaColor, "rvActionParaColor", tr("Paragraph B&ackground Color..."), {}, nullptr, [this] {
+    act(rvActionParagraph, "rvActionParagraph", QStringLiteral("&Paragraph..."), {}, "paragraph",
+        [this] { ShowParagraphDialog(); });
+    act(rvActionParaColor, "rvActionParaColor", QStringLiteral("Paragraph B&ackground Color..."), {}, nullptr, [this] {
         TqxColorDialog dialog(this);
         const QBrush current = rveMain->textCursor().blockFormat().background();
         dialog.Color = current.style() == Qt::NoBrush ? clWhite : QColorToColor(current.color());
@@ -470,44 +464,57 @@ void TqxDBRichViewEditFrame::CreateActions()
         format.setBackground(ColorToQColor(dialog.Color));
         rveMain->textCursor().mergeBlockFormat(format);
     });
-    act(rvActionBackground, "rvActionBackground", tr("&Background..."), {}, "background", [this] { ShowBackgroundDialog(); });
+    act(rvActionBackground, "rvActionBackground", QStringLiteral("&Background..."), {}, "background",
+        [this] { ShowBackgroundDialog(); });
 
-    act(actTabInsertTable, "actTabInsertTable", tr("&Insert Table..."), {}, "table", [this] { ShowTableSizeDialog(); });
-    act(rvActionTableInsertRowsAbove, "rvActionTableInsertRowsAbove", tr("Insert Row &Above"), {}, "insert-row-above",
-        [this] { TableChange(0); });
-    act(rvActionTableInsertRowsBelow, "rvActionTableInsertRowsBelow", tr("Insert Row &Below"), {}, "insert-row-below",
-        [this] { TableChange(1); });
-    act(rvActionTableInsertColLeft, "rvActionTableInsertColLeft", tr("Insert Column to the &Left"), {},
+    act(actTabInsertTable, "actTabInsertTable", QStringLiteral("&Insert Table..."), {}, "table",
+        [this] { ShowTableSizeDialog(); });
+    act(rvActionTableInsertRowsAbove, "rvActionTableInsertRowsAbove", QStringLiteral("Insert Row &Above"), {},
+        "insert-row-above", [this] { TableChange(0); });
+    act(rvActionTableInsertRowsBelow, "rvActionTableInsertRowsBelow", QStringLiteral("Insert Row &Below"), {},
+        "insert-row-below", [this] { TableChange(1); });
+    act(rvActionTableInsertColLeft, "rvActionTableInsertColLeft", QStringLiteral("Insert Column to the &Left"), {},
         "insert-col-left", [this] { TableChange(2); });
-    act(rvActionTableInsertColRight, "rvActionTableInsertColRight", tr("Insert Column to the &Right"), {},
+    act(rvActionTableInsertColRight, "rvActionTableInsertColRight", QStringLiteral("Insert Column to the &Right"), {},
         "insert-col-right", [this] { TableChange(3); });
-    act(rvActionTableDeleteRows, "rvActionTableDeleteRows", tr("Delete R&ows"), {}, "delete-rows", [this] { TableChange(4); });
-    act(rvActionTableDeleteCols, "rvActionTableDeleteCols", tr("Delete &Columns"), {}, "delete-cols",
+    act(rvActionTableDeleteRows, "rvActionTableDeleteRows", QStringLiteral("Delete R&ows"), {}, "delete-rows",
+        [this] { TableChange(4); });
+    act(rvActionTableDeleteCols, "rvActionTableDeleteCols", QStringLiteral("Delete &Columns"), {}, "delete-cols",
         [this] { TableChange(5); });
-    act(rvActionTableMergeCells, "rvActionTableMergeCells", tr("&Merge Cells"), {}, "merge-cells", [this] { TableChange(6); });
-    act(rvActionTableSplitCells, "rvActionTableSplitCells", tr("&Split Cells..."), {}, "split-cells", [this] { SplitCells(); });
-    act(rvActionTableSelectTable, "rvActionTableSelectTable", tr("Select &Table"), {}, nullptr, [this] { SelectInTable(0); });
-    act(rvActionTableSelectRows, "rvActionTableSelectRows", tr("Select Ro&ws"), {}, nullptr, [this] { SelectInTable(1); });
-    act(rvActionTableSelectCols, "rvActionTableSelectCols", tr("Select Col&umns"), {}, nullptr, [this] { SelectInTable(2); });
-    act(rvActionTableSelectCell, "rvActionTableSelectCell", tr("Select C&ell"), {}, nullptr, [this] { SelectInTable(3); });
-    act(rvActionTableCellVAlignTop, "rvActionTableCellVAlignTop", tr("Align Cell To The &Top"), {}, nullptr,
+    act(rvActionTableMergeCells, "rvActionTableMergeCells", QStringLiteral("&Merge Cells"), {}, "merge-cells",
+        [this] { TableChange(6); });
+    act(rvActionTableSplitCells, "rvActionTableSplitCells", QStringLiteral("&Split Cells..."), {}, "split-cells",
+        [this] { SplitCells(); });
+    act(rvActionTableSelectTable, "rvActionTableSelectTable", QStringLiteral("Select &Table"), {}, nullptr,
+        [this] { SelectInTable(0); });
+    act(rvActionTableSelectRows, "rvActionTableSelectRows", QStringLiteral("Select Ro&ws"), {}, nullptr,
+        [this] { SelectInTable(1); });
+    act(rvActionTableSelectCols, "rvActionTableSelectCols", QStringLiteral("Select Col&umns"), {}, nullptr,
+        [this] { SelectInTable(2); });
+    act(rvActionTableSelectCell, "rvActionTableSelectCell", QStringLiteral("Select C&ell"), {}, nullptr,
+        [this] { SelectInTable(3); });
+    act(rvActionTableCellVAlignTop, "rvActionTableCellVAlignTop", QStringLiteral("Align Cell To The &Top"), {}, nullptr,
         [this] { SetCellVAlign(QTextCharFormat::AlignTop); });
-    act(rvActionTableCellVAlignMiddle, "rvActionTableCellVAlignMiddle", tr("Align Cell To The &Middle"), {}, nullptr,
-        [this] { SetCellVAlign(QTextCharFormat::AlignMiddle); });
-    act(rvActionTableCellVAlignBottom, "rvActionTableCellVAlignBottom", tr("Align Cell To The &Bottom"), {}, nullptr,
-        [this] { SetCellVAlign(QTextCharFormat::AlignBottom); });
-    act(rvActionTableCellVAlignDefault, "rvActionTableCellVAlignDefault", tr("&Default Cell Vertical Alignment"), {},
-        nullptr, [this] { SetCellVAlign(QTextCharFormat::AlignNormal); });
-    act(rvActionTableProperties, "rvActionTableProperties", tr("Table &Properties..."), {}, "properties",
+    act(rvActionTableCellVAlignMiddle, "rvActionTableCellVAlignMiddle", QStringLiteral("Align Cell To The &Middle"), {},
+        nullptr, [this] { SetCellVAlign(QTextCharFormat::AlignMiddle); });
+    act(rvActionTableCellVAlignBottom, "rvActionTableCellVAlignBottom", QStringLiteral("Align Cell To The &Bottom"), {},
+        nullptr, [this] { SetCellVAlign(QTextCharFormat::AlignBottom); });
+    act(rvActionTableCellVAlignDefault, "rvActionTableCellVAlignDefault",
+        QStringLiteral("&Default Cell Vertical Alignment"), {}, nullptr,
+        [this] { SetCellVAlign(QTextCharFormat::AlignNormal); });
+    act(rvActionTableProperties, "rvActionTableProperties", QStringLiteral("Table &Properties..."), {}, "properties",
         [this] { ShowTableProperties(); });
-    act(rvActionItemProperties, "rvActionItemProperties", tr("&Object Properties..."),
+    act(rvActionItemProperties, "rvActionItemProperties", QStringLiteral("&Object Properties..."),
         QKeySequence(Qt::ALT | Qt::Key_Return), nullptr, [this] { ShowItemProperties(); });
 
-    act(rvActionPageSetup, "rvActionPageSetup", tr("Page Set&up..."), {}, "page-setup", [this] { PageSetup(); });
-    act(rvActionPrintPreview, "rvActionPrintPreview", tr("Print Pre&view..."), {}, "print-preview", [this] { PrintPreview(); });
-    act(rvActionPrint, "rvActionPrint", tr("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P), "print", [this] { Print(); });
-    act(rvActionAddictSpell3, "rvActionAddictSpell3", tr("&Spell Check..."), QKeySequence(Qt::Key_F7), "spell",
-        [this] { SpellCheck(); });
+    act(rvActionPageSetup, "rvActionPageSetup", QStringLiteral("Page Set&up..."), {}, "page-setup",
+        [this] { PageSetup(); });
+    act(rvActionPrintPreview, "rvActionPrintPreview", QStringLiteral("Print Pre&view..."), {}, "print-preview",
+        [this] { PrintPreview(); });
+    act(rvActionPrint, "rvActionPrint", QStringLiteral("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P), "print",
+        [this] { Print(); });
+    act(rvActionAddictSpell3, "rvActionAddictSpell3", QStringLiteral("&Spell Check..."), QKeySequence(Qt::Key_F7),
+        "spell", [this] { SpellCheck(); });
     // Actions that could fire from elsewhere keep to this frame's editor.
     for (QAction* a : actions())
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -564,8 +571,10 @@ void TqxDBRichViewEditFrame::CreateToolbars()
     cbFontSize->setFixedWidth(48);
     tbMain->addWidget(cbFontName);
     tbMain->addWidget(cbFontSize);
-    connect(cbFontName, &QFontComboBox::currentFontChanged, this, [this] { Application::Guarded([this] { FontNameChosen(); }); });
-    connect(cbFontSize, &QComboBox::textActivated, this, [this] { Application::Guarded([this] { FontSizeChosen(); }); });
+    connect(cbFontName, &QFontComboBox::currentFontChanged, this,
+            [this] { Application::Guarded([this] { FontNameChosen(); }); });
+    connect(cbFontSize, &QComboBox::textActivated, this,
+            [this] { Application::Guarded([this] { FontSizeChosen(); }); });
     connect(cbFontSize->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { Application::Guarded([this] { FontSizeChosen(); }); });
     tbMain->addSeparator();
@@ -663,29 +672,30 @@ void TqxDBRichViewEditFrame::CreateMenus()
     };
     add(pmEdit, {actEditUndo, actEditRedo, nullptr, actEditCut, actEditCopy, actEditPaste, rvActionPasteSpecial,
                  actEditDelete, actEditSelectAll, nullptr, rvActionItemProperties, nullptr});
-    add(sub("miEdit", tr("&Edit")), {rvActionFind, rvActionFindNext, rvActionReplace});
-    add(sub("miInsert", tr("&Insert")),
+    add(sub("miEdit", QStringLiteral("&Edit")), {rvActionFind, rvActionFindNext, rvActionReplace});
+    add(sub("miInsert", QStringLiteral("&Insert")),
         {actInsTextFromFile, actInsPicture, rvActionInsertHyperlink, nullptr, actInsDateTime, actInsDate, actInsTime,
          nullptr, actInsSeparator, nullptr, actInsAttachment, actInsLinkToFile});
-    add(sub("miFormat", tr("&Format")),
+    add(sub("miFormat", QStringLiteral("&Format")),
         {actFmtFont, nullptr, actFmtBold, actFmtItalic, actFmtUnderline, actFmtStrikeout, nullptr, actFmtSuperscript,
          actFmtSubscript, nullptr, actFmtGrowFontByOnePt, actFmtShrinkFontByOnePt});
-    add(sub("miParagraph", tr("Paragrap&h")),
+    add(sub("miParagraph", QStringLiteral("Paragrap&h")),
         {rvActionParagraph, rvActionParaColor, nullptr, actFmtParaIncIndent, actFmtParaDecIndent, nullptr,
          actFmtParaAlignLeft, actFmtParaAlignCenter, actFmtParaAlignRight, actFmtParaAlignJustify, nullptr,
          rvActionParaBullets, rvActionParaNumbering, rvActionParaList});
-    QMenu* table = sub("miTable", tr("Tab&le"));
-    add(table, {actTabInsertTable, rvActionTableInsertColLeft, rvActionTableInsertColRight, rvActionTableInsertRowsAbove,
-                rvActionTableInsertRowsBelow, nullptr, rvActionTableDeleteCols, rvActionTableDeleteRows, nullptr,
-                rvActionTableSelectTable, rvActionTableSelectCols, rvActionTableSelectRows, rvActionTableSelectCell,
-                nullptr, rvActionTableMergeCells, rvActionTableSplitCells, nullptr});
-    QMenu* cellAlign = table->addMenu(tr("Alig&n Cell Contents"));
+    QMenu* table = sub("miTable", QStringLiteral("Tab&le"));
+    add(table,
+        {actTabInsertTable, rvActionTableInsertColLeft, rvActionTableInsertColRight, rvActionTableInsertRowsAbove,
+         rvActionTableInsertRowsBelow, nullptr, rvActionTableDeleteCols, rvActionTableDeleteRows, nullptr,
+         rvActionTableSelectTable, rvActionTableSelectCols, rvActionTableSelectRows, rvActionTableSelectCell, nullptr,
+         rvActionTableMergeCells, rvActionTableSplitCells, nullptr});
+    QMenu* cellAlign = table->addMenu(QStringLiteral("Alig&n Cell Contents"));
     cellAlign->setObjectName(QStringLiteral("miCellAlign"));
     add(cellAlign, {rvActionTableCellVAlignTop, rvActionTableCellVAlignMiddle, rvActionTableCellVAlignBottom,
                     rvActionTableCellVAlignDefault});
     table->addSeparator();
     table->addAction(rvActionTableProperties);
-    add(sub("miPrint", tr("Pri&nt")), {rvActionPageSetup, nullptr, rvActionPrintPreview, rvActionPrint});
+    add(sub("miPrint", QStringLiteral("Pri&nt")), {rvActionPageSetup, nullptr, rvActionPrintPreview, rvActionPrint});
     add(pmEdit, {nullptr, rvActionBackground, nullptr, rvActionAddictSpell3});
 
     pmReadOnly = new QMenu(this);
@@ -696,8 +706,10 @@ void TqxDBRichViewEditFrame::CreateMenus()
 
 void TqxDBRichViewEditFrame::UpdateColorButtons()
 {
-    actFmtFontColor->setIcon(TRichEditIcons::ColorIcon(QStringLiteral("font-color"), FFontColor.isValid() ? FFontColor : QColor(Qt::black)));
-    actFmtBackColor->setIcon(TRichEditIcons::ColorIcon(QStringLiteral("back-color"), FFontBackColor.isValid() ? FFontBackColor : QColor(Qt::yellow)));
+    actFmtFontColor->setIcon(
+        TRichEditIcons::ColorIcon(QStringLiteral("font-color"), FFontColor.isValid() ? FFontColor : QColor(Qt::black)));
+    actFmtBackColor->setIcon(TRichEditIcons::ColorIcon(QStringLiteral("back-color"),
+                                                       FFontBackColor.isValid() ? FFontBackColor : QColor(Qt::yellow)));
     actFmtAutoFontColor->setChecked(!FFontColor.isValid());
     actFmtTransparentBackColor->setChecked(!FFontBackColor.isValid());
 }
@@ -829,7 +841,7 @@ void TqxDBRichViewEditFrame::CurrentTextStyleChanged()
         cbFontSize->setCurrentText(QString::number(size > 0 ? size : 10));
     }
     if (!FStyleUpdating) {
-        FAlignment = AlignmentOf(rveMain->textCursor().blockFormat().alignment());
+        FAlignment = TRichViewUtils::AlignmentOf(rveMain->textCursor().blockFormat().alignment());
         FFontStyles = {font.bold(), font.italic(), font.underline(), font.strikeOut()};
     }
     actFmtBold->setChecked(FFontStyles.Bold);
@@ -957,7 +969,7 @@ void TqxDBRichViewEditFrame::ApplyParaStyleConversion(int ACode)
         QTextCursor c(ABlock);
         QTextBlockFormat format = ABlock.blockFormat();
         switch (ACode) {
-        case 1: format.setAlignment(QtAlignment(FAlignment)); break;
+        case 1: format.setAlignment(TRichViewUtils::QtAlignment(TRVAlignment(FAlignment))); break;
         case 2: format.setLeftMargin(std::min(200.0, format.leftMargin() + 20)); break;
         case 3: format.setLeftMargin(std::max(0.0, format.leftMargin() - 20)); break;
         default: return;
@@ -1074,7 +1086,8 @@ void TqxDBRichViewEditFrame::InsertTable(int ARows, int ACols)
     format.setPadding(0);
     // Columns of equal width over the page, so empty cells can be clicked into.
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    format.setColumnWidthConstraints(QList<QTextLength>(ACols, QTextLength(QTextLength::PercentageLength, 100.0 / ACols)));
+    format.setColumnWidthConstraints(
+        QList<QTextLength>(ACols, QTextLength(QTextLength::PercentageLength, 100.0 / ACols)));
     QTextCursor cursor = rveMain->textCursor();
     cursor.beginEditBlock();
     QTextTable* table = cursor.insertTable(ARows, ACols, format);
@@ -1121,7 +1134,8 @@ void TqxDBRichViewEditFrame::InsertHyperlink(const QString& AText, const QString
     const TTextStyle& jump = rvsTemplate[4];
     link.setFontUnderline(true);
     link.setForeground(jump.Color);
-    const QString text = AText.isEmpty() ? (cursor.hasSelection() ? cursor.selectedText() : QStringLiteral(" ")) : AText;
+    const QString text =
+        AText.isEmpty() ? (cursor.hasSelection() ? cursor.selectedText() : QStringLiteral(" ")) : AText;
     cursor.insertText(text, link);
     QTextCharFormat after = link;
     after.setAnchor(false);
@@ -1184,11 +1198,11 @@ void TqxDBRichViewEditFrame::PasteSpecial()
             formats << AFormat;
         }
     };
-    offer(QStringLiteral("text/rtf"), tr("Formatted text (RTF)"));
-    offer(QStringLiteral("text/html"), tr("HTML"));
-    offer(QStringLiteral("text/plain"), tr("Unformatted text"));
+    offer(QStringLiteral("text/rtf"), QStringLiteral("Formatted text (RTF)"));
+    offer(QStringLiteral("text/html"), QStringLiteral("HTML"));
+    offer(QStringLiteral("text/plain"), QStringLiteral("Unformatted text"));
     if (data->hasImage()) {
-        names << tr("Picture");
+        names << QStringLiteral("Picture");
         formats << QStringLiteral("application/x-qt-image");
     }
     int chosen = 0;
@@ -1206,13 +1220,13 @@ void TqxDBRichViewEditFrame::ShowParagraphDialog()
 {
     const QTextBlockFormat block = rveMain->textCursor().blockFormat();
     TRVParaValues values;
-    values.Alignment = TRVAlignment(AlignmentOf(block.alignment()));
+    values.Alignment = TRichViewUtils::AlignmentOf(block.alignment());
     values.LeftIndent = int(block.leftMargin());
     values.RightIndent = int(block.rightMargin());
     values.FirstIndent = int(block.textIndent());
     values.SpaceBefore = int(block.topMargin());
     values.SpaceAfter = int(block.bottomMargin());
-    values.LineSpacingType = SpacingTypeOf(block.lineHeightType());
+    values.LineSpacingType = TRichViewUtils::LineSpacingTypeOf(block.lineHeightType());
     values.LineSpacing = block.lineHeightType() == QTextBlockFormat::SingleHeight ? 100 : int(block.lineHeight());
     values.OutlineLevel = block.headingLevel();
     values.Tabs = block.tabPositions();
@@ -1221,13 +1235,13 @@ void TqxDBRichViewEditFrame::ShowParagraphDialog()
     if (!TfrmRVPara::Execute(this, values))
         return;
     QTextBlockFormat format;
-    format.setAlignment(QtAlignment(values.Alignment));
+    format.setAlignment(TRichViewUtils::QtAlignment(values.Alignment));
     format.setLeftMargin(values.LeftIndent);
     format.setRightMargin(values.RightIndent);
     format.setTextIndent(values.FirstIndent);
     format.setTopMargin(values.SpaceBefore);
     format.setBottomMargin(values.SpaceAfter);
-    format.setLineHeight(values.LineSpacing, QtSpacingType(values.LineSpacingType));
+    format.setLineHeight(values.LineSpacing, TRichViewUtils::QtLineHeightType(values.LineSpacingType));
     format.setHeadingLevel(values.OutlineLevel);
     format.setTabPositions(values.Tabs);
     format.setNonBreakableLines(values.KeepLinesTogether);
@@ -1245,7 +1259,8 @@ void TqxDBRichViewEditFrame::ShowBackgroundDialog()
     values.Color = color.isValid() ? QColorToColor(color) : clNone;
     const QString picture = rveMain->BackgroundPicture();
     if (!picture.isEmpty())
-        values.Picture = qvariant_cast<QImage>(rveMain->document()->resource(QTextDocument::ImageResource, QUrl(picture)));
+        values.Picture =
+            qvariant_cast<QImage>(rveMain->document()->resource(QTextDocument::ImageResource, QUrl(picture)));
     values.Style = TBackgroundStyle(rveMain->BackgroundStyle());
     const QTextFrameFormat root = rveMain->document()->rootFrame()->frameFormat();
     values.LeftMargin = int(root.leftMargin());
@@ -1286,12 +1301,8 @@ void TqxDBRichViewEditFrame::TableChange(int AWhat)
     if (!table)
         return;
     const QTextTableCell cell = table->cellAt(cursor);
-    int firstRow = cell.row();
-    int rows = 1;
-    int firstCol = cell.column();
-    int cols = 1;
-    if (cursor.hasComplexSelection())
-        cursor.selectedTableCells(&firstRow, &rows, &firstCol, &cols);
+    const TCellRange range = SelectedCells(cursor, *table);
+    const int firstRow = range.FirstRow, rows = range.Rows, firstCol = range.FirstCol, cols = range.Cols;
     switch (AWhat) {
     case 0: table->insertRows(cell.row(), 1); break;
     case 1: table->insertRows(cell.row() + cell.rowSpan(), 1); break;
@@ -1312,9 +1323,9 @@ void TqxDBRichViewEditFrame::SplitCells()
     if (!table)
         return;
     const QTextTableCell cell = table->cellAt(cursor);
-    QList<TRVValuesForm::TField> fields = {{tr("&Columns:"), 1, cell.columnSpan(), cell.columnSpan()},
-                                           {tr("&Rows:"), 1, cell.rowSpan(), cell.rowSpan()}};
-    if (!TRVValuesForm::Execute(this, tr("Split Cells"), fields))
+    QList<TRVValuesForm::TField> fields = {{QStringLiteral("&Columns:"), 1, cell.columnSpan(), cell.columnSpan()},
+                                           {QStringLiteral("&Rows:"), 1, cell.rowSpan(), cell.rowSpan()}};
+    if (!TRVValuesForm::Execute(this, QStringLiteral("Split Cells"), fields))
         return;
     // Qt splits a merged cell back into cells of one row and column each.
     table->splitCell(cell.row(), cell.column(), 1, 1);
@@ -1357,14 +1368,9 @@ void TqxDBRichViewEditFrame::SetCellVAlign(QTextCharFormat::VerticalAlignment AA
     QTextTable* table = cursor.currentTable();
     if (!table)
         return;
-    int firstRow = table->cellAt(cursor).row();
-    int rows = 1;
-    int firstCol = table->cellAt(cursor).column();
-    int cols = 1;
-    if (cursor.hasComplexSelection())
-        cursor.selectedTableCells(&firstRow, &rows, &firstCol, &cols);
-    for (int r = firstRow; r < firstRow + rows; ++r)
-        for (int c = firstCol; c < firstCol + cols; ++c) {
+    const TCellRange range = SelectedCells(cursor, *table);
+    for (int r = range.FirstRow; r < range.FirstRow + range.Rows; ++r)
+        for (int c = range.FirstCol; c < range.FirstCol + range.Cols; ++c) {
             QTextTableCell cell = table->cellAt(r, c);
             QTextTableCellFormat format = cell.format().toTableCellFormat();
             format.setVerticalAlignment(AAlign);
@@ -1378,14 +1384,14 @@ void TqxDBRichViewEditFrame::ShowTableProperties()
     if (!table)
         return;
     QTextTableFormat format = table->format();
-    QList<TRVValuesForm::TField> fields = {{tr("&Border width:"), 0, 20, int(format.border())},
-                                           {tr("Cell &padding:"), 0, 50, int(format.cellPadding())},
-                                           {tr("Cell &spacing:"), 0, 50, int(format.cellSpacing())},
-                                           {tr("&Width (%, 0 for automatic):"), 0, 100,
+    QList<TRVValuesForm::TField> fields = {{QStringLiteral("&Border width:"), 0, 20, int(format.border())},
+                                           {QStringLiteral("Cell &padding:"), 0, 50, int(format.cellPadding())},
+                                           {QStringLiteral("Cell &spacing:"), 0, 50, int(format.cellSpacing())},
+                                           {QStringLiteral("&Width (%, 0 for automatic):"), 0, 100,
                                             format.width().type() == QTextLength::PercentageLength
                                                 ? int(format.width().rawValue())
                                                 : 0}};
-    if (!TRVValuesForm::Execute(this, tr("Table Properties"), fields))
+    if (!TRVValuesForm::Execute(this, QStringLiteral("Table Properties"), fields))
         return;
     format.setBorder(fields[0].Value);
     format.setCellPadding(fields[1].Value);
@@ -1403,9 +1409,9 @@ void TqxDBRichViewEditFrame::ShowItemProperties()
         picture.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
     if (picture.charFormat().isImageFormat() && picture.selectedText() == QString(QChar::ObjectReplacementCharacter)) {
         QTextImageFormat image = picture.charFormat().toImageFormat();
-        QList<TRVValuesForm::TField> fields = {{tr("&Width:"), 1, 4000, int(image.width())},
-                                               {tr("&Height:"), 1, 4000, int(image.height())}};
-        if (!TRVValuesForm::Execute(this, tr("Object Properties"), fields))
+        QList<TRVValuesForm::TField> fields = {{QStringLiteral("&Width:"), 1, 4000, int(image.width())},
+                                               {QStringLiteral("&Height:"), 1, 4000, int(image.height())}};
+        if (!TRVValuesForm::Execute(this, QStringLiteral("Object Properties"), fields))
             return;
         image.setWidth(fields[0].Value);
         image.setHeight(fields[1].Value);
@@ -1423,7 +1429,8 @@ QMenu* TqxDBRichViewEditFrame::ContextMenuAt(const QPoint& APos, bool& AMadeForT
         return pmReadOnly;
     const QTextCursor selection = rveMain->textCursor();
     const QTextCursor at = rveMain->cursorForPosition(APos);
-    if (selection.hasSelection() && at.position() >= selection.selectionStart() && at.position() <= selection.selectionEnd())
+    if (selection.hasSelection() && at.position() >= selection.selectionStart() &&
+        at.position() <= selection.selectionEnd())
         return pmEdit;
     const QTextBlock block = at.block();
     const TSpellWords::TWord word = TSpellWords::At(block.text(), at.positionInBlock());
@@ -1448,11 +1455,11 @@ QMenu* TqxDBRichViewEditFrame::ContextMenuAt(const QPoint& APos, bool& AMadeForT
             });
         });
     if (suggestions.isEmpty())
-        menu->addAction(tr("(no spelling suggestions)"))->setEnabled(false);
+        menu->addAction(QStringLiteral("(no spelling suggestions)"))->setEnabled(false);
     menu->addSeparator();
-    connect(menu->addAction(tr("Ignore All")), &QAction::triggered, this,
+    connect(menu->addAction(QStringLiteral("Ignore All")), &QAction::triggered, this,
             [misspelled] { Application::Guarded([&] { TqxAddictSpell::Sole().IgnoreAll(misspelled); }); });
-    connect(menu->addAction(tr("Add to Dictionary")), &QAction::triggered, this,
+    connect(menu->addAction(QStringLiteral("Add to Dictionary")), &QAction::triggered, this,
             [misspelled] { Application::Guarded([&] { TqxAddictSpell::Sole().AddWord(misspelled); }); });
     menu->addSeparator();
     menu->addAction(rvActionAddictSpell3);

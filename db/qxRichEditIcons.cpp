@@ -156,9 +156,14 @@ const QHash<QString, TDraw>& Drawings()
              p.drawRect(QRectF(4, 1, 5, 3));
              Page(p, QRectF(6.5, 6.5, 8, 8.5));
          }},
-        {QStringLiteral("delete"), [](QPainter& p) { Lines(p, {{3.5, 3.5, 12.5, 12.5}, {12.5, 3.5, 3.5, 12.5}}, Red, 2.2); }},
-        {QStringLiteral("bold"), [](QPainter& p) { Letter(p, QStringLiteral("B"), QRectF(0, 0, 16, 16), 900, false, Ink, 13); }},
-        {QStringLiteral("italic"), [](QPainter& p) { Letter(p, QStringLiteral("I"), QRectF(0, 0, 16, 16), 600, true, Ink, 13); }},
+        {QStringLiteral("delete"),
+         [](QPainter& p) {
+             Lines(p, {{3.5, 3.5, 12.5, 12.5}, {12.5, 3.5, 3.5, 12.5}}, Red, 2.2);
+         }},
+        {QStringLiteral("bold"),
+         [](QPainter& p) { Letter(p, QStringLiteral("B"), QRectF(0, 0, 16, 16), 900, false, Ink, 13); }},
+        {QStringLiteral("italic"),
+         [](QPainter& p) { Letter(p, QStringLiteral("I"), QRectF(0, 0, 16, 16), 600, true, Ink, 13); }},
         {QStringLiteral("underline"),
          [](QPainter& p) {
              Letter(p, QStringLiteral("U"), QRectF(0, -1.5, 16, 15), 600, false, Ink, 12);
@@ -329,8 +334,12 @@ const QHash<QString, TDraw>& Drawings()
              p.drawEllipse(QPointF(8, 8), 6.3, 6.3);
              Lines(p, {{8, 8, 8, 4}, {8, 8, 11, 9.5}}, Blue, 1.4);
          }},
-        {QStringLiteral("separator"), [](QPainter& p) { Lines(p, {{1.5, 8, 14.5, 8}}, Ink, 2); }},
-        {QStringLiteral("paragraph"), [](QPainter& p) { Letter(p, QStringLiteral("\u00B6"), QRectF(0, 0, 16, 16), 700, false, Ink, 13); }},
+        {QStringLiteral("separator"),
+         [](QPainter& p) {
+             Lines(p, {{1.5, 8, 14.5, 8}}, Ink, 2);
+         }},
+        {QStringLiteral("paragraph"),
+         [](QPainter& p) { Letter(p, QStringLiteral("\u00B6"), QRectF(0, 0, 16, 16), 700, false, Ink, 13); }},
         {QStringLiteral("background"),
          [](QPainter& p) {
              p.setPen(QPen(Ink, 1));

@@ -489,6 +489,12 @@ void TqxAddictSpell::CheckWinControl(QWidget* AControl, TSpellCheckType ACheckTy
         TMsgBoxUtils::ShowInfo(QStringLiteral("The spelling check is complete."), AControl->window());
 }
 
+void TqxAddictSpell::SpellingOptions()
+{
+    QWidget* owner = TUIUtils::GetOwner(nullptr, TUIUtils::aoActiveForm);
+    TqxSpellOptionsForm::Execute(owner ? owner : Application::MainForm(), *this);
+}
+
 void TqxAddictSpell::CancelCheck()
 {
     if (!FInSequence)

@@ -60,26 +60,16 @@ std::unique_ptr<QTextDocument> LoadedDocument(const QByteArray& ADocument)
     return document;
 }
 
-Qt::Alignment AlignmentOf(TRVAlignment AValue)
+// The whole file; EInOutError when it cannot be read.
+QByteArray ReadWholeFile(const QString& AFile)
 {
-    switch (AValue) {
-    case rvaRight: return Qt::AlignRight;
-    case rvaCenter: return Qt::AlignHCenter;
-    case rvaJustify: return Qt::AlignJustify;
-    case rvaLeft: break;
-    }
-    return Qt::AlignLeft;
-}
-
-int LineHeightTypeOf(TRVLineSpacingType AValue)
-{
-    switch (AValue) {
-    case rvlsSpaceBetween: return QTextBlockFormat::LineDistanceHeight;
-    case rvlsLineHeightAtLeast: return QTextBlockFormat::MinimumHeight;
-    case rvlsLineHeightExact: return QTextBlockFormat::FixedHeight;
-    case rvlsPercent: break;
-    }
-    return QTextBlockFormat::ProportionalHeight;
+    QFile file(AFile);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
+    return bytes;
 }
 
 }  // namespace
@@ -106,14 +96,52 @@ QString GetPlainText(const QByteArray& ADocument, bool ATrim)
     return document ? PlainTextOf(*document, ATrim) : QString();
 }
 
+Qt::Alignment QtAlignment(TRVAlignment AValue)
+{
+    switch (AValue) {
+    case rvaRight: return Qt::AlignRight | Qt::AlignAbsolute;
+    case rvaCenter: return Qt::AlignHCenter;
+    case rvaJustify: return Qt::AlignJustify;
+    case rvaLeft: break;
+    }
+    return Qt::AlignLeft | Qt::AlignAbsolute;
+}
+
+TRVAlignment AlignmentOf(Qt::Alignment AValue)
+{
+    if (AValue & Qt::AlignHCenter)
+        return rvaCenter;
+    if (AValue & Qt::AlignJustify)
+        return rvaJustify;
+    if (AValue & Qt::AlignRight)
+        return rvaRight;
+    return rvaLeft;
+}
+
+int QtLineHeightType(TRVLineSpacingType AValue)
+{
+    switch (AValue) {
+    case rvlsSpaceBetween: return QTextBlockFormat::LineDistanceHeight;
+    case rvlsLineHeightAtLeast: return QTextBlockFormat::MinimumHeight;
+    case rvlsLineHeightExact: return QTextBlockFormat::FixedHeight;
+    case rvlsPercent: break;
+    }
+    return QTextBlockFormat::ProportionalHeight;
+}
+
+TRVLineSpacingType LineSpacingTypeOf(int AQtLineHeightType)
+{
+    switch (AQtLineHeightType) {
+    case QTextBlockFormat::LineDistanceHeight: return rvlsSpaceBetween;
+    case QTextBlockFormat::MinimumHeight: return rvlsLineHeightAtLeast;
+    case QTextBlockFormat::FixedHeight: return rvlsLineHeightExact;
+    default: return rvlsPercent;
+    }
+}
+
 void ImportFromFile(const QString& AFile, TCustomRichViewEdit& ARichView)
 {
-    QFile file(AFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
+    const QByteArray bytes = ReadWholeFile(AFile);
     if (!IsRtfFile(AFile)) {
         ARichView.SetPlainTextDocument(DecodeTextFile(bytes, TIniEncoding::tieAnsi));
         return;
@@ -126,12 +154,7 @@ void ImportFromFile(const QString& AFile, TCustomRichViewEdit& ARichView)
 
 void InsertFromFile(const QString& AFile, TCustomRichViewEdit& ARichView)
 {
-    QFile file(AFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
+    const QByteArray bytes = ReadWholeFile(AFile);
     QTextCursor cursor = ARichView.textCursor();
     if (IsRtfFile(AFile)) {
         if (!TRtfReader::IsRtf(bytes))
@@ -200,13 +223,13 @@ void ApplyDefaultDocumentSettings(TCustomRichViewEdit& ARichView)
 {
     const TqxRichViewEditOptions& options = TqxRichViewEditOptions::Sole();
     QTextBlockFormat block;
-    block.setAlignment(AlignmentOf(options.DefaultParaAlignment()));
+    block.setAlignment(QtAlignment(options.DefaultParaAlignment()));
     block.setTextIndent(options.DefaultParaFirstIndent());
     block.setLeftMargin(options.DefaultParaLeftIndent());
     block.setRightMargin(options.DefaultParaRightIndent());
     block.setTopMargin(options.DefaultParaSpaceBefore());
     block.setBottomMargin(options.DefaultParaSpaceAfter());
-    block.setLineHeight(options.DefaultParaLineSpacing(), LineHeightTypeOf(options.DefaultParaLineSpacingType()));
+    block.setLineHeight(options.DefaultParaLineSpacing(), QtLineHeightType(options.DefaultParaLineSpacingType()));
     QTextCursor cursor(ARichView.document());
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(block);

@@ -3,6 +3,8 @@
 // The data-set forms (a document in a field, the three columns of a record) are in db/,
 // qxDBRichViewUtils.h, in the same namespace.
 
+#include "qxRichViewEditOptions.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -46,6 +48,13 @@ void ApplyDefaultDocumentSettings(TCustomRichViewEdit& ARichView);
 // form, the fetcher of pictures of pasted HTML (http and https only, TInternetUtils with its time-out), the spell
 // checker (TqxAddictSpell) and the language of the user interface. Needs the application object.
 void InitRichViewActions();
+
+// The stored enumerations and Qt's: paragraph alignment (right and left absolute, so right-to-left text keeps
+// them), and line-spacing type (QTextBlockFormat::LineHeightTypes).
+Qt::Alignment QtAlignment(TRVAlignment AValue);
+TRVAlignment AlignmentOf(Qt::Alignment AValue);
+int QtLineHeightType(TRVLineSpacingType AValue);
+TRVLineSpacingType LineSpacingTypeOf(int AQtLineHeightType);
 
 // Lines longer than AWidth broken at the last blank within the width, else after AWidth characters; CR LF
 // between lines.

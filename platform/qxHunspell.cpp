@@ -61,7 +61,8 @@ THunspellDictionary::THunspellDictionary(const QString& AFolder, const QString& 
         try {
             FCodePage = std::make_unique<TCodePage>(encoding);
         } catch (const Exception&) {
-            throw ESpellDictionaryError(QStringLiteral("The dictionary %1 names an unknown encoding %2").arg(AName, encoding));
+            throw ESpellDictionaryError(
+                QStringLiteral("The dictionary %1 names an unknown encoding %2").arg(AName, encoding));
         }
     }
     FHunspell = std::make_unique<Hunspell>(QFile::encodeName(base + QLatin1String(".aff")).constData(),

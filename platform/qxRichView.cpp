@@ -287,7 +287,8 @@ QMimeData* TCustomRichViewEdit::createMimeDataFromSelection() const
 
 QColor TCustomRichViewEdit::BackgroundColor() const
 {
-    return qvariant_cast<QColor>(document()->rootFrame()->frameFormat().property(TRichViewDocument::BackgroundColorProperty));
+    return qvariant_cast<QColor>(
+        document()->rootFrame()->frameFormat().property(TRichViewDocument::BackgroundColorProperty));
 }
 
 QString TCustomRichViewEdit::BackgroundPicture() const

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -393,6 +394,45 @@ TEST_F(DBRichViewEditFrame, PastedHtmlTakesPicturesOnlyOverHttp)
     EXPECT_TRUE(qvariant_cast<QImage>(local).isNull());
 }
 
+TEST_F(DBRichViewEditFrame, CopyOffersRtfOthersReadAndPastedRtfIsOurs)
+{
+    TqxDBRichViewEdit* control = NewControl();
+    TqxDBRichViewEditFrame& frame = Frame(*control);
+    TCustomRichViewEdit* editor = frame.rveMain;
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    editor->textCursor().insertText("Agenda", bold);
+    editor->textCursor().insertText(" for Monday ", QTextCharFormat());
+    frame.InsertFace(13);
+    editor->selectAll();
+    editor->copy();
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied->hasFormat("text/rtf"));
+    EXPECT_TRUE(copied->hasHtml());
+    EXPECT_EQ(copied->text(), QString("Agenda for Monday \uFFFC"));
+    if (!QStandardPaths::findExecutable("unrtf").isEmpty()) {
+        TestSupport::WriteFile(FDir + "/copied.rtf", copied->data("text/rtf"));
+        QProcess unrtf;
+        unrtf.setWorkingDirectory(FDir);
+        unrtf.start("unrtf", {"--html", FDir + "/copied.rtf"});
+        ASSERT_TRUE(unrtf.waitForFinished(TestSupport::EventDeadlineMs));
+        const QByteArray html = unrtf.readAllStandardOutput();
+        EXPECT_TRUE(html.contains("<b>Agenda</b>")) << html.toStdString();
+        EXPECT_TRUE(html.contains("picture data found")) << "the emoticon goes out as a picture";
+    }
+
+    // RTF on the clipboard (as a word processor leaves it) is read by our reader.
+    auto* rtf = new QMimeData;
+    rtf->setData("text/rtf", TestSupport::ReadFile(TARVIN_TEST_DATA_DIR "/platform/rtf/libreoffice.rtf"));
+    QApplication::clipboard()->setMimeData(rtf);
+    editor->clear();
+    frame.actEditPaste->trigger();
+    EXPECT_TRUE(editor->PlainText().startsWith("Bold start then italic")) << editor->PlainText().toStdString();
+    QTextCursor first(editor->document());
+    first.setPosition(1);
+    EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
+}
+
 struct TBadFileCase {
     const char* Name;
     bool Picture;  // the picture action, else text from a file
@@ -408,7 +448,8 @@ TEST_F(DBRichViewEditFrame, FilesThatDoNotReadGiveAMessageAndLeaveTheDocument)
         {"missing picture", true, "gone.jpg", {}, "The image format is not supported."},
         {"rtf that is not", false, "letter.rtf", "plain words", "The file format is not supported."},
         {"missing text file", false, "gone.txt", {}, "The file format is not supported."},
-        {"binary text file", false, "data.txt", QByteArray("\x01\x02\x00\x00\x07", 5), "The file format is not supported."},
+        {"binary text file", false, "data.txt", QByteArray("\x01\x02\x00\x00\x07", 5),
+         "The file format is not supported."},
     };
     TqxDBRichViewEdit* control = NewControl();
     TqxDBRichViewEditFrame& frame = Frame(*control);
@@ -528,7 +569,8 @@ TEST_F(DBRichViewEditFrame, WithoutAPrinterPrintingSaysSoAndItsButtonsAreHidden)
         QString message;
         ExpectNextMessage(message);
         action->trigger();
-        EXPECT_EQ(message, "No default printer. Please set the default printer in the 'Control Panel' before continuing.");
+        EXPECT_EQ(message,
+                  "No default printer. Please set the default printer in the 'Control Panel' before continuing.");
     }
 }
 

@@ -95,7 +95,9 @@ TEST_F(AddictSpell, DamagedFilesGiveAMessageNotACrash)
 {
     // A dictionary whose word file is no word file.
     TestSupport::WriteFile(UserFolder() + "Dictionaries/xx_XX.aff", "SET UTF-8\nTRY abc\n");
-    TestSupport::WriteFile(UserFolder() + "Dictionaries/xx_XX.dic", QByteArray("\x7f" "ELF\x02\x01\x00\x00garbage", 16));
+    TestSupport::WriteFile(UserFolder() + "Dictionaries/xx_XX.dic", QByteArray("\x7f"
+                                                                               "ELF\x02\x01\x00\x00garbage",
+                                                                               16));
     TSpellingOptions options = Spell().SpellingOptionsValue();
     options.Dictionary = "xx_XX";
     Spell().SetSpellingOptions(options);
@@ -111,7 +113,7 @@ TEST_F(AddictSpell, DamagedFilesGiveAMessageNotACrash)
     EXPECT_TRUE(message.contains("xx_XX.dic is damaged")) << message.toStdString();
 
     // A word list that is not UTF-8 text is reported and never written over.
-    const QByteArray damaged("good\n\xff\xfe\x00\x01bad\n", 12);
+    const QByteArray damaged("good\n\xff\xfe\x00\x01" "bad\n", 12);
     TqxAddictSpell::FreeSole();
     TestSupport::WriteFile(Spell().LearnedWordsFile(), damaged);
     TqxAddictSpell::FreeSole();
