@@ -15,6 +15,7 @@
 #include "qxDomainNotificationMgr.h"
 #include "qxRichView.h"
 
+#include <QDir>
 #include <QTextDocument>
 #include <cmath>
 
@@ -365,13 +366,12 @@ TEST_F(InfoObjectFileTest, AnAttachmentThatCannotBeReadFailsTheSaveWithItsNameAn
     Open();
     for (const bool vanished : {true, false}) {
         FLog.Lines.clear();
-        const QString path = WriteFile(vanished ? "gone.txt" : "locked.txt", "text");
-        if (vanished)
-            QFile::remove(path);
-        else
-            QFile::setPermissions(path, QFileDevice::Permissions());
-        if (!vanished && QFile(path).open(QIODevice::ReadOnly))
-            continue;  // root reads any file
+        // A folder in the file's place cannot be read by any user, root included.
+        const QString path = WriteFile(vanished ? "gone.txt" : "unreadable.txt", "text");
+        QFile::remove(path);
+        if (!vanished) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
         auto task = TDomainObject::Create<TTestTask>();
         task->SetName("With a file");
         TqxAttachmentListEx list;
