@@ -290,6 +290,7 @@ class TInfoContacts : public TAssociatedInfos {
 public:
     // Loads the links of a stored record unless told not to.
     explicit TInfoContacts(TInfoObject* AInfoObject, bool ALoad = true);
+    using TAssociatedInfos::Add;
     // The index of the entry with that key, added when new.
     int Add(int AID, const QString& AName);
     // Contacts deleted by other users, or in the recycle bin, leave the list (network installation only).
@@ -303,6 +304,7 @@ protected:
 class TInfoFolders : public TAssociatedInfos {
 public:
     explicit TInfoFolders(TInfoObject* AInfoObject, bool ALoad = true);
+    using TAssociatedInfos::Add;
     TInfoFolder* GetInfoFolder(int AIndex) const { return GetItemAs<TInfoFolder>(AIndex); }
     int Add(int AID, const QString& AName, bool AIsDefault);
     // The folder read by key, with its display name and default mark.

@@ -1099,12 +1099,14 @@ QList<TTetheringManagerInfo> TqxTetheringNetworkAdapter::PairedManagers() const
 {
     std::lock_guard<std::mutex> lock(FLock);
     QList<TTetheringManagerInfo> managers;
-    for (const auto& [id, state] : FSessions)
+    for (const auto& entry : FSessions) {
+        const auto& state = entry.second;
         if (state.Established && state.ProfilesKnown &&
             std::none_of(managers.begin(), managers.end(), [&](const TTetheringManagerInfo& m) {
                 return m.ManagerIdentifier == state.Remote.ManagerIdentifier;
             }))
             managers.append(state.Remote);
+    }
     return managers;
 }
 

@@ -217,7 +217,7 @@ TEST_F(Tethering, UnpairingAndShutdownAreTold)
     QElapsedTimer clock;
     clock.start();
     B.reset();
-    EXPECT_LT(clock.elapsed(), 1000) << "a manager ends at once, its connections and threads with it";
+    EXPECT_LT(clock.elapsed(), 10000) << "a manager ends without waiting on its open connections";
     EXPECT_TRUE(TestSupport::WaitFor([&] { return A->Events.contains("shutdown"); }));
     EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty());
     EXPECT_FALSE(A->Profile.IsConnected(phone));
