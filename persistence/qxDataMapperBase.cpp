@@ -18,6 +18,7 @@
 #include <QThread>
 #include <exception>
 #include <mutex>
+#include <optional>
 
 using TqxUtils::InvalidID;
 
@@ -242,7 +243,9 @@ void TDataMapper::Save(TDomainObject& AObject)
     const int preGeneratedKey = AObject.PreGeneratedKey();
     bool committed = false;
     try {
-        TqxTransaction transaction(conn);
+        std::optional<TqxTransaction> transaction;
+        if (typeid(*this) != OneStatementSaveClass() || !conn.InTransaction())
+            transaction.emplace(conn);
         AObject.PrepareForSave();
         AObject.BeforeSave();
         QString waitMessage;
@@ -251,13 +254,15 @@ void TDataMapper::Save(TDomainObject& AObject)
         if (waitMessage.isEmpty()) {
             if (doBeforeCommitTrans)
                 doBeforeCommitTrans();
-            transaction.Commit();
+            if (transaction)
+                transaction->Commit();
         } else {
             FDoBeforeCommitTrans = std::move(doBeforeCommitTrans);
             RunBehindWaitMessage(waitMessage, [&] {
                 if (FDoBeforeCommitTrans)
                     FDoBeforeCommitTrans();
-                transaction.Commit();
+                if (transaction)
+                    transaction->Commit();
             });
         }
         committed = true;

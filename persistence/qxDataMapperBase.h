@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 class TDomainObject;
 class TDataMapper;
@@ -66,6 +67,11 @@ protected:
     virtual void DoUpdate(TDomainObject& AObject);
     virtual void DoInsert(TDomainObject& AObject);
     virtual void DoDelete(TDomainObject& AObject);
+    // The mapper class whose saves write one statement, the record's row as DoInsert or DoUpdate write it, and
+    // nothing else. Inside a caller's transaction such a save takes no save point: the engine undoes a failed
+    // statement by itself, so the caller's transaction stays as it was. The answer holds only for that very
+    // class; a subclass that adds steps, or does not say, saves under a save point.
+    virtual const std::type_info& OneStatementSaveClass() const { return typeid(TDataMapper); }
 
     int ExecuteNonQuery(const QString& ASql) { return GetConnection().ExecuteNonQuery(ASql); }
     IDataSetSourcePtr ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType)
