@@ -1,20 +1,18 @@
 #include "CalendarTaskPaneGridLayout.h"
 
-#include "GridViewSetting.h"
-
 namespace TCalendarTaskPaneGridLayout {
 
-const std::vector<TColumn>& Columns()
+const std::vector<TDesignedGridColumn>& Columns()
 {
-    static const std::vector<TColumn> columns = {
+    static const std::vector<TDesignedGridColumn> columns = {
         // A check box under a header picture, not sizable.
-        {"grdListMainViewC_CompletedFlag", "C_CompletedFlag", "", 20, true, true},
-        {"grdListMainViewC_Content", "C_Subject", "Tasks", 180, true, true},
-        {"grdListMainViewC_EndTime", "C_EndTime", "", 64, false, false},
-        {"grdListMainViewC_State", "C_State", "", 64, false, false},
-        {"grdListMainViewC_LabelID", "C_LabelID", "", 64, false, false},
-        {"grdListMainViewC_WholeDayFlag", "C_AllDayFlag", "", 64, false, false},
-        {"grdListMainViewC_Order", "C_Order", "", 64, false, false},
+        {"grdListMainViewC_CompletedFlag", "C_CompletedFlag", "", 20, true, true, true},
+        {"grdListMainViewC_Content", "C_Subject", "Tasks", 180, true, true, true},
+        {"grdListMainViewC_EndTime", "C_EndTime", "", 64, false, false, true},
+        {"grdListMainViewC_State", "C_State", "", 64, false, false, true},
+        {"grdListMainViewC_LabelID", "C_LabelID", "", 64, false, false, true},
+        {"grdListMainViewC_WholeDayFlag", "C_AllDayFlag", "", 64, false, false, true},
+        {"grdListMainViewC_Order", "C_Order", "", 64, false, false, true},
     };
     return columns;
 }
@@ -22,8 +20,7 @@ const std::vector<TColumn>& Columns()
 QString DefaultGridViewSetting()
 {
     TGridViewSetting setting;
-    for (const TColumn& column : Columns())
-        setting.AddColumn(QString::fromLatin1(column.Name), column.Width, column.Visible, !column.Customizable);
+    setting.AddColumns(Columns());
     return setting.AsString();
 }
 

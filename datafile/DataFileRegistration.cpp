@@ -3,6 +3,7 @@
 #include "Kd5FirebirdDBFile.h"
 #include "KdDataFileEnvironment.h"
 #include "KdModulePasswords.h"
+#include "KdRememberedPasswordManager.h"
 #include "KdSerializedPasswordsManager.h"
 #include "qxFIBDB.h"
 #include "qxTarvinSoftwareOptions.h"
@@ -14,6 +15,7 @@ void RegisterDataFile()
     environment.DefaultFileExt = [] { return QString::fromLatin1(TKd5FirebirdDBFile::DefaultFileExt); };
     environment.UserPasswordCipherKey = &TKdFirebirdDBFile::UserPasswordCipherKey;
     TKdDataFileEnvironment::Set(std::move(environment));
+    RegisterRememberedPasswordManager();
     // The server's installation-default administrator password is a setting of the shared options.
     TqxFIBConnection::SetDefaultAdminPassword(TTwOptions::Sole().DefaultSYSDBAPassword());
     // Made now, so they hear of every open.
@@ -27,5 +29,6 @@ void FinalizeDataFile()
     TKdDBFileBase::FreeSole();
     TKdSerializedPasswordsManager::FreeSole();
     TKdModulePasswords3X::FreeSole();
+    UnregisterRememberedPasswordManager();
     TKdDataFileEnvironment::Reset();
 }

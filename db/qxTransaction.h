@@ -3,6 +3,9 @@
 // back when it is left without a commit (an exception, an early return). Inside an open transaction it is a save
 // point, so a failure undoes only its own work and leaves the caller's transaction open.
 
+#include <functional>
+#include <vector>
+
 class IqxTransactional {
 public:
     virtual ~IqxTransactional() = default;
@@ -18,6 +21,10 @@ public:
 // Lives on the stack of the code that owns the work; the connection must outlive it.
 class TqxTransaction {
 public:
+    // The outermost TqxTransaction open on the connection on this thread (the one that began the database
+    // transaction); null when there is none, as when the transaction was begun without one.
+    static TqxTransaction* Outermost(IqxTransactional& AConnection);
+
     explicit TqxTransaction(IqxTransactional& AConnection);
     // Rolls back unless committed; never raises (a failed rollback is logged to "tarvin.db").
     ~TqxTransaction();
@@ -29,7 +36,13 @@ public:
     void Commit();
     bool Committed() const { return FCommitted; }
 
+    // Work that waits for this transaction's commit: run in order right after it (an exception of the work passes
+    // to the caller of Commit), dropped with a rollback.
+    void AfterCommit(std::function<void()> AWork) { FAfterCommit.push_back(std::move(AWork)); }
+
 private:
     IqxTransactional& FConnection;
+    int FDepth = 0;
     bool FCommitted = false;
+    std::vector<std::function<void()>> FAfterCommit;
 };

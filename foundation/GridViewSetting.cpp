@@ -52,6 +52,12 @@ TGridColumnInfo& TGridViewSetting::AddColumn(const QString& AColumnName, int AWi
     return *FColumns.back();
 }
 
+void TGridViewSetting::AddColumns(const std::vector<TDesignedGridColumn>& AColumns)
+{
+    for (const TDesignedGridColumn& column : AColumns)
+        AddColumn(QString::fromLatin1(column.Name), column.Width, column.Visible, !column.Customizable);
+}
+
 TGridColumnInfo& TGridViewSetting::Columns(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= ColumnCount())

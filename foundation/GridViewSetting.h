@@ -54,6 +54,21 @@ using TCompareGridColumnOrder = std::function<int(const QString& AColumnName1, c
 // Makes the sort description a setting holds: a settings object the serializer writes as the "SortInfo" element.
 using TGridSortInfoFactory = std::function<std::unique_ptr<QObject>()>;
 
+// One column of a grid designed in code (a page's default layout): what its default setting stores and what the
+// page builds its grid from.
+struct TDesignedGridColumn {
+    // The column's component name: the view's name followed by its key.
+    const char* Name;
+    // The record's column the grid column shows; empty for an unbound column.
+    const char* FieldName;
+    const char* Caption;
+    int Width;
+    bool Visible;
+    // Offered in the column chooser; columns that are not are stored as fixed.
+    bool Customizable;
+    bool Sortable;
+};
+
 class TGridViewSetting : public QObject, public TNoRefInterfacedObject, public ISerializableObjectList {
     Q_OBJECT
     Q_PROPERTY(QString StretchColumnName READ StretchColumnName WRITE SetStretchColumnName)
@@ -77,6 +92,8 @@ public:
     void SetAsString(const QString& AValue);
 
     TGridColumnInfo& AddColumn(const QString& AColumnName, int AWidth, bool AVisible, bool AFixed);
+    // Adds the designed columns in their order.
+    void AddColumns(const std::vector<TDesignedGridColumn>& AColumns);
     void ClearColumns() { FColumns.clear(); }
     int ColumnCount() const { return int(FColumns.size()); }
     // A bad index throws EArgumentOutOfRangeException.

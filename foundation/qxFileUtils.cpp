@@ -298,6 +298,24 @@ void MoveFile(const QString& AFrom, const QString& ATo, bool AReplace)
         throw EInOutError(QStringLiteral("Cannot move %1 to %2: %3").arg(AFrom, ATo, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
+void CopyFileOver(const QString& ASource, const QString& ATarget)
+{
+    const QFileInfo source(ASource), target(ATarget);
+    if (target.exists() && source.canonicalFilePath() == target.canonicalFilePath())
+        throw EInOutError(QStringLiteral("Cannot copy %1 over itself").arg(ASource));
+    const QString part = ATarget + QStringLiteral(".part");
+    QFile::remove(part);
+    QFile file(ASource);
+    if (!file.copy(part))
+        throw EInOutError(QStringLiteral("Cannot copy %1 to %2: %3").arg(ASource, ATarget, file.errorString()));
+    try {
+        MoveFile(part, ATarget, true);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+}
+
 QString GetTempFileName()
 {
     QString folder;

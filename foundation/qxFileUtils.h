@@ -111,6 +111,11 @@ void WriteTextFile(const QString& AFileName, const QString& AFileContent);
 void WriteUnicodeFile(const QString& AFileName, const QString& AFileContent);
 void WriteUTF8File(const QString& AFileName, const QString& AFileContent);
 
+// Copies a file over the target: the copy is written beside the target and moved into place once whole, so the
+// target is never left half-written. A target that is the source itself is refused. Throws EInOutError with the
+// reason.
+void CopyFileOver(const QString& ASource, const QString& ATarget);
+
 // Copies the files directly in ASourceDir (no subfolders) into ADestDir; an existing file there is replaced only
 // with AReplace. Throws EInOutError at the first failure, leaving the rest uncopied.
 void CopyDirectory(const QString& ASourceDir, const QString& ADestDir, bool AReplace);

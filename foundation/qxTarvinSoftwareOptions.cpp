@@ -7,18 +7,13 @@
 #include "qxFileUtils.h"
 #include "qxIniFile.h"
 #include "qxSoleSlot.h"
+#include "qxUserKey.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QUuid>
-#include <array>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,61 +30,7 @@ QString& LegacyCipherKeySetting()
 // A value enciphered with the user's key (AES-256 with the key's 32 hexadecimal digits as key text); a value
 // without the mark is hexadecimal only and was enciphered with the legacy key (AES-128).
 const QString UserKeyMark = QStringLiteral("U:");
-constexpr int UserKeyWords = 4;  // 128 random bits
-
 QString UserKeyFile() { return TFileUtils::GetTarvinSoftwareDataPath() + QStringLiteral("TarvinSoftware.key"); }
-
-bool IsUserKey(const QString& AText)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9A-F]{32}$"));
-    return digits.match(AText).hasMatch();
-}
-
-// The key in this user's key file; empty when there is none or it is no regular file of this user's. A copy
-// restored with a wider mode is narrowed again.
-QString ReadUserKey()
-{
-    const int fd = ::open(QFile::encodeName(UserKeyFile()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-        return {};
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
-    char buffer[128];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    const QString key = QString::fromLatin1(buffer, n > 0 ? n : 0).trimmed();
-    return IsUserKey(key) ? key : QString();
-}
-
-// The user's key, made on first use: written to a new private file beside its name and moved there without
-// replacing, so when both programs make one at once both take the one that landed first. What stands in the
-// way without being a key (a damaged file, a link) is replaced.
-QString UserKey()
-{
-    if (QString key = ReadUserKey(); !key.isEmpty())
-        return key;
-    std::array<quint32, UserKeyWords> words{};
-    QRandomGenerator::system()->generate(words.begin(), words.end());
-    QString made;
-    for (const quint32 w : words)
-        made += QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0')).toUpper();
-    const QString file = UserKeyFile();
-    const QString part = file + QStringLiteral(".%1.part").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-    TFileUtils::CreatePrivateFile(part, made.toLatin1() + '\n');
-    const auto removePart = qScopeGuard([&part] { QFile::remove(part); });
-    try {
-        TFileUtils::MoveFile(part, file, false);
-        return made;
-    } catch (const EInOutError&) {
-        if (QString key = ReadUserKey(); !key.isEmpty())
-            return key;
-    }
-    TFileUtils::MoveFile(part, file, true);
-    return made;
-}
 
 }  // namespace
 
@@ -174,7 +115,7 @@ QString TTwOptions::ReadCiphered(const QString& AKey, const QString& ADefault) c
         return ADefault;
     QString plain;
     if (stored.startsWith(UserKeyMark)) {
-        if (const QString key = ReadUserKey(); !key.isEmpty())
+        if (const QString key = TqxUserKey::Read(UserKeyFile()); !key.isEmpty())
             DecryptString(stored.mid(UserKeyMark.size()), key, aesKey256, plain, true, true);
         return plain;
     }
@@ -199,7 +140,7 @@ void TTwOptions::WriteCiphered(const QString& AKey, const QString& AValue)
         WriteString(General, AKey, hex);
         return;
     }
-    EncryptString(AValue, UserKey(), aesKey256, hex, true, true);
+    EncryptString(AValue, TqxUserKey::Get(UserKeyFile()), aesKey256, hex, true, true);
     WriteString(General, AKey, UserKeyMark + hex);
 }
 

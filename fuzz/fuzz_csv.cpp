@@ -2,13 +2,17 @@
 #include "CSVFileReader.h"
 #include "FuzzSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
-    static QTemporaryDir dir;
+    // In memory where the system offers it: a stalled disk must not count as a slow input.
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm/fuzz_csv-XXXXXX")
+                                                                         : QDir::tempPath() + QStringLiteral("/fuzz_csv-XXXXXX"));
     const QString file = dir.path() + QStringLiteral("/import.csv");
     {
         QFile f(file);

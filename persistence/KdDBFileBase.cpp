@@ -119,6 +119,14 @@ void TKdDBFileBase::RegisterSoleFactory(TFactory AFactory)
     FileSole().Register(std::move(AFactory));
 }
 
+std::unique_ptr<TKdDBFileBase> TKdDBFileBase::CreateOfSoleClass()
+{
+    std::unique_ptr<TKdDBFileBase> file = FileSole().Create();
+    if (!file)
+        throw EqxDBException(QStringLiteral("No data-file class is registered."));
+    return file;
+}
+
 void TKdDBFileBase::FreeSole()
 {
     RegisterSoleFactory({});
@@ -440,6 +448,12 @@ void TKdDBFileBase::SavePasswordInfoOfCurrFile()
 bool TKdDBFileBase::Active()
 {
     return FConn && FConn->Active();
+}
+
+QString TKdDBFileBase::ServerUserName()
+{
+    std::lock_guard guard(FThreadConnLock);
+    return FServer.isEmpty() ? QString() : FServerUserName;
 }
 
 bool TKdDBFileBase::ConnectedToLocalServer() const

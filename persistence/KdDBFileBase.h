@@ -126,6 +126,9 @@ public:
         RegisterSoleFactory([] { return std::unique_ptr<TKdDBFileBase>(std::make_unique<T>()); });
     }
     static void RegisterSoleFactory(TFactory AFactory);
+    // A fresh object of the registered class, apart from the sole one (a copy's repair, a test connection).
+    // Throws EqxDBException when no class is registered.
+    static std::unique_ptr<TKdDBFileBase> CreateOfSoleClass();
     // End of the program: closes and frees the sole file.
     static void FreeSole();
 
@@ -179,6 +182,8 @@ public:
     bool Exclusive() const { return FExclusive; }
     void SetExclusive(bool AValue) { FExclusive = AValue; }
     const QString& Server() const { return FServer; }
+    // The login name a server file was connected with (upper case); empty for a local file.
+    QString ServerUserName();
     const QString& FilePathName() const { return FFilePathName; }
     const QString& Password() const { return FPassword; }
     int UserID() const { return FUserID; }

@@ -242,6 +242,9 @@ void TDataMapper::Save(TDomainObject& AObject)
     const bool wasNew = AObject.IsNew();
     const int preGeneratedKey = AObject.PreGeneratedKey();
     bool committed = false;
+    // Rows the save writes through other mappers (its attachment rows) are told with the record, after the
+    // commit, and not at all when it rolls back.
+    TDomainNotificationMgr::THeldChanges held;
     try {
         std::optional<TqxTransaction> transaction;
         if (typeid(*this) != OneStatementSaveClass() || !conn.InTransaction())
@@ -288,6 +291,7 @@ void TDataMapper::Save(TDomainObject& AObject)
         TDomainNotificationMgr::Sole().DomainInserted(&AObject, &conn);
     else
         TDomainNotificationMgr::Sole().DomainUpdated(&AObject, &conn);
+    held.Send();
 }
 
 void TDataMapper::Delete(TDomainObject& AObject)

@@ -49,7 +49,8 @@ public:
     // Loads the row of `key` into the record; the null identifier, or a key without a row, gives a new row in
     // insert state.
     virtual void Get(int AKey, TDomainObject& AObject, bool AOnline);
-    // One transaction: the record's save steps, insert or update, commit, then the broadcast. On an error the
+    // One transaction: the record's save steps, insert or update, commit, then the broadcast (inside a caller's
+    // transaction it waits for the caller's commit). On an error the
     // transaction is rolled back, the record stays modified and in edit state, and a new record stays new.
     virtual void Save(TDomainObject& AObject);
     virtual void Delete(TDomainObject& AObject);

@@ -122,6 +122,11 @@ struct TDomainNotificationMgr::THeldChanges::TItem {
     TChange Change;
     TDomainObject* Subject;
     TDomainObjectPtr Copy;
+    TqxConnectionBase* Conn;
+    // The changes told by key.
+    TDomainClass DomainClass;
+    QList<int> Keys;
+    bool NewDeletedFlag;
 };
 
 namespace {
@@ -149,8 +154,26 @@ void TDomainNotificationMgr::THeldChanges::Send()
     GHeldChanges = nullptr;
     FOuter = false;
     std::vector<TItem> items = std::move(FItems);
-    for (TItem& item : items)
-        RunOnMainThreadAndWait([&] { Sole().Notify(item.Change, item.Subject); });
+    TDomainNotificationMgr& mgr = Sole();
+    for (TItem& item : items) {
+        if (item.Change == TChange::DeletedFlagChanged || item.Change == TChange::RecordDeleted)
+            mgr.NotifyEx(item.Change, item.DomainClass, item.Keys, item.NewDeletedFlag);
+        else if (!mgr.DeferToOpenTransaction(item.Change, *item.Subject, item.Copy, item.Conn))
+            RunOnMainThreadAndWait([&] { mgr.Notify(item.Change, item.Subject); });
+    }
+}
+
+bool TDomainNotificationMgr::DeferToOpenTransaction(TChange AChange, TDomainObject& ASubject, TDomainObjectPtr& ACopy,
+                                                    TqxConnectionBase* AConn)
+{
+    TqxTransaction* outermost = AConn ? TqxTransaction::Outermost(*AConn) : nullptr;
+    if (!outermost)
+        return false;
+    // The caller's record may be gone by the commit: the observers get a copy of the row as written.
+    std::shared_ptr<TDomainObject> copy(ACopy ? ACopy.release() : DetachedCopy(ASubject, *AConn).release(),
+                                        TDomainObjectDeleter());
+    outermost->AfterCommit([this, AChange, copy] { RunOnMainThreadAndWait([&] { Notify(AChange, copy.get()); }); });
+    return true;
 }
 
 void TDomainNotificationMgr::Broadcast(TChange AChange, TDomainObject* AObject, TqxConnectionBase* AConn)
@@ -163,9 +186,11 @@ void TDomainNotificationMgr::Broadcast(TChange AChange, TDomainObject* AObject, 
         subject = copy.get();
     }
     if (GHeldChanges) {
-        GHeldChanges->FItems.push_back({AChange, subject, std::move(copy)});
+        GHeldChanges->FItems.push_back({AChange, subject, std::move(copy), AConn, nullptr, {}, false});
         return;
     }
+    if (DeferToOpenTransaction(AChange, *subject, copy, AConn))
+        return;
     RunOnMainThreadAndWait([&] { Notify(AChange, subject); });
 }
 
@@ -185,24 +210,43 @@ void TDomainNotificationMgr::Notify(TChange AChange, TDomainObject* ASubject)
         case TChange::Updated:
             observer->DomainUpdated(ASubject);
             break;
-        case TChange::Deleted:
+        default:
             observer->DomainDeleted(ASubject);
             break;
         }
     }
 }
 
+void TDomainNotificationMgr::NotifyEx(TChange AChange, TDomainClass ADomainClass, const QList<int>& AKeys,
+                                      bool ANewDeletedFlag)
+{
+    const bool flag = AChange == TChange::DeletedFlagChanged;
+    const auto& map = flag ? FSubjectDeletedFlagChangedObserversMap : FSubjectRecordDeletedObserversMap;
+    for (auto it = map.CreateIterator(ADomainClass); !it.IsDone(); it.Next())
+        if (IDomainObserverEx* observer = it.CurrentItem()) {
+            if (flag)
+                observer->DeletedFlagChanged(ADomainClass, AKeys, ANewDeletedFlag);
+            else
+                observer->RecordDeleted(ADomainClass, AKeys);
+        }
+}
+
 void TDomainNotificationMgr::DeletedFlagChanged(TDomainClass ADomainClass, const QList<int>& AKeys,
                                                 bool ANewDeletedFlag)
 {
-    for (auto it = FSubjectDeletedFlagChangedObserversMap.CreateIterator(ADomainClass); !it.IsDone(); it.Next())
-        if (IDomainObserverEx* observer = it.CurrentItem())
-            observer->DeletedFlagChanged(ADomainClass, AKeys, ANewDeletedFlag);
+    if (GHeldChanges) {
+        GHeldChanges->FItems.push_back(
+            {TChange::DeletedFlagChanged, nullptr, nullptr, nullptr, ADomainClass, AKeys, ANewDeletedFlag});
+        return;
+    }
+    NotifyEx(TChange::DeletedFlagChanged, ADomainClass, AKeys, ANewDeletedFlag);
 }
 
 void TDomainNotificationMgr::RecordDeleted(TDomainClass ADomainClass, const QList<int>& AKeys)
 {
-    for (auto it = FSubjectRecordDeletedObserversMap.CreateIterator(ADomainClass); !it.IsDone(); it.Next())
-        if (IDomainObserverEx* observer = it.CurrentItem())
-            observer->RecordDeleted(ADomainClass, AKeys);
+    if (GHeldChanges) {
+        GHeldChanges->FItems.push_back({TChange::RecordDeleted, nullptr, nullptr, nullptr, ADomainClass, AKeys, false});
+        return;
+    }
+    NotifyEx(TChange::RecordDeleted, ADomainClass, AKeys, false);
 }

@@ -125,9 +125,11 @@ public:
     void DeletedFlagChanged(TDomainClass ADomainClass, const QList<int>& AKeys, bool ANewDeletedFlag);
     void RecordDeleted(TDomainClass ADomainClass, const QList<int>& AKeys);
 
-    // While one lives on a thread, that thread's inserted, updated and deleted broadcasts wait in it: Send raises
-    // them in their order (after the work they describe committed); destruction without Send drops them (after
-    // a rollback). A hold made while another is active on the thread leaves the decision to the outer one.
+    // While one lives on a thread, that thread's broadcasts wait in it: Send raises them in their order (after the
+    // work they describe committed); destruction without Send drops them (after a rollback). A hold made while
+    // another is active on the thread leaves the decision to the outer one. A change written inside a transaction
+    // that is still open after Send (or with no hold at all) waits for that transaction's outermost commit, so a
+    // save nested in a caller's transaction is told only once the caller commits, and never after a rollback.
     class THeldChanges {
     public:
         THeldChanges();
@@ -144,9 +146,13 @@ public:
     };
 
 private:
-    enum class TChange { Inserted, Updated, Deleted };
+    enum class TChange { Inserted, Updated, Deleted, DeletedFlagChanged, RecordDeleted };
     void Broadcast(TChange AChange, TDomainObject* AObject, TqxConnectionBase* AConn);
+    // True when the change waits for the commit of the transaction open on AConn.
+    bool DeferToOpenTransaction(TChange AChange, TDomainObject& ASubject, TDomainObjectPtr& ACopy,
+                                TqxConnectionBase* AConn);
     void Notify(TChange AChange, TDomainObject* ASubject);
+    void NotifyEx(TChange AChange, TDomainClass ADomainClass, const QList<int>& AKeys, bool ANewDeletedFlag);
 
     TSubjectObserversMap<IDomainObserver> FSubjectInsertObserversMap;
     TSubjectObserversMap<IDomainObserver> FSubjectUpdateObserversMap;

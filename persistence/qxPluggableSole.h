@@ -26,6 +26,16 @@ public:
             FInstance = FFactory();
         return FInstance.get();
     }
+    // A fresh object of the registered class, apart from the instance; null without a factory.
+    std::unique_ptr<TBase> Create()
+    {
+        TFactory factory;
+        {
+            std::lock_guard guard(FLock);
+            factory = FFactory;
+        }
+        return factory ? factory() : nullptr;
+    }
     bool Registered()
     {
         std::lock_guard guard(FLock);

@@ -20,7 +20,6 @@
 #include <set>
 #include <vector>
 
-class QObject;
 class TqxTetheringEndpoint;
 class TqxTetheringNetworkManagerCommunicationThread;
 
@@ -120,10 +119,10 @@ private:
     std::vector<TqxThread*> FWorkers;
     std::unique_ptr<TqxTetheringNetworkManagerCommunicationThread> FCommThread;
 
-    // The inbox of the communication thread and its endpoint (set while the thread runs).
+    // The inbox of the communication thread and the endpoint's waker (set while the thread runs).
     std::mutex FInboxLock;
     std::deque<std::function<void(TqxTetheringEndpoint&)>> FInbox;
-    QObject* FEndpoint = nullptr;
+    TqxWakeUp* FInboxWake = nullptr;
     bool FWakePosted = false;
 
     // Everything the threads share; FChanged tells of every change.

@@ -68,6 +68,13 @@ bool ContainsWord(const QString& AStr, const QString& AName, const char* AWord)
     return AStr.compare(AName, Qt::CaseInsensitive) == 0 || AStr.contains(QLatin1String(AWord));
 }
 
+// Set by the main window when it locks the program; see AppLocked.
+bool& LockedByMainWindow()
+{
+    static bool locked = false;
+    return locked;
+}
+
 }  // namespace
 
 namespace TKdUtils {
@@ -120,13 +127,14 @@ TqxConnectionBase& GetDBConn()
 
 bool AppLocked()
 {
-    const QWidget* mainForm = Application::MainForm();
-    if (!mainForm || !mainForm->isMinimized())
+    if (!LockedByMainWindow())
         return false;
     const TOptions& options = TOptions::Sole();
     const TKdDBFileBase* file = TKdDataFileEnvironment::OpenFile();
     return options.MinimizeToSystemTray() && options.RequireLoginFromMinimum() && file && !file->Password().isEmpty();
 }
+
+void SetAppLocked(bool AValue) { LockedByMainWindow() = AValue; }
 
 QString EncryptPassword(const QString& APassword)
 {

@@ -29,8 +29,11 @@ void ApplyFirstDayOfWeek(int AValue);
 
 // The calling thread's connection to the open data file; throws EqxDBException with no file open.
 TqxConnectionBase& GetDBConn();
-// Minimized, locked on restore by the options, and the open file has a password.
+// The program is locked: the main window locked it when it minimized with both tray-login options on, and the
+// open file has a password. The lock holds until the user logs in again (SetAppLocked false), whatever raises
+// the window meanwhile.
 bool AppLocked();
+void SetAppLocked(bool AValue);
 
 // The stored form of a user password (AES-128 over UTF-8, hexadecimal), keyed with the data-file class's file
 // flag. Throw Exception while the data-file layer has not installed that key.

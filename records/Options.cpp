@@ -737,18 +737,18 @@ void TOptions::LoadRecentFiles(TRecentFileList& ARecentFiles) const
         if (name.isEmpty())
             continue;
         if (TFileUtils::IsRelativePathFileName(name))
-            name = TAppInfo::ExePath() + name;
+            name = TAppInfo::AppDataPath() + name;
         ARecentFiles.Add(name);
     }
 }
 
 void TOptions::SaveRecentFiles(const TRecentFileList& ARecentFiles)
 {
-    const QString programFolder = TAppInfo::ExePath();
+    const QString dataFolder = TAppInfo::AppDataPath();
     for (int i = 1; i <= ARecentFiles.MaxCount(); ++i) {
         const QString key = QStringLiteral("MRU%1").arg(i);
         if (i <= ARecentFiles.Count())
-            WriteString(RecentFiles, key, RemovedPrefix(ARecentFiles.Item(i - 1), programFolder));
+            WriteString(RecentFiles, key, RemovedPrefix(ARecentFiles.Item(i - 1), dataFolder));
         else
             FIniFile->DeleteKey(RecentFiles, key);
         // The older key would stand in for a missing "MRU" key and bring back a name the user no longer has.

@@ -319,7 +319,8 @@ public:
     TqxPasswordGeneratorOptions PasswordGeneratorOptions() const;
     void SetPasswordGeneratorOptions(const TqxPasswordGeneratorOptions& AValue);
 
-    // Recent data files: "MRU1".. (older files "File1"..), names inside the program folder stored relative to it.
+    // Recent data files: "MRU1".. (older files "File1"..), names inside the program's data folder (AppDataPath:
+    // beside the program in the portable edition) stored relative to it.
     void LoadRecentFiles(TRecentFileList& ARecentFiles) const;
     void SaveRecentFiles(const TRecentFileList& ARecentFiles);
     QString GetRecentFile(int AIndex) const;

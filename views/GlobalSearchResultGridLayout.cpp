@@ -1,19 +1,18 @@
 #include "GlobalSearchResultGridLayout.h"
 
-#include "GridViewSetting.h"
 #include "qxDB.h"
 
 namespace TGlobalSearchResultGridLayout {
 
-const std::vector<TColumn>& Columns()
+const std::vector<TDesignedGridColumn>& Columns()
 {
-    static const std::vector<TColumn> columns = {
-        {"grdListMainViewIcon", "", 22, true, true, false},
-        {"grdListMainViewType", "Type", 120, true, true, true},
-        {"grdListMainViewTitle", "Title", 280, true, true, true},
-        {"grdListMainViewC_CreationTime", "Creation Time", 130, true, true, true},
-        {"grdListMainViewC_LastModificationTime", "Last Modification Time", 130, true, true, true},
-        {"grdListMainViewID", "", 64, false, false, true},
+    static const std::vector<TDesignedGridColumn> columns = {
+        {"grdListMainViewIcon", "", "", 22, true, true, false},
+        {"grdListMainViewType", "", "Type", 120, true, true, true},
+        {"grdListMainViewTitle", "", "Title", 280, true, true, true},
+        {"grdListMainViewC_CreationTime", "", "Creation Time", 130, true, true, true},
+        {"grdListMainViewC_LastModificationTime", "", "Last Modification Time", 130, true, true, true},
+        {"grdListMainViewID", "", "", 64, false, false, true},
     };
     return columns;
 }
@@ -21,8 +20,7 @@ const std::vector<TColumn>& Columns()
 QString DefaultGridViewSetting()
 {
     TGridViewSetting setting;
-    for (const TColumn& column : Columns())
-        setting.AddColumn(QString::fromLatin1(column.Name), column.Width, column.Visible, !column.Customizable);
+    setting.AddColumns(Columns());
     // The grid is unbound: a sorted column is named by its component name.
     if (auto* sort = qobject_cast<TDataSetSortInfo*>(setting.SortInfo()))
         sort->AddField(QStringLiteral("grdListMainViewTitle"), sdAscending);

@@ -374,6 +374,38 @@ TEST_F(RecordPersistenceTest, FailedSaveOfOneStatementLeavesTheCallersTransactio
     }
 }
 
+// A save inside a caller's transaction is told once the caller commits (the record itself may be gone by then),
+// and never when the caller rolls back; held broadcasts that outlive their hold wait the same way.
+TEST_F(RecordPersistenceTest, SavesInsideACallersTransactionAreToldAfterItsCommit)
+{
+    for (const bool commit : {true, false}) {
+        FObserver.Log.clear();
+        int key = NullID;
+        {
+            TqxTransaction outer(FConn);
+            {
+                TDomainPtr<TNote> note = TDomainObject::Create<TNote>();
+                note->SetName(commit ? "kept" : "undone");
+                note->Save();
+                key = note->Key();
+                TDomainNotificationMgr::THeldChanges held;
+                note->SetName(commit ? "kept, edited" : "undone, edited");
+                note->Save();
+                held.Send();
+            }
+            EXPECT_TRUE(FObserver.Log.isEmpty()) << FObserver.Log.join("; ").toStdString();
+            if (commit)
+                outer.Commit();
+        }
+        if (commit)
+            EXPECT_EQ(FObserver.Log, QStringList({QStringLiteral("inserted %1 kept").arg(key),
+                                                  QStringLiteral("updated %1 kept, edited").arg(key)}));
+        else
+            EXPECT_TRUE(FObserver.Log.isEmpty()) << FObserver.Log.join("; ").toStdString();
+        EXPECT_EQ(RowCount(QStringLiteral("C_ID = %1").arg(key)), commit ? 1 : 0);
+    }
+}
+
 TEST_F(RecordPersistenceTest, TextsRoundTripUnchanged)
 {
     const QStringList texts = {

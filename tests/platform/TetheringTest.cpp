@@ -1,5 +1,6 @@
 // The LAN tethering layer between managers in this process on loopback, and against a scripted peer that speaks
 // the wire format (and breaks it).
+#include "LoopbackTethering.h"
 #include "TestSupport.h"
 #include "qxAppTethering.h"
 #include "qxThread.h"
@@ -21,24 +22,6 @@ namespace {
 using namespace TqxTetheringWire;
 
 const QString Group = QStringLiteral("{5A1C2F0E-7B3D-4C69-9E21-0D8B6A4F3C17}");
-
-// A discovery port of its own for each test, so tests running side by side never hear each other.
-quint16 FreeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QStringLiteral("127.255.255.255")), 0);
-    return probe.localPort();
-}
-
-TTetheringNetworkSettings LoopbackSettings(quint16 ADiscoveryPort)
-{
-    TTetheringNetworkSettings settings;
-    settings.BroadcastAddress = QStringLiteral("127.255.255.255");
-    settings.DiscoveryPort = ADiscoveryPort;
-    settings.ListenPort = 0;
-    settings.BindAddress = QStringLiteral("127.0.0.1");
-    return settings;
-}
 
 // A manager with one profile that notes, on the main thread, every event and resource it hears.
 struct TPeer {
@@ -97,7 +80,7 @@ struct TPeer {
 class Tethering : public ::testing::Test {
 protected:
     TestSupport::TLogCapture FLog{"tarvin.platform"};  // outlives the managers, whose threads log
-    TTetheringNetworkSettings FSettings = LoopbackSettings(FreeUdpPort());
+    TTetheringNetworkSettings FSettings = TestSupport::LoopbackTetheringSettings(TestSupport::FreeUdpPort());
     std::unique_ptr<TPeer> A = std::make_unique<TPeer>(FSettings, "desk");
     std::unique_ptr<TPeer> B = std::make_unique<TPeer>(FSettings, "phone");
 

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QWidget>
 
 namespace {
@@ -77,15 +78,15 @@ private:
     std::unique_ptr<TqxLanguageEnvironmentScope> FEnvironment;
 };
 
-TEST_F(OpenDataFileTest, TheTitleNamesTheOpenFileAndAMinimizedProgramLocksOnlyAFileWithAPassword)
+TEST_F(OpenDataFileTest, TheTitleNamesTheOpenFileAndALockedProgramLocksOnlyAFileWithAPassword)
 {
     const QString product = TAppInfo::ProductName();
     QWidget mainForm;
     Application::SetMainForm(&mainForm);
     TOptions::Sole().SetMinimizeToSystemTray(true);
     TOptions::Sole().SetRequireLoginFromMinimum(true);
-    mainForm.showMinimized();
-    QCoreApplication::processEvents();
+    TKdUtils::SetAppLocked(true);
+    const auto unlock = qScopeGuard([] { TKdUtils::SetAppLocked(false); });
 
     TKdUtils::UpdateAppTitle();
     EXPECT_EQ(Application::Title(), product);
@@ -105,7 +106,9 @@ TEST_F(OpenDataFileTest, TheTitleNamesTheOpenFileAndAMinimizedProgramLocksOnlyAF
     EXPECT_TRUE(TKdUtils::AppLocked());
     mainForm.showNormal();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(TKdUtils::AppLocked()) << "not minimized";
+    EXPECT_TRUE(TKdUtils::AppLocked()) << "raising the window does not unlock";
+    TKdUtils::SetAppLocked(false);
+    EXPECT_FALSE(TKdUtils::AppLocked()) << "logged in again";
 
     File().Close({}, false, false);
     TKdUtils::UpdateAppTitle();

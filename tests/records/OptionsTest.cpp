@@ -565,12 +565,12 @@ TEST_F(OptionsTest, RecentFilesReadTheOlderKeysAndWriteTheNewOnes)
     TRecentFileList files;
     Open()->LoadRecentFiles(files);
     EXPECT_EQ(files.MaxCount(), 5);
-    EXPECT_EQ(files.Items(), (QStringList{"/data/one.tcfw", FProgram + "two.tcfw", "/data/newer.tcfw",
+    EXPECT_EQ(files.Items(), (QStringList{"/data/one.tcfw", DataFolder() + "two.tcfw", "/data/newer.tcfw",
                                           "/data/four.tcfw", "/data/five.tcfw"}));
 
     files.Remove("/data/four.tcfw");
     files.Remove("/data/five.tcfw");
-    files.Add(FProgram + "Data/mine.tcfw");
+    files.Add(DataFolder() + "Data/mine.tcfw");
     auto options = Open();
     options->SaveRecentFiles(files);
     const TqxIniFile stored(File());

@@ -88,6 +88,36 @@ void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)
     timer->start();
 }
 
+struct TModalAnswerer::TState {
+    std::function<void(QWidget*)> Handler;
+    QList<QPointer<QWidget>> Answered;
+    QTimer Timer;
+};
+
+TModalAnswerer::TModalAnswerer(std::function<void(QWidget*)> handler) : FState(new TState)
+{
+    FState->Handler = std::move(handler);
+    FState->Timer.setInterval(10);
+    TState* state = FState;
+    QObject::connect(&state->Timer, &QTimer::timeout, [state] {
+        QWidget* now = QApplication::activeModalWidget();
+        if (!now || !now->isVisible())
+            return;
+        for (const QPointer<QWidget>& done : state->Answered)
+            if (done == now)
+                return;
+        // Run from the event loop rather than from the timer, which Qt does not re-enter: a handler that opens a
+        // nested dialog is then answered again from inside that dialog's loop.
+        state->Answered << now;
+        QPointer<QWidget> window = now;
+        QMetaObject::invokeMethod(
+            &state->Timer, [state, window] { if (window) state->Handler(window); }, Qt::QueuedConnection);
+    });
+    FState->Timer.start();
+}
+
+TModalAnswerer::~TModalAnswerer() { delete FState; }
+
 TScopedEnv::TScopedEnv(const char* name, const QString& value)
     : FName(name), FOld(qgetenv(name)), FHadOld(qEnvironmentVariableIsSet(name))
 {

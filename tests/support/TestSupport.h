@@ -41,6 +41,21 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = EventDeadlineMs)
 // event loop of that window; fails the test when none shows within the time. Closing the window is the action's job.
 void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs = EventDeadlineMs);
 
+// Answers every modal window that shows while it lives through the handler (which closes it); a window is answered
+// once, and a dialog the handler opens is answered from inside its own loop. For routes that show several dialogs
+// in turn (messages, choosers, file dialogs).
+class TModalAnswerer {
+public:
+    explicit TModalAnswerer(std::function<void(QWidget*)> handler);
+    ~TModalAnswerer();
+    TModalAnswerer(const TModalAnswerer&) = delete;
+    TModalAnswerer& operator=(const TModalAnswerer&) = delete;
+
+private:
+    struct TState;
+    TState* FState;
+};
+
 // Sets an environment variable for the life of the object and puts the old value back (XDG folders of a test).
 class TScopedEnv {
 public:
