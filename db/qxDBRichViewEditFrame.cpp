@@ -1230,8 +1230,8 @@ void TqxDBRichViewEditFrame::ShowParagraphDialog()
     values.LineSpacing = block.lineHeightType() == QTextBlockFormat::SingleHeight ? 100 : int(block.lineHeight());
     values.OutlineLevel = block.headingLevel();
     values.Tabs = block.tabPositions();
-    values.KeepLinesTogether = block.nonBreakableLines();
-    values.KeepWithNext = block.boolProperty(QTextFormat::UserProperty + 0x5110);
+    values.KeepLinesTogether = block.boolProperty(TRichViewDocument::KeepLinesTogetherProperty);
+    values.KeepWithNext = block.boolProperty(TRichViewDocument::KeepWithNextProperty);
     if (!TfrmRVPara::Execute(this, values))
         return;
     QTextBlockFormat format;
@@ -1244,8 +1244,8 @@ void TqxDBRichViewEditFrame::ShowParagraphDialog()
     format.setLineHeight(values.LineSpacing, TRichViewUtils::QtLineHeightType(values.LineSpacingType));
     format.setHeadingLevel(values.OutlineLevel);
     format.setTabPositions(values.Tabs);
-    format.setNonBreakableLines(values.KeepLinesTogether);
-    format.setProperty(QTextFormat::UserProperty + 0x5110, values.KeepWithNext);
+    format.setProperty(TRichViewDocument::KeepLinesTogetherProperty, values.KeepLinesTogether);
+    format.setProperty(TRichViewDocument::KeepWithNextProperty, values.KeepWithNext);
     rveMain->textCursor().mergeBlockFormat(format);
     CurrentTextStyleChanged();
 }

@@ -128,7 +128,8 @@ void TqxCheckNewsThread::Execute()
         if (OnMain<bool>([this] { return FNewsListener.CheckForUpdatesAtStartup(); })) {
             const QString url = OnMain<QString>([this] { return FNewsListener.GetLatestVerInfoFileURL(); });
             try {
-                ILatestSoftVerInfoPtr info = TCheckForSoftUpdates::GetLatestSoftVerInfo(url, [this] { return Aborted(); });
+                const ILatestSoftVerInfoPtr info =
+                    TCheckForSoftUpdates::GetLatestSoftVerInfo(url, [this] { return Aborted(); });
                 if (info->IsNewer())
                     FLatestSoftVerInfo = info;
             } catch (const Exception& e) {

@@ -94,6 +94,7 @@ const TRSEntry Entries[] = {
     {u"QueryCutSelectedRecords", u"Are you sure you want to delete all selected records and move them to the clipboard?"},
     {u"CopyToClipboardFmt", u"Copy to Clipboard: %s"},
     {u"SavingAttachPrompt", u"Please wait while the application saves the attachments to the database file..."},
+    {u"AdjustOrderErrorMsg", u"Adjust order error!"},
     {u"QueryChangeRecordLevel", u"Are you sure to change the level of this record?"},
     // Field names
     {u"EventEndTime", u"End Time"},

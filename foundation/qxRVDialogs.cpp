@@ -76,6 +76,14 @@ T* Named(T* AWidget, const char* AName)
     return AWidget;
 }
 
+// A label whose "&" letter focuses its control.
+QLabel* Caption(QWidget* AParent, const char* AName, const QString& AText, QWidget* ABuddy)
+{
+    auto* label = Named(new QLabel(AText, AParent), AName);
+    label->setBuddy(ABuddy);
+    return label;
+}
+
 const char* const LineSpacingNames[] = {"Single", "1.5 lines", "Double", "At least", "Exactly", "Multiple"};
 const char* const AlignmentNames[] = {"&Left", "&Right", "&Center", "&Justify"};
 const char* const PositionNames[] = {"(no picture)", "Stretched",  "Tiled",       "Tiled and scrolled", "Centered",
@@ -115,10 +123,10 @@ TfrmRVPara::TfrmRVPara(QWidget* AOwner, const TRVParaValues& AValues, bool AWith
     seFirstIndent = Spin(gbIndents, "seFirstIndent", 0, 2000);
     cmbFirstLine = Named(new QComboBox(gbIndents), "cmbFirstLine");
     cmbFirstLine->addItems({QStringLiteral("(none)"), QStringLiteral("Hanging"), QStringLiteral("Indented")});
-    indents->addRow(Named(new QLabel(QStringLiteral("L&eft:"), gbIndents), "lblLeft"), seLeftIndent);
-    indents->addRow(Named(new QLabel(QStringLiteral("Ri&ght:"), gbIndents), "lblRight"), seRightIndent);
-    indents->addRow(Named(new QLabel(QStringLiteral("&First line:"), gbIndents), "lblFirst"), cmbFirstLine);
-    indents->addRow(Named(new QLabel(QStringLiteral("b&y:"), gbIndents), "lblFirstBy"), seFirstIndent);
+    indents->addRow(Caption(gbIndents, "lblLeft", QStringLiteral("L&eft:"), seLeftIndent), seLeftIndent);
+    indents->addRow(Caption(gbIndents, "lblRight", QStringLiteral("Ri&ght:"), seRightIndent), seRightIndent);
+    indents->addRow(Caption(gbIndents, "lblFirst", QStringLiteral("&First line:"), cmbFirstLine), cmbFirstLine);
+    indents->addRow(Caption(gbIndents, "lblFirstBy", QStringLiteral("b&y:"), seFirstIndent), seFirstIndent);
     grid->addWidget(gbIndents, 1, 0);
 
     auto* gbSpacing = Named(new QGroupBox(QStringLiteral(" Spacing "), page), "gbSpacing");
@@ -131,10 +139,10 @@ TfrmRVPara::TfrmRVPara(QWidget* AOwner, const TRVParaValues& AValues, bool AWith
     seLineSpacingBy = Named(new QDoubleSpinBox(gbSpacing), "seLineSpacingBy");
     seLineSpacingBy->setRange(0, 500);
     seLineSpacingBy->setDecimals(1);
-    spacing->addRow(Named(new QLabel(QStringLiteral("&Before:"), gbSpacing), "lblBefore"), seSpaceBefore);
-    spacing->addRow(Named(new QLabel(QStringLiteral("&After:"), gbSpacing), "lblAfter"), seSpaceAfter);
-    spacing->addRow(Named(new QLabel(QStringLiteral("Line &spacing:"), gbSpacing), "lblLineSpacing"), cmbLineSpacing);
-    spacing->addRow(Named(new QLabel(QStringLiteral("b&y:"), gbSpacing), "lblBy"), seLineSpacingBy);
+    spacing->addRow(Caption(gbSpacing, "lblBefore", QStringLiteral("&Before:"), seSpaceBefore), seSpaceBefore);
+    spacing->addRow(Caption(gbSpacing, "lblAfter", QStringLiteral("&After:"), seSpaceAfter), seSpaceAfter);
+    spacing->addRow(Caption(gbSpacing, "lblLineSpacing", QStringLiteral("Line &spacing:"), cmbLineSpacing), cmbLineSpacing);
+    spacing->addRow(Caption(gbSpacing, "lblBy", QStringLiteral("b&y:"), seLineSpacingBy), seLineSpacingBy);
     grid->addWidget(gbSpacing, 1, 1);
 
     auto* outline = new QHBoxLayout;
@@ -142,7 +150,7 @@ TfrmRVPara::TfrmRVPara(QWidget* AOwner, const TRVParaValues& AValues, bool AWith
     cmbOutlineLevel->addItem(QStringLiteral("Body Text"));
     for (int i = 1; i <= 9; ++i)
         cmbOutlineLevel->addItem(QStringLiteral("Level %1").arg(i));
-    outline->addWidget(Named(new QLabel(QStringLiteral("&Outline level:"), page), "lblOutline"));
+    outline->addWidget(Caption(page, "lblOutline", QStringLiteral("&Outline level:"), cmbOutlineLevel));
     outline->addWidget(cmbOutlineLevel);
     outline->addStretch();
     grid->addLayout(outline, 2, 0, 1, 2);
@@ -181,7 +189,7 @@ TfrmRVPara::TfrmRVPara(QWidget* AOwner, const TRVParaValues& AValues, bool AWith
     auto* btnDeleteTab = Named(new QPushButton(QStringLiteral("&Delete"), tabs), "btnDeleteTab");
     auto* btnDeleteAllTabs = Named(new QPushButton(QStringLiteral("Delete all"), tabs), "btnDeleteAllTabs");
     lblTabsToDelete = Named(new QLabel(tabs), "lblTabsToDelete");
-    tabsGrid->addWidget(Named(new QLabel(QStringLiteral("&Tab stop position:"), tabs), "lblTabPosition"), 0, 0);
+    tabsGrid->addWidget(Caption(tabs, "lblTabPosition", QStringLiteral("&Tab stop position:"), seTabPosition), 0, 0);
     tabsGrid->addWidget(seTabPosition, 1, 0);
     tabsGrid->addWidget(lstTabs, 2, 0, 3, 1);
     tabsGrid->addWidget(gbTabAlign, 1, 1, 2, 1);
@@ -651,8 +659,8 @@ TqxTableSizeForm::TqxTableSizeForm(QWidget* AOwner) : TqxBaseForm(AOwner)
     edtRowCount = Spin(this, "edtRowCount", 1, 100);
     edtColCount->setValue(3);
     edtRowCount->setValue(3);
-    form->addRow(Named(new QLabel(QStringLiteral("Number of columns:"), this), "lblColCount"), edtColCount);
-    form->addRow(Named(new QLabel(QStringLiteral("Number of rows:"), this), "lblRowCount"), edtRowCount);
+    form->addRow(Caption(this, "lblColCount", QStringLiteral("Number of columns:"), edtColCount), edtColCount);
+    form->addRow(Caption(this, "lblRowCount", QStringLiteral("Number of rows:"), edtRowCount), edtRowCount);
     layout->addLayout(form);
     layout->addWidget(OkCancel(this));
     setFixedSize(sizeHint());
@@ -739,8 +747,8 @@ TRVPasteSpecialForm::TRVPasteSpecialForm(QWidget* AOwner, const QStringList& AFo
     setObjectName(QStringLiteral("RVPasteSpecialForm"));
     setWindowTitle(QStringLiteral("Paste Special"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Named(new QLabel(QStringLiteral("&As:"), this), "lblAs"));
     lstFormats = Named(new QListWidget(this), "lstFormats");
+    layout->addWidget(Caption(this, "lblAs", QStringLiteral("&As:"), lstFormats));
     lstFormats->addItems(AFormats);
     lstFormats->setCurrentRow(0);
     layout->addWidget(lstFormats);
@@ -766,8 +774,8 @@ TRVHyperlinkForm::TRVHyperlinkForm(QWidget* AOwner, const QString& AText, const 
     edtText = Named(new QLineEdit(AText, this), "edtText");
     edtTarget = Named(new QLineEdit(ATarget, this), "edtTarget");
     edtText->setMinimumWidth(300);
-    form->addRow(Named(new QLabel(QStringLiteral("&Text:"), this), "lblText"), edtText);
-    form->addRow(Named(new QLabel(QStringLiteral("T&arget:"), this), "lblTarget"), edtTarget);
+    form->addRow(Caption(this, "lblText", QStringLiteral("&Text:"), edtText), edtText);
+    form->addRow(Caption(this, "lblTarget", QStringLiteral("T&arget:"), edtTarget), edtTarget);
     layout->addLayout(form);
     layout->addWidget(OkCancel(this));
 }
@@ -806,9 +814,9 @@ TRVFindDialog::TRVFindDialog(QWidget* AOwner, QTextEdit* AEditor, bool AReplace)
     auto* layout = new QGridLayout(this);
     edtFindWhat = Named(new QLineEdit(LastText(), this), "edtFindWhat");
     edtReplaceWith = Named(new QLineEdit(this), "edtReplaceWith");
-    layout->addWidget(Named(new QLabel(QStringLiteral("Fi&nd what:"), this), "lblFindWhat"), 0, 0);
+    layout->addWidget(Caption(this, "lblFindWhat", QStringLiteral("Fi&nd what:"), edtFindWhat), 0, 0);
     layout->addWidget(edtFindWhat, 0, 1);
-    auto* lblReplace = Named(new QLabel(QStringLiteral("Re&place with:"), this), "lblReplaceWith");
+    auto* lblReplace = Caption(this, "lblReplaceWith", QStringLiteral("Re&place with:"), edtReplaceWith);
     layout->addWidget(lblReplace, 1, 0);
     layout->addWidget(edtReplaceWith, 1, 1);
     cbMatchCase = Named(new QCheckBox(QStringLiteral("Match &case"), this), "cbMatchCase");

@@ -102,10 +102,8 @@ QString DataUrl(const QByteArray& ABytes, const QString& AMimeType)
 namespace {
 
 // Only data URLs and emoticons; anything else an empty picture, so nothing is read from disk or network.
-QVariant SafeResource(QTextDocument& ADocument, int AType, const QUrl& AName,
-                      const std::function<QVariant(int, const QUrl&)>& ABase)
+QVariant SafeResource(int AType, const QUrl& AName, const std::function<QVariant(int, const QUrl&)>& ABase)
 {
-    Q_UNUSED(ADocument);
     const QString scheme = AName.scheme().toLower();
     if (scheme == QLatin1String("data"))
         return ABase(AType, AName);
@@ -156,7 +154,7 @@ TRVDocument::TRVDocument(QObject* AParent) : QTextDocument(AParent) {}
 
 QVariant TRVDocument::loadResource(int AType, const QUrl& AName)
 {
-    return SafeResource(*this, AType, AName,
+    return SafeResource(AType, AName,
                         [this](int AT, const QUrl& AN) { return QTextDocument::loadResource(AT, AN); });
 }
 
@@ -169,7 +167,7 @@ TCustomRichViewEdit::TCustomRichViewEdit(QWidget* AParent) : QTextEdit(AParent)
 
 QVariant TCustomRichViewEdit::loadResource(int AType, const QUrl& AName)
 {
-    return SafeResource(*document(), AType, AName, [](int, const QUrl&) { return QVariant(); });
+    return SafeResource(AType, AName, [](int, const QUrl&) { return QVariant(); });
 }
 
 void TCustomRichViewEdit::SetPlainTextDocument(const QString& AText)

@@ -35,6 +35,10 @@ inline constexpr char FaceScheme[] = "qxface";
 inline constexpr int BackgroundColorProperty = QTextFormat::UserProperty + 0x5100;
 inline constexpr int BackgroundPictureProperty = QTextFormat::UserProperty + 0x5101;
 inline constexpr int BackgroundStyleProperty = QTextFormat::UserProperty + 0x5102;
+// Pagination wishes of a paragraph (keep its lines on one page, keep it with the next). Qt's pages and its HTML
+// know neither, so they last while the document is open and change no printout.
+inline constexpr int KeepLinesTogetherProperty = QTextFormat::UserProperty + 0x5110;
+inline constexpr int KeepWithNextProperty = QTextFormat::UserProperty + 0x5111;
 
 // The blob starts with our signature.
 bool IsOurs(const QByteArray& ABlob);

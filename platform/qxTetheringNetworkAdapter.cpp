@@ -66,7 +66,6 @@ private:
     struct TSession {
         int Id = 0;
         QTcpSocket* Socket = nullptr;
-        bool Outgoing = false;
         TPhase Phase = TPhase::pConnecting;
         int Attempt = 0;
         QByteArray Buffer;
@@ -81,7 +80,7 @@ private:
     void OnDiscoveryDatagrams();
     void OnAnswerDatagrams();
     void OnNewConnection();
-    TSession& AddSession(QTcpSocket* ASocket, bool AOutgoing);
+    TSession& AddSession(QTcpSocket* ASocket);
     void OnReadable(int ASession);
     void Handle(TSession& ASession, const TFrame& AFrame);
     void HandleHandshake(TSession& ASession, const TFrame& AFrame);
@@ -332,18 +331,17 @@ void TqxTetheringEndpoint::OnNewConnection()
             socket->deleteLater();
             continue;
         }
-        TSession& session = AddSession(socket, false);
+        TSession& session = AddSession(socket);
         session.Phase = TPhase::pAwaitHello;
         session.Remote.Address = socket->peerAddress().toString();
     }
 }
 
-TqxTetheringEndpoint::TSession& TqxTetheringEndpoint::AddSession(QTcpSocket* ASocket, bool AOutgoing)
+TqxTetheringEndpoint::TSession& TqxTetheringEndpoint::AddSession(QTcpSocket* ASocket)
 {
     auto session = std::make_unique<TSession>();
     session->Id = ++FNextSession;
     session->Socket = ASocket;
-    session->Outgoing = AOutgoing;
     ASocket->setParent(nullptr);
     const int id = session->Id;
     connect(ASocket, &QTcpSocket::readyRead, this, [this, id] { OnReadable(id); });
@@ -382,7 +380,7 @@ void TqxTetheringEndpoint::OpenSession(int AAttempt, const TTetheringManagerInfo
     }
     auto* socket = new QTcpSocket;
     socket->setProxy(QNetworkProxy::NoProxy);
-    TSession& session = AddSession(socket, true);
+    TSession& session = AddSession(socket);
     session.Attempt = AAttempt;
     session.Remote = AManager;
     session.Phase = TPhase::pConnecting;
@@ -788,9 +786,8 @@ void TqxTetheringEndpoint::Forget(TSession& ASession)
 
 // ---- adapter
 
-TqxTetheringNetworkAdapter::TqxTetheringNetworkAdapter(TTetheringManager& AManager,
-                                                       std::shared_ptr<TTetheringManager::TGate> AGate)
-    : FManager(AManager), FGate(std::move(AGate)),
+TqxTetheringNetworkAdapter::TqxTetheringNetworkAdapter(std::shared_ptr<TTetheringManager::TGate> AGate)
+    : FGate(std::move(AGate)),
       FIdentifier(QUuid::createUuid().toString(QUuid::WithBraces).toUpper())
 {
 }
@@ -1102,12 +1099,14 @@ QList<TTetheringManagerInfo> TqxTetheringNetworkAdapter::PairedManagers() const
 {
     std::lock_guard<std::mutex> lock(FLock);
     QList<TTetheringManagerInfo> managers;
-    for (const auto& [id, state] : FSessions)
+    for (const auto& entry : FSessions) {
+        const auto& state = entry.second;
         if (state.Established && state.ProfilesKnown &&
             std::none_of(managers.begin(), managers.end(), [&](const TTetheringManagerInfo& m) {
                 return m.ManagerIdentifier == state.Remote.ManagerIdentifier;
             }))
             managers.append(state.Remote);
+    }
     return managers;
 }
 

@@ -32,7 +32,7 @@ public:
     static constexpr int MaxSessions = 32;
     static constexpr int MaxRemoteManagers = 256;
 
-    TqxTetheringNetworkAdapter(TTetheringManager& AManager, std::shared_ptr<TTetheringManager::TGate> AGate);
+    explicit TqxTetheringNetworkAdapter(std::shared_ptr<TTetheringManager::TGate> AGate);
     ~TqxTetheringNetworkAdapter();
 
     QString Identifier() const { return FIdentifier; }
@@ -108,7 +108,6 @@ private:
     int EstablishedSession(const QString& AManagerID) const;
     bool WaitUntil(std::unique_lock<std::mutex>& ALock, std::uint32_t ATimeout, const std::function<bool()>& ADone);
 
-    TTetheringManager& FManager;
     std::shared_ptr<TTetheringManager::TGate> FGate;
     const QString FIdentifier;
 

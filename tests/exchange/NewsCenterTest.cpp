@@ -16,11 +16,15 @@
 #include "qxIniFile.h"
 #include "qxNewsCenter.h"
 #include "qxNewsUtils.h"
+#include "qxShellUtils.h"
 #include "qxValueUtils.h"
 #include "qxVersionInfo.h"
 #include "qxXmlSerializer.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -201,7 +205,8 @@ TEST_F(NewsCenter, PingsFetchesAndShowsTheNewsAndTheNewerBuild)
     EXPECT_EQ(news->mmContent->toPlainText(), "Line one\nLine two");
     EXPECT_EQ(news->lblURL->text(), "More about it");
     EXPECT_FALSE(news->isModal());
-    EXPECT_EQ(THasNewSoftVersionPromptForm::Current()->lblLatestVersionNo->text(), TqxUtils::FormatVersion(7, 0, 0, 612));
+    EXPECT_EQ(THasNewSoftVersionPromptForm::Current()->lblLatestVersionNo->text(),
+              TqxUtils::FormatVersion(7, 0, 0, 612));
 
     const QByteArray ping = "/news/" + TInstStatManager::GetInstStatURLFileName().toUtf8();
     EXPECT_EQ(FServer.Paths(), (QList<QByteArray>{ping, "/news/news.txt", "/news/2024061501.xml", "/lvi.txt"}));
@@ -210,6 +215,20 @@ TEST_F(NewsCenter, PingsFetchesAndShowsTheNewsAndTheNewerBuild)
     EXPECT_EQ(FState.UpdatesNext, Today + 14);
     EXPECT_EQ(StoredLatest(), NewsID);
     EXPECT_FALSE(EntryKept()) << "a shown entry is read";
+
+    // The link opens the entry's address on the desktop and closes the window.
+    QList<QUrl> opened;
+    TShellUtils::SetDesktopOpener([&](const QUrl& AUrl) {
+        opened << AUrl;
+        return true;
+    });
+    const auto restore = qScopeGuard([] { TShellUtils::SetDesktopOpener({}); });
+    QPointer<TNewsForm> window = news;
+    QTest::mouseClick(news->lblURL, Qt::LeftButton);
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl("https://www.tarvincalendar.com/news/summer.htm")}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(TNewsForm::Current(), nullptr);
 }
 
 // Only a newer index downloads its entry; an entry already there is not fetched again.

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QCheckBox>
 #include <QImage>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -176,6 +178,40 @@ TEST_F(RVDialogs, BackgroundDefaultsStoreThePictureBesideTheOptionsFile)
     EXPECT_EQ(reloaded.BackgroundPicture(), editor.BackgroundPicture());
     EXPECT_EQ(reloaded.BackgroundStyle(), int(bsTiled));
     EXPECT_EQ(reloaded.document()->rootFrame()->frameFormat().leftMargin(), 12);
+}
+
+TEST_F(RVDialogs, FindAndReplaceWalkTheTextAndSayWhatTheyDid)
+{
+    QTextEdit editor;
+    editor.setPlainText("One fish, two fish, one more Fish");
+    TRVFindDialog dialog(nullptr, &editor, true);
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog.edtFindWhat->setText("fish");
+    dialog.cbMatchCase->setChecked(true);
+    ASSERT_TRUE(dialog.FindNext());
+    EXPECT_EQ(editor.textCursor().selectionStart(), 4);
+    // Find Next without the dialog repeats the last search.
+    ASSERT_TRUE(TRVFindDialog::FindNext(editor, TRVFindDialog::LastText(), TRVFindDialog::LastFlags(), true));
+    EXPECT_EQ(editor.textCursor().selectionStart(), 14);
+
+    dialog.edtReplaceWith->setText("cat");
+    QString message;
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        message = qobject_cast<QMessageBox*>(AWindow)->text();
+        AWindow->close();
+    });
+    EXPECT_EQ(dialog.ReplaceAll(), 2) << "matching case leaves \"Fish\"";
+    EXPECT_EQ(message, "2 replacement(s) made.");
+    EXPECT_EQ(editor.toPlainText(), "One cat, two cat, one more Fish");
+
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        message = qobject_cast<QMessageBox*>(AWindow)->text();
+        AWindow->close();
+    });
+    editor.moveCursor(QTextCursor::Start);
+    dialog.edtFindWhat->setText("dog");
+    EXPECT_FALSE(dialog.FindNext());
+    EXPECT_EQ(message, "Cannot find \"dog\".");
 }
 
 TEST_F(RVDialogs, TableSizeStaysWithinOneToAHundred)

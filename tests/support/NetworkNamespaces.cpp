@@ -85,7 +85,8 @@ TNetworkNamespaces::TStart TNetworkNamespaces::Start(const QList<THost>& AHosts)
             return {true, "this machine cannot make network namespaces: " + made.Output.trimmed()};
         FMade << name;
     }
-    QList<QStringList> steps{{"-n", hub, "link", "add", "br0", "type", "bridge"}, {"-n", hub, "link", "set", "br0", "up"}};
+    QList<QStringList> steps{{"-n", hub, "link", "add", "br0", "type", "bridge"},
+                             {"-n", hub, "link", "set", "br0", "up"}};
     for (const THost& host : AHosts) {
         const QString ns = Namespace(host.Name);
         const QString port = "p" + host.Name;
