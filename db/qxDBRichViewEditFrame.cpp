@@ -1434,7 +1434,6 @@ QMenu* TqxDBRichViewEditFrame::ContextMenuAt(const QPoint& APos, bool& AMadeForT
     TqxAddictSpell& spell = TqxAddictSpell::Sole();
     if (word.Length == 0 || spell.WordAccepted(block.text(), word.Start, word.Length))
         return pmEdit;
-    FPopupMousePos = APos;
     const QString misspelled = block.text().mid(word.Start, word.Length);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("pmSpelling"));

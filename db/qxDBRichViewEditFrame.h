@@ -186,7 +186,6 @@ private:
     bool FLiveSpelling = true;
     bool FAllowEditAttachment = true;
     bool FListsInMain = false;
-    QPoint FPopupMousePos;
     QPointer<TRVFindDialog> FFindDialog;
     QAction* FPrintButton = nullptr;
     QAction* FPreviewButton = nullptr;

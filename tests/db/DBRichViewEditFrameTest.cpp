@@ -216,9 +216,15 @@ TEST_F(DBRichViewEditFrame, SettingsGivenBeforeTheFrameReachItAndLaterOnesAreFor
     control->SetAttachmentsDataField("C_Files");
     control->SetLiveSpelling(false);
     control->SetDefaultFont("DejaVu Serif", 14, clNavy);
+    control->SetReadOnly(true);
     EXPECT_FALSE(control->RichViewCreated());
 
     TqxDBRichViewEditFrame& frame = Frame(*control);
+    EXPECT_TRUE(frame.rveMain->isReadOnly());
+    EXPECT_TRUE(frame.tbMain->isHidden()) << "a read-only editor shows no tool bars";
+    bool made = false;
+    EXPECT_EQ(frame.ContextMenuAt(QPoint(5, 5), made), frame.pmReadOnly);
+    control->SetReadOnly(false);
     EXPECT_FALSE(frame.tbAdvance->isHidden());
     EXPECT_FALSE(frame.actInsAttachment->isVisible());
     EXPECT_FALSE(frame.actInsLinkToFile->isVisible());
@@ -245,6 +251,11 @@ TEST_F(DBRichViewEditFrame, SettingsGivenBeforeTheFrameReachItAndLaterOnesAreFor
     control->SetLiveSpelling(true);
     EXPECT_TRUE(frame.LiveSpelling());
     control->SetDataSource(nullptr);
+
+    // Without lazy loading the frame is made at once.
+    auto* eager = new TqxDBRichViewEdit(&FWindow);
+    eager->SetLazyLoad(false);
+    EXPECT_TRUE(eager->RichViewCreated());
 }
 
 TEST_F(DBRichViewEditFrame, WithoutTheAdvanceToolbarTheMainOneCarriesListsAndIndents)
