@@ -15,6 +15,7 @@
 #include "qxLanguageEnvironment.h"
 #include "qxLiveSpelling.h"
 #include "qxMessages.h"
+#include "qxPanels.h"
 #include "qxRSStore.h"
 #include "qxRVDialogs.h"
 #include "qxRVPrint.h"
@@ -198,6 +199,8 @@ TqxDBRichViewEditFrame::TqxDBRichViewEditFrame(TqxDBRichViewEdit* AOwner) : TqxB
     rveMain->document()->setIndentWidth(24);
     rveMain->document()->setDefaultFont(arial);
     rveMain->setFrameShape(QFrame::StyledPanel);
+    // The editor's border in the skin's office colours, set again when the skin changes.
+    ApplyBorderColor();
     aeAttachments = new TqxDBAttachmentsEdit(this);
     aeAttachments->setObjectName(QStringLiteral("aeAttachments"));
     aeAttachments->setFixedWidth(130);
@@ -1516,8 +1519,16 @@ void TqxDBRichViewEditFrame::StartSpellCheck()
     TqxAddictSpell::Sole().CheckWinControl(rveMain, ctSelected);
 }
 
+void TqxDBRichViewEditFrame::ApplyBorderColor()
+{
+    rveMain->setStyleSheet(QStringLiteral("#rveMain { border: 1px solid %1; }")
+                               .arg(ColorToQColor(TqxOfficeColors::GetBorderColor()).name()));
+}
+
 bool TqxDBRichViewEditFrame::PrivateMessage(TqxMessageEvent& AMessage)
 {
+    if (AMessage.Msg() == QXM_SKIN_CHANGED)
+        ApplyBorderColor();
     if (AMessage.Msg() == QXM_DEFERRED_SPELL_CHECK) {
         if (TqxAddictSpell::Sole().InSequenceChecking())
             PostPrivateMessage(this, QXM_DEFERRED_SPELL_CHECK, 0, 0);

@@ -151,6 +151,7 @@ private:
     void UpdateActions();
     void UpdateColorButtons();
     void ApplyBiDiMode();
+    void ApplyBorderColor();
     void StartSpellCheck();
     void FontNameChosen();
     void FontSizeChosen();

@@ -10,6 +10,7 @@
 #include "qxDBRichViewEdit.h"
 #include "qxDBRichViewEditFrame.h"
 #include "qxDataSet.h"
+#include "qxDxSkins.h"
 #include "qxLanguageEnvironment.h"
 #include "qxLiveSpelling.h"
 #include "qxRVPrint.h"
@@ -256,6 +257,16 @@ TEST_F(DBRichViewEditFrame, SettingsGivenBeforeTheFrameReachItAndLaterOnesAreFor
     auto* eager = new TqxDBRichViewEdit(&FWindow);
     eager->SetLazyLoad(false);
     EXPECT_TRUE(eager->RichViewCreated());
+}
+
+TEST_F(DBRichViewEditFrame, TheEditorsBorderTakesTheSkinsColour)
+{
+    TestSupport::WriteFile(FDir + "/program/Skins/Tinted.skn", "[Colors]\nBorder=#c03020\n");
+    const auto plain = qScopeGuard([] { TQxDxSkins::ResetSkin(); });
+    TqxDBRichViewEditFrame& frame = Frame(*NewControl());
+    EXPECT_FALSE(frame.rveMain->styleSheet().contains("#c03020"));
+    TQxDxSkins::SetActiveSkin("Tinted");
+    EXPECT_TRUE(frame.rveMain->styleSheet().contains("#c03020")) << frame.rveMain->styleSheet().toStdString();
 }
 
 TEST_F(DBRichViewEditFrame, WithoutTheAdvanceToolbarTheMainOneCarriesListsAndIndents)
