@@ -558,6 +558,7 @@ const TRSEntry Entries[] = {
     {u"CannotModifyOrDeleteConnectedUser", u"The user has connected to the server. It cannot be modified or deleted."},
     {u"CannotCreateUserFmt", u"User '%0:s' cannot be created."},
     {u"CannotModifyUserFmt", u"User '%0:s' cannot be modified."},
+    {u"NoServerUserAdministration", u"The open data file is not on a database server: its users have no server accounts."},
     {u"UserRights_AssignTaskToOtherUsers", u"Assign task to other users"},
     {u"UserRights_DeleteRecycleBinData", u"Delete recycle bin data"},
     {u"UserRights_EditEventLabel", u"Edit event label"},
