@@ -1,6 +1,8 @@
 #include "DataFileRegistration.h"
 
+#include "ConnectToServerFrm.h"
 #include "Kd5FirebirdDBFile.h"
+#include "KdDBFileMgr.h"
 #include "KdDataFileEnvironment.h"
 #include "KdModulePasswords.h"
 #include "KdRememberedPasswordManager.h"
@@ -21,6 +23,7 @@ void RegisterDataFile()
     // Made now, so they hear of every open.
     TKdModulePasswords3X::Sole();
     TKdSerializedPasswordsManager::Sole();
+    TKdDBFileMgr::Seams().ConnectToServerDialog = &TConnectToServerForm::Execute;
 }
 
 void FinalizeDataFile()
@@ -30,5 +33,6 @@ void FinalizeDataFile()
     TKdSerializedPasswordsManager::FreeSole();
     TKdModulePasswords3X::FreeSole();
     UnregisterRememberedPasswordManager();
+    TKdDBFileMgr::Seams().ConnectToServerDialog = nullptr;
     TKdDataFileEnvironment::Reset();
 }
