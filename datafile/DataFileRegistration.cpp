@@ -1,7 +1,9 @@
 #include "DataFileRegistration.h"
 
+#include "ConnectToServerFrm.h"
 #include "Kd5FirebirdDBFile.h"
 #include "KdDBFileEncryption.h"
+#include "KdDBFileMgr.h"
 #include "KdDataFileEnvironment.h"
 #include "KdModulePasswords.h"
 #include "KdRememberedPasswordManager.h"
@@ -23,6 +25,7 @@ void RegisterDataFile()
     // Made now, so they hear of every open.
     TKdModulePasswords3X::Sole();
     TKdSerializedPasswordsManager::Sole();
+    TKdDBFileMgr::Seams().ConnectToServerDialog = &TConnectToServerForm::Execute;
 }
 
 void FinalizeDataFile()
@@ -33,5 +36,6 @@ void FinalizeDataFile()
     TKdModulePasswords3X::FreeSole();
     UnregisterKdDBFileEncryption();
     UnregisterRememberedPasswordManager();
+    TKdDBFileMgr::Seams().ConnectToServerDialog = nullptr;
     TKdDataFileEnvironment::Reset();
 }

@@ -262,6 +262,15 @@ void TKdDBFileBase::NewForPrevVer(const QString& AFilePathName, const QString& A
     SetCurrentFile(AFilePathName, APassword, QString());
 }
 
+void TKdDBFileBase::TestConnectToServer(const QString& AServer, const QString& AFilePathName,
+                                        const QString& AUsername, const QString& AUserPassword,
+                                        QString& AActualServer)
+{
+    std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
+    TryConnectToServer(*conn, AServer, AFilePathName, AUsername.toUpper(), AUserPassword, AActualServer);
+    conn->Close();
+}
+
 void TKdDBFileBase::ConnectToServer(const QString& AServer, const QString& AFilePathName, const QString& AUsername,
                                     const QString& AUserPassword, const QString& AFilePassword,
                                     const TProc& ABeforeClosePrevConn)

@@ -161,6 +161,10 @@ public:
     void ConnectToServer(const QString& AServer, const QString& AFilePathName, const QString& AUsername,
                          const QString& AUserPassword, const QString& AFilePassword,
                          const TProc& ABeforeClosePrevConn = {});
+    // A login to a data file on a server through a connection of its own, closed again: raises what the login
+    // raises. AActualServer is the server reached (this computer's on its configured port).
+    void TestConnectToServer(const QString& AServer, const QString& AFilePathName, const QString& AUsername,
+                             const QString& AUserPassword, QString& AActualServer);
     void NewForPrevVer(const QString& AFilePathName, const QString& APassword,
                        const TInitDBFileRecordsProc& AInitDBFileRecordsProc);
     void Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, bool AEndSession);
