@@ -190,7 +190,11 @@ void TUserManagerForm::FillInfoForConnectToServer()
         return;
     }
     // The connect dialog's own captions, so the user finds each value in the box of that name.
-    const TConnectToServerForm captions(this);
+    if (!FConnectDialog) {
+        FConnectDialog = new TConnectToServerForm(this);
+        FConnectDialog->EnsureLocalized();
+    }
+    const TConnectToServerForm& captions = *FConnectDialog;
     const TTwOptions& shared = TTwOptions::Sole();
     const int port = shared.DBPort();
     const QString portPart = port == 3050 ? QString() : QLatin1Char('/') + QString::number(port);

@@ -11,6 +11,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class TConnectToServerForm;
 
 // Asks to change the administrator password of a fresh server (posted to itself once it shows).
 constexpr int WM_CHANGESYSDBAPASSWORD = 4008;
@@ -48,6 +49,8 @@ private:
     void UpdateActions();
     void FillInfoForConnectToServer();
 
+    // Made hidden on first need, for its captions.
+    TConnectToServerForm* FConnectDialog = nullptr;
     QLabel* lblUsers;
     QTableWidget* lvUsers;
     QPlainTextEdit* mmInfoForConnectToServer;
