@@ -8,6 +8,7 @@
 #include "KdModulePasswords.h"
 #include "KdRememberedPasswordManager.h"
 #include "KdSerializedPasswordsManager.h"
+#include "LocalServerSetup.h"
 #include "qxFIBDB.h"
 #include "qxTarvinSoftwareOptions.h"
 
@@ -26,6 +27,7 @@ void RegisterDataFile()
     TKdModulePasswords3X::Sole();
     TKdSerializedPasswordsManager::Sole();
     TKdDBFileMgr::Seams().ConnectToServerDialog = &TConnectToServerForm::Execute;
+    TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = &TLocalServerSetup::Run;
 }
 
 void FinalizeDataFile()
@@ -37,5 +39,6 @@ void FinalizeDataFile()
     UnregisterKdDBFileEncryption();
     UnregisterRememberedPasswordManager();
     TKdDBFileMgr::Seams().ConnectToServerDialog = nullptr;
+    TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = nullptr;
     TKdDataFileEnvironment::Reset();
 }
