@@ -465,6 +465,12 @@ QString TKdDBFileBase::ServerUserName()
     return FServer.isEmpty() ? QString() : FServerUserName;
 }
 
+void TKdDBFileBase::ServerUserPasswordChanged(const QString& APassword)
+{
+    std::lock_guard guard(FThreadConnLock);
+    FServerUserPassword = APassword;
+}
+
 bool TKdDBFileBase::ConnectedToLocalServer() const
 {
     return !FServer.isEmpty() && TDBUtils::IsLocalHostServer(FServer);

@@ -188,6 +188,8 @@ public:
     const QString& Server() const { return FServer; }
     // The login name a server file was connected with (upper case); empty for a local file.
     QString ServerUserName();
+    // The login user's server password was changed: background threads log in with the new one.
+    void ServerUserPasswordChanged(const QString& APassword);
     const QString& FilePathName() const { return FFilePathName; }
     const QString& Password() const { return FPassword; }
     int UserID() const { return FUserID; }

@@ -8,6 +8,7 @@
 #include "UserManager.h"
 
 #include <QDir>
+#include <thread>
 
 namespace {
 
@@ -115,6 +116,18 @@ TEST_F(UserManagerTest, TheUsersListShowsWhoIsConnected)
         admin.UserManager()->ChangePassword(TFirebirdServer::AdminUser(), FServer->AdminPassword());
     });
     EXPECT_EQ(TTwOptions::Sole().SYSDBAPassword(), QStringLiteral("admin-2"));
+    // A background thread logs in with the new password.
+    QString threadError = QStringLiteral("not run");
+    std::thread([&threadError] {
+        try {
+            File().Conn()->ExecuteReader(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+            threadError.clear();
+        } catch (const Exception& e) {
+            threadError = e.Message();
+        }
+        File().CloseConn();
+    }).join();
+    EXPECT_EQ(threadError, QString());
     EXPECT_TRUE(CanRead(TFirebirdServer::AdminUser(), QStringLiteral("admin-2"), QStringLiteral("T_User")));
 
     const int alice = TUserManager::AddUser(Alice, QString(), QStringLiteral("pw-a"), true, false);
