@@ -1,6 +1,8 @@
 #include "RecordsRegistration.h"
 
 #include "CalendarMgr.h"
+#include "Event.h"
+#include "EventTaskLabel.h"
 #include "FileOptions.h"
 #include "GeneralFileOptions.h"
 #include "GregorianCalendar.h"
@@ -15,6 +17,8 @@
 #include "Options.h"
 #include "User.h"
 #include "UserRights.h"
+#include "Reminder.h"
+#include "Task.h"
 #include "qxFontOptions.h"
 
 void RegisterRecords()
@@ -28,6 +32,15 @@ void RegisterRecords()
         return TDomainObject::Create<TUser>(AUserID);
     };
     TMapperRegistry::RegisterMapperClass(TInfoType::ClassType(), TMapperRegistry::MapperClass<TInfoTypeMapper>());
+    // The record types in registry order: tasks first, then events.
+    TInfoTypeRegistry::RegisterInfoType(AsInfoClass(TTask::ClassType()));
+    TInfoTypeRegistry::RegisterInfoType(AsInfoClass(TEvent::ClassType()));
+    TMapperRegistry::RegisterMapperClass(TTask::ClassType(), TMapperRegistry::MapperClass<TTaskMapper>());
+    TMapperRegistry::RegisterMapperClass(TEvent::ClassType(), TMapperRegistry::MapperClass<TEventMapper>());
+    TMapperRegistry::RegisterMapperClass(TEventItem::ClassType(), TMapperRegistry::MapperClass<TEventItemMapper>());
+    TMapperRegistry::RegisterMapperClass(TReminder::ClassType(), TMapperRegistry::MapperClass<TReminderMapper>());
+    TMapperRegistry::RegisterMapperClass(TEventLabel::ClassType(), TMapperRegistry::MapperClass<TEventLabelMapper>());
+    TMapperRegistry::RegisterMapperClass(TTaskLabel::ClassType(), TMapperRegistry::MapperClass<TTaskLabelMapper>());
     SetFileOptionsObjectFactory(MakeGeneralFileOptionsObject);
     TGeneralFileOptions::SetInfoClassOfGUID(
         [](const QString& AGUIDString) -> TDomainClass { return TInfoTypeRegistry::GetInfoClass(AGUIDString); });
