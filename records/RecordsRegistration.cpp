@@ -1,6 +1,7 @@
 #include "RecordsRegistration.h"
 
 #include "CalendarMgr.h"
+#include "CustomFieldManager.h"
 #include "Event.h"
 #include "EventTaskLabel.h"
 #include "FileOptions.h"
@@ -56,6 +57,13 @@ void RegisterRecords()
         const auto* general = options ? dynamic_cast<TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
         return general && general->GetInfoDefaultPrivate(AInfoClass);
     };
+    info.BooleanCustomFieldNames = [](int AInfoTypeID) {
+        QStringList columns;
+        for (const TCustomFieldInfo* field : TCustomFieldManager::Sole().GetFields(AInfoTypeID))
+            if (field->FieldType() == ctfBoolean)
+                columns << field->DBFieldName();
+        return columns;
+    };
     RegisterCalendarMgr();
     RegisterOptions();
     RegisterAttachmentOptions();
@@ -72,6 +80,8 @@ void FinalizeRecords()
     info.CanDeleteInfoObject = nullptr;
     info.CanUnDeleteInfoObject = nullptr;
     info.InfoDefaultPrivate = nullptr;
+    info.BooleanCustomFieldNames = nullptr;
+    TCustomFieldManager::FreeSole();
     TqxFontOptions::RegisterFontOptions(nullptr);
     TLocal::FreeSole();
     UnregisterCalendarMgr();
