@@ -10,7 +10,10 @@
 #include "TestNames.h"
 #include "qxDataSchema.h"
 #include "qxDateUtils.h"
+#include "qxDBBinding.h"
 #include "qxDomainNotificationMgr.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -138,6 +141,19 @@ TEST_F(EventTaskFileTest, APublicWeeklyEventWithOverridesIsSavedWholeAndBroadcas
     loaded->EditSpecialItem(EncodeDateTime(2024, 6, 10, 9, 0, 0, 0)).SetContent(QStringLiteral("Standup"));
     loaded->Save();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(key)), 1);
+}
+
+TEST_F(EventTaskFileTest, BindingAnEditorsControlsIsNoChangeOfTheRecord)
+{
+    TDomainPtr<TEvent> event = WeeklyEvent(QStringLiteral("Bound"));
+    event->Save();
+    QLineEdit subject;
+    event->BindToDataSource([&](TqxDataSet* ADataSet) {
+        new TqxFieldLink(&subject, ADataSet, QStringLiteral("C_Subject"));
+        ADataSet->SetModified(true);
+    });
+    EXPECT_EQ(subject.text(), QStringLiteral("Bound"));
+    EXPECT_FALSE(event->Modified());
 }
 
 TEST_F(EventTaskFileTest, AnOccurrenceWhoseStartHasMillisecondsIsFoundByItsOverride)
