@@ -1,5 +1,7 @@
 #include "AppSplitUtils.h"
 
+#include "Event.h"
+
 namespace TAppSplitUtils {
 
 bool SupportsInfoType(TDomainClass AInfoClass)
@@ -8,6 +10,11 @@ bool SupportsInfoType(TDomainClass AInfoClass)
         return false;
     const QString& name = AInfoClass->ClassName();
     return name == QLatin1String("TEvent") || name == QLatin1String("TTask");
+}
+
+TDomainClass GetDefaultInfoType()
+{
+    return TEvent::ClassType();
 }
 
 bool SupportsOptionsSubType(TOptionsSubType AOptionsSubType)

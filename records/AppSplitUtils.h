@@ -14,6 +14,8 @@ namespace TAppSplitUtils {
 
 // Events and tasks only.
 bool SupportsInfoType(TDomainClass AInfoClass);
+// The record type the edition starts with: the event.
+TDomainClass GetDefaultInfoType();
 // Every page but those of contacts and desktop notes.
 bool SupportsOptionsSubType(TOptionsSubType AOptionsSubType);
 

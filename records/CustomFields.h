@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,13 +55,31 @@ public:
     // The highest number a column name ever had.
     int MaxID() const { return FMaxID; }
     void SetMaxID(int AValue) { FMaxID = AValue; }
+    bool StickyNoteFieldsAreValid() const { return FStickyNoteFieldsAreValid; }
+    void SetStickyNoteFieldsAreValid(bool AValue) { FStickyNoteFieldsAreValid = AValue; }
+    bool InvalidFieldsAreDeleted() const { return FInvalidFieldsAreDeleted; }
+    void SetInvalidFieldsAreDeleted(bool AValue) { FInvalidFieldsAreDeleted = AValue; }
     // Raises MaxID and names the column of a new field with it ("C_Custom" and the number).
     QString GetCustomDBFieldName();
 
     TCustomFieldInfo& AddField(int AInfoTypeID, const QString& AFieldTitle, const QString& ADBFieldName,
                                TCustomFieldType AFieldType);
     QString AsString() const;
+    // An empty or malformed text gives no definitions.
     void SetAsString(const QString& AText);
+
+    TCustomFieldInfo& Field(int AIndex) const { return *FFields.at(std::size_t(AIndex)); }
+    void RemoveField(int AIndex);
+    std::unique_ptr<TCustomFieldInfo> TakeField(int AIndex);
+    void InsertField(int AIndex, std::unique_ptr<TCustomFieldInfo> AField);
+    void ExchangeFields(int AIndex1, int AIndex2);
+    // The definition of that column, letter case ignored; null when none.
+    TCustomFieldInfo* GetCustomFieldInfo(const QString& AColumnName) const;
+    static bool IsCustomDBFieldName(const QString& AColumnName);
+    // Removes, last to first, the definitions whose column AColumnExists denies.
+    void DeleteInvalidFields(const std::function<bool(const TCustomFieldInfo&)>& AColumnExists);
+    // Removes the definitions of desktop notes (their columns stay).
+    void DeleteStickyNoteCustomFields();
 
     // ISerializableObjectList: a new item is an empty definition.
     QObject* Add() override { return &AddField(0, QString(), QString(), cftText); }

@@ -1,6 +1,9 @@
 #include "RecordsRegistration.h"
 
 #include "CalendarMgr.h"
+#include "CustomFieldManager.h"
+#include "Event.h"
+#include "EventTaskLabel.h"
 #include "FileOptions.h"
 #include "GeneralFileOptions.h"
 #include "GregorianCalendar.h"
@@ -15,6 +18,8 @@
 #include "Options.h"
 #include "User.h"
 #include "UserRights.h"
+#include "Reminder.h"
+#include "Task.h"
 #include "qxFontOptions.h"
 
 void RegisterRecords()
@@ -28,6 +33,15 @@ void RegisterRecords()
         return TDomainObject::Create<TUser>(AUserID);
     };
     TMapperRegistry::RegisterMapperClass(TInfoType::ClassType(), TMapperRegistry::MapperClass<TInfoTypeMapper>());
+    // The record types in registry order: tasks first, then events.
+    TInfoTypeRegistry::RegisterInfoType(AsInfoClass(TTask::ClassType()));
+    TInfoTypeRegistry::RegisterInfoType(AsInfoClass(TEvent::ClassType()));
+    TMapperRegistry::RegisterMapperClass(TTask::ClassType(), TMapperRegistry::MapperClass<TTaskMapper>());
+    TMapperRegistry::RegisterMapperClass(TEvent::ClassType(), TMapperRegistry::MapperClass<TEventMapper>());
+    TMapperRegistry::RegisterMapperClass(TEventItem::ClassType(), TMapperRegistry::MapperClass<TEventItemMapper>());
+    TMapperRegistry::RegisterMapperClass(TReminder::ClassType(), TMapperRegistry::MapperClass<TReminderMapper>());
+    TMapperRegistry::RegisterMapperClass(TEventLabel::ClassType(), TMapperRegistry::MapperClass<TEventLabelMapper>());
+    TMapperRegistry::RegisterMapperClass(TTaskLabel::ClassType(), TMapperRegistry::MapperClass<TTaskLabelMapper>());
     SetFileOptionsObjectFactory(MakeGeneralFileOptionsObject);
     TGeneralFileOptions::SetInfoClassOfGUID(
         [](const QString& AGUIDString) -> TDomainClass { return TInfoTypeRegistry::GetInfoClass(AGUIDString); });
@@ -42,6 +56,13 @@ void RegisterRecords()
         TFileOptions* options = TFileOptions::Sole(false);
         const auto* general = options ? dynamic_cast<TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
         return general && general->GetInfoDefaultPrivate(AInfoClass);
+    };
+    info.BooleanCustomFieldNames = [](int AInfoTypeID) {
+        QStringList columns;
+        for (const TCustomFieldInfo* field : TCustomFieldManager::Sole().GetFields(AInfoTypeID))
+            if (field->FieldType() == ctfBoolean)
+                columns << field->DBFieldName();
+        return columns;
     };
     RegisterCalendarMgr();
     RegisterOptions();
@@ -59,6 +80,8 @@ void FinalizeRecords()
     info.CanDeleteInfoObject = nullptr;
     info.CanUnDeleteInfoObject = nullptr;
     info.InfoDefaultPrivate = nullptr;
+    info.BooleanCustomFieldNames = nullptr;
+    TCustomFieldManager::FreeSole();
     TqxFontOptions::RegisterFontOptions(nullptr);
     TLocal::FreeSole();
     UnregisterCalendarMgr();
