@@ -2,11 +2,13 @@
 // recurring: the occurrence query of the event gateway plus the expansion of each recurring row into its
 // occurrences of the month, beside the bare SELECT of the same rows through the connection's reader. (2) Saving a
 // public event that reminds three active users through the event mapper (row, folder link, three reminder rows,
-// the broadcasts), beside the same rows written with bare statements on the same connection. Real time.
+// the broadcasts), beside the same rows written with bare statements on the same connection. (3) The calendar's
+// month load of the same month: the scheduler adapter's ForceLoadData making one item per occurrence. Real time.
 #include "BenchHome.h"
 #include "DataFileRegistration.h"
 #include "Event.h"
 #include "FoundationRegistration.h"
+#include "KdCxSchedulerStorage.h"
 #include "KdDBFileBase.h"
 #include "PersistenceRegistration.h"
 #include "RecordsRegistration.h"
@@ -90,6 +92,25 @@ void BM_MonthOfOccurrences(benchmark::State& AState)
     TKdDBFileBase::Sole().TempClose();
 }
 
+void BM_SchedulerMonthLoad(benchmark::State& AState)
+{
+    OpenNewFile(true);
+    // Created in the year 100, the adapter's first twelve months meet no event.
+    SetNowProvider([] { return EncodeDate(100, 6, 15); });
+    int items = 0;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        auto storage = std::make_unique<TKdCxSchedulerStorage>(nullptr);
+        AState.ResumeTiming();
+        storage->ForceLoadData(MonthStart, MonthEnd);
+        items = storage->cxSchedulerStorage().Count();
+        benchmark::DoNotOptimize(items);
+    }
+    AState.counters["items"] = items;
+    SetNowProvider({});
+    TKdDBFileBase::Sole().TempClose();
+}
+
 void BM_BareSelectOfTheMonth(benchmark::State& AState)
 {
     OpenNewFile(true);
@@ -156,6 +177,7 @@ void BM_BareEventInserts(benchmark::State& AState)
 }
 
 BENCHMARK(BM_MonthOfOccurrences)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchedulerMonthLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSelectOfTheMonth)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventSaveWithReminders)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareEventInserts)->UseRealTime()->Unit(benchmark::kMillisecond);

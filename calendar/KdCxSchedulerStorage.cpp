@@ -325,10 +325,11 @@ void TKdCxSchedulerStorage::AddEventOccurrence(const TEvent& AEvent, bool ACheck
             return;
     }
     TSchedulerItem* item = AUpdate ? FindSchedulerItem(eottEvent, AEvent.Key(), AScheduledTime) : nullptr;
-    if (item && FInUpdatingSchedulerEvents)
-        FUpdatedSchedulerEvents.push_back(item);
     if (!item)
         item = FcxSchedulerStorage->CreateItem();
+    // New occurrences of an updated event are kept as well as the found ones.
+    if (FInUpdatingSchedulerEvents)
+        FUpdatedSchedulerEvents.push_back(item);
 
     QString caption = source.Content();
     const int labelID = source.LabelID();
@@ -460,7 +461,6 @@ void TKdCxSchedulerStorage::DomainUpdated(TDomainObject* AObject)
             FInUpdatingSchedulerEvents = false;
         });
         AddEventToLoadedRanges(*event);
-        // New items of this update sit at the end and were not found; they are kept with the found ones.
         for (int i = FcxSchedulerStorage->Count() - 1; i >= 0; --i) {
             TSchedulerItem* item = FcxSchedulerStorage->Items(i);
             if (GetEventOrTaskType(*item) == eottEvent && GetEventID(*item) == event->Key() &&

@@ -259,6 +259,13 @@ TEST_F(KdCxSchedulerStorageTest, BroadcastsUpdateMoveAndRemoveOnlyTheRecordsItem
     ASSERT_EQ(items.Count(), 5);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(items.Items(i), before[size_t(i)]);
+    // A longer one: the new occurrences come at the end.
+    edited->SetRecurrenceEndDate(EncodeDate(2024, 7, 2));
+    edited->Save();
+    EXPECT_EQ(ItemsOf(weekly->Key()).size(), 5);
+    ASSERT_EQ(items.Count(), 7);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(items.Items(i), i < 3 ? before[size_t(i)] : before[size_t(i + 1)]);
 
     TDomainPtr<TEvent> moved = TDomainObject::Create<TEvent>(single->Key());
     moved->SetStartTime(EncodeDateTime(2024, 6, 7, 8, 0, 0, 0));
