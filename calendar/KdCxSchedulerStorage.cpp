@@ -66,6 +66,19 @@ TDateTime OccurrenceLength(const TEvent& AEvent)
     return std::round((AEvent.EndTime() - AEvent.StartTime()) * 24 * 60) / (24 * 60);
 }
 
+bool HasEndTime(const TTask& ATask)
+{
+    return !ATask.EndTimeIsNull() && !TDateUtils::InvalidDateTime(ATask.EndTime());
+}
+
+// A task shows on its start date, else on its end date; the null date when it has neither.
+TDateTime TaskAnchor(const TTask& ATask)
+{
+    if (!TDateUtils::InvalidDateTime(ATask.StartTime()))
+        return ATask.StartTime();
+    return HasEndTime(ATask) ? ATask.EndTime() : TDateUtils::NullDateTime;
+}
+
 QVariant NullOr(TDateTime AValue)
 {
     return TDateUtils::InvalidDateTime(AValue) ? QVariant() : QVariant(AValue);
@@ -368,9 +381,8 @@ void TKdCxSchedulerStorage::AddEventOccurrence(const TEvent& AEvent, bool ACheck
 
 void TKdCxSchedulerStorage::AddTask(const TTask& ATask, bool ACheckLoaded, bool AUpdate)
 {
-    const bool noEnd = ATask.EndTimeIsNull() || TDateUtils::InvalidDateTime(ATask.EndTime());
-    const TDateTime anchor = TDateUtils::InvalidDateTime(ATask.StartTime()) ? (noEnd ? TDateUtils::NullDateTime : ATask.EndTime())
-                                                                            : ATask.StartTime();
+    const bool noEnd = !HasEndTime(ATask);
+    const TDateTime anchor = TaskAnchor(ATask);
     if (TDateUtils::InvalidDateTime(anchor))
         return;
     if (ACheckLoaded && MonthLoaded(anchor))
@@ -425,9 +437,7 @@ bool TKdCxSchedulerStorage::TaskShown(const TTask& ATask) const
 {
     if (ATask.DeletedFlag() || (ATask.CompletedFlag() && HideCompletedTasks()))
         return false;
-    const bool noEnd = ATask.EndTimeIsNull() || TDateUtils::InvalidDateTime(ATask.EndTime());
-    const TDateTime anchor = TDateUtils::InvalidDateTime(ATask.StartTime()) ? (noEnd ? TDateUtils::NullDateTime : ATask.EndTime())
-                                                                            : ATask.StartTime();
+    const TDateTime anchor = TaskAnchor(ATask);
     return !TDateUtils::InvalidDateTime(anchor) && MonthLoaded(anchor);
 }
 
