@@ -327,7 +327,8 @@ void TKdCxSchedulerStorage::AddEventOccurrence(const TEvent& AEvent, bool ACheck
                                                TDateTime AScheduledTime)
 {
     const bool recurring = AEvent.RecurrencePattern() != rpOnce;
-    const TEventItem* special = recurring ? AEvent.GetSpecialItem(AScheduledTime) : nullptr;
+    // Overrides are read from the file on first use: only for an event that has some.
+    const TEventItem* special = recurring && AEvent.HasSpecialItem() ? AEvent.GetSpecialItem(AScheduledTime) : nullptr;
     const IEventInfo& source = special ? static_cast<const IEventInfo&>(*special) : AEvent;
     if (ACheckLoaded) {
         // A single event was added by the first load that met any month of its span.
