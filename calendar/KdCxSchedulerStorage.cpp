@@ -186,9 +186,7 @@ QString TKdCxSchedulerStorage::MonthKey(int AYear, int AMonth) const
 
 bool TKdCxSchedulerStorage::MonthLoaded(TDateTime ADate) const
 {
-    int year = 0, month = 0, day = 0;
-    DecodeDate(ADate, year, month, day);
-    return std::binary_search(FLoadedMonths.begin(), FLoadedMonths.end(), MonthKey(year, month));
+    return AnyMonthLoaded(ADate, ADate);
 }
 
 bool TKdCxSchedulerStorage::AnyMonthLoaded(TDateTime AFromDate, TDateTime AToDate) const
