@@ -1,7 +1,7 @@
 // The scheduler adapter over a small data file: months loaded and joined, the items of series, overrides,
 // birthdays and tasks, long events loaded month by month, the label filter, and the broadcasts that keep the
 // items current in place.
-#include "../datafile/FirebirdFileFixture.h"
+#include "../datafile/ServerUsersFixture.h"
 
 #include "Event.h"
 #include "GeneralFileOptions.h"
@@ -306,6 +306,47 @@ TEST(TReloadEventParasTest, AReloadOutranksUnloads)
     EXPECT_TRUE(paras.RequireUnload(3, t2));
     EXPECT_FALSE(paras.RequireUnload(4, t1));
     EXPECT_EQ(paras.GetRequireReloadEventIDs(), (TIntegerDynArray{3, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+using SchedulerResourcesTest = ServerUsersTest::ServerUsersFixture;
+
+// On a server, a super user who sees the other users' private data gets one column per active user, his own first;
+// a caption is the full name, else the login name.
+TEST_F(SchedulerResourcesTest, ASuperUserOnAServerSeesEveryActiveUserAsAResource)
+{
+    TqxConnectionBase& conn = TKdDataGateway::GetConn();
+    for (const auto& [id, name, fullName, active] :
+         {std::tuple{2, "ZED", "Anna Smith", 1}, std::tuple{3, "AMY", "", 1}, std::tuple{4, "OLD", "Gone", 0}})
+        conn.ExecuteNonQueryInTrans(
+            QStringLiteral("INSERT INTO T_User (C_ID, C_Name, C_FullName, C_Active, C_Super, C_ReadOnly, "
+                           "C_CanEditFolder, C_CanEditLabelType, C_Rights, C_Level) VALUES (%1, '%2', '%3', %4, 0, 0, "
+                           "0, 0, 0, 0)")
+                .arg(id)
+                .arg(QLatin1String(name), QLatin1String(fullName))
+                .arg(active));
+
+    struct TCase {
+        bool HideOtherUsersPrivateData;
+        QStringList Resources;
+    };
+    const TCase cases[] = {{false, {"1", "3 AMY", "2 Anna Smith"}}, {true, {}}};
+    for (const TCase& c : cases) {
+        dynamic_cast<TGeneralFileOptions&>(*TFileOptions::Sole().GeneralFileOptionsObj())
+            .SetHideOtherUsersPrivateData(c.HideOtherUsersPrivateData);
+        const TKdCxSchedulerStorage storage(nullptr);
+        QStringList resources;
+        for (int i = 0; i < storage.cxSchedulerStorage().ResourceCount(); ++i) {
+            const TSchedulerResource& resource = storage.cxSchedulerStorage().Resources(i);
+            // The login user's caption is the administrator's own name.
+            resources << (i == 0 ? resource.ResourceID.toString()
+                                 : resource.ResourceID.toString() + " " + resource.Caption);
+        }
+        EXPECT_EQ(resources, c.Resources) << c.HideOtherUsersPrivateData;
+    }
 }
 
 }  // namespace
