@@ -8,6 +8,10 @@
 #include "KdCxSchedulerStorage.h"
 #include "Task.h"
 #include "qxDateUtils.h"
+#include "qxException.h"
+#include "qxScheduler.h"
+
+#include <QMessageBox>
 
 #include <algorithm>
 
@@ -347,6 +351,59 @@ TEST_F(SchedulerResourcesTest, ASuperUserOnAServerSeesEveryActiveUserAsAResource
         }
         EXPECT_EQ(resources, c.Resources) << c.HideOtherUsersPrivateData;
     }
+}
+
+// Records another user deleted or put in the recycle bin: one message, their items go, the command stops.
+TEST_F(SchedulerResourcesTest, SelectedItemsOfRecordsDeletedElsewhereGoAfterOneMessage)
+{
+    QList<int> ids;
+    for (int day : {3, 4, 5})
+    {
+        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+        event->SetContent(QStringLiteral("Day %1").arg(day));
+        event->SetStartTime(Date() + day);
+        event->SetEndTime(Date() + day + 1.0 / 24);
+        event->Save();
+        ids << event->Key();
+    }
+    TScheduler scheduler;
+    TKdCxSchedulerStorage storage(&scheduler);
+    const TSchedulerStorage& items = storage.cxSchedulerStorage();
+    scheduler.SetStorage(&storage.cxSchedulerStorage());
+    const auto countOf = [&](int AID) {
+        int count = 0;
+        for (int i = 0; i < items.Count(); ++i)
+            count += storage.GetEventID(*items.Items(i)) == AID;
+        return count;
+    };
+    const auto select = [&](const QList<int>& AIDs) {
+        scheduler.UnselectItems();
+        for (int i = 0; i < items.Count(); ++i) {
+            TSchedulerItem* item = items.Items(i);
+            if (AIDs.contains(storage.GetEventID(*item)))
+                scheduler.SelectItem(item, true);
+        }
+    };
+    QStringList shown;
+    const TestSupport::TModalAnswerer answerer([&](QWidget* AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
+            shown << box->text();
+            box->accept();
+        }
+    });
+
+    select(ids);
+    EXPECT_NO_THROW(storage.CheckIfRecordsDeletedByOtherUser());
+    EXPECT_TRUE(shown.isEmpty());
+
+    TqxConnectionBase& conn = TKdDataGateway::GetConn();
+    conn.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Event WHERE C_ID = %1").arg(ids[0]));
+    conn.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Event SET C_DeletedFlag = 1 WHERE C_ID = %1").arg(ids[1]));
+    EXPECT_THROW(storage.CheckIfRecordsDeletedByOtherUser(), EAbort);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(countOf(ids[0]), 0);
+    EXPECT_EQ(countOf(ids[1]), 0);
+    EXPECT_EQ(countOf(ids[2]), 1);
 }
 
 }  // namespace
