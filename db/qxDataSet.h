@@ -71,7 +71,7 @@ enum TDataEvent {
     deDataSetScroll,   // the cursor moved
     deLayoutChange,    // fields were added or removed
     deUpdateRecord,    // a post begins: write pending control values into the fields now
-    deUpdateState      // the state (browse, edit, insert, inactive) changed
+    deUpdateState      // the state (browse, edit, insert, inactive) or a read-only flag changed
 };
 
 // Observer of a data set (the binding layer and item models); not owned, removed before it dies. A data set that
@@ -104,7 +104,8 @@ public:
     bool Required() const { return FRequired; }
     void SetRequired(bool AValue) { FRequired = AValue; }
     bool ReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool AValue) { FReadOnly = AValue; }
+    // Bound controls hear of a change (deUpdateState).
+    void SetReadOnly(bool AValue);
     bool IsBlob() const { return FDataType == ftMemo || FDataType == ftBlob; }
     bool IsText() const { return FDataType == ftString || FDataType == ftFixedChar || FDataType == ftMemo; }
 
@@ -118,6 +119,10 @@ public:
     QVariant OldValue() const;
     // The value differs from the stored one.
     bool IsModified() const;
+    // An SQL expression the database computes the column from when a new row is written with the field NULL (a
+    // key drawn from a generator); the provider puts what the database computed into the row. Empty: none.
+    const QString& InsertExpression() const { return FInsertExpression; }
+    void SetInsertExpression(const QString& AValue) { FInsertExpression = AValue; }
 
     QString AsString() const;  // NULL gives ""
     void SetAsString(const QString& AValue);
@@ -145,6 +150,7 @@ private:
     int FIndex;
     bool FRequired = false;
     bool FReadOnly = false;
+    QString FInsertExpression;
 };
 
 // The fields of a data set in column order; names are found ignoring letter case.
@@ -193,7 +199,8 @@ public:
     bool CachedUpdates() const { return FCachedUpdates; }
     void SetCachedUpdates(bool AValue);
     bool ReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool AValue) { FReadOnly = AValue; }
+    // Bound controls hear of a change (deUpdateState).
+    void SetReadOnly(bool AValue);
     // Neither read-only nor uni-directional.
     bool CanModify() const;
 
@@ -289,6 +296,13 @@ public:
     void AddDataLink(TqxDataLink* ALink);
     void RemoveDataLink(TqxDataLink* ALink);
 
+    // Reading rows without moving the cursor (item models): the rows the filter lets through, as indexes into the
+    // row store in their order; a row's value (the edit buffer for the row being edited); the store's index of the
+    // current row, -1 for none (also while a new row is inserted). An index is valid until rows come, go or are reordered (deDataSetChange).
+    std::vector<int> VisibleRowIndexes() const;
+    QVariant RowValue(int ARowIndex, int AFieldIndex) const;
+    int CurrentRowIndex() const;
+
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
     TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
@@ -301,9 +315,9 @@ protected:
     virtual void DoOpenCursor() {}
     virtual bool FetchRow(std::vector<QVariant>& AValues);
     virtual void DoCloseCursor() {}
-    // Writes one row: `oldValues` empty for an insert, `newValues` empty for a delete. The in-memory data set writes
-    // nothing.
-    virtual void WriteRow(const std::vector<QVariant>& AOldValues, const std::vector<QVariant>& ANewValues);
+    // Writes one row: `oldValues` empty for an insert, `newValues` empty for a delete. An insert fills the values
+    // the database computed (InsertExpression) into `newValues`. The in-memory data set writes nothing.
+    virtual void WriteRow(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues);
     // Reads every row still waiting in the cursor, so the rows outlive it.
     void FetchAll();
     void NotifyLinks(TDataEvent AEvent, TqxField* AField = nullptr);

@@ -158,7 +158,8 @@ void TDomainNotificationMgr::THeldChanges::Send()
     for (TItem& item : items) {
         if (item.Change == TChange::DeletedFlagChanged || item.Change == TChange::RecordDeleted) {
             if (!mgr.DeferExToOpenTransaction(item.Change, item.DomainClass, item.Keys, item.NewDeletedFlag, item.Conn))
-                mgr.NotifyEx(item.Change, item.DomainClass, item.Keys, item.NewDeletedFlag);
+                RunOnMainThreadAndWait(
+                    [&] { mgr.NotifyEx(item.Change, item.DomainClass, item.Keys, item.NewDeletedFlag); });
         }
         else if (!mgr.DeferToOpenTransaction(item.Change, *item.Subject, item.Copy, item.Conn))
             RunOnMainThreadAndWait([&] { mgr.Notify(item.Change, item.Subject); });
@@ -180,6 +181,10 @@ bool TDomainNotificationMgr::DeferToOpenTransaction(TChange AChange, TDomainObje
 
 void TDomainNotificationMgr::Broadcast(TChange AChange, TDomainObject* AObject, TqxConnectionBase* AConn)
 {
+    // Nobody listens for this change of the class: nothing to copy, hold or defer (a save inside a long
+    // transaction would otherwise keep a copy of every record it wrote until the commit).
+    if (!ObserversOf(AChange).HasObservers(AObject->DomainClassType()))
+        return;
     // The copy is made here, on the raising thread and with its connection, before the hand-over.
     TDomainObjectPtr copy;
     TDomainObject* subject = AObject;
@@ -201,11 +206,16 @@ void TDomainNotificationMgr::Broadcast(TChange AChange, TDomainObject* AObject, 
     RunOnMainThreadAndWait([&] { Notify(AChange, subject); });
 }
 
+const TSubjectObserversMap<IDomainObserver>& TDomainNotificationMgr::ObserversOf(TChange AChange) const
+{
+    return AChange == TChange::Inserted  ? FSubjectInsertObserversMap
+           : AChange == TChange::Updated ? FSubjectUpdateObserversMap
+                                         : FSubjectDeleteObserversMap;
+}
+
 void TDomainNotificationMgr::Notify(TChange AChange, TDomainObject* ASubject)
 {
-    const TSubjectObserversMap<IDomainObserver>& map = AChange == TChange::Inserted  ? FSubjectInsertObserversMap
-                                                       : AChange == TChange::Updated ? FSubjectUpdateObserversMap
-                                                                                    : FSubjectDeleteObserversMap;
+    const TSubjectObserversMap<IDomainObserver>& map = ObserversOf(AChange);
     for (auto it = map.CreateIterator(ASubject->DomainClassType()); !it.IsDone(); it.Next()) {
         IDomainObserver* observer = it.CurrentItem();
         if (!observer)
@@ -245,7 +255,9 @@ bool TDomainNotificationMgr::DeferExToOpenTransaction(TChange AChange, TDomainCl
     TqxTransaction* outermost = AConn ? TqxTransaction::Outermost(*AConn) : nullptr;
     if (!outermost)
         return false;
-    outermost->AfterCommit([=, this] { NotifyEx(AChange, ADomainClass, AKeys, ANewDeletedFlag); });
+    outermost->AfterCommit([=, this] {
+        RunOnMainThreadAndWait([&] { NotifyEx(AChange, ADomainClass, AKeys, ANewDeletedFlag); });
+    });
     return true;
 }
 
@@ -256,8 +268,9 @@ void TDomainNotificationMgr::BroadcastEx(TChange AChange, TDomainClass ADomainCl
         GHeldChanges->FItems.push_back({AChange, nullptr, nullptr, AConn, ADomainClass, AKeys, ANewDeletedFlag});
         return;
     }
+    // Lists and their bound controls belong to the main thread, like the observers of the other broadcasts.
     if (!DeferExToOpenTransaction(AChange, ADomainClass, AKeys, ANewDeletedFlag, AConn))
-        NotifyEx(AChange, ADomainClass, AKeys, ANewDeletedFlag);
+        RunOnMainThreadAndWait([&] { NotifyEx(AChange, ADomainClass, AKeys, ANewDeletedFlag); });
 }
 
 void TDomainNotificationMgr::DeletedFlagChanged(TDomainClass ADomainClass, const QList<int>& AKeys,

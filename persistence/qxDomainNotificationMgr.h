@@ -1,8 +1,7 @@
 #pragma once
 // The process-wide broadcaster of record changes. Mappers call it after a successful commit; observers register
-// per record class, by exact class name, for each kind of change. Inserted, updated and deleted broadcasts raised
-// on another thread run on the main thread while the raising thread waits; deleted-flag and records-deleted
-// broadcasts run on the raising thread. Observers are not owned and unregister themselves before they die.
+// per record class, by exact class name, for each kind of change. Every broadcast raised on another thread runs on
+// the main thread while the raising thread waits. Observers are not owned and unregister themselves before they die.
 
 #include "qxDomainClass.h"
 
@@ -95,6 +94,12 @@ public:
         std::lock_guard guard(FLock);
         return TObserversIterator<TObserver>(FSubjectObserversMap.value(ASubject->ClassName()));
     }
+    bool HasObservers(TDomainClass ASubject) const
+    {
+        std::lock_guard guard(FLock);
+        const auto it = FSubjectObserversMap.constFind(ASubject->ClassName());
+        return it != FSubjectObserversMap.cend() && it.value()->Count() > 0;
+    }
 
 private:
     mutable std::mutex FLock;
@@ -159,6 +164,7 @@ private:
     bool DeferExToOpenTransaction(TChange AChange, TDomainClass ADomainClass, const QList<int>& AKeys,
                                   bool ANewDeletedFlag, TqxConnectionBase* AConn);
     void Notify(TChange AChange, TDomainObject* ASubject);
+    const TSubjectObserversMap<IDomainObserver>& ObserversOf(TChange AChange) const;
     void NotifyEx(TChange AChange, TDomainClass ADomainClass, const QList<int>& AKeys, bool ANewDeletedFlag);
 
     TSubjectObserversMap<IDomainObserver> FSubjectInsertObserversMap;
