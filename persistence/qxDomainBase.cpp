@@ -333,6 +333,15 @@ void TDomainObject::EnsureEditMode()
         dataSet->Edit();
 }
 
+void TDomainObject::BindToDataSource(const std::function<void(TqxDataSet* ADataSet)>& AConnect)
+{
+    TqxDataSet* dataSet = FDataHolder ? &FDataHolder->DataSet() : nullptr;
+    const bool wasModified = dataSet && dataSet->Modified();
+    AConnect(dataSet);
+    if (dataSet && !wasModified)
+        dataSet->SetModified(false);
+}
+
 TDomainObjectPtr TDomainObject::Clone(bool AOnline)
 {
     PrepareForSave();

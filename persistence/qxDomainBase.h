@@ -137,6 +137,10 @@ public:
     // Save with every exception swallowed (and logged to "tarvin.persistence").
     void SafeSave();
 
+    // Hands the holder's data set to a user-interface data source (the bound controls of an editor); what the
+    // controls do while they load does not count as a change of the record.
+    void BindToDataSource(const std::function<void(TqxDataSet* ADataSet)>& AConnect);
+
     bool IsNew() const { return Key() == TqxUtils::InvalidID; }
     // The holder is in edit or insert state, or has a current row.
     bool IsEffective() const;

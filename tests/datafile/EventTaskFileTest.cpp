@@ -3,14 +3,20 @@
 // the refusals of bad input.
 #include "FirebirdFileFixture.h"
 
+#include "EventAlerterWait.h"
 #include "Event.h"
+#include "KdDBFileSchema.h"
 #include "EventTaskUtils.h"
 #include "Reminder.h"
 #include "Task.h"
 #include "TestNames.h"
 #include "qxDataSchema.h"
 #include "qxDateUtils.h"
+#include "qxDBBinding.h"
 #include "qxDomainNotificationMgr.h"
+
+#include <QLineEdit>
+#include <map>
 
 namespace {
 
@@ -138,6 +144,19 @@ TEST_F(EventTaskFileTest, APublicWeeklyEventWithOverridesIsSavedWholeAndBroadcas
     loaded->EditSpecialItem(EncodeDateTime(2024, 6, 10, 9, 0, 0, 0)).SetContent(QStringLiteral("Standup"));
     loaded->Save();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(key)), 1);
+}
+
+TEST_F(EventTaskFileTest, BindingAnEditorsControlsIsNoChangeOfTheRecord)
+{
+    TDomainPtr<TEvent> event = WeeklyEvent(QStringLiteral("Bound"));
+    event->Save();
+    QLineEdit subject;
+    event->BindToDataSource([&](TqxDataSet* ADataSet) {
+        new TqxFieldLink(&subject, ADataSet, QStringLiteral("C_Subject"));
+        ADataSet->SetModified(true);
+    });
+    EXPECT_EQ(subject.text(), QStringLiteral("Bound"));
+    EXPECT_FALSE(event->Modified());
 }
 
 TEST_F(EventTaskFileTest, AnOccurrenceWhoseStartHasMillisecondsIsFoundByItsOverride)
@@ -466,6 +485,64 @@ TEST_F(EventTaskFileTest, OccurrenceQueriesFindWhatMayFallInTheRange)
     // A caller's clause that names the deleted flag no longer changes the built-in condition; the argument does.
     EXPECT_EQ(subjects(true, QStringLiteral("c_deletedflag = 1")), QStringList{});
     EXPECT_EQ(subjects(false, QStringLiteral("c_deletedflag = 1")), QStringList{"Recycled"});
+}
+
+}  // namespace
+
+namespace {
+
+// On a database server the other users' clients learn of their new reminder rows through "Reminder-<user>".
+class EventReminderServerTest : public FirebirdFileTest::FirebirdFileFixture {};
+
+TEST_F(EventReminderServerTest, TheOtherUsersConnectionsHearOfTheirReminders)
+{
+    TestSupport::TFirebirdServer& server = TestSupport::Server();
+    // This computer's server listens on the port of the shared options.
+    TTwOptions::Sole().SetDBPort(server.Port());
+    const QString path = server.DataFolder() + QStringLiteral("/reminders.tcfw");
+    QFile::remove(path);
+    QFile::copy(CopyOfNewFile(QStringLiteral("reminders.tcfw")), path);
+    const QString source = server.Host() + QLatin1Char(':') + path;
+    {
+        TqxFIBConnection admin;
+        admin.Open(source, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword());
+        int id = 2;
+        for (const QString name : {QStringLiteral("BOB"), QStringLiteral("CAROL")}) {
+            if (!admin.UserManager()->UserExists(name))
+                admin.UserManager()->AddUser(name, name.toLower() + "-pw", QString(), QString(), QString());
+            admin.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_User (C_ID, C_Name, C_Active, C_Super, "
+                                                        "C_ReadOnly, C_CanEditFolder, C_CanEditLabelType, C_Rights, "
+                                                        "C_Level) VALUES (%1, '%2', 1, 0, 0, 1, 1, 0, 0)")
+                                             .arg(id++)
+                                             .arg(name));
+            TKdDBFileSchema::GrantPrivileges(admin, name, false);
+        }
+    }
+    std::map<QString, int> heard;
+    std::vector<std::unique_ptr<TqxFIBConnection>> clients;
+    std::vector<std::unique_ptr<TqxProc>> handlers;
+    std::vector<int> owners(2);
+    for (const QString name : {QStringLiteral("BOB"), QStringLiteral("CAROL")}) {
+        clients.push_back(std::make_unique<TqxFIBConnection>());
+        clients.back()->Open(source, name, name.toLower() + "-pw");
+        const QString event = QStringLiteral("Reminder-") + name;
+        handlers.push_back(std::make_unique<TqxProc>(&owners[handlers.size()], [&heard, event] { ++heard[event]; }));
+        clients.back()->EventAlerter()->RegisterEvents({event}, *handlers.back());
+        ASSERT_TRUE(TestSupport::WaitUntilListening(clients.back()->EventAlerter()));
+    }
+    File().ConnectToServer(server.Host(), path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword(), QString());
+    TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+    event->SetContent(QStringLiteral("Shared"));
+    // A shared file may make new records private by default; this one is public.
+    event->SetIsPrivate(false);
+    event->SetStartTime(EncodeDateTime(2030, 6, 3, 9, 0, 0, 0));
+    event->SetEndTime(EncodeDateTime(2030, 6, 3, 10, 0, 0, 0));
+    event->SetRemindType(rtBeforeStartTime);
+    event->SetRemindBeforeMinutes(15);
+    event->Save();
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return heard["Reminder-BOB"] >= 1 && heard["Reminder-CAROL"] >= 1; }));
+    EXPECT_EQ(File().Conn()->ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_Reminder"))->Fields()[0].AsInteger(), 3);
+    File().TempClose();
 }
 
 }  // namespace
