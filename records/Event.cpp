@@ -327,7 +327,7 @@ void TEvent::AutoSetWholeDayFlag()
     const TDateTime start = StartTime();
     const TDateTime end = EndTime();
     if (!TDateUtils::InvalidDateTime(start) && !TDateUtils::InvalidDateTime(end) &&
-        TDateUtils::SameDateTime(start, end) && !TDateUtils::SameTime(TDateUtils::TimeOf(start), 0)) {
+        TDateUtils::SameDateTime(start, end) && !TEventTaskUtils::IsMidnight(start)) {
         if (WholeDayFlag())
             SetWholeDayFlag(false);
         return;

@@ -18,16 +18,6 @@ const QString EventIDColumn = QStringLiteral("C_EventID");
 const QString ScheduledTimeColumn = QStringLiteral("C_ScheduledTime");
 const QString CommentPlainTextColumn = QStringLiteral("C_CommentPlainText");
 
-bool SameText(const QString& A, const QString& B)
-{
-    return A == B || QString::localeAwareCompare(A, B) == 0;
-}
-
-bool AtMidnight(TDateTime AValue)
-{
-    return TDateUtils::SameTime(TDateUtils::TimeOf(AValue), 0);
-}
-
 }  // namespace
 
 // ---- TEventItemRec ----
@@ -162,8 +152,8 @@ void TEventItem::RecomputeFlags()
         return;
     const IWritableEventInfo& event = *FEventInfo;
     SetUseOwnLabelAndColor(LabelID() != event.LabelID());
-    SetUseOwnContent(!SameText(Content(), event.Content()));
-    SetUseOwnPlace(!SameText(Place(), event.Place()));
+    SetUseOwnContent(!TEventTaskUtils::SameText(Content(), event.Content()));
+    SetUseOwnPlace(!TEventTaskUtils::SameText(Place(), event.Place()));
     SetUseOwnTimeSetting(!(TDateUtils::SameDateTime(StartTime(), ScheduledTime()) &&
                            TDateUtils::SameDateTime(EndTime(), OccurrenceEnd()) &&
                            WholeDayFlag() == event.WholeDayFlag()));
@@ -194,11 +184,11 @@ void TEventItem::PrepareForSave()
     const bool hasStart = !TDateUtils::InvalidDateTime(start);
     const bool hasEnd = !TDateUtils::InvalidDateTime(end);
     if (WholeDayFlag()) {
-        if (hasStart && !AtMidnight(start))
+        if (hasStart && !TEventTaskUtils::IsMidnight(start))
             SetStartTime(TDateUtils::DateOf(start));
-        if (hasEnd && !AtMidnight(end))
+        if (hasEnd && !TEventTaskUtils::IsMidnight(end))
             SetEndTime(TDateUtils::DateOf(end));
-    } else if (hasStart && hasEnd && AtMidnight(start) && AtMidnight(end)) {
+    } else if (hasStart && hasEnd && TEventTaskUtils::IsMidnight(start) && TEventTaskUtils::IsMidnight(end)) {
         SetWholeDayFlag(true);
     }
     RecomputeFlags();

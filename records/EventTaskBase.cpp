@@ -26,17 +26,6 @@ const QString RemindSpecialTimeColumn = QStringLiteral("C_RemindSpecialTime");
 const QString RemindSoundColumn = QStringLiteral("C_RemindSound");
 const QString RemindActionsColumn = QStringLiteral("C_RemindActions");
 
-// Locale-aware and case-sensitive, as the user reads texts.
-bool SameText(const QString& A, const QString& B)
-{
-    return A == B || QString::localeAwareCompare(A, B) == 0;
-}
-
-bool AtMidnight(TDateTime AValue)
-{
-    return TDateUtils::InvalidDateTime(AValue) || TDateUtils::SameTime(TDateUtils::TimeOf(AValue), 0);
-}
-
 }  // namespace
 
 // ---- TReminderInfo ----
@@ -66,9 +55,9 @@ void TReminderInfo::Update(const TEventTaskBase& AEventTask)
 
 bool TReminderInfo::GeneralInfoModified(const IEventInfo& AEventInfo) const
 {
-    return !SameText(Content, AEventInfo.Content()) || !SameText(Place, AEventInfo.Place()) ||
-           !SameText(RemindSoundFile, AEventInfo.RemindSoundFile()) ||
-           !SameText(RemindActions, AEventInfo.RemindActions()) || LabelID != AEventInfo.LabelID();
+    return !TEventTaskUtils::SameText(Content, AEventInfo.Content()) || !TEventTaskUtils::SameText(Place, AEventInfo.Place()) ||
+           !TEventTaskUtils::SameText(RemindSoundFile, AEventInfo.RemindSoundFile()) ||
+           !TEventTaskUtils::SameText(RemindActions, AEventInfo.RemindActions()) || LabelID != AEventInfo.LabelID();
 }
 
 // ---- TEventTaskBaseRec ----
@@ -329,10 +318,10 @@ void TEventTaskBase::PrepareForSave()
     TEventTaskBaseRec::PrepareForSave();
     if (RecurrencePattern() == rpOnce && WholeDayFlag()) {
         const TDateTime start = StartTime();
-        if (!AtMidnight(start))
+        if (!TEventTaskUtils::IsMidnight(start))
             SetStartTime(TDateUtils::DateOf(start));
         const TDateTime end = EndTime();
-        if (!AtMidnight(end))
+        if (!TEventTaskUtils::IsMidnight(end))
             SetEndTime(TDateUtils::DateOf(end));
     }
     if (!WholeDayFlag())

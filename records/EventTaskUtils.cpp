@@ -292,12 +292,19 @@ QString GetTaskDueInfo(TDateTime ACurrentTime, TDateTime ATaskDueTime)
     return text.isEmpty() ? text : TStrUtils::EndsWithFullStop(text);
 }
 
+bool IsMidnight(TDateTime ADateTime)
+{
+    return TDateUtils::InvalidDateTime(ADateTime) || TDateUtils::SameTime(TDateUtils::TimeOf(ADateTime), 0);
+}
+
+bool SameText(const QString& A_, const QString& AB)
+{
+    return A_ == AB || QString::localeAwareCompare(A_, AB) == 0;
+}
+
 bool IsWholeDayEventOrTask(TDateTime AStartTime, TDateTime AEndTime)
 {
-    const auto atMidnight = [](TDateTime AValue) {
-        return TDateUtils::InvalidDateTime(AValue) || TDateUtils::SameTime(TDateUtils::TimeOf(AValue), 0);
-    };
-    return atMidnight(AStartTime) && atMidnight(AEndTime);
+    return IsMidnight(AStartTime) && IsMidnight(AEndTime);
 }
 
 void CopyEvent(const IEventInfo& ASource, IWritableEventInfo& ADest)

@@ -51,6 +51,10 @@ TDateTime StrToTime(const QString& AStr, bool ACheckError, const std::function<v
                     TDateTime ADefaultTime);
 QString GetDaysLeft(TDateTime ACurrentTime, TDateTime ADateTime);
 QString GetTaskDueInfo(TDateTime ACurrentTime, TDateTime ATaskDueTime);
+// 00:00:00.000, compared to the millisecond; the null date counts as midnight.
+bool IsMidnight(TDateTime ADateTime);
+// Locale-aware and case-sensitive, as the user reads texts.
+bool SameText(const QString& A_, const QString& AB);
 // Both times at midnight, a null time counting as midnight.
 bool IsWholeDayEventOrTask(TDateTime AStartTime, TDateTime AEndTime);
 // Every field but the attachment flag; the comment through its field when both have one.
