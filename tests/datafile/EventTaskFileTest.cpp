@@ -507,7 +507,7 @@ TEST_F(EventReminderServerTest, TheOtherUsersConnectionsHearOfTheirReminders)
         TqxFIBConnection admin;
         admin.Open(source, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword());
         int id = 2;
-        for (const QString name : {QStringLiteral("BOB"), QStringLiteral("CAROL")}) {
+        for (const QString& name : {QStringLiteral("BOB"), QStringLiteral("CAROL")}) {
             if (!admin.UserManager()->UserExists(name))
                 admin.UserManager()->AddUser(name, name.toLower() + "-pw", QString(), QString(), QString());
             admin.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_User (C_ID, C_Name, C_Active, C_Super, "
@@ -522,7 +522,7 @@ TEST_F(EventReminderServerTest, TheOtherUsersConnectionsHearOfTheirReminders)
     std::vector<std::unique_ptr<TqxFIBConnection>> clients;
     std::vector<std::unique_ptr<TqxProc>> handlers;
     std::vector<int> owners(2);
-    for (const QString name : {QStringLiteral("BOB"), QStringLiteral("CAROL")}) {
+    for (const QString& name : {QStringLiteral("BOB"), QStringLiteral("CAROL")}) {
         clients.push_back(std::make_unique<TqxFIBConnection>());
         clients.back()->Open(source, name, name.toLower() + "-pw");
         const QString event = QStringLiteral("Reminder-") + name;
