@@ -1,6 +1,9 @@
 #include "DataFileRegistration.h"
 
+#include "Kd2AccessDBFile.h"
 #include "Kd5FirebirdDBFile.h"
+#include "KdDBFileMgr.h"
+#include "KdDBFileUpgrader.h"
 #include "KdDataFileEnvironment.h"
 #include "KdModulePasswords.h"
 #include "KdRememberedPasswordManager.h"
@@ -21,12 +24,30 @@ void RegisterDataFile()
     // Made now, so they hear of every open.
     TKdModulePasswords3X::Sole();
     TKdSerializedPasswordsManager::Sole();
+    // The generations the upgrade driver opens, and the open road's upgrade seams.
+    using G = TKdDBFileGeneration;
+    TKdDBFileUpgrader::RegisterDBFileClass(G::Access1, [] { return std::make_unique<TKdAccessDBFile>(); });
+    TKdDBFileUpgrader::RegisterDBFileClass(G::Access2, [] { return std::make_unique<TKd2AccessDBFile>(); });
+    TKdDBFileUpgrader::RegisterDBFileClass(G::Firebird3, [] { return std::make_unique<TKdFirebirdDBFile>(); });
+    TKdDBFileUpgrader::RegisterDBFileClass(G::Current, [] { return std::make_unique<TKd5FirebirdDBFile>(); });
+    TKdDBFileMgrSeams& seams = TKdDBFileMgr::Seams();
+    seams.IsCurrentGenerationFile = [](const QString& AFile) {
+        return TKdDBFileUpgrader::AutoDetectFileType(AFile) == G::Current;
+    };
+    seams.UpgradeFile = [](const QString& AFile) { return TKdDBFileUpgrader::Upgrade(AFile); };
+    seams.KdDBFileFilter = &TKdDBFileUpgrader::GetKdDBFileFilter;
+    seams.AdjustNewFileName = &TKdDBFileUpgrader::AdjustNewFileName;
 }
 
 void FinalizeDataFile()
 {
     // The file closes while the record layer's hooks still stand.
     TKdDBFileBase::FreeSole();
+    TKdDBFileMgrSeams& seams = TKdDBFileMgr::Seams();
+    seams.IsCurrentGenerationFile = {};
+    seams.UpgradeFile = {};
+    seams.KdDBFileFilter = {};
+    seams.AdjustNewFileName = {};
     TKdSerializedPasswordsManager::FreeSole();
     TKdModulePasswords3X::FreeSole();
     UnregisterRememberedPasswordManager();

@@ -157,6 +157,7 @@ const TRSEntry Entries[] = {
     {u"UpgradeFileSuccessFmt", u"File '%0:s' has been successfully upgraded to '%1:s'."},
     {u"OpenedFileInfoFmt", u"Current opened file: %s"},
     {u"UpgradeFileFailFmt", u"Failed to upgrade file '%0:s' to '%1:s'.\r\nPossible cause(s):\r\n%2:s"},
+    {u"UpgradeReportMoreFmt", u"... and %d more (see the log)."},
     {u"AssociateWithFilesFmt", u"Associate &with %s files"},
     {u"InputModulePasswordPromptFmt", u"Please enter the password for the %s module."},
     {u"ChangeModulePasswordPromptFmt", u"Set the password to login to the %s module."},
