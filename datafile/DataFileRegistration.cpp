@@ -2,6 +2,7 @@
 
 #include "Kd2AccessDBFile.h"
 #include "Kd5FirebirdDBFile.h"
+#include "KdDBFileEncryption.h"
 #include "KdDBFileMgr.h"
 #include "KdDBFileUpgrader.h"
 #include "KdDataFileEnvironment.h"
@@ -19,6 +20,7 @@ void RegisterDataFile()
     environment.UserPasswordCipherKey = &TKdFirebirdDBFile::UserPasswordCipherKey;
     TKdDataFileEnvironment::Set(std::move(environment));
     RegisterRememberedPasswordManager();
+    RegisterKdDBFileEncryption();
     // The server's installation-default administrator password is a setting of the shared options.
     TqxFIBConnection::SetDefaultAdminPassword(TTwOptions::Sole().DefaultSYSDBAPassword());
     // Made now, so they hear of every open.
@@ -37,6 +39,20 @@ void RegisterDataFile()
     seams.UpgradeFile = [](const QString& AFile) { return TKdDBFileUpgrader::Upgrade(AFile); };
     seams.KdDBFileFilter = &TKdDBFileUpgrader::GetKdDBFileFilter;
     seams.AdjustNewFileName = &TKdDBFileUpgrader::AdjustNewFileName;
+    // The repairer's test open of a legacy copy goes through the Access connection.
+    TKdDBFileRepairer::TestOpen() = [](const QString& AFile, const QString& APassword) {
+        const bool first = TKdDBFileUpgrader::AutoDetectFileType(AFile) == G::Access1;
+        std::unique_ptr<TKdDBFileBase> file = TKdDBFileUpgrader::CreateDBFile(first ? G::Access1 : G::Access2);
+        try {
+            file->Open(AFile, APassword);
+            file->TempClose();
+            return TFileRepairResult::frrSuccess;
+        } catch (const EqxDBInvalidPassword&) {
+            return TFileRepairResult::frrInvalidPassword;
+        } catch (const Exception&) {
+            return TFileRepairResult::frrFailure;
+        }
+    };
 }
 
 void FinalizeDataFile()
@@ -48,8 +64,10 @@ void FinalizeDataFile()
     seams.UpgradeFile = {};
     seams.KdDBFileFilter = {};
     seams.AdjustNewFileName = {};
+    TKdDBFileRepairer::TestOpen() = {};
     TKdSerializedPasswordsManager::FreeSole();
     TKdModulePasswords3X::FreeSole();
+    UnregisterKdDBFileEncryption();
     UnregisterRememberedPasswordManager();
     TKdDataFileEnvironment::Reset();
 }
