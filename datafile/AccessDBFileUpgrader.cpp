@@ -4,6 +4,7 @@
 #include "GeneralFileOptions.h"
 #include "InsertLargeAttachFilePromptForm.h"
 #include "KdAccessDBFile.h"
+#include "KdDBFileUpgrader.h"
 #include "KdFirebirdDBFile.h"
 #include "KdRSStore.h"
 #include "KdSerializedPasswords.h"
@@ -272,22 +273,8 @@ void TAccessDBFileUpgrader::DoStartUpgrade()
 
 void TAccessDBFileUpgrader::LoadLookups()
 {
-    const auto load = [](TqxConnectionBase& AConn, const QString& ATable, const QString& AGUIDColumn,
-                         QHash<int, QString>* AByID, QHash<QString, int>* AByGUID) {
-        for (IDataSetSourcePtr rows = AConn.ExecuteReader(QStringLiteral("SELECT C_ID, %1 FROM %2").arg(AGUIDColumn, ATable));
-             !rows->Eof(); rows->Next()) {
-            const int id = rows->Fields()[0].AsInteger();
-            const QString guid = rows->Fields()[1].AsString().trimmed().toUpper();
-            if (AByID)
-                AByID->insert(id, guid);
-            if (AByGUID)
-                AByGUID->insert(guid, id);
-        }
-    };
-    load(Source(), "T_InfoType", "C_InfoTypeGUID", &FAccessInfoType, nullptr);
-    load(Source(), "T_Calendar", "C_CalendarGUID", &FAccessCalendar, nullptr);
-    load(Target(), "T_InfoType", "C_InfoTypeGUID", nullptr, &FFirebirdInfoType);
-    load(Target(), "T_Calendar", "C_CalendarGUID", nullptr, &FFirebirdCalendar);
+    FInfoTypeIDs.Load(Source(), Target(), "T_InfoType", "C_InfoTypeGUID");
+    FCalendarIDs.Load(Source(), Target(), "T_Calendar", "C_CalendarGUID");
     // Files from before the blobs keep each secret scrambled in its record's column.
     const bool inColumns = !Source().TableFieldExists("T_FileOptions", "C_P1");
     FSecretStores.clear();
@@ -711,10 +698,10 @@ void TAccessDBFileUpgrader::SetGenerators()
 
 int TAccessDBFileUpgrader::MapInfoTypeID(int AID) const
 {
-    return FFirebirdInfoType.value(FAccessInfoType.value(AID), TqxUtils::InvalidID);
+    return FInfoTypeIDs.Map(AID);
 }
 
 int TAccessDBFileUpgrader::MapCalendarID(int AID) const
 {
-    return FFirebirdCalendar.value(FAccessCalendar.value(AID), TqxUtils::InvalidID);
+    return FCalendarIDs.Map(AID);
 }

@@ -7,6 +7,7 @@
 // the upgrade driver. The old file is only read; only files inside its attachment folder are read.
 
 #include "KdDBFileBase.h"
+#include "KdDBFileUpgrader.h"
 
 #include <QHash>
 #include <QStringList>
@@ -95,8 +96,7 @@ private:
     QString FAttachFolder;
     std::unique_ptr<TKdDBFileBase> FAccessDBFile;
     std::unique_ptr<TKdFirebirdDBFile> FFirebirdDBFile;
-    QHash<int, QString> FAccessInfoType, FAccessCalendar;
-    QHash<QString, int> FFirebirdInfoType, FFirebirdCalendar;
+    TKdIDsByGUID FInfoTypeIDs, FCalendarIDs;
     std::vector<std::unique_ptr<TKdSerializedPasswords>> FSecretStores;
     QStringList FReport;
 };

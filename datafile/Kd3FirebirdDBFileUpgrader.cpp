@@ -233,26 +233,8 @@ void TKd3FirebirdDBFileUpgrader::Prepare()
 {
     TqxConnectionBase& source = *FKd3FirebirdDBFile->Conn();
     TqxConnectionBase& target = *FKd5FirebirdDBFile->Conn();
-    const auto load = [](TqxConnectionBase& AConn, const QString& ATable, const QString& AGUIDColumn,
-                         QHash<int, QString>* AByID, QHash<QString, int>* AByGUID) {
-        for (IDataSetSourcePtr rows = AConn.ExecuteReader(QStringLiteral("SELECT C_ID, %1 FROM %2").arg(AGUIDColumn, ATable));
-             !rows->Eof(); rows->Next()) {
-            const int id = rows->Fields()[0].AsInteger();
-            const QString guid = rows->Fields()[1].AsString().trimmed().toUpper();
-            if (AByID)
-                AByID->insert(id, guid);
-            if (AByGUID)
-                AByGUID->insert(guid, id);
-        }
-    };
-    FKd3FirebirdInfoType.clear();
-    FKd3FirebirdCalendar.clear();
-    FKd5FirebirdInfoType.clear();
-    FKd5FirebirdCalendar.clear();
-    load(source, QStringLiteral("T_InfoType"), QStringLiteral("C_InfoTypeGUID"), &FKd3FirebirdInfoType, nullptr);
-    load(source, QStringLiteral("T_Calendar"), QStringLiteral("C_CalendarGUID"), &FKd3FirebirdCalendar, nullptr);
-    load(target, QStringLiteral("T_InfoType"), QStringLiteral("C_InfoTypeGUID"), nullptr, &FKd5FirebirdInfoType);
-    load(target, QStringLiteral("T_Calendar"), QStringLiteral("C_CalendarGUID"), nullptr, &FKd5FirebirdCalendar);
+    FInfoTypeIDs.Load(source, target, QStringLiteral("T_InfoType"), QStringLiteral("C_InfoTypeGUID"));
+    FCalendarIDs.Load(source, target, QStringLiteral("T_Calendar"), QStringLiteral("C_CalendarGUID"));
     {
         IDataSetSourcePtr row = source.ExecuteReader(QStringLiteral("SELECT C_GeneralFileOptions FROM T_GlobalFileOptions"));
         FKd3GlobalFileOptions = std::make_unique<TGlobalGeneralFileOptions>(row->Eof() ? QString() : row->Fields()[0].AsString());
@@ -578,12 +560,12 @@ void TKd3FirebirdDBFileUpgrader::Note(const QString& ALine) { FReport << ALine; 
 
 int TKd3FirebirdDBFileUpgrader::MapInfoTypeID(int AID) const
 {
-    return FKd5FirebirdInfoType.value(FKd3FirebirdInfoType.value(AID), TqxUtils::InvalidID);
+    return FInfoTypeIDs.Map(AID);
 }
 
 int TKd3FirebirdDBFileUpgrader::MapCalendarID(int AID) const
 {
-    return FKd5FirebirdCalendar.value(FKd3FirebirdCalendar.value(AID), TqxUtils::InvalidID);
+    return FCalendarIDs.Map(AID);
 }
 
 // --- row procedures
@@ -611,10 +593,9 @@ void TKd3FirebirdDBFileUpgrader::FolderRowProc(TqxDataSet& ASource, TqxDataSet& 
                             .contains(QString::number(id));
     SetIfPresent(ATarget, QStringLiteral("C_Visible"), hidden ? 0 : 1);
     if (SourceValue(ASource, QStringLiteral("C_IsDefault")).toInt() != 0) {
-        const int type = ATarget.FieldByName(QStringLiteral("C_InfoTypeID")).AsInteger();
-        for (auto it = FKd5FirebirdInfoType.cbegin(); it != FKd5FirebirdInfoType.cend(); ++it)
-            if (it.value() == type)
-                SetIfPresent(ATarget, QStringLiteral("C_GUID"), it.key());
+        const QString guid = FInfoTypeIDs.TargetGUID(ATarget.FieldByName(QStringLiteral("C_InfoTypeID")).AsInteger());
+        if (!guid.isEmpty())
+            SetIfPresent(ATarget, QStringLiteral("C_GUID"), guid);
     }
 }
 

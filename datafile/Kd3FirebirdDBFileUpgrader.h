@@ -8,6 +8,7 @@
 // column are each named in UpgradeReport(); a table of the old file that cannot be read fails the upgrade.
 
 #include "KdDBFileBase.h"
+#include "KdDBFileUpgrader.h"
 
 #include <QHash>
 #include <QString>
@@ -95,9 +96,8 @@ private:
     std::unique_ptr<TKdDBFileBase> FKd5FirebirdDBFile;
     std::unique_ptr<TKdDBFileBase> FKd3FirebirdDBFile;
     std::unique_ptr<TGlobalGeneralFileOptions> FKd3GlobalFileOptions;
-    // The four lookups, as maps: a source id to its GUID (upper case), a GUID to the target id.
-    QHash<int, QString> FKd3FirebirdInfoType, FKd3FirebirdCalendar;
-    QHash<QString, int> FKd5FirebirdInfoType, FKd5FirebirdCalendar;
+    // T_InfoType and T_Calendar of both files.
+    TKdIDsByGUID FInfoTypeIDs, FCalendarIDs;
     QStringList FReport;
     QHash<QString, int> FBatchesRead;
     QString FCurrentTable;

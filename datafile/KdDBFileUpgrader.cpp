@@ -11,6 +11,7 @@
 #include "qxFileUtils.h"
 #include "qxForms.h"
 #include "qxRSStore.h"
+#include "qxValueUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,6 +118,26 @@ std::unique_ptr<TKdDBFileBase> OpenStepSource(TKdDBFileGeneration AGeneration, c
 }
 
 }  // namespace
+
+void TKdIDsByGUID::Load(TqxConnectionBase& ASource, TqxConnectionBase& ATarget, const QString& ATable,
+                        const QString& AGUIDColumn)
+{
+    FSource.clear();
+    FTarget.clear();
+    const QString sql = QStringLiteral("SELECT C_ID, %1 FROM %2").arg(AGUIDColumn, ATable);
+    for (IDataSetSourcePtr rows = ASource.ExecuteReader(sql); !rows->Eof(); rows->Next())
+        FSource.insert(rows->Fields()[0].AsInteger(), rows->Fields()[1].AsString().trimmed().toUpper());
+    for (IDataSetSourcePtr rows = ATarget.ExecuteReader(sql); !rows->Eof(); rows->Next())
+        FTarget.insert(rows->Fields()[1].AsString().trimmed().toUpper(), rows->Fields()[0].AsInteger());
+}
+
+int TKdIDsByGUID::Map(int ASourceID) const
+{
+    const auto guid = FSource.constFind(ASourceID);
+    return guid == FSource.cend() ? TqxUtils::InvalidID : FTarget.value(*guid, TqxUtils::InvalidID);
+}
+
+QString TKdIDsByGUID::TargetGUID(int ATargetID) const { return FTarget.key(ATargetID); }
 
 TKdDBFileUpgraderHooks& TKdDBFileUpgrader::Hooks()
 {

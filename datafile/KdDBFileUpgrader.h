@@ -7,12 +7,30 @@
 
 #include "KdDBFileBase.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class TqxConnectionBase;
+
+// The ids of a lookup table (T_InfoType, T_Calendar) of two files matched through their GUIDs: how the upgraders
+// carry record-type and calendar ids from an old file into a new one.
+class TKdIDsByGUID {
+public:
+    void Load(TqxConnectionBase& ASource, TqxConnectionBase& ATarget, const QString& ATable, const QString& AGUIDColumn);
+    // The target's id of the source's; the null id when the target has no row of that GUID.
+    int Map(int ASourceID) const;
+    // The target's GUID of one of its ids (upper case); empty for none.
+    QString TargetGUID(int ATargetID) const;
+
+private:
+    QHash<int, QString> FSource;
+    QHash<QString, int> FTarget;
+};
 
 // The generation chain, oldest first.
 enum class TKdDBFileGeneration { Access1 = 0, Access2 = 1, Firebird3 = 2, Current = 3 };

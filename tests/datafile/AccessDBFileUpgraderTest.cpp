@@ -24,10 +24,8 @@ protected:
     void SetUp() override
     {
         FirebirdFileFixture::SetUp();
-        TqxAccessConnection::SetReaderFactory([this](const QString& AFile) -> std::unique_ptr<IJetReader> {
-            return std::make_unique<TFakeJetReader>(FFile);
-            Q_UNUSED(AFile);
-        });
+        TqxAccessConnection::SetReaderFactory(
+            [this](const QString&) -> std::unique_ptr<IJetReader> { return std::make_unique<TFakeJetReader>(FFile); });
         TAccessDBFileUpgrader::Hooks().EmbedLargeFile = [this](const QString& AFile) -> std::optional<bool> {
             Asked << QFileInfo(AFile).fileName();
             return false;
