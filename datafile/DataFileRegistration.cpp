@@ -1,5 +1,6 @@
 #include "DataFileRegistration.h"
 
+#include "ConnectToServerFrm.h"
 #include "Kd2AccessDBFile.h"
 #include "Kd5FirebirdDBFile.h"
 #include "KdDBFileEncryption.h"
@@ -9,6 +10,7 @@
 #include "KdModulePasswords.h"
 #include "KdRememberedPasswordManager.h"
 #include "KdSerializedPasswordsManager.h"
+#include "LocalServerSetup.h"
 #include "qxFIBDB.h"
 #include "qxTarvinSoftwareOptions.h"
 
@@ -26,6 +28,8 @@ void RegisterDataFile()
     // Made now, so they hear of every open.
     TKdModulePasswords3X::Sole();
     TKdSerializedPasswordsManager::Sole();
+    TKdDBFileMgr::Seams().ConnectToServerDialog = &TConnectToServerForm::Execute;
+    TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = &TLocalServerSetup::Run;
     // The generations the upgrade driver opens, and the open road's upgrade seams.
     using G = TKdDBFileGeneration;
     TKdDBFileUpgrader::RegisterDBFileClass(G::Access1, [] { return std::make_unique<TKdAccessDBFile>(); });
@@ -69,5 +73,7 @@ void FinalizeDataFile()
     TKdModulePasswords3X::FreeSole();
     UnregisterKdDBFileEncryption();
     UnregisterRememberedPasswordManager();
+    TKdDBFileMgr::Seams().ConnectToServerDialog = nullptr;
+    TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = nullptr;
     TKdDataFileEnvironment::Reset();
 }
