@@ -337,6 +337,28 @@ int TqxDataSet::CurrentRowIndex() const
                : -1;
 }
 
+int TqxDataSet::FindRowIndex(int AFieldIndex, const QVariant& AValue, bool AVisibleOnly) const
+{
+    if (!Active() || AFieldIndex < 0 || AFieldIndex >= FFields.Count())
+        return -1;
+    for (int i = 0; i < int(FImpl->Rows.size()); ++i)
+        if (SameFieldValue(FImpl->Rows[size_t(i)]->Values[size_t(AFieldIndex)], AValue) && (!AVisibleOnly || RowVisible(i)))
+            return i;
+    return -1;
+}
+
+void TqxDataSet::SetStoredRowValues(int ARowIndex, std::vector<QVariant> AValues)
+{
+    if (ARowIndex < 0 || ARowIndex >= int(FImpl->Rows.size()) || AValues.size() != size_t(FFields.Count()))
+        throw EArgumentOutOfRangeException();
+    if (FState != dsBrowse && ARowIndex == FImpl->Current)
+        Fail(QStringLiteral("Cannot replace the row being edited"));
+    TRow& row = *FImpl->Rows[size_t(ARowIndex)];
+    row.Original = AValues;
+    row.Values = std::move(AValues);
+    NotifyLinks(deDataSetChange);
+}
+
 // ---- values of the current row ----
 
 QVariant TqxDataSet::CurrentValue(int AIndex) const

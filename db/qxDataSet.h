@@ -297,6 +297,11 @@ public:
     std::vector<int> VisibleRowIndexes() const;
     QVariant RowValue(int ARowIndex, int AFieldIndex) const;
     int CurrentRowIndex() const;
+    // The store's index of the first row whose field holds AValue (among the visible rows only, or all); -1 for none.
+    int FindRowIndex(int AFieldIndex, const QVariant& AValue, bool AVisibleOnly) const;
+    // Replaces the values of a row that is not being edited as its stored values (the row was written elsewhere);
+    // the cursor and an edit of another row stay.
+    void SetStoredRowValues(int ARowIndex, std::vector<QVariant> AValues);
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;

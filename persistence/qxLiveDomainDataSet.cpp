@@ -324,6 +324,9 @@ void TLiveDomainDataSet::DomainUpdated(TDomainObject* AObject)
     const bool onIt = IsCurrRecordKey(AObject->Key());
     bool removed = false;
     TqxDataSet& ds = DataSet();
+    // While the user edits another row, a row that stays is refreshed in place: a move would post that edit.
+    if ((ds.State() == dsEdit || ds.State() == dsInsert) && !onIt && UpdateOtherRow(*AObject))
+        return;
     ds.DisableControls();
     const TBookmark bookmark = ds.GetBookmark();
     const bool filtered = ds.Filtered();
@@ -346,6 +349,26 @@ void TLiveDomainDataSet::DomainUpdated(TDomainObject* AObject)
             removed = true;
         }
     }
+}
+
+bool TLiveDomainDataSet::UpdateOtherRow(TDomainObject& AObject)
+{
+    TqxDataSet& ds = DataSet();
+    const TqxField* key = ds.FindField(DomainObject().GetKeyFieldName());
+    const int index = key ? ds.FindRowIndex(key->Index(), QVariant(AObject.Key()), false) : -1;
+    if (index < 0 || index == ds.CurrentRowIndex() || !ObjectBelongsToView(AObject))
+        return false;
+    const TqxDataSet& source = AObject.DataHolder()->DataSet();
+    std::vector<QVariant> values;
+    values.reserve(size_t(ds.FieldCount()));
+    for (const auto& field : ds.Fields()) {
+        const TqxField* from = source.FindField(field->FieldName());
+        values.push_back(from ? from->Value() : ds.RowValue(index, field->Index()));
+    }
+    ds.SetStoredRowValues(index, std::move(values));
+    DataSetRowChanged();
+    AfterObjectRowUpdated();
+    return true;
 }
 
 void TLiveDomainDataSet::DomainDeleted(TDomainObject* AObject)

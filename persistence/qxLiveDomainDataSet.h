@@ -72,6 +72,9 @@ protected:
     void DropPendingChange();
     void AddObjectRow(TDomainObject& AObject);
     void UpdateObjectRow(TDomainObject& AObject);
+    // Refreshes the row of a record that stays in the view without moving the cursor; false when it is not shown
+    // or leaves the view.
+    bool UpdateOtherRow(TDomainObject& AObject);
 
 private:
     enum TEventSlot { esBeforePost, esBeforeDelete, esBeforeScroll, esAfterPost, esAfterDelete, esAfterScroll };
