@@ -244,7 +244,7 @@ void TLiveDomainDataSet::Save()
 
 bool TLiveDomainDataSet::SafeSave() { return SafeSaveCurrRecord(); }
 
-bool TLiveDomainDataSet::SafeSaveCurrRecord()
+bool TLiveDomainDataSet::SafeSaveCurrRecord(bool AQuiet)
 {
     try {
         TDomainObject& o = DomainObject();
@@ -253,8 +253,14 @@ bool TLiveDomainDataSet::SafeSaveCurrRecord()
         TUIUtils::PostEditValueOfActiveControl();
         if (!o.Modified())
             return true;
-        // The checker shows a refusal and focuses the editor's control.
-        if (!TqxDataChecker::Check(TProc([&] { o.CheckForSave(); }), FEditor))
+        // The checker shows a refusal and focuses the editor's control; asked quietly it does neither.
+        const TProc check([&] { o.CheckForSave(); });
+        QString refusal;
+        if (AQuiet && !TqxDataChecker::Check(check, nullptr, refusal)) {
+            qCInfo(lcPersistence) << "A change of a list row is kept unsaved:" << refusal;
+            return false;
+        }
+        if (!AQuiet && !TqxDataChecker::Check(check, FEditor))
             return false;
         const auto after = qScopeGuard([this] { AfterSaveCurrRecord(DataSet()); });
         PostCurrRecord();
@@ -263,6 +269,8 @@ bool TLiveDomainDataSet::SafeSaveCurrRecord()
         const std::exception_ptr error = std::current_exception();
         if (!IsAbort(error)) {
             qCWarning(lcPersistence) << "A change of a list row was not saved:" << ExceptionMessage(error);
+            if (AQuiet)
+                return false;
             try {
                 TMsgBoxUtils::ShowWarning(ExceptionMessage(error));
             } catch (...) {

@@ -2,11 +2,11 @@
 // stops part-way and says so, a cut that one undeletable record stops before anything is cut, and what a pasted
 // info object is given before it is saved (folders, parent, order).
 #include "FirebirdFileFixture.h"
+#include "ListTaskStandIn.h"
 
 #include "Folder.h"
 #include "InfoObjectMapperBase.h"
 #include "InfoTypeRegistry.h"
-#include "KdInfoTypeGUIDs.h"
 #include "PasteInfoObjectMgr.h"
 #include "qxDomainClipbrd.h"
 
@@ -18,32 +18,6 @@ namespace {
 using namespace FirebirdFileTest;
 using TqxUtils::InvalidID;
 
-class TClipTask : public TInfoObject {
-    QX_DOMAIN_OBJECT
-public:
-    class TMeta : public TInfoObjectMeta {
-    public:
-        using TInfoObjectMeta::TInfoObjectMeta;
-        QString GetTableNameWithoutPrefix() const override { return QStringLiteral("Task"); }
-        QString GetNameFieldName() const override { return QStringLiteral("C_Subject"); }
-        QString GetOrderFieldName() const override { return QStringLiteral("C_Order"); }
-        QString GetParentIDFieldName() const override { return QStringLiteral("C_ParentID"); }
-        QString InfoTypeGUID() const override { return QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[2]); }
-        QString InfoTypePluralName() const override { return QStringLiteral("Tasks"); }
-    };
-
-protected:
-    void InitNew() override
-    {
-        TInfoObject::InitNew();
-        for (const char* column : {"C_EndTimeIsNull", "C_AllDayFlag", "C_State", "C_CompletedFlag",
-                                   "C_CompletionPercent", "C_RemindType", "C_RecurrencePattern",
-                                   "C_RecurrenceOnCompletionTime", "C_Workdays", "C_FirstDayOfWeek"})
-            FieldByName(QString::fromLatin1(column)).SetAsInteger(0);
-        FieldByName(QStringLiteral("C_CalendarID")).SetAsInteger(1);
-    }
-};
-QX_DEFINE_DOMAIN_CLASS(TClipTask, TInfoObject)
 
 // Records named "keep" may not be deleted.
 class TGuardedTaskMapper : public TInfoObjectMapper {
@@ -63,8 +37,8 @@ protected:
     void SetUp() override
     {
         FirebirdFileFixture::SetUp();
-        TInfoTypeRegistry::RegisterInfoType(AsInfoClass(TClipTask::ClassType()));
-        TMapperRegistry::RegisterMapperClass(TClipTask::ClassType(),
+        TInfoTypeRegistry::RegisterInfoType(TListTask::InfoClass());
+        TMapperRegistry::RegisterMapperClass(TListTask::ClassType(),
                                              TMapperRegistry::MapperClass<TGuardedTaskMapper>());
         const QString path = CopyOfNewFile(QStringLiteral("clip.tcfw"));
         QStringList folders;
@@ -83,10 +57,10 @@ protected:
         FirebirdFileFixture::TearDown();
         TInfoTypeRegistry::Clear();
     }
-    static TDomainClass Task() { return TClipTask::ClassType(); }
+    static TDomainClass Task() { return TListTask::ClassType(); }
     static int NewTask(const QString& ASubject, const QList<int>& AFolders, int AParentID = InvalidID)
     {
-        auto task = TDomainObject::Create<TClipTask>();
+        auto task = TDomainObject::Create<TListTask>();
         task->SetName(ASubject);
         task->Folders().Add(AFolders);
         if (AParentID != InvalidID)
@@ -117,7 +91,7 @@ TEST_F(DomainClipboardTest, TwelveRecordsPasteIntoAnotherFolderAsNewRecords)
     QList<int> keys;
     for (int i = 1; i <= 12; ++i)
         keys << NewTask(QStringLiteral("task %1").arg(i, 2, 10, QLatin1Char('0')), {20, 22});
-    TDomainObject::Create<TClipTask>(keys[3])->Delete();  // one of them lies in the recycle bin
+    TDomainObject::Create<TListTask>(keys[3])->Delete();  // one of them lies in the recycle bin
     TDomainClipboard& clipboard = *TDomainClipboard::Sole();
     EXPECT_FALSE(clipboard.CanPaste(Task()));
     clipboard.Copy(Task(), keys);
@@ -145,7 +119,7 @@ TEST_F(DomainClipboardTest, TwelveRecordsPasteIntoAnotherFolderAsNewRecords)
               QStringList{"24"});
 
     // Copying other records of the class replaces the entry; Clear empties it.
-    clipboard.Copy(*TDomainObject::Create<TClipTask>(keys[0]));
+    clipboard.Copy(*TDomainObject::Create<TListTask>(keys[0]));
     EXPECT_TRUE(clipboard.Paste(Task(), BeforePaste(), nullptr));
     EXPECT_EQ(Rows("SELECT COUNT(*)" + pasted), QStringList{"25"});
     clipboard.Clear(Task());
@@ -197,7 +171,7 @@ TEST_F(DomainClipboardTest, APastedRecordGetsSurvivingFoldersAndAnExistingParent
     const int lonely = NewTask("lonely", {22});
     TDomainClipboard& clipboard = *TDomainClipboard::Sole();
     clipboard.Copy(Task(), {child, lonely});
-    TDomainObject::Create<TClipTask>(parent)->Delete();
+    TDomainObject::Create<TListTask>(parent)->Delete();
     File().Conn()->ExecuteNonQueryInTrans("DELETE FROM T_Folder WHERE C_ID = 22");
 
     EXPECT_TRUE(clipboard.Paste(Task(), BeforePaste(), nullptr));
@@ -211,7 +185,7 @@ TEST_F(DomainClipboardTest, APastedRecordGetsSurvivingFoldersAndAnExistingParent
     File().Conn()->ExecuteNonQueryInTrans(
         QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (3, %1, 21)").arg(child));
     TPasteInfoObjectMgr::Sole()->SetDefaultFolderID(20);
-    clipboard.Copy(*TDomainObject::Create<TClipTask>(child));
+    clipboard.Copy(*TDomainObject::Create<TListTask>(child));
     EXPECT_TRUE(clipboard.Paste(Task(), BeforePaste(), nullptr));
     TPasteInfoObjectMgr::Sole()->SetDefaultFolderID(InvalidID);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoID = (SELECT MAX(C_ID) FROM T_Task)")),

@@ -2,10 +2,10 @@
 // default folders, the descendant and ancestor walks, and the repair of broken parent chains (a 2-cycle, a 3-cycle
 // and an orphan), saved for a user with the right to edit folders and only shown for one without.
 #include "FirebirdFileFixture.h"
+#include "ListTaskStandIn.h"
 
 #include "FolderUtils.h"
 #include "InfoTypeRegistry.h"
-#include "KdInfoTypeGUIDs.h"
 #include "TreeViewUtils.h"
 #include "UserRights.h"
 
@@ -15,20 +15,6 @@ namespace {
 
 using namespace FirebirdFileTest;
 
-class TTreeTask : public TInfoObject {
-    QX_DOMAIN_OBJECT
-public:
-    class TMeta : public TInfoObjectMeta {
-    public:
-        using TInfoObjectMeta::TInfoObjectMeta;
-        QString GetTableNameWithoutPrefix() const override { return QStringLiteral("Task"); }
-        QString GetNameFieldName() const override { return QStringLiteral("C_Subject"); }
-        QString InfoTypeGUID() const override { return QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[2]); }
-        QString InfoTypePluralName() const override { return QStringLiteral("Tasks"); }
-        QString TitleOfAll() const override { return QStringLiteral("All Tasks"); }
-    };
-};
-QX_DEFINE_DOMAIN_CLASS(TTreeTask, TInfoObject)
 
 QString FolderRow(int AID, const QString& AParent, const QString& AName, int AOrder, bool AVisible = true)
 {
@@ -78,7 +64,7 @@ protected:
     void SetUp() override
     {
         FirebirdFileFixture::SetUp();
-        TInfoTypeRegistry::RegisterInfoType(AsInfoClass(TTreeTask::ClassType()));
+        TInfoTypeRegistry::RegisterInfoType(TListTask::InfoClass());
         FPath = CopyOfNewFile(QStringLiteral("folders.tcfw"));
     }
     void TearDown() override
@@ -115,7 +101,8 @@ TEST_F(FolderTreeTest, BrokenParentChainsAreRepairedAndSavedOnlyUnderTheFolderRi
         SCOPED_TRACE(c.Name);
         QStringList statements = BrokenFolders;
         if (!c.Right)
-            statements << QStringLiteral("UPDATE T_User SET C_Name = 'CAROL', C_Super = 0, C_Rights = %1 WHERE C_ID = 1")
+            statements << QStringLiteral("UPDATE T_User SET C_Name = 'CAROL', C_Super = 0, C_Rights = %1 "
+                                         "WHERE C_ID = 1")
                               .arg(qint32(TUserRightsRecord::DefaultCommonUserRights() & ~(1u << 5)));
         const QString path = CopyOfNewFile(QStringLiteral("folders.tcfw"));
         Alter(path, statements);
@@ -174,7 +161,7 @@ TEST_F(FolderTreeTest, TreesWalksAndOrder)
     // A node added for a folder lands under its parent's node.
     QTreeWidget tree;
     TFolderUtils::FillFolderList(3, &tree, false, false, true);
-    QTreeWidgetItem* added = TFolderUtils::AddFolderToList(AsInfoClass(TTreeTask::ClassType()), 24, &tree);
+    QTreeWidgetItem* added = TFolderUtils::AddFolderToList(TListTask::InfoClass(), 24, &tree);
     EXPECT_EQ(added->parent(), TTreeViewUtils::FindNode(&tree, 20));
     EXPECT_EQ(TTreeViewUtils::GetID(added), 24);
 

@@ -2,19 +2,20 @@
 // following changes made through other record objects, type-ahead, the navigator over a re-sorted list, and, on
 // the test server, a row another user deleted.
 #include "FirebirdFileFixture.h"
+#include "ListTaskStandIn.h"
 
 #include "Folder.h"
 #include "InfoObjectGatewayBase.h"
 #include "InfoObjectMapperBase.h"
 #include "InfoTypeRegistry.h"
 #include "InfoViewDataSet.h"
-#include "KdInfoTypeGUIDs.h"
 #include "TestNames.h"
 #include "qxDataSchema.h"
 #include "qxDomainNotificationMgr.h"
 #include "qxLiveDomainDataSet.h"
 
 #include <QDialog>
+#include <QScopeGuard>
 #include <QLabel>
 
 namespace {
@@ -22,35 +23,8 @@ namespace {
 using namespace FirebirdFileTest;
 using TqxUtils::InvalidID;
 
-// A stand-in of the task type on its real table.
-class TViewTask : public TInfoObject {
-    QX_DOMAIN_OBJECT
-public:
-    class TMeta : public TInfoObjectMeta {
-    public:
-        using TInfoObjectMeta::TInfoObjectMeta;
-        QString GetTableNameWithoutPrefix() const override { return QStringLiteral("Task"); }
-        QString GetNameFieldName() const override { return QStringLiteral("C_Subject"); }
-        QString GetOrderFieldName() const override { return QStringLiteral("C_Order"); }
-        QString GetParentIDFieldName() const override { return QStringLiteral("C_ParentID"); }
-        QString InfoTypeGUID() const override { return QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[2]); }
-        QString InfoTypePluralName() const override { return QStringLiteral("Tasks"); }
-    };
 
-protected:
-    void InitNew() override
-    {
-        TInfoObject::InitNew();
-        for (const char* column : {"C_EndTimeIsNull", "C_AllDayFlag", "C_State", "C_CompletedFlag",
-                                   "C_CompletionPercent", "C_RemindType", "C_RecurrencePattern",
-                                   "C_RecurrenceOnCompletionTime", "C_Workdays", "C_FirstDayOfWeek"})
-            FieldByName(QString::fromLatin1(column)).SetAsInteger(0);
-        FieldByName(QStringLiteral("C_CalendarID")).SetAsInteger(1);
-    }
-};
-QX_DEFINE_DOMAIN_CLASS(TViewTask, TInfoObject)
-
-TInfoClass TaskClass() { return AsInfoClass(TViewTask::ClassType()); }
+TInfoClass TaskClass() { return TListTask::InfoClass(); }
 
 // Folders 20 "Work" and its sub-folder 21 "Plans"; 3 is the tasks' default folder.
 const QStringList Folders = {
@@ -67,7 +41,7 @@ protected:
     {
         FirebirdFileFixture::SetUp();
         TInfoTypeRegistry::RegisterInfoType(TaskClass());
-        TMapperRegistry::RegisterMapperClass(TViewTask::ClassType(), TMapperRegistry::MapperClass<TInfoObjectMapper>());
+        TMapperRegistry::RegisterMapperClass(TListTask::ClassType(), TMapperRegistry::MapperClass<TInfoObjectMapper>());
     }
     void TearDown() override
     {
@@ -82,7 +56,7 @@ protected:
     }
     static int NewTask(const QString& ASubject, const QList<int>& AFolders)
     {
-        auto task = TDomainObject::Create<TViewTask>();
+        auto task = TDomainObject::Create<TListTask>();
         task->SetName(ASubject);
         task->Folders().Add(AFolders);
         task->Save();
@@ -120,7 +94,7 @@ TEST_F(InfoViewDataSetTest, EachKindOfViewHoldsItsRows)
     NewTask("alpha in work", {20});
     NewTask("beta in plans", {21});
     NewTask("gamma in the default folder", {3});
-    auto gone = TDomainObject::Create<TViewTask>(NewTask("delta thrown away", {20}));
+    auto gone = TDomainObject::Create<TListTask>(NewTask("delta thrown away", {20}));
     gone->Delete();
     const TInfoClass task = TaskClass();
     const std::vector<TModeCase> cases = {
@@ -155,7 +129,7 @@ TEST_F(InfoViewDataSetTest, ViewsFollowChangesMadeThroughOtherRecordObjectsAndTh
     const int first = NewTask("first", {20});
     const int second = NewTask("second", {21});
     TLiveDomainDataSet live(TInfoObjectGateway::FindAllExcludeDeleted("V_Task", dstOffline, " ORDER BY C_Order"),
-                            TViewTask::ClassType(), nullptr, false);
+                            TListTask::ClassType(), nullptr, false);
     std::unique_ptr<TInfoViewDataSet> all = AllView();
     std::unique_ptr<TInfoViewDataSet> folder = TInfoViewDataSet::Create(TaskClass(), 20, false, false, {}, true, {21});
     std::unique_ptr<TInfoViewDataSet> bin =
@@ -184,7 +158,7 @@ TEST_F(InfoViewDataSetTest, ViewsFollowChangesMadeThroughOtherRecordObjectsAndTh
         EXPECT_EQ(all->DataSet().State(), dsEdit);
         EXPECT_EQ(all->DataSet().FieldByName("C_Categories").AsString(), "typed here");
     };
-    auto renamed = TDomainObject::Create<TViewTask>(first);
+    auto renamed = TDomainObject::Create<TListTask>(first);
     renamed->SetName("first renamed");
     renamed->Save();
     pendingKept();
@@ -206,18 +180,18 @@ TEST_F(InfoViewDataSetTest, ViewsFollowChangesMadeThroughOtherRecordObjectsAndTh
     expect({"a save and an update", {"first renamed", "second", "third"}, {"first renamed", "second", "third"},
             {"first renamed", "second", "third"}, {}, {"first renamed"}});
 
-    auto thrown = TDomainObject::Create<TViewTask>(first);
+    auto thrown = TDomainObject::Create<TListTask>(first);
     thrown->Delete();
     expect({"a soft delete", {"second", "third"}, {"second", "third"}, {"second", "third"}, {}, {}});
     TInfoObjectMapper::ExecuteUnDelete(*thrown);
     expect({"a restore", {"second", "third", "first renamed"}, {"second", "third", "first renamed"},
             {"second", "third", "first renamed"}, {}, {}});
 
-    TDomainObject::Create<TViewTask>(third)->Delete();
+    TDomainObject::Create<TListTask>(third)->Delete();
     std::unique_ptr<TInfoViewDataSet> binNow =
         TInfoViewDataSet::Create(TaskClass(), InvalidID, false, true, {}, false, {});
     EXPECT_EQ(Names(*binNow), QStringList{"third"});
-    TDomainObject::Create<TViewTask>(third)->Delete();
+    TDomainObject::Create<TListTask>(third)->Delete();
     EXPECT_TRUE(Names(*binNow).isEmpty()) << "a purge leaves the recycle bin";
     EXPECT_EQ(Names(*all), (QStringList{"second", "first renamed"}));
 
@@ -311,6 +285,46 @@ TEST_F(InfoViewDataSetTest, TheNavigatorStepsThroughTheReSortedRowsWithoutMoving
     EXPECT_EQ(nav.GotoLast(), c);
     EXPECT_EQ(nav.GotoNext(9999), a) << "a key not shown goes to the first";
     EXPECT_EQ(nav.GotoPrior(9999), c);
+}
+
+namespace {
+
+// A record type's own list: told once its rows are loaded, sorted by running its query again.
+class TOwnTaskView : public TInfoViewDataSet {
+public:
+    using TInfoViewDataSet::TInfoViewDataSet;
+    int Loaded = 0;
+    int RowsWhenLoaded = -1;
+
+protected:
+    bool ReQueryOnSort() const override { return true; }
+    void AfterLoaded() override
+    {
+        ++Loaded;
+        RowsWhenLoaded = DataSet().RecordCount();
+    }
+};
+
+}  // namespace
+
+TEST_F(InfoViewDataSetTest, ARegisteredClassMakesTheViewsOfItsRecordType)
+{
+    Open();
+    NewTask("b", {20});
+    NewTask("a", {20});
+    TInfoViewDataSet::RegisterInfoViewDataSetClass(TaskClass(), InfoViewDataSetClassOf<TOwnTaskView>());
+    const auto unregister = qScopeGuard([] { TInfoViewDataSet::UnregisterInfoViewDataSetClass(TaskClass()); });
+    std::unique_ptr<TInfoViewDataSet> views[] = {AllView("C_Subject"),
+                                                 TInfoViewDataSet::Create("C_Subject > ''", TaskClass(), "C_Subject")};
+    for (const std::unique_ptr<TInfoViewDataSet>& view : views) {
+        auto* own = dynamic_cast<TOwnTaskView*>(view.get());
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->Loaded, 1);
+        EXPECT_EQ(own->RowsWhenLoaded, 2);
+        EXPECT_EQ(Names(*view), (QStringList{"a", "b"}));
+    }
+    TInfoViewDataSet::UnregisterInfoViewDataSetClass(TaskClass());
+    EXPECT_EQ(dynamic_cast<TOwnTaskView*>(AllView().get()), nullptr);
 }
 
 // ---- another user on the test server ----
