@@ -589,6 +589,10 @@ const TRSEntry Entries[] = {
     {u"TarvinPIMProductName", u"TarvinPIM"},
     {u"WelcomeToFmt", u"Welcome to %s"},
     {u"CopyrightFmt", u"Copyright \u00A9 %0:s %1:s. All rights reserved."},
+    // The record clipboard
+    {u"PasteStoppedFmt", u"%d of %d items were pasted. \"%s\" could not be pasted."},
+    {u"CutStoppedFmt", u"%d of %d items were cut. \"%s\" could not be deleted."},
+    {u"PastingRecords", u"Pasting..."},
 };
 
 }  // namespace
