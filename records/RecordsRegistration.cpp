@@ -5,6 +5,7 @@
 #include "Event.h"
 #include "EventTaskLabel.h"
 #include "FileOptions.h"
+#include "FolderUtils.h"
 #include "GeneralFileOptions.h"
 #include "GregorianCalendar.h"
 #include "InfoObjectBase.h"
@@ -64,6 +65,7 @@ void RegisterRecords()
                 columns << field->DBFieldName();
         return columns;
     };
+    TFolderUtils::InstallInfoObjectHooks();
     RegisterCalendarMgr();
     RegisterOptions();
     RegisterAttachmentOptions();
@@ -82,6 +84,8 @@ void FinalizeRecords()
     info.InfoDefaultPrivate = nullptr;
     info.BooleanCustomFieldNames = nullptr;
     TCustomFieldManager::FreeSole();
+    info.IsDefaultFolder = nullptr;
+    info.IsOneOfChildFolders = nullptr;
     TqxFontOptions::RegisterFontOptions(nullptr);
     TLocal::FreeSole();
     UnregisterCalendarMgr();
