@@ -22,7 +22,6 @@
 #include "qxRSStore.h"
 #include "qxTarvinSoftwareOptions.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +102,14 @@ QWidget* TKdDBFileMgr::DialogOwner() const
 {
     QWidget* owner = FClient->Owner();
     return owner ? owner : TUIUtils::GetActualActiveForm();
+}
+
+void TKdDBFileMgr::EndProgram()
+{
+    // The main window closes, which runs its shut-down and ends the program; later, since the window owns this
+    // manager and the call runs inside it.
+    if (QWidget* owner = FClient->Owner())
+        QMetaObject::invokeMethod(owner, "close", Qt::QueuedConnection);
 }
 
 std::function<void()> TKdDBFileMgr::BeforeClosePrevConn()
@@ -248,7 +255,7 @@ bool TKdDBFileMgr::Open(const QString& AFileName)
         for (;;) {
             TStartupForm chooser(DialogOwner(), this, false);
             if (chooser.ShowModal() != mrOk) {
-                QCoreApplication::quit();
+                EndProgram();
                 return false;
             }
             if (OpenChosenFile(chooser.Server(), chooser.FilePathName(), chooser.Username(), chooser.UserPassword(),
@@ -601,7 +608,7 @@ bool TKdDBFileMgr::CloseOpenedFile(bool AConnectToServer)
     for (;;) {
         TStartupForm chooser(DialogOwner(), this, AConnectToServer);
         if (chooser.ShowModal() != mrOk) {
-            QCoreApplication::quit();
+            EndProgram();
             return false;
         }
         if (OpenChosenFile(chooser.Server(), chooser.FilePathName(), chooser.Username(), chooser.UserPassword(),

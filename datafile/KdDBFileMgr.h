@@ -110,6 +110,8 @@ public:
 
 private:
     QWidget* DialogOwner() const;
+    // The user left the chooser with Exit while no file is open.
+    void EndProgram();
     // The procedure the data file runs just before it closes the previous file.
     std::function<void()> BeforeClosePrevConn();
     bool OpenLocalFile(const QString& AFileName);

@@ -778,7 +778,7 @@ void TMainForm::CloseQueryAndShutDown(QCloseEvent* AEvent)
     }
     ShutDown(false, true);
     AEvent->accept();
-    QCoreApplication::quit();
+    emit Closed();
 }
 
 void TMainForm::actFileExitExecute()

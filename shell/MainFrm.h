@@ -152,6 +152,10 @@ public:
     void SelectLanguage(const QString& ALanguageFile);
     void SelectSkin(const QString& ASkinName);
 
+signals:
+    // The window closed after its shut-down: the program ends (the main routine quits the event loop).
+    void Closed();
+
 protected:
     void showEvent(QShowEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;

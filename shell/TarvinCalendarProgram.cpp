@@ -117,6 +117,7 @@ int Run(const QStringList& AArguments)
     mainForm->SetReminderForm(reminders.get());
 
     TMainForm& form = *mainForm;
+    QObject::connect(&form, &TMainForm::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     const TTermWatcher term([&form] { EndSession(form); });
     // The session manager asks first; only a session that really ends quits the application, and then the
     // shut-down knows it is the session's end. A cancelled log-off changes nothing.

@@ -19,6 +19,7 @@
 #include "qxTarvinSoftwareOptions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,6 +36,10 @@ protected:
         FEnvData = std::make_unique<TestSupport::TScopedEnv>("XDG_DATA_HOME", FRoot + QStringLiteral("/data"));
         FEnvConfig = std::make_unique<TestSupport::TScopedEnv>("XDG_CONFIG_HOME", FRoot + QStringLiteral("/config"));
         FEnvHome = std::make_unique<TestSupport::TScopedEnv>("HOME", FHome);
+        QDir().mkpath(FRoot + QStringLiteral("/run"));
+        QFile::setPermissions(FRoot + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                  QFileDevice::ExeOwner);
+        FEnvRuntime = std::make_unique<TestSupport::TScopedEnv>("XDG_RUNTIME_DIR", FRoot + QStringLiteral("/run"));
         const QString program = FProgram;
         TqxLanguageEnvironment env;
         env.ProgramDir = [program] { return program.chopped(1); };
@@ -61,11 +66,13 @@ protected:
         FEnvironment.reset();
     }
     QString Documents() const { return FHome + QStringLiteral("/Documents/"); }
+    // The data file a first start makes: the default name in the documents folder.
+    QString NewFile() const { return Documents() + QStringLiteral("MyCalendar.tcfw"); }
 
     QTemporaryDir FDir;
     QString FRoot;
     QString FProgram;
     QString FHome;
-    std::unique_ptr<TestSupport::TScopedEnv> FEnvData, FEnvConfig, FEnvHome;
+    std::unique_ptr<TestSupport::TScopedEnv> FEnvData, FEnvConfig, FEnvHome, FEnvRuntime;
     std::unique_ptr<TqxLanguageEnvironmentScope> FEnvironment;
 };
