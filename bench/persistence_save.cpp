@@ -326,8 +326,9 @@ void RegisterPairs(const QList<QPair<QString, QString>>& AFolders)
         {"BM_RecordUpdates", RecordUpdates, "BM_BareUpdates", BareUpdates, false},
     };
     for (const TPair& pair : pairs)
-        for (const auto& [place, folder] : AFolders)
+        for (const auto& [place, placeFolder] : AFolders)
             for (int side = 0; side < 2; ++side) {
+                const auto folder = placeFolder;
                 const std::string name = std::string(side == 0 ? pair.Ours : pair.Bare) + '/' + place.toStdString();
                 const TBenchmarkFunction function = side == 0 ? pair.OursFunction : pair.BareFunction;
                 benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(

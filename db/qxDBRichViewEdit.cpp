@@ -1,5 +1,7 @@
 #include "qxDBRichViewEdit.h"
 
+#include "qxDBAttachmentsEdit.h"
+#include "qxDBRichViewEditFrame.h"
 #include "qxForms.h"
 #include "qxRichView.h"
 #include "qxRichViewUtils.h"
@@ -15,14 +17,25 @@ public:
 
     void DataEvent(TDataEvent AEvent, TqxField* AField) override
     {
+        Handle(AEvent, AField);
+        // The tool bar follows the caret's style again after every change of the data.
+        if (FOwner.FRichViewEditFrame) {
+            FOwner.FRichViewEditFrame->CurrentTextStyleChanged();
+            FOwner.FRichViewEditFrame->UpdateScrollBars();
+        }
+    }
+
+    void Handle(TDataEvent AEvent, TqxField* AField)
+    {
         switch (AEvent) {
         case deUpdateRecord:
             FOwner.UpdateRecord();
             break;
         case deFieldChange:
-            if (!FOwner.FWriting && AField
-                && (AField == FOwner.Field()
-                    || (FOwner.FForeign && AField->FieldName().compare(FOwner.PlainTextDataField(), Qt::CaseInsensitive) == 0)))
+            if (!FOwner.FWriting && AField &&
+                (AField == FOwner.Field() ||
+                 (FOwner.FForeign &&
+                  AField->FieldName().compare(FOwner.PlainTextDataField(), Qt::CaseInsensitive) == 0)))
                 FOwner.LoadFromField();
             break;
         case deUpdateState:
@@ -64,18 +77,145 @@ TCustomRichViewEdit* TqxDBRichViewEdit::GetRichView()
     return FRichView;
 }
 
+TqxDBRichViewEditFrame* TqxDBRichViewEdit::RichViewEditFrame() const
+{
+    return FRichViewEditFrame;
+}
+
 void TqxDBRichViewEdit::CreateRichView()
 {
-    FRichView = new TCustomRichViewEdit(this);
-    layout()->addWidget(FRichView);
+    // Once: the frame with the control as owner, then every setting given so far.
+    auto* frame = new TqxDBRichViewEditFrame(this);
+    FRichViewEditFrame = frame;
+    FRichView = frame->rveMain;
+    layout()->addWidget(frame);
+    frame->setVisible(true);
     FRichView->installEventFilter(this);
     setFocusProxy(FRichView);
     connect(FRichView, &QTextEdit::textChanged, this, [this] { EditorChanged(); });
     ApplyDefaultFont();
+    FNeedSetDefaultParaAttributes = false;
+    frame->SetAllowEditAttachment(FAllowEditAttachment);
+    frame->aeAttachments->SetDataField(FAttachmentsDataField);
+    BindAttachments();
+    frame->InitStyle();
     LoadFromField();
     ApplyReadOnly();
+    frame->SetLiveSpelling(FLiveSpelling);
+    frame->UpdateMainToolbarIfNecessary();
     if (hasFocus())
         FRichView->setFocus();
+}
+
+void TqxDBRichViewEdit::BindAttachments()
+{
+    if (FRichViewEditFrame)
+        FRichViewEditFrame->aeAttachments->SetDataSource(FAllowEditAttachment ? FDataSource : nullptr);
+}
+
+void TqxDBRichViewEdit::ApplyToolbars()
+{
+    if (FRichViewEditFrame)
+        FRichViewEditFrame->SetToolbarVisibleAndAdvancedEdit(FToolbarVisible && !FReadOnly, FAdvancedEdit);
+}
+
+void TqxDBRichViewEdit::SetAllowEditAttachment(bool AValue)
+{
+    if (AValue == FAllowEditAttachment)
+        return;
+    FAllowEditAttachment = AValue;
+    if (FRichViewEditFrame) {
+        BindAttachments();
+        FRichViewEditFrame->SetAllowEditAttachment(AValue);
+    }
+}
+
+void TqxDBRichViewEdit::SetAttachmentsDataField(const QString& AValue)
+{
+    if (AValue == FAttachmentsDataField)
+        return;
+    FAttachmentsDataField = AValue;
+    if (FRichViewEditFrame)
+        FRichViewEditFrame->aeAttachments->SetDataField(AValue);
+}
+
+void TqxDBRichViewEdit::SetAdvancedEdit(bool AValue)
+{
+    if (AValue == FAdvancedEdit)
+        return;
+    FAdvancedEdit = AValue;
+    ApplyToolbars();
+}
+
+void TqxDBRichViewEdit::SetToolbarVisible(bool AValue)
+{
+    if (AValue == FToolbarVisible)
+        return;
+    FToolbarVisible = AValue;
+    ApplyToolbars();
+}
+
+void TqxDBRichViewEdit::SetLiveSpelling(bool AValue)
+{
+    if (AValue == FLiveSpelling)
+        return;
+    FLiveSpelling = AValue;
+    if (FRichViewEditFrame)
+        FRichViewEditFrame->SetLiveSpelling(AValue);
+}
+
+void TqxDBRichViewEdit::SetDefaultParaAttributes()
+{
+    FNeedSetDefaultParaAttributes = !FRichViewEditFrame;
+}
+
+void TqxDBRichViewEdit::PageSetup()
+{
+    if (FRichViewEditFrame)
+        FRichViewEditFrame->PageSetup();
+}
+
+void TqxDBRichViewEdit::Print()
+{
+    if (FRichViewEditFrame)
+        FRichViewEditFrame->Print();
+}
+
+void TqxDBRichViewEdit::PrintPreview()
+{
+    if (FRichViewEditFrame)
+        FRichViewEditFrame->PrintPreview();
+}
+
+void TqxDBRichViewEdit::SpellCheck()
+{
+    if (FRichViewEditFrame)
+        FRichViewEditFrame->SpellCheck();
+}
+
+void TqxDBRichViewEdit::CloseFindDialog()
+{
+    if (FRichViewEditFrame)
+        FRichViewEditFrame->CloseFindDialog();
+}
+
+void TqxDBRichViewEdit::CloseSpellCheckDialog()
+{
+    if (FRichViewEditFrame)
+        FRichViewEditFrame->CloseSpellCheckDialog();
+}
+
+void TqxDBRichViewEdit::CloseDialogs()
+{
+    CloseFindDialog();
+    CloseSpellCheckDialog();
+}
+
+void TqxDBRichViewEdit::EditIfModifiable()
+{
+    const TqxField* field = Field();
+    if (field && !field->ReadOnly() && !FReadOnly && FDataSource->State() == dsBrowse)
+        FDataSource->Edit();
 }
 
 void TqxDBRichViewEdit::SetDataSource(TqxDataSet* AValue)
@@ -93,6 +233,9 @@ void TqxDBRichViewEdit::Rebind(TqxDataSet* AOld)
         AOld->RemoveDataLink(FDataLink.get());
     if (FDataSource)
         FDataSource->AddDataLink(FDataLink.get());
+    BindAttachments();
+    if (FRichViewEditFrame)
+        FRichViewEditFrame->InitStyle();
     LoadFromField();
     ApplyReadOnly();
 }
@@ -150,25 +293,17 @@ void TqxDBRichViewEdit::SetDefaultFont(const TFont& AFont)
 
 void TqxDBRichViewEdit::ApplyDefaultFont()
 {
-    if (!FRichView || FDefFontName.isEmpty())
-        return;
-    QFont font(FDefFontName);
-    if (FDefFontSize > 0)
-        font.setPointSize(FDefFontSize);
-    FRichView->document()->setDefaultFont(font);
-    QPalette palette = FRichView->palette();
-    const QColor color = ColorToQColor(FDefFontColor);
-    if (color.isValid())
-        palette.setColor(QPalette::Text, color);
-    FRichView->setPalette(palette);
+    if (FRichViewEditFrame && !FDefFontName.isEmpty())
+        FRichViewEditFrame->SetDefaultFont(FDefFontName, FDefFontSize, FDefFontColor);
 }
 
 void TqxDBRichViewEdit::ApplyReadOnly()
 {
-    if (!FRichView)
+    if (!FRichViewEditFrame)
         return;
     const TqxField* field = Field();
-    FRichView->setReadOnly(FReadOnly || (field && field->ReadOnly()));
+    FRichViewEditFrame->SetReadOnly(FReadOnly || (field && field->ReadOnly()));
+    ApplyToolbars();
 }
 
 TqxField* TqxDBRichViewEdit::Field() const
@@ -200,6 +335,7 @@ void TqxDBRichViewEdit::LoadFromField()
     }
     FRichView->document()->setModified(false);
     FLoading = false;
+    FRichViewEditFrame->DocumentLoaded();
 }
 
 void TqxDBRichViewEdit::EditorChanged()
@@ -240,7 +376,7 @@ void TqxDBRichViewEdit::showEvent(QShowEvent* AEvent)
 void TqxDBRichViewEdit::focusInEvent(QFocusEvent* AEvent)
 {
     QFrame::focusInEvent(AEvent);
-    if (FRichView && !FRichView->hasFocus())
+    if (FRichView && !FRichView->hasFocus() && !FRichViewEditFrame->aeAttachments->hasFocus())
         FRichView->setFocus();
 }
 

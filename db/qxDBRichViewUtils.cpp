@@ -18,7 +18,10 @@ namespace {
 
 // A hidden editor on a window of its own, both freed when it goes, also on failure.
 struct THiddenEditor {
-    THiddenEditor() : Window(std::make_unique<QWidget>()), Control(new TqxDBRichViewEdit(Window.get())) {}
+    THiddenEditor() : Window(std::make_unique<QWidget>()), Control(new TqxDBRichViewEdit(Window.get()))
+    {
+        Control->SetLiveSpelling(false);
+    }
     ~THiddenEditor() { Control->SetDataSource(nullptr); }
 
     std::unique_ptr<QWidget> Window;

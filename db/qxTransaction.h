@@ -35,6 +35,8 @@ public:
     // rollback.
     void Commit();
     bool Committed() const { return FCommitted; }
+    // A save point inside a caller's transaction: its Commit ends no database transaction.
+    bool IsSavePoint() const { return FDepth > 1; }
 
     // Work that waits for this transaction's commit: run in order right after it (an exception of the work passes
     // to the caller of Commit), dropped with a rollback.

@@ -90,11 +90,12 @@ ILatestSoftVerInfoPtr ParseLatestSoftVerInfo(const QString& AText)
     return info;
 }
 
-ILatestSoftVerInfoPtr GetLatestSoftVerInfo(const QString& ALatestVerInfoFileURL)
+ILatestSoftVerInfoPtr GetLatestSoftVerInfo(const QString& ALatestVerInfoFileURL,
+                                           const TInternetUtils::TAbortCheck& AAborted)
 {
     QString text;
     try {
-        text = TInternetUtils::GetHttpURL(ALatestVerInfoFileURL);
+        text = TInternetUtils::GetHttpURL(ALatestVerInfoFileURL, AAborted);
     } catch (const Exception&) {
         throw ECannotGetLatestSoftVerInfoException();
     }

@@ -7,6 +7,7 @@
 
 #include "qxDateTime.h"
 #include "qxException.h"
+#include "qxInternetUtils.h"
 
 #include <QString>
 #include <memory>
@@ -43,8 +44,10 @@ namespace TCheckForSoftUpdates {
 // Parses the text of a latest-version file; raises ECannotGetLatestSoftVerInfoException unless "MajorVer" is
 // above 0 and "ReleaseDate" is a date.
 ILatestSoftVerInfoPtr ParseLatestSoftVerInfo(const QString& AText);
-// Fetches and parses the file; any failure raises ECannotGetLatestSoftVerInfoException.
-ILatestSoftVerInfoPtr GetLatestSoftVerInfo(const QString& ALatestVerInfoFileURL);
+// Fetches and parses the file; any failure raises ECannotGetLatestSoftVerInfoException, as does a fetch that
+// AAborted stops (the check at start, when the program ends meanwhile).
+ILatestSoftVerInfoPtr GetLatestSoftVerInfo(const QString& ALatestVerInfoFileURL,
+                                           const TInternetUtils::TAbortCheck& AAborted = {});
 // The check the user asks for: the prompt when a newer build exists, else a message that this is the latest
 // version; a failure is shown as a message too.
 void ExecuteCheck(const QString& ALatestVerInfoFileURL);

@@ -1,7 +1,7 @@
 #pragma once
-// What the install ping and the ads take from the program's settings (program paths, regional settings, options),
-// which live in a lower layer that is still being built. The program installs an implementation at start (not
-// owned) and clears it at the end with null. Without one there is no ping and no ad folder.
+// What the install ping, the news and the ads take from the program's settings (program paths, regional settings,
+// options). RegisterExchange() installs the program's (not owned) and FinalizeExchange() clears it; tests install
+// their own. Without one there is no ping and no news or ad folder.
 
 #include <QString>
 

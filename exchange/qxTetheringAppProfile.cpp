@@ -3,13 +3,12 @@
 #include "ExchangeLog.h"
 #include "qxException.h"
 
-#include <chrono>
 
 namespace {
 
 constexpr std::uint32_t RetryPauseMs = 1000;
 constexpr std::uint32_t SenderFinishTimeoutMs = 10000;
-constexpr auto ConnectLockTimeout = std::chrono::milliseconds(200);
+constexpr std::uint32_t ConnectLockTimeoutMs = 200;
 
 }  // namespace
 
@@ -134,8 +133,7 @@ bool TSendStringThread::TrySend(const TSendStringInfo& AInfo)
 void TSendStringThread::Pause(std::uint32_t AMilliseconds)
 {
     std::unique_lock<std::mutex> lock(FStateLock);
-    FStateChanged.wait_for(lock, std::chrono::milliseconds(AMilliseconds),
-                           [this] { return Terminated() || FInfos.ShutDown(); });
+    TWaitDeadline(AMilliseconds).Wait(FStateChanged, lock, [this] { return Terminated() || FInfos.ShutDown(); });
 }
 
 void TSendStringThread::ItemsDone(int ACount)
@@ -207,14 +205,14 @@ void TqxTetheringAppProfile::SetUndeliveredHandler(TUndeliveredHandler AHandler)
 
 bool TqxTetheringAppProfile::Connect(const TTetheringProfileInfo& ARemote)
 {
-    std::unique_lock<std::timed_mutex> turn(ConnectLock(ARemote), ConnectLockTimeout);
-    return turn.owns_lock() && TTetheringAppProfile::Connect(ARemote);
+    std::unique_lock<std::timed_mutex> turn(ConnectLock(ARemote), std::defer_lock);
+    return TWaitDeadline(ConnectLockTimeoutMs).Lock(turn) && TTetheringAppProfile::Connect(ARemote);
 }
 
 bool TqxTetheringAppProfile::Disconnect(const TTetheringProfileInfo& ARemote)
 {
-    std::unique_lock<std::timed_mutex> turn(ConnectLock(ARemote), ConnectLockTimeout);
-    return turn.owns_lock() && TTetheringAppProfile::Disconnect(ARemote);
+    std::unique_lock<std::timed_mutex> turn(ConnectLock(ARemote), std::defer_lock);
+    return TWaitDeadline(ConnectLockTimeoutMs).Lock(turn) && TTetheringAppProfile::Disconnect(ARemote);
 }
 
 bool TqxTetheringAppProfile::SendString(const TSendStringInfo& AInfo)

@@ -94,6 +94,7 @@ const TRSEntry Entries[] = {
     {u"QueryCutSelectedRecords", u"Are you sure you want to delete all selected records and move them to the clipboard?"},
     {u"CopyToClipboardFmt", u"Copy to Clipboard: %s"},
     {u"SavingAttachPrompt", u"Please wait while the application saves the attachments to the database file..."},
+    {u"AdjustOrderErrorMsg", u"Adjust order error!"},
     {u"QueryChangeRecordLevel", u"Are you sure to change the level of this record?"},
     // Field names
     {u"EventEndTime", u"End Time"},
@@ -557,6 +558,7 @@ const TRSEntry Entries[] = {
     {u"CannotModifyOrDeleteConnectedUser", u"The user has connected to the server. It cannot be modified or deleted."},
     {u"CannotCreateUserFmt", u"User '%0:s' cannot be created."},
     {u"CannotModifyUserFmt", u"User '%0:s' cannot be modified."},
+    {u"NoServerUserAdministration", u"The open data file is not on a database server: its users have no server accounts."},
     {u"UserRights_AssignTaskToOtherUsers", u"Assign task to other users"},
     {u"UserRights_DeleteRecycleBinData", u"Delete recycle bin data"},
     {u"UserRights_EditEventLabel", u"Edit event label"},

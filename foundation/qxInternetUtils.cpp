@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -30,7 +31,9 @@ struct TBody {
     throw EGetURLException(QStringLiteral("Cannot open url '%1'").arg(AUrl));
 }
 
-TBody Fetch(const QString& AAddress)
+constexpr int AbortPollMs = 50;
+
+TBody Fetch(const QString& AAddress, const TInternetUtils::TAbortCheck& AAborted)
 {
     const QUrl url(AAddress, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
@@ -70,8 +73,24 @@ TBody Fetch(const QString& AAddress)
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, takeBody);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, takeBody);
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
+    bool aborted = false;
+    QTimer abortPoll;
+    if (AAborted) {
+        QObject::connect(&abortPoll, &QTimer::timeout, &loop, [&] {
+            if (!aborted && AAborted()) {
+                aborted = true;
+                reply->abort();
+            }
+        });
+        abortPoll.start(AbortPollMs);
+    }
+    if (!reply->isFinished() && !(AAborted && AAborted()))
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    else if (!reply->isFinished())
+        aborted = true;
+    abortPoll.stop();
+    if (aborted)
+        throw EGetURLException(QStringLiteral("The transfer of '%1' was stopped").arg(AAddress));
     takeBody();
     if (tooLarge)
         throw EGetURLException(QStringLiteral("The answer of '%1' is larger than %2 bytes")
@@ -100,9 +119,9 @@ namespace TInternetUtils {
 
 void SetStallTimeout(int AMilliseconds) { StallTimeoutMs() = AMilliseconds; }
 
-QString GetHttpURL(const QString& AURL)
+QString GetHttpURL(const QString& AURL, const TAbortCheck& AAborted)
 {
-    const TBody body = Fetch(AURL);
+    const TBody body = Fetch(AURL, AAborted);
     if (!body.Charset.isEmpty()) {
         QStringDecoder decoder(body.Charset.constData());
         if (decoder.isValid())
@@ -111,10 +130,10 @@ QString GetHttpURL(const QString& AURL)
     return DecodeTextFile(body.Bytes, TIniEncoding::tieAnsi);
 }
 
-QString TryGetHttpURL(const QString& AURL)
+QString TryGetHttpURL(const QString& AURL, const TAbortCheck& AAborted)
 {
     try {
-        return GetHttpURL(AURL);
+        return GetHttpURL(AURL, AAborted);
     } catch (const Exception&) {
         return {};
     }
@@ -123,12 +142,12 @@ QString TryGetHttpURL(const QString& AURL)
 void DownloadBinaryFile(const QString& AURL, QByteArray& AStream)
 {
     AStream.clear();
-    AStream = Fetch(AURL).Bytes;
+    AStream = Fetch(AURL, {}).Bytes;
 }
 
-void DownloadFile(const QString& AURL, const QString& ALocalFile)
+void DownloadFile(const QString& AURL, const QString& ALocalFile, const TAbortCheck& AAborted)
 {
-    const QByteArray bytes = Fetch(AURL).Bytes;
+    const QByteArray bytes = Fetch(AURL, AAborted).Bytes;
     QSaveFile file(ALocalFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EInOutError(QStringLiteral("Cannot write the file \"%1\"").arg(ALocalFile));

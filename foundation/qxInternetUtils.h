@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class EGetURLException : public Exception {
 public:
@@ -25,16 +26,20 @@ constexpr int DefaultStallTimeoutMs = 30000;
 // The fuzz programs shorten it, so such a reply ends within their one second per input.
 void SetStallTimeout(int AMilliseconds);
 
+// Asked while a transfer runs (every 50 ms, on the fetching thread); true stops it at once with EGetURLException.
+// A background thread that must end soon passes its terminate request, so the 30 s stall time-out never holds it.
+using TAbortCheck = std::function<bool()>;
+
 // The body as text, decoded once as a whole: in the charset the reply names, else (without a byte-order mark)
 // in the ANSI code page. Raises EGetURLException "Cannot open url '<url>'" when no answer comes (or an HTTP
 // error), "Cannot read file" when the body breaks off.
-QString GetHttpURL(const QString& AURL);
+QString GetHttpURL(const QString& AURL, const TAbortCheck& AAborted = {});
 // GetHttpURL, with any error an empty text.
-QString TryGetHttpURL(const QString& AURL);
+QString TryGetHttpURL(const QString& AURL, const TAbortCheck& AAborted = {});
 // Replaces AStream's bytes by the body.
 void DownloadBinaryFile(const QString& AURL, QByteArray& AStream);
 // Stores the body in ALocalFile; on any error the file stays as it was.
-void DownloadFile(const QString& AURL, const QString& ALocalFile);
+void DownloadFile(const QString& AURL, const QString& ALocalFile, const TAbortCheck& AAborted = {});
 
 // The address up to and including its last "/"; the whole address when it holds none.
 QString ExtractDomainNameFromURL(const QString& AURL);

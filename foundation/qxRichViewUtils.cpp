@@ -1,6 +1,11 @@
 #include "qxRichViewUtils.h"
 
 #include "FoundationLog.h"
+#include "ImagesForm.h"
+#include "qxImageList.h"
+#include "qxAddictSpell.h"
+#include "qxInternetUtils.h"
+#include "qxMultiLang.h"
 #include "qxException.h"
 #include "qxFileUtils.h"
 #include "qxIniFile.h"
@@ -11,13 +16,16 @@
 #include "qxStrUtils.h"
 #include "qxWinLangID.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QHash>
 #include <QPalette>
 #include <QFileInfo>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <memory>
 
@@ -52,26 +60,16 @@ std::unique_ptr<QTextDocument> LoadedDocument(const QByteArray& ADocument)
     return document;
 }
 
-Qt::Alignment AlignmentOf(TRVAlignment AValue)
+// The whole file; EInOutError when it cannot be read.
+QByteArray ReadWholeFile(const QString& AFile)
 {
-    switch (AValue) {
-    case rvaRight: return Qt::AlignRight;
-    case rvaCenter: return Qt::AlignHCenter;
-    case rvaJustify: return Qt::AlignJustify;
-    case rvaLeft: break;
-    }
-    return Qt::AlignLeft;
-}
-
-int LineHeightTypeOf(TRVLineSpacingType AValue)
-{
-    switch (AValue) {
-    case rvlsSpaceBetween: return QTextBlockFormat::LineDistanceHeight;
-    case rvlsLineHeightAtLeast: return QTextBlockFormat::MinimumHeight;
-    case rvlsLineHeightExact: return QTextBlockFormat::FixedHeight;
-    case rvlsPercent: break;
-    }
-    return QTextBlockFormat::ProportionalHeight;
+    QFile file(AFile);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
+    return bytes;
 }
 
 }  // namespace
@@ -98,14 +96,52 @@ QString GetPlainText(const QByteArray& ADocument, bool ATrim)
     return document ? PlainTextOf(*document, ATrim) : QString();
 }
 
+Qt::Alignment QtAlignment(TRVAlignment AValue)
+{
+    switch (AValue) {
+    case rvaRight: return Qt::AlignRight | Qt::AlignAbsolute;
+    case rvaCenter: return Qt::AlignHCenter;
+    case rvaJustify: return Qt::AlignJustify;
+    case rvaLeft: break;
+    }
+    return Qt::AlignLeft | Qt::AlignAbsolute;
+}
+
+TRVAlignment AlignmentOf(Qt::Alignment AValue)
+{
+    if (AValue & Qt::AlignHCenter)
+        return rvaCenter;
+    if (AValue & Qt::AlignJustify)
+        return rvaJustify;
+    if (AValue & Qt::AlignRight)
+        return rvaRight;
+    return rvaLeft;
+}
+
+int QtLineHeightType(TRVLineSpacingType AValue)
+{
+    switch (AValue) {
+    case rvlsSpaceBetween: return QTextBlockFormat::LineDistanceHeight;
+    case rvlsLineHeightAtLeast: return QTextBlockFormat::MinimumHeight;
+    case rvlsLineHeightExact: return QTextBlockFormat::FixedHeight;
+    case rvlsPercent: break;
+    }
+    return QTextBlockFormat::ProportionalHeight;
+}
+
+TRVLineSpacingType LineSpacingTypeOf(int AQtLineHeightType)
+{
+    switch (AQtLineHeightType) {
+    case QTextBlockFormat::LineDistanceHeight: return rvlsSpaceBetween;
+    case QTextBlockFormat::MinimumHeight: return rvlsLineHeightAtLeast;
+    case QTextBlockFormat::FixedHeight: return rvlsLineHeightExact;
+    default: return rvlsPercent;
+    }
+}
+
 void ImportFromFile(const QString& AFile, TCustomRichViewEdit& ARichView)
 {
-    QFile file(AFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read the file %1").arg(AFile));
+    const QByteArray bytes = ReadWholeFile(AFile);
     if (!IsRtfFile(AFile)) {
         ARichView.SetPlainTextDocument(DecodeTextFile(bytes, TIniEncoding::tieAnsi));
         return;
@@ -114,6 +150,28 @@ void ImportFromFile(const QString& AFile, TCustomRichViewEdit& ARichView)
         throw EInOutError(QStringLiteral("The file %1 is not an RTF document").arg(AFile));
     ARichView.clear();
     TRtfReader::Read(bytes, *ARichView.document());
+}
+
+void InsertFromFile(const QString& AFile, TCustomRichViewEdit& ARichView)
+{
+    const QByteArray bytes = ReadWholeFile(AFile);
+    QTextCursor cursor = ARichView.textCursor();
+    if (IsRtfFile(AFile)) {
+        if (!TRtfReader::IsRtf(bytes))
+            throw EInOutError(QStringLiteral("The file %1 is not an RTF document").arg(AFile));
+        TRVDocument rtf;
+        TRtfReader::Read(bytes, rtf);
+        cursor.insertFragment(QTextDocumentFragment(&rtf));
+    } else {
+        const QString text = DecodeTextFile(bytes, TIniEncoding::tieAnsi);
+        if (text.contains(QChar(0)))
+            throw EInOutError(QStringLiteral("The file %1 holds no text").arg(AFile));
+        QString lines = text;
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        lines.replace(u'\r', u'\n');
+        cursor.insertText(lines);
+    }
+    ARichView.setTextCursor(cursor);
 }
 
 QByteArray ImportFromFile(const QString& AFile)
@@ -165,23 +223,35 @@ void ApplyDefaultDocumentSettings(TCustomRichViewEdit& ARichView)
 {
     const TqxRichViewEditOptions& options = TqxRichViewEditOptions::Sole();
     QTextBlockFormat block;
-    block.setAlignment(AlignmentOf(options.DefaultParaAlignment()));
+    block.setAlignment(QtAlignment(options.DefaultParaAlignment()));
     block.setTextIndent(options.DefaultParaFirstIndent());
     block.setLeftMargin(options.DefaultParaLeftIndent());
     block.setRightMargin(options.DefaultParaRightIndent());
     block.setTopMargin(options.DefaultParaSpaceBefore());
     block.setBottomMargin(options.DefaultParaSpaceAfter());
-    block.setLineHeight(options.DefaultParaLineSpacing(), LineHeightTypeOf(options.DefaultParaLineSpacingType()));
+    block.setLineHeight(options.DefaultParaLineSpacing(), QtLineHeightType(options.DefaultParaLineSpacingType()));
     QTextCursor cursor(ARichView.document());
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(block);
 
+    // The background: the colour unless it is none, the picture file when it exists and reads as one.
     const TColor color = options.DefaultBackgroundColor();
-    if (color != clNone && color != clDefault) {
-        QPalette palette = ARichView.palette();
-        palette.setColor(QPalette::Base, ColorToQColor(color));
-        ARichView.setPalette(palette);
+    QString picture;
+    const QString bitmap = options.DefaultBackgroundBitmap();
+    if (!bitmap.isEmpty() && options.DefaultBackgroundStyle() != bsNoBitmap) {
+        QFile file(bitmap);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QImage image;
+        if (image.loadFromData(bytes)) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            picture = TRichViewDocument::DataUrl(png, QStringLiteral("image/png"));
+        }
     }
+    ARichView.SetBackground(color != clNone && color != clDefault ? ColorToQColor(color) : QColor(), picture,
+                            int(options.DefaultBackgroundStyle()));
     QTextFrameFormat frame = ARichView.document()->rootFrame()->frameFormat();
     if (options.DefaultLeftMargin() >= 0)
         frame.setLeftMargin(options.DefaultLeftMargin());
@@ -193,6 +263,20 @@ void ApplyDefaultDocumentSettings(TCustomRichViewEdit& ARichView)
         frame.setBottomMargin(options.DefaultBottomMargin());
     ARichView.document()->rootFrame()->setFrameFormat(frame);
     ARichView.document()->setModified(false);
+}
+
+void InitRichViewActions()
+{
+    TRVAControlPanel& panel = TRVAControlPanel::Sole();
+    if (panel.FaceImages)
+        return;
+    panel.FaceImages = TImagesForm::Sole().ilFace;
+    panel.DownloadPicture = [](const QString& AURL, QByteArray& AData) {
+        TInternetUtils::DownloadBinaryFile(AURL, AData);
+    };
+    TqxAddictSpell::Sole().ConfigRVAControlPanel(panel);
+    const TqxMultiLang& lang = TqxMultiLang::Sole();
+    SetLanguage(panel, lang.GetCurrLangID(), lang.GetCurrSubLangIDs());
 }
 
 QString WrapText(const QString& AText, int AWidth)

@@ -3,6 +3,8 @@
 // The data-set forms (a document in a field, the three columns of a record) are in db/,
 // qxDBRichViewUtils.h, in the same namespace.
 
+#include "qxRichViewEditOptions.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -25,6 +27,9 @@ QString GetPlainText(const QByteArray& ADocument, bool ATrim);
 // UTF-16 or UTF-8 by its byte-order mark, else in the ANSI code page. A file that cannot be read, or an ".rtf"
 // file that is not RTF, raises EInOutError with the editor unchanged.
 void ImportFromFile(const QString& AFile, TCustomRichViewEdit& ARichView);
+// Inserts the file at the editor's caret by the same rules as ImportFromFile. A file that cannot be read, an ".rtf"
+// file that is not RTF, or a text file holding NUL bytes (no text) raises EInOutError with the document unchanged.
+void InsertFromFile(const QString& AFile, TCustomRichViewEdit& ARichView);
 // Imports into a hidden editor and answers its stored document.
 QByteArray ImportFromFile(const QString& AFile);
 // Writes the document to an ".rtf" file (any case) as RTF (qxRtfWriter.h), to any other as UTF-16 text after
@@ -38,6 +43,18 @@ void SetLanguage(TRVAControlPanel& AControlPanel, int ALangID, const QList<int>&
 // Applies the user's defaults (TqxRichViewEditOptions) to the editor's new, empty document: paragraph layout,
 // background colour and margins; a default that means "none" leaves the editor's own setting.
 void ApplyDefaultDocumentSettings(TCustomRichViewEdit& ARichView);
+
+// Sets up what every editor's actions share, once (later calls do nothing): the emoticon pictures of the image
+// form, the fetcher of pictures of pasted HTML (http and https only, TInternetUtils with its time-out), the spell
+// checker (TqxAddictSpell) and the language of the user interface. Needs the application object.
+void InitRichViewActions();
+
+// The stored enumerations and Qt's: paragraph alignment (right and left absolute, so right-to-left text keeps
+// them), and line-spacing type (QTextBlockFormat::LineHeightTypes).
+Qt::Alignment QtAlignment(TRVAlignment AValue);
+TRVAlignment AlignmentOf(Qt::Alignment AValue);
+int QtLineHeightType(TRVLineSpacingType AValue);
+TRVLineSpacingType LineSpacingTypeOf(int AQtLineHeightType);
 
 // Lines longer than AWidth broken at the last blank within the width, else after AWidth characters; CR LF
 // between lines.

@@ -1,14 +1,11 @@
 #include "KdFind.h"
 
+#include "InfoObjectBase.h"
 #include "KdDataMapperBase.h"
 #include "KdRSStore.h"
 #include "qxDB.h"
 
-#include <atomic>
-
 namespace {
-
-std::atomic<TDomainClass> GContactClass = nullptr;
 
 bool Contains(const QStringList& ANames, const QString& AName)
 {
@@ -35,11 +32,6 @@ const QStringList& NeverSearched()
 
 namespace TFindFieldGroupInfo {
 
-void SetContactClass(TDomainClass AContactClass)
-{
-    GContactClass = AContactClass;
-}
-
 TFindFieldInfoDynArray GetFindFieldGroups(TDomainClass AInfoClass, TFieldDataKind AFieldDataKind)
 {
     TFindFieldInfoDynArray groups;
@@ -50,7 +42,7 @@ TFindFieldInfoDynArray GetFindFieldGroups(TDomainClass AInfoClass, TFieldDataKin
     // Whole names only: a column that merely ends like one of these stays searchable.
     groups.append({TKdRSStore::Sole().Get(QStringLiteral("FieldGroupKind_Any")),
                    Without(columns, {"C_Folders", "C_Attachments", "C_Photos"})});
-    if (AInfoClass == GContactClass.load())
+    if (AInfoClass && AInfoClass == TInfoObject::Hooks().ContactClass)
         groups += TContactFieldGroupInfo::GetFindFieldGroups(AFieldDataKind);
     return groups;
 }

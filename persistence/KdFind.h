@@ -8,12 +8,9 @@
 namespace TFindFieldGroupInfo {
 
 // For texts: "[Any]" (every text column of the class's table on the calling thread's connection, without the
-// folder, attachment and photo columns), then the contact groups when the class is the contact class. For dates:
-// no groups.
+// folder, attachment and photo columns), then the contact groups when the class is the contact class
+// (TInfoObject::Hooks().ContactClass). For dates: no groups.
 TFindFieldInfoDynArray GetFindFieldGroups(TDomainClass AInfoClass, TFieldDataKind AFieldDataKind);
-
-// The record layer names its contact class at start-up; without it no class gets the contact groups.
-void SetContactClass(TDomainClass AContactClass);
 
 }  // namespace TFindFieldGroupInfo
 

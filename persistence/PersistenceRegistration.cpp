@@ -1,9 +1,13 @@
 #include "PersistenceRegistration.h"
 
+#include "Attachment.h"
 #include "FIBLostConnectionWait.h"
 #include "FileOptions.h"
 #include "FirebirdKeyGenerator.h"
+#include "Folder.h"
+#include "FolderMapper.h"
 #include "GridViewSetting.h"
+#include "InfoTypeMgr.h"
 #include "KdDBFileBase.h"
 #include "KdDataMapperBase.h"
 #include "KdDataSchema.h"
@@ -28,6 +32,9 @@ void RegisterPersistence()
     TFileOptions::Sole();
     TGlobalFileOptions::Sole();
     TOptionsNotificationMgr::Sole();
+    TMapperRegistry::RegisterMapperClass(TFolder::ClassType(), TMapperRegistry::MapperClass<TFolderMapper>());
+    TMapperRegistry::RegisterMapperClass(TAttachment::ClassType(), TMapperRegistry::MapperClass<TAttachmentMapper>());
+    TInfoTypeMgr::Sole();
     TqxFIBConnection::SetLostConnectionHandler(&TFIBLostConnectionWait::Run);
 }
 
@@ -36,6 +43,7 @@ void FinalizePersistence()
     TqxFIBConnection::SetLostConnectionHandler({});
     TOptionsNotificationMgr::FreeSole();
     TKdDBFileBase::FreeSole();
+    TInfoTypeMgr::FreeSole();
     TFileOptions::FreeSole();
     TGlobalFileOptions::FreeSole();
     TqxDataSchema::RegisterSoleFactory({});

@@ -163,6 +163,19 @@ void CopyDataSetValues(IDataSetSource& ASource, IDataSetSource& ADest)
     CopyDataSetValues(ASource.DataSet(), ADest.DataSet());
 }
 
+IDataSetSourcePtr CopyOfCurrentRow(IDataSetSource& ARows)
+{
+    auto copy = std::make_unique<TqxDataSet>();
+    for (const auto& field : ARows.Fields())
+        copy->AddField(field->FieldName(), field->DataType(), field->Size());
+    copy->Open();
+    copy->Append();
+    CopyDataSetValues(ARows.DataSet(), *copy);
+    copy->Post();
+    copy->Edit();
+    return TDataSetSource::Make(std::move(copy));
+}
+
 void SyncUnChangedFieldValues(TqxDataSet& AFrom, TqxDataSet& ATo)
 {
     for (int i = 0; i < ATo.FieldCount(); ++i) {

@@ -220,6 +220,9 @@ void CopyDataSetValues(TqxDataSet& ASource, TqxDataSet& ADest);
 void CopyDataSetValues(IDataSetSource& ASource, IDataSetSource& ADest);
 // Refreshes the fields of a row under edit that the user has not changed from `from`'s row of the same names.
 void SyncUnChangedFieldValues(TqxDataSet& AFrom, TqxDataSet& ATo);
+// A one-row in-memory data set with the columns of `rows` holding its current row: a record's own copy, which
+// lives on when the rows are gone. Left in edit state, as the mapper leaves a row it loaded.
+IDataSetSourcePtr CopyOfCurrentRow(IDataSetSource& ARows);
 }  // namespace TDataSetUtils
 
 // Key columns of a table (";"-separated) for connections that build updatable data sets.

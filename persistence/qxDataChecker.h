@@ -40,6 +40,7 @@ private:
 class TCtrlFieldMap : public TqxObjectList {
 public:
     TCtrlFieldMap() : TqxObjectList(true) {}
+    using TqxObjectList::Add;
     void Add(QWidget* ACtrl, const QString& AFieldName, const QString& ATableName = {});
     // The first item for the column (prefixes left out, letter case ignored) whose table fits: any table unless
     // AMatchTableName, else its own, or ADefaultTableName for an item without one. Null when none.

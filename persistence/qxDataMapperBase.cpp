@@ -251,7 +251,8 @@ void TDataMapper::Save(TDomainObject& AObject)
         QString waitMessage;
         std::function<void()> doBeforeCommitTrans;
         DoSave(AObject, waitMessage, doBeforeCommitTrans);
-        if (waitMessage.isEmpty()) {
+        // Inside a caller's transaction nothing is committed here, so there is nothing to wait for.
+        if (waitMessage.isEmpty() || transaction.IsSavePoint()) {
             if (doBeforeCommitTrans)
                 doBeforeCommitTrans();
             transaction.Commit();

@@ -156,8 +156,10 @@ void TDomainNotificationMgr::THeldChanges::Send()
     std::vector<TItem> items = std::move(FItems);
     TDomainNotificationMgr& mgr = Sole();
     for (TItem& item : items) {
-        if (item.Change == TChange::DeletedFlagChanged || item.Change == TChange::RecordDeleted)
-            mgr.NotifyEx(item.Change, item.DomainClass, item.Keys, item.NewDeletedFlag);
+        if (item.Change == TChange::DeletedFlagChanged || item.Change == TChange::RecordDeleted) {
+            if (!mgr.DeferExToOpenTransaction(item.Change, item.DomainClass, item.Keys, item.NewDeletedFlag, item.Conn))
+                mgr.NotifyEx(item.Change, item.DomainClass, item.Keys, item.NewDeletedFlag);
+        }
         else if (!mgr.DeferToOpenTransaction(item.Change, *item.Subject, item.Copy, item.Conn))
             RunOnMainThreadAndWait([&] { mgr.Notify(item.Change, item.Subject); });
     }
@@ -186,6 +188,11 @@ void TDomainNotificationMgr::Broadcast(TChange AChange, TDomainObject* AObject, 
         subject = copy.get();
     }
     if (GHeldChanges) {
+        // The record may be gone by the time the hold is sent (a row a save wrote through another mapper).
+        if (!copy && AConn) {
+            copy = DetachedCopy(*AObject, *AConn);
+            subject = copy.get();
+        }
         GHeldChanges->FItems.push_back({AChange, subject, std::move(copy), AConn, nullptr, {}, false});
         return;
     }
@@ -231,22 +238,35 @@ void TDomainNotificationMgr::NotifyEx(TChange AChange, TDomainClass ADomainClass
         }
 }
 
-void TDomainNotificationMgr::DeletedFlagChanged(TDomainClass ADomainClass, const QList<int>& AKeys,
-                                                bool ANewDeletedFlag)
+bool TDomainNotificationMgr::DeferExToOpenTransaction(TChange AChange, TDomainClass ADomainClass,
+                                                      const QList<int>& AKeys, bool ANewDeletedFlag,
+                                                      TqxConnectionBase* AConn)
 {
-    if (GHeldChanges) {
-        GHeldChanges->FItems.push_back(
-            {TChange::DeletedFlagChanged, nullptr, nullptr, nullptr, ADomainClass, AKeys, ANewDeletedFlag});
-        return;
-    }
-    NotifyEx(TChange::DeletedFlagChanged, ADomainClass, AKeys, ANewDeletedFlag);
+    TqxTransaction* outermost = AConn ? TqxTransaction::Outermost(*AConn) : nullptr;
+    if (!outermost)
+        return false;
+    outermost->AfterCommit([=, this] { NotifyEx(AChange, ADomainClass, AKeys, ANewDeletedFlag); });
+    return true;
 }
 
-void TDomainNotificationMgr::RecordDeleted(TDomainClass ADomainClass, const QList<int>& AKeys)
+void TDomainNotificationMgr::BroadcastEx(TChange AChange, TDomainClass ADomainClass, const QList<int>& AKeys,
+                                         bool ANewDeletedFlag, TqxConnectionBase* AConn)
 {
     if (GHeldChanges) {
-        GHeldChanges->FItems.push_back({TChange::RecordDeleted, nullptr, nullptr, nullptr, ADomainClass, AKeys, false});
+        GHeldChanges->FItems.push_back({AChange, nullptr, nullptr, AConn, ADomainClass, AKeys, ANewDeletedFlag});
         return;
     }
-    NotifyEx(TChange::RecordDeleted, ADomainClass, AKeys, false);
+    if (!DeferExToOpenTransaction(AChange, ADomainClass, AKeys, ANewDeletedFlag, AConn))
+        NotifyEx(AChange, ADomainClass, AKeys, ANewDeletedFlag);
+}
+
+void TDomainNotificationMgr::DeletedFlagChanged(TDomainClass ADomainClass, const QList<int>& AKeys,
+                                                bool ANewDeletedFlag, TqxConnectionBase* AConn)
+{
+    BroadcastEx(TChange::DeletedFlagChanged, ADomainClass, AKeys, ANewDeletedFlag, AConn);
+}
+
+void TDomainNotificationMgr::RecordDeleted(TDomainClass ADomainClass, const QList<int>& AKeys, TqxConnectionBase* AConn)
+{
+    BroadcastEx(TChange::RecordDeleted, ADomainClass, AKeys, false, AConn);
 }

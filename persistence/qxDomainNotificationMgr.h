@@ -122,8 +122,11 @@ public:
     void DomainInserted(TDomainObject* AObject, TqxConnectionBase* AConn);
     void DomainUpdated(TDomainObject* AObject, TqxConnectionBase* AConn);
     void DomainDeleted(TDomainObject* AObject, TqxConnectionBase* AConn);
-    void DeletedFlagChanged(TDomainClass ADomainClass, const QList<int>& AKeys, bool ANewDeletedFlag);
-    void RecordDeleted(TDomainClass ADomainClass, const QList<int>& AKeys);
+    // `conn`, when given, is the connection the change was written on: inside a transaction still open there the
+    // broadcast waits for its commit.
+    void DeletedFlagChanged(TDomainClass ADomainClass, const QList<int>& AKeys, bool ANewDeletedFlag,
+                            TqxConnectionBase* AConn = nullptr);
+    void RecordDeleted(TDomainClass ADomainClass, const QList<int>& AKeys, TqxConnectionBase* AConn = nullptr);
 
     // While one lives on a thread, that thread's broadcasts wait in it: Send raises them in their order (after the
     // work they describe committed); destruction without Send drops them (after a rollback). A hold made while
@@ -151,6 +154,10 @@ private:
     // True when the change waits for the commit of the transaction open on AConn.
     bool DeferToOpenTransaction(TChange AChange, TDomainObject& ASubject, TDomainObjectPtr& ACopy,
                                 TqxConnectionBase* AConn);
+    void BroadcastEx(TChange AChange, TDomainClass ADomainClass, const QList<int>& AKeys, bool ANewDeletedFlag,
+                     TqxConnectionBase* AConn);
+    bool DeferExToOpenTransaction(TChange AChange, TDomainClass ADomainClass, const QList<int>& AKeys,
+                                  bool ANewDeletedFlag, TqxConnectionBase* AConn);
     void Notify(TChange AChange, TDomainObject* ASubject);
     void NotifyEx(TChange AChange, TDomainClass ADomainClass, const QList<int>& AKeys, bool ANewDeletedFlag);
 

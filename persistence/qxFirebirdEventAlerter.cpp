@@ -3,7 +3,7 @@
 #include "qxFbEvents.h"
 
 TFirebirdEventAlerter::TFirebirdEventAlerter(TFbDatabase& ADatabase)
-    : FDatabase(ADatabase), FFIBEventAlerter(std::make_unique<TFbEventListener>(ADatabase))
+    : FFIBEventAlerter(std::make_unique<TFbEventListener>(ADatabase))
 {
     FFIBEventAlerter->OnEvent = [this](const QString& AName, int) { Alert(AName); };
 }

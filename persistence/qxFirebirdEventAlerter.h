@@ -33,7 +33,6 @@ private:
     void Alert(const QString& AEventName);
     void UpdateListener();
 
-    TFbDatabase& FDatabase;
     std::unique_ptr<TFbEventListener> FFIBEventAlerter;
     // Upper-case name to its handlers; a name is here exactly while it has a handler.
     std::map<QString, TMethodList<>> FEventNames;

@@ -5,7 +5,7 @@
 #include <QUuid>
 
 TTetheringManager::TTetheringManager()
-    : FGate(std::make_shared<TGate>()), FAdapter(std::make_unique<TqxTetheringNetworkAdapter>(*this, FGate))
+    : FGate(std::make_shared<TGate>()), FAdapter(std::make_unique<TqxTetheringNetworkAdapter>(FGate))
 {
     FGate->Manager = this;
 }

@@ -39,7 +39,35 @@ public:
             ACondition.wait(ALock, APredicate);
             return true;
         }
+#if defined(__SANITIZE_THREAD__)
+        // ThreadSanitizer (g++ 12) loses the mutex that a wait on the steady clock takes again; the same wait on
+        // the system clock, aimed anew at the steady deadline after every wake-up, it follows.
+        while (!APredicate()) {
+            const auto left = FDeadline - std::chrono::steady_clock::now();
+            if (left <= left.zero())
+                return APredicate();
+            ACondition.wait_until(ALock, std::chrono::system_clock::now() + left);
+        }
+        return true;
+#else
         return ACondition.wait_until(ALock, FDeadline, APredicate);
+#endif
+    }
+
+    // Takes ALock's timed mutex by the deadline; whether it did.
+    template <class TimedMutex>
+    bool Lock(std::unique_lock<TimedMutex>& ALock) const
+    {
+        if (FInfinite) {
+            ALock.lock();
+            return true;
+        }
+#if defined(__SANITIZE_THREAD__)
+        // ThreadSanitizer (g++ 12) does not follow a lock taken against the steady clock (see Wait).
+        return ALock.try_lock_until(std::chrono::system_clock::now() + (FDeadline - std::chrono::steady_clock::now()));
+#else
+        return ALock.try_lock_until(FDeadline);
+#endif
     }
 
 private:

@@ -3,11 +3,10 @@
 #include "PlatformLog.h"
 #include "qxTetheringWire.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -16,7 +15,6 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
-#include <chrono>
 
 using namespace TqxTetheringWire;
 
@@ -27,12 +25,6 @@ constexpr std::uint32_t StartTimeoutMs = 10000;
 constexpr int ByeFlushMs = 200;
 const QString ProfileType = QStringLiteral("App");
 constexpr int ProfileVersion = 1;
-
-QEvent::Type WakeEventType()
-{
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
 
 QString ConnectedKey(const QString& ALocalID, const TTetheringProfileInfo& ARemote)
 {
@@ -53,6 +45,8 @@ public:
     ~TqxTetheringEndpoint() override;
 
     bool Open(QString& AError);
+    // Woken by the inbox: the work other threads handed over.
+    TqxWakeUp* Wake() { return FWake.get(); }
     // Says goodbye to every paired manager and closes the connections.
     void Close();
     void Quit() { FLoop.quit(); }
@@ -66,16 +60,12 @@ public:
     void DropSession(int ASession, const QString& AWhy);
     void UnPair(const QString& AManagerID);
 
-protected:
-    bool event(QEvent* AEvent) override;
-
 private:
     enum class TPhase { pConnecting, pAwaitHello, pAwaitChallenge, pAwaitPassword, pAwaitAuth, pAwaitWelcome, pPaired };
 
     struct TSession {
         int Id = 0;
         QTcpSocket* Socket = nullptr;
-        bool Outgoing = false;
         TPhase Phase = TPhase::pConnecting;
         int Attempt = 0;
         QByteArray Buffer;
@@ -90,7 +80,7 @@ private:
     void OnDiscoveryDatagrams();
     void OnAnswerDatagrams();
     void OnNewConnection();
-    TSession& AddSession(QTcpSocket* ASocket, bool AOutgoing);
+    TSession& AddSession(QTcpSocket* ASocket);
     void OnReadable(int ASession);
     void Handle(TSession& ASession, const TFrame& AFrame);
     void HandleHandshake(TSession& ASession, const TFrame& AFrame);
@@ -105,6 +95,7 @@ private:
 
     TqxTetheringNetworkAdapter& FAdapter;
     QEventLoop& FLoop;
+    std::unique_ptr<TqxWakeUp> FWake;
     QUdpSocket* FDiscovery = nullptr;
     QUdpSocket* FAnswers = nullptr;
     QTcpServer* FServer = nullptr;
@@ -135,7 +126,7 @@ protected:
         {
             std::lock_guard<std::mutex> lock(FAdapter.FInboxLock);
             if (opened)
-                FAdapter.FEndpoint = &endpoint;
+                FAdapter.FInboxWake = endpoint.Wake();
         }
         {
             std::lock_guard<std::mutex> lock(FAdapter.FLock);
@@ -151,7 +142,7 @@ protected:
             loop.exec();
         {
             std::lock_guard<std::mutex> lock(FAdapter.FInboxLock);
-            FAdapter.FEndpoint = nullptr;
+            FAdapter.FInboxWake = nullptr;
             FAdapter.FInbox.clear();
             FAdapter.FWakePosted = false;
         }
@@ -181,6 +172,7 @@ bool TqxTetheringEndpoint::Open(QString& AError)
         settings = FAdapter.FSettings;
     }
     FIdentifier = FAdapter.FIdentifier;
+    FWake = std::make_unique<TqxWakeUp>([this] { DrainInbox(); });
     const QHostAddress bind = settings.BindAddress.isEmpty() ? QHostAddress(QHostAddress::AnyIPv4)
                                                              : QHostAddress(settings.BindAddress);
     const QHostAddress broadcast(settings.BroadcastAddress);
@@ -190,7 +182,9 @@ bool TqxTetheringEndpoint::Open(QString& AError)
         return false;
     }
 
+    // Peers on the local network are reached directly, whatever proxy the system names.
     FServer = new QTcpServer(this);
+    FServer->setProxy(QNetworkProxy::NoProxy);
     if (!FServer->listen(bind, settings.ListenPort)) {
         qCWarning(lcPlatform) << "Tethering: TCP port" << settings.ListenPort << "is taken (" << FServer->errorString()
                               << "), listening on another";
@@ -203,6 +197,7 @@ bool TqxTetheringEndpoint::Open(QString& AError)
 
     // Every manager on the host hears the broadcast queries: the port is shared.
     FDiscovery = new QUdpSocket(this);
+    FDiscovery->setProxy(QNetworkProxy::NoProxy);
     const QHostAddress discoveryBind = settings.BindAddress.isEmpty() ? bind : broadcast;
     if (FDiscovery->bind(discoveryBind, settings.DiscoveryPort,
                          QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
@@ -213,6 +208,7 @@ bool TqxTetheringEndpoint::Open(QString& AError)
                               << "cannot be used:" << FDiscovery->errorString();
 
     FAnswers = new QUdpSocket(this);
+    FAnswers->setProxy(QNetworkProxy::NoProxy);
     if (!FAnswers->bind(bind, 0)) {
         AError = FAnswers->errorString();
         return false;
@@ -237,14 +233,6 @@ void TqxTetheringEndpoint::Close()
         ids.push_back(id);
     for (int id : ids)
         Drop(id, QString(), false);
-}
-
-bool TqxTetheringEndpoint::event(QEvent* AEvent)
-{
-    if (AEvent->type() != WakeEventType())
-        return QObject::event(AEvent);
-    DrainInbox();
-    return true;
 }
 
 void TqxTetheringEndpoint::DrainInbox()
@@ -343,18 +331,17 @@ void TqxTetheringEndpoint::OnNewConnection()
             socket->deleteLater();
             continue;
         }
-        TSession& session = AddSession(socket, false);
+        TSession& session = AddSession(socket);
         session.Phase = TPhase::pAwaitHello;
         session.Remote.Address = socket->peerAddress().toString();
     }
 }
 
-TqxTetheringEndpoint::TSession& TqxTetheringEndpoint::AddSession(QTcpSocket* ASocket, bool AOutgoing)
+TqxTetheringEndpoint::TSession& TqxTetheringEndpoint::AddSession(QTcpSocket* ASocket)
 {
     auto session = std::make_unique<TSession>();
     session->Id = ++FNextSession;
     session->Socket = ASocket;
-    session->Outgoing = AOutgoing;
     ASocket->setParent(nullptr);
     const int id = session->Id;
     connect(ASocket, &QTcpSocket::readyRead, this, [this, id] { OnReadable(id); });
@@ -392,7 +379,8 @@ void TqxTetheringEndpoint::OpenSession(int AAttempt, const TTetheringManagerInfo
         return;
     }
     auto* socket = new QTcpSocket;
-    TSession& session = AddSession(socket, true);
+    socket->setProxy(QNetworkProxy::NoProxy);
+    TSession& session = AddSession(socket);
     session.Attempt = AAttempt;
     session.Remote = AManager;
     session.Phase = TPhase::pConnecting;
@@ -798,9 +786,8 @@ void TqxTetheringEndpoint::Forget(TSession& ASession)
 
 // ---- adapter
 
-TqxTetheringNetworkAdapter::TqxTetheringNetworkAdapter(TTetheringManager& AManager,
-                                                       std::shared_ptr<TTetheringManager::TGate> AGate)
-    : FManager(AManager), FGate(std::move(AGate)),
+TqxTetheringNetworkAdapter::TqxTetheringNetworkAdapter(std::shared_ptr<TTetheringManager::TGate> AGate)
+    : FGate(std::move(AGate)),
       FIdentifier(QUuid::createUuid().toString(QUuid::WithBraces).toUpper())
 {
 }
@@ -939,12 +926,12 @@ void TqxTetheringNetworkAdapter::StopLocked()
 bool TqxTetheringNetworkAdapter::Post(std::function<void(TqxTetheringEndpoint&)> AWork)
 {
     std::lock_guard<std::mutex> lock(FInboxLock);
-    if (!FEndpoint)
+    if (!FInboxWake)
         return false;
     FInbox.push_back(std::move(AWork));
     if (!FWakePosted) {
         FWakePosted = true;
-        QCoreApplication::postEvent(FEndpoint, new QEvent(WakeEventType()));
+        FInboxWake->Wake();
     }
     return true;
 }
@@ -1016,12 +1003,12 @@ void TqxTetheringNetworkAdapter::RunDiscovery(std::uint32_t ATimeout, bool AAuto
         round = ++FRound;
     }
     // Three queries over the time, for datagrams lost on the way.
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 0; i < 3; ++i) {
         Post([](TqxTetheringEndpoint& AEndpoint) { AEndpoint.BroadcastQuery(); });
-        const auto until = start + std::chrono::milliseconds(ATimeout) * i / 3;
         std::unique_lock<std::mutex> lock(FLock);
-        if (FChanged.wait_until(lock, until, [this] { return FStopping; }))
+        if (TWaitDeadline(i < 2 ? ATimeout / 3 : ATimeout - 2 * (ATimeout / 3)).Wait(FChanged, lock, [this] {
+                return FStopping;
+            }))
             return;
     }
     QList<TTetheringManagerInfo> found;
@@ -1112,12 +1099,14 @@ QList<TTetheringManagerInfo> TqxTetheringNetworkAdapter::PairedManagers() const
 {
     std::lock_guard<std::mutex> lock(FLock);
     QList<TTetheringManagerInfo> managers;
-    for (const auto& [id, state] : FSessions)
+    for (const auto& entry : FSessions) {
+        const auto& state = entry.second;
         if (state.Established && state.ProfilesKnown &&
             std::none_of(managers.begin(), managers.end(), [&](const TTetheringManagerInfo& m) {
                 return m.ManagerIdentifier == state.Remote.ManagerIdentifier;
             }))
             managers.append(state.Remote);
+    }
     return managers;
 }
 

@@ -20,7 +20,6 @@
 #include <set>
 #include <vector>
 
-class QObject;
 class TqxTetheringEndpoint;
 class TqxTetheringNetworkManagerCommunicationThread;
 
@@ -33,7 +32,7 @@ public:
     static constexpr int MaxSessions = 32;
     static constexpr int MaxRemoteManagers = 256;
 
-    TqxTetheringNetworkAdapter(TTetheringManager& AManager, std::shared_ptr<TTetheringManager::TGate> AGate);
+    explicit TqxTetheringNetworkAdapter(std::shared_ptr<TTetheringManager::TGate> AGate);
     ~TqxTetheringNetworkAdapter();
 
     QString Identifier() const { return FIdentifier; }
@@ -109,7 +108,6 @@ private:
     int EstablishedSession(const QString& AManagerID) const;
     bool WaitUntil(std::unique_lock<std::mutex>& ALock, std::uint32_t ATimeout, const std::function<bool()>& ADone);
 
-    TTetheringManager& FManager;
     std::shared_ptr<TTetheringManager::TGate> FGate;
     const QString FIdentifier;
 
@@ -120,10 +118,10 @@ private:
     std::vector<TqxThread*> FWorkers;
     std::unique_ptr<TqxTetheringNetworkManagerCommunicationThread> FCommThread;
 
-    // The inbox of the communication thread and its endpoint (set while the thread runs).
+    // The inbox of the communication thread and the endpoint's waker (set while the thread runs).
     std::mutex FInboxLock;
     std::deque<std::function<void(TqxTetheringEndpoint&)>> FInbox;
-    QObject* FEndpoint = nullptr;
+    TqxWakeUp* FInboxWake = nullptr;
     bool FWakePosted = false;
 
     // Everything the threads share; FChanged tells of every change.

@@ -33,8 +33,8 @@
 //     Bye       25  both              ["shutdown" or "unpair"]                         then the sender closes
 // The proof is HMAC-SHA256 with the server's password (UTF-8) as key over "TVLN-AUTH", the nonce, the client's
 // manager id, one zero byte and the server's manager id, so the password never travels. A server without a
-// password answers Hello with Welcome. After Welcome both sides send Profiles first; only Profiles, Resource, Ack, Nak and Bye may
-// follow. Sequences are the sender's own, counting up from 1.
+// password answers Hello with Welcome. After Welcome both sides send Profiles first; only Profiles, Resource, Ack,
+// Nak and Bye may follow. Sequences are the sender's own, counting up from 1.
 
 #include <QByteArray>
 #include <QByteArrayView>

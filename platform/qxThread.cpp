@@ -7,14 +7,20 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QSocketNotifier>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
-// The work threads hand to the main thread. Guarded by the standard library's mutex, so the hand-over is a
-// happens-before edge that every tool sees; the posted event only wakes the main thread and carries nothing.
+// The work threads hand to the main thread, under a standard-library mutex; the main thread is woken by its
+// TqxWakeUp, made on the main thread the first time the main thread comes here (a thread's start, a queued call of
+// its own) or, when a thread queues first, at a posted event that carries nothing.
 class TMainThreadQueue {
 public:
     static TMainThreadQueue& Sole()
@@ -25,23 +31,35 @@ public:
 
     void Add(std::function<void()> AProc)
     {
-        QObject* wake = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(FLock);
-            FCalls.push_back(std::move(AProc));
-            if (!FWakePosted)
-                wake = Dispatcher();
-            FWakePosted = wake != nullptr;
+        std::lock_guard<std::mutex> lock(FLock);
+        FCalls.push_back(std::move(AProc));
+        if (FWakePending)
+            return;
+        if (!FWake && TqxThread::IsMainThread())
+            FWake = new TqxWakeUp([] { Sole().RunPending(); });
+        if (FWake) {
+            FWakePending = true;
+            FWake->Wake();
+        } else if (QObject* dispatcher = Dispatcher()) {
+            FWakePending = true;
+            QCoreApplication::postEvent(dispatcher, new QEvent(QEvent::User));
         }
-        if (wake)
-            QCoreApplication::postEvent(wake, new QEvent(WakeEventType()));
+    }
+
+    // On the main thread: makes its waker now, so later hand-overs need no posted event.
+    void Prepare()
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        if (!FWake && TqxThread::IsMainThread())
+            FWake = new TqxWakeUp([] { Sole().RunPending(); });
     }
 
     void RunPending()
     {
+        Prepare();
         {
             std::lock_guard<std::mutex> lock(FLock);
-            FWakePosted = false;
+            FWakePending = false;
         }
         for (;;) {
             std::function<void()> call;
@@ -56,25 +74,19 @@ public:
         }
     }
 
-    static QEvent::Type WakeEventType()
-    {
-        static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-        return type;
-    }
-
 private:
-    // Lives in the application's thread and runs the queue when woken. Made under FLock on first use.
     class TDispatcher : public QObject {
     public:
         bool event(QEvent* AEvent) override
         {
-            if (AEvent->type() != WakeEventType())
+            if (AEvent->type() != QEvent::User)
                 return QObject::event(AEvent);
             TMainThreadQueue::Sole().RunPending();
             return true;
         }
     };
 
+    // Under FLock. Made on the asking thread and handed to the application's thread; kept to the end.
     QObject* Dispatcher()
     {
         QCoreApplication* app = QCoreApplication::instance();
@@ -82,20 +94,19 @@ private:
             qCWarning(lcPlatform) << "Work for the main thread waits: there is no application object yet";
             return nullptr;
         }
-        if (!FDispatcher || FDispatcherApp != app) {
-            // Made on whichever thread asks first and handed to the main thread; kept to the end of the program.
+        if (!FDispatcher) {
             FDispatcher = new TDispatcher;
             FDispatcher->moveToThread(app->thread());
-            FDispatcherApp = app;
         }
         return FDispatcher;
     }
 
     std::mutex FLock;
     std::deque<std::function<void()>> FCalls;
-    bool FWakePosted = false;
+    bool FWakePending = false;
+    // Both live to the end of the program; the application object outlives every use.
+    TqxWakeUp* FWake = nullptr;
     QObject* FDispatcher = nullptr;
-    const QCoreApplication* FDispatcherApp = nullptr;
 };
 
 std::uint32_t ShareOf(std::uint32_t ATimeout, std::size_t ACount)
@@ -106,6 +117,30 @@ std::uint32_t ShareOf(std::uint32_t ATimeout, std::size_t ACount)
 }
 
 }  // namespace
+
+TqxWakeUp::TqxWakeUp(std::function<void()> AOnWake)
+    : FFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), FOnWake(std::move(AOnWake))
+{
+    if (FFd < 0)
+        throw EInOutError(QStringLiteral("No event descriptor: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    FNotifier = std::make_unique<QSocketNotifier>(FFd, QSocketNotifier::Read);
+    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(), [this] {
+        eventfd_t count = 0;
+        ::eventfd_read(FFd, &count);
+        FOnWake();
+    });
+}
+
+TqxWakeUp::~TqxWakeUp()
+{
+    FNotifier.reset();
+    ::close(FFd);
+}
+
+void TqxWakeUp::Wake()
+{
+    ::eventfd_write(FFd, 1);
+}
 
 TqxThread::TqxThread() = default;
 
@@ -119,6 +154,7 @@ TqxThread::~TqxThread()
 
 void TqxThread::Start()
 {
+    TMainThreadQueue::Sole().Prepare();
     FStarted = true;
     start();
 }
@@ -253,6 +289,9 @@ void TqxThread::EndThread()
         WaitFor(FWaitFinishTimeout);
     Terminate();
     wait();
+    // Qt's join is invisible to ThreadSanitizer; the finish event, set last in the thread, orders its end before
+    // the destruction that follows.
+    FEvent.WaitFor(0);
 }
 
 void TqxThread::run()

@@ -25,7 +25,27 @@
 #include <mutex>
 #include <vector>
 
+class QSocketNotifier;
 class TqxThreadObjList;
+
+// Wakes the event loop of the thread that made it, from any thread, and carries nothing: the work itself goes
+// through a lock of the owner. An eventfd watched by a socket notifier of that thread, so no Qt object crosses
+// threads (ThreadSanitizer sees the write and the read, not Qt's own hand-overs). Made and freed in its thread;
+// whoever wakes it keeps it alive meanwhile (under the owner's lock).
+class TqxWakeUp {
+public:
+    explicit TqxWakeUp(std::function<void()> AOnWake);
+    ~TqxWakeUp();
+    TqxWakeUp(const TqxWakeUp&) = delete;
+    TqxWakeUp& operator=(const TqxWakeUp&) = delete;
+
+    void Wake();
+
+private:
+    int FFd;
+    std::unique_ptr<QSocketNotifier> FNotifier;
+    std::function<void()> FOnWake;
+};
 
 class TqxThread : public QThread {
 public:

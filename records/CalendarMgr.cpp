@@ -83,25 +83,6 @@ void SaveDefaultCalendars()
     }
 }
 
-namespace {
-
-// A one-row in-memory data set with the columns of `rows` holding its current row: a record's own copy, which
-// lives on when the rows are gone. Left in edit state, as the mapper leaves a row it loaded.
-IDataSetSourcePtr CopyOfCurrentRow(IDataSetSource& ARows)
-{
-    auto copy = std::make_unique<TqxDataSet>();
-    for (const auto& field : ARows.Fields())
-        copy->AddField(field->FieldName(), field->DataType(), field->Size());
-    copy->Open();
-    copy->Append();
-    TDataSetUtils::CopyDataSetValues(ARows.DataSet(), *copy);
-    copy->Post();
-    copy->Edit();
-    return TDataSetSource::Make(std::move(copy));
-}
-
-}  // namespace
-
 TCalendarMgr* TCalendarMgr::Sole(bool ACreate)
 {
     return TqxSoleSlot<TCalendarMgr>::Get(ACreate, [] { return new TCalendarMgr; });
@@ -123,7 +104,7 @@ void TCalendarMgr::LoadCalendars(IDataSetSource& ARows)
 {
     std::vector<TDomainPtr<TCalendar>> items;
     for (; !ARows.Eof(); ARows.Next())
-        items.push_back(TDomainObject::CreateOver<TCalendar>(CopyOfCurrentRow(ARows), false, false, true, false));
+        items.push_back(TDomainObject::CreateOver<TCalendar>(TDataSetUtils::CopyOfCurrentRow(ARows), false, false, true, false));
     ClearCalendars();
     FItems = std::move(items);
     for (const auto& item : FItems)

@@ -1,9 +1,10 @@
 #include "KdAttachmentOptions.h"
 
+#include "Attachment.h"
 #include "KdDBFileBase.h"
 #include "KdDataFileEnvironment.h"
 #include "qxException.h"
-#include "qxFileStream.h"
+#include "qxFileUtils.h"
 #include "qxSoleSlot.h"
 
 #include <memory>
@@ -51,18 +52,12 @@ void TKdAttachmentOptions::SetAttachmentViewStyle(TViewStyle AValue)
 
 void TKdAttachmentOptions::SaveAttachmentToFile(int AKey, const QString& AFileName)
 {
-    TKdDBFileBase* file = TKdDataFileEnvironment::OpenFile();
-    if (!file)
+    if (!TKdDataFileEnvironment::OpenFile())
         throw Exception(QStringLiteral("No data file is open."));
-    TqxConnectionBase& conn = *file->Conn();
-    IDataSetSourcePtr row =
-        conn.ExecuteReader(QStringLiteral("SELECT C_Data FROM T_Attachment WHERE C_ID = ") + conn.IDToSQL(AKey));
-    if (row->Eof())
+    TDomainPtr<TAttachment> attachment = TDomainObject::Create<TAttachment>(AKey);
+    if (attachment->IsNew() || !attachment->DataField())
         throw EqxDBException(QStringLiteral("The attachment %1 is not in the data file.").arg(AKey));
-    const QByteArray data = row->FieldByName(QStringLiteral("C_Data")).AsBytes();
-    TFileStream stream(AFileName, fmCreate | fmShareExclusive);
-    if (stream.write(data) != data.size())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, stream.errorString()));
+    TFileUtils::WriteBytes(AFileName, attachment->DataField()->AsBytes());
 }
 
 void RegisterAttachmentOptions()

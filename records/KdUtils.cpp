@@ -2,12 +2,12 @@
 
 #include "AppInfo.h"
 #include "ImagesStore.h"
+#include "InfoTypeMgr.h"
 #include "KdDataFileEnvironment.h"
 #include "KdDataMapperBase.h"
 #include "KdDBFileBase.h"
 #include "KdRSStore.h"
 #include "Options.h"
-#include "User.h"
 #include "User.h"
 #include "qxAES.h"
 #include "qxDBUtils.h"
@@ -206,6 +206,15 @@ bool KdDBFileExtMatches(const QString& AFileName)
     const QString name = QFileInfo(AFileName).fileName();
     const qsizetype dot = name.lastIndexOf('.');
     return dot >= 0 && extensions.contains(name.mid(dot + 1), Qt::CaseInsensitive);
+}
+
+void FillInfoTypeIconList(TqxImageComboBoxProperties& AItems)
+{
+    AItems.Clear();
+    const TInfoTypeMgr* types = TInfoTypeMgr::Sole(false);
+    for (int i = 0; types && i < types->Count(); ++i)
+        if (const TInfoClass cls = types->GetInfoType(i)->InfoClass())
+            AItems.AddItem(cls->InfoTypeName(), types->GetInfoType(i)->Key(), cls->ImageIndex());
 }
 
 void FillUserList(TqxImageComboBoxProperties& AProperties)

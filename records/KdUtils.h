@@ -53,6 +53,9 @@ QString GetModuleName(TKdModuleKind AModule);
 bool GetNavBarPanelActive(TNavBarPanelKind APanel);
 // One of the data-file extensions of the product line's programs, letter case ignored.
 bool KdDBFileExtMatches(const QString& AFileName);
+// Replaces the items with the open file's record types in the order of its info types: each type's name, valued
+// by its id, with its image (a type whose record class is not registered is left out).
+void FillInfoTypeIconList(TqxImageComboBoxProperties& AItems);
 // Replaces the items with the open file's active users ordered by display name (the full name, else the login
 // name), each valued by its user id; the drop-down shows at most ten rows.
 void FillUserList(TqxImageComboBoxProperties& AProperties);

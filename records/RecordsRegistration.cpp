@@ -4,12 +4,17 @@
 #include "FileOptions.h"
 #include "GeneralFileOptions.h"
 #include "GregorianCalendar.h"
+#include "InfoObjectBase.h"
+#include "InfoType.h"
+#include "InfoTypeMapper.h"
+#include "InfoTypeRegistry.h"
 #include "KdAttachmentOptions.h"
 #include "KdDBFileBase.h"
 #include "Local.h"
 #include "LunarCalendar.h"
 #include "Options.h"
 #include "User.h"
+#include "UserRights.h"
 #include "qxFontOptions.h"
 
 void RegisterRecords()
@@ -22,7 +27,22 @@ void RegisterRecords()
     TKdDBFileBase::Hooks().LoadLoginUser = [](int AUserID) -> TDomainObjectPtr {
         return TDomainObject::Create<TUser>(AUserID);
     };
+    TMapperRegistry::RegisterMapperClass(TInfoType::ClassType(), TMapperRegistry::MapperClass<TInfoTypeMapper>());
     SetFileOptionsObjectFactory(MakeGeneralFileOptionsObject);
+    TGeneralFileOptions::SetInfoClassOfGUID(
+        [](const QString& AGUIDString) -> TDomainClass { return TInfoTypeRegistry::GetInfoClass(AGUIDString); });
+    TInfoObjectHooks& info = TInfoObject::Hooks();
+    info.CanDeleteInfoObject = [](TDomainObject& AObject, bool AShowMessage) {
+        return TUserRights::CanDeleteInfoObject(&AObject, AShowMessage);
+    };
+    info.CanUnDeleteInfoObject = [](TDomainObject& AObject, bool AShowMessage) {
+        return TUserRights::CanUnDeleteInfoObject(&AObject, AShowMessage);
+    };
+    info.InfoDefaultPrivate = [](TDomainClass AInfoClass) {
+        TFileOptions* options = TFileOptions::Sole(false);
+        const auto* general = options ? dynamic_cast<TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
+        return general && general->GetInfoDefaultPrivate(AInfoClass);
+    };
     RegisterCalendarMgr();
     RegisterOptions();
     RegisterAttachmentOptions();
@@ -34,6 +54,11 @@ void FinalizeRecords()
     UnregisterOptions();
     TKdDBFileBase::Hooks().LoadLoginUser = nullptr;
     SetFileOptionsObjectFactory({});
+    TGeneralFileOptions::SetInfoClassOfGUID({});
+    TInfoObjectHooks& info = TInfoObject::Hooks();
+    info.CanDeleteInfoObject = nullptr;
+    info.CanUnDeleteInfoObject = nullptr;
+    info.InfoDefaultPrivate = nullptr;
     TqxFontOptions::RegisterFontOptions(nullptr);
     TLocal::FreeSole();
     UnregisterCalendarMgr();

@@ -1,5 +1,8 @@
 #include "qxTetheringAppProfile.h"
 
+#include "LoopbackTethering.h"
+#include "TestSupport.h"
+
 #include <QElapsedTimer>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -258,6 +261,48 @@ TEST_F(SendString, ConnectsToOneReceiverTakeTurns)
     open.set_value();
     EXPECT_TRUE(first.get());
     EXPECT_TRUE(FProfile.Connect(Peer("A")));
+}
+
+// The sender over the real LAN layer: a peer that stops listening keeps the queue waiting, tried again every
+// second, and gets every message in order once it listens again.
+TEST(SendStringOverTheLan, RetriesUntilThePeerAnswersAndKeepsTheOrder)
+{
+    const quint16 discovery = TestSupport::FreeUdpPort();
+    TTetheringManager receiverManager;
+    receiverManager.SetNetworkSettings(TestSupport::LoopbackTetheringSettings(discovery, TestSupport::FreeTcpPort()));
+    TTetheringAppProfile receiver(&receiverManager);
+    QStringList received;
+    receiver.OnResourceReceived = {&receiver, [&](TRemoteResource& AResource) {
+                                       received << AResource.Hint + '=' +
+                                                       TqxTetherUtils::GetResourceStringValue(AResource);
+                                   }};
+    receiverManager.SetEnabled(true);
+
+    TTetheringManager senderManager;
+    senderManager.SetNetworkSettings(TestSupport::LoopbackTetheringSettings(discovery));
+    // A round whose answer came late is asked again.
+    for (int round = 0; round < 30 && senderManager.RemoteProfiles().isEmpty(); ++round) {
+        bool ended = false;
+        senderManager.OnEndAutoConnect = {&senderManager, [&] { ended = true; }};
+        senderManager.AutoConnect(300);
+        TestSupport::WaitFor([&] { return ended; });
+    }
+    ASSERT_EQ(senderManager.RemoteProfiles().size(), 1);
+    const TTetheringProfileInfo peer = senderManager.RemoteProfiles()[0];
+
+    auto sender = std::make_unique<TqxTetheringAppProfile>(&senderManager);
+    receiverManager.SetEnabled(false);
+    QStringList expected;
+    for (int i = 0; i < 25; ++i) {
+        const QString text = QString::fromUtf8("{\"T_Task\":\"\xE2\x82\xAC%1\"}").arg(i);
+        sender->SendStringAsync(peer, QString("msg%1").arg(i), text, false);
+        expected << QString("msg%1=%2").arg(i).arg(text);
+    }
+    EXPECT_FALSE(TestSupport::WaitFor([&] { return !received.isEmpty(); }, 1500));
+    receiverManager.SetEnabled(true);
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return received.size() >= expected.size(); }));
+    EXPECT_EQ(received, expected);
+    sender.reset();
 }
 
 TEST(qxTetherUtils, StreamResourceIsReadAsTextOnce)

@@ -36,6 +36,7 @@ TEST_F(FoundationTest, EveryImageListHasItsSizeAndCount)
         {"ilNavBarImages", images.ilNavBarImages, 24, 12},
         {"ilNavBarSmallImages", images.ilNavBarSmallImages, 16, 12},
         {"ilScheduler", images.ilScheduler, 17, 2},
+        {"ilFace", images.ilFace, 20, TImagesForm::FaceCount},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -44,6 +45,14 @@ TEST_F(FoundationTest, EveryImageListHasItsSizeAndCount)
     }
     for (int i = 0; i < images.ilNavBarImages->Count(); ++i)
         EXPECT_TRUE(Drawn(*images.ilNavBarImages, i) && Drawn(*images.ilNavBarSmallImages, i)) << "group " << i;
+    // Every emoticon is drawn and differs from the others.
+    std::set<QByteArray> faces;
+    for (int i = 0; i < images.ilFace->Count(); ++i) {
+        EXPECT_TRUE(Drawn(*images.ilFace, i)) << "face " << i;
+        const QImage face = images.ilFace->Image(i).toImage();
+        faces.insert(QByteArray(reinterpret_cast<const char*>(face.constBits()), face.sizeInBytes()));
+    }
+    EXPECT_EQ(int(faces.size()), TImagesForm::FaceCount);
     EXPECT_EQ(&TImagesForm::Sole(), &images) << "one form for the program";
 }
 

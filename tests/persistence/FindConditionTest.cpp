@@ -1,6 +1,7 @@
 // Search conditions: their SQL and filter forms, the rows they find in a real embedded database file (texts with
 // quotes, wildcards, backslashes and other scripts; calendar days of time stamps), and the searchable groups.
 #include "EmbeddedRecordsFixture.h"
+#include "InfoObjectBase.h"
 #include "KdDataMapperBase.h"
 #include "KdFind.h"
 #include "qxDomainBase.h"
@@ -131,7 +132,7 @@ protected:
     }
     void TearDown() override
     {
-        TFindFieldGroupInfo::SetContactClass(nullptr);
+        TInfoObject::Hooks().ContactClass = nullptr;
         SetKdConnectionGetter({});
         GConnection = nullptr;
         TEmbeddedRecordsTest::TearDown();
@@ -275,7 +276,7 @@ TEST_F(FindConditionDatabaseTest, GroupsOfferTheTablesTextColumnsAndTheContactGr
     EXPECT_TRUE(TFindFieldGroupInfo::GetFindFieldGroups(TNote::ClassType(), fdkDateTime).isEmpty());
 
     EXPECT_EQ(TFindFieldGroupInfo::GetFindFieldGroups(TContact::ClassType(), fdkText).size(), 1);
-    TFindFieldGroupInfo::SetContactClass(TContact::ClassType());
+    TInfoObject::Hooks().ContactClass = TContact::ClassType();
     const TFindFieldInfoDynArray contactGroups = TFindFieldGroupInfo::GetFindFieldGroups(TContact::ClassType(), fdkText);
     QStringList names;
     for (const TFindFieldInfo& g : contactGroups)

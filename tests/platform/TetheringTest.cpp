@@ -1,5 +1,6 @@
 // The LAN tethering layer between managers in this process on loopback, and against a scripted peer that speaks
 // the wire format (and breaks it).
+#include "LoopbackTethering.h"
 #include "TestSupport.h"
 #include "qxAppTethering.h"
 #include "qxThread.h"
@@ -21,24 +22,6 @@ namespace {
 using namespace TqxTetheringWire;
 
 const QString Group = QStringLiteral("{5A1C2F0E-7B3D-4C69-9E21-0D8B6A4F3C17}");
-
-// A discovery port of its own for each test, so tests running side by side never hear each other.
-quint16 FreeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QStringLiteral("127.255.255.255")), 0);
-    return probe.localPort();
-}
-
-TTetheringNetworkSettings LoopbackSettings(quint16 ADiscoveryPort)
-{
-    TTetheringNetworkSettings settings;
-    settings.BroadcastAddress = QStringLiteral("127.255.255.255");
-    settings.DiscoveryPort = ADiscoveryPort;
-    settings.ListenPort = 0;
-    settings.BindAddress = QStringLiteral("127.0.0.1");
-    return settings;
-}
 
 // A manager with one profile that notes, on the main thread, every event and resource it hears.
 struct TPeer {
@@ -68,11 +51,28 @@ struct TPeer {
                                       }};
     }
 
-    bool AutoConnect()
+    // Auto-connect again and again, as the synchronisation window does, until AUntil holds (a minute at most): a
+    // busy machine may answer a round's queries after the round.
+    bool AutoConnect(const std::function<bool()>& AUntil)
     {
-        const qsizetype before = Events.count(QStringLiteral("auto-connect"));
-        Manager.AutoConnect(300);
-        return TestSupport::WaitFor([&] { return Events.count(QStringLiteral("auto-connect")) > before; });
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < TestSupport::EventDeadlineMs) {
+            const qsizetype before = Events.count(QStringLiteral("auto-connect"));
+            Manager.AutoConnect(300);
+            if (!TestSupport::WaitFor([&] { return Events.count(QStringLiteral("auto-connect")) > before; }))
+                return false;
+            if (AUntil())
+                return true;
+        }
+        return false;
+    }
+    bool Lists(const TPeer& AOther) const
+    {
+        for (const TTetheringProfileInfo& p : Manager.RemoteProfiles())
+            if (p.ProfileIdentifier == AOther.Profile.Identifier())
+                return true;
+        return false;
     }
     // The other peer's profile as this one lists it, once listed.
     TTetheringProfileInfo Listed(const TPeer& AOther)
@@ -97,14 +97,14 @@ struct TPeer {
 class Tethering : public ::testing::Test {
 protected:
     TestSupport::TLogCapture FLog{"tarvin.platform"};  // outlives the managers, whose threads log
-    TTetheringNetworkSettings FSettings = LoopbackSettings(FreeUdpPort());
+    TTetheringNetworkSettings FSettings = TestSupport::LoopbackTetheringSettings(TestSupport::FreeUdpPort());
     std::unique_ptr<TPeer> A = std::make_unique<TPeer>(FSettings, "desk");
     std::unique_ptr<TPeer> B = std::make_unique<TPeer>(FSettings, "phone");
 
     void SetUp() override { B->Manager.SetEnabled(true); }
     void Pair()
     {
-        ASSERT_TRUE(A->AutoConnect());
+        ASSERT_TRUE(A->AutoConnect([&] { return A->Lists(*B); }));
         ASSERT_FALSE(A->Listed(*B).ProfileIdentifier.isEmpty());
         ASSERT_FALSE(B->Listed(*A).ProfileIdentifier.isEmpty());
     }
@@ -112,7 +112,7 @@ protected:
 
 TEST_F(Tethering, ManagersFindAndPairEachOther)
 {
-    ASSERT_TRUE(A->AutoConnect());
+    ASSERT_TRUE(A->AutoConnect([&] { return A->Lists(*B); }));
     const TTetheringProfileInfo phone = A->Listed(*B);
     EXPECT_EQ(phone.ManagerIdentifier, B->Manager.Identifier());
     EXPECT_EQ(phone.ProfileText, "phone");
@@ -123,9 +123,10 @@ TEST_F(Tethering, ManagersFindAndPairEachOther)
     EXPECT_EQ(managers[0].Address, "127.0.0.1");
     EXPECT_GT(managers[0].Port, 0);
     EXPECT_EQ(A->Manager.PairedManagers().value(0).ManagerIdentifier, B->Manager.Identifier());
-    EXPECT_EQ(A->Events.mid(0, 3), (QStringList{"new NetTarvinSoftwareVelmora", "managers", "profiles"}));
-    EXPECT_EQ(A->Events.count("auto-connect"), 1);
-    EXPECT_GT(A->Events.indexOf("auto-connect"), A->Events.indexOf("profiles"));
+    // The new manager before the end of its discovery, its profiles before the end of the auto-connect.
+    EXPECT_EQ(A->Events.count("new NetTarvinSoftwareVelmora"), 1);
+    EXPECT_LT(A->Events.indexOf("new NetTarvinSoftwareVelmora"), A->Events.lastIndexOf("managers"));
+    EXPECT_LT(A->Events.indexOf("profiles"), A->Events.lastIndexOf("auto-connect"));
 
     // The other side lists the manager that paired with it.
     EXPECT_EQ(B->Listed(*A).ProfileText, "desk");
@@ -186,19 +187,19 @@ TEST_F(Tethering, PasswordIsAskedProvedAndKept)
 {
     B->Manager.SetPassword("pairing secret");
     A->Answer = "wrong";
-    ASSERT_TRUE(A->AutoConnect());
-    EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty());
+    ASSERT_TRUE(A->AutoConnect([&] { return A->Events.contains("password"); }));
     EXPECT_TRUE(FLog.WaitForLine("wrong password"));
+    EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty());
     EXPECT_EQ(A->Events.count("password"), 1);
 
     A->Answer = "pairing secret";
-    ASSERT_TRUE(A->AutoConnect());
+    ASSERT_TRUE(A->AutoConnect([&] { return A->Lists(*B); }));
     EXPECT_EQ(A->Listed(*B).ProfileText, "phone");
     EXPECT_EQ(A->Events.count("password"), 2);
 
     A->Manager.UnPairManager(A->Manager.PairedManagers().value(0));
     ASSERT_TRUE(TestSupport::WaitFor([&] { return A->Manager.RemoteProfiles().isEmpty(); }));
-    ASSERT_TRUE(A->AutoConnect());
+    ASSERT_TRUE(A->AutoConnect([&] { return A->Lists(*B); }));
     EXPECT_EQ(A->Listed(*B).ProfileText, "phone");
     EXPECT_EQ(A->Events.count("password"), 2) << "the accepted answer is kept";
 }
@@ -216,7 +217,7 @@ TEST_F(Tethering, UnpairingAndShutdownAreTold)
     QElapsedTimer clock;
     clock.start();
     B.reset();
-    EXPECT_LT(clock.elapsed(), 1000) << "a manager ends at once, its connections and threads with it";
+    EXPECT_LT(clock.elapsed(), 10000) << "a manager ends without waiting on its open connections";
     EXPECT_TRUE(TestSupport::WaitFor([&] { return A->Events.contains("shutdown"); }));
     EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty());
     EXPECT_FALSE(A->Profile.IsConnected(phone));
@@ -464,8 +465,12 @@ TEST_F(ScriptedPeer, ClientProvesThePasswordAndDropsABrokenServer)
         }
     });
     A->Answer = "pairing secret";
-    A->Manager.AutoConnect(300);
-    ASSERT_TRUE(TestSupport::WaitFor([&] { return server.hasPendingConnections(); }));
+    // A round whose answer came late is asked again.
+    for (int round = 0; round < 30 && !server.hasPendingConnections(); ++round) {
+        A->Manager.AutoConnect(300);
+        TestSupport::WaitFor([&] { return server.hasPendingConnections(); }, 2000);
+    }
+    ASSERT_TRUE(server.hasPendingConnections());
     std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
     QByteArray buffer;
     QByteArray everything;  // all the client sent

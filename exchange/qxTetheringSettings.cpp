@@ -1,0 +1,59 @@
+#include "qxTetheringSettings.h"
+
+#include "Options.h"
+#include "qxHostUtils.h"
+
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString Section = QStringLiteral("Synchronize");
+
+QString Text(const char* AKey, const QString& ADefault)
+{
+    const QString value = TOptions::Sole().IniFile().ReadString(Section, QString::fromLatin1(AKey), ADefault).trimmed();
+    return value.isEmpty() ? ADefault : value;
+}
+
+quint16 Port(const char* AKey, quint16 ADefault, bool AAllowAny)
+{
+    const int value = TOptions::Sole().IniFile().ReadInteger(Section, QString::fromLatin1(AKey), ADefault);
+    return (value > 0 || (AAllowAny && value == 0)) && value <= 65535 ? quint16(value) : ADefault;
+}
+
+}  // namespace
+
+namespace TqxTetheringSettings {
+
+TTetheringNetworkSettings NetworkSettings()
+{
+    TTetheringNetworkSettings settings;
+    const QString broadcast = Text("BroadcastAddress", settings.BroadcastAddress);
+    if (QHostAddress(broadcast).protocol() == QAbstractSocket::IPv4Protocol)
+        settings.BroadcastAddress = broadcast;
+    settings.DiscoveryPort = Port("DiscoveryPort", settings.DiscoveryPort, false);
+    settings.ListenPort = Port("ListenPort", settings.ListenPort, true);
+    return settings;
+}
+
+QString ProfileGroup()
+{
+    return Text("ProfileGroup", QString::fromLatin1(DefaultProfileGroup));
+}
+
+QString PairingPassword()
+{
+    return Text("PairingPassword", QString::fromLatin1(DefaultPairingPassword));
+}
+
+QString DeviceProfileText()
+{
+    QJsonObject text;
+    text.insert(QStringLiteral("Name"), TqxUtils::GetHostName());
+    text.insert(QStringLiteral("Platform"), QStringLiteral("0"));
+    return QString::fromUtf8(QJsonDocument(text).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace TqxTetheringSettings
