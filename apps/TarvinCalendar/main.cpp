@@ -1,6 +1,7 @@
 // TarvinCalendar: the desktop calendar.
 #include "CalendarRegistration.h"
 #include "DataFileRegistration.h"
+#include "ExchangeRegistration.h"
 #include "FoundationRegistration.h"
 #include "PersistenceRegistration.h"
 #include "RecordsRegistration.h"
@@ -22,7 +23,10 @@ int main(int argc, char** argv)
     RegisterDataFile();
     RegisterViews();
     RegisterCalendarLibrary();
+    RegisterExchange();
+    CountOnlineServicesRun();
     const int result = TTarvinCalendarProgram::Run(app.arguments().mid(1));
+    FinalizeExchange();
     FinalizeShell();
     FinalizeCalendarLibrary();
     FinalizeViews();
