@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <utility>
 
 namespace {
 
@@ -160,11 +161,30 @@ bool TKdDBFileMgr::ExecuteNewDialog(QString& AFileName)
     if (!dialog->Execute())
         return false;
     AFileName = dialog->FileName;
+    // The dialog asked before it let an existing name through.
+    const bool confirmed = QFileInfo::exists(AFileName);
     if (const auto& adjust = Seams().AdjustNewFileName)
         AFileName = adjust(AFileName);
     else if (QFileInfo(AFileName).suffix().isEmpty())
         AFileName += CurrentExt();
+    FOverwriteConfirmed = confirmed ? AFileName : QString();
     return true;
+}
+
+bool TKdDBFileMgr::MayReplace(const QString& AFileName)
+{
+    const QString confirmed = std::exchange(FOverwriteConfirmed, QString());
+    if (!QFileInfo::exists(AFileName))
+        return true;
+    if (FileOpening(AFileName)) {
+        ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("CannotCreateKdDBFileFmt"),
+                                        {AFileName, TKdRSStore::Sole().Get(QStringLiteral("FileIsOpenNow"))}),
+                 DialogOwner());
+        return false;
+    }
+    return confirmed == AFileName ||
+           TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Fmt(QStringLiteral("OverwriteFilePromptFmt"), {AFileName}),
+                                   mbrNo, DialogOwner());
 }
 
 QString TKdDBFileMgr::ProposedCopyName(const QString& AFile, const QString& ADocumentsPath)
@@ -426,15 +446,36 @@ bool TKdDBFileMgr::New(const QString& AFileName)
     QString name = AFileName;
     if (name.isEmpty() && !ExecuteNewDialog(name))
         return false;
+    if (!MayReplace(name))
+        return false;
     TKdDBFileBase& sole = DBFile();
+    // The data file makes its files only at free names: a file the user agreed to replace stands aside until the
+    // new one is made, and comes back when that fails.
+    QString aside;
+    if (QFileInfo::exists(name)) {
+        aside = TFileUtils::GetUniqueFileName(name);
+        if (!QFile::rename(name, aside)) {
+            ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("CannotCreateKdDBFileFmt"),
+                                            {name, TKdRSStore::Sole().Get(QStringLiteral("CannotReplaceFile"))}),
+                     DialogOwner());
+            return false;
+        }
+    }
     try {
         TUIUtils::TBusyCursor busy;
         sole.New(name, QString(), BeforeClosePrevConn());
     } catch (const Exception& e) {
+        if (!aside.isEmpty()) {
+            QFile::remove(name);  // what the failed attempt left there
+            if (!QFile::rename(aside, name))
+                qCWarning(lcDataFile) << "The file to be replaced stays as" << aside;
+        }
         ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("CannotCreateKdDBFileFmt"), {name, e.Message()}),
                  DialogOwner());
         return false;
     }
+    if (!aside.isEmpty() && !QFile::remove(aside))
+        qCWarning(lcDataFile) << "Cannot remove the replaced file" << aside;
     if (!TOptions::Sole().NetworkVersion()) {
         FClient->FileOpened();
         AddRecentFile(name);
