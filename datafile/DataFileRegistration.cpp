@@ -1,6 +1,7 @@
 #include "DataFileRegistration.h"
 
 #include "Kd5FirebirdDBFile.h"
+#include "KdDBFileEncryption.h"
 #include "KdDataFileEnvironment.h"
 #include "KdModulePasswords.h"
 #include "KdRememberedPasswordManager.h"
@@ -16,6 +17,7 @@ void RegisterDataFile()
     environment.UserPasswordCipherKey = &TKdFirebirdDBFile::UserPasswordCipherKey;
     TKdDataFileEnvironment::Set(std::move(environment));
     RegisterRememberedPasswordManager();
+    RegisterKdDBFileEncryption();
     // The server's installation-default administrator password is a setting of the shared options.
     TqxFIBConnection::SetDefaultAdminPassword(TTwOptions::Sole().DefaultSYSDBAPassword());
     // Made now, so they hear of every open.
@@ -29,6 +31,7 @@ void FinalizeDataFile()
     TKdDBFileBase::FreeSole();
     TKdSerializedPasswordsManager::FreeSole();
     TKdModulePasswords3X::FreeSole();
+    UnregisterKdDBFileEncryption();
     UnregisterRememberedPasswordManager();
     TKdDataFileEnvironment::Reset();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// TqxImagesForm: the foundation's hidden form of image lists: ilMain (the library's own 16 x 16 icons) and ilFace
-// (the faces of the message forms, 32 x 32). Made on first use (a QApplication must exist), never shown, freed
-// with the application object. The lists are empty until the library's own windows take pictures from them.
+// TqxImagesForm: the foundation's hidden form of image lists, beside the program's own (ImagesForm.h). It holds
+// ilFace, the emoticons that rich-text documents name as "qxface:<index>" (qxRichView.h): our own faces drawn in
+// code, so a stored index always shows the same face. Made on first use (a QApplication must exist), never shown,
+// freed with the application object.
 
 #include "qxBaseForm.h"
 
@@ -14,6 +15,7 @@ public:
 
     static TqxImagesForm& Sole();
 
-    TImageList* ilMain;
-    TImageList* ilFace;
+    TImageList* ilFace;  // 20 x 20, FaceCount emoticons
+
+    static constexpr int FaceCount = 20;
 };

@@ -364,8 +364,8 @@ void TKdDBFileBase::EncryptClosedFile(const QString& AFilePathName)
         if (!dir.isValid() || !QFile::copy(AFilePathName, copy))
             throw EInOutError(QStringLiteral("Cannot copy %1").arg(AFilePathName));
         hooks.EncryptFile(copy, FPassword, true);
-        if (!QFile::remove(AFilePathName) || !QFile::copy(copy, AFilePathName))
-            throw EInOutError(QStringLiteral("Cannot write %1").arg(AFilePathName));
+        // Written beside the file and renamed over it, so the file is never missing or half-written.
+        TFileUtils::CopyFileOver(copy, AFilePathName);
     } else {
         hooks.EncryptFile(AFilePathName, FPassword, content);
     }
