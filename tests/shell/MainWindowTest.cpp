@@ -352,3 +352,15 @@ TEST_F(MainWindowTest, TheInterfaceStyleMenuListsTheSkinsAndAppliesTheChosenOne)
         EXPECT_EQ(item->isChecked(), item->text() == "Silver") << item->text().toStdString();
     TQxDxSkins::ResetSkin();
 }
+
+// A step of the shut-down that fails keeps the later ones (the file is closed all the same) and the result says
+// so, which the program's exit code carries.
+TEST_F(MainWindowTest, AFailedShutDownStepLetsTheOthersRunAndFailsTheShutDown)
+{
+    TMainForm& form = Start();
+    ShellHooks().CloseAllEditors = [] { throw Exception(QStringLiteral("an editor hangs")); };
+    EXPECT_FALSE(form.ShutDown(false, true));
+    EXPECT_FALSE(TKdDBFileBase::Sole().Active());
+    EXPECT_FALSE(TqxIniFile(TAppInfo::OptionsFile()).ReadString("FormBounds", "TMainForm").isEmpty());
+    EXPECT_FALSE(form.ShutDown(false, true)) << "run once; the same answer again";
+}
