@@ -1,11 +1,14 @@
 #include "DataFileRegistration.h"
 
+#include "ConnectToServerFrm.h"
 #include "Kd5FirebirdDBFile.h"
 #include "KdDBFileEncryption.h"
+#include "KdDBFileMgr.h"
 #include "KdDataFileEnvironment.h"
 #include "KdModulePasswords.h"
 #include "KdRememberedPasswordManager.h"
 #include "KdSerializedPasswordsManager.h"
+#include "LocalServerSetup.h"
 #include "qxFIBDB.h"
 #include "qxTarvinSoftwareOptions.h"
 
@@ -23,6 +26,8 @@ void RegisterDataFile()
     // Made now, so they hear of every open.
     TKdModulePasswords3X::Sole();
     TKdSerializedPasswordsManager::Sole();
+    TKdDBFileMgr::Seams().ConnectToServerDialog = &TConnectToServerForm::Execute;
+    TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = &TLocalServerSetup::Run;
 }
 
 void FinalizeDataFile()
@@ -33,5 +38,7 @@ void FinalizeDataFile()
     TKdModulePasswords3X::FreeSole();
     UnregisterKdDBFileEncryption();
     UnregisterRememberedPasswordManager();
+    TKdDBFileMgr::Seams().ConnectToServerDialog = nullptr;
+    TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = nullptr;
     TKdDataFileEnvironment::Reset();
 }

@@ -570,7 +570,7 @@ void TMainForm::NewFactories()
             ShellHooks().SetUpWorkPage(APage);
         // A list page reports its current record to the window, which passes it on to the editors.
         if (auto* navigator = dynamic_cast<IInfoRecordNavigator*>(APage))
-            navigator->AddInfoRecordChangedListener(TInfoRecordChangedMethod(this, &TMainForm::InfoRecordChanged));
+            navigator->AddInfoRecordChangedListener(TInfoRecordChangedEvent(this, &TMainForm::InfoRecordChanged));
     });
 }
 
@@ -1151,13 +1151,13 @@ int TMainForm::GotoLast()
     return navigator ? navigator->GotoLast() : TqxUtils::InvalidID;
 }
 
-void TMainForm::AddInfoRecordChangedListener(const TInfoRecordChangedMethod& AMethod)
+void TMainForm::AddInfoRecordChangedListener(const TInfoRecordChangedEvent& AMethod)
 {
     if (FInfoRecordOnChangedListeners && FInfoRecordOnChangedListeners->IndexOf(AMethod) < 0)
         FInfoRecordOnChangedListeners->Add(AMethod);
 }
 
-void TMainForm::RemoveInfoRecordChangedListener(const TInfoRecordChangedMethod& AMethod)
+void TMainForm::RemoveInfoRecordChangedListener(const TInfoRecordChangedEvent& AMethod)
 {
     if (FInfoRecordOnChangedListeners)
         FInfoRecordOnChangedListeners->Remove(AMethod);

@@ -121,8 +121,8 @@ public:
     int GotoPrior(int AInfoID) override;
     int GotoNext(int AInfoID) override;
     int GotoLast() override;
-    void AddInfoRecordChangedListener(const TInfoRecordChangedMethod& AMethod) override;
-    void RemoveInfoRecordChangedListener(const TInfoRecordChangedMethod& AMethod) override;
+    void AddInfoRecordChangedListener(const TInfoRecordChangedEvent& AMethod) override;
+    void RemoveInfoRecordChangedListener(const TInfoRecordChangedEvent& AMethod) override;
     // A list page reports a new current record (AReporter), or the window tells of its own accord (null).
     void InfoRecordChanged(IInfoRecordNavigator* AReporter);
 

@@ -34,8 +34,8 @@ public:
     int GotoPrior(int AInfoID) override { return Rows.value(Rows.indexOf(AInfoID) - 1); }
     int GotoNext(int AInfoID) override { return Rows.value(Rows.indexOf(AInfoID) + 1); }
     int GotoLast() override { return Rows.last(); }
-    void AddInfoRecordChangedListener(const TInfoRecordChangedMethod& AMethod) override { Listeners.Add(AMethod); }
-    void RemoveInfoRecordChangedListener(const TInfoRecordChangedMethod& AMethod) override { Listeners.Remove(AMethod); }
+    void AddInfoRecordChangedListener(const TInfoRecordChangedEvent& AMethod) override { Listeners.Add(AMethod); }
+    void RemoveInfoRecordChangedListener(const TInfoRecordChangedEvent& AMethod) override { Listeners.Remove(AMethod); }
 
     int InfoTypeID = 2;
     QList<int> Rows{10, 20, 30};

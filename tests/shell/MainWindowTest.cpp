@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, ALockedProgramStaysLockedUntilTheUserLogsInAgain)
     TKdDBFileBase::Sole().ChangePassword(QString(), QStringLiteral("pw"));
     ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
     int told = 0;
-    form.AddInfoRecordChangedListener(TInfoRecordChangedMethod(this, [&told](IInfoRecordNavigator*) { ++told; }));
+    form.AddInfoRecordChangedListener(TInfoRecordChangedEvent(this, [&told](IInfoRecordNavigator*) { ++told; }));
     EXPECT_TRUE(form.CanGotoNext(10));
     EXPECT_EQ(form.GotoNext(10), 20);
 
