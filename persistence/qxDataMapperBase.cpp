@@ -245,6 +245,13 @@ void TDataMapper::DoUpdate(TDomainObject& AObject)
         if (PostOnlineHolder(GetConnection(), holder))
             return;
         const TDomainClass cls = AObject.DomainClassType();
+        // The changed columns by key in one statement, where the holder allows it; a row another user deleted
+        // changes nothing.
+        const qint64 written = GetConnection().WriteChangedRow(holder, cls->GetActualTableName(), cls->GetKeyFieldName());
+        if (written == 0)
+            throw EqxDBException(TqxRSStore::Sole().Get(QStringLiteral("RecordHasDeletedByOtherUser")));
+        if (written > 0)
+            return;
         IDataSetSourcePtr row = TDataGateway::Find(GetConnection(), cls->GetActualTableName(),
                                                    cls->GetKeyFieldName(), AObject.Key(), dstOnline);
         // Editing an empty data set would insert: a row deleted meanwhile must not come back half-filled.
