@@ -1050,6 +1050,8 @@ void TqxDataSet::MarkRowStored()
 qint64 TqxDataSet::WriteEditedRow()
 {
     CheckActive();
+    if (FState == dsInsert)
+        return WriteRowNow({}, FImpl->Buffer);
     if (FState != dsEdit || FImpl->Current < 0 || FImpl->Current >= int(FImpl->Rows.size()))
         return -1;
     return WriteRowNow(FImpl->Rows[size_t(FImpl->Current)]->Original, FImpl->Buffer);

@@ -278,10 +278,10 @@ public:
     // old values become the current ones and no change of the row stays pending. An edit stays open; an insert
     // becomes a stored row that stays open for editing (the row was written by other means, e.g. a mapper).
     void MarkRowStored();
-    // Writes the changes of the row in edit state (its values against its stored ones) at once, where the provider
-    // can, leaving the row's state and stored values as they are. The rows the database changed (0: the row is
-    // gone), or -1 when nothing was written: nothing changed, or the provider writes rows only when posted or
-    // applied.
+    // Writes the row in insert state, or the changes of the row in edit state (its values against its stored
+    // ones), at once where the provider can, leaving the row's state and stored values as they are; an insert
+    // fills in what the database computed (InsertExpression). The rows the database changed (0: the row is gone),
+    // or -1 when nothing was written: nothing changed, or the provider writes rows only when posted or applied.
     qint64 WriteEditedRow();
     // Puts back the stored values (one per field) that a MarkRowStored replaced, once the write it stood for was
     // rolled back: the current values stay, and the columns that differ count as modified again.

@@ -200,7 +200,7 @@ qint64 TFbDataSet::WriteRowNow(const std::vector<QVariant>& AOldValues, std::vec
 {
     // Only what the columns read with the rows still describe: a structure change or reconnect since clears the
     // statement cache.
-    if (AOldValues.empty() || FUpdateTableName.isEmpty() || FColumnsEpoch != FDatabase.StatementEpoch())
+    if (FUpdateTableName.isEmpty() || FColumnsEpoch != FDatabase.StatementEpoch())
         return -1;
     return Write(AOldValues, ANewValues, true);
 }
@@ -304,5 +304,8 @@ qint64 TFbDataSet::Write(const std::vector<QVariant>& AOldValues, std::vector<QV
     statement->Execute();
     for (size_t k = 0; k < computed.size(); ++k)
         ANewValues[computed[k]] = ConvertFieldValue(Fields()[int(computed[k])].DataType(), statement->Value(int(k)));
-    return ACountRows ? statement->RowsAffected() : -1;
+    // An insert that did not fail stored its one row.
+    if (!ACountRows)
+        return -1;
+    return insert ? 1 : statement->RowsAffected();
 }

@@ -113,8 +113,9 @@ inline bool SameDateTime(TDateTime ADateTime1, TDateTime ADateTime2)
 // -1, 0 or 1 in calendar order to the second (to the millisecond with AIncludeMillisecond).
 inline int CompareDateTime(TDateTime A_, TDateTime AB, bool AIncludeMillisecond = false)
 {
+    // Without a branch on the order, which a list being sorted cannot foresee.
     if (Detail::FarApart(A_, AB))
-        return A_ < AB ? -1 : 1;
+        return int(AB < A_) - int(A_ < AB);
     double days1, days2;
     if (Detail::QuickLinearDays(A_, days1) && Detail::QuickLinearDays(AB, days2) &&
         std::fabs(days1 - days2) > (AIncludeMillisecond ? 2.5E-8 : 1.2E-5))

@@ -387,8 +387,9 @@ qint64 TqxFIBConnection::WriteChangedRow(IDataSetSource& AHolder, const QString&
         !FUpdateTransaction->Active() || ds->UpdateTableName().compare(ATableName, Qt::CaseInsensitive) != 0 ||
         ds->KeyFields().compare(AKeyFieldName, Qt::CaseInsensitive) != 0)
         return -1;
+    // An update finds its row by the key as stored.
     const TqxField* key = ds->FindField(AKeyFieldName);
-    if (!key || key->IsNull() || key->IsModified())
+    if (!key || (ds->State() != dsInsert && (key->IsNull() || key->IsModified())))
         return -1;
     return Guarded([&]() { return ds->WriteEditedRow(); });
 }
