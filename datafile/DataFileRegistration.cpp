@@ -1,10 +1,14 @@
 #include "DataFileRegistration.h"
 
+#include "ConnectToServerFrm.h"
 #include "Kd5FirebirdDBFile.h"
+#include "KdDBFileEncryption.h"
+#include "KdDBFileMgr.h"
 #include "KdDataFileEnvironment.h"
 #include "KdModulePasswords.h"
 #include "KdRememberedPasswordManager.h"
 #include "KdSerializedPasswordsManager.h"
+#include "LocalServerSetup.h"
 #include "qxFIBDB.h"
 #include "qxTarvinSoftwareOptions.h"
 
@@ -16,11 +20,14 @@ void RegisterDataFile()
     environment.UserPasswordCipherKey = &TKdFirebirdDBFile::UserPasswordCipherKey;
     TKdDataFileEnvironment::Set(std::move(environment));
     RegisterRememberedPasswordManager();
+    RegisterKdDBFileEncryption();
     // The server's installation-default administrator password is a setting of the shared options.
     TqxFIBConnection::SetDefaultAdminPassword(TTwOptions::Sole().DefaultSYSDBAPassword());
     // Made now, so they hear of every open.
     TKdModulePasswords3X::Sole();
     TKdSerializedPasswordsManager::Sole();
+    TKdDBFileMgr::Seams().ConnectToServerDialog = &TConnectToServerForm::Execute;
+    TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = &TLocalServerSetup::Run;
 }
 
 void FinalizeDataFile()
@@ -29,6 +36,9 @@ void FinalizeDataFile()
     TKdDBFileBase::FreeSole();
     TKdSerializedPasswordsManager::FreeSole();
     TKdModulePasswords3X::FreeSole();
+    UnregisterKdDBFileEncryption();
     UnregisterRememberedPasswordManager();
+    TKdDBFileMgr::Seams().ConnectToServerDialog = nullptr;
+    TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = nullptr;
     TKdDataFileEnvironment::Reset();
 }

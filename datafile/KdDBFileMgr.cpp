@@ -5,6 +5,7 @@
 #include "DataFileLog.h"
 #include "DialogFactory.h"
 #include "KdDBFileBase.h"
+#include "KdDBFileEncryption.h"
 #include "KdDialogFactory.h"
 #include "KdRSStore.h"
 #include "KdRememberedPasswordManager.h"
@@ -322,6 +323,18 @@ bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
 
     // Examination: what the file is, and its deciphering.
     bool encrypted = false, access = false, legacy = false, repair = false;
+    // A file deciphered for this open is enciphered again when it does not open, so a refused password or a
+    // failed open leaves it as unreadable as it was.
+    bool opened = false, encipherAgain = false, encipheredContent = false;
+    const auto reEncipher = qScopeGuard([&] {
+        if (opened || !encipherAgain)
+            return;
+        try {
+            TKdDBFileEncryptionFacade::Encrypt(file, password, encipheredContent);
+        } catch (const Exception& e) {
+            qCWarning(lcDataFile) << "Cannot encipher" << file << "again:" << e.Message();
+        }
+    });
     try {
         const auto freeExamined = qScopeGuard([this] { FToBeOpenedKdDBFile.reset(); });
         if (const auto& examine = Seams().ToBeOpenedFile)
@@ -341,6 +354,8 @@ bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
                                              FAllowRememberFilePassword))
                         return false;
                 }
+                encipherAgain = TKdDBFileEncryption3::IsEncryptedFile(file);
+                encipheredContent = TKdDBFileEncryption3::IsContentEncrypted(file);
                 FToBeOpenedKdDBFile->Decrypt(password);
             }
         }
@@ -407,6 +422,7 @@ bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
             }
         }
     }
+    opened = true;
     FClient->FileOpened();
     AddRecentFile(name, AFileName);
     return true;

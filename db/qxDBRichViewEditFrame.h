@@ -38,8 +38,8 @@ public:
         QString Name;
         QFont Font;
         QColor Color;
+        // Raised or lowered ("Superscript", "Subscript").
         QTextCharFormat::VerticalAlignment VAlign = QTextCharFormat::AlignNormal;
-        bool Jump = false;
     };
     QList<TTextStyle> rvsTemplate;
     const TTextStyle* TemplateStyle(const QString& AName) const;
@@ -151,10 +151,11 @@ private:
     void UpdateActions();
     void UpdateColorButtons();
     void ApplyBiDiMode();
+    void ApplyBorderColor();
     void StartSpellCheck();
     void FontNameChosen();
     void FontSizeChosen();
-    void ToggleSuperSubscript(QTextCharFormat::VerticalAlignment AAlign);
+    void ToggleSuperSubscript(const QString& AStyleName);
     void ToggleList(int AStyle);
     void ShowParagraphDialog();
     void ShowBackgroundDialog();
@@ -186,7 +187,6 @@ private:
     bool FLiveSpelling = true;
     bool FAllowEditAttachment = true;
     bool FListsInMain = false;
-    QPoint FPopupMousePos;
     QPointer<TRVFindDialog> FFindDialog;
     QAction* FPrintButton = nullptr;
     QAction* FPreviewButton = nullptr;

@@ -262,6 +262,15 @@ void TKdDBFileBase::NewForPrevVer(const QString& AFilePathName, const QString& A
     SetCurrentFile(AFilePathName, APassword, QString());
 }
 
+void TKdDBFileBase::TestConnectToServer(const QString& AServer, const QString& AFilePathName,
+                                        const QString& AUsername, const QString& AUserPassword,
+                                        QString& AActualServer)
+{
+    std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
+    TryConnectToServer(*conn, AServer, AFilePathName, AUsername.toUpper(), AUserPassword, AActualServer);
+    conn->Close();
+}
+
 void TKdDBFileBase::ConnectToServer(const QString& AServer, const QString& AFilePathName, const QString& AUsername,
                                     const QString& AUserPassword, const QString& AFilePassword,
                                     const TProc& ABeforeClosePrevConn)
@@ -364,8 +373,8 @@ void TKdDBFileBase::EncryptClosedFile(const QString& AFilePathName)
         if (!dir.isValid() || !QFile::copy(AFilePathName, copy))
             throw EInOutError(QStringLiteral("Cannot copy %1").arg(AFilePathName));
         hooks.EncryptFile(copy, FPassword, true);
-        if (!QFile::remove(AFilePathName) || !QFile::copy(copy, AFilePathName))
-            throw EInOutError(QStringLiteral("Cannot write %1").arg(AFilePathName));
+        // Written beside the file and renamed over it, so the file is never missing or half-written.
+        TFileUtils::CopyFileOver(copy, AFilePathName);
     } else {
         hooks.EncryptFile(AFilePathName, FPassword, content);
     }
@@ -454,6 +463,12 @@ QString TKdDBFileBase::ServerUserName()
 {
     std::lock_guard guard(FThreadConnLock);
     return FServer.isEmpty() ? QString() : FServerUserName;
+}
+
+void TKdDBFileBase::ServerUserPasswordChanged(const QString& APassword)
+{
+    std::lock_guard guard(FThreadConnLock);
+    FServerUserPassword = APassword;
 }
 
 bool TKdDBFileBase::ConnectedToLocalServer() const
