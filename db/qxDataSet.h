@@ -280,6 +280,11 @@ public:
     // old values become the current ones and no change of the row stays pending. An edit stays open; an insert
     // becomes a stored row that stays open for editing (the row was written by other means, e.g. a mapper).
     void MarkRowStored();
+    // Writes the row in insert state, or the changes of the row in edit state (its values against its stored
+    // ones), at once where the provider can, leaving the row's state and stored values as they are; an insert
+    // fills in what the database computed (InsertExpression). The rows the database changed (0: the row is gone),
+    // or -1 when nothing was written: nothing changed, or the provider writes rows only when posted or applied.
+    qint64 WriteEditedRow();
     // Puts back the stored values (one per field) that a MarkRowStored replaced, once the write it stood for was
     // rolled back: the current values stay, and the columns that differ count as modified again.
     void RestoreStoredValues(const std::vector<QVariant>& AValues);
@@ -298,10 +303,18 @@ public:
 
     // Reading rows without moving the cursor (item models): the rows the filter lets through, as indexes into the
     // row store in their order; a row's value (the edit buffer for the row being edited); the store's index of the
-    // current row, -1 for none (also while a new row is inserted). An index is valid until rows come, go or are reordered (deDataSetChange).
+    // current row, -1 for none (also while a new row is inserted). An index is valid until rows come, go or are
+    // reordered (deDataSetChange).
     std::vector<int> VisibleRowIndexes() const;
     QVariant RowValue(int ARowIndex, int AFieldIndex) const;
+    // A row's identity, the same while it lives whatever its place.
+    qint64 RowId(int ARowIndex) const;
     int CurrentRowIndex() const;
+    // The store's index of the first row whose field holds AValue (among the visible rows only, or all); -1 for none.
+    int FindRowIndex(int AFieldIndex, const QVariant& AValue, bool AVisibleOnly) const;
+    // Replaces the values of a row that is not being edited as its stored values (the row was written elsewhere);
+    // the cursor and an edit of another row stay.
+    void SetStoredRowValues(int ARowIndex, std::vector<QVariant> AValues);
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
@@ -318,6 +331,8 @@ protected:
     // Writes one row: `oldValues` empty for an insert, `newValues` empty for a delete. An insert fills the values
     // the database computed (InsertExpression) into `newValues`. The in-memory data set writes nothing.
     virtual void WriteRow(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues);
+    // The write of WriteEditedRow: the rows changed, -1 where the provider writes nothing (the default).
+    virtual qint64 WriteRowNow(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues);
     // Reads every row still waiting in the cursor, so the rows outlive it.
     void FetchAll();
     void NotifyLinks(TDataEvent AEvent, TqxField* AField = nullptr);
