@@ -2,6 +2,7 @@
 
 #include "Kd5FirebirdDBFile.h"
 #include "KdDBFileEncryption.h"
+#include "KdDBFileMgr.h"
 #include "KdDataFileEnvironment.h"
 #include "KdModulePasswords.h"
 #include "KdRememberedPasswordManager.h"
@@ -18,6 +19,7 @@ void RegisterDataFile()
     TKdDataFileEnvironment::Set(std::move(environment));
     RegisterRememberedPasswordManager();
     RegisterKdDBFileEncryption();
+    TKdDBFileBase::Hooks().AutoBackupFile = &TKdDBFileMgr::AutoBackup;
     // The server's installation-default administrator password is a setting of the shared options.
     TqxFIBConnection::SetDefaultAdminPassword(TTwOptions::Sole().DefaultSYSDBAPassword());
     // Made now, so they hear of every open.
@@ -32,6 +34,7 @@ void FinalizeDataFile()
     TKdSerializedPasswordsManager::FreeSole();
     TKdModulePasswords3X::FreeSole();
     UnregisterKdDBFileEncryption();
+    TKdDBFileBase::Hooks().AutoBackupFile = nullptr;
     UnregisterRememberedPasswordManager();
     TKdDataFileEnvironment::Reset();
 }

@@ -188,6 +188,7 @@ const TRSEntry Entries[] = {
     {u"InvalidBackupFileFormatFmt", u"'%0:s' is not a valid %1:s backup file."},
     {u"RestoreTipFmt", u"Tip: The default backup folder is '%s'."},
     {u"AutoBackingUpFilePrompt", u"Please wait while the application backs up data..."},
+    {u"AutoBackupFailFmt", u"The automatic backup of file '%0:s' failed.\r\nPossible cause(s):\r\n%1:s"},
     {u"CurrentStepFmt", u"Current step: %s"},
     {u"FileRepairStep_AutoRepair", u"Try to repair the file automatically"},
     {u"FileRepairStep_ContactAuthor", u"Contact Tarvin Software to repair the file"},
