@@ -65,4 +65,14 @@ void GrantPrivileges(TqxConnectionBase& AConnection, const QString& AUsername, b
     transaction.Commit();
 }
 
+void RevokePrivileges(TqxConnectionBase& AConnection, const QString& AUsername)
+{
+    CheckServerUserName(AUsername);
+    TqxTransaction transaction(AConnection);
+    RunStatements(AConnection, TKdDBFileSQLProvider::GetRevokePrivilegesSQL(AUsername, TKdDBFileSQLVer::current),
+                  false);
+    AConnection.ExecuteNonQuery(QStringLiteral("GRANT UPDATE (C_Categories) ON T_GlobalFileOptions TO SYSDBA"));
+    transaction.Commit();
+}
+
 }  // namespace TKdDBFileSchema

@@ -21,4 +21,9 @@ void CheckServerUserName(const QString& AUsername);
 // server's message and the statement. The name is checked first (CheckServerUserName).
 void GrantPrivileges(TqxConnectionBase& AConnection, const QString& AUsername, bool ASuperUser);
 
+// Takes every privilege of the schema from the user, in one transaction; refused revokes are passed over. The
+// shared column grant is given to the administrator in the same transaction, which keeps the other users' column
+// grants working.
+void RevokePrivileges(TqxConnectionBase& AConnection, const QString& AUsername);
+
 }  // namespace TKdDBFileSchema

@@ -2,7 +2,6 @@
 
 #include "DBLog.h"
 #include "DialogFactory.h"
-#include "ImagesForm.h"
 #include "MsgBoxUtils.h"
 #include "qxAddictSpell.h"
 #include "qxDBAttachmentsEdit.h"
@@ -11,6 +10,7 @@
 #include "qxHunspell.h"
 #include "qxImageList.h"
 #include "qxImagePicker.h"
+#include "qxImagesForm.h"
 #include "qxIniFile.h"
 #include "qxLanguageEnvironment.h"
 #include "qxLiveSpelling.h"
@@ -26,7 +26,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -128,11 +127,7 @@ QString PictureDataUrl(const QByteArray& ABytes, const QImage& AImage)
     const QString mime = QMimeDatabase().mimeTypeForData(ABytes).name();
     if (mime == QLatin1String("image/png") || mime == QLatin1String("image/jpeg"))
         return TRichViewDocument::DataUrl(ABytes, mime);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    AImage.save(&buffer, "PNG");
-    return TRichViewDocument::DataUrl(png, QStringLiteral("image/png"));
+    return TRichViewDocument::PngDataUrl(AImage);
 }
 
 // A Middle-East system asks the ini file beside the program ("<program>.ini", section "General", "BiDiMode":
@@ -158,20 +153,24 @@ TqxDBRichViewEditFrame::TqxDBRichViewEditFrame(TqxDBRichViewEdit* AOwner) : TqxB
     TRichViewUtils::InitRichViewActions();
 
     const QFont arial(QStringLiteral("Arial"), 10);
-    const auto style = [&](const char* AName, bool ABold, bool AItalic, bool AUnderline, QColor AColor) {
+    const auto style = [&](const char* AName, bool ABold, bool AItalic, bool AUnderline, QColor AColor,
+                           QTextCharFormat::VerticalAlignment AVAlign = QTextCharFormat::AlignNormal) {
         QFont font = arial;
         font.setBold(ABold);
         font.setItalic(AItalic);
         font.setUnderline(AUnderline);
-        return TTextStyle{QString::fromLatin1(AName), font, AColor, QTextCharFormat::AlignNormal, false};
+        if (AVAlign != QTextCharFormat::AlignNormal)
+            font.setPointSize(9);
+        return TTextStyle{QString::fromLatin1(AName), font, AColor, AVAlign};
     };
     rvsTemplate = {style("Normal text", false, false, false, QColor()),
                    style("Heading", true, false, false, Qt::blue),
                    style("Subheading", true, false, false, QColor(0, 0, 0x80)),
                    style("Keywords", false, true, false, QColor(0x80, 0, 0)),
                    style("Jump 1", false, false, true, Qt::darkGreen),
-                   style("Jump 2", false, false, true, Qt::darkGreen)};
-    rvsTemplate[4].Jump = rvsTemplate[5].Jump = true;
+                   style("Jump 2", false, false, true, Qt::darkGreen),
+                   style("Superscript", false, false, false, QColor(), QTextCharFormat::AlignSuperScript),
+                   style("Subscript", false, false, false, QColor(), QTextCharFormat::AlignSubScript)};
     FDialogFont.Font = arial;
 
     auto* layout = new QVBoxLayout(this);
@@ -365,10 +364,10 @@ void TqxDBRichViewEditFrame::CreateActions()
     act(
         actFmtSuperscript, "actFmtSuperscript", QStringLiteral("Sup&erscript"),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal), "superscript",
-        [this] { ToggleSuperSubscript(QTextCharFormat::AlignSuperScript); }, true);
+        [this] { ToggleSuperSubscript(QStringLiteral("Superscript")); }, true);
     act(
         actFmtSubscript, "actFmtSubscript", QStringLiteral("Subs&cript"), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-        "subscript", [this] { ToggleSuperSubscript(QTextCharFormat::AlignSubScript); }, true);
+        "subscript", [this] { ToggleSuperSubscript(QStringLiteral("Subscript")); }, true);
     const auto grow = [this](int ADelta) {
         return [this, ADelta] {
             FFontSize = std::clamp(int(rveMain->currentCharFormat().font().pointSizeF() + 0.5) + ADelta, 1, 1638);
@@ -612,9 +611,9 @@ void TqxDBRichViewEditFrame::CreateToolbars()
     auto* faceMenu = new QMenu(btnFace);
     FacePicker = new TqxImagePicker(faceMenu);
     FacePicker->setObjectName(QStringLiteral("FacePicker"));
-    FacePicker->SetImages(TImagesForm::Sole().ilFace);
+    FacePicker->SetImages(TqxImagesForm::Sole().ilFace);
     FacePicker->SetSelImageIndex(13);
-    actInsFace->setIcon(TImagesForm::Sole().ilFace->Image(13));
+    actInsFace->setIcon(TqxImagesForm::Sole().ilFace->Image(13));
     auto* faceAction = new QWidgetAction(faceMenu);
     faceAction->setDefaultWidget(FacePicker);
     faceMenu->addAction(faceAction);
@@ -622,7 +621,7 @@ void TqxDBRichViewEditFrame::CreateToolbars()
     connect(FacePicker, &TqxImagePicker::Change, this, [this, faceMenu] {
         Application::Guarded([&] {
             faceMenu->close();
-            actInsFace->setIcon(TImagesForm::Sole().ilFace->Image(FacePicker->SelImageIndex()));
+            actInsFace->setIcon(TqxImagesForm::Sole().ilFace->Image(FacePicker->SelImageIndex()));
             InsertFace(FacePicker->SelImageIndex());
         });
     });
@@ -723,9 +722,12 @@ void TqxDBRichViewEditFrame::SetDefaultFont(const QString& AFontName, int AFontS
 {
     const QColor color = ColorToQColor(AFontColor);
     for (TTextStyle& s : rvsTemplate) {
+        const bool small = s.VAlign != QTextCharFormat::AlignNormal;
         s.Font.setFamily(AFontName);
-        if (AFontSize > 0)
-            s.Font.setPointSize(AFontSize);
+        if (AFontSize > (small ? 1 : 0))
+            s.Font.setPointSize(small ? AFontSize - 1 : AFontSize);
+        if (small)
+            s.Color = color;
     }
     rvsTemplate[0].Color = color;
     QFont font = rvsTemplate[0].Font;
@@ -1002,13 +1004,15 @@ void TqxDBRichViewEditFrame::FontSizeChosen()
         rveMain->setFocus();
 }
 
-void TqxDBRichViewEditFrame::ToggleSuperSubscript(QTextCharFormat::VerticalAlignment AAlign)
+void TqxDBRichViewEditFrame::ToggleSuperSubscript(const QString& AStyleName)
 {
-    // On text of that kind back to normal text, else that kind.
+    // On text of that style back to normal text, else that style. Qt draws raised and lowered text smaller
+    // itself, so the text keeps its own font.
+    const QTextCharFormat::VerticalAlignment align = TemplateStyle(AStyleName)->VAlign;
     QTextCharFormat change;
-    change.setVerticalAlignment(rveMain->currentCharFormat().verticalAlignment() == AAlign
+    change.setVerticalAlignment(rveMain->currentCharFormat().verticalAlignment() == align
                                     ? QTextCharFormat::AlignNormal
-                                    : AAlign);
+                                    : align);
     rveMain->mergeCurrentCharFormat(change);
     CurrentTextStyleChanged();
 }
@@ -1106,7 +1110,7 @@ void TqxDBRichViewEditFrame::InsertTable(int ARows, int ACols)
 
 void TqxDBRichViewEditFrame::InsertFace(int AIndex)
 {
-    const TImageList* faces = TImagesForm::Sole().ilFace;
+    const TImageList* faces = TqxImagesForm::Sole().ilFace;
     if (AIndex < 0 || AIndex >= faces->Count())
         return;
     QTextImageFormat format;
@@ -1131,7 +1135,7 @@ void TqxDBRichViewEditFrame::InsertHyperlink(const QString& AText, const QString
     QTextCharFormat link = cursor.charFormat();
     link.setAnchor(true);
     link.setAnchorHref(target);
-    const TTextStyle& jump = rvsTemplate[4];
+    const TTextStyle& jump = *TemplateStyle(QStringLiteral("Jump 1"));
     link.setFontUnderline(true);
     link.setForeground(jump.Color);
     const QString text =
@@ -1269,14 +1273,7 @@ void TqxDBRichViewEditFrame::ShowBackgroundDialog()
     values.BottomMargin = int(root.bottomMargin());
     if (!TfrmRVBack::Execute(this, values))
         return;
-    QString data;
-    if (!values.Picture.isNull()) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        values.Picture.save(&buffer, "PNG");
-        data = TRichViewDocument::DataUrl(png, QStringLiteral("image/png"));
-    }
+    const QString data = values.Picture.isNull() ? QString() : TRichViewDocument::PngDataUrl(values.Picture);
     rveMain->document()->setModified(true);
     rveMain->SetBackground(values.Color == clNone ? QColor() : ColorToQColor(values.Color), data, int(values.Style));
     QTextFrameFormat margins = rveMain->document()->rootFrame()->frameFormat();

@@ -38,8 +38,8 @@ public:
         QString Name;
         QFont Font;
         QColor Color;
+        // Raised or lowered ("Superscript", "Subscript").
         QTextCharFormat::VerticalAlignment VAlign = QTextCharFormat::AlignNormal;
-        bool Jump = false;
     };
     QList<TTextStyle> rvsTemplate;
     const TTextStyle* TemplateStyle(const QString& AName) const;
@@ -154,7 +154,7 @@ private:
     void StartSpellCheck();
     void FontNameChosen();
     void FontSizeChosen();
-    void ToggleSuperSubscript(QTextCharFormat::VerticalAlignment AAlign);
+    void ToggleSuperSubscript(const QString& AStyleName);
     void ToggleList(int AStyle);
     void ShowParagraphDialog();
     void ShowBackgroundDialog();

@@ -232,7 +232,7 @@ bool TqxDataSet::RowVisible(int AIndex) const
 
 bool TqxDataSet::FetchRow(std::vector<QVariant>&) { return false; }
 
-void TqxDataSet::WriteRow(const std::vector<QVariant>&, const std::vector<QVariant>&) {}
+void TqxDataSet::WriteRow(const std::vector<QVariant>&, std::vector<QVariant>&) {}
 
 void TqxDataSet::FetchAll()
 {
@@ -691,8 +691,10 @@ void TqxDataSet::Delete()
     Fire(BeforeScroll);
     const int index = FImpl->Current;
     TRow& row = *FImpl->Rows[size_t(index)];
-    if (!FCachedUpdates)
-        WriteRow(row.Original, {});
+    if (!FCachedUpdates) {
+        std::vector<QVariant> none;
+        WriteRow(row.Original, none);
+    }
     std::unique_ptr<TRow> removed = std::move(FImpl->Rows[size_t(index)]);
     FImpl->Rows.erase(FImpl->Rows.begin() + index);
     if (FCachedUpdates && removed->Status != rsInserted)
@@ -1068,8 +1070,9 @@ bool TqxDataSet::UpdatesPending() const
 void TqxDataSet::ApplyUpdates()
 {
     CheckBrowseMode();
+    std::vector<QVariant> none;
     for (const auto& row : FImpl->Deleted)
-        WriteRow(row->Original, {});
+        WriteRow(row->Original, none);
     for (const auto& row : FImpl->Rows) {
         if (row->Status == rsInserted)
             WriteRow({}, row->Values);

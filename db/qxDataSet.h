@@ -118,6 +118,10 @@ public:
     QVariant OldValue() const;
     // The value differs from the stored one.
     bool IsModified() const;
+    // An SQL expression the database computes the column from when a new row is written with the field NULL (a
+    // key drawn from a generator); the provider puts what the database computed into the row. Empty: none.
+    const QString& InsertExpression() const { return FInsertExpression; }
+    void SetInsertExpression(const QString& AValue) { FInsertExpression = AValue; }
 
     QString AsString() const;  // NULL gives ""
     void SetAsString(const QString& AValue);
@@ -145,6 +149,7 @@ private:
     int FIndex;
     bool FRequired = false;
     bool FReadOnly = false;
+    QString FInsertExpression;
 };
 
 // The fields of a data set in column order; names are found ignoring letter case.
@@ -301,9 +306,9 @@ protected:
     virtual void DoOpenCursor() {}
     virtual bool FetchRow(std::vector<QVariant>& AValues);
     virtual void DoCloseCursor() {}
-    // Writes one row: `oldValues` empty for an insert, `newValues` empty for a delete. The in-memory data set writes
-    // nothing.
-    virtual void WriteRow(const std::vector<QVariant>& AOldValues, const std::vector<QVariant>& ANewValues);
+    // Writes one row: `oldValues` empty for an insert, `newValues` empty for a delete. An insert fills the values
+    // the database computed (InsertExpression) into `newValues`. The in-memory data set writes nothing.
+    virtual void WriteRow(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues);
     // Reads every row still waiting in the cursor, so the rows outlive it.
     void FetchAll();
     void NotifyLinks(TDataEvent AEvent, TqxField* AField = nullptr);

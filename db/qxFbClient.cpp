@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 static_assert(std::is_same_v<TFbHandle, FB_API_HANDLE>, "TFbHandle must be fbclient's handle type");
 
@@ -268,33 +269,54 @@ void TFbDatabase::DropDatabase()
 
 TFbStatementLease TFbDatabase::TakeStatement(const QString& ASql, TFbTransaction& ATransaction)
 {
-    std::unique_ptr<TFbStatement> statement;
     const auto it = FStatements.find(ASql);
-    if (it != FStatements.end()) {
-        statement = std::move(it->second.Statement);
-        FStatements.erase(it);
+    TCachedStatement* entry = it != FStatements.end() ? &it->second : nullptr;
+    // A statement already on lease (its cursor may be open) is not handed out twice: a second one is made.
+    if (entry && entry->Leased) {
+        auto statement = std::make_unique<TFbStatement>(*this, ATransaction);
+        statement->Prepare(ASql);
+        return TFbStatementLease(*this, std::move(statement), FStatementEpoch, nullptr);
+    }
+    std::unique_ptr<TFbStatement> statement;
+    if (entry && entry->Statement) {
+        statement = std::move(entry->Statement);
         statement->SetTransaction(ATransaction);
     } else {
         statement = std::make_unique<TFbStatement>(*this, ATransaction);
         statement->Prepare(ASql);
+        if (!entry)
+            entry = NewCacheEntry(ASql);
     }
-    return TFbStatementLease(*this, std::move(statement), FStatementEpoch);
+    if (entry)
+        entry->Leased = true;
+    return TFbStatementLease(*this, std::move(statement), FStatementEpoch, entry);
 }
 
-void TFbDatabase::ReturnStatement(std::unique_ptr<TFbStatement> AStatement, int AEpoch)
+TFbDatabase::TCachedStatement* TFbDatabase::NewCacheEntry(const QString& ASql)
 {
-    if (AEpoch != FStatementEpoch || !Connected() || !AStatement->Prepared() || FStatements.count(AStatement->SQL()))
-        return;
-    AStatement->CloseCursor();
     if (FStatements.size() >= size_t(StatementCacheSize)) {
-        auto oldest = FStatements.begin();
+        auto oldest = FStatements.end();
         for (auto it = FStatements.begin(); it != FStatements.end(); ++it)
-            if (it->second.LastUse < oldest->second.LastUse)
+            if (!it->second.Leased && (oldest == FStatements.end() || it->second.LastUse < oldest->second.LastUse))
                 oldest = it;
+        if (oldest == FStatements.end())
+            return nullptr;
         FStatements.erase(oldest);
     }
-    const QString sql = AStatement->SQL();
-    FStatements.emplace(sql, TCachedStatement{std::move(AStatement), ++FStatementUses});
+    return &FStatements[ASql];
+}
+
+void TFbDatabase::ReturnStatement(std::unique_ptr<TFbStatement> AStatement, int AEpoch, TCachedStatement* AEntry)
+{
+    // After a clearing the entry is gone with the old statements.
+    if (!AEntry || AEpoch != FStatementEpoch)
+        return;
+    AEntry->Leased = false;
+    AEntry->LastUse = ++FStatementUses;
+    if (!Connected() || !AStatement->Prepared())
+        return;
+    AStatement->CloseCursor();
+    AEntry->Statement = std::move(AStatement);
 }
 
 void TFbDatabase::ClearStatementCache()
@@ -303,13 +325,15 @@ void TFbDatabase::ClearStatementCache()
     FStatements.clear();
 }
 
-TFbStatementLease::TFbStatementLease(TFbDatabase& ADatabase, std::unique_ptr<TFbStatement> AStatement, int AEpoch)
-    : FDatabase(&ADatabase), FStatement(std::move(AStatement)), FEpoch(AEpoch)
+TFbStatementLease::TFbStatementLease(TFbDatabase& ADatabase, std::unique_ptr<TFbStatement> AStatement, int AEpoch,
+                                     TFbDatabase::TCachedStatement* AEntry)
+    : FDatabase(&ADatabase), FStatement(std::move(AStatement)), FEpoch(AEpoch), FEntry(AEntry)
 {
 }
 
 TFbStatementLease::TFbStatementLease(TFbStatementLease&& AOther) noexcept
-    : FDatabase(AOther.FDatabase), FStatement(std::move(AOther.FStatement)), FEpoch(AOther.FEpoch)
+    : FDatabase(AOther.FDatabase), FStatement(std::move(AOther.FStatement)), FEpoch(AOther.FEpoch),
+      FEntry(std::exchange(AOther.FEntry, nullptr))
 {
 }
 
@@ -320,6 +344,7 @@ TFbStatementLease& TFbStatementLease::operator=(TFbStatementLease&& AOther) noex
         FDatabase = AOther.FDatabase;
         FStatement = std::move(AOther.FStatement);
         FEpoch = AOther.FEpoch;
+        FEntry = std::exchange(AOther.FEntry, nullptr);
     }
     return *this;
 }
@@ -329,7 +354,7 @@ void TFbStatementLease::Reset() noexcept
     if (!FStatement)
         return;
     try {
-        FDatabase->ReturnStatement(std::move(FStatement), FEpoch);
+        FDatabase->ReturnStatement(std::move(FStatement), FEpoch, std::exchange(FEntry, nullptr));
     } catch (...) {
         // Closing its cursor failed: the statement is freed instead of kept.
         qCWarning(lcDB) << "A cached statement could not be closed:" << ExceptionMessage(std::current_exception());

@@ -84,14 +84,19 @@ public:
 private:
     friend class TFbTransaction;
     friend class TFbStatementLease;
-    void TransactionStarted(TFbTransaction* ATransaction);
-    void TransactionEnded(TFbTransaction* ATransaction);
-    void ReturnStatement(std::unique_ptr<TFbStatement> AStatement, int AEpoch);
-
+    // A text's place in the cache. Its statement is null while on lease (or when it could not be kept); the
+    // lease finds its way back by the entry's address, so a statement is looked up once per use.
     struct TCachedStatement {
         std::unique_ptr<TFbStatement> Statement;
         quint64 LastUse = 0;
+        bool Leased = false;
     };
+    void TransactionStarted(TFbTransaction* ATransaction);
+    void TransactionEnded(TFbTransaction* ATransaction);
+    void ReturnStatement(std::unique_ptr<TFbStatement> AStatement, int AEpoch, TCachedStatement* AEntry);
+    // A place for a text not cached yet, making room first; null when every place is on lease.
+    TCachedStatement* NewCacheEntry(const QString& ASql);
+
     std::unordered_map<QString, TCachedStatement> FStatements;
     quint64 FStatementUses = 0;
     // Counts the cache's clearings: a statement leased before one is not taken back.
@@ -213,7 +218,8 @@ private:
 class TFbStatementLease {
 public:
     TFbStatementLease() = default;
-    TFbStatementLease(TFbDatabase& ADatabase, std::unique_ptr<TFbStatement> AStatement, int AEpoch);
+    TFbStatementLease(TFbDatabase& ADatabase, std::unique_ptr<TFbStatement> AStatement, int AEpoch,
+                      TFbDatabase::TCachedStatement* AEntry);
     ~TFbStatementLease() { Reset(); }
     TFbStatementLease(TFbStatementLease&& AOther) noexcept;
     TFbStatementLease& operator=(TFbStatementLease&& AOther) noexcept;
@@ -230,4 +236,5 @@ private:
     TFbDatabase* FDatabase = nullptr;
     std::unique_ptr<TFbStatement> FStatement;
     int FEpoch = 0;
+    TFbDatabase::TCachedStatement* FEntry = nullptr;  // null: freed when given back
 };

@@ -31,6 +31,13 @@ bool SameStructure(const TqxFields& AFields, const std::vector<TFbColumn>& AColu
 
 }  // namespace
 
+struct TFbDataSet::TWriteTexts {
+    QHash<QByteArray, QString> Texts;
+    // The key fields as last parsed, and their field indexes.
+    QString KeyFields;
+    std::vector<int> KeyIndexes;
+};
+
 TFbDataSet::TFbDataSet(TFbDatabase& ADatabase, TFbTransaction& ATransaction, TFbTransaction& AUpdateTransaction)
     : FDatabase(ADatabase), FTransaction(&ATransaction), FUpdateTransaction(&AUpdateTransaction)
 {
@@ -88,6 +95,7 @@ void TFbDataSet::SetColumns(const std::vector<TFbColumn>& AColumns)
         }
     }
     FColumnNames.assign(AColumns.size(), QString());
+    FWriteTexts = std::make_shared<TWriteTexts>();
     if (!FUpdateTableName.isEmpty())
         for (size_t i = 0; i < AColumns.size(); ++i)
             if (!AColumns[i].FieldName.isEmpty() &&
@@ -106,6 +114,7 @@ std::unique_ptr<TFbDataSet> TFbDataSet::EmptyCopy(TFbTransaction& ATransaction, 
     copy->FKnownColumns = FColumns;
     copy->FColumns = FColumns;
     copy->FColumnNames = FColumnNames;
+    copy->FWriteTexts = FWriteTexts;
     for (const auto& field : Fields()) {
         TqxField& f = copy->AddDistinctField(field->FieldName(), field->DataType(), field->Size());
         f.SetRequired(field->Required());
@@ -163,66 +172,120 @@ void TFbDataSet::DoCloseCursor()
     FStatement.Reset();
 }
 
-void TFbDataSet::WriteRow(const std::vector<QVariant>& AOldValues, const std::vector<QVariant>& ANewValues)
+const std::vector<int>& TFbDataSet::KeyIndexes()
+{
+    TWriteTexts& texts = *FWriteTexts;
+    if (texts.KeyFields == KeyFields() && !texts.KeyIndexes.empty())
+        return texts.KeyIndexes;
+    std::vector<int> indexes;
+    for (QStringView key : QStringView(KeyFields()).tokenize(u';'))
+        for (QStringView name : key.tokenize(u','))
+            if (!name.isEmpty())
+                indexes.push_back(FieldByName(name.trimmed().toString()).Index());
+    if (indexes.empty())
+        throw EDatabaseError(QStringLiteral("No key fields to find the row of table %1").arg(FUpdateTableName));
+    texts.KeyFields = KeyFields();
+    texts.KeyIndexes = std::move(indexes);
+    return texts.KeyIndexes;
+}
+
+void TFbDataSet::WriteRow(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues)
 {
     if (FUpdateTableName.isEmpty())
         throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
     if (!FUpdateTransaction->Active())
         throw EDatabaseError(QStringLiteral("Transaction is not active"));
-    const QString table = QuoteIdentifier(FUpdateTableName.toUpper());
-    QString sql;
+    if (!FWriteTexts)
+        FWriteTexts = std::make_shared<TWriteTexts>();
+    const bool insert = AOldValues.empty();
+    const bool remove = ANewValues.empty();
+    // The write's shape: its kind, a mark per column (written as a parameter, computed by the database, left
+    // out), each key column (NULL or a parameter), then the expressions computed. Its text is built once.
+    QByteArray shape;
+    shape.reserve(qsizetype(FColumnNames.size()) + 8);
+    shape += insert ? 'I' : remove ? 'D' : 'U';
     QVariantList params;
-    auto keyCondition = [&]() {
-        QStringList terms;
-        for (QStringView key : QStringView(KeyFields()).tokenize(u';')) {
-            for (QStringView name : key.tokenize(u',')) {
-                if (name.isEmpty())
-                    continue;
-                TqxField& f = FieldByName(name.trimmed().toString());
-                const QString& column = FColumnNames[size_t(f.Index())];
-                const QVariant& value = AOldValues[size_t(f.Index())];
-                const QString target = column.isEmpty() ? QuoteIdentifier(f.FieldName()) : column;
-                if (value.isNull()) {
-                    terms << target + QStringLiteral(" IS NULL");
-                } else {
-                    terms << target + QStringLiteral(" = ?");
-                    params << value;
-                }
+    std::vector<size_t> computed;
+    bool anySet = false;
+    for (size_t i = 0; i < FColumnNames.size(); ++i) {
+        char mark = '-';
+        if (FColumnNames[i].isEmpty() || remove) {
+        } else if (insert) {
+            if (!ANewValues[i].isNull()) {
+                mark = 'p';
+                params << ANewValues[i];
+            } else if (!Fields()[int(i)].InsertExpression().isEmpty()) {
+                mark = 'e';
+                computed.push_back(i);
             }
+        } else if (!SameFieldValue(AOldValues[i], ANewValues[i])) {
+            mark = 'p';
+            params << ANewValues[i];
+            anySet = true;
         }
-        if (terms.isEmpty())
-            throw EDatabaseError(QStringLiteral("No key fields to find the row of table %1").arg(FUpdateTableName));
-        return terms.join(QStringLiteral(" AND "));
-    };
-    if (AOldValues.empty()) {
-        QStringList columns, marks;
-        for (size_t i = 0; i < FColumnNames.size(); ++i)
-            if (!FColumnNames[i].isEmpty() && !ANewValues[i].isNull()) {
-                columns << FColumnNames[i];
-                marks << QStringLiteral("?");
-                params << ANewValues[i];
-            }
-        sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    } else if (ANewValues.empty()) {
-        sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table);
-        sql += keyCondition();
-    } else {
-        QStringList sets;
-        for (size_t i = 0; i < FColumnNames.size(); ++i)
-            if (!FColumnNames[i].isEmpty() && !SameFieldValue(AOldValues[i], ANewValues[i])) {
-                sets << FColumnNames[i] + QStringLiteral(" = ?");
-                params << ANewValues[i];
-            }
-        if (sets.isEmpty())
-            return;
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, sets.join(QLatin1Char(',')));
-        sql += keyCondition();
+        shape += mark;
     }
-    // The writes of a table take a handful of shapes: their statements stay prepared in the attachment's cache.
-    const TFbStatementLease statement = FDatabase.TakeStatement(sql, *FUpdateTransaction);
+    if (!insert && !remove && !anySet)
+        return;
+    const std::vector<int>* keys = nullptr;
+    if (!insert) {
+        keys = &KeyIndexes();
+        for (int k : *keys) {
+            const QVariant& value = AOldValues[size_t(k)];
+            shape += value.isNull() ? 'n' : 'k';
+            shape += char(k & 0xFF);
+            shape += char(k >> 8);
+            if (!value.isNull())
+                params << value;
+        }
+    }
+    for (size_t i : computed)
+        shape += Fields()[int(i)].InsertExpression().toUtf8() + '\0';
+    auto text = FWriteTexts->Texts.constFind(shape);
+    if (text == FWriteTexts->Texts.cend()) {
+        const QString table = QuoteIdentifier(FUpdateTableName.toUpper());
+        auto keyCondition = [&]() {
+            QStringList terms;
+            for (int k : *keys) {
+                const QString& column = FColumnNames[size_t(k)];
+                const QString target = column.isEmpty() ? QuoteIdentifier(Fields()[k].FieldName()) : column;
+                terms << target + (AOldValues[size_t(k)].isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+            }
+            return terms.join(QStringLiteral(" AND "));
+        };
+        QString sql;
+        if (insert) {
+            QStringList columns, values, returning;
+            for (size_t i = 0; i < FColumnNames.size(); ++i) {
+                const char mark = shape[qsizetype(i) + 1];
+                if (mark == '-')
+                    continue;
+                columns << FColumnNames[i];
+                values << (mark == 'p' ? QStringLiteral("?") : Fields()[int(i)].InsertExpression());
+                if (mark == 'e')
+                    returning << FColumnNames[i];
+            }
+            sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(table, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+            if (!returning.isEmpty())
+                sql += QStringLiteral(" RETURNING ") + returning.join(QLatin1Char(','));
+        } else if (remove) {
+            sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + keyCondition();
+        } else {
+            QStringList sets;
+            for (size_t i = 0; i < FColumnNames.size(); ++i)
+                if (shape[qsizetype(i) + 1] == 'p')
+                    sets << FColumnNames[i] + QStringLiteral(" = ?");
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, sets.join(QLatin1Char(','))) + keyCondition();
+        }
+        text = FWriteTexts->Texts.insert(shape, sql);
+    }
+    // The statements stay prepared in the attachment's cache.
+    const TFbStatementLease statement = FDatabase.TakeStatement(*text, *FUpdateTransaction);
     for (int i = 0; i < statement->ParamCount(); ++i)
         statement->SetParam(i, i < params.size() ? params[i] : QVariant());
     statement->Execute();
+    for (size_t k = 0; k < computed.size(); ++k)
+        ANewValues[computed[k]] = ConvertFieldValue(Fields()[int(computed[k])].DataType(), statement->Value(int(k)));
 }

@@ -38,12 +38,14 @@ protected:
     void DoOpenCursor() override;
     bool FetchRow(std::vector<QVariant>& AValues) override;
     void DoCloseCursor() override;
-    void WriteRow(const std::vector<QVariant>& AOldValues, const std::vector<QVariant>& ANewValues) override;
+    void WriteRow(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues) override;
 
 private:
+    struct TWriteTexts;
     void TransactionEnding() override;
     void DetachFromTransaction();
     void SetColumns(const std::vector<TFbColumn>& AColumns);
+    const std::vector<int>& KeyIndexes();
 
     TFbDatabase& FDatabase;
     TFbTransaction* FTransaction;
@@ -58,4 +60,7 @@ private:
     std::vector<TFbColumn> FKnownColumns;
     // Per field: its column in the update table as the writes name it, empty when it is none.
     std::vector<QString> FColumnNames;
+    // The texts of the writes by their shape, shared with the empty copies, which have the same columns: a
+    // table's writes take a handful of shapes, and every new record's holder is such a copy.
+    std::shared_ptr<TWriteTexts> FWriteTexts;
 };

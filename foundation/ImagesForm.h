@@ -20,7 +20,4 @@ public:
     TImageList* ilNavBarImages;       // 24 x 24, one per navigation group in the order of its kind (12)
     TImageList* ilNavBarSmallImages;  // 16 x 16, the same pictures
     TImageList* ilScheduler;          // 17 x 17, TSchedulerImagesStore's flags
-    TImageList* ilFace;               // 20 x 20, the emoticons of rich text (FaceCount)
-
-    static constexpr int FaceCount = 20;
 };

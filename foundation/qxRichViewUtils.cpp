@@ -1,8 +1,8 @@
 #include "qxRichViewUtils.h"
 
 #include "FoundationLog.h"
-#include "ImagesForm.h"
 #include "qxImageList.h"
+#include "qxImagesForm.h"
 #include "qxAddictSpell.h"
 #include "qxInternetUtils.h"
 #include "qxMultiLang.h"
@@ -16,7 +16,6 @@
 #include "qxStrUtils.h"
 #include "qxWinLangID.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QHash>
@@ -242,13 +241,8 @@ void ApplyDefaultDocumentSettings(TCustomRichViewEdit& ARichView)
         QFile file(bitmap);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         QImage image;
-        if (image.loadFromData(bytes)) {
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            picture = TRichViewDocument::DataUrl(png, QStringLiteral("image/png"));
-        }
+        if (image.loadFromData(bytes))
+            picture = TRichViewDocument::PngDataUrl(image);
     }
     ARichView.SetBackground(color != clNone && color != clDefault ? ColorToQColor(color) : QColor(), picture,
                             int(options.DefaultBackgroundStyle()));
@@ -270,7 +264,7 @@ void InitRichViewActions()
     TRVAControlPanel& panel = TRVAControlPanel::Sole();
     if (panel.FaceImages)
         return;
-    panel.FaceImages = TImagesForm::Sole().ilFace;
+    panel.FaceImages = TqxImagesForm::Sole().ilFace;
     panel.DownloadPicture = [](const QString& AURL, QByteArray& AData) {
         TInternetUtils::DownloadBinaryFile(AURL, AData);
     };

@@ -26,3 +26,15 @@ int TFirebirdKeyGenerator::NextID(const QString& ATableName, const QString& AIdF
         throw EqxDBException(QStringLiteral("Keys are drawn from Firebird generators only"));
     return NextKey(*conn, GeneratorName(ATableName, AIdFieldName));
 }
+
+QString TFirebirdKeyGenerator::InsertKeyExpression(const QString& ATableName, const QString& AIdFieldName)
+{
+    if (!dynamic_cast<TqxFIBConnection*>(&KdConnection()))
+        return {};
+    const QString name = GeneratorName(ATableName, AIdFieldName);
+    std::lock_guard guard(FLock);
+    auto known = FExpressions.constFind(name);
+    if (known == FExpressions.cend())
+        known = FExpressions.insert(name, TqxFIBConnection::GenIdExpression(name));
+    return *known;
+}

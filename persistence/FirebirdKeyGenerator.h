@@ -5,6 +5,9 @@
 
 #include "qxDataMapperBase.h"
 
+#include <QHash>
+#include <mutex>
+
 class TqxFIBConnection;
 
 class TFirebirdKeyGenerator : public TKeyGeneratorBase {
@@ -15,4 +18,11 @@ public:
     static int NextKey(TqxFIBConnection& AConn, const QString& AGeneratorName);
     // A database error (a missing generator) passes to the caller.
     int NextID(const QString& ATableName, const QString& AIdFieldName) override;
+    // "GEN_ID(<generator>, 1)" on a Firebird connection.
+    QString InsertKeyExpression(const QString& ATableName, const QString& AIdFieldName) override;
+
+private:
+    // The expressions made so far by generator name; saves on several threads ask.
+    std::mutex FLock;
+    QHash<QString, QString> FExpressions;
 };

@@ -15,4 +15,7 @@ TqxConnectionBase& KdConnection();
 class TKdDataMapper : public TDataMapper {
 public:
     TqxConnectionBase& GetConnection() override { return KdConnection(); }
+
+protected:
+    const std::type_info& OneStatementSaveClass() const override { return typeid(TKdDataMapper); }
 };

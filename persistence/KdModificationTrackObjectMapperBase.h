@@ -8,4 +8,9 @@ class TKdModificationTrackObjectMapperBase : public TKdDataMapper {
 protected:
     void DoUpdate(TDomainObject& AObject) override;
     void DoInsert(TDomainObject& AObject) override;
+    // The stamps change columns only.
+    const std::type_info& OneStatementSaveClass() const override
+    {
+        return typeid(TKdModificationTrackObjectMapperBase);
+    }
 };

@@ -14,10 +14,12 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QThread>
 #include <exception>
 #include <mutex>
+#include <optional>
 
 using TqxUtils::InvalidID;
 
@@ -193,18 +195,45 @@ void TDataMapper::DoSave(TDomainObject& AObject, QString& AWaitMessage, std::fun
         DoUpdate(AObject);
 }
 
+QString TDataMapper::KeyDrawnByInsert(TDomainObject& AObject)
+{
+    if (typeid(*this) != OneStatementSaveClass() || AObject.PreGeneratedKey() != InvalidID)
+        return {};
+    const TDomainClass cls = AObject.DomainClassType();
+    // An INTEGER column refuses a value beyond 32 bits itself; a wider one would store a key cut on reading.
+    const TqxField* key = AObject.DataHolder()->DataSet().FindField(cls->GetKeyFieldName());
+    if (!key || key->DataType() != ftInteger)
+        return {};
+    return TKeyGeneratorBase::Sole()->InsertKeyExpression(cls->GetTableName(), cls->GetKeyFieldName());
+}
+
 void TDataMapper::DoInsert(TDomainObject& AObject)
 {
-    AssignKey(AObject);
+    const QString drawn = KeyDrawnByInsert(AObject);
+    if (drawn.isEmpty())
+        AssignKey(AObject);
     WithDecodeAfter(AObject, [&] {
         AObject.EncodeDataHolder();
         IDataSetSource& holder = *AObject.DataHolder();
-        if (PostOnlineHolder(GetConnection(), holder))
+        const QString keyField = AObject.DomainClassType()->GetKeyFieldName();
+        // The row as written gives the key the insert drew.
+        const auto post = [&](IDataSetSource& ARow) {
+            TqxField& key = ARow.DataSet().FieldByName(keyField);
+            key.SetInsertExpression(drawn);
+            const auto forget = qScopeGuard([&] { key.SetInsertExpression(QString()); });
+            ARow.Post();
+            if (!drawn.isEmpty())
+                AObject.SetKey(key.AsInteger());
+        };
+        if (GetConnection().IsOnlineDataSet(holder)) {
+            post(holder);
+            holder.Edit();
             return;
+        }
         IDataSetSourcePtr row = GetConnection().CreateDataHolder(AObject.DomainClassType()->GetActualTableName(), true);
         row->Insert();
         CopyDataHolder(holder, *row, false);
-        row->Post();
+        post(*row);
     });
 }
 
@@ -245,23 +274,27 @@ void TDataMapper::Save(TDomainObject& AObject)
     // commit, and not at all when it rolls back.
     TDomainNotificationMgr::THeldChanges held;
     try {
-        TqxTransaction transaction(conn);
+        std::optional<TqxTransaction> transaction;
+        if (typeid(*this) != OneStatementSaveClass() || !conn.InTransaction())
+            transaction.emplace(conn);
         AObject.PrepareForSave();
         AObject.BeforeSave();
         QString waitMessage;
         std::function<void()> doBeforeCommitTrans;
         DoSave(AObject, waitMessage, doBeforeCommitTrans);
         // Inside a caller's transaction nothing is committed here, so there is nothing to wait for.
-        if (waitMessage.isEmpty() || transaction.IsSavePoint()) {
+        if (waitMessage.isEmpty() || !transaction || transaction->IsSavePoint()) {
             if (doBeforeCommitTrans)
                 doBeforeCommitTrans();
-            transaction.Commit();
+            if (transaction)
+                transaction->Commit();
         } else {
             FDoBeforeCommitTrans = std::move(doBeforeCommitTrans);
             RunBehindWaitMessage(waitMessage, [&] {
                 if (FDoBeforeCommitTrans)
                     FDoBeforeCommitTrans();
-                transaction.Commit();
+                if (transaction)
+                    transaction->Commit();
             });
         }
         committed = true;

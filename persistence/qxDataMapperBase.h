@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 class TDomainObject;
 class TDataMapper;
@@ -60,13 +61,21 @@ public:
     bool CanDelete(TDomainObject& AObject);
 
 protected:
-    // A new record's key: its pre-generated key, else the key generator's next one.
+    // A new record's key: its pre-generated key, else the key generator's next one. A save of one statement
+    // (OneStatementSaveClass) lets the insert draw the key instead where the generator can, and sets it once the
+    // row is stored.
     virtual void AssignKey(TDomainObject& AObject);
     // waitMessage not empty: the commit runs behind that message; doBeforeCommitTrans runs just before it.
     virtual void DoSave(TDomainObject& AObject, QString& AWaitMessage, std::function<void()>& ADoBeforeCommitTrans);
     virtual void DoUpdate(TDomainObject& AObject);
     virtual void DoInsert(TDomainObject& AObject);
     virtual void DoDelete(TDomainObject& AObject);
+    // The mapper class whose saves are the base's (AssignKey, then the record's row written as DoInsert or
+    // DoUpdate write it, in one statement) with nothing added. Inside a caller's transaction such a save takes
+    // no save point: the engine undoes a failed statement by itself, so the caller's transaction stays as it
+    // was. The answer holds only for that very class; a subclass that adds steps, or does not say, saves under a
+    // save point with the key drawn before the insert.
+    virtual const std::type_info& OneStatementSaveClass() const { return typeid(TDataMapper); }
 
     int ExecuteNonQuery(const QString& ASql) { return GetConnection().ExecuteNonQuery(ASql); }
     IDataSetSourcePtr ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType)
@@ -75,6 +84,9 @@ protected:
     }
 
 private:
+    // The expression with which the insert draws a new record's key; empty when AssignKey gives it beforehand.
+    QString KeyDrawnByInsert(TDomainObject& AObject);
+
     std::function<void()> FDoBeforeCommitTrans;
 };
 
@@ -107,6 +119,14 @@ public:
 
     // A key that no row of the table holds yet.
     virtual int NextID(const QString& ATableName, const QString& AIdFieldName) = 0;
+    // An SQL expression that draws the same key inside the insert that stores the row, on the calling thread's
+    // connection; empty where keys come only from NextID.
+    virtual QString InsertKeyExpression(const QString& ATableName, const QString& AIdFieldName)
+    {
+        Q_UNUSED(ATableName);
+        Q_UNUSED(AIdFieldName);
+        return {};
+    }
 
     // Frees the current generator and creates instances of T from now on.
     template <class T>

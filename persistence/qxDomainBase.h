@@ -22,7 +22,8 @@
 
 class TDomainObject;
 
-// What a mapper calls on the record it loads and saves.
+// What a mapper calls on the record it loads and saves. The save steps change the record's columns only: the
+// mapper does every write (a save of one statement takes no save point inside a caller's transaction).
 class IDataMapperPartner {
 public:
     virtual void SetDataHolder(IDataSetSourcePtr ADataHolder) = 0;

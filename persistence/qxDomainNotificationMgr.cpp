@@ -180,6 +180,10 @@ bool TDomainNotificationMgr::DeferToOpenTransaction(TChange AChange, TDomainObje
 
 void TDomainNotificationMgr::Broadcast(TChange AChange, TDomainObject* AObject, TqxConnectionBase* AConn)
 {
+    // Nobody listens for this change of the class: nothing to copy, hold or defer (a save inside a long
+    // transaction would otherwise keep a copy of every record it wrote until the commit).
+    if (!ObserversOf(AChange).HasObservers(AObject->DomainClassType()))
+        return;
     // The copy is made here, on the raising thread and with its connection, before the hand-over.
     TDomainObjectPtr copy;
     TDomainObject* subject = AObject;
@@ -201,11 +205,16 @@ void TDomainNotificationMgr::Broadcast(TChange AChange, TDomainObject* AObject, 
     RunOnMainThreadAndWait([&] { Notify(AChange, subject); });
 }
 
+const TSubjectObserversMap<IDomainObserver>& TDomainNotificationMgr::ObserversOf(TChange AChange) const
+{
+    return AChange == TChange::Inserted  ? FSubjectInsertObserversMap
+           : AChange == TChange::Updated ? FSubjectUpdateObserversMap
+                                         : FSubjectDeleteObserversMap;
+}
+
 void TDomainNotificationMgr::Notify(TChange AChange, TDomainObject* ASubject)
 {
-    const TSubjectObserversMap<IDomainObserver>& map = AChange == TChange::Inserted  ? FSubjectInsertObserversMap
-                                                       : AChange == TChange::Updated ? FSubjectUpdateObserversMap
-                                                                                    : FSubjectDeleteObserversMap;
+    const TSubjectObserversMap<IDomainObserver>& map = ObserversOf(AChange);
     for (auto it = map.CreateIterator(ASubject->DomainClassType()); !it.IsDone(); it.Next()) {
         IDomainObserver* observer = it.CurrentItem();
         if (!observer)

@@ -95,6 +95,12 @@ public:
         std::lock_guard guard(FLock);
         return TObserversIterator<TObserver>(FSubjectObserversMap.value(ASubject->ClassName()));
     }
+    bool HasObservers(TDomainClass ASubject) const
+    {
+        std::lock_guard guard(FLock);
+        const auto it = FSubjectObserversMap.constFind(ASubject->ClassName());
+        return it != FSubjectObserversMap.cend() && it.value()->Count() > 0;
+    }
 
 private:
     mutable std::mutex FLock;
@@ -159,6 +165,7 @@ private:
     bool DeferExToOpenTransaction(TChange AChange, TDomainClass ADomainClass, const QList<int>& AKeys,
                                   bool ANewDeletedFlag, TqxConnectionBase* AConn);
     void Notify(TChange AChange, TDomainObject* ASubject);
+    const TSubjectObserversMap<IDomainObserver>& ObserversOf(TChange AChange) const;
     void NotifyEx(TChange AChange, TDomainClass ADomainClass, const QList<int>& AKeys, bool ANewDeletedFlag);
 
     TSubjectObserversMap<IDomainObserver> FSubjectInsertObserversMap;

@@ -515,12 +515,17 @@ void TqxFIBConnection::ExecuteScript(const QString& ASql)
     transaction.Commit();
 }
 
+QString TqxFIBConnection::GenIdExpression(const QString& AGeneratorName)
+{
+    return QStringLiteral("GEN_ID(%1, 1)").arg(GeneratorIdentifier(AGeneratorName));
+}
+
 qint64 TqxFIBConnection::Gen_ID(const QString& AGeneratorName)
 {
     auto known = FGeneratorSQL.constFind(AGeneratorName);
     if (known == FGeneratorSQL.cend())
-        known = FGeneratorSQL.insert(AGeneratorName, QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE")
-                                                         .arg(GeneratorIdentifier(AGeneratorName)));
+        known = FGeneratorSQL.insert(AGeneratorName, QStringLiteral("SELECT %1 FROM RDB$DATABASE")
+                                                         .arg(GenIdExpression(AGeneratorName)));
     const QString& sql = *known;
     // Generators stand outside transactions: a short one of its own serves when none is open.
     std::optional<TqxTransaction> own;

@@ -61,6 +61,8 @@ public:
     void ExecuteScript(const QString& ASql);
     // The next value of a generator.
     qint64 Gen_ID(const QString& AGeneratorName);
+    // The SQL expression of a generator's next value, "GEN_ID(<name>, 1)" (the name quoted where it must be).
+    static QString GenIdExpression(const QString& AGeneratorName);
 
     // The data source, user name and password of the last successful connect.
     const QString& DatabaseName() const { return FDataSource; }

@@ -97,6 +97,15 @@ QString DataUrl(const QByteArray& ABytes, const QString& AMimeType)
     return QStringLiteral("data:%1;base64,%2").arg(AMimeType, QString::fromLatin1(ABytes.toBase64()));
 }
 
+QString PngDataUrl(const QImage& AImage)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    AImage.save(&buffer, "PNG");
+    return DataUrl(png, QStringLiteral("image/png"));
+}
+
 }  // namespace TRichViewDocument
 
 namespace {
@@ -236,12 +245,8 @@ void TCustomRichViewEdit::insertFromMimeData(const QMimeData* ASource)
         TRtfReader::Read(ASource->data(rtfFormat), rtf);
         cursor.insertFragment(QTextDocumentFragment(&rtf));
     } else if (ASource->hasImage()) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        qvariant_cast<QImage>(ASource->imageData()).save(&buffer, "PNG");
         QTextImageFormat image;
-        image.setName(TRichViewDocument::DataUrl(png, QStringLiteral("image/png")));
+        image.setName(TRichViewDocument::PngDataUrl(qvariant_cast<QImage>(ASource->imageData())));
         image.setVerticalAlignment(QTextCharFormat::AlignBaseline);
         cursor.insertImage(image);
     } else if (ASource->hasUrls() && !ASource->hasText()) {

@@ -50,6 +50,8 @@ QString PlainText(const QTextDocument& ADocument);
 QString FaceName(int AIndex);
 // A picture's bytes as a data URL ("data:image/png;base64,...").
 QString DataUrl(const QByteArray& ABytes, const QString& AMimeType);
+// The picture written as PNG, as a data URL.
+QString PngDataUrl(const QImage& AImage);
 
 }  // namespace TRichViewDocument
 

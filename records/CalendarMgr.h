@@ -42,7 +42,10 @@ private:
 };
 
 // Calendar records are read and written the product's default way; registered for TCalendar by RegisterRecords().
-class TCalendarMapper : public TKdDataMapper {};
+class TCalendarMapper : public TKdDataMapper {
+protected:
+    const std::type_info& OneStatementSaveClass() const override { return typeid(TCalendarMapper); }
+};
 
 // The rows a new data file gets, in memory: one per built-in calendar kind, keys from 1, Gregorian first.
 IDataSetSourcePtr DefaultCalendarRows();

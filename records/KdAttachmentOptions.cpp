@@ -4,7 +4,7 @@
 #include "KdDBFileBase.h"
 #include "KdDataFileEnvironment.h"
 #include "qxException.h"
-#include "qxFileStream.h"
+#include "qxFileUtils.h"
 #include "qxSoleSlot.h"
 
 #include <memory>
@@ -57,10 +57,7 @@ void TKdAttachmentOptions::SaveAttachmentToFile(int AKey, const QString& AFileNa
     TDomainPtr<TAttachment> attachment = TDomainObject::Create<TAttachment>(AKey);
     if (attachment->IsNew() || !attachment->DataField())
         throw EqxDBException(QStringLiteral("The attachment %1 is not in the data file.").arg(AKey));
-    const QByteArray data = attachment->DataField()->AsBytes();
-    TFileStream stream(AFileName, fmCreate | fmShareExclusive);
-    if (stream.write(data) != data.size())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, stream.errorString()));
+    TFileUtils::WriteBytes(AFileName, attachment->DataField()->AsBytes());
 }
 
 void RegisterAttachmentOptions()

@@ -67,7 +67,10 @@ private:
 };
 
 // Users are read and written the product's default way; registered for TUser by RegisterRecords().
-class TUserMapper : public TKdDataMapper {};
+class TUserMapper : public TKdDataMapper {
+protected:
+    const std::type_info& OneStatementSaveClass() const override { return typeid(TUserMapper); }
+};
 
 // Queries on T_User through the calling thread's connection; every value goes through the connection's literals.
 namespace TUserGateway {

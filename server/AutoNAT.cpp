@@ -1,9 +1,11 @@
 #include "AutoNAT.h"
 
+#include "KdRSStore.h"
 #include "MsgBoxUtils.h"
 #include "qxHostUtils.h"
 #include "qxNetworkUtils.h"
 
+#include <QDomDocument>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
@@ -160,7 +162,7 @@ TAutoNAT::~TAutoNAT() = default;
 void TAutoNAT::SetTimeout(int AValue)
 {
     if (AValue < 1000 || AValue > 30000) {
-        TMsgBoxUtils::ShowInfo(QStringLiteral("对不起，超时值范围1000-30000，重新输入！"));
+        TMsgBoxUtils::ShowInfo(TKdRSStore::Sole().Get(QStringLiteral("AutoNATTimeoutRange")));
         return;
     }
     FTimeout = AValue;
@@ -469,38 +471,97 @@ void TAutoNAT::EvaluateReply(const QByteArray& AHeader, const QByteArray& ABody)
     }
 }
 
+namespace {
+
+// Element names compared by their local part: routers write the description's namespace with or without a prefix.
+bool IsElement(const QDomElement& AElement, QLatin1String AName)
+{
+    const QString tag = AElement.tagName();
+    return QStringView(tag).mid(tag.indexOf(':') + 1).compare(AName, Qt::CaseInsensitive) == 0;
+}
+
+QDomElement ChildElement(const QDomElement& AParent, QLatin1String AName)
+{
+    for (QDomElement child = AParent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        if (IsElement(child, AName))
+            return child;
+    return {};
+}
+
+QString ChildText(const QDomElement& AParent, QLatin1String AName)
+{
+    return ChildElement(AParent, AName).text().trimmed();
+}
+
+bool IsDeviceOfType(const QDomElement& ADevice, const char* AType)
+{
+    return ChildText(ADevice, QLatin1String("deviceType"))
+               .compare(QStringLiteral("urn:schemas-upnp-org:device:%1:1").arg(QLatin1String(AType)),
+                        Qt::CaseInsensitive) == 0;
+}
+
+// The devices of ADevice's device list, at any depth, in document order.
+QList<QDomElement> EmbeddedDevices(const QDomElement& ADevice)
+{
+    QList<QDomElement> devices;
+    const QDomElement list = ChildElement(ADevice, QLatin1String("deviceList"));
+    for (QDomElement child = list.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        if (IsElement(child, QLatin1String("device")))
+            devices << child << EmbeddedDevices(child);
+    return devices;
+}
+
+// The control address of the connection service of that type in a connection device under a WAN device under a
+// gateway device; empty when there is none.
+QString FindControlURL(const QDomElement& ARoot, const QString& AServiceType)
+{
+    QList<QDomElement> gateways;
+    const QDomElement top = ChildElement(ARoot, QLatin1String("device"));
+    if (!top.isNull())
+        gateways << top << EmbeddedDevices(top);
+    for (const QDomElement& gateway : gateways) {
+        if (!IsDeviceOfType(gateway, "InternetGatewayDevice"))
+            continue;
+        for (const QDomElement& wan : EmbeddedDevices(gateway)) {
+            if (!IsDeviceOfType(wan, "WANDevice"))
+                continue;
+            for (const QDomElement& connection : EmbeddedDevices(wan)) {
+                if (!IsDeviceOfType(connection, "WANConnectionDevice"))
+                    continue;
+                const QDomElement services = ChildElement(connection, QLatin1String("serviceList"));
+                for (QDomElement service = services.firstChildElement(); !service.isNull();
+                     service = service.nextSiblingElement())
+                    if (IsElement(service, QLatin1String("service")) &&
+                        ChildText(service, QLatin1String("serviceType")).compare(AServiceType, Qt::CaseInsensitive) == 0)
+                        return ChildText(service, QLatin1String("controlURL"));
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 bool TAutoNAT::TakeDescription(const QString& AReply)
 {
-    QString base;
-    if (Between(AReply, QStringLiteral("<URLBASE>"), QStringLiteral("</URLBASE>"), 0, base) && IsCleanToken(base) &&
-        base.startsWith(HttpPrefix, Qt::CaseInsensitive)) {
+    // The reply is outside input: read as XML, devices and their lists in any order and at any depth.
+    QDomDocument document;
+    if (!document.setContent(AReply))
+        return false;
+    const QDomElement root = document.documentElement();
+    QString base = ChildText(root, QLatin1String("URLBase"));
+    if (!base.isEmpty() && IsCleanToken(base) && base.startsWith(HttpPrefix, Qt::CaseInsensitive)) {
         while (base.endsWith('/'))
             base.chop(1);
         fURLbase = base;
     }
-    const auto deviceType = [](const char* ADevice) {
-        return QStringLiteral("<deviceType>urn:schemas-upnp-org:device:%1:1</deviceType>").arg(QLatin1String(ADevice));
-    };
-    qsizetype pos = 0;
-    for (const char* device : {"InternetGatewayDevice", "WANDevice", "WANConnectionDevice"}) {
-        const QString tag = deviceType(device);
-        pos = AReply.indexOf(tag, pos, Qt::CaseInsensitive);
-        if (pos < 0)
-            return false;
-        pos += tag.size();
-    }
-    const auto serviceTag = [](const QString& AType) { return QStringLiteral("<serviceType>%1</serviceType>").arg(AType); };
     QString serviceType = WANIPConnection;
-    qsizetype service = AReply.indexOf(serviceTag(serviceType), pos, Qt::CaseInsensitive);
-    if (service < 0) {
+    QString control = FindControlURL(root, serviceType);
+    if (control.isEmpty()) {
         serviceType = WANPPPConnection;
-        service = AReply.indexOf(serviceTag(serviceType), pos, Qt::CaseInsensitive);
+        control = FindControlURL(root, serviceType);
     }
-    if (service < 0)
-        return false;
-    QString control;
-    if (!Between(AReply, QStringLiteral("<controlURL>"), QStringLiteral("</controlURL>"), service, control) ||
-        !IsCleanToken(control))
+    if (control.isEmpty() || !IsCleanToken(control))
         return false;
     fServiceType = serviceType;
     if (control.startsWith(HttpPrefix, Qt::CaseInsensitive)) {

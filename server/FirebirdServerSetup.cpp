@@ -1,5 +1,6 @@
 #include "FirebirdServerSetup.h"
 
+#include "KdRSStore.h"
 #include "ServerLog.h"
 #include "qxException.h"
 #include "qxNetworkUtils.h"
@@ -134,20 +135,22 @@ QString SetPortsInConfig(const QString& AText, int APort)
     return text;
 }
 
-void SetupFolder(const QString& APath)
+QString SetupFolder(const QString& APath)
 {
     const QString conf = QDir(APath).filePath(QStringLiteral("firebird.conf"));
     if (!QFileInfo(conf).isFile())
-        return;
+        return {};
+    const TKdRSStore& texts = TKdRSStore::Sole();
+    int port = 0;
     try {
         TServicesRestart restart;
         TServiceUtils::StopService(GuardianService());
         TServiceUtils::StopService(ServerService());
         // The server is down now, so its own ports count as free.
-        const int port = FindFreePortPair();
+        port = FindFreePortPair();
         if (port == 0) {
             qCWarning(lcServer) << "No free port pair for the database server;" << conf << "stays as it was";
-            return;
+            return texts.Fmt(QStringLiteral("FirebirdSetupNoFreePortsFmt"), {conf});
         }
         const QString text = ReadConfig(conf);
         const QString changed = SetPortsInConfig(text, port);
@@ -155,20 +158,28 @@ void SetupFolder(const QString& APath)
             ReplaceConfig(conf, changed);
         TTwOptions::Sole().SetDBPort(port);
         TTwOptions::Sole().SetDBAuxPort(port + 1);
+        return {};
     } catch (const std::exception& e) {
-        // The file stays as it was; the server manager shows nothing for it.
+        // The file stays as it was (it belongs to root as installed): the user is told which lines to set.
         qCWarning(lcServer) << "Setting the database server's ports in" << conf << "failed:" << e.what();
+        const QString lines = port == 0 ? QString()
+                                        : QStringLiteral("RemoteServicePort = %1\nRemoteAuxPort = %2")
+                                              .arg(port)
+                                              .arg(port + 1);
+        return texts.Fmt(QStringLiteral("FirebirdSetupCannotWriteFmt"),
+                         {conf, ExceptionMessage(std::current_exception()), lines});
     }
 }
 
-void Execute(const QString& AFirebirdPath)
+QString Execute(const QString& AFirebirdPath)
 {
-    if (!AFirebirdPath.isEmpty()) {
-        SetupFolder(AFirebirdPath);
-        return;
-    }
+    if (!AFirebirdPath.isEmpty())
+        return SetupFolder(AFirebirdPath);
+    QStringList failures;
     for (const QString& folder : StandardFolders())
-        SetupFolder(folder);
+        if (const QString failure = SetupFolder(folder); !failure.isEmpty())
+            failures << failure;
+    return failures.join(QLatin1Char('\n'));
 }
 
 }  // namespace TFirebirdServerSetup

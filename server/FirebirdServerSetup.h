@@ -15,10 +15,11 @@ QString GuardianService();
 QString ServerService();
 
 // With a folder, sets up the firebird.conf in it; with an empty path, each of StandardFolders in turn.
-// Never raises: a folder whose work fails is left as it was, its services started again.
-void Execute(const QString& AFirebirdPath);
-// The work for one folder: nothing when it holds no firebird.conf.
-void SetupFolder(const QString& APath);
+// Never raises: a folder whose work fails is left as it was, its services started again. Answers what failed,
+// one message a folder (the lines to set by hand when the file cannot be written); empty when all went well.
+QString Execute(const QString& AFirebirdPath);
+// The work for one folder: nothing when it holds no firebird.conf. Answers the failure's message or nothing.
+QString SetupFolder(const QString& APath);
 
 // Where the installed server keeps its configuration (Debian's Firebird 3: "/etc/firebird/3.0/").
 QStringList StandardFolders();

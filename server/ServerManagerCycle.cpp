@@ -4,6 +4,7 @@
 #include "FirebirdServerSetup.h"
 #include "ServerInfoPublisher.h"
 #include "ServerLog.h"
+#include "qxException.h"
 #include "qxForms.h"
 #include "qxHostUtils.h"
 #include "qxMessages.h"
@@ -26,16 +27,16 @@ TServerManagerCycle::TServerManagerCycle(QObject* AOwner)
     : QObject(AOwner), tmrMain(new QTimer(this)), tmrCheck(new QTimer(this))
 {
     tmrMain->setInterval(CycleInterval);
-    connect(tmrMain, &QTimer::timeout, this, [this] { Application::Guarded([this] { tmrMainTimer(); }); });
+    connect(tmrMain, &QTimer::timeout, this, [this] { Guarded([this] { tmrMainTimer(); }); });
     tmrCheck->setInterval(CheckInterval);
-    connect(tmrCheck, &QTimer::timeout, this, [this] { Application::Guarded([this] { tmrCheckTimer(); }); });
+    connect(tmrCheck, &QTimer::timeout, this, [this] { Guarded([this] { tmrCheckTimer(); }); });
     autonat = new TAutoNAT(this);
     autonat->SetTimeout(UPnPTimeout);
     autonat->OnTaskSuccess = [this](TAutoNAT* ASender) {
-        Application::Guarded([this, ASender] { AutoNATTaskSuccess(ASender); });
+        Guarded([this, ASender] { AutoNATTaskSuccess(ASender); });
     };
     autonat->OnTaskFail = [this](TAutoNAT* ASender) {
-        Application::Guarded([this, ASender] { AutoNATTaskFail(ASender); });
+        Guarded([this, ASender] { AutoNATTaskFail(ASender); });
     };
     TTwOptions& options = TTwOptions::Sole();
     options.SetNatMappingSuccess(false);
@@ -48,7 +49,7 @@ void TServerManagerCycle::Start()
 {
     tmrMain->start();
     tmrCheck->start();
-    QTimer::singleShot(0, this, [this] { Application::Guarded([this] { tmrMainTimer(); }); });
+    QTimer::singleShot(0, this, [this] { Guarded([this] { tmrMainTimer(); }); });
 }
 
 void TServerManagerCycle::Post(int AMessage) { PostPrivateMessage(this, AMessage); }
@@ -57,6 +58,21 @@ void TServerManagerCycle::SetFinished(bool AValue)
 {
     FFinished = AValue;
     emit FinishedChanged(AValue);
+}
+
+void TServerManagerCycle::Guarded(const std::function<void()>& AWork)
+{
+    Application::Guarded([this, &AWork] {
+        try {
+            AWork();
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            qCWarning(lcServer) << "A step of the server manager's cycle failed:" << e.Message();
+            SetFinished(true);
+            emit StepFailed(e.Message());
+        }
+    });
 }
 
 void TServerManagerCycle::RecreateAutoNAT()
@@ -243,7 +259,8 @@ bool TServerManagerCycle::event(QEvent* AEvent)
 {
     if (const TqxMessageEvent* message = TqxMessageEvent::From(AEvent);
         message && message->Msg() >= QXM_GET_CONTROL_URL && message->Msg() <= QXM_RESEARCH_ROUTER) {
-        Application::Guarded([this, message] { Step(message->Msg()); });
+        const int msg = message->Msg();
+        Guarded([this, msg] { Step(msg); });
         return true;
     }
     return QObject::event(AEvent);

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QTimer;
 class TAutoNAT;
@@ -66,11 +67,15 @@ signals:
     void FinishedChanged(bool AFinished);
     // The values to show changed: at the end of every cycle, and when the watchdog published a new database file.
     void StatusChanged();
+    // A step raised: the cycle ended there, and the next timer starts a new one.
+    void StepFailed(const QString& AMessage);
 
 protected:
     bool event(QEvent* AEvent) override;
 
 private:
+    // Runs a timer's, a task's or a message's work; an error ends the cycle and is told through StepFailed.
+    void Guarded(const std::function<void()>& AWork);
     void RecreateAutoNAT();
     void ResetCycle();
     void Step(int AMessage);

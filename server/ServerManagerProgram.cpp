@@ -13,6 +13,7 @@
 #include "qxVersionInfo.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -57,8 +58,12 @@ int Run(const QStringList& AArguments)
         return argument.contains(QLatin1String(AWord), Qt::CaseInsensitive);
     };
     if (has("firebirdsetup")) {
-        TFirebirdServerSetup::Execute({});
-        return 0;
+        // The desktop program runs this switch and shows what it prints when it fails.
+        const QString failure = TFirebirdServerSetup::Execute({});
+        if (failure.isEmpty())
+            return 0;
+        std::fputs(qPrintable(failure + QLatin1Char('\n')), stderr);
+        return 1;
     }
     if (has("quit")) {
         TUniqueAppInstance::Existed(UniqueAppStr(), false, true);

@@ -2,7 +2,11 @@
 
 #include "KdRSStore.h"
 #include "MsgBoxUtils.h"
+#include "ServerDBBackup.h"
+#include "ServerLog.h"
 #include "ServerManagerCycle.h"
+#include "qxDBUtils.h"
+#include "qxException.h"
 #include "qxDateTime.h"
 #include "qxFileUtils.h"
 #include "qxHostUtils.h"
@@ -121,6 +125,16 @@ TTarvinOrganizerServerMainForm::TTarvinOrganizerServerMainForm(QWidget* AOwner) 
     connect(FCycle, &TServerManagerCycle::FinishedChanged, btnBackup, &QPushButton::setEnabled);
     connect(FCycle, &TServerManagerCycle::StatusChanged, this,
             [this] { Application::Guarded([this] { RefreshStatus(); }); });
+    connect(FCycle, &TServerManagerCycle::StepFailed, this, [this](const QString& AMessage) {
+        Application::Guarded([this, AMessage] {
+            FStepError = AMessage;
+            RefreshStatus();
+        });
+    });
+    connect(FCycle, &TServerManagerCycle::FinishedChanged, this, [this](bool AFinished) {
+        if (!AFinished)
+            FStepError.clear();
+    });
     cbAllowRemoteAccess->setChecked(TTwOptions::Sole().AllowRemoteAccess());
     if (QSystemTrayIcon::isSystemTrayAvailable())
         FTrayIcon->show();
@@ -150,6 +164,8 @@ void TTarvinOrganizerServerMainForm::RefreshStatus()
         lines << line(lblNatMapping, lblSuccess->text());
     if (!TqxUtils::IsPublicIPAddress(FCycle->IP()))
         lines << QString() << lblPrivateIPTip->text();
+    if (!FStepError.isEmpty())
+        lines << QString() << FStepError;
     mmMain->setPlainText(lines.join('\n'));
     cbAllowRemoteAccess->setVisible(FCycle->ControlURLFound());
 }
@@ -178,11 +194,20 @@ void TTarvinOrganizerServerMainForm::btnBackupClick()
     FCycle->SetFinished(false);
     const auto end = qScopeGuard([this] { FCycle->SetFinished(true); });
     const QString target = BackupFileName(dbFile);
-    // Copied beside the target and renamed over it, so a failed copy never spoils the day's earlier one.
+    // Built beside the target and renamed over it, so a failed backup never spoils the day's earlier one.
     const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    const bool copied = QDir().mkpath(QFileInfo(target).path()) && QFile::copy(dbFile, part) &&
-                        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0;
+    bool copied = false;
+    try {
+        if (!QDir().mkpath(QFileInfo(target).path()))
+            throw EInOutError(QStringLiteral("Cannot create the folder \"%1\".").arg(QFileInfo(target).path()));
+        const TTwOptions& options = TTwOptions::Sole();
+        // The server holds the file open: it hands out a consistent copy.
+        TServerDBBackup::CopyDatabase(TDBUtils::GetRealLocalHostServer(QStringLiteral("127.0.0.1"), options.DBPort()),
+                                      dbFile, part, QStringLiteral("SYSDBA"), options.SYSDBAPassword());
+        copied = std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0;
+    } catch (const Exception& e) {
+        qCWarning(lcServer) << "The backup of" << dbFile << "failed:" << e.Message();
+    }
     if (!copied)
         QFile::remove(part);
     const TMsgBoxStyles styles{mbsTaskModal, mbsTopMost};

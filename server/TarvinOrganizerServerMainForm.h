@@ -46,6 +46,8 @@ private:
     void UpdateTrayMenu();
 
     TServerManagerCycle* FCycle;
+    // The error of the cycle's last failed step, shown under the status until the next cycle begins.
+    QString FStepError;
     bool FExiting = false;
 
     QPlainTextEdit* mmMain;

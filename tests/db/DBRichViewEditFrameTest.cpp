@@ -228,6 +228,10 @@ TEST_F(DBRichViewEditFrame, SettingsGivenBeforeTheFrameReachItAndLaterOnesAreFor
     EXPECT_EQ(frame.rveMain->document()->defaultFont().family(), "DejaVu Serif");
     EXPECT_EQ(frame.rveMain->document()->defaultFont().pointSize(), 14);
     EXPECT_EQ(frame.rvsTemplate[0].Color, QColor(0, 0, 0x80));
+    const TqxDBRichViewEditFrame::TTextStyle* superscript = frame.TemplateStyle("Superscript");
+    ASSERT_NE(superscript, nullptr);
+    EXPECT_EQ(superscript->Font.pointSize(), 13) << "the small styles one point below the default";
+    EXPECT_EQ(superscript->Color, QColor(0, 0, 0x80));
 
     control->SetAllowEditAttachment(true);
     EXPECT_EQ(frame.aeAttachments->DataSource(), &FRows);

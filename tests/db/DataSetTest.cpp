@@ -255,7 +255,7 @@ public:
     int Writes = 0;
 
 protected:
-    void WriteRow(const std::vector<QVariant>&, const std::vector<QVariant>&) override { ++Writes; }
+    void WriteRow(const std::vector<QVariant>&, std::vector<QVariant>&) override { ++Writes; }
 };
 
 TEST(DataSetCursor, RowMarkedStoredWritesNothingAndHasNoChangeLeft)

@@ -169,6 +169,40 @@ TEST_F(FbDataSetTest, DeleteAndInsertWriteAtOnceOrWhenApplied)
     EXPECT_FALSE(cached->UpdatesPending());
 }
 
+TEST_F(FbDataSetTest, CachedStatementIsLentToOneUserAtATime)
+{
+    Exec("INSERT INTO T_Item (C_ID) SELECT 1 FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE");
+    const QString sql = QStringLiteral("SELECT C_ID FROM T_Item ORDER BY C_ID");
+    TFbTransaction t(FDb, true);
+    t.Start();
+    auto firstId = [](TFbStatement& AStatement) {
+        AStatement.Execute();
+        return AStatement.Fetch() ? AStatement.Value(0).toInt() : 0;
+    };
+    TFbStatement* kept = nullptr;
+    {
+        TFbStatementLease outer = FDb.TakeStatement(sql, t);
+        ASSERT_EQ(firstId(*outer), 1);
+        // The same text while the first cursor is open: a statement of its own, the first cursor goes on.
+        TFbStatementLease inner = FDb.TakeStatement(sql, t);
+        EXPECT_NE(&*inner, &*outer);
+        EXPECT_EQ(firstId(*inner), 1);
+        ASSERT_TRUE(outer->Fetch());
+        EXPECT_EQ(outer->Value(0).toInt(), 2);
+        kept = &*outer;
+    }
+    {
+        TFbStatementLease again = FDb.TakeStatement(sql, t);
+        EXPECT_EQ(&*again, kept) << "the statement given back first is kept";
+        EXPECT_FALSE(again->CursorOpen());
+        EXPECT_EQ(firstId(*again), 1);
+        // Cleared while on lease: given back later, it is not kept, and the text prepares again.
+        FDb.ClearStatementCache();
+    }
+    TFbStatementLease fresh = FDb.TakeStatement(sql, t);
+    EXPECT_EQ(firstId(*fresh), 1);
+}
+
 TEST_F(FbDataSetTest, ClientErrorsCarryTheirCodes)
 {
     TFbTransaction t(FDb);

@@ -1,10 +1,11 @@
-// The program's image lists: their sizes and counts, and a picture at every position the image store names.
+// The image lists: their sizes and counts, a picture at every position the image store names, the emoticons.
 
 #include "FoundationTest.h"
 #include "ImagesForm.h"
 #include "ImagesStore.h"
 #include "TestSupport.h"
 #include "qxImageList.h"
+#include "qxImagesForm.h"
 
 #include <QImage>
 #include <QPainter>
@@ -36,7 +37,6 @@ TEST_F(FoundationTest, EveryImageListHasItsSizeAndCount)
         {"ilNavBarImages", images.ilNavBarImages, 24, 12},
         {"ilNavBarSmallImages", images.ilNavBarSmallImages, 16, 12},
         {"ilScheduler", images.ilScheduler, 17, 2},
-        {"ilFace", images.ilFace, 20, TImagesForm::FaceCount},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -45,15 +45,21 @@ TEST_F(FoundationTest, EveryImageListHasItsSizeAndCount)
     }
     for (int i = 0; i < images.ilNavBarImages->Count(); ++i)
         EXPECT_TRUE(Drawn(*images.ilNavBarImages, i) && Drawn(*images.ilNavBarSmallImages, i)) << "group " << i;
-    // Every emoticon is drawn and differs from the others.
-    std::set<QByteArray> faces;
-    for (int i = 0; i < images.ilFace->Count(); ++i) {
-        EXPECT_TRUE(Drawn(*images.ilFace, i)) << "face " << i;
-        const QImage face = images.ilFace->Image(i).toImage();
-        faces.insert(QByteArray(reinterpret_cast<const char*>(face.constBits()), face.sizeInBytes()));
-    }
-    EXPECT_EQ(int(faces.size()), TImagesForm::FaceCount);
     EXPECT_EQ(&TImagesForm::Sole(), &images) << "one form for the program";
+}
+
+TEST_F(FoundationTest, EveryEmoticonIsDrawnAndDiffersFromTheOthers)
+{
+    const TImageList& faces = *TqxImagesForm::Sole().ilFace;
+    ASSERT_EQ(faces.Count(), TqxImagesForm::FaceCount);
+    EXPECT_EQ(faces.Image(0).size(), QSize(20, 20));
+    std::set<QByteArray> distinct;
+    for (int i = 0; i < faces.Count(); ++i) {
+        EXPECT_TRUE(Drawn(faces, i)) << "face " << i;
+        const QImage face = faces.Image(i).toImage();
+        distinct.insert(QByteArray(reinterpret_cast<const char*>(face.constBits()), face.sizeInBytes()));
+    }
+    EXPECT_EQ(int(distinct.size()), TqxImagesForm::FaceCount);
 }
 
 TEST_F(FoundationTest, EveryNamedPositionShowsAPicture)

@@ -316,6 +316,64 @@ TEST_F(RecordPersistenceTest, InnerRollbackUndoesOnlyItsSavePoint)
     EXPECT_EQ(RowCount("C_Name = 'kept'"), 1);
 }
 
+TEST_F(RecordPersistenceTest, FailedSaveOfOneStatementLeavesTheCallersTransactionAsItWas)
+{
+    // The default mapper writes one statement and takes no save point inside a caller's transaction: what the
+    // engine refuses it undoes whole, its trigger's write included, and the caller's earlier work stays.
+    TMapperRegistry::RegisterMapperClass(TNote::ClassType(), TMapperRegistry::MapperClass<TKdDataMapper>());
+    FConn.ExecuteNonQueryInTrans("CREATE TABLE T_NoteLog (C_Name VARCHAR(100))");
+    FConn.ExecuteNonQueryInTrans("CREATE TRIGGER T_Note_Log FOR T_Note BEFORE INSERT OR UPDATE AS BEGIN "
+                                 "INSERT INTO T_NoteLog VALUES (NEW.C_Name); END");
+    FConn.ExecuteNonQueryInTrans("INSERT INTO T_Note (C_ID, C_Name) VALUES (1, 'shared')");
+    struct TCase {
+        const char* Name;
+        std::function<TDomainPtr<TNote>()> FailingSave;  // the record whose save the engine refuses
+    };
+    TqxFIBConnection other;
+    other.Open(FPath, TestSupport::EmbeddedUser, QString());
+    const std::vector<TCase> cases = {
+        {"insert with a key the caller stored",
+         [] {
+             TDomainPtr<TNote> note = TDomainObject::Create<TNote>();
+             note->SetPreGeneratedKey(2);
+             note->SetName("twin");
+             return note;
+         }},
+        {"update of a row another user is changing",
+         [&] {
+             other.BeginTrans();
+             other.ExecuteNonQuery("UPDATE T_Note SET C_Text = 'theirs' WHERE C_ID = 1");
+             TDomainPtr<TNote> note = TDomainObject::Create<TNote>(1);
+             note->SetName("mine");
+             return note;
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FConn.ExecuteNonQueryInTrans("DELETE FROM T_Note WHERE C_ID <> 1");
+        FConn.ExecuteNonQueryInTrans("DELETE FROM T_NoteLog");
+        FObserver.Log.clear();
+        FConn.BeginTrans();
+        TDomainPtr<TNote> kept = TDomainObject::Create<TNote>();
+        kept->SetPreGeneratedKey(2);
+        kept->SetName("kept");
+        kept->Save();
+        TDomainPtr<TNote> refused = c.FailingSave();
+        EXPECT_THROW(refused->Save(), EDatabaseError);
+        EXPECT_TRUE(refused->Modified());
+        EXPECT_TRUE(FConn.InTransaction());
+        FConn.CommitTrans();
+        if (other.InTransaction())
+            other.RollbackTrans();
+        EXPECT_EQ(RowCount(), 2);
+        EXPECT_EQ(Column(1, "C_Name").toString(), QStringLiteral("shared"));
+        EXPECT_EQ(Column(2, "C_Name").toString(), QStringLiteral("kept"));
+        EXPECT_EQ(FObserver.Log, QStringList{QStringLiteral("inserted 2 kept")});
+        EXPECT_EQ(FConn.ExecuteReader("SELECT LIST(C_Name) FROM T_NoteLog")->Fields()[0].AsString(),
+                  QStringLiteral("kept"));
+    }
+}
+
 // A save inside a caller's transaction is told once the caller commits (the record itself may be gone by then),
 // and never when the caller rolls back; held broadcasts that outlive their hold wait the same way.
 TEST_F(RecordPersistenceTest, SavesInsideACallersTransactionAreToldAfterItsCommit)

@@ -1,9 +1,11 @@
 #include "AutoNAT.h"
 
 #include "FakeGateway.h"
+#include "KdRSStore.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QWidget>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -171,6 +173,19 @@ TEST_F(AutoNATTest, ControlAddressFromTheDescription)
          false, {}, {}},
         {"control address with a blank", TFakeGateway::Description(WANIP, "/ctl x"), false, {}, {}},
         {"not a description", "<html>login</html>", false, {}, {}},
+        {"devices and their elements in another order",
+         "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device><deviceList>"
+         "<device><deviceType>urn:schemas-upnp-org:device:WANDevice:1</deviceType><deviceList><device><serviceList>"
+         "<service><controlURL>/ctl/Link</controlURL>"
+         "<serviceType>urn:schemas-upnp-org:service:WANEthernetLinkConfig:1</serviceType></service>"
+         "<service><controlURL>/ctl/Nested</controlURL><serviceType>" + WANIP + "</serviceType></service>"
+         "</serviceList><deviceType>urn:schemas-upnp-org:device:WANConnectionDevice:1</deviceType></device>"
+         "</deviceList></device></deviceList>"
+         "<deviceType>urn:schemas-upnp-org:device:InternetGatewayDevice:1</deviceType></device></root>",
+         true, "/ctl/Nested", WANIP},
+        {"cut off", TFakeGateway::Description(WANIP, "/ctl").left(300), false, {}, {}},
+        {"oversized", TFakeGateway::Description(WANIP, "/ctl").replace("<root", "<!--" + QByteArray(1 << 20, 'x') + "--><root"),
+         false, {}, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -291,16 +306,20 @@ TEST_F(AutoNATTest, BusyClientRefusesAnotherTask)
     EXPECT_EQ(FGateway.Http.Requests.size(), requests + 1);
 }
 
-// A time-out outside 1000-30000 ms is refused with a message; the old one stays.
+// A time-out outside 1000-30000 ms is refused with the catalogue's message; the old one stays.
 TEST_F(AutoNATTest, TimeoutOutsideItsRangeIsRefused)
 {
     FClient->SetTimeout(2000);
     for (const int refused : {999, 30001}) {
-        QTimer::singleShot(0, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
                 box->close();
+            }
         });
         FClient->SetTimeout(refused);
         EXPECT_EQ(FClient->Timeout(), 2000);
+        EXPECT_EQ(shown, TKdRSStore::Sole().Get(QStringLiteral("AutoNATTimeoutRange")));
     }
 }

@@ -1,15 +1,19 @@
 #include "FirebirdServerSetup.h"
 
 #include "FakeSystemd.h"
+#include "KdRSStore.h"
 #include "ServerManagerProgram.h"
 #include "TestSupport.h"
 #include "qxTarvinSoftwareOptions.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,23 +103,53 @@ TEST_F(FirebirdServerSetupTest, FreePairIsWrittenToTheFileAndTheOptions)
     EXPECT_EQ(QDir(FDir).entryList(QDir::Files), QStringList{"firebird.conf"});
 }
 
-// Without a free pair, or without a file, nothing is changed; the server runs as before.
+// Without a free pair, or without a file, nothing is changed; the server runs as before. The missing pair is
+// reported, a missing file is not.
 TEST_F(FirebirdServerSetupTest, NothingChangesWithoutAFreePairOrAFile)
 {
     const QByteArray text = "RemoteServicePort = 3050\n";
     TestSupport::WriteFile(FConf, text);
     for (int p = 3050; p <= 65535; p += 2)
         FTaken << p;
-    TFirebirdServerSetup::Execute(FDir);
+    EXPECT_EQ(TFirebirdServerSetup::Execute(FDir),
+              TKdRSStore::Sole().Fmt(QStringLiteral("FirebirdSetupNoFreePortsFmt"), {QDir(FDir).filePath("firebird.conf")}));
     EXPECT_EQ(TestSupport::ReadFile(FConf), text);
     EXPECT_EQ(TTwOptions::Sole().DBPort(), 1);
     EXPECT_EQ(TFakeSystemd::Sole().Units[Unit], TUnitState::Running);
 
     TFakeSystemd::Sole().Calls.clear();
     QFile::remove(FConf);
-    TFirebirdServerSetup::Execute(FDir);
+    EXPECT_EQ(TFirebirdServerSetup::Execute(FDir), QString());
     EXPECT_TRUE(TFakeSystemd::Sole().Calls.isEmpty());
     EXPECT_FALSE(QFile::exists(FConf));
+}
+
+// The installed file belongs to root: the setup then names the lines to set, and the program's switch fails, so
+// the desktop program can tell the user. Root may write any file mode, so there the file stands on /proc.
+TEST_F(FirebirdServerSetupTest, AFileThatCannotBeWrittenNamesTheLinesToSet)
+{
+    const QByteArray text = "RemoteServicePort = 3050\n";
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/version"), FConf));
+    } else {
+        TestSupport::WriteFile(FConf, text);
+        QFile::setPermissions(FConf, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(FDir, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    const QByteArray before = TestSupport::ReadFile(FConf);
+    const auto writable = qScopeGuard([this] { QFile::setPermissions(FDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    FTaken = {3050};
+    const QString failure = TFirebirdServerSetup::Execute(FDir);
+    EXPECT_TRUE(failure.contains(QStringLiteral("RemoteServicePort = 3052\nRemoteAuxPort = 3053"))) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("firebird.conf"))) << failure.toStdString();
+    EXPECT_EQ(TestSupport::ReadFile(FConf), before);
+    EXPECT_EQ(TTwOptions::Sole().DBPort(), 1);
+    EXPECT_EQ(TFakeSystemd::Sole().Units[Unit], TUnitState::Running);
+
+    const QStringList old = TFirebirdServerSetup::StandardFolders();
+    TFirebirdServerSetup::SetStandardFolders({FDir});
+    EXPECT_EQ(TServerManagerProgram::Run({QStringLiteral("/firebirdsetup")}), 1);
+    TFirebirdServerSetup::SetStandardFolders(old);
 }
 
 // An empty path sets up the standard folders, each that holds a configuration.

@@ -1,11 +1,18 @@
 #include "TarvinOrganizerServerMainForm.h"
 
+#include "FirebirdServer.h"
 #include "ServerManagerEnvironment.h"
 #include "TestSupport.h"
+#include "qxFbClient.h"
 #include "qxHostUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -37,7 +44,39 @@ protected:
     }
 };
 
+// A systemd whose bus does not answer until told.
+class TFailingSystemd : public TFakeSystemd {
+public:
+    bool Fail = true;
+    TUnitState QueryUnit(const QString& AUnit) override
+    {
+        if (Fail)
+            throw Exception(QStringLiteral("The system bus does not answer."));
+        return TFakeSystemd::QueryUnit(AUnit);
+    }
+};
+
 }  // namespace
+
+// A step that raises ends its cycle with the error under the status; the next cycle runs and clears it.
+TEST_F(ServerManagerMainFormTest, AFailedStepIsShownAndTheNextCycleRuns)
+{
+    TSystemd::RegisterSoleClass<TFailingSystemd>();
+    auto& systemd = static_cast<TFailingSystemd&>(TSystemd::Sole());
+    systemd.Units[Unit] = TUnitState::Stopped;
+    FForm = std::make_unique<TTarvinOrganizerServerMainForm>();
+    FForm->Cycle()->AutoNAT()->SetTimeout(1000);
+    QSignalSpy failed(FForm->Cycle(), &TServerManagerCycle::StepFailed);
+    ASSERT_TRUE(failed.wait(60000));
+    EXPECT_TRUE(FForm->StatusText().endsWith(QStringLiteral("\n\nThe system bus does not answer.")))
+        << FForm->StatusText().toStdString();
+    EXPECT_TRUE(FForm->Cycle()->Finished());
+
+    systemd.Fail = false;
+    RunCycle();
+    EXPECT_FALSE(FForm->StatusText().contains(QStringLiteral("system bus"))) << FForm->StatusText().toStdString();
+    EXPECT_EQ(systemd.Units[Unit], TUnitState::Running);
+}
 
 // Without a router the search times out, the address comes from the service, and the status says so.
 TEST_F(ServerManagerMainFormTest, CycleWithoutRouterPublishesAndShowsTheStatus)
@@ -121,20 +160,40 @@ TEST_F(ServerManagerMainFormTest, WatchdogPublishesAChangedDatabaseFile)
     EXPECT_TRUE(FForm->Cycle()->Finished());
 }
 
-// The backup copies the database file to a dated file in the documents folder, replacing one of the same day.
-TEST_F(ServerManagerMainFormTest, BackupMakesTheDaysCopy)
+// The backup of the file the server holds open goes through the server: the day's copy opens as a database file
+// with every committed row, and replaces one of the same day.
+TEST_F(ServerManagerMainFormTest, BackupMakesTheDaysCopyThroughTheServer)
 {
     QTemporaryDir home;
     const TestSupport::TScopedEnv homeEnv("HOME", TestSupport::NewTempDir(home));
-    const QString db = home.path() + "/db/Tarvin.Data.fdb";
-    TestSupport::WriteFile(db, "first");
-    TTwOptions::Sole().SetDBFile(db);
+    TestSupport::TFirebirdServer& server = TestSupport::Server();
+    const QString source = server.CreateDatabase(QStringLiteral("Tarvin.Data.fdb"));
+    const QString db = source.mid(source.indexOf(':') + 1);
+    const auto isql = [](const QString& ADatabase, const QStringList& ALogin, const QByteArray& AInput) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("/usr/bin/isql-fb"), QStringList{QStringLiteral("-q")} + ALogin + QStringList{ADatabase});
+        process.write(AInput + "\nQUIT;\n");
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAll());
+    };
+    const QStringList admin{QStringLiteral("-user"), TestSupport::TFirebirdServer::AdminUser(), QStringLiteral("-password"),
+                            server.AdminPassword()};
+    isql(source, admin, "CREATE TABLE T_Row (C_N INTEGER);\nCOMMIT;\nINSERT INTO T_Row VALUES (1);\nCOMMIT;");
+    // An attachment keeps the file open in the server while the backup runs.
+    TFbDatabase holder;
+    holder.Connect(source, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword(), QStringLiteral("UTF8"));
+    TTwOptions& options = TTwOptions::Sole();
+    options.SetDBFile(db);
     Start();
+    options.SetDBPort(server.Port());
+    options.SetSYSDBAPassword(server.AdminPassword());
     const QString target = home.path() + "/Documents/Tarvin Organizer Backup/Tarvin.Data-20240310.fdb";
     EXPECT_EQ(TTarvinOrganizerServerMainForm::BackupFileName(db), target);
-    QString shown;
-    for (const QByteArray content : {"first", "second"}) {
-        TestSupport::WriteFile(db, content);
+    for (const QByteArray rows : {"1", "2"}) {
+        SCOPED_TRACE(rows.constData());
+        QString shown;
         QTimer::singleShot(0, [&shown] {
             if (QWidget* box = QApplication::activeModalWidget()) {
                 shown = box->findChild<QWidget*>("qt_msgbox_label")->property("text").toString();
@@ -142,8 +201,27 @@ TEST_F(ServerManagerMainFormTest, BackupMakesTheDaysCopy)
             }
         });
         FForm->btnBackupClick();
-        EXPECT_EQ(TestSupport::ReadFile(target), content);
         EXPECT_EQ(shown, "Backing up to file '" + target + "' succeeded.");
+        const QString count = isql(target, {QStringLiteral("-user"), QStringLiteral("SYSDBA")},
+                                   "SELECT COUNT(*) AS N FROM T_Row;");
+        EXPECT_TRUE(count.contains(QRegularExpression(QStringLiteral("=+\\s+") + QString::fromLatin1(rows) + "\\s")))
+            << count.toStdString();
+        isql(source, admin, "INSERT INTO T_Row VALUES (2);\nCOMMIT;");
     }
+    EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
     EXPECT_TRUE(FForm->BackupButton()->isEnabled());
+
+    // A server that refuses the login leaves the day's copy as it was and says so.
+    options.SetSYSDBAPassword(QStringLiteral("wrong"));
+    const QByteArray before = TestSupport::ReadFile(target);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = box->findChild<QWidget*>("qt_msgbox_label")->property("text").toString();
+            box->close();
+        }
+    });
+    FForm->btnBackupClick();
+    EXPECT_EQ(shown, "Failed to back up to file '" + target + "'.");
+    EXPECT_TRUE(TestSupport::ReadFile(target) == before);
 }
