@@ -1,5 +1,6 @@
 #include "DataFileRegistration.h"
 
+#include "FileRepairFrm.h"
 #include "Kd5FirebirdDBFile.h"
 #include "KdDBFileEncryption.h"
 #include "KdDBFileMgr.h"
@@ -20,6 +21,10 @@ void RegisterDataFile()
     RegisterRememberedPasswordManager();
     RegisterKdDBFileEncryption();
     TKdDBFileBase::Hooks().AutoBackupFile = &TKdDBFileMgr::AutoBackup;
+    TKdDBFileMgr::Seams().FileRepairWizard = [](const QString& AFile, const QString& APassword) {
+        QString password = APassword;
+        return TFileRepairForm::Execute(AFile, password, nullptr);
+    };
     // The server's installation-default administrator password is a setting of the shared options.
     TqxFIBConnection::SetDefaultAdminPassword(TTwOptions::Sole().DefaultSYSDBAPassword());
     // Made now, so they hear of every open.
@@ -35,6 +40,7 @@ void FinalizeDataFile()
     TKdModulePasswords3X::FreeSole();
     UnregisterKdDBFileEncryption();
     TKdDBFileBase::Hooks().AutoBackupFile = nullptr;
+    TKdDBFileMgr::Seams().FileRepairWizard = nullptr;
     UnregisterRememberedPasswordManager();
     TKdDataFileEnvironment::Reset();
 }
