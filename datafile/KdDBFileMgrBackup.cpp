@@ -17,6 +17,7 @@
 #include "MsgBoxUtils.h"
 #include "Options.h"
 #include "UIUtils.h"
+#include "qxFIBDB.h"
 #include "qxFileUtils.h"
 #include "qxForms.h"
 #include "qxTarvinSoftwareOptions.h"
@@ -94,8 +95,20 @@ bool RestoreServerBackup(const QString& ABackup, const QString& ATarget)
     if (!done) {
         qCWarning(lcDataFile) << "Not a server backup:" << ABackup << QString::fromLocal8Bit(gbak.readAll()).trimmed();
         QFile::remove(ATarget);
+        return false;
     }
-    return done;
+    // The server backed the file up while it was open, so its clean-close mark says open; the restored file is
+    // whole by construction.
+    try {
+        TqxFIBConnection conn;
+        conn.Open(ATarget, QStringLiteral("SYSDBA"), QString());
+        conn.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Common SET C_CloseOK = 1"));
+        conn.Close();
+    } catch (const Exception& e) {
+        // A file without the mark opens as it is; the open route deals with the rest.
+        qCWarning(lcDataFile) << "The restored server backup keeps its close mark:" << e.Message();
+    }
+    return true;
 }
 
 }  // namespace
