@@ -3,6 +3,8 @@
 #include "qxForms.h"
 #include "UIUtils.h"
 
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QMetaProperty>
 #include <QScopedValueRollback>
 #include <QWidget>
@@ -11,6 +13,9 @@ TqxFieldLink::TqxFieldLink(QWidget* AControl, TqxDataSet* ADataSet, QString ADat
     : QObject(AControl), FDataSet(ADataSet), FDataField(std::move(ADataField))
 {
     setObjectName(QStringLiteral("qt_fieldlink"));
+    // Date-times travel as wall-clock values in UTC: shown as they are, never shifted to the local zone.
+    if (auto* dateTimeEdit = qobject_cast<QDateTimeEdit*>(AControl))
+        dateTimeEdit->setTimeSpec(Qt::UTC);
     const QMetaProperty prop = AControl->metaObject()->userProperty();
     if (prop.hasNotifySignal())
         connect(AControl, prop.notifySignal(), this,
@@ -18,6 +23,7 @@ TqxFieldLink::TqxFieldLink(QWidget* AControl, TqxDataSet* ADataSet, QString ADat
     if (FDataSet)
         FDataSet->AddDataLink(this);
     LoadValue();
+    ApplyReadOnly();
 }
 
 TqxFieldLink::~TqxFieldLink()
@@ -61,13 +67,39 @@ bool TqxFieldLink::UpdateRecord()
     return true;
 }
 
+bool TqxFieldLink::FieldReadOnly() const
+{
+    const TqxField* field = Field();
+    return !field || field->ReadOnly() || !FDataSet->CanModify();
+}
+
+void TqxFieldLink::ApplyReadOnly()
+{
+    QWidget* control = Control();
+    const bool readOnly = FieldReadOnly();
+    const QMetaObject* meta = control->metaObject();
+    const int index = meta->indexOfProperty("readOnly");
+    if (index >= 0 && meta->property(index).isWritable()) {
+        meta->property(index).write(control, readOnly);
+    } else if (readOnly && control->isEnabled()) {
+        control->setEnabled(false);
+        FDisabledByLink = true;
+    } else if (!readOnly && FDisabledByLink) {
+        control->setEnabled(true);
+        FDisabledByLink = false;
+    }
+}
+
 void TqxFieldLink::ControlChanged()
 {
     if (FLoading)
         return;
-    TqxField* field = Field();
-    if (!field || field->ReadOnly())
+    if (FieldReadOnly()) {
+        // A value set by code on a read-only widget is refused: it shows the field again.
+        if (Field())
+            Application::Guarded([this] { LoadValue(); });
         return;
+    }
     // The edit the change starts must not reload the control over what the user just typed. A slot's error
     // never crosses the event loop.
     if (FDataSet->State() == dsBrowse) {
@@ -97,9 +129,11 @@ void TqxFieldLink::DataEvent(TDataEvent AEvent, TqxField* AField)
         // A cancelled edit shows the stored value again.
         if (FDataSet->State() != dsEdit && FDataSet->State() != dsInsert)
             LoadValue();
+        ApplyReadOnly();
         break;
     default:
         LoadValue();
+        ApplyReadOnly();
         break;
     }
 }
@@ -116,8 +150,16 @@ void TqxFieldLink::LoadValue()
     QVariant v = field ? field->Value() : QVariant();
     if (v.isNull() || prop.metaType().id() == QMetaType::QString)
         v = field && !field->IsNull() ? QVariant(field->AsString()) : QVariant(prop.metaType());
+    // A date-time edit ignores an invalid value and would go on showing the previous row's: NULL shows its
+    // minimum, the place of its special-value text.
+    if (auto* dateTimeEdit = qobject_cast<QDateTimeEdit*>(control); dateTimeEdit && !v.toDateTime().isValid() &&
+                                                                     !v.toDate().isValid())
+        v = dateTimeEdit->minimumDateTime();
     FLoading = true;
     prop.write(control, v);
+    // A fixed list ignores a text it does not hold: it shows no choice then, not the previous row's.
+    if (auto* box = qobject_cast<QComboBox*>(control); box && box->currentText() != v.toString())
+        box->setCurrentIndex(-1);
     FLoading = false;
     FControlModified = false;
 }

@@ -69,6 +69,14 @@ TqxField::TqxField(TqxDataSet& ADataSet, QString AFieldName, TFieldType ADataTyp
 {
 }
 
+void TqxField::SetReadOnly(bool AValue)
+{
+    if (AValue == FReadOnly)
+        return;
+    FReadOnly = AValue;
+    FDataSet.NotifyLinks(deUpdateState, this);
+}
+
 QVariant TqxField::Value() const { return FDataSet.CurrentValue(FIndex); }
 bool TqxField::IsNull() const { return Value().isNull(); }
 void TqxField::SetValue(const QVariant& AValue) { FDataSet.SetCurrentValue(*const_cast<TqxField*>(this), ConvertFieldValue(FDataType, AValue)); }
@@ -205,6 +213,14 @@ void TqxDataSet::SetCachedUpdates(bool AValue)
     FCachedUpdates = AValue;
 }
 
+void TqxDataSet::SetReadOnly(bool AValue)
+{
+    if (AValue == FReadOnly)
+        return;
+    FReadOnly = AValue;
+    NotifyLinks(deUpdateState);
+}
+
 bool TqxDataSet::CanModify() const { return !FReadOnly && !FUniDirectional; }
 
 void TqxDataSet::CheckActive() const
@@ -291,6 +307,34 @@ void TqxDataSet::AddDataLink(TqxDataLink* ALink)
 void TqxDataSet::RemoveDataLink(TqxDataLink* ALink)
 {
     std::erase(FImpl->Links, ALink);
+}
+
+std::vector<int> TqxDataSet::VisibleRowIndexes() const
+{
+    std::vector<int> rows;
+    if (!Active())
+        return rows;
+    rows.reserve(FImpl->Rows.size());
+    for (int i = 0; i < int(FImpl->Rows.size()); ++i)
+        if (RowVisible(i))
+            rows.push_back(i);
+    return rows;
+}
+
+QVariant TqxDataSet::RowValue(int ARowIndex, int AFieldIndex) const
+{
+    if (ARowIndex < 0 || ARowIndex >= int(FImpl->Rows.size()) || AFieldIndex < 0 || AFieldIndex >= FFields.Count())
+        return {};
+    if (FState == dsEdit && ARowIndex == FImpl->Current)
+        return FImpl->Buffer[size_t(AFieldIndex)];
+    return FImpl->Rows[size_t(ARowIndex)]->Values[size_t(AFieldIndex)];
+}
+
+int TqxDataSet::CurrentRowIndex() const
+{
+    return Active() && FState != dsInsert && FImpl->Current >= 0 && FImpl->Current < int(FImpl->Rows.size()) && RowVisible(FImpl->Current)
+               ? FImpl->Current
+               : -1;
 }
 
 // ---- values of the current row ----

@@ -71,7 +71,7 @@ enum TDataEvent {
     deDataSetScroll,   // the cursor moved
     deLayoutChange,    // fields were added or removed
     deUpdateRecord,    // a post begins: write pending control values into the fields now
-    deUpdateState      // the state (browse, edit, insert, inactive) changed
+    deUpdateState      // the state (browse, edit, insert, inactive) or a read-only flag changed
 };
 
 // Observer of a data set (the binding layer and item models); not owned, removed before it dies. A data set that
@@ -104,7 +104,8 @@ public:
     bool Required() const { return FRequired; }
     void SetRequired(bool AValue) { FRequired = AValue; }
     bool ReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool AValue) { FReadOnly = AValue; }
+    // Bound controls hear of a change (deUpdateState).
+    void SetReadOnly(bool AValue);
     bool IsBlob() const { return FDataType == ftMemo || FDataType == ftBlob; }
     bool IsText() const { return FDataType == ftString || FDataType == ftFixedChar || FDataType == ftMemo; }
 
@@ -198,7 +199,8 @@ public:
     bool CachedUpdates() const { return FCachedUpdates; }
     void SetCachedUpdates(bool AValue);
     bool ReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool AValue) { FReadOnly = AValue; }
+    // Bound controls hear of a change (deUpdateState).
+    void SetReadOnly(bool AValue);
     // Neither read-only nor uni-directional.
     bool CanModify() const;
 
@@ -293,6 +295,13 @@ public:
     bool ControlsDisabled() const { return FDisableCount > 0; }
     void AddDataLink(TqxDataLink* ALink);
     void RemoveDataLink(TqxDataLink* ALink);
+
+    // Reading rows without moving the cursor (item models): the rows the filter lets through, as indexes into the
+    // row store in their order; a row's value (the edit buffer for the row being edited); the store's index of the
+    // current row, -1 for none (also while a new row is inserted). An index is valid until rows come, go or are reordered (deDataSetChange).
+    std::vector<int> VisibleRowIndexes() const;
+    QVariant RowValue(int ARowIndex, int AFieldIndex) const;
+    int CurrentRowIndex() const;
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;

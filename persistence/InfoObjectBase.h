@@ -57,6 +57,10 @@ struct TInfoObjectHooks {
     std::function<bool(TDomainClass AInfoClass)> InfoDefaultPrivate;
     // The columns of the type's custom fields of the Boolean kind, which start false. Empty: no custom fields.
     std::function<QStringList(int AInfoTypeID)> BooleanCustomFieldNames;
+    // The folder tree (records/ TFolderUtils): the type's default folder, and whether a folder lies below another
+    // (a parent chain that loops ends). Empty: the info-type manager and the folder queries answer.
+    std::function<bool(int AInfoTypeID, int AFolderID)> IsDefaultFolder;
+    std::function<bool(int AInfoTypeID, int AChildFolderID, int AParentFolderID)> IsOneOfChildFolders;
     // The contact record class, whose renames and deletes the contact lists follow and which the searches give
     // the contact column groups. Null: none.
     TDomainClass ContactClass = nullptr;

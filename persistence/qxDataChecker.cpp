@@ -51,6 +51,9 @@ bool Run(const TCallProcInfo& AInfo, IDataEditor* AEditor, bool AShow, QString& 
             if (QWidget* ctrl = TqxDataChecker::FindCtrl(*AEditor, e.FieldName(), e.TableName()))
                 TUIUtils::FocusAndSelectAll(ctrl);
         AErrMsg = e.Message();
+    } catch (const EAbort&) {
+        // The silent abort: whoever raised it has told the user already, if anyone.
+        return false;
     } catch (const Exception& e) {
         AErrMsg = e.Message();
     }

@@ -65,7 +65,8 @@ protected:
 
 // Each Check answers true when the procedure ran without an exception. A field exception focuses the editor's
 // control of the column (when an editor is given and the control is found); the message of any exception of the
-// standard family is shown in an information box and the answer is false. Other exceptions pass unchanged.
+// standard family is shown in an information box and the answer is false; the silent abort (EAbort) answers false
+// and shows nothing (the quiet form's message stays empty). Other exceptions pass unchanged.
 namespace TqxDataChecker {
 
 bool Check(const TProc& AProc, IDataEditor* AEditor);

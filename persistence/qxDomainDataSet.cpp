@@ -65,10 +65,11 @@ void TDomainDataSet::SetFilter(const QString& AValue)
 
 void TDomainDataSet::ApplyFilter(const QString& ABaseFilter, const QString& AFilter)
 {
+    // A descendant that cannot leave the current row (an edit it could not save) refuses before anything changed.
+    BeforeFilterChange();
     const QString oldBase = FBaseFilter, oldFilter = FFilter;
     FBaseFilter = ABaseFilter;
     FFilter = AFilter;
-    BeforeFilterChange();
     try {
         TQuietBookmarkScope scope(*this);
         const QString combined = CombinedFilter();

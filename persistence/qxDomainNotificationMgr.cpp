@@ -158,7 +158,8 @@ void TDomainNotificationMgr::THeldChanges::Send()
     for (TItem& item : items) {
         if (item.Change == TChange::DeletedFlagChanged || item.Change == TChange::RecordDeleted) {
             if (!mgr.DeferExToOpenTransaction(item.Change, item.DomainClass, item.Keys, item.NewDeletedFlag, item.Conn))
-                mgr.NotifyEx(item.Change, item.DomainClass, item.Keys, item.NewDeletedFlag);
+                RunOnMainThreadAndWait(
+                    [&] { mgr.NotifyEx(item.Change, item.DomainClass, item.Keys, item.NewDeletedFlag); });
         }
         else if (!mgr.DeferToOpenTransaction(item.Change, *item.Subject, item.Copy, item.Conn))
             RunOnMainThreadAndWait([&] { mgr.Notify(item.Change, item.Subject); });
@@ -254,7 +255,9 @@ bool TDomainNotificationMgr::DeferExToOpenTransaction(TChange AChange, TDomainCl
     TqxTransaction* outermost = AConn ? TqxTransaction::Outermost(*AConn) : nullptr;
     if (!outermost)
         return false;
-    outermost->AfterCommit([=, this] { NotifyEx(AChange, ADomainClass, AKeys, ANewDeletedFlag); });
+    outermost->AfterCommit([=, this] {
+        RunOnMainThreadAndWait([&] { NotifyEx(AChange, ADomainClass, AKeys, ANewDeletedFlag); });
+    });
     return true;
 }
 
@@ -265,8 +268,9 @@ void TDomainNotificationMgr::BroadcastEx(TChange AChange, TDomainClass ADomainCl
         GHeldChanges->FItems.push_back({AChange, nullptr, nullptr, AConn, ADomainClass, AKeys, ANewDeletedFlag});
         return;
     }
+    // Lists and their bound controls belong to the main thread, like the observers of the other broadcasts.
     if (!DeferExToOpenTransaction(AChange, ADomainClass, AKeys, ANewDeletedFlag, AConn))
-        NotifyEx(AChange, ADomainClass, AKeys, ANewDeletedFlag);
+        RunOnMainThreadAndWait([&] { NotifyEx(AChange, ADomainClass, AKeys, ANewDeletedFlag); });
 }
 
 void TDomainNotificationMgr::DeletedFlagChanged(TDomainClass ADomainClass, const QList<int>& AKeys,

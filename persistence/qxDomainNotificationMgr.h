@@ -1,8 +1,7 @@
 #pragma once
 // The process-wide broadcaster of record changes. Mappers call it after a successful commit; observers register
-// per record class, by exact class name, for each kind of change. Inserted, updated and deleted broadcasts raised
-// on another thread run on the main thread while the raising thread waits; deleted-flag and records-deleted
-// broadcasts run on the raising thread. Observers are not owned and unregister themselves before they die.
+// per record class, by exact class name, for each kind of change. Every broadcast raised on another thread runs on
+// the main thread while the raising thread waits. Observers are not owned and unregister themselves before they die.
 
 #include "qxDomainClass.h"
 

@@ -1,6 +1,7 @@
 #include "qxLiveDomainDataSet.h"
 
 #include "PersistenceLog.h"
+#include "MsgBoxUtils.h"
 #include "UIUtils.h"
 #include "qxDataChecker.h"
 #include "qxException.h"
@@ -44,8 +45,9 @@ TLiveDomainDataSet::TLiveDomainDataSet(IDataSetSourcePtr ADataSetSource, TDomain
 
 TLiveDomainDataSet::~TLiveDomainDataSet()
 {
-    if (FAutoSave)
-        SafeSaveCurrRecord();
+    // The list goes: a change it cannot save was shown and ends here.
+    if (FAutoSave && !SafeSaveCurrRecord())
+        DropPendingChange();
     RegisterNotifications(false);
     for (int i = 0; i < 6; ++i)
         EventOf(TEventSlot(i)) = FOld[i];
@@ -92,7 +94,9 @@ void TLiveDomainDataSet::EnableDataSetEvents(bool AEnable)
 void TLiveDomainDataSet::BeforeFilterChange()
 {
     TDomainDataSet::BeforeFilterChange();
-    SafeSaveCurrRecord();
+    // The filter stays as it was while the row keeps a change the user has been told cannot be saved.
+    if (!SafeSaveCurrRecord())
+        throw EAbort();
 }
 
 void TLiveDomainDataSet::RegisterNotifications(bool ARegister)
@@ -238,35 +242,47 @@ void TLiveDomainDataSet::Save()
     PostCurrRecord();
 }
 
-void TLiveDomainDataSet::SafeSave() { SafeSaveCurrRecord(); }
+bool TLiveDomainDataSet::SafeSave() { return SafeSaveCurrRecord(); }
 
-void TLiveDomainDataSet::SafeSaveCurrRecord()
+bool TLiveDomainDataSet::SafeSaveCurrRecord()
 {
     try {
         TDomainObject& o = DomainObject();
         if (!o.IsEffective())
-            return;
+            return true;
         TUIUtils::PostEditValueOfActiveControl();
         if (!o.Modified())
-            return;
-        QString msg;
-        if (!TqxDataChecker::Check(TProc([&] { o.CheckForSave(); }), FEditor, msg))
-            throw EAbort();
+            return true;
+        // The checker shows a refusal and focuses the editor's control.
+        if (!TqxDataChecker::Check(TProc([&] { o.CheckForSave(); }), FEditor))
+            return false;
         const auto after = qScopeGuard([this] { AfterSaveCurrRecord(DataSet()); });
         PostCurrRecord();
+        return true;
     } catch (...) {
-        // The change is dropped without a window (an invalid one was checked quietly); a failure is logged.
-        if (!IsAbort(std::current_exception()))
-            qCWarning(lcPersistence) << "A change of a list row was dropped:"
-                                    << ExceptionMessage(std::current_exception());
-        try {
-            if (DataSet().State() == dsEdit || DataSet().State() == dsInsert)
-                DataSet().Cancel();
-            DomainObject().DataHolderScrolled();
-        } catch (...) {
-            qCWarning(lcPersistence) << "A dropped change of a list row was not cancelled:"
-                                    << ExceptionMessage(std::current_exception());
+        const std::exception_ptr error = std::current_exception();
+        if (!IsAbort(error)) {
+            qCWarning(lcPersistence) << "A change of a list row was not saved:" << ExceptionMessage(error);
+            try {
+                TMsgBoxUtils::ShowWarning(ExceptionMessage(error));
+            } catch (...) {
+                qCWarning(lcPersistence) << "The failed save could not be shown:"
+                                         << ExceptionMessage(std::current_exception());
+            }
         }
+        return false;
+    }
+}
+
+void TLiveDomainDataSet::DropPendingChange()
+{
+    try {
+        if (DataSet().State() == dsEdit || DataSet().State() == dsInsert)
+            DataSet().Cancel();
+        DomainObject().DataHolderScrolled();
+    } catch (...) {
+        qCWarning(lcPersistence) << "A dropped change of a list row was not cancelled:"
+                                 << ExceptionMessage(std::current_exception());
     }
 }
 

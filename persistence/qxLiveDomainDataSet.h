@@ -25,8 +25,8 @@ public:
     bool Check(QString& AErrMsg);
     // Validates and saves the current record; a failed validation was shown and raises the silent abort.
     void Save();
-    // Never raises: an invalid or failing change is cancelled and the record re-reads its row.
-    void SafeSave();
+    // Never raises: an invalid or failing change is shown and stays pending; whether nothing is left to save.
+    bool SafeSave();
 
     void AddAfterScroll(const TDataSetNotifyEvent& AAfterScroll);
     void RemoveAfterScroll(const TDataSetNotifyEvent& AAfterScroll);
@@ -65,7 +65,11 @@ protected:
     void CheckCurrRecord();
     void SaveCurrRecord();
     void PostPendingRow();
-    void SafeSaveCurrRecord();
+    // Saves a pending change of the current row. A refusal (the checker's message) or a failing save (shown here)
+    // keeps the edit open for the user and answers false; it never raises.
+    bool SafeSaveCurrRecord();
+    // Cancels the current row's pending change; the record reads its row again. Never raises.
+    void DropPendingChange();
     void AddObjectRow(TDomainObject& AObject);
     void UpdateObjectRow(TDomainObject& AObject);
 

@@ -152,6 +152,12 @@ TEST_F(DataCheckerTest, AFailedCheckFocusesTheBoundControlAndShowsTheMessage)
     EXPECT_THROW(TqxDataChecker::Check(TProc([] { throw std::runtime_error("not ours"); }), &editor),
                  std::runtime_error);
 
+    // The silent abort is refused without a box (a box would wait here for an answer), also quietly.
+    QString abortMsg = "untouched";
+    EXPECT_FALSE(TqxDataChecker::Check(TProc([] { throw EAbort(); }), &editor));
+    EXPECT_FALSE(TqxDataChecker::Check(TProc([] { throw EAbort(); }), &editor, abortMsg));
+    EXPECT_TRUE(abortMsg.isEmpty());
+
     QString none = "untouched";
     EXPECT_TRUE(TqxDataChecker::Check(TIntParaProc([](qint32) {}), 5, &editor));
     EXPECT_TRUE(TqxDataChecker::Check(TProc([] {}), &editor, none));

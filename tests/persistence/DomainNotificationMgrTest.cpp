@@ -139,6 +139,7 @@ TEST_F(DomainNotificationMgrTest, BackgroundBroadcastRunsOnTheMainThreadWhileThe
     Mgr.InsertNotification(&A, TNoteRecord::ClassType());
     Mgr.DeletedFlagChangedNotification(&B, TNoteRecord::ClassType());
     std::atomic<bool> observerRanBeforeReturn = false;
+    std::atomic<bool> flagRanBeforeReturn = false;
     QThread* raisingThread = nullptr;
     RunOnWorkerThread([&] {
         raisingThread = QThread::currentThread();
@@ -146,10 +147,13 @@ TEST_F(DomainNotificationMgrTest, BackgroundBroadcastRunsOnTheMainThreadWhileThe
         Mgr.DomainInserted(note.get(), nullptr);
         observerRanBeforeReturn = Log.contains("A");
         Mgr.DeletedFlagChanged(TNoteRecord::ClassType(), {3, 5, 8}, true);
+        flagRanBeforeReturn = Log.contains("B:flag TNoteRecord 3 1");
     });
     EXPECT_TRUE(observerRanBeforeReturn);
+    EXPECT_TRUE(flagRanBeforeReturn);
     EXPECT_TRUE(A.InsertedOnMainThread);
-    EXPECT_EQ(B.FlagThread, raisingThread);  // key broadcasts stay on the raising thread
+    EXPECT_NE(raisingThread, QCoreApplication::instance()->thread());
+    EXPECT_EQ(B.FlagThread, QCoreApplication::instance()->thread()) << "key broadcasts run where the lists live";
     EXPECT_EQ(Log, (QStringList{"A", "B:flag TNoteRecord 3 1"}));
 }
 

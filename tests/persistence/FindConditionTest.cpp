@@ -172,7 +172,8 @@ TEST_F(FindConditionDatabaseTest, TextConditionsFindTheRowsThatHoldTheText)
                                  "C_Content VARCHAR(200))");
     const QStringList titles = {"It's 50% off",  "50 percent",        "a_b test",   "axb test",
                                 "C:\\Temp\\x",   "C:Tempx",           "Привет мир", "ПРИВЕТ",
-                                "日本語テキスト", "100%_sure",        "plain",      "x' OR '1'='1"};
+                                "日本語テキスト", "100%_sure",        "plain",      "x' OR '1'='1",
+                                "Straße",        "İstanbul"};
     for (int i = 0; i < titles.size(); ++i)
         Insert("T_Note", {i + 1, titles[i], i == 10 ? QVariant("all 50% of it") : QVariant()});
 
@@ -195,6 +196,11 @@ TEST_F(FindConditionDatabaseTest, TextConditionsFindTheRowsThatHoldTheText)
         {"japanese", txtckContains, "語テ", {9}},
         {"quoted SQL stays text", txtckContains, "' OR '1'='1", {12}},
         {"starts with", txtckStartsWith, "50", {2}},
+        // Letter by letter, as the database's UPPER: "ß" stays "ß" and "İ" is a letter of its own, not "I".
+        {"sharp s ignoring case", txtckContains, "STRAßE", {13}},
+        {"sharp s is not ss", txtckContains, "strasse", {}},
+        {"dotted capital i", txtckStartsWith, "İst", {14}},
+        {"dotless i is not dotted", txtckContains, "istanbul", {}},
     };
     IDataSetSourcePtr all = FConn.ExecuteOffline("SELECT * FROM T_Note ORDER BY C_ID");
     for (const TCase& c : cases) {

@@ -5,7 +5,11 @@
 #include "qxDataGateway.h"
 #include "qxDomainNotificationMgr.h"
 #include "qxDomainObjectList.h"
+#include "qxDataSetModel.h"
 #include "qxLiveDomainDataSet.h"
+
+#include <QDialog>
+#include <QLabel>
 
 namespace {
 
@@ -197,6 +201,15 @@ protected:
         return o->Key();
     }
     static void Remove(int key) { TDomainObject::Create<TLabel>(key)->Delete(); }
+    // The next message box is closed; its text lands in AShown.
+    static void CloseNextBox(QString& AShown)
+    {
+        TestSupport::OnNextModal([&AShown](QWidget* box) {
+            for (QLabel* l : box->findChildren<QLabel*>())
+                AShown += l->text();
+            qobject_cast<QDialog*>(box)->done(0);
+        });
+    }
 };
 
 TEST_F(LiveDomainDataSetTest, FollowsInsertUpdateAndDeleteBroadcastsAndKeepsTheCursor)
@@ -267,7 +280,7 @@ TEST_F(LiveDomainDataSetTest, ARowPostedHereIsSavedOnceAndOtherListsFollow)
     EXPECT_EQ(other->DataSet().RecordCount(), 3);
 }
 
-TEST_F(LiveDomainDataSetTest, AFailedSaveLetsTheNextBroadcastThroughAndAnInvalidChangeIsDroppedOnClose)
+TEST_F(LiveDomainDataSetTest, AFailedSaveLetsTheNextBroadcastThroughAndARefusedChangeIsShownAndKept)
 {
     {
         std::unique_ptr<TShownLabels> live = OpenLive();
@@ -286,9 +299,60 @@ TEST_F(LiveDomainDataSetTest, AFailedSaveLetsTheNextBroadcastThroughAndAnInvalid
         QString msg;
         EXPECT_FALSE(live->Check(msg));
         EXPECT_FALSE(msg.isEmpty());
+
+        // A filter change cannot leave the row: the refusal is shown and the edit stays, the filter as it was.
+        QString shown;
+        CloseNextBox(shown);
+        EXPECT_THROW(live->SetFilter("C_ID > 1"), EAbort);
+        EXPECT_TRUE(shown.contains(msg)) << shown.toStdString();
+        EXPECT_EQ(live->DataSet().State(), dsEdit);
+        EXPECT_EQ(live->DataSet().FieldByName("C_Name").AsString(), "Work");
+        EXPECT_TRUE(live->Filter().isEmpty());
+        EXPECT_FALSE(live->DataSet().Filtered());
+
+        // A failing save is shown too, not dropped.
+        live->DataSet().FieldByName("C_Name").SetAsString("refused");
+        shown.clear();
+        CloseNextBox(shown);
+        EXPECT_FALSE(live->SafeSave());
+        EXPECT_TRUE(shown.contains("write refused")) << shown.toStdString();
+        EXPECT_EQ(live->DataSet().State(), dsEdit);
+
+        // Closing the list ends the edit, after its message.
+        live->DataSet().FieldByName("C_Name").SetAsString("Work");
+        shown.clear();
+        CloseNextBox(shown);
     }
     EXPECT_EQ(StoredNames(), (QStringList{"Home", "Older", "Work"}));
     EXPECT_TRUE(FLog.Log.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LiveDomainDataSetTest, AModelOverTheListShowsBroadcastRowsAndSavesItsEdits)
+{
+    std::unique_ptr<TShownLabels> live = OpenLive();
+    TqxDataSetModel model(&live->DataSet(), {"C_Name"});
+    const auto names = [&] {
+        QStringList shown;
+        for (int r = 0; r < model.rowCount(); ++r)
+            shown << model.index(r, 0).data().toString();
+        return shown;
+    };
+    const int garden = Insert("Garden");
+    Rename(1, "House");
+    Remove(3);
+    EXPECT_EQ(names(), (QStringList{"House", "Work", "Garden"}));
+    EXPECT_TRUE(model.setData(model.index(2, 0), "Orchard"));
+    EXPECT_EQ(StoredNames(), (QStringList{"House", "Orchard", "Work"}));
+    EXPECT_EQ(live->DomainObject().Key(), garden) << "the edit moved the cursor to its row";
+    QString shown;
+    CloseNextBox(shown);
+    EXPECT_FALSE(model.setData(model.index(0, 0), "Work")) << "a taken name is refused by the checker";
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(names(), (QStringList{"House", "Work", "Orchard"}));
 }
 
 }  // namespace
