@@ -1,5 +1,6 @@
 #include "DataFileRegistration.h"
 
+#include "ConnectToServerFrm.h"
 #include "FileRepairFrm.h"
 #include "Kd5FirebirdDBFile.h"
 #include "KdDBFileEncryption.h"
@@ -8,6 +9,7 @@
 #include "KdModulePasswords.h"
 #include "KdRememberedPasswordManager.h"
 #include "KdSerializedPasswordsManager.h"
+#include "LocalServerSetup.h"
 #include "qxFIBDB.h"
 #include "qxTarvinSoftwareOptions.h"
 
@@ -30,6 +32,8 @@ void RegisterDataFile()
     // Made now, so they hear of every open.
     TKdModulePasswords3X::Sole();
     TKdSerializedPasswordsManager::Sole();
+    TKdDBFileMgr::Seams().ConnectToServerDialog = &TConnectToServerForm::Execute;
+    TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = &TLocalServerSetup::Run;
 }
 
 void FinalizeDataFile()
@@ -42,5 +46,7 @@ void FinalizeDataFile()
     TKdDBFileBase::Hooks().AutoBackupFile = nullptr;
     TKdDBFileMgr::Seams().FileRepairWizard = nullptr;
     UnregisterRememberedPasswordManager();
+    TKdDBFileMgr::Seams().ConnectToServerDialog = nullptr;
+    TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = nullptr;
     TKdDataFileEnvironment::Reset();
 }

@@ -95,6 +95,9 @@ void ChangeUserPassword(const QString& AUsername, const QString& APassword)
     EnsureAccountAndPrivileges(name, TUserGateway::IsSuperUser(name), true, APassword);
     if (TUser::IsSYSDBA(name))
         TTwOptions::Sole().SetSYSDBAPassword(APassword);
+    TKdDBFileBase& file = TKdDBFileBase::Sole();
+    if (file.ServerUserName().compare(name, Qt::CaseInsensitive) == 0)
+        file.ServerUserPasswordChanged(APassword);
     TDomainPtr<TUser> user = TDomainObject::Create<TUser>(TUserGateway::GetUserIDByName(name));
     if (user->IsNew())
         return;

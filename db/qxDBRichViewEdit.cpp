@@ -94,7 +94,6 @@ void TqxDBRichViewEdit::CreateRichView()
     setFocusProxy(FRichView);
     connect(FRichView, &QTextEdit::textChanged, this, [this] { EditorChanged(); });
     ApplyDefaultFont();
-    FNeedSetDefaultParaAttributes = false;
     frame->SetAllowEditAttachment(FAllowEditAttachment);
     frame->aeAttachments->SetDataField(FAttachmentsDataField);
     BindAttachments();
@@ -162,11 +161,6 @@ void TqxDBRichViewEdit::SetLiveSpelling(bool AValue)
     FLiveSpelling = AValue;
     if (FRichViewEditFrame)
         FRichViewEditFrame->SetLiveSpelling(AValue);
-}
-
-void TqxDBRichViewEdit::SetDefaultParaAttributes()
-{
-    FNeedSetDefaultParaAttributes = !FRichViewEditFrame;
 }
 
 void TqxDBRichViewEdit::PageSetup()

@@ -71,7 +71,7 @@ public:
     void SetDefaultFont(const QString& AFontName, int AFontSize, TColor AFontColor);
     void SetDefaultFont(const TFont& AFont);
     // Hosting forms call it; new documents take the user's defaults when they load, so nothing changes here.
-    void SetDefaultParaAttributes();
+    void SetDefaultParaAttributes() {}
 
     // The frame's actions, when they are enabled; nothing while no frame exists.
     void PageSetup();
@@ -112,7 +112,6 @@ private:
     QPointer<TqxDBRichViewEditFrame> FRichViewEditFrame;
     QPointer<TCustomRichViewEdit> FRichView;
     QPointer<QObject> FStyle;
-    bool FNeedSetDefaultParaAttributes = false;
     TqxDataSet* FDataSource = nullptr;
     QString FDataField;
     QString FPlainTextDataField;

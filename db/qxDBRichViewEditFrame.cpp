@@ -15,6 +15,7 @@
 #include "qxLanguageEnvironment.h"
 #include "qxLiveSpelling.h"
 #include "qxMessages.h"
+#include "qxPanels.h"
 #include "qxRSStore.h"
 #include "qxRVDialogs.h"
 #include "qxRVPrint.h"
@@ -198,6 +199,8 @@ TqxDBRichViewEditFrame::TqxDBRichViewEditFrame(TqxDBRichViewEdit* AOwner) : TqxB
     rveMain->document()->setIndentWidth(24);
     rveMain->document()->setDefaultFont(arial);
     rveMain->setFrameShape(QFrame::StyledPanel);
+    // The editor's border in the skin's office colours, set again when the skin changes.
+    ApplyBorderColor();
     aeAttachments = new TqxDBAttachmentsEdit(this);
     aeAttachments->setObjectName(QStringLiteral("aeAttachments"));
     aeAttachments->setFixedWidth(130);
@@ -1434,7 +1437,6 @@ QMenu* TqxDBRichViewEditFrame::ContextMenuAt(const QPoint& APos, bool& AMadeForT
     TqxAddictSpell& spell = TqxAddictSpell::Sole();
     if (word.Length == 0 || spell.WordAccepted(block.text(), word.Start, word.Length))
         return pmEdit;
-    FPopupMousePos = APos;
     const QString misspelled = block.text().mid(word.Start, word.Length);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("pmSpelling"));
@@ -1517,8 +1519,16 @@ void TqxDBRichViewEditFrame::StartSpellCheck()
     TqxAddictSpell::Sole().CheckWinControl(rveMain, ctSelected);
 }
 
+void TqxDBRichViewEditFrame::ApplyBorderColor()
+{
+    rveMain->setStyleSheet(QStringLiteral("#rveMain { border: 1px solid %1; }")
+                               .arg(ColorToQColor(TqxOfficeColors::GetBorderColor()).name()));
+}
+
 bool TqxDBRichViewEditFrame::PrivateMessage(TqxMessageEvent& AMessage)
 {
+    if (AMessage.Msg() == QXM_SKIN_CHANGED)
+        ApplyBorderColor();
     if (AMessage.Msg() == QXM_DEFERRED_SPELL_CHECK) {
         if (TqxAddictSpell::Sole().InSequenceChecking())
             PostPrivateMessage(this, QXM_DEFERRED_SPELL_CHECK, 0, 0);

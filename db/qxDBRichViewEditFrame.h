@@ -151,6 +151,7 @@ private:
     void UpdateActions();
     void UpdateColorButtons();
     void ApplyBiDiMode();
+    void ApplyBorderColor();
     void StartSpellCheck();
     void FontNameChosen();
     void FontSizeChosen();
@@ -186,7 +187,6 @@ private:
     bool FLiveSpelling = true;
     bool FAllowEditAttachment = true;
     bool FListsInMain = false;
-    QPoint FPopupMousePos;
     QPointer<TRVFindDialog> FFindDialog;
     QAction* FPrintButton = nullptr;
     QAction* FPreviewButton = nullptr;

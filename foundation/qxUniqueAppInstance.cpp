@@ -114,8 +114,10 @@ void TUniqueAppInstance::Listen()
 
 void TUniqueAppInstance::Received(int AMessage)
 {
+    // Exit, not quit: Qt's quit first asks every window to close, and a window that hides in the notification
+    // area refuses, so the program would keep running.
     if (AMessage == MessageQuit)
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     else
         ComeToFront();
 }

@@ -262,6 +262,15 @@ void TKdDBFileBase::NewForPrevVer(const QString& AFilePathName, const QString& A
     SetCurrentFile(AFilePathName, APassword, QString());
 }
 
+void TKdDBFileBase::TestConnectToServer(const QString& AServer, const QString& AFilePathName,
+                                        const QString& AUsername, const QString& AUserPassword,
+                                        QString& AActualServer)
+{
+    std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
+    TryConnectToServer(*conn, AServer, AFilePathName, AUsername.toUpper(), AUserPassword, AActualServer);
+    conn->Close();
+}
+
 void TKdDBFileBase::ConnectToServer(const QString& AServer, const QString& AFilePathName, const QString& AUsername,
                                     const QString& AUserPassword, const QString& AFilePassword,
                                     const TProc& ABeforeClosePrevConn)
@@ -454,6 +463,12 @@ QString TKdDBFileBase::ServerUserName()
 {
     std::lock_guard guard(FThreadConnLock);
     return FServer.isEmpty() ? QString() : FServerUserName;
+}
+
+void TKdDBFileBase::ServerUserPasswordChanged(const QString& APassword)
+{
+    std::lock_guard guard(FThreadConnLock);
+    FServerUserPassword = APassword;
 }
 
 bool TKdDBFileBase::ConnectedToLocalServer() const

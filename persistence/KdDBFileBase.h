@@ -161,6 +161,10 @@ public:
     void ConnectToServer(const QString& AServer, const QString& AFilePathName, const QString& AUsername,
                          const QString& AUserPassword, const QString& AFilePassword,
                          const TProc& ABeforeClosePrevConn = {});
+    // A login to a data file on a server through a connection of its own, closed again: raises what the login
+    // raises. AActualServer is the server reached (this computer's on its configured port).
+    void TestConnectToServer(const QString& AServer, const QString& AFilePathName, const QString& AUsername,
+                             const QString& AUserPassword, QString& AActualServer);
     void NewForPrevVer(const QString& AFilePathName, const QString& APassword,
                        const TInitDBFileRecordsProc& AInitDBFileRecordsProc);
     void Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, bool AEndSession);
@@ -184,6 +188,8 @@ public:
     const QString& Server() const { return FServer; }
     // The login name a server file was connected with (upper case); empty for a local file.
     QString ServerUserName();
+    // The login user's server password was changed: background threads log in with the new one.
+    void ServerUserPasswordChanged(const QString& APassword);
     const QString& FilePathName() const { return FFilePathName; }
     const QString& Password() const { return FPassword; }
     int UserID() const { return FUserID; }

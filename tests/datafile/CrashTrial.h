@@ -62,7 +62,7 @@ inline int RunAndKill(const QString& AHelper, const QStringList& AArguments, int
     return at < 0 ? 0 : output.mid(at + 10).split('\n').first().toInt();
 }
 
-// Empty when every file opens with its records, else what went wrong.
+// Empty when the file holds its records and every copy of it opens, else what went wrong.
 inline QString CheckBackupRun(const QString& AFile, int ABaseRecords, int ACommitted, const QString& ATarget,
                               const QString& AAutoBackupFolder)
 {
@@ -73,8 +73,9 @@ inline QString CheckBackupRun(const QString& AFile, int ABaseRecords, int ACommi
     QStringList copies = {ATarget};
     for (const char* generation : {"", "-old", "-old-2"})
         copies << QDir(AAutoBackupFolder).filePath(file.completeBaseName() + QLatin1String(generation) + '.' + file.suffix());
+    // A copy may be of an earlier close, with fewer records: it must open.
     for (const QString& copy : copies)
-        if (QFileInfo::exists(copy) && RecordsIn(copy) < ABaseRecords)
+        if (QFileInfo::exists(copy) && RecordsIn(copy) < 0)
             return QStringLiteral("%1 does not open").arg(copy);
     return {};
 }

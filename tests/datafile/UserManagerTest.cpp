@@ -1,103 +1,25 @@
 // The users of a data file on the loopback server through TUserManager: the T_User rows, the server accounts as
 // the security database lists them and the privileges as isql-fb shows and uses them.
 
-#include "FirebirdFileFixture.h"
+#include "ServerUsersFixture.h"
 
-#include "KdDataGatewayBase.h"
 #include "KdRSStore.h"
 #include "User.h"
 #include "UserManager.h"
 
 #include <QDir>
+#include <thread>
 
 namespace {
 
-using namespace FirebirdFileTest;
-using TestSupport::TFirebirdServer;
+using namespace ServerUsersTest;
 
-const QString Alice = QStringLiteral("ALICE");
-const QString Bob = QStringLiteral("BOB");
-
-class UserManagerTest : public FirebirdFileFixture {
-protected:
-    void SetUp() override
-    {
-        FirebirdFileFixture::SetUp();
-        FServer = &TestSupport::Server();
-        TTwOptions::Sole().SetDBPort(FServer->Port());
-        TTwOptions::Sole().SetSYSDBAPassword(FServer->AdminPassword());
-        const QString name = QStringLiteral("%1.tcfw").arg(
-            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        FPath = FServer->DataFolder() + QLatin1Char('/') + name;
-        QFile::remove(FPath);
-        QFile::copy(CopyOfNewFile(name), FPath);
-        ConnectAs(TFirebirdServer::AdminUser(), FServer->AdminPassword());
-        // The server's accounts outlive each test's file.
-        IDBUserManager& accounts = *File().Conn()->UserManager();
-        for (const QString& name : {Alice, Bob})
-            if (accounts.UserExists(name))
-                accounts.DeleteUser(name);
-    }
-    void TearDown() override
-    {
-        File().TempClose();
-        FirebirdFileFixture::TearDown();
-    }
-
-    void ConnectAs(const QString& AUser, const QString& APassword) const
-    {
-        File().ConnectToServer(FServer->Host(), FPath, AUser, APassword, QString());
-    }
-
-    // What isql-fb prints for the statements, logged in as that user (its errors included).
-    QString Isql(const QString& AUser, const QString& APassword, const QString& AStatements) const
-    {
-        return Run(QStringLiteral("/usr/bin/isql-fb"),
-                   {QStringLiteral("-q"), QStringLiteral("-user"), AUser, QStringLiteral("-password"), APassword,
-                    FServer->Host() + QLatin1Char(':') + FPath},
-                   (AStatements + QStringLiteral("\nQUIT;\n")).toUtf8());
-    }
-    bool CanRead(const QString& AUser, const QString& APassword, const QString& ATable) const
-    {
-        const QString out = Isql(AUser, APassword, QStringLiteral("SELECT COUNT(*) FROM %1;").arg(ATable));
-        return !out.contains(QStringLiteral("Statement failed")) && !out.contains(QStringLiteral("no permission")) &&
-               !out.contains(QStringLiteral("Your user name and password"));
-    }
-    // The grants of the user as isql-fb shows them, one line each.
-    QString Grants(const QString& AUser) const
-    {
-        return Isql(TFirebirdServer::AdminUser(), FServer->AdminPassword(),
-                    QStringLiteral("SHOW GRANTS;"))
-            .split(QLatin1Char('\n'))
-            .filter(QStringLiteral(" TO USER %1").arg(AUser))
-            .join(QLatin1Char('\n'));
-    }
-    // The server's accounts as its security database lists them.
-    QString Accounts() const
-    {
-        return Isql(TFirebirdServer::AdminUser(), FServer->AdminPassword(),
-                    QStringLiteral("SELECT SEC$USER_NAME FROM SEC$USERS;"));
-    }
-    static bool HasAccount(const QString& AList, const QString& AUser)
-    {
-        return AList.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(AUser)));
-    }
-    static int RowCount(const QString& AName)
-    {
-        return TKdDataGateway::GetConn()
-            .ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_User WHERE C_Name = '%1'").arg(AName))
-            ->Fields()[0]
-            .AsInteger();
-    }
-
-    TFirebirdServer* FServer = nullptr;
-    QString FPath;
-};
+using UserManagerTest = ServerUsersFixture;
 
 // One user through its life: each step is judged from outside through isql-fb.
 TEST_F(UserManagerTest, AUserIsAddedChangedGivenANewPasswordAndDeleted)
 {
-    const int key = TUserManager::AddUser(QStringLiteral("alice"), QStringLiteral("Alice Smith"),
+    const int key = TUserManager::AddUser(Alice.toLower(), QStringLiteral("Alice Smith"),
                                           QStringLiteral("pw-1"), true, false);
     EXPECT_TRUE(HasAccount(Accounts(), Alice)) << Accounts().toStdString();
     TKdUserInfo info = TUserManager::GetUser(key);
@@ -194,6 +116,18 @@ TEST_F(UserManagerTest, TheUsersListShowsWhoIsConnected)
         admin.UserManager()->ChangePassword(TFirebirdServer::AdminUser(), FServer->AdminPassword());
     });
     EXPECT_EQ(TTwOptions::Sole().SYSDBAPassword(), QStringLiteral("admin-2"));
+    // A background thread logs in with the new password.
+    QString threadError = QStringLiteral("not run");
+    std::thread([&threadError] {
+        try {
+            File().Conn()->ExecuteReader(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+            threadError.clear();
+        } catch (const Exception& e) {
+            threadError = e.Message();
+        }
+        File().CloseConn();
+    }).join();
+    EXPECT_EQ(threadError, QString());
     EXPECT_TRUE(CanRead(TFirebirdServer::AdminUser(), QStringLiteral("admin-2"), QStringLiteral("T_User")));
 
     const int alice = TUserManager::AddUser(Alice, QString(), QStringLiteral("pw-a"), true, false);

@@ -10,6 +10,7 @@
 #include "qxDBRichViewEdit.h"
 #include "qxDBRichViewEditFrame.h"
 #include "qxDataSet.h"
+#include "qxDxSkins.h"
 #include "qxLanguageEnvironment.h"
 #include "qxLiveSpelling.h"
 #include "qxRVPrint.h"
@@ -216,9 +217,15 @@ TEST_F(DBRichViewEditFrame, SettingsGivenBeforeTheFrameReachItAndLaterOnesAreFor
     control->SetAttachmentsDataField("C_Files");
     control->SetLiveSpelling(false);
     control->SetDefaultFont("DejaVu Serif", 14, clNavy);
+    control->SetReadOnly(true);
     EXPECT_FALSE(control->RichViewCreated());
 
     TqxDBRichViewEditFrame& frame = Frame(*control);
+    EXPECT_TRUE(frame.rveMain->isReadOnly());
+    EXPECT_TRUE(frame.tbMain->isHidden()) << "a read-only editor shows no tool bars";
+    bool made = false;
+    EXPECT_EQ(frame.ContextMenuAt(QPoint(5, 5), made), frame.pmReadOnly);
+    control->SetReadOnly(false);
     EXPECT_FALSE(frame.tbAdvance->isHidden());
     EXPECT_FALSE(frame.actInsAttachment->isVisible());
     EXPECT_FALSE(frame.actInsLinkToFile->isVisible());
@@ -245,6 +252,21 @@ TEST_F(DBRichViewEditFrame, SettingsGivenBeforeTheFrameReachItAndLaterOnesAreFor
     control->SetLiveSpelling(true);
     EXPECT_TRUE(frame.LiveSpelling());
     control->SetDataSource(nullptr);
+
+    // Without lazy loading the frame is made at once.
+    auto* eager = new TqxDBRichViewEdit(&FWindow);
+    eager->SetLazyLoad(false);
+    EXPECT_TRUE(eager->RichViewCreated());
+}
+
+TEST_F(DBRichViewEditFrame, TheEditorsBorderTakesTheSkinsColour)
+{
+    TestSupport::WriteFile(FDir + "/program/Skins/Tinted.skn", "[Colors]\nBorder=#c03020\n");
+    const auto plain = qScopeGuard([] { TQxDxSkins::ResetSkin(); });
+    TqxDBRichViewEditFrame& frame = Frame(*NewControl());
+    EXPECT_FALSE(frame.rveMain->styleSheet().contains("#c03020"));
+    TQxDxSkins::SetActiveSkin("Tinted");
+    EXPECT_TRUE(frame.rveMain->styleSheet().contains("#c03020")) << frame.rveMain->styleSheet().toStdString();
 }
 
 TEST_F(DBRichViewEditFrame, WithoutTheAdvanceToolbarTheMainOneCarriesListsAndIndents)
