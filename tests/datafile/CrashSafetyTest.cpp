@@ -37,9 +37,10 @@ TEST_F(FileSafetyTest, AKillAtAnyInstantLeavesEveryFileWholeWithItsCommittedReco
                 << output.toStdString();
             ASSERT_GE(before, base);
         } else {
+            // The helper's open file starts as a plain copy of the backup.
             const QString target = FFiles + QStringLiteral("Restored.tcfw");
             if (!QFileInfo::exists(target))
-                QFile::copy(file, target);
+                QFile::copy(backup, target);
             ASSERT_GE(CrashTrial::RunAndKill(helper, {"restore", backup, target}, t.WorkMs, output), 0)
                 << output.toStdString();
             const int records = CrashTrial::RecordsIn(target);
