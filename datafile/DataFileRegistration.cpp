@@ -2,9 +2,11 @@
 
 #include "ConnectToServerFrm.h"
 #include "FileRepairFrm.h"
+#include "Kd2AccessDBFile.h"
 #include "Kd5FirebirdDBFile.h"
 #include "KdDBFileEncryption.h"
 #include "KdDBFileMgr.h"
+#include "KdDBFileUpgrader.h"
 #include "KdDataFileEnvironment.h"
 #include "KdModulePasswords.h"
 #include "KdRememberedPasswordManager.h"
@@ -34,12 +36,45 @@ void RegisterDataFile()
     TKdSerializedPasswordsManager::Sole();
     TKdDBFileMgr::Seams().ConnectToServerDialog = &TConnectToServerForm::Execute;
     TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = &TLocalServerSetup::Run;
+    // The generations the upgrade driver opens, and the open road's upgrade seams.
+    using G = TKdDBFileGeneration;
+    TKdDBFileUpgrader::RegisterDBFileClass(G::Access1, [] { return std::make_unique<TKdAccessDBFile>(); });
+    TKdDBFileUpgrader::RegisterDBFileClass(G::Access2, [] { return std::make_unique<TKd2AccessDBFile>(); });
+    TKdDBFileUpgrader::RegisterDBFileClass(G::Firebird3, [] { return std::make_unique<TKdFirebirdDBFile>(); });
+    TKdDBFileUpgrader::RegisterDBFileClass(G::Current, [] { return std::make_unique<TKd5FirebirdDBFile>(); });
+    TKdDBFileMgrSeams& seams = TKdDBFileMgr::Seams();
+    seams.IsCurrentGenerationFile = [](const QString& AFile) {
+        return TKdDBFileUpgrader::AutoDetectFileType(AFile) == G::Current;
+    };
+    seams.UpgradeFile = [](const QString& AFile) { return TKdDBFileUpgrader::Upgrade(AFile); };
+    seams.KdDBFileFilter = &TKdDBFileUpgrader::GetKdDBFileFilter;
+    seams.AdjustNewFileName = &TKdDBFileUpgrader::AdjustNewFileName;
+    // The repairer's test open of a legacy copy goes through the Access connection.
+    TKdDBFileRepairer::TestOpen() = [](const QString& AFile, const QString& APassword) {
+        const bool first = TKdDBFileUpgrader::AutoDetectFileType(AFile) == G::Access1;
+        std::unique_ptr<TKdDBFileBase> file = TKdDBFileUpgrader::CreateDBFile(first ? G::Access1 : G::Access2);
+        try {
+            file->Open(AFile, APassword);
+            file->TempClose();
+            return TFileRepairResult::frrSuccess;
+        } catch (const EqxDBInvalidPassword&) {
+            return TFileRepairResult::frrInvalidPassword;
+        } catch (const Exception&) {
+            return TFileRepairResult::frrFailure;
+        }
+    };
 }
 
 void FinalizeDataFile()
 {
     // The file closes while the record layer's hooks still stand.
     TKdDBFileBase::FreeSole();
+    TKdDBFileMgrSeams& seams = TKdDBFileMgr::Seams();
+    seams.IsCurrentGenerationFile = {};
+    seams.UpgradeFile = {};
+    seams.KdDBFileFilter = {};
+    seams.AdjustNewFileName = {};
+    TKdDBFileRepairer::TestOpen() = {};
     TKdSerializedPasswordsManager::FreeSole();
     TKdModulePasswords3X::FreeSole();
     UnregisterKdDBFileEncryption();

@@ -1,6 +1,7 @@
 #include "Kd5FirebirdDBFile.h"
 
 #include "CustomFields.h"
+#include "Kd3FirebirdDBFileUpgrader.h"
 #include "GeneralFileOptions.h"
 #include "KdDBFileSchema.h"
 #include "KdRSStore.h"
@@ -182,4 +183,11 @@ void TKd5FirebirdDBFile::MinorUpgrade(TqxConnectionBase& AConn, int, int, int AR
         DefineContactCustomFields(AConn);
     if (ARevisionVer < 4)
         AConn.ExecuteNonQuery(QStringLiteral("UPDATE T_User SET C_Rights = BIN_OR(C_Rights, %1)").arg(RightsBitOfRevision4));
+}
+
+std::unique_ptr<IDBFileUpgrader> TKd5FirebirdDBFile::UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
+                                                                                  const QString& AOriginalFile,
+                                                                                  const QString& ATargetFile)
+{
+    return std::make_unique<TKd3FirebirdDBFileUpgrader>(AOriginalDBFile, AOriginalFile, ATargetFile, false);
 }

@@ -14,6 +14,10 @@ public:
     int GetMinorVer() const override { return 1; }
     int GetRevisionVer() const override { return 4; }
     QString GetDefaultFileExt() const override { return QString::fromLatin1(DefaultFileExt); }
+    // The upgrader from the third generation (TKd3FirebirdDBFileUpgrader).
+    std::unique_ptr<IDBFileUpgrader> UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
+                                                                   const QString& AOriginalFile,
+                                                                   const QString& ATargetFile) override;
 
 protected:
     void FillDBParams(TKdDBCreateParams& AParams) const override;

@@ -1,5 +1,6 @@
 #include "KdFirebirdDBFile.h"
 
+#include "AccessDBFileUpgrader.h"
 #include "DataFileLog.h"
 #include "FileOptions.h"
 #include "FirebirdKeyGenerator.h"
@@ -343,4 +344,11 @@ void TKdFirebirdDBFile::TryConnectToServer(TqxConnectionBase& AConn, const QStri
             return;
         }
     }
+}
+
+std::unique_ptr<IDBFileUpgrader> TKdFirebirdDBFile::UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
+                                                                                 const QString& AOriginalFile,
+                                                                                 const QString& ATargetFile)
+{
+    return std::make_unique<TAccessDBFileUpgrader>(AOriginalDBFile, AOriginalFile, ATargetFile);
 }

@@ -330,11 +330,40 @@ QVariant TqxDataSet::RowValue(int ARowIndex, int AFieldIndex) const
     return FImpl->Rows[size_t(ARowIndex)]->Values[size_t(AFieldIndex)];
 }
 
+qint64 TqxDataSet::RowId(int ARowIndex) const
+{
+    return ARowIndex >= 0 && ARowIndex < int(FImpl->Rows.size()) ? FImpl->Rows[size_t(ARowIndex)]->Id : 0;
+}
+
 int TqxDataSet::CurrentRowIndex() const
 {
-    return Active() && FState != dsInsert && FImpl->Current >= 0 && FImpl->Current < int(FImpl->Rows.size()) && RowVisible(FImpl->Current)
-               ? FImpl->Current
+    const int current = FImpl->Current;
+    return Active() && FState != dsInsert && current >= 0 && current < int(FImpl->Rows.size()) && RowVisible(current)
+               ? current
                : -1;
+}
+
+int TqxDataSet::FindRowIndex(int AFieldIndex, const QVariant& AValue, bool AVisibleOnly) const
+{
+    if (!Active() || AFieldIndex < 0 || AFieldIndex >= FFields.Count())
+        return -1;
+    for (int i = 0; i < int(FImpl->Rows.size()); ++i)
+        if (SameFieldValue(FImpl->Rows[size_t(i)]->Values[size_t(AFieldIndex)], AValue) &&
+            (!AVisibleOnly || RowVisible(i)))
+            return i;
+    return -1;
+}
+
+void TqxDataSet::SetStoredRowValues(int ARowIndex, std::vector<QVariant> AValues)
+{
+    if (ARowIndex < 0 || ARowIndex >= int(FImpl->Rows.size()) || AValues.size() != size_t(FFields.Count()))
+        throw EArgumentOutOfRangeException();
+    if (FState != dsBrowse && ARowIndex == FImpl->Current)
+        Fail(QStringLiteral("Cannot replace the row being edited"));
+    TRow& row = *FImpl->Rows[size_t(ARowIndex)];
+    row.Original = AValues;
+    row.Values = std::move(AValues);
+    NotifyLinks(deDataSetChange);
 }
 
 // ---- values of the current row ----

@@ -298,10 +298,18 @@ public:
 
     // Reading rows without moving the cursor (item models): the rows the filter lets through, as indexes into the
     // row store in their order; a row's value (the edit buffer for the row being edited); the store's index of the
-    // current row, -1 for none (also while a new row is inserted). An index is valid until rows come, go or are reordered (deDataSetChange).
+    // current row, -1 for none (also while a new row is inserted). An index is valid until rows come, go or are
+    // reordered (deDataSetChange).
     std::vector<int> VisibleRowIndexes() const;
     QVariant RowValue(int ARowIndex, int AFieldIndex) const;
+    // A row's identity, the same while it lives whatever its place.
+    qint64 RowId(int ARowIndex) const;
     int CurrentRowIndex() const;
+    // The store's index of the first row whose field holds AValue (among the visible rows only, or all); -1 for none.
+    int FindRowIndex(int AFieldIndex, const QVariant& AValue, bool AVisibleOnly) const;
+    // Replaces the values of a row that is not being edited as its stored values (the row was written elsewhere);
+    // the cursor and an edit of another row stay.
+    void SetStoredRowValues(int ARowIndex, std::vector<QVariant> AValues);
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;

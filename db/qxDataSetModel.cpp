@@ -24,20 +24,33 @@ void TqxDataSetModel::DataSetFreed()
 
 void TqxDataSetModel::Rebuild()
 {
-    beginResetModel();
-    FColumns.clear();
-    FRows.clear();
+    std::vector<int> columns, rows;
+    std::vector<qint64> ids;
     if (FDataSet) {
         if (FFieldNames.isEmpty()) {
             for (int i = 0; i < FDataSet->FieldCount(); ++i)
-                FColumns.push_back(i);
+                columns.push_back(i);
         } else {
             for (const QString& name : FFieldNames)
                 if (const TqxField* field = FDataSet->FindField(name))
-                    FColumns.push_back(field->Index());
+                    columns.push_back(field->Index());
         }
-        FRows = FDataSet->VisibleRowIndexes();
+        rows = FDataSet->VisibleRowIndexes();
+        ids.reserve(rows.size());
+        for (int row : rows)
+            ids.push_back(FDataSet->RowId(row));
     }
+    if (columns == FColumns && ids == FRowIds) {
+        FRows = std::move(rows);
+        if (!FRows.empty() && !FColumns.empty())
+            emit dataChanged(index(0, 0), index(int(FRows.size()) - 1, int(FColumns.size()) - 1));
+        FollowCursor();
+        return;
+    }
+    beginResetModel();
+    FColumns = std::move(columns);
+    FRows = std::move(rows);
+    FRowIds = std::move(ids);
     FCurrentRow = -1;
     endResetModel();
     FollowCursor();

@@ -3,7 +3,9 @@
 // filter lets through, in the data set's order; a column is a field (or the fields named). It reads rows without
 // moving the cursor; an edit moves the cursor to its row and goes through the data set (Edit, the field, Post),
 // so a list's data set saves it as it saves any posted row, and a refused edit stays refused. Rows that come, go or
-// are reordered (broadcasts, filters, sorts) reset the model; a change of the current row updates that row.
+// are reordered (broadcasts, filters, sorts) reset the model; when the same rows stay in their places (a row
+// refreshed, a cursor walk behind disabled controls) only their values are told changed, so a view keeps its
+// selection and scroll position. A change of the current row updates that row.
 // The model belongs to its view or owner; a data set that dies first leaves it empty.
 
 #include "qxDataSet.h"
@@ -50,5 +52,6 @@ private:
     QStringList FFieldNames;
     std::vector<int> FColumns;  // field index per column
     std::vector<int> FRows;     // row-store index per model row
+    std::vector<qint64> FRowIds;
     int FCurrentRow = -1;
 };

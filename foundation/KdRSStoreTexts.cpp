@@ -157,6 +157,7 @@ const TRSEntry Entries[] = {
     {u"UpgradeFileSuccessFmt", u"File '%0:s' has been successfully upgraded to '%1:s'."},
     {u"OpenedFileInfoFmt", u"Current opened file: %s"},
     {u"UpgradeFileFailFmt", u"Failed to upgrade file '%0:s' to '%1:s'.\r\nPossible cause(s):\r\n%2:s"},
+    {u"UpgradeReportMoreFmt", u"... and %d more (see the log)."},
     {u"AssociateWithFilesFmt", u"Associate &with %s files"},
     {u"InputModulePasswordPromptFmt", u"Please enter the password for the %s module."},
     {u"ChangeModulePasswordPromptFmt", u"Set the password to login to the %s module."},
@@ -590,6 +591,10 @@ const TRSEntry Entries[] = {
     {u"TarvinPIMProductName", u"TarvinPIM"},
     {u"WelcomeToFmt", u"Welcome to %s"},
     {u"CopyrightFmt", u"Copyright \u00A9 %0:s %1:s. All rights reserved."},
+    // The record clipboard
+    {u"PasteStoppedFmt", u"%d of %d items were pasted. \"%s\" could not be pasted."},
+    {u"CutStoppedFmt", u"%d of %d items were cut. \"%s\" could not be deleted."},
+    {u"PastingRecords", u"Pasting..."},
 };
 
 }  // namespace

@@ -467,6 +467,8 @@ void TGlobalFileOptions::Forget()
     FInitConn = nullptr;
 }
 
+QString TGlobalGeneralFileOptionsBase::Entry(const QString& AEntries, int AID) { return EntryOf(AEntries, AID); }
+
 void TGlobalFileOptions::DBFileOpened(TKdDBFileBase* AFile)
 {
     if (IsSoleFile(AFile))

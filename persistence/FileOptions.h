@@ -45,6 +45,8 @@ public:
     virtual void SetUserDepartments(const QString& AValue) = 0;
     virtual QString UserJobTitles() const = 0;
     virtual void SetUserJobTitles(const QString& AValue) = 0;
+    // The value of an id in "id=value" entries joined with ","; empty when the id has none.
+    static QString Entry(const QString& AEntries, int AID);
 };
 
 enum class TFileOptionsObjectKind {

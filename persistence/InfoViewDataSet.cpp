@@ -108,8 +108,8 @@ std::unique_ptr<TInfoViewDataSet> TInfoViewDataSet::Create(TInfoClass AInfoClass
         if (IsDefaultFolder(infoTypeID, AFolderID))
             params.Source = TInfoObjectGateway::FindAllExcludeDeleted(table, dstOffline, order);
         else
-            params.Source = TInfoObjectGateway::FindByFolderIDs(table, infoTypeID, QList<int>(ASubFolderIDs) << AFolderID,
-                                                                dstOffline, order);
+            params.Source = TInfoObjectGateway::FindByFolderIDs(
+                table, infoTypeID, QList<int>(ASubFolderIDs) << AFolderID, dstOffline, order);
     } else {
         params.Source = TInfoObjectGateway::FindByFolderID(table, infoTypeID, AFolderID, dstOffline, order);
     }
@@ -482,8 +482,8 @@ bool TInfoViewDataSet::TestWithoutMoving(const std::function<bool()>& ATest)
 {
     TqxDataSet& ds = DataSet();
     const TDataSetControlsDisabled quiet(ds);
-    // A change that cannot be saved keeps the cursor on its row: nothing to step to.
-    if (!SafeSaveCurrRecord())
+    // Asked often (an editor's buttons): a change that cannot be saved keeps the cursor on its row, quietly.
+    if (!SafeSaveCurrRecord(true))
         return false;
     EnableDataSetEvents(false);
     BackupBookmark();

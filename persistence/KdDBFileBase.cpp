@@ -83,12 +83,14 @@ TCommon TCommon::Read(TqxConnectionBase& AConn)
         c.CloseOK = f->AsBoolean();
     c.CreateOK = row->FieldByName(QStringLiteral("C_CreateOK")).AsBoolean();
     c.FileFlag = row->FieldByName(QStringLiteral("C_FileFlag")).AsString();
-    c.GUID = row->FieldByName(QStringLiteral("C_GUID")).AsString();
+    // Third-generation headers have neither identity nor time zone.
+    if (TqxField* f = row->DataSet().FindField(QStringLiteral("C_GUID")))
+        c.GUID = f->AsString();
     c.MajorVer = row->FieldByName(QStringLiteral("C_MajorVer")).AsInteger();
     c.MinorVer = row->FieldByName(QStringLiteral("C_MinorVer")).AsInteger();
     c.RevisionVer = row->FieldByName(QStringLiteral("C_RevisionVer")).AsInteger();
-    TqxField& tz = row->FieldByName(QStringLiteral("C_Timezone"));
-    c.Timezone = tz.IsNull() ? 32768 : tz.AsInteger();
+    if (TqxField* tz = row->DataSet().FindField(QStringLiteral("C_Timezone")); tz && !tz->IsNull())
+        c.Timezone = tz->AsInteger();
     return c;
 }
 
@@ -691,7 +693,7 @@ void TKdDBFileBase::TryConnectToServer(TqxConnectionBase&, const QString&, const
 {
 }
 
-std::unique_ptr<IDBFileUpgrader> TKdDBFileBase::UpgradeFromFileOfPreviousVer(TKdDBFileBase&, const QString&,
+std::unique_ptr<IDBFileUpgrader> TKdDBFileBase::UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc&, const QString&,
                                                                               const QString&)
 {
     return nullptr;

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,12 +38,43 @@ public:
     using EKdDBFileException::EKdDBFileException;
 };
 
-// One step of the upgrade chain: turns a file of the previous generation into one of the generation that made it.
-// The data-file layer's upgraders implement it.
+// The upgrade dialog's side of a running upgrade step. Every call lets pending window events run, so that the
+// dialog's Cancel reaches the upgrader.
+class IDBFileUpgradeProgressReporter {
+public:
+    virtual ~IDBFileUpgradeProgressReporter() = default;
+    virtual void SetItemState(int AItemIndex, const QString& AState) = 0;
+    // APercent 0 to 100.
+    virtual void SetProgress(const QString& ACaption, int APercent) = 0;
+    virtual void UpgradeFinished() = 0;
+    virtual void UpgradeFailed() = 0;
+    // The user asks for a plain Firebird file for a server (never enciphered).
+    virtual bool IsPureFirebirdFile() = 0;
+};
+
+// One step of the upgrade chain: turns a file of the previous generation into a new file of the generation that
+// made it; the old file is never changed. The data-file layer's upgraders implement it; the driver owns them.
 class IDBFileUpgrader {
 public:
     virtual ~IDBFileUpgrader() = default;
+    // Runs the whole step; raises on failure (EAbort after Cancel), after telling the reporter.
+    virtual void StartUpgrade() = 0;
+    // Asks the running step to stop at its next progress report.
+    virtual void Cancel() = 0;
+    // The display name of the source file.
+    virtual QString GetOriginalFile() = 0;
+    virtual QStringList GetUpgradeItemTypes() = 0;
+    virtual bool OffersPureFirebirdFileOption() = 0;
+    virtual bool ShowsItemProgress(int AItemIndex) = 0;
+    // Not owned; the reporter outlives the run.
+    virtual void SetProgressReporter(IDBFileUpgradeProgressReporter* AReporter) = 0;
+    // What the step could not carry over as it stood (a dropped row, a cut or emptied value), one line each;
+    // empty when everything arrived.
+    virtual QStringList UpgradeReport() { return {}; }
 };
+
+// Opens the source file of an upgrade step; null when the user gave up (a password dialog closed).
+using TCreateKdDBFileProc = std::function<std::unique_ptr<TKdDBFileBase>()>;
 
 // Told on the main thread, in registration order, after every open and before every close of the sole file.
 class IKdDBFileObserver {
@@ -73,7 +105,8 @@ struct TCommon {
     // 32768 when the column is NULL.
     int Timezone = 32768;
 
-    // Reads "SELECT * FROM T_Common"; a file without the column C_CloseOK counts as closed cleanly.
+    // Reads "SELECT * FROM T_Common"; a file without the column C_CloseOK counts as closed cleanly, one without
+    // C_GUID or C_Timezone (the third generation) has an empty GUID and no time zone.
     static TCommon Read(TqxConnectionBase& AConn);
 };
 
@@ -227,9 +260,9 @@ public:
     virtual QString GetEncryptionSeed() const = 0;
     // The text stored in T_User.C_Password for a user password.
     virtual QString EncryptUserPassword(const QString& APassword) const = 0;
-    // The upgrader that turns AOriginalFile, a file of the previous generation opened by AOriginalDBFile, into
-    // ATargetFile of this one; null for none (the base).
-    virtual std::unique_ptr<IDBFileUpgrader> UpgradeFromFileOfPreviousVer(TKdDBFileBase& AOriginalDBFile,
+    // The upgrader that turns AOriginalFile (its display name), a file of the previous generation opened by
+    // AOriginalDBFile, into ATargetFile of this one; null for none (the base).
+    virtual std::unique_ptr<IDBFileUpgrader> UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
                                                                            const QString& AOriginalFile,
                                                                            const QString& ATargetFile);
 

@@ -12,7 +12,9 @@
 #include "KdDataMapperBase.h"
 #include "KdDataSchema.h"
 #include "OptionsNotificationMgr.h"
+#include "PasteInfoObjectMgr.h"
 #include "qxDBBinding.h"
+#include "qxDomainClipbrd.h"
 #include "qxDomainNotificationMgr.h"
 #include "qxFIBDB.h"
 
@@ -42,6 +44,8 @@ void FinalizePersistence()
 {
     TqxFIBConnection::SetLostConnectionHandler({});
     TOptionsNotificationMgr::FreeSole();
+    TDomainClipboard::FreeSole();
+    TPasteInfoObjectMgr::FreeSole();
     TKdDBFileBase::FreeSole();
     TInfoTypeMgr::FreeSole();
     TFileOptions::FreeSole();

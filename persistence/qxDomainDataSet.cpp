@@ -137,8 +137,9 @@ bool TDomainDataSet::LocateKey(int AKey)
 
 bool TDomainDataSet::FindKey(int AKey)
 {
-    TQuietBookmarkScope scope(*this);
-    return LocateKey(AKey);
+    // Asked without moving: a move would post an edit of the current row.
+    const TqxField* key = FDataSet->FindField(FDomainObject->GetKeyFieldName());
+    return key && FDataSet->FindRowIndex(key->Index(), QVariant(AKey), true) >= 0;
 }
 
 bool TDomainDataSet::Find(TFindKind AKind)

@@ -244,7 +244,7 @@ void TLiveDomainDataSet::Save()
 
 bool TLiveDomainDataSet::SafeSave() { return SafeSaveCurrRecord(); }
 
-bool TLiveDomainDataSet::SafeSaveCurrRecord()
+bool TLiveDomainDataSet::SafeSaveCurrRecord(bool AQuiet)
 {
     try {
         TDomainObject& o = DomainObject();
@@ -253,8 +253,14 @@ bool TLiveDomainDataSet::SafeSaveCurrRecord()
         TUIUtils::PostEditValueOfActiveControl();
         if (!o.Modified())
             return true;
-        // The checker shows a refusal and focuses the editor's control.
-        if (!TqxDataChecker::Check(TProc([&] { o.CheckForSave(); }), FEditor))
+        // The checker shows a refusal and focuses the editor's control; asked quietly it does neither.
+        const TProc check([&] { o.CheckForSave(); });
+        QString refusal;
+        if (AQuiet && !TqxDataChecker::Check(check, nullptr, refusal)) {
+            qCInfo(lcPersistence) << "A change of a list row is kept unsaved:" << refusal;
+            return false;
+        }
+        if (!AQuiet && !TqxDataChecker::Check(check, FEditor))
             return false;
         const auto after = qScopeGuard([this] { AfterSaveCurrRecord(DataSet()); });
         PostCurrRecord();
@@ -263,6 +269,8 @@ bool TLiveDomainDataSet::SafeSaveCurrRecord()
         const std::exception_ptr error = std::current_exception();
         if (!IsAbort(error)) {
             qCWarning(lcPersistence) << "A change of a list row was not saved:" << ExceptionMessage(error);
+            if (AQuiet)
+                return false;
             try {
                 TMsgBoxUtils::ShowWarning(ExceptionMessage(error));
             } catch (...) {
@@ -324,6 +332,9 @@ void TLiveDomainDataSet::DomainUpdated(TDomainObject* AObject)
     const bool onIt = IsCurrRecordKey(AObject->Key());
     bool removed = false;
     TqxDataSet& ds = DataSet();
+    // While the user edits another row, a row that stays is refreshed in place: a move would post that edit.
+    if ((ds.State() == dsEdit || ds.State() == dsInsert) && !onIt && UpdateOtherRow(*AObject))
+        return;
     ds.DisableControls();
     const TBookmark bookmark = ds.GetBookmark();
     const bool filtered = ds.Filtered();
@@ -346,6 +357,26 @@ void TLiveDomainDataSet::DomainUpdated(TDomainObject* AObject)
             removed = true;
         }
     }
+}
+
+bool TLiveDomainDataSet::UpdateOtherRow(TDomainObject& AObject)
+{
+    TqxDataSet& ds = DataSet();
+    const TqxField* key = ds.FindField(DomainObject().GetKeyFieldName());
+    const int index = key ? ds.FindRowIndex(key->Index(), QVariant(AObject.Key()), false) : -1;
+    if (index < 0 || index == ds.CurrentRowIndex() || !ObjectBelongsToView(AObject))
+        return false;
+    const TqxDataSet& source = AObject.DataHolder()->DataSet();
+    std::vector<QVariant> values;
+    values.reserve(size_t(ds.FieldCount()));
+    for (const auto& field : ds.Fields()) {
+        const TqxField* from = source.FindField(field->FieldName());
+        values.push_back(from ? from->Value() : ds.RowValue(index, field->Index()));
+    }
+    ds.SetStoredRowValues(index, std::move(values));
+    DataSetRowChanged();
+    AfterObjectRowUpdated();
+    return true;
 }
 
 void TLiveDomainDataSet::DomainDeleted(TDomainObject* AObject)

@@ -65,13 +65,16 @@ protected:
     void CheckCurrRecord();
     void SaveCurrRecord();
     void PostPendingRow();
-    // Saves a pending change of the current row. A refusal (the checker's message) or a failing save (shown here)
-    // keeps the edit open for the user and answers false; it never raises.
-    bool SafeSaveCurrRecord();
+    // Saves a pending change of the current row. A refusal (the checker's message) or a failing save (shown here,
+    // or with AQuiet only logged, for callers that merely ask) keeps the edit open and answers false; never raises.
+    bool SafeSaveCurrRecord(bool AQuiet = false);
     // Cancels the current row's pending change; the record reads its row again. Never raises.
     void DropPendingChange();
     void AddObjectRow(TDomainObject& AObject);
     void UpdateObjectRow(TDomainObject& AObject);
+    // Refreshes the row of a record that stays in the view without moving the cursor; false when it is not shown
+    // or leaves the view.
+    bool UpdateOtherRow(TDomainObject& AObject);
 
 private:
     enum TEventSlot { esBeforePost, esBeforeDelete, esBeforeScroll, esAfterPost, esAfterDelete, esAfterScroll };

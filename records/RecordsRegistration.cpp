@@ -2,6 +2,7 @@
 
 #include "CalendarMgr.h"
 #include "FileOptions.h"
+#include "FolderUtils.h"
 #include "GeneralFileOptions.h"
 #include "GregorianCalendar.h"
 #include "InfoObjectBase.h"
@@ -43,6 +44,7 @@ void RegisterRecords()
         const auto* general = options ? dynamic_cast<TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
         return general && general->GetInfoDefaultPrivate(AInfoClass);
     };
+    TFolderUtils::InstallInfoObjectHooks();
     RegisterCalendarMgr();
     RegisterOptions();
     RegisterAttachmentOptions();
@@ -59,6 +61,8 @@ void FinalizeRecords()
     info.CanDeleteInfoObject = nullptr;
     info.CanUnDeleteInfoObject = nullptr;
     info.InfoDefaultPrivate = nullptr;
+    info.IsDefaultFolder = nullptr;
+    info.IsOneOfChildFolders = nullptr;
     TqxFontOptions::RegisterFontOptions(nullptr);
     TLocal::FreeSole();
     UnregisterCalendarMgr();

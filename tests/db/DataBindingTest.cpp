@@ -202,6 +202,7 @@ TEST_F(DataSetModel, ReadsTheVisibleRowsFollowsTheCursorAndWritesThroughTheDataS
 {
     TqxDataSetModel model(&FRows);
     QSignalSpy cursor(&model, &TqxDataSetModel::CurrentRowChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     EXPECT_EQ(model.columnCount(), 3);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "C_Name");
     EXPECT_EQ(Names(model), (QStringList{"row 1", "row 2", "row 3", "row 4"}));
@@ -222,6 +223,7 @@ TEST_F(DataSetModel, ReadsTheVisibleRowsFollowsTheCursorAndWritesThroughTheDataS
     EXPECT_EQ(FRows.FieldByName("C_Done").AsBoolean(), true);
     EXPECT_EQ(model.CurrentRow(), 2);
     EXPECT_EQ(Names(model), (QStringList{"row 1", "second", "row 3", "row 4"}));
+    EXPECT_EQ(resets.count(), 0) << "rows that stay in their places keep a view's selection";
 
     // A refused post is cancelled and answers false; the row keeps its value.
     FRows.BeforePost = TDataSetNotifyEvent(this, [](TqxDataSet&) { throw EAbort(); });
@@ -238,6 +240,7 @@ TEST_F(DataSetModel, ReadsTheVisibleRowsFollowsTheCursorAndWritesThroughTheDataS
     FRows.SetFilter("C_Done = TRUE");
     FRows.SetFiltered(true);
     EXPECT_EQ(Names(model), (QStringList{"second", "row 3", "row 4"}));
+    EXPECT_EQ(resets.count(), 1);
     FRows.SetFiltered(false);
     FRows.SortBy({{"C_ID", true}});
     EXPECT_EQ(Names(model), (QStringList{"row 4", "row 3", "second", "row 1"}));

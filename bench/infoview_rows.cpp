@@ -1,0 +1,148 @@
+// A record list's rows: 50,000 tasks of a current-generation data file loaded into the info-view data set of all
+// tasks (read offline through the info-object gateway, then ordered), beside the same SELECT read by the data-set
+// layer alone; the fetched rows re-sorted in memory; and 1,000 update broadcasts applied to the loaded view. Real
+// time, so the waits for the disk count.
+#include "BenchHome.h"
+#include "DataFileRegistration.h"
+#include "FoundationRegistration.h"
+#include "InfoObjectMapperBase.h"
+#include "InfoTypeRegistry.h"
+#include "InfoViewDataSet.h"
+#include "KdDBFileBase.h"
+#include "KdInfoTypeGUIDs.h"
+#include "PersistenceRegistration.h"
+#include "RecordsRegistration.h"
+#include "qxDomainNotificationMgr.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+namespace {
+
+constexpr int RowCount = 50000;
+
+class TBenchViewTask : public TInfoObject {
+    QX_DOMAIN_OBJECT
+public:
+    class TMeta : public TInfoObjectMeta {
+    public:
+        using TInfoObjectMeta::TInfoObjectMeta;
+        QString GetTableNameWithoutPrefix() const override { return QStringLiteral("Task"); }
+        QString GetNameFieldName() const override { return QStringLiteral("C_Subject"); }
+        QString GetOrderFieldName() const override { return QStringLiteral("C_Order"); }
+        QString GetParentIDFieldName() const override { return QStringLiteral("C_ParentID"); }
+        QString InfoTypeGUID() const override { return QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[2]); }
+    };
+};
+QX_DEFINE_DOMAIN_CLASS(TBenchViewTask, TInfoObject)
+
+TInfoClass TaskClass() { return AsInfoClass(TBenchViewTask::ClassType()); }
+
+// A new data file with 50,000 tasks, opened once for the program.
+void OpenFileWithTasks()
+{
+    static QTemporaryDir dir;
+    if (TKdDBFileBase::Sole().Active())
+        return;
+    TKdDBFileBase::Sole().New(dir.filePath(QStringLiteral("rows.tcfw")), QString());
+    TKdDBFileBase::Sole().Conn()->ExecuteNonQueryInTrans(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE k INTEGER; BEGIN WHILE (i < %1) DO BEGIN "
+        "k = GEN_ID(G_Task_ID, 1); "
+        "INSERT INTO T_Task (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_Order, "
+        "C_DeletedFlag, C_AttachmentFlag, C_EndTimeIsNull, C_AllDayFlag, C_Priority, C_State, C_CompletedFlag, "
+        "C_CompletionPercent, C_RemindType, C_RecurrencePattern, C_RecurrenceOnCompletionTime, C_CalendarID, "
+        "C_Workdays, C_FirstDayOfWeek, C_Subject, C_Folders) VALUES (:k, 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
+        "UUID_TO_CHAR(GEN_UUID()), :k * 1E0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, "
+        "'task ' || MOD(:k * 7919, %1), '3'); i = i + 1; END END")
+                                                             .arg(RowCount));
+}
+
+void BM_InfoViewLoad(benchmark::State& AState)
+{
+    OpenFileWithTasks();
+    for (auto _ : AState) {
+        std::unique_ptr<TInfoViewDataSet> view =
+            TInfoViewDataSet::Create(TaskClass(), TqxUtils::InvalidID, true, false, QString(), false, {});
+        if (view->DataSet().RecordCount() != RowCount)
+            throw std::runtime_error("not every row was read");
+    }
+    AState.SetItemsProcessed(AState.iterations() * RowCount);
+}
+
+void BM_BareOfflineSelect(benchmark::State& AState)
+{
+    OpenFileWithTasks();
+    TqxConnectionBase& conn = *TKdDBFileBase::Sole().Conn();
+    for (auto _ : AState) {
+        IDataSetSourcePtr rows =
+            conn.ExecuteOffline(QStringLiteral("SELECT * FROM V_Task WHERE C_DeletedFlag = 0 ORDER BY C_Order"));
+        if (rows->DataSet().RecordCount() != RowCount)
+            throw std::runtime_error("not every row was read");
+    }
+    AState.SetItemsProcessed(AState.iterations() * RowCount);
+}
+
+void BM_InfoViewReSort(benchmark::State& AState)
+{
+    OpenFileWithTasks();
+    std::unique_ptr<TInfoViewDataSet> view =
+        TInfoViewDataSet::Create(TaskClass(), TqxUtils::InvalidID, true, false, QString(), false, {});
+    bool descending = false;
+    for (auto _ : AState) {
+        descending = !descending;
+        view->SetSort(descending ? QStringLiteral("C_Subject DESC") : QStringLiteral("C_Subject"));
+    }
+    AState.SetItemsProcessed(AState.iterations() * RowCount);
+}
+
+void BM_InfoViewBroadcasts(benchmark::State& AState)
+{
+    OpenFileWithTasks();
+    std::unique_ptr<TInfoViewDataSet> view =
+        TInfoViewDataSet::Create(TaskClass(), TqxUtils::InvalidID, true, false, QString(), false, {});
+    // A thousand records spread over the table, each told as updated with a new subject (never saved).
+    std::vector<TDomainPtr<TBenchViewTask>> records;
+    for (int key = 1; key <= RowCount; key += RowCount / 1000) {
+        records.push_back(TDomainObject::Create<TBenchViewTask>(key));
+        records.back()->SetName(QStringLiteral("told %1").arg(key));
+    }
+    TDomainNotificationMgr& mgr = TDomainNotificationMgr::Sole();
+    for (auto _ : AState)
+        for (const auto& record : records)
+            mgr.DomainUpdated(record.get(), nullptr);
+    AState.SetItemsProcessed(AState.iterations() * int64_t(records.size()));
+}
+
+BENCHMARK(BM_InfoViewLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareOfflineSelect)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InfoViewReSort)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InfoViewBroadcasts)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    UseTemporaryUserFolders();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RegisterFoundation();
+    RegisterPersistence();
+    RegisterRecords();
+    RegisterDataFile();
+    TInfoTypeRegistry::RegisterInfoType(TaskClass());
+    TMapperRegistry::RegisterMapperClass(TBenchViewTask::ClassType(),
+                                         TMapperRegistry::MapperClass<TInfoObjectMapper>());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    TKdDBFileBase::Sole().TempClose();
+    FinalizeDataFile();
+    FinalizeRecords();
+    FinalizePersistence();
+    return 0;
+}
