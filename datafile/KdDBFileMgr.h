@@ -84,7 +84,8 @@ public:
 
     static TKdDBFileMgrSeams& Seams();
 
-    // An empty name asks with the new-file dialog.
+    // An empty name asks with the new-file dialog. An existing file of that name is replaced once the user agrees
+    // (the new-file dialog asks, else a question here); the open file is never replaced.
     bool New(const QString& AFileName);
     // A local path or a data source with a server; an empty or missing local name asks with the open dialog.
     bool Open(const QString& AFileName);
@@ -131,8 +132,12 @@ public:
 
 private:
     QWidget* DialogOwner() const;
+    // The user left the chooser with Exit while no file is open.
+    void EndProgram();
     // The procedure the data file runs just before it closes the previous file.
     std::function<void()> BeforeClosePrevConn();
+    // Whether a new file may be made at AFileName: a free name, or a file the user agreed to replace.
+    bool MayReplace(const QString& AFileName);
     bool OpenLocalFile(const QString& AFileName);
     bool LeaveAutoBackupFolder(QString& AFile);
     bool RunRepairStep(const QString& AFile, QString& APassword);
@@ -147,6 +152,8 @@ private:
     IKdDBFileMgrClient* FClient;
     std::unique_ptr<IToBeOpenedKdDBFile> FToBeOpenedKdDBFile;
     bool FAllowRememberFilePassword = false;
+    // The name the new-file dialog let through over an existing file, until New takes it.
+    QString FOverwriteConfirmed;
 };
 
 namespace TKdDBFileRepair {

@@ -134,6 +134,8 @@ const TRSEntry Entries[] = {
     {u"ConnectToServerInfoFmt", u"%0:s on %1:s"},
     {u"KdDBFileFilterFmt", u"%0:s Files (%1:s)|%1:s"},
     {u"CannotCreateKdDBFileFmt", u"File '%0:s' cannot be created.\r\nPossible cause(s):\r\n%1:s"},
+    {u"FileIsOpenNow", u"The file is open now."},
+    {u"CannotReplaceFile", u"The existing file cannot be replaced."},
     {u"CannotOpenKdDBFileFmt", u"File '%0:s' cannot be opened.\r\nPossible cause(s):\r\n%1:s"},
     {u"KdDBFileNotCloseOK", u"The file was not closed properly."},
     {u"InvalidPassword", u"The password is invalid. Please re-enter it."},
