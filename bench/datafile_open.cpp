@@ -3,6 +3,7 @@
 // of the same file: the ratio is what the data-file layer adds to the engine's attach. And making a new file (the
 // database, the schema script, the first rows) beside the bare fbclient creation of an empty database. The file is
 // closed again outside the timed part. Times are real time, so the waits for the disk count.
+#include "BenchFilledFile.h"
 #include "BenchHome.h"
 #include "DataFileRegistration.h"
 #include "FoundationRegistration.h"
@@ -23,34 +24,20 @@
 
 namespace {
 
-constexpr int EventRows = 50000;
-
 QTemporaryDir& Folder()
 {
     static QTemporaryDir dir;
     return dir;
 }
 
-// A new data file with the events, made once.
+// The filled file, made once.
 QString FilledFile()
 {
     static QString path;
-    if (!path.isEmpty())
-        return path;
-    path = Folder().filePath(QStringLiteral("filled.tcfw"));
-    TKdDBFileBase::Sole().New(path, QString());
-    TqxConnectionBase& conn = *TKdDBFileBase::Sole().Conn();
-    conn.ExecuteNonQueryInTrans(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN i = i + 1; "
-        "INSERT INTO T_Event (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_DeletedFlag, "
-        "C_AttachmentFlag, C_HasSpecialItem, C_Subject, C_StartTime, C_EndTime, C_AllDayFlag, C_Priority, "
-        "C_RemindType, C_RecurrencePattern, C_CalendarID, C_Workdays, C_FirstDayOfWeek) VALUES (:i, 0, "
-        "'2026-01-01', '2026-01-01', '{' || LPAD(:i, 36, '0') || '}', 0, 0, 0, 'event ' || :i, "
-        "DATEADD(:i MINUTE TO TIMESTAMP '2026-01-01 08:00'), DATEADD(:i + 30 MINUTE TO TIMESTAMP '2026-01-01 08:00'), "
-        "0, 2, 0, 0, 1, 31, 1); END END")
-                                    .arg(EventRows));
-    conn.ExecuteNonQueryInTrans(QStringLiteral("SET GENERATOR G_Event_ID TO %1").arg(EventRows));
-    TKdDBFileBase::Sole().TempClose();
+    if (path.isEmpty()) {
+        path = Folder().filePath(QStringLiteral("filled.tcfw"));
+        MakeFilledDataFile(path);
+    }
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "DataFileRegistration.h"
 
 #include "ConnectToServerFrm.h"
+#include "FileRepairFrm.h"
 #include "Kd2AccessDBFile.h"
 #include "Kd5FirebirdDBFile.h"
 #include "KdDBFileEncryption.h"
@@ -23,6 +24,11 @@ void RegisterDataFile()
     TKdDataFileEnvironment::Set(std::move(environment));
     RegisterRememberedPasswordManager();
     RegisterKdDBFileEncryption();
+    TKdDBFileBase::Hooks().AutoBackupFile = &TKdDBFileMgr::AutoBackup;
+    TKdDBFileMgr::Seams().FileRepairWizard = [](const QString& AFile, const QString& APassword) {
+        QString password = APassword;
+        return TFileRepairForm::Execute(AFile, password, nullptr);
+    };
     // The server's installation-default administrator password is a setting of the shared options.
     TqxFIBConnection::SetDefaultAdminPassword(TTwOptions::Sole().DefaultSYSDBAPassword());
     // Made now, so they hear of every open.
@@ -72,6 +78,8 @@ void FinalizeDataFile()
     TKdSerializedPasswordsManager::FreeSole();
     TKdModulePasswords3X::FreeSole();
     UnregisterKdDBFileEncryption();
+    TKdDBFileBase::Hooks().AutoBackupFile = nullptr;
+    TKdDBFileMgr::Seams().FileRepairWizard = nullptr;
     UnregisterRememberedPasswordManager();
     TKdDBFileMgr::Seams().ConnectToServerDialog = nullptr;
     TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = nullptr;

@@ -23,11 +23,11 @@
 #include "qxRSStore.h"
 #include "qxTarvinSoftwareOptions.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <utility>
 
 namespace {
 
@@ -106,6 +106,14 @@ QWidget* TKdDBFileMgr::DialogOwner() const
     return owner ? owner : TUIUtils::GetActualActiveForm();
 }
 
+void TKdDBFileMgr::EndProgram()
+{
+    // The main window closes, which runs its shut-down and ends the program; later, since the window owns this
+    // manager and the call runs inside it.
+    if (QWidget* owner = FClient->Owner())
+        QMetaObject::invokeMethod(owner, "close", Qt::QueuedConnection);
+}
+
 std::function<void()> TKdDBFileMgr::BeforeClosePrevConn()
 {
     return [this] { FClient->BeforeCloseFile(); };
@@ -154,11 +162,30 @@ bool TKdDBFileMgr::ExecuteNewDialog(QString& AFileName)
     if (!dialog->Execute())
         return false;
     AFileName = dialog->FileName;
+    // The dialog asked before it let an existing name through.
+    const bool confirmed = QFileInfo::exists(AFileName);
     if (const auto& adjust = Seams().AdjustNewFileName)
         AFileName = adjust(AFileName);
     else if (QFileInfo(AFileName).suffix().isEmpty())
         AFileName += CurrentExt();
+    FOverwriteConfirmed = confirmed ? AFileName : QString();
     return true;
+}
+
+bool TKdDBFileMgr::MayReplace(const QString& AFileName)
+{
+    const QString confirmed = std::exchange(FOverwriteConfirmed, QString());
+    if (!QFileInfo::exists(AFileName))
+        return true;
+    if (FileOpening(AFileName)) {
+        ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("CannotCreateKdDBFileFmt"),
+                                        {AFileName, TKdRSStore::Sole().Get(QStringLiteral("FileIsOpenNow"))}),
+                 DialogOwner());
+        return false;
+    }
+    return confirmed == AFileName ||
+           TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Fmt(QStringLiteral("OverwriteFilePromptFmt"), {AFileName}),
+                                   mbrNo, DialogOwner());
 }
 
 QString TKdDBFileMgr::ProposedCopyName(const QString& AFile, const QString& ADocumentsPath)
@@ -249,7 +276,7 @@ bool TKdDBFileMgr::Open(const QString& AFileName)
         for (;;) {
             TStartupForm chooser(DialogOwner(), this, false);
             if (chooser.ShowModal() != mrOk) {
-                QCoreApplication::quit();
+                EndProgram();
                 return false;
             }
             if (OpenChosenFile(chooser.Server(), chooser.FilePathName(), chooser.Username(), chooser.UserPassword(),
@@ -435,15 +462,36 @@ bool TKdDBFileMgr::New(const QString& AFileName)
     QString name = AFileName;
     if (name.isEmpty() && !ExecuteNewDialog(name))
         return false;
+    if (!MayReplace(name))
+        return false;
     TKdDBFileBase& sole = DBFile();
+    // The data file makes its files only at free names: a file the user agreed to replace stands aside until the
+    // new one is made, and comes back when that fails.
+    QString aside;
+    if (QFileInfo::exists(name)) {
+        aside = TFileUtils::GetUniqueFileName(name);
+        if (!QFile::rename(name, aside)) {
+            ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("CannotCreateKdDBFileFmt"),
+                                            {name, TKdRSStore::Sole().Get(QStringLiteral("CannotReplaceFile"))}),
+                     DialogOwner());
+            return false;
+        }
+    }
     try {
         TUIUtils::TBusyCursor busy;
         sole.New(name, QString(), BeforeClosePrevConn());
     } catch (const Exception& e) {
+        if (!aside.isEmpty()) {
+            QFile::remove(name);  // what the failed attempt left there
+            if (!QFile::rename(aside, name))
+                qCWarning(lcDataFile) << "The file to be replaced stays as" << aside;
+        }
         ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("CannotCreateKdDBFileFmt"), {name, e.Message()}),
                  DialogOwner());
         return false;
     }
+    if (!aside.isEmpty() && !QFile::remove(aside))
+        qCWarning(lcDataFile) << "Cannot remove the replaced file" << aside;
     if (!TOptions::Sole().NetworkVersion()) {
         FClient->FileOpened();
         AddRecentFile(name);
@@ -617,7 +665,7 @@ bool TKdDBFileMgr::CloseOpenedFile(bool AConnectToServer)
     for (;;) {
         TStartupForm chooser(DialogOwner(), this, AConnectToServer);
         if (chooser.ShowModal() != mrOk) {
-            QCoreApplication::quit();
+            EndProgram();
             return false;
         }
         if (OpenChosenFile(chooser.Server(), chooser.FilePathName(), chooser.Username(), chooser.UserPassword(),

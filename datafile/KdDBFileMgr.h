@@ -16,10 +16,15 @@
 #include "KdDBFileMgrIntf.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
 class QWidget;
+
+// What a restore came to: done; the backup is no data file (the message was shown); the user gave up at the
+// password; the restored file could not be put in place (the previous file is open again).
+enum class TRestoreResult : std::uint8_t { rrSuccess, rrInvalidFileFormat, rrInvalidPassword, rrCopyFileFail };
 
 // What the open route asks of a closed local file before it opens it: whether it is enciphered, an Access file of
 // the product line (and of which generation), or damaged; and its deciphering.
@@ -79,7 +84,8 @@ public:
 
     static TKdDBFileMgrSeams& Seams();
 
-    // An empty name asks with the new-file dialog.
+    // An empty name asks with the new-file dialog. An existing file of that name is replaced once the user agrees
+    // (the new-file dialog asks, else a question here); the open file is never replaced.
     bool New(const QString& AFileName);
     // A local path or a data source with a server; an empty or missing local name asks with the open dialog.
     bool Open(const QString& AFileName);
@@ -108,10 +114,30 @@ public:
     // "-old" or "-old-2" and without a trailing "-" and six digits, then the first free name with a number.
     static QString ProposedCopyName(const QString& AFile, const QString& ADocumentsPath);
 
+    // Copies of the open file (KdDBFileMgrBackup.cpp). A local file is closed (and so enciphered), copied, deciphered
+    // and reopened; a file of the server on this computer is backed up by the server while it stays open.
+    bool Backup(const QStringList& ABackupToFiles);
+    bool Backup(const QString& ABackupToFile);
+    // The data file's close runs it (TKdDBFileBase::Hooks().AutoBackupFile): three generations in the
+    // automatic-backup folder, one a day there on a removable drive. A failure is logged and shown after the close.
+    static void AutoBackup(const QString& AFileName);
+    // An empty AFileName restores into the open file, keeping its password.
+    TRestoreResult Restore(const QString& ABackupFile, const QString& AFileName);
+    bool SaveAs();
+    // A copy in the product line's format; the program goes on with the open file.
+    bool SaveAsTarvinPIMFile();
+    void Compact();
+    // Refused (after its message, with EAbort) while other users are connected to a server file.
+    void ChangePassword();
+
 private:
     QWidget* DialogOwner() const;
+    // The user left the chooser with Exit while no file is open.
+    void EndProgram();
     // The procedure the data file runs just before it closes the previous file.
     std::function<void()> BeforeClosePrevConn();
+    // Whether a new file may be made at AFileName: a free name, or a file the user agreed to replace.
+    bool MayReplace(const QString& AFileName);
     bool OpenLocalFile(const QString& AFileName);
     bool LeaveAutoBackupFolder(QString& AFile);
     bool RunRepairStep(const QString& AFile, QString& APassword);
@@ -119,10 +145,15 @@ private:
                         const QString& AUserPassword, bool ACreateNewFile);
     void SaveRecentFiles();
     void AddRecentFile(const QString& AFileName, const QString& ARemoveFileName = {});
+    // Deciphers and opens a closed file and tells the client; false after the cannot-open message.
+    bool ReopenFile(const QString& AFile, const QString& APassword);
+    bool SaveCopy(const QString& AFilter, const QString& ADefaultExt, bool AWorkOnCopy);
 
     IKdDBFileMgrClient* FClient;
     std::unique_ptr<IToBeOpenedKdDBFile> FToBeOpenedKdDBFile;
     bool FAllowRememberFilePassword = false;
+    // The name the new-file dialog let through over an existing file, until New takes it.
+    QString FOverwriteConfirmed;
 };
 
 namespace TKdDBFileRepair {

@@ -250,6 +250,8 @@ bool TqxDataSet::FetchRow(std::vector<QVariant>&) { return false; }
 
 void TqxDataSet::WriteRow(const std::vector<QVariant>&, std::vector<QVariant>&) {}
 
+qint64 TqxDataSet::WriteRowNow(const std::vector<QVariant>&, std::vector<QVariant>&) { return -1; }
+
 void TqxDataSet::FetchAll()
 {
     if (!FImpl->CursorOpen)
@@ -1116,6 +1118,16 @@ void TqxDataSet::MarkRowStored()
     }
     row.Original = row.Values;
     row.Status = rsUnmodified;
+}
+
+qint64 TqxDataSet::WriteEditedRow()
+{
+    CheckActive();
+    if (FState == dsInsert)
+        return WriteRowNow({}, FImpl->Buffer);
+    if (FState != dsEdit || FImpl->Current < 0 || FImpl->Current >= int(FImpl->Rows.size()))
+        return -1;
+    return WriteRowNow(FImpl->Rows[size_t(FImpl->Current)]->Original, FImpl->Buffer);
 }
 
 void TqxDataSet::RestoreStoredValues(const std::vector<QVariant>& AValues)

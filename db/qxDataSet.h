@@ -280,6 +280,11 @@ public:
     // old values become the current ones and no change of the row stays pending. An edit stays open; an insert
     // becomes a stored row that stays open for editing (the row was written by other means, e.g. a mapper).
     void MarkRowStored();
+    // Writes the row in insert state, or the changes of the row in edit state (its values against its stored
+    // ones), at once where the provider can, leaving the row's state and stored values as they are; an insert
+    // fills in what the database computed (InsertExpression). The rows the database changed (0: the row is gone),
+    // or -1 when nothing was written: nothing changed, or the provider writes rows only when posted or applied.
+    qint64 WriteEditedRow();
     // Puts back the stored values (one per field) that a MarkRowStored replaced, once the write it stood for was
     // rolled back: the current values stay, and the columns that differ count as modified again.
     void RestoreStoredValues(const std::vector<QVariant>& AValues);
@@ -326,6 +331,8 @@ protected:
     // Writes one row: `oldValues` empty for an insert, `newValues` empty for a delete. An insert fills the values
     // the database computed (InsertExpression) into `newValues`. The in-memory data set writes nothing.
     virtual void WriteRow(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues);
+    // The write of WriteEditedRow: the rows changed, -1 where the provider writes nothing (the default).
+    virtual qint64 WriteRowNow(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues);
     // Reads every row still waiting in the cursor, so the rows outlive it.
     void FetchAll();
     void NotifyLinks(TDataEvent AEvent, TqxField* AField = nullptr);

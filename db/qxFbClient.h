@@ -79,6 +79,8 @@ public:
     TFbStatementLease TakeStatement(const QString& ASql, TFbTransaction& ATransaction);
     // Frees the cached statements, and those on lease when they come back: the database structure changed.
     void ClearStatementCache();
+    // Counts the clearings (structure changes, reconnects): what was read of the structure before one is stale.
+    int StatementEpoch() const { return FStatementEpoch; }
     static constexpr int StatementCacheSize = 64;
 
 private:

@@ -96,6 +96,7 @@ void TFbDataSet::SetColumns(const std::vector<TFbColumn>& AColumns)
     }
     FColumnNames.assign(AColumns.size(), QString());
     FWriteTexts = std::make_shared<TWriteTexts>();
+    FColumnsEpoch = FDatabase.StatementEpoch();
     if (!FUpdateTableName.isEmpty())
         for (size_t i = 0; i < AColumns.size(); ++i)
             if (!AColumns[i].FieldName.isEmpty() &&
@@ -115,6 +116,7 @@ std::unique_ptr<TFbDataSet> TFbDataSet::EmptyCopy(TFbTransaction& ATransaction, 
     copy->FColumns = FColumns;
     copy->FColumnNames = FColumnNames;
     copy->FWriteTexts = FWriteTexts;
+    copy->FColumnsEpoch = FColumnsEpoch;
     for (const auto& field : Fields()) {
         TqxField& f = copy->AddDistinctField(field->FieldName(), field->DataType(), field->Size());
         f.SetRequired(field->Required());
@@ -191,6 +193,20 @@ const std::vector<int>& TFbDataSet::KeyIndexes()
 
 void TFbDataSet::WriteRow(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues)
 {
+    Write(AOldValues, ANewValues, false);
+}
+
+qint64 TFbDataSet::WriteRowNow(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues)
+{
+    // Only what the columns read with the rows still describe: a structure change or reconnect since clears the
+    // statement cache.
+    if (FUpdateTableName.isEmpty() || FColumnsEpoch != FDatabase.StatementEpoch())
+        return -1;
+    return Write(AOldValues, ANewValues, true);
+}
+
+qint64 TFbDataSet::Write(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues, bool ACountRows)
+{
     if (FUpdateTableName.isEmpty())
         throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
     if (!FUpdateTransaction->Active())
@@ -226,7 +242,7 @@ void TFbDataSet::WriteRow(const std::vector<QVariant>& AOldValues, std::vector<Q
         shape += mark;
     }
     if (!insert && !remove && !anySet)
-        return;
+        return -1;
     const std::vector<int>* keys = nullptr;
     if (!insert) {
         keys = &KeyIndexes();
@@ -288,4 +304,8 @@ void TFbDataSet::WriteRow(const std::vector<QVariant>& AOldValues, std::vector<Q
     statement->Execute();
     for (size_t k = 0; k < computed.size(); ++k)
         ANewValues[computed[k]] = ConvertFieldValue(Fields()[int(computed[k])].DataType(), statement->Value(int(k)));
+    // An insert that did not fail stored its one row.
+    if (!ACountRows)
+        return -1;
+    return insert ? 1 : statement->RowsAffected();
 }

@@ -39,6 +39,7 @@ protected:
     bool FetchRow(std::vector<QVariant>& AValues) override;
     void DoCloseCursor() override;
     void WriteRow(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues) override;
+    qint64 WriteRowNow(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues) override;
 
 private:
     struct TWriteTexts;
@@ -46,6 +47,8 @@ private:
     void DetachFromTransaction();
     void SetColumns(const std::vector<TFbColumn>& AColumns);
     const std::vector<int>& KeyIndexes();
+    // WriteRow; with `countRows` the rows the database changed, else (and when an update changes nothing) -1.
+    qint64 Write(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues, bool ACountRows);
 
     TFbDatabase& FDatabase;
     TFbTransaction* FTransaction;
@@ -63,4 +66,6 @@ private:
     // The texts of the writes by their shape, shared with the empty copies, which have the same columns: a
     // table's writes take a handful of shapes, and every new record's holder is such a copy.
     std::shared_ptr<TWriteTexts> FWriteTexts;
+    // The attachment's statement epoch when the columns were read.
+    int FColumnsEpoch = 0;
 };

@@ -7,6 +7,7 @@
 #include "NewsForm.h"
 #include "OnlineServiceSettings.h"
 #include "Options.h"
+#include "ShellHooks.h"
 #include "qxAdList.h"
 #include "qxAppUsedInfo.h"
 #include "qxInternetUtils.h"
@@ -49,10 +50,15 @@ void RegisterExchange()
 {
     SetOnlineServiceSettings(&AppOnlineServiceSettings());
     TqxNewsCenter::Sole().Init([] { return std::make_unique<TKdNewsListener>(); });
+    // The main window starts the news service after an open until it has started in this run.
+    ShellHooks().NewsCenterHasStarted = [] { return TqxNewsCenter::Sole().HasStarted(); };
+    ShellHooks().StartNewsCenter = [] { TqxNewsCenter::Sole().Start(); };
 }
 
 void FinalizeExchange()
 {
+    ShellHooks().NewsCenterHasStarted = {};
+    ShellHooks().StartNewsCenter = {};
     TqxNewsCenter::FreeSole();
     delete TNewsForm::Current();
     delete THasNewSoftVersionPromptForm::Current();

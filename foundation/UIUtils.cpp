@@ -300,6 +300,8 @@ void SetEditCtrlsReadOnly(const QList<QWidget*>& AEdits, bool AReadOnly)
         SetEditCtrlReadOnly(edit, AReadOnly);
 }
 
+QWidget* GetFocusedTextEditor() { return FocusedTextEditor(); }
+
 TSelTextState GetSelTextState()
 {
     QWidget* editor = FocusedTextEditor();

@@ -124,6 +124,8 @@ void SetEditCtrlsReadOnly(const QList<QWidget*>& AEdits, bool AReadOnly);
 
 // The caret is the text cursor of the focused edit control.
 TSelTextState GetSelTextState();
+// The text-editing widget that has the focus (the inner edit of a spin box or editable combo box), or null.
+QWidget* GetFocusedTextEditor();
 bool FocusedWindowIsReadOnly();
 bool HasShowingCaretWindow();
 

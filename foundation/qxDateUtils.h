@@ -78,6 +78,15 @@ inline bool QuickLinearDays(TDateTime AValue, double& ADays)
     return timeOfDay < 1.0 - 1.0E-8;
 }
 
+// Two values more than five days apart, both inside +-1E9 days: a value's place on the linear scale lies within two
+// days of the value itself (a negative value's time of day counts forward), so the values' own order is their order
+// on the scale, to the second. Most pairs a list or view compares are decided by this alone. The tests are combined
+// without branches.
+inline bool FarApart(TDateTime A_, TDateTime AB)
+{
+    return (std::fabs(A_ - AB) > 5.0) & (std::fabs(A_) < 1.0E9) & (std::fabs(AB) < 1.0E9);
+}
+
 }  // namespace Detail
 
 // Two null values are the same, a null and a non-null value are not. Otherwise: the same calendar day (date parts
@@ -88,6 +97,8 @@ inline bool SameDateTime(TDateTime ADateTime1, TDateTime ADateTime2)
 {
     if (ADateTime1 == ADateTime2)
         return true;
+    if (Detail::FarApart(ADateTime1, ADateTime2))
+        return false;
     double days1, days2;
     if (Detail::QuickLinearDays(ADateTime1, days1) && Detail::QuickLinearDays(ADateTime2, days2) &&
         std::fabs(days1 - days2) > 2.5E-8)
@@ -102,6 +113,9 @@ inline bool SameDateTime(TDateTime ADateTime1, TDateTime ADateTime2)
 // -1, 0 or 1 in calendar order to the second (to the millisecond with AIncludeMillisecond).
 inline int CompareDateTime(TDateTime A_, TDateTime AB, bool AIncludeMillisecond = false)
 {
+    // Without a branch on the order, which a list being sorted cannot foresee.
+    if (Detail::FarApart(A_, AB))
+        return int(AB < A_) - int(A_ < AB);
     double days1, days2;
     if (Detail::QuickLinearDays(A_, days1) && Detail::QuickLinearDays(AB, days2) &&
         std::fabs(days1 - days2) > (AIncludeMillisecond ? 2.5E-8 : 1.2E-5))

@@ -266,6 +266,18 @@ public:
     virtual void ExecuteStoredProc(const QString& AStoredProcName, const QVariantList& AParams) = 0;
     // Posting the data set writes to the database.
     virtual bool IsOnlineDataSet(TqxDataSet& ADataSet) = 0;
+    // Writes a holder's new row, or the changed columns of its row in edit state found by the key field alone, to
+    // the table at once, without another data set or reading the row again: the rows changed (0: the row is
+    // gone). -1 where the holder cannot be written so (not made through this connection, of another table or key,
+    // its key changed, nothing changed, or the structure changed since it was read): the caller writes it
+    // otherwise.
+    virtual qint64 WriteChangedRow(IDataSetSource& AHolder, const QString& ATableName, const QString& AKeyFieldName)
+    {
+        Q_UNUSED(AHolder);
+        Q_UNUSED(ATableName);
+        Q_UNUSED(AKeyFieldName);
+        return -1;
+    }
     // A new SELECT text for the data set, reopened.
     virtual void ReQuery(IDataSetSource& ADataSetSource, const QString& ASql) = 0;
     // Orders the rows by `sort` (an order text as TDataSetSortInfo writes it), re-reading them first when asked.

@@ -195,45 +195,54 @@ void TDataMapper::DoSave(TDomainObject& AObject, QString& AWaitMessage, std::fun
         DoUpdate(AObject);
 }
 
-QString TDataMapper::KeyDrawnByInsert(TDomainObject& AObject)
+QString TDataMapper::KeyDrawnByInsert(TDomainObject& AObject, const QString& AKeyFieldName)
 {
     if (typeid(*this) != OneStatementSaveClass() || AObject.PreGeneratedKey() != InvalidID)
         return {};
-    const TDomainClass cls = AObject.DomainClassType();
     // An INTEGER column refuses a value beyond 32 bits itself; a wider one would store a key cut on reading.
-    const TqxField* key = AObject.DataHolder()->DataSet().FindField(cls->GetKeyFieldName());
+    const TqxField* key = AObject.DataHolder()->DataSet().FindField(AKeyFieldName);
     if (!key || key->DataType() != ftInteger)
         return {};
-    return TKeyGeneratorBase::Sole()->InsertKeyExpression(cls->GetTableName(), cls->GetKeyFieldName());
+    return TKeyGeneratorBase::Sole()->InsertKeyExpression(AObject.DomainClassType()->GetTableName(), AKeyFieldName);
 }
 
 void TDataMapper::DoInsert(TDomainObject& AObject)
 {
-    const QString drawn = KeyDrawnByInsert(AObject);
+    const TDomainClass cls = AObject.DomainClassType();
+    const QString keyField = cls->GetKeyFieldName();
+    const QString drawn = KeyDrawnByInsert(AObject, keyField);
     if (drawn.isEmpty())
         AssignKey(AObject);
     WithDecodeAfter(AObject, [&] {
         AObject.EncodeDataHolder();
         IDataSetSource& holder = *AObject.DataHolder();
-        const QString keyField = AObject.DomainClassType()->GetKeyFieldName();
-        // The row as written gives the key the insert drew.
-        const auto post = [&](IDataSetSource& ARow) {
+        // `write` stores the row, answering whether it did; the row as written gives the key the insert drew.
+        const auto store = [&](IDataSetSource& ARow, auto&& AWrite) {
             TqxField& key = ARow.DataSet().FieldByName(keyField);
             key.SetInsertExpression(drawn);
             const auto forget = qScopeGuard([&] { key.SetInsertExpression(QString()); });
-            ARow.Post();
-            if (!drawn.isEmpty())
+            const bool stored = AWrite();
+            if (stored && !drawn.isEmpty())
                 AObject.SetKey(key.AsInteger());
+            return stored;
+        };
+        const auto post = [](IDataSetSource& ARow) {
+            ARow.Post();
+            return true;
         };
         if (GetConnection().IsOnlineDataSet(holder)) {
-            post(holder);
+            store(holder, [&] { return post(holder); });
             holder.Edit();
             return;
         }
-        IDataSetSourcePtr row = GetConnection().CreateDataHolder(AObject.DomainClassType()->GetActualTableName(), true);
+        const QString table = cls->GetActualTableName();
+        // The holder's own row where the connection can write it at once; else through an online row.
+        if (store(holder, [&] { return GetConnection().WriteChangedRow(holder, table, keyField) > 0; }))
+            return;
+        IDataSetSourcePtr row = GetConnection().CreateDataHolder(table, true);
         row->Insert();
         CopyDataHolder(holder, *row, false);
-        post(*row);
+        store(*row, [&] { return post(*row); });
     });
 }
 
@@ -245,6 +254,13 @@ void TDataMapper::DoUpdate(TDomainObject& AObject)
         if (PostOnlineHolder(GetConnection(), holder))
             return;
         const TDomainClass cls = AObject.DomainClassType();
+        // The changed columns by key in one statement, where the holder allows it; a row another user deleted
+        // changes nothing.
+        const qint64 written = GetConnection().WriteChangedRow(holder, cls->GetActualTableName(), cls->GetKeyFieldName());
+        if (written == 0)
+            throw EqxDBException(TqxRSStore::Sole().Get(QStringLiteral("RecordHasDeletedByOtherUser")));
+        if (written > 0)
+            return;
         IDataSetSourcePtr row = TDataGateway::Find(GetConnection(), cls->GetActualTableName(),
                                                    cls->GetKeyFieldName(), AObject.Key(), dstOnline);
         // Editing an empty data set would insert: a row deleted meanwhile must not come back half-filled.

@@ -85,7 +85,7 @@ protected:
 
 private:
     // The expression with which the insert draws a new record's key; empty when AssignKey gives it beforehand.
-    QString KeyDrawnByInsert(TDomainObject& AObject);
+    QString KeyDrawnByInsert(TDomainObject& AObject, const QString& AKeyFieldName);
 
     std::function<void()> FDoBeforeCommitTrans;
 };

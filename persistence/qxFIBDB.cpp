@@ -379,6 +379,21 @@ bool TqxFIBConnection::IsOnlineDataSet(TqxDataSet& ADataSet)
     return !ADataSet.CachedUpdates();
 }
 
+qint64 TqxFIBConnection::WriteChangedRow(IDataSetSource& AHolder, const QString& ATableName,
+                                         const QString& AKeyFieldName)
+{
+    auto* ds = dynamic_cast<TFbDataSet*>(&AHolder.DataSet());
+    if (!ds || &ds->Database() != FDatabase.get() || &ds->UpdateTransaction() != FUpdateTransaction.get() ||
+        !FUpdateTransaction->Active() || ds->UpdateTableName().compare(ATableName, Qt::CaseInsensitive) != 0 ||
+        ds->KeyFields().compare(AKeyFieldName, Qt::CaseInsensitive) != 0)
+        return -1;
+    // An update finds its row by the key as stored.
+    const TqxField* key = ds->FindField(AKeyFieldName);
+    if (!key || (ds->State() != dsInsert && (key->IsNull() || key->IsModified())))
+        return -1;
+    return Guarded([&]() { return ds->WriteEditedRow(); });
+}
+
 void TqxFIBConnection::ReQuery(IDataSetSource& ADataSetSource, const QString& ASql)
 {
     TFbDataSet& ds = FbDataSetOf(ADataSetSource);

@@ -46,6 +46,7 @@ public:
     int ExecuteNonQuery(const QString& ASql) override;
     void ExecuteStoredProc(const QString& AStoredProcName, const QVariantList& AParams) override;
     bool IsOnlineDataSet(TqxDataSet& ADataSet) override;
+    qint64 WriteChangedRow(IDataSetSource& AHolder, const QString& ATableName, const QString& AKeyFieldName) override;
     void ReQuery(IDataSetSource& ADataSetSource, const QString& ASql) override;
     void ReSort(IDataSetSource& ADataSetSource, const QString& ASort, bool AReQuery) override;
     QString BoolToSQL(bool AValue) override;

@@ -12,6 +12,7 @@
 #include "qxHostUtils.h"
 #include "qxMultiLang.h"
 #include "qxTarvinSoftwareOptions.h"
+#include "qxTrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,8 +28,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
-#include <QSystemTrayIcon>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -103,17 +102,17 @@ TTarvinOrganizerServerMainForm::TTarvinOrganizerServerMainForm(QWidget* AOwner) 
     actExit->setObjectName(QStringLiteral("actExit"));
     if (windowIcon().isNull())
         setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
-    FTrayIcon = new QSystemTrayIcon(windowIcon(), this);
-    FTrayIcon->setToolTip(QStringLiteral("Tarvin Organizer Server"));
-    FTrayIcon->setContextMenu(FTrayMenu);
+    FTrayIcon = new TqxTrayIcon(this);
+    FTrayIcon->SetIcon(windowIcon());
+    FTrayIcon->SetHint(QStringLiteral("Tarvin Organizer Server"));
+    FTrayIcon->SetPopupMenu(FTrayMenu);
+    FTrayIcon->SetPopupMenuOn(TPopupMenuOn::pmoRightButtonUp);
+    FTrayIcon->SetHideOnMinimize(true);
     connect(FTrayMenu, &QMenu::aboutToShow, this, &TTarvinOrganizerServerMainForm::UpdateTrayMenu);
     connect(actShow, &QAction::triggered, this, [this] { Application::Guarded([this] { RestoreFromTray(); }); });
     connect(actHide, &QAction::triggered, this, [this] { Application::Guarded([this] { MinimizeToTray(); }); });
     connect(actExit, &QAction::triggered, this, [this] { Application::Guarded([this] { ExitProgram(); }); });
-    connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason AReason) {
-        if (AReason == QSystemTrayIcon::Trigger)
-            Application::Guarded([this] { RestoreFromTray(); });
-    });
+    connect(FTrayIcon, &TqxTrayIcon::LeftButtonDown, this, [this] { Application::Guarded([this] { RestoreFromTray(); }); });
     connect(btnBackup, &QPushButton::clicked, this, [this] { Application::Guarded([this] { btnBackupClick(); }); });
     connect(cbAllowRemoteAccess, &QCheckBox::clicked, this,
             [this] { Application::Guarded([this] { cbAllowRemoteAccessClick(); }); });
@@ -136,8 +135,7 @@ TTarvinOrganizerServerMainForm::TTarvinOrganizerServerMainForm(QWidget* AOwner) 
             FStepError.clear();
     });
     cbAllowRemoteAccess->setChecked(TTwOptions::Sole().AllowRemoteAccess());
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        FTrayIcon->show();
+    FTrayIcon->SetEnabled(true);
     FCycle->Start();
 }
 
@@ -222,20 +220,17 @@ void TTarvinOrganizerServerMainForm::btnBackupClick()
 void TTarvinOrganizerServerMainForm::MinimizeToTray()
 {
     // Without a notification area the window stays reachable on the task bar.
-    if (!FTrayIcon->isVisible()) {
+    if (!FTrayIcon->Available()) {
         showMinimized();
         return;
     }
-    setWindowState(windowState() | Qt::WindowMinimized);
+    FTrayIcon->MinimizeOwner();
     hide();
 }
 
 void TTarvinOrganizerServerMainForm::RestoreFromTray()
 {
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    FTrayIcon->RestoreOwner();
 }
 
 void TTarvinOrganizerServerMainForm::ExitProgram()
@@ -260,12 +255,4 @@ void TTarvinOrganizerServerMainForm::closeEvent(QCloseEvent* AEvent)
     }
     AEvent->ignore();
     MinimizeToTray();
-}
-
-void TTarvinOrganizerServerMainForm::changeEvent(QEvent* AEvent)
-{
-    TqxBaseForm::changeEvent(AEvent);
-    // Minimising goes to the notification area, not the task bar.
-    if (AEvent->type() == QEvent::WindowStateChange && isMinimized() && isVisible() && FTrayIcon->isVisible())
-        QTimer::singleShot(0, this, [this] { hide(); });
 }

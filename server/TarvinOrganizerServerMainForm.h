@@ -12,7 +12,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QSystemTrayIcon;
+class TqxTrayIcon;
 class TServerManagerCycle;
 
 class TTarvinOrganizerServerMainForm : public TqxBaseForm {
@@ -38,7 +38,6 @@ public:
 protected:
     void EndLocalize() override;
     void closeEvent(QCloseEvent* AEvent) override;
-    void changeEvent(QEvent* AEvent) override;
 
 private:
     void RefreshStatus();
@@ -63,7 +62,7 @@ private:
     QLabel* lblNatMapping;
     QLabel* lblSuccess;
     QLabel* lblPrivateIPTip;
-    QSystemTrayIcon* FTrayIcon;
+    TqxTrayIcon* FTrayIcon;
     QMenu* FTrayMenu;
     QAction* actShow;
     QAction* actHide;

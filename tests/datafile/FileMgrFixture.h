@@ -30,10 +30,18 @@ public:
     static inline std::map<QString, QString> Passwords;
     static inline std::set<QString> NotClosedOK;
     static inline int Repairs = 0;
+    // By file name: the files whose creation fails.
+    static inline std::set<QString> CannotCreate;
 
     QString GetDefaultFileExt() const override { return QStringLiteral(".tcfw"); }
 
 protected:
+    std::unique_ptr<TqxConnectionBase> DoNew(const QString& AFilePathName, const QString& APassword) override
+    {
+        if (CannotCreate.count(QFileInfo(AFilePathName).fileName()))
+            throw Exception(QStringLiteral("The disk is full."));
+        return TTestDBFile::DoNew(AFilePathName, APassword);
+    }
     std::unique_ptr<TqxConnectionBase> DoOpen(const QString& AFilePathName, const QString& APassword) override
     {
         const QString name = QFileInfo(AFilePathName).fileName();
@@ -82,6 +90,7 @@ protected:
         TFaultyDBFile::Passwords.clear();
         TFaultyDBFile::NotClosedOK.clear();
         TFaultyDBFile::Repairs = 0;
+        TFaultyDBFile::CannotCreate.clear();
         TKdDBFileMgr::Seams() = {};
         RegisterRememberedPasswordManager();
         FFiles = FHome + QStringLiteral("/files/");

@@ -167,3 +167,56 @@ TEST_F(OpenRouteTest, AHiddenStartUsesTheRememberedPasswordAndAVisibleStartAsks)
     }
     EXPECT_EQ(Shown, (QStringList{"password asked", "chooser"})) << "cancelled, then Exit";
 }
+
+// A new file over an existing one: made only once the user agrees, and the old file comes back when making the
+// new one fails; the open file is never replaced.
+TEST_F(OpenRouteTest, ANewFileReplacesAnExistingOneOnlyWhenTheUserAgreesAndKeepsItWhenCreationFails)
+{
+    const struct {
+        const char* Name;
+        bool Agree;
+        bool Fails;
+        bool Result;
+        const char* Opened;
+    } cases[] = {
+        {"agreed", true, false, true, "old.tcfw"},
+        {"refused", false, false, false, "other.tcfw"},
+        {"creation fails", true, true, false, "other.tcfw"},
+    };
+    const QString old = FFiles + QStringLiteral("old.tcfw");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TestSupport::WriteFile(old, "old data");
+        if (c.Fails)
+            TFaultyDBFile::CannotCreate.insert(QStringLiteral("old.tcfw"));
+        const bool agree = c.Agree;
+        const TestSupport::TModalAnswerer answerer([this, agree](QWidget* AWindow) {
+            auto* box = qobject_cast<QMessageBox*>(AWindow);
+            if (!box || !box->button(QMessageBox::Yes))
+                return Answer(AWindow);
+            Shown << QStringLiteral("asked: ") + box->text();
+            box->button(agree ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        EXPECT_EQ(Manager().New(old), c.Result);
+        EXPECT_EQ(OpenName(), QString::fromLatin1(c.Opened));
+        ASSERT_FALSE(Shown.isEmpty());
+        EXPECT_EQ(Shown.first(), "asked: The file '" + old + "' already exists. Are you sure you want to overwrite it?");
+        EXPECT_EQ(TestSupport::ReadFile(old) == "old data", !c.Result) << "replaced exactly when the new file opened";
+        EXPECT_EQ(QDir(FFiles).entryList({QStringLiteral("old*")}, QDir::Files), QStringList{"old.tcfw"})
+            << "nothing left beside it";
+        if (c.Fails) {
+            EXPECT_TRUE(Shown.last().contains("cannot be created")) << Shown.join('\n').toStdString();
+        }
+        Shown.clear();
+        TFaultyDBFile::CannotCreate.clear();
+        if (c.Result) {
+            ASSERT_TRUE(Manager().Open(FOther));
+        }
+    }
+
+    const TestSupport::TModalAnswerer answerer([this](QWidget* AWindow) { Answer(AWindow); });
+    EXPECT_FALSE(Manager().New(FOther));
+    EXPECT_EQ(OpenName(), "other.tcfw");
+    EXPECT_EQ(Shown, QStringList{"message: File '" + FOther +
+                                 "' cannot be created.\r\nPossible cause(s):\r\nThe file is open now."});
+}

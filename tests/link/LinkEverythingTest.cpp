@@ -4,6 +4,7 @@
 #include "CalendarRegistration.h"
 #include "CheckForSoftUpdates.h"
 #include "DataFileRegistration.h"
+#include "ExchangeRegistration.h"
 #include "FileOptions.h"
 #include "GridViewSetting.h"
 #include "KdDBFileBase.h"
@@ -48,10 +49,11 @@ protected:
         RegisterDataFile();
         RegisterViews();
         RegisterCalendarLibrary();
+        RegisterExchange();
     }
     void TearDown() override
     {
-        delete THasNewSoftVersionPromptForm::Current();
+        FinalizeExchange();
         FinalizeCalendarLibrary();
         FinalizeViews();
         FinalizeDataFile();

@@ -579,6 +579,8 @@ struct TStaleCase {
     // A column the change added, with the value the row got by default; none when nothing was added.
     const char* NewColumn = nullptr;
     const char* NewColumnDefault = nullptr;
+    // The connection then stands on the other file.
+    bool OtherFile = false;
 };
 
 void PrintTo(const TStaleCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
@@ -608,6 +610,13 @@ TEST_P(StaleConnectionState, ASaveStillWritesTheRightRow)
     loaded->Save();
 
     const int expectedKey = GetParam().MakeStale(FConn, other);
+    // A record read before, on the same file, still writes its change to its row.
+    if (!GetParam().OtherFile) {
+        loaded->SetText("changed after it");
+        loaded->Save();
+        EXPECT_EQ(Column(first->Key(), "C_Text").toString(), "changed after it");
+        EXPECT_EQ(Column(first->Key(), "C_Name").toString(), "first");
+    }
 
     TDomainPtr<TNote> second = TDomainObject::Create<TNote>();
     second->SetName("second");
@@ -649,7 +658,8 @@ INSTANTIATE_TEST_SUITE_P(
                        AConn.Close();
                        AConn.Open(AOtherFile, TestSupport::EmbeddedUser, QString());
                        return 501;
-                   }}),
+                   },
+                   nullptr, nullptr, true}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 }  // namespace

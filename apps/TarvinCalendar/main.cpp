@@ -1,0 +1,38 @@
+// TarvinCalendar: the desktop calendar.
+#include "CalendarRegistration.h"
+#include "DataFileRegistration.h"
+#include "ExchangeRegistration.h"
+#include "FoundationRegistration.h"
+#include "PersistenceRegistration.h"
+#include "RecordsRegistration.h"
+#include "TarvinCalendarProgram.h"
+#include "ViewsRegistration.h"
+#include "qxMultiLang.h"
+#include "qxVersionInfo.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    TTarvinCalendarProgram::BlockTermSignal();
+    TqxVersionInfo::SetProgramResource(TTarvinCalendarProgram::VersionResource());
+    QApplication app(argc, argv);
+    RegisterFoundation();
+    RegisterPersistence();
+    RegisterRecords();
+    RegisterDataFile();
+    RegisterViews();
+    RegisterCalendarLibrary();
+    RegisterExchange();
+    CountOnlineServicesRun();
+    const int result = TTarvinCalendarProgram::Run(app.arguments().mid(1));
+    FinalizeExchange();
+    FinalizeShell();
+    FinalizeCalendarLibrary();
+    FinalizeViews();
+    FinalizeDataFile();
+    FinalizeRecords();
+    FinalizePersistence();
+    FinalizeLocalization();
+    return result;
+}

@@ -1,0 +1,1267 @@
+#include "MainFrm.h"
+
+#include "AppInfo.h"
+#include "AppParamInfo.h"
+#include "GeneralFileOptions.h"
+#include "ImagesForm.h"
+#include "KdDBFileMgr.h"
+#include "KdDataFileEnvironment.h"
+#include "KdInfoTypeGUIDs.h"
+#include "KdRSStore.h"
+#include "KdUtils.h"
+#include "LoginFrm.h"
+#include "ModalFormMonitor.h"
+#include "NavBar.h"
+#include "NavBarPanels.h"
+#include "NavigatorFactory.h"
+#include "Options.h"
+#include "ShellHooks.h"
+#include "ShellLog.h"
+#include "UIUtils.h"
+#include "WorkPageBaseFrm.h"
+#include "WorkPageFactory.h"
+#include "qxDxBarUtils.h"
+#include "qxDxSkins.h"
+#include "qxImageList.h"
+#include "qxMessages.h"
+#include "qxPanels.h"
+#include "qxScrollingWinControlContainer.h"
+#include "qxTrayIcon.h"
+#include "qxUniqueAppInstance.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+// The main window's private messages.
+constexpr int WM_MINIMIZEAPP = 4000;
+constexpr int WM_SHOWWORKPAGE = 4001;
+constexpr int WM_RESTOREAPP = 4002;
+constexpr int WM_STARTEDITFORMSCREATOR = 4010;
+constexpr int WM_STARTNEWSCENTER = 4011;
+
+constexpr int StatusBalloonSeconds = 30;
+constexpr int MinimizeBalloonSeconds = 10;
+constexpr int EventInfoTypeID = 2;
+constexpr int ContactInfoTypeID = 1;
+
+QString Product() { return TAppInfo::ProductName(); }
+
+// "Save as &TarvinPIM File..." names the product line's file as this edition's users know it.
+QString WithEditionName(QString AText)
+{
+    return AText.replace(QStringLiteral("TarvinPIM"), QStringLiteral("Velmora"), Qt::CaseInsensitive);
+}
+
+// The record-type id of a GUID text of the fixed table; the null id for any other text.
+int InfoTypeIDOfGUID(const QString& AGUID)
+{
+    for (std::size_t i = 0; i < TKdInfoTypeGUIDs::InIDOrder.size(); ++i)
+        if (AGUID.compare(QLatin1String(TKdInfoTypeGUIDs::InIDOrder[i]), Qt::CaseInsensitive) == 0)
+            return int(i) + 1;
+    return TqxUtils::InvalidID;
+}
+
+bool FileIsOpen()
+{
+    TKdDBFileBase* file = TKdDBFileBase::Sole(false);
+    return file && file->Active();
+}
+
+bool OpenFileHasPassword()
+{
+    TKdDBFileBase* file = TKdDBFileBase::Sole(false);
+    return file && file->Active() && !file->Password().isEmpty();
+}
+
+bool TrayLoginOptionsOn()
+{
+    const TOptions& options = TOptions::Sole();
+    return options.MinimizeToSystemTray() && options.RequireLoginFromMinimum();
+}
+
+}  // namespace
+
+QString TMainForm::UniqueAppStr() { return QStringLiteral("{F3181DDB-325B-419E-AF15-BCB8C47F4AF6}"); }
+
+TMainForm::TMainForm(bool AShowMainForm, QWidget* AOwner)
+    : TqxAppWindowBaseForm(AOwner),
+      FFirstShow(AShowMainForm),
+      FStartedHidden(!AShowMainForm),
+      FInfoRecordOnChangedListeners(std::make_unique<TMethodList<IInfoRecordNavigator*>>()),
+      FNavBar(new TNavBar(this)),
+      FSplitter(new QSplitter(Qt::Horizontal, this)),
+      FClientPanel(new QWidget(this)),
+      FClientLayout(new QStackedLayout(FClientPanel)),
+      FToolBar(new QToolBar(this)),
+      FStatusBar(new QStatusBar(this)),
+      FStatusText(new QLabel(FStatusBar)),
+      FTrayIcon(new TqxTrayIcon(this)),
+      FTrayMenu(new QMenu(this))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowFlags(Qt::Window);
+    setWindowIcon(QIcon(TImagesForm::Sole().ilNavBarImages->Image(int(TNavBarPanelKind::nbpkCalendar))));
+    FSplitter->setObjectName(QStringLiteral("splMain"));
+    FClientPanel->setObjectName(QStringLiteral("pnlClient"));
+    FToolBar->setObjectName(QStringLiteral("tbMain"));
+    FToolBar->setIconSize(QSize(16, 16));
+    FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FStatusBar->setObjectName(QStringLiteral("sbMain"));
+    FStatusText->setObjectName(QStringLiteral("sbMainText"));
+    FStatusBar->addWidget(FStatusText, 1);
+    FTrayMenu->setObjectName(QStringLiteral("pmTray"));
+
+    CreateActions();
+    CreateMenus();
+    CreateNavBar();
+    FSplitter->addWidget(FNavBar);
+    FSplitter->addWidget(FClientPanel);
+    FSplitter->setStretchFactor(1, 1);
+    FSplitter->setChildrenCollapsible(false);
+    FSplitter->setHandleWidth(4);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(findChild<QMenuBar*>(QStringLiteral("mmMain")));
+    layout->addWidget(FToolBar);
+    layout->addWidget(FSplitter, 1);
+    layout->addWidget(FStatusBar);
+
+    const TOptions& options = TOptions::Sole();
+    resize(1024, 700);
+    options.LoadFormBoundsByOptions(this);
+    FSplitter->setSizes({options.NavBarWidth(), std::max(width() - options.NavBarWidth(), 400)});
+    FToolBar->setVisible(options.ShowToolbar());
+    FStatusBar->setVisible(options.ShowStatusBar());
+
+    NewFactories();
+    FKdDBFileMgr = std::make_unique<TKdDBFileMgr>(this);
+    TOptionsNotificationMgr::Sole().AttachObserver(this);
+    TKdTimer::RegisterListener(this);
+
+    FTrayIcon->SetGUID(UniqueAppStr());
+    FTrayIcon->SetIcon(windowIcon());
+    FTrayIcon->SetPopupMenu(FTrayMenu);
+    FTrayIcon->SetEnabled(true);
+    connect(FTrayIcon, &TqxTrayIcon::Minimize, this, [this] { Application::Guarded([this] { TrayIconMinimize(); }); });
+    connect(FTrayIcon, &TqxTrayIcon::Restore, this, [this] { Application::Guarded([this] { TrayIconRestore(); }); });
+    connect(FTrayIcon, &TqxTrayIcon::LeftButtonDown, this,
+            [this] { Application::Guarded([this] { TrayIconLeftButtonDown(); }); });
+    connect(FTrayIcon, &TqxTrayIcon::RightButtonDown, this,
+            [this] { Application::Guarded([this] { TrayIconRightButtonDown(); }); });
+    connect(FTrayMenu, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { UpdateViewCommands(); }); });
+
+    ApplyEditionScope();
+    ApplySkinColors();
+    qApp->installEventFilter(this);
+
+    TKdDBFileBase::Hooks().AppStatusShower = [this]() -> IAppStatusShower* { return this; };
+    SetWorkPageShower(this);
+    TKdUtils::SetAppTitleShower([this](const QString& ATitle) {
+        FAppTitle = ATitle;
+        FTrayIcon->SetHint(ATitle);
+        UpdateWindowCaption();
+    });
+    TUniqueAppInstance::SetRestoreMainFormHook([this] { return RestoreFromSecondStart(); });
+    TqxMultiLang::Sole().RegisterAppLanguageChangedListener(this);
+    TKdUtils::UpdateAppTitle();
+    UpdateStatusBar();
+}
+
+TMainForm::~TMainForm()
+{
+    qApp->removeEventFilter(this);
+    if (TqxMultiLang* multiLang = TqxMultiLang::Sole(false))
+        multiLang->UnRegisterAppLanguageChangedListener(this);
+    TUniqueAppInstance::SetRestoreMainFormHook({});
+    TKdUtils::SetAppTitleShower({});
+    SetWorkPageShower(nullptr);
+    TKdDBFileBase::Hooks().AppStatusShower = nullptr;
+    TKdTimer::UnregisterListener(this);
+    if (TOptionsNotificationMgr* notifications = TOptionsNotificationMgr::Sole(false))
+        notifications->DetachObserver(this);
+    ShutDown(false, true);
+}
+
+// --- commands, menus and the navigation pane
+
+QAction* TMainForm::Action(const QString& AName) const { return FActions.value(AName); }
+
+void TMainForm::CreateActions()
+{
+    struct TCommand {
+        const char* Name;
+        const char* Caption;
+        const char* ShortCut;
+        QStyle::StandardPixmap Icon;
+        std::function<void()> Run;
+    };
+    const QStyle::StandardPixmap none = QStyle::StandardPixmap(-1);
+    const TCommand commands[] = {
+        {"actFileNew", "&New...", "", QStyle::SP_FileIcon, [this] { FKdDBFileMgr->New({}); }},
+        {"actFileOpen", "&Open...", "", QStyle::SP_DialogOpenButton, [this] { FKdDBFileMgr->Open({}); }},
+        {"actFileConnectToServer", "&Connect to Server...", "", QStyle::SP_DriveNetIcon,
+         [this] { FKdDBFileMgr->CloseOpenedFile(true); }},
+        {"actFileSaveAsTarvinPIMFile", "Save as &TarvinPIM File...", "", none,
+         [] {
+             if (ShellHooks().SaveAsTarvinPIMFile)
+                 ShellHooks().SaveAsTarvinPIMFile();
+         }},
+        {"actFileClose", "C&lose", "", QStyle::SP_DialogCloseButton, [this] { FKdDBFileMgr->CloseOpenedFile(false); }},
+        {"actFileExit", "E&xit", "", none, [this] { actFileExitExecute(); }},
+        {"actEditCut", "Cu&t", "Ctrl+X", none, [this] { GetCurrWorkPage()->Cut(); }},
+        {"actEditCopy", "&Copy", "Ctrl+C", none, [this] { GetCurrWorkPage()->Copy(); }},
+        {"actEditPaste", "&Paste", "Ctrl+V", none, [this] { GetCurrWorkPage()->Paste(); }},
+        {"actEditDelete", "&Delete", "Ctrl+D", none, [this] { GetCurrWorkPage()->Delete(); }},
+        {"actEditSelectAll", "Select &All", "Ctrl+A", none, [this] { GetCurrWorkPage()->SelectAll(); }},
+        {"actEditFind", "&Find", "Ctrl+F", none, [this] { GetCurrWorkPage()->Find(); }},
+        {"actViewToolbar", "Tool&bar", "", none,
+         [this] {
+             TOptions::Sole().SetShowToolbar(!TOptions::Sole().ShowToolbar());
+             FToolBar->setVisible(TOptions::Sole().ShowToolbar());
+         }},
+        {"actViewStatusBar", "St&atus Bar", "", none,
+         [this] {
+             TOptions::Sole().SetShowStatusBar(!TOptions::Sole().ShowStatusBar());
+             FStatusBar->setVisible(TOptions::Sole().ShowStatusBar());
+         }},
+        {"actViewMinimize", "&Minimize", "", none, [this] { actViewMinimizeExecute(); }},
+        {"actViewRestore", "&Restore", "", none, [this] { actViewRestoreExecute(); }},
+        {"actHelpContents", "&Help", "F1", QStyle::SP_DialogHelpButton,
+         [] {
+             if (ShellHooks().ShowHelp)
+                 ShellHooks().ShowHelp();
+         }},
+    };
+    for (const TCommand& command : commands) {
+        auto* action = new QAction(QString::fromLatin1(command.Caption), this);
+        action->setObjectName(QLatin1String(command.Name));
+        if (*command.ShortCut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(command.ShortCut)));
+        if (command.Icon != none)
+            action->setIcon(style()->standardIcon(command.Icon));
+        const std::function<void()> run = command.Run;
+        connect(action, &QAction::triggered, this, [run] { Application::Guarded(run); });
+        FActions.insert(action->objectName(), action);
+    }
+    Action(QStringLiteral("actViewToolbar"))->setCheckable(true);
+    Action(QStringLiteral("actViewStatusBar"))->setCheckable(true);
+}
+
+void TMainForm::CreateMenus()
+{
+    auto* menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("mmMain"));
+    const auto menu = [menuBar](const char* AName, const char* ACaption) {
+        QMenu* m = menuBar->addMenu(QString::fromLatin1(ACaption));
+        m->setObjectName(QLatin1String(AName));
+        return m;
+    };
+    const auto add = [this](QMenu* AMenu, const char* AName) { AMenu->addAction(Action(QLatin1String(AName))); };
+
+    QMenu* file = menu("miFile", "&File");
+    for (const char* name : {"actFileNew", "actFileOpen", "actFileConnectToServer", "actFileSaveAsTarvinPIMFile",
+                             "actFileClose"})
+        add(file, name);
+    FRecentFilesMenu = file;
+    file->addSeparator()->setObjectName(QStringLiteral("miRecentFilesBegin"));
+    file->addSeparator()->setObjectName(QStringLiteral("miRecentFilesEnd"));
+    add(file, "actFileExit");
+    connect(file, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { UpdateRecentFilesMenu(); }); });
+
+    QMenu* edit = menu("miEdit", "&Edit");
+    for (const char* name : {"actEditCut", "actEditCopy", "actEditPaste", "actEditDelete", "actEditSelectAll"})
+        add(edit, name);
+    edit->addSeparator();
+    add(edit, "actEditFind");
+    connect(edit, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { UpdateEditCommands(); }); });
+
+    QMenu* view = menu("miView", "&View");
+    add(view, "actViewToolbar");
+    add(view, "actViewStatusBar");
+    view->addSeparator();
+    add(view, "actViewMinimize");
+    add(view, "actViewRestore");
+    view->addSeparator();
+    FInterfaceStyleMenu = view->addMenu(QStringLiteral("&Interface Style"));
+    FInterfaceStyleMenu->setObjectName(QStringLiteral("actViewInterfaceStyle"));
+    connect(view, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { UpdateViewCommands(); }); });
+    connect(FInterfaceStyleMenu, &QMenu::aboutToShow, this,
+            [this] { Application::Guarded([this] { UpdateInterfaceStyleMenu(); }); });
+
+    FGoMenu = menu("miGo", "&Go");
+    QMenu* tools = menu("miTools", "&Tools");
+    FLanguageMenu = tools->addMenu(QStringLiteral("&Language"));
+    FLanguageMenu->setObjectName(QStringLiteral("miLanguage"));
+    connect(FLanguageMenu, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { UpdateLanguageMenu(); }); });
+    UpdateGoMenu();
+    UpdateLanguageMenu();
+    UpdateInterfaceStyleMenu();
+
+    // The toolbar shows captions without accelerators; the Open button's drop-down lists the recent files.
+    FToolBar->addAction(Action(QStringLiteral("actFileNew")));
+    FToolBar->addAction(Action(QStringLiteral("actFileOpen")));
+    if (auto* open = qobject_cast<QToolButton*>(FToolBar->widgetForAction(Action(QStringLiteral("actFileOpen"))))) {
+        auto* recent = new QMenu(open);
+        recent->setObjectName(QStringLiteral("pmRecentFiles"));
+        open->setMenu(recent);
+        open->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+            Application::Guarded([this, recent] {
+                recent->clear();
+                for (const QString& entry : FRecentFiles.Items())
+                    connect(recent->addAction(entry), &QAction::triggered, this,
+                            [this, entry] { Application::Guarded([this, entry] { FKdDBFileMgr->Open(entry); }); });
+            });
+        });
+    }
+    FToolBar->addSeparator();
+    for (const char* name : {"actEditCut", "actEditCopy", "actEditPaste"})
+        FToolBar->addAction(Action(QLatin1String(name)));
+    if (ShellHooks().ShowHelp) {
+        FToolBar->addSeparator();
+        FToolBar->addAction(Action(QStringLiteral("actHelpContents")));
+    }
+    // On the program's first run the skins are offered at the end of the toolbar too.
+    if (TOptions::Sole().FirstTimeToUse() && !TQxDxSkins::GetSkinNames().isEmpty()) {
+        FToolBar->addSeparator();
+        auto* skins = new QToolButton(FToolBar);
+        skins->setObjectName(QStringLiteral("btnInterfaceStyle"));
+        skins->setText(QStringLiteral("Interface Style"));
+        skins->setMenu(FInterfaceStyleMenu);
+        skins->setPopupMode(QToolButton::InstantPopup);
+        skins->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        FSkinsToolAction = FToolBar->addWidget(skins);
+    }
+    TqxDxBarUtils::StripHotKey(FToolBar);
+
+    // The tray menu: a new record per record type of the edition (while editors exist), Minimize, Restore, Help,
+    // Exit.
+    if (ShellHooks().NewRecord) {
+        for (const int infoTypeID : {EventInfoTypeID, EventInfoTypeID + 1}) {
+            QAction* item = FTrayMenu->addAction(QString());
+            item->setObjectName(QStringLiteral("miTrayNew%1").arg(infoTypeID));
+            connect(item, &QAction::triggered, this,
+                    [infoTypeID] { Application::Guarded([infoTypeID] { ShellHooks().NewRecord(infoTypeID); }); });
+        }
+        FTrayMenu->addSeparator();
+    }
+    FTrayMenu->addAction(Action(QStringLiteral("actViewMinimize")));
+    FTrayMenu->addAction(Action(QStringLiteral("actViewRestore")));
+    FTrayMenu->addSeparator();
+    if (ShellHooks().ShowHelp)
+        FTrayMenu->addAction(Action(QStringLiteral("actHelpContents")));
+    FTrayMenu->addAction(Action(QStringLiteral("actFileExit")));
+    Action(QStringLiteral("actHelpContents"))->setVisible(bool(ShellHooks().ShowHelp));
+    Action(QStringLiteral("actFileSaveAsTarvinPIMFile"))->setVisible(bool(ShellHooks().SaveAsTarvinPIMFile));
+    Action(QStringLiteral("actFileConnectToServer"))
+        ->setEnabled(bool(TKdDBFileMgr::Seams().ConnectToServerDialog));
+}
+
+void TMainForm::CreateNavBar()
+{
+    const TImagesForm& images = TImagesForm::Sole();
+    for (int kind = 0; kind < TNavBarPanels::PanelCount; ++kind) {
+        const TNavBarPanelInfo& panel = TNavBarPanels::Info(TNavBarPanelKind(kind));
+        TNavBarGroup* group = FNavBar->AddGroup(panel.PanelName, panel.Caption, kind,
+                                                QIcon(images.ilNavBarImages->Image(kind)),
+                                                QIcon(images.ilNavBarSmallImages->Image(kind)));
+        group->Control()->installEventFilter(this);
+    }
+    FNavBar->OnActiveGroupChanging = [this](TNavBarGroup* AGroup) {
+        bool allowed = false;
+        Application::Guarded([&] { allowed = NavBarActiveGroupChanging(AGroup); });
+        return allowed;
+    };
+    FNavBar->OnActiveGroupChanged = [this] { Application::Guarded([this] { NavBarActiveGroupChanged(); }); };
+}
+
+TNavBarGroup* TMainForm::GroupOfKind(TNavBarPanelKind AKind) const { return FNavBar->GroupOfTag(int(AKind)); }
+
+void TMainForm::ApplyEditionScope()
+{
+    // Six groups are not part of this edition: hidden from the pane and from its customization.
+    for (int kind = 0; kind < TNavBarPanels::PanelCount; ++kind)
+        if (!TKdUtils::GetNavBarPanelActive(TNavBarPanelKind(kind)))
+            FNavBar->SetGroupVisible(GroupOfKind(TNavBarPanelKind(kind)), false);
+    FNavBar->SetLargeButtonCount(TOptions::Sole().NavBarSplitterPosition());
+    FNavBar->DisableEvents();
+    FNavBar->SetActiveGroup(GroupOfKind(TNavBarPanelKind::nbpkCalendar));
+    FNavBar->EnableEvents();
+    QAction* saveAs = Action(QStringLiteral("actFileSaveAsTarvinPIMFile"));
+    saveAs->setText(WithEditionName(saveAs->text()));
+}
+
+void TMainForm::ApplySkinColors()
+{
+    const QColor splitter = ColorToQColor(TqxOfficeColors::GetSplitterColor());
+    QPalette palette = FSplitter->palette();
+    palette.setColor(QPalette::Window, splitter);
+    palette.setColor(QPalette::Button, splitter);
+    FSplitter->setPalette(palette);
+    FSplitter->setAutoFillBackground(true);
+    QPalette status = FStatusText->palette();
+    status.setColor(QPalette::WindowText, ColorToQColor(TQxDxSkins::GetSkinInfo().FormStatusBarTextColor()));
+    FStatusText->setPalette(status);
+}
+
+void TMainForm::ApplyTraySettings()
+{
+    FTrayIcon->SetHideOnMinimize(TOptions::Sole().MinimizeToSystemTray());
+    FTrayIcon->SetPopupMenuOn(TPopupMenuOn::pmoRightButtonUp);
+}
+
+void TMainForm::OptionsModified(TOptionsKinds AModifiedOptionsKinds)
+{
+    if (AModifiedOptionsKinds.Contains(okGeneral))
+        ApplyTraySettings();
+}
+
+void TMainForm::UpdateRecentFilesMenu()
+{
+    QMenu* file = FRecentFilesMenu;
+    const QList<QAction*> items = file->actions();
+    const qsizetype begin = items.indexOf(file->findChild<QAction*>(QStringLiteral("miRecentFilesBegin")));
+    const qsizetype end = items.indexOf(file->findChild<QAction*>(QStringLiteral("miRecentFilesEnd")));
+    for (qsizetype i = begin + 1; i < end; ++i) {
+        file->removeAction(items[i]);
+        items[i]->deleteLater();
+    }
+    QAction* before = items[end];
+    for (int i = 0; i < FRecentFiles.Count(); ++i) {
+        const QString entry = FRecentFiles.Item(i);
+        auto* item = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(entry), file);
+        item->setObjectName(QStringLiteral("miRecentFile%1").arg(i + 1));
+        connect(item, &QAction::triggered, this,
+                [this, entry] { Application::Guarded([this, entry] { FKdDBFileMgr->Open(entry); }); });
+        file->insertAction(before, item);
+    }
+    items[end]->setVisible(FRecentFiles.Count() > 0);
+}
+
+void TMainForm::UpdateGoMenu()
+{
+    FGoMenu->clear();
+    TWorkPageKindInfoDynArray infos;
+    GetWorkPageKindInfos(infos);
+    for (const TWorkPageKindInfo& info : infos) {
+        QAction* item = FGoMenu->addAction(info.WorkPageCaption);
+        if (info.ImageIndex >= 0)
+            item->setIcon(QIcon(TImagesForm::Sole().ilSmallMain->Image(info.ImageIndex)));
+        if (!info.GotoShortCut.isEmpty())
+            item->setShortcut(QKeySequence(info.GotoShortCut));
+        const TWorkPageKind kind = info.WorkPageKind;
+        const int id = info.InfoTypeID;
+        connect(item, &QAction::triggered, this,
+                [this, kind, id] { Application::Guarded([this, kind, id] { ShowWorkPageByKind(kind, id); }); });
+    }
+    TqxBaseForm::RouteShortcuts(this);
+}
+
+void TMainForm::UpdateLanguageMenu()
+{
+    FLanguageMenu->clear();
+    delete FLanguageGroup;
+    FLanguageGroup = new QActionGroup(FLanguageMenu);
+    TqxMultiLang& multiLang = TqxMultiLang::Sole();
+    const QString current = multiLang.GetLastUsedLanguageFileName();
+    for (const TLanguageFileInfo& info : multiLang.GetLanguageFileInfos()) {
+        QAction* item = FLanguageMenu->addAction(info.LanguageName);
+        item->setCheckable(true);
+        item->setActionGroup(FLanguageGroup);
+        const QString file = QFileInfo(info.LanguageFile).fileName();
+        item->setChecked(file.compare(current, Qt::CaseInsensitive) == 0);
+        connect(item, &QAction::triggered, this, [this, file] { Application::Guarded([this, file] { SelectLanguage(file); }); });
+    }
+    FLanguageMenu->setEnabled(!FLanguageMenu->isEmpty());
+}
+
+void TMainForm::UpdateInterfaceStyleMenu()
+{
+    FInterfaceStyleMenu->clear();
+    const QString active = TQxDxSkins::GetActiveSkinName();
+    for (const QString& name : TQxDxSkins::GetSkinNames()) {
+        QAction* item = FInterfaceStyleMenu->addAction(name);
+        item->setCheckable(true);
+        item->setChecked(name.compare(active, Qt::CaseInsensitive) == 0);
+        connect(item, &QAction::triggered, this, [this, name] { Application::Guarded([this, name] { SelectSkin(name); }); });
+    }
+    FInterfaceStyleMenu->setEnabled(!FInterfaceStyleMenu->isEmpty());
+}
+
+void TMainForm::SelectSkin(const QString& ASkinName) { TQxDxSkins::SetActiveSkin(ASkinName); }
+
+void TMainForm::SelectLanguage(const QString& ALanguageFile)
+{
+    // The toolbar gets its full captions back first, so that the translation reaches them.
+    TqxDxBarUtils::UnStripHotKey(FToolBar);
+    TqxMultiLang::Sole().Localize(ALanguageFile);
+    UpdateLanguageMenu();
+}
+
+void TMainForm::UpdateViewCommands()
+{
+    const bool minimized = MainFormIsMinimized();
+    Action(QStringLiteral("actViewMinimize"))->setEnabled(!minimized);
+    Action(QStringLiteral("actViewRestore"))->setEnabled(minimized);
+    Action(QStringLiteral("actViewToolbar"))->setChecked(TOptions::Sole().ShowToolbar());
+    Action(QStringLiteral("actViewStatusBar"))->setChecked(TOptions::Sole().ShowStatusBar());
+}
+
+void TMainForm::UpdateEditCommands()
+{
+    bool cut, copy, paste, del, selectAll;
+    GetCurrWorkPage()->CanEdit(cut, copy, paste, del, selectAll);
+    Action(QStringLiteral("actEditCut"))->setEnabled(cut);
+    Action(QStringLiteral("actEditCopy"))->setEnabled(copy);
+    Action(QStringLiteral("actEditPaste"))->setEnabled(paste);
+    Action(QStringLiteral("actEditDelete"))->setEnabled(del);
+    Action(QStringLiteral("actEditSelectAll"))->setEnabled(selectAll);
+    Action(QStringLiteral("actEditFind"))->setEnabled(GetCurrWorkPage()->CanFind());
+}
+
+QString TMainForm::StatusText() const { return FStatusText->text(); }
+
+void TMainForm::UpdateStatusBar()
+{
+    TWorkPageBaseForm* page = FCurrWorkPage;
+    if (!page || !page->IsInfoWorkPage()) {
+        FStatusText->setText(TKdRSStore::Sole().Get(QStringLiteral("NeedHelpPressF1")));
+        return;
+    }
+    const int count = ShellHooks().PageRecordCount ? ShellHooks().PageRecordCount(page) : -1;
+    FStatusText->setText(TKdRSStore::Sole().Fmt(QStringLiteral("RecordCountInfoFmt"), {std::max(count, 0)}));
+}
+
+void TMainForm::UpdateWindowCaption()
+{
+    const QString page = FCurrWorkPage ? FCurrWorkPage->WorkPageCaption() : QString();
+    const bool named = FileIsOpen() && !TKdDBFileBase::Sole().FilePathName().isEmpty();
+    setWindowTitle(named && !page.isEmpty() ? FAppTitle + QStringLiteral(" - ") + page : FAppTitle);
+}
+
+// --- life cycle
+
+void TMainForm::NewFactories()
+{
+    FNavigatorFactory = std::make_unique<TNavigatorFactory>(this);
+    FWorkPageFactory = std::make_unique<TWorkPageFactory>(FClientPanel, this, [this](TWorkPageBaseForm* APage) {
+        if (ShellHooks().SetUpWorkPage)
+            ShellHooks().SetUpWorkPage(APage);
+        // A list page reports its current record to the window, which passes it on to the editors.
+        if (auto* navigator = dynamic_cast<IInfoRecordNavigator*>(APage))
+            navigator->AddInfoRecordChangedListener(TInfoRecordChangedEvent(this, &TMainForm::InfoRecordChanged));
+    });
+}
+
+void TMainForm::FreeFactories()
+{
+    // Each field is cleared before its object goes, so nothing reaches a half-freed factory.
+    std::unique_ptr<TWorkPageFactory> pages = std::move(FWorkPageFactory);
+    pages.reset();
+    std::unique_ptr<TNavigatorFactory> navigators = std::move(FNavigatorFactory);
+    navigators.reset();
+}
+
+void TMainForm::showEvent(QShowEvent* AEvent)
+{
+    TqxAppWindowBaseForm::showEvent(AEvent);
+    if (FFirstShow) {
+        // The window paints first; the open runs from the event loop, once.
+        QTimer::singleShot(0, this, [this] { Application::Guarded([this] { FirstShowOpen(); }); });
+    } else if (TKdUtils::AppLocked()) {
+        QTimer::singleShot(0, this, [this] { Application::Guarded([this] { EnsureUnlocked(); }); });
+    }
+}
+
+void TMainForm::FirstShowOpen()
+{
+    if (!FFirstShow || FFinalized)
+        return;
+    repaint();
+    if (!FKdDBFileMgr->OpenLastFile(false)) {
+        FFirstShow = false;
+        close();
+        return;
+    }
+    ApplyTraySettings();
+    FFirstShow = false;
+}
+
+void TMainForm::OpenLastFile()
+{
+    if (!FKdDBFileMgr->OpenLastFile(true)) {
+        close();
+        return;
+    }
+    ApplyTraySettings();
+    FTrayIcon->MinimizeOwner();
+}
+
+void TMainForm::ShowStartPage()
+{
+    const int kind = TKdDataFileEnvironment::GeneralFileOption("StartupShowWorkPageKind",
+                                                               int(TWorkPageKind::wpkCalendar)).toInt();
+    const QString guid = TKdDataFileEnvironment::GeneralFileOption("StartupShowInfoTypeGUIDString", QString()).toString();
+    const TWorkPageKind pageKind =
+        kind >= 0 && kind <= int(TWorkPageKind::wpkRecycleBin) ? TWorkPageKind(kind) : TWorkPageKind::wpkCalendar;
+    ShowWorkPageByKind(pageKind, pageKind == TWorkPageKind::wpkInfo ? InfoTypeIDOfGUID(guid) : TqxUtils::InvalidID);
+}
+
+void TMainForm::FileOpened()
+{
+    TShellHooks& hooks = ShellHooks();
+    if (hooks.ApplyUserRights)
+        hooks.ApplyUserRights(false);
+    {
+        setUpdatesEnabled(false);
+        const auto unlock = qScopeGuard([this] { setUpdatesEnabled(true); });
+        ShowStartPage();
+    }
+    QWidget* tips = nullptr;
+    if (FFirstShow && TOptions::Sole().ShowTipsAtStartup() && hooks.ShowTipOfTheDay)
+        tips = hooks.ShowTipOfTheDay(this);
+    if (FReminderForm && FReminderForm->isVisible())
+        FReminderForm->setFocus();
+    else if (tips)
+        tips->setFocus();
+    else if (isVisible()) {
+        activateWindow();
+        GetCurrWorkPage()->SetActiveControl();
+    }
+    if (hooks.SetRemindersActive)
+        hooks.SetRemindersActive(true);
+    for (const std::function<void()>& step : hooks.AfterFileOpened)
+        step();
+    if (!FStartupFinished) {
+        FStartupFinished = true;
+        // The warm-up thread only for a visible start, once the open has completed.
+        if (!FStartedHidden)
+            PostPrivateMessage(this, WM_STARTEDITFORMSCREATOR);
+    }
+    if (hooks.NewsCenterHasStarted && !hooks.NewsCenterHasStarted())
+        PostPrivateMessage(this, WM_STARTNEWSCENTER);
+    FTrayIcon->SetPopupMenu(FTrayMenu);
+    UpdateGoMenu();
+    TKdUtils::UpdateAppTitle();
+    UpdateWindowCaption();
+    UpdateStatusBar();
+}
+
+bool TMainForm::CanCloseCurrentFile()
+{
+    if (FCurrWorkPage && !FCurrWorkPage->CloseQuery())
+        return false;
+    return !ShellHooks().EditorsCloseAllQuery || ShellHooks().EditorsCloseAllQuery();
+}
+
+void TMainForm::BeforeCloseFile()
+{
+    TShellHooks& hooks = ShellHooks();
+    if (hooks.CloseAllEditors)
+        hooks.CloseAllEditors();
+    if (FWorkPageFactory)
+        FWorkPageFactory->ReleaseWorkPage(FCurrWorkPage);
+    FCurrWorkPage = nullptr;
+    FreeFactories();
+    NewFactories();
+    if (hooks.SetRemindersActive)
+        hooks.SetRemindersActive(false);
+    TKdUtils::SetAppLocked(false);
+    FTrayIcon->SetPopupMenu(nullptr);
+    UpdateEditCommands();
+    UpdateStatusBar();
+    update();
+}
+
+bool TMainForm::QueryEndSession()
+{
+    FEndSession = true;
+    const auto clear = qScopeGuard([this] { FEndSession = false; });
+    return CanCloseCurrentFile();
+}
+
+bool TMainForm::ShutDown(bool AEndSession, bool ACloseFile)
+{
+    if (FFinalized)
+        return FShutDownSucceeded;
+    FFinalized = true;
+    const auto step = [this](const char* AWhat, const std::function<void()>& ADo) {
+        try {
+            ADo();
+        } catch (...) {
+            FShutDownSucceeded = false;
+            qCWarning(lcShell) << "Shut-down:" << AWhat << "failed:" << ExceptionMessage(std::current_exception());
+        }
+    };
+    // The warm-up thread is stopped before anything it could reach goes.
+    step("stopping the editor warm-up", [this] {
+        std::unique_ptr<QObject> thread = std::move(FEditInfoFormsCreatorThread);
+        thread.reset();
+    });
+    step("saving the options", [this] {
+        TOptions& options = TOptions::Sole();
+        if (options.FirstTimeToUse())
+            options.SetFirstTimeToUse(false);
+        options.SaveFormBoundsToOptions(this);
+        const QList<int> sizes = FSplitter->sizes();
+        if (!sizes.isEmpty())
+            options.SetNavBarWidth(sizes.first());
+        options.SetNavBarSplitterPosition(FNavBar->LargeButtonCount());
+        options.Save();
+    });
+    step("closing the editors", [] {
+        if (ShellHooks().CloseAllEditors)
+            ShellHooks().CloseAllEditors();
+    });
+    step("releasing the pages", [this] {
+        if (FCurrWorkPage && FCurrWorkPage->IsInfoWorkPage() && ShellHooks().CloseRichViewDialogs)
+            ShellHooks().CloseRichViewDialogs(FCurrWorkPage);
+        if (FWorkPageFactory)
+            FWorkPageFactory->ReleaseWorkPage(FCurrWorkPage);
+        FCurrWorkPage = nullptr;
+        FreeFactories();
+        std::unique_ptr<TKdDBFileMgr> manager = std::move(FKdDBFileMgr);
+        manager.reset();
+        std::unique_ptr<TMethodList<IInfoRecordNavigator*>> listeners = std::move(FInfoRecordOnChangedListeners);
+        listeners.reset();
+    });
+    if (ACloseFile)
+        step("closing the data file", [AEndSession] {
+            TKdDBFileBase* file = TKdDBFileBase::Sole(false);
+            if (file && file->Active())
+                file->Close({}, true, AEndSession);
+        });
+    return FShutDownSucceeded;
+}
+
+void TMainForm::closeEvent(QCloseEvent* AEvent)
+{
+    AEvent->ignore();
+    Application::Guarded([this, AEvent] { CloseQueryAndShutDown(AEvent); });
+}
+
+void TMainForm::CloseQueryAndShutDown(QCloseEvent* AEvent)
+{
+    // The close box minimizes instead when the options say so; Exit closes.
+    if (!FExiting && !FFinalized && TOptions::Sole().MinimizeOnClose() && isVisible()) {
+        AEvent->ignore();
+        UpdateViewCommands();
+        if (Action(QStringLiteral("actViewMinimize"))->isEnabled())
+            actViewMinimizeExecute();
+        return;
+    }
+    FExiting = false;
+    if (!FFinalized && !CanCloseCurrentFile()) {
+        AEvent->ignore();
+        return;
+    }
+    ShutDown(false, true);
+    AEvent->accept();
+    emit Closed();
+}
+
+void TMainForm::actFileExitExecute()
+{
+    FExiting = true;
+    close();
+}
+
+// --- the notification area, minimizing and the re-login lock
+
+bool TMainForm::MainFormIsMinimized() const { return FTrayIcon->OwnerMinimized() || !isVisible(); }
+
+void TMainForm::actViewMinimizeExecute() { FTrayIcon->MinimizeOwner(); }
+
+void TMainForm::TrayIconMinimize()
+{
+    GetCurrWorkPage()->SafeSaveData();
+    TOptions& options = TOptions::Sole();
+    if (options.MinToTrayIconPrompt() && (options.MinimizeToSystemTray() || TAppParamInfo::RequireMinimizeOnStartup())) {
+        const QString title = TKdRSStore::Sole().Fmt(QStringLiteral("MinToTrayIconTitleFmt"), {Product()});
+        const QString text = TKdRSStore::Sole().Get(QStringLiteral("MinToTrayIconMsg"));
+        if (FTrayIcon->SupportBalloonHints())
+            FTrayIcon->ShowBalloonHint(title, text, MinimizeBalloonSeconds, TBalloonHintIcon::bhiInfo);
+        options.SetMinToTrayIconPrompt(false);
+    }
+    UpdateLockState();
+}
+
+void TMainForm::UpdateLockState()
+{
+    // Locked until the user logs in again, whatever raises the window meanwhile.
+    if (TrayLoginOptionsOn() && OpenFileHasPassword() && !TKdUtils::AppLocked()) {
+        TKdUtils::SetAppLocked(true);
+        InfoRecordChanged(nullptr);
+    }
+}
+
+void TMainForm::TrayIconRestore()
+{
+    if (FileIsOpen() && FCurrWorkPage && !FCurrWorkPage->isVisible()) {
+        // A hidden start shows the window for the first time.
+        FCurrWorkPage->show();
+        GetCurrWorkPage()->SetActiveControl();
+    }
+    if (TKdUtils::AppLocked() && !FUnlocking)
+        QTimer::singleShot(0, this, [this] { Application::Guarded([this] { EnsureUnlocked(); }); });
+}
+
+void TMainForm::EnsureUnlocked()
+{
+    if (!TKdUtils::AppLocked() || FUnlocking)
+        return;
+    // Raised some other way while locked: back into hiding, then the way every restore goes.
+    FTrayIcon->MinimizeOwner();
+    actViewRestoreExecute();
+}
+
+void TMainForm::actViewRestoreExecute()
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && qobject_cast<TLoginForm*>(modal)) {
+        TUIUtils::BringToFront(modal);
+        return;
+    }
+    if (TKdUtils::AppLocked()) {
+        FUnlocking = true;
+        const auto done = qScopeGuard([this] { FUnlocking = false; });
+        QWidget* foreground = QApplication::activeWindow();
+        QApplication::setActiveWindow(this);
+        if (!TLoginForm::ExecuteForReLogin(this)) {
+            if (foreground)
+                foreground->activateWindow();
+            return;
+        }
+        TKdUtils::SetAppLocked(false);
+        InfoRecordChanged(nullptr);
+    }
+    FTrayIcon->RestoreOwner();
+}
+
+bool TMainForm::RestoreFromSecondStart()
+{
+    if (!MainFormIsMinimized())
+        return false;
+    PostPrivateMessage(this, WM_RESTOREAPP);
+    return true;
+}
+
+void TMainForm::TrayIconLeftButtonDown()
+{
+    if (FileIsOpen()) {
+        UpdateViewCommands();
+        if (MainFormIsMinimized())
+            actViewRestoreExecute();
+        else
+            actViewMinimizeExecute();
+        return;
+    }
+    // The start-up chooser is showing: the program comes to the front, the chooser over it.
+    if (MainFormIsMinimized())
+        FTrayIcon->RestoreOwner();
+    TUIUtils::BringToFront(this);
+}
+
+void TMainForm::TrayIconRightButtonDown()
+{
+    // The tray menu is for an open file only.
+    FTrayIcon->SetPopupMenu(FileIsOpen() ? FTrayMenu : nullptr);
+    if (!FileIsOpen()) {
+        if (MainFormIsMinimized())
+            FTrayIcon->RestoreOwner();
+        TUIUtils::BringToFront(this);
+    }
+}
+
+void TMainForm::ShowStatus(const QString& AMsg)
+{
+    if (FTrayIcon->SupportBalloonHints())
+        FTrayIcon->ShowBalloonHint(Product(), AMsg, StatusBalloonSeconds, TBalloonHintIcon::bhiInfo);
+    else
+        FStatusBar->showMessage(AMsg, StatusBalloonSeconds * 1000);
+}
+
+void TMainForm::HideStatus()
+{
+    if (FTrayIcon->SupportBalloonHints())
+        FTrayIcon->HideBalloonHint();
+    else
+        FStatusBar->clearMessage();
+}
+
+void TMainForm::changeEvent(QEvent* AEvent)
+{
+    TqxAppWindowBaseForm::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::WindowStateChange && !isMinimized() && isVisible() && TKdUtils::AppLocked() &&
+        !FUnlocking)
+        QTimer::singleShot(0, this, [this] { Application::Guarded([this] { EnsureUnlocked(); }); });
+}
+
+// --- the navigation pane and the pages
+
+IWorkPageNavigator* TMainForm::GetActiveNavigator()
+{
+    return FNavigatorFactory && FNavBar->ActiveGroup() ? FNavigatorFactory->GetNavigator(FNavBar->ActiveGroup())
+                                                        : nullptr;
+}
+
+TWorkPageBaseForm* TMainForm::GetCurrWorkPage()
+{
+    return FCurrWorkPage ? FCurrWorkPage : TNullWorkPageForm::Sole(true);
+}
+
+bool TMainForm::NavBarActiveGroupChanging(TNavBarGroup* ANewGroup)
+{
+    if (!FStartupFinished || FInProcessingNavBarChangeEvent || !GetCurrWorkPage()->CloseQuery())
+        return false;
+    FLockWindowSuccess = updatesEnabled();
+    setUpdatesEnabled(false);
+    auto unlockOnError = qScopeGuard([this] {
+        if (FLockWindowSuccess)
+            setUpdatesEnabled(true);
+    });
+    // The new group's navigator is made beforehand, so the change shows it at once.
+    FNavigatorFactory->GetNavigator(ANewGroup);
+    unlockOnError.dismiss();
+    return true;
+}
+
+void TMainForm::NavBarActiveGroupChanged()
+{
+    const auto unlock = qScopeGuard([this] {
+        FInProcessingNavBarChangeEvent = false;
+        if (FLockWindowSuccess)
+            setUpdatesEnabled(true);
+        FLockWindowSuccess = false;
+    });
+    if (FSuppressGroupChanged || !FNavBar->ActiveGroup())
+        return;
+    FInProcessingNavBarChangeEvent = true;
+    const int kind = FNavBar->ActiveGroup()->Tag();
+    TWorkPageKindInfo info;
+    if (kind == int(TNavBarPanelKind::nbpkSearch)) {
+        GetAdvancedFindWorkPageKindInfo(info);
+    } else if (kind == int(TNavBarPanelKind::nbpkRecycleBin)) {
+        GetRecycleBinWorkPageKindInfo(info);
+    } else {
+        if (IWorkPageNavigator* navigator = GetActiveNavigator())
+            navigator->ShowWorkPage();
+        return;
+    }
+    // The search and recycle-bin pages show records of the current page's record type.
+    if (auto* shower = dynamic_cast<IWorkPageShower*>(GetActiveNavigator()))
+        shower->ShowWorkPageByKind(info.WorkPageKind, CurrInfoTypeID());
+}
+
+void TMainForm::ShowWorkPageByKind(TWorkPageKind AWorkPageKind, int AInfoTypeID)
+{
+    const std::optional<TNavBarPanelKind> panel = TNavBarPanels::PanelOfPage(AWorkPageKind, AInfoTypeID);
+    // A page of a group this edition leaves out is never shown, whoever asks.
+    if (!panel || !TKdUtils::GetNavBarPanelActive(*panel))
+        return;
+    TNavBarGroup* group = GroupOfKind(*panel);
+    if (!group)
+        return;
+    if (!group->Visible()) {
+        TNavBarGroup* active = FNavBar->ActiveGroup();
+        const int large = FNavBar->LargeButtonCount();
+        FNavBar->DisableEvents();
+        FNavBar->SetGroupVisible(group, true);
+        FNavBar->SetActiveGroup(active);
+        FNavBar->SetLargeButtonCount(large);
+        FNavBar->EnableEvents();
+    }
+    if (FNavBar->ActiveGroup() != group) {
+        const bool startupFinished = FStartupFinished;
+        FStartupFinished = true;
+        FSuppressGroupChanged = true;
+        const auto restore = qScopeGuard([this, startupFinished] {
+            FStartupFinished = startupFinished;
+            FSuppressGroupChanged = false;
+        });
+        FNavBar->SetActiveGroup(group);
+    }
+    if (FNavBar->ActiveGroup() != group)
+        return;
+    if (auto* shower = dynamic_cast<IWorkPageShower*>(FNavigatorFactory->GetNavigator(group)))
+        shower->ShowWorkPageByKind(AWorkPageKind, AInfoTypeID);
+}
+
+void TMainForm::GetShownWorkPageKind(TWorkPageKind& AWorkPageKind, int& AInfoTypeID)
+{
+    AWorkPageKind = TWorkPageKind::wpkInfo;
+    AInfoTypeID = TqxUtils::InvalidID;
+    if (auto* shower = dynamic_cast<IWorkPageShower*>(GetActiveNavigator()))
+        shower->GetShownWorkPageKind(AWorkPageKind, AInfoTypeID);
+}
+
+int TMainForm::CurrInfoTypeID() const
+{
+    TWorkPageBaseForm* page = FCurrWorkPage;
+    if (auto* navigator = page && page->IsInfoWorkPage() ? dynamic_cast<IInfoRecordNavigator*>(page) : nullptr)
+        return navigator->GetInfoTypeID();
+    if (page && page->IsCalendarWorkPage())
+        return EventInfoTypeID;
+    TWorkPageKind kind;
+    int id;
+    const_cast<TMainForm*>(this)->GetShownWorkPageKind(kind, id);
+    if (kind == TWorkPageKind::wpkToday || kind == TWorkPageKind::wpkCalendar || kind == TWorkPageKind::wpkAdvancedFind)
+        return EventInfoTypeID;
+    return ContactInfoTypeID;
+}
+
+TWorkPageBaseForm* TMainForm::ShowWorkPage(const TWorkPageClass& APageClass)
+{
+    TUIUtils::TBusyCursor busy;
+    if (!FCurrWorkPage) {
+        // The page before the first one, so that a previous page always exists.
+        FCurrWorkPage = new TWorkPageBaseForm(FClientPanel);
+        FCurrWorkPage->setWindowFlags(Qt::Widget);
+        FCurrWorkPage->CaptionPanel()->setVisible(isVisible());
+        FClientLayout->addWidget(FCurrWorkPage);
+    }
+    FLastWorkPage = FCurrWorkPage;
+    FCurrWorkPage = FWorkPageFactory->GetWorkPage(APageClass);
+    UpdateEditCommands();
+    InfoRecordChanged(nullptr);
+    return FCurrWorkPage;
+}
+
+void TMainForm::AfterShowWorkPage()
+{
+    if (!FCurrWorkPage)
+        return;
+    FClientLayout->setCurrentWidget(FCurrWorkPage);
+    if (isVisible())
+        FCurrWorkPage->show();
+    FCurrWorkPage->raise();
+    if (FLastWorkPage && FLastWorkPage != FCurrWorkPage)
+        FWorkPageFactory->ReleaseWorkPage(FLastWorkPage);
+    FLastWorkPage = nullptr;
+    if (isVisible())
+        FCurrWorkPage->SetActiveControl();
+    UpdateWindowCaption();
+    UpdateStatusBar();
+}
+
+void TMainForm::ActivateWorkPage()
+{
+    if (!FCurrWorkPage)
+        return;
+    FClientLayout->setCurrentWidget(FCurrWorkPage);
+    FCurrWorkPage->raise();
+    FCurrWorkPage->SetActiveControl();
+}
+
+bool TMainForm::CheckData(QString& AErrMsg) { return GetCurrWorkPage()->CheckData(AErrMsg); }
+
+void TMainForm::SaveData() { GetCurrWorkPage()->SaveData(); }
+
+void TMainForm::SetWorkPageCaption(const QString& AText)
+{
+    GetCurrWorkPage()->SetWorkPageCaption(AText);
+    UpdateWindowCaption();
+}
+
+// --- record navigation of the editors
+
+namespace {
+
+// The current list page's own navigator; null on other pages and while the program is locked.
+IInfoRecordNavigator* ListNavigator(TWorkPageBaseForm* APage, bool AIgnoreLock = false)
+{
+    if (!APage || !APage->IsInfoWorkPage() || (!AIgnoreLock && TKdUtils::AppLocked()))
+        return nullptr;
+    return dynamic_cast<IInfoRecordNavigator*>(APage);
+}
+
+}  // namespace
+
+int TMainForm::GetInfoTypeID()
+{
+    IInfoRecordNavigator* navigator = ListNavigator(FCurrWorkPage, true);
+    return navigator ? navigator->GetInfoTypeID() : TqxUtils::InvalidID;
+}
+
+bool TMainForm::CanGotoFirst(int AInfoID)
+{
+    IInfoRecordNavigator* navigator = ListNavigator(FCurrWorkPage);
+    return navigator && navigator->CanGotoFirst(AInfoID);
+}
+
+bool TMainForm::CanGotoPrior(int AInfoID)
+{
+    IInfoRecordNavigator* navigator = ListNavigator(FCurrWorkPage);
+    return navigator && navigator->CanGotoPrior(AInfoID);
+}
+
+bool TMainForm::CanGotoNext(int AInfoID)
+{
+    IInfoRecordNavigator* navigator = ListNavigator(FCurrWorkPage);
+    return navigator && navigator->CanGotoNext(AInfoID);
+}
+
+bool TMainForm::CanGotoLast(int AInfoID)
+{
+    IInfoRecordNavigator* navigator = ListNavigator(FCurrWorkPage);
+    return navigator && navigator->CanGotoLast(AInfoID);
+}
+
+int TMainForm::GotoFirst()
+{
+    IInfoRecordNavigator* navigator = ListNavigator(FCurrWorkPage);
+    return navigator ? navigator->GotoFirst() : TqxUtils::InvalidID;
+}
+
+int TMainForm::GotoPrior(int AInfoID)
+{
+    IInfoRecordNavigator* navigator = ListNavigator(FCurrWorkPage);
+    return navigator ? navigator->GotoPrior(AInfoID) : TqxUtils::InvalidID;
+}
+
+int TMainForm::GotoNext(int AInfoID)
+{
+    IInfoRecordNavigator* navigator = ListNavigator(FCurrWorkPage);
+    return navigator ? navigator->GotoNext(AInfoID) : TqxUtils::InvalidID;
+}
+
+int TMainForm::GotoLast()
+{
+    IInfoRecordNavigator* navigator = ListNavigator(FCurrWorkPage);
+    return navigator ? navigator->GotoLast() : TqxUtils::InvalidID;
+}
+
+void TMainForm::AddInfoRecordChangedListener(const TInfoRecordChangedEvent& AMethod)
+{
+    if (FInfoRecordOnChangedListeners && FInfoRecordOnChangedListeners->IndexOf(AMethod) < 0)
+        FInfoRecordOnChangedListeners->Add(AMethod);
+}
+
+void TMainForm::RemoveInfoRecordChangedListener(const TInfoRecordChangedEvent& AMethod)
+{
+    if (FInfoRecordOnChangedListeners)
+        FInfoRecordOnChangedListeners->Remove(AMethod);
+}
+
+void TMainForm::InfoRecordChanged(IInfoRecordNavigator* AReporter)
+{
+    if (FInfoRecordOnChangedListeners)
+        FInfoRecordOnChangedListeners->Call(AReporter ? AReporter : static_cast<IInfoRecordNavigator*>(this));
+    UpdateStatusBar();
+}
+
+// --- day and language changes, messages, the mouse wheel
+
+void TMainForm::DateChanged()
+{
+    if (FWorkPageFactory)
+        FWorkPageFactory->ReleaseCacheWorkPages(FCurrWorkPage);
+    if (FCurrWorkPage && FCurrWorkPage->NeedRefreshViewWhenDateChanges())
+        FCurrWorkPage->RefreshViewWhenDateChanges();
+}
+
+bool TMainForm::CanProcessDateChangedEventNow() { return GetCurrWorkPage()->CanProcessDateChangedEventNow(); }
+
+void TMainForm::CalendarViewKindChanged(TCalendarViewKind) {}
+
+void TMainForm::BeginLocalize() { FNavBar->setUpdatesEnabled(false); }
+
+void TMainForm::EndLocalize()
+{
+    FNavBar->setUpdatesEnabled(true);
+    FNavBar->UpdateCaptions();
+    QAction* saveAs = Action(QStringLiteral("actFileSaveAsTarvinPIMFile"));
+    saveAs->setText(WithEditionName(saveAs->text()));
+}
+
+void TMainForm::AppLanguageChanged()
+{
+    FNavBar->setFont(font());
+    FNavBar->UpdateCaptions();
+    if (FCurrWorkPage && !TqxMultiLang::Sole().IsLocalized(FCurrWorkPage)) {
+        FCurrWorkPage->Localize(true);
+        TqxMultiLang::Sole().SuppressLocalize(FCurrWorkPage);
+    }
+    TKdUtils::UpdateAppTitle();
+    UpdateWindowCaption();
+    UpdateStatusBar();
+    UpdateGoMenu();
+    TqxDxBarUtils::StripHotKey(FToolBar);
+    QAction* saveAs = Action(QStringLiteral("actFileSaveAsTarvinPIMFile"));
+    saveAs->setText(WithEditionName(saveAs->text()));
+}
+
+bool TMainForm::PrivateMessage(TqxMessageEvent& AMessage)
+{
+    switch (AMessage.Msg()) {
+    case QXM_SKIN_CHANGED:
+        ApplySkinColors();
+        return true;
+    case WM_MINIMIZEAPP:
+        actViewMinimizeExecute();
+        return true;
+    case WM_SHOWWORKPAGE:
+        ShowWorkPageByKind(TWorkPageKind(AMessage.WParam()), int(AMessage.LParam()));
+        return true;
+    case WM_RESTOREAPP:
+        UpdateViewCommands();
+        if (Action(QStringLiteral("actViewRestore"))->isEnabled())
+            actViewRestoreExecute();
+        return true;
+    case WM_STARTEDITFORMSCREATOR:
+        if (!FEditInfoFormsCreatorThread && ShellHooks().CreateEditorWarmUp && !FFinalized)
+            FEditInfoFormsCreatorThread = ShellHooks().CreateEditorWarmUp();
+        return true;
+    case WM_STARTNEWSCENTER:
+        if (ShellHooks().NewsCenterHasStarted && !ShellHooks().NewsCenterHasStarted() && ShellHooks().StartNewsCenter)
+            ShellHooks().StartNewsCenter();
+        return true;
+    default:
+        return TqxAppWindowBaseForm::PrivateMessage(AMessage);
+    }
+}
+
+bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AEvent->type() != QEvent::Wheel || !FNavBar->ActiveGroup())
+        return TqxAppWindowBaseForm::eventFilter(AWatched, AEvent);
+    QWidget* content = FNavBar->ActiveGroup()->Control();
+    auto* target = qobject_cast<QWidget*>(AWatched);
+    if (!target || (target != content && !content->isAncestorOf(target)))
+        return TqxAppWindowBaseForm::eventFilter(AWatched, AEvent);
+    // Over the navigation group the wheel never scrolls the page: a combo box takes it, a focused control with
+    // its own scroll bar keeps it, otherwise the group's content scrolls one line.
+    if (QString::fromLatin1(target->metaObject()->className()).contains(QStringLiteral("Combo")) ||
+        qobject_cast<QComboBox*>(target->parentWidget()))
+        return false;
+    const auto* area = qobject_cast<QAbstractScrollArea*>(target) ? qobject_cast<QAbstractScrollArea*>(target)
+                                                                  : qobject_cast<QAbstractScrollArea*>(target->parentWidget());
+    if (area && target->hasFocus() && TUIUtils::HasScrollBar(area, true, false))
+        return false;
+    if (auto* container = content->findChild<TqxScrollingWinControlContainer*>()) {
+        QScrollBar* bar = container->ScrollBar();
+        const int delta = static_cast<QWheelEvent*>(AEvent)->angleDelta().y();
+        bar->setValue(bar->value() + (delta < 0 ? bar->singleStep() : -bar->singleStep()));
+    }
+    return true;
+}

@@ -1,0 +1,236 @@
+#pragma once
+// TMainForm: the program's main window and composition root. On its left the navigation pane, whose active group's
+// navigator decides which page the client area shows; the window makes pages and navigators through its two
+// factories, switches pages, passes page and record-navigation requests on, reacts to day and language changes,
+// lives in the notification area, and is the current-file manager's client: it makes and owns the manager, opens
+// the last file at its first showing (or at once for a hidden start) and runs the shut-down once. The main routine
+// owns the window; the window's pages, navigators, tray icon and menus are its Qt children.
+
+#include "CalendarViewListener.h"
+#include "InfoRecordNavigator.h"
+#include "KdDBFileBase.h"
+#include "KdDBFileMgrIntf.h"
+#include "KdTimer.h"
+#include "OptionsNotificationMgr.h"
+#include "RecentFileList.h"
+#include "WorkPageNavigator.h"
+#include "qxBaseForm.h"
+#include "qxClasses.h"
+#include "qxMultiLang.h"
+
+#include <QMap>
+#include <QPointer>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStackedLayout;
+class QStatusBar;
+class QToolBar;
+class TKdDBFileMgr;
+class TNavBar;
+class TNavBarGroup;
+class TNavigatorFactory;
+class TWorkPageFactory;
+class TqxTrayIcon;
+
+class TMainForm : public TqxAppWindowBaseForm,
+                  public IKdTimerListener,
+                  public IAppStatusShower,
+                  public IWorkPageShower,
+                  public IInfoRecordNavigator,
+                  public IKdDBFileMgrClient,
+                  public ICalendarViewListener,
+                  public IWorkPageNavigatorListener,
+                  public IAppLanguageChangedListener,
+                  public IOptionsObserver {
+    Q_OBJECT
+public:
+    // AShowMainForm: the program starts visible, and opens the last file at the first showing.
+    explicit TMainForm(bool AShowMainForm, QWidget* AOwner = nullptr);
+    ~TMainForm() override;
+
+    // The program's single-instance identifier, also the notification-area icon's.
+    static QString UniqueAppStr();
+    // The hidden start: opens the last file with a remembered password allowed, then sits in the notification area.
+    void OpenLastFile();
+    // The shut-down sequence; only the first call does anything. False when a step of it failed (the options
+    // could not be written, the file did not close properly).
+    bool ShutDown(bool AEndSession, bool ACloseFile);
+    bool Finalized() const { return FFinalized; }
+    bool ShutDownSucceeded() const { return FShutDownSucceeded; }
+    // The end-of-session query: the session may end when the pages and editors agree (editors ask Yes/No).
+    bool QueryEndSession();
+    // Read by editors while the session ends.
+    bool EndSession() const { return FEndSession; }
+    bool StartupFinished() const { return FStartupFinished; }
+    bool FirstShow() const { return FFirstShow; }
+
+    TKdDBFileMgr* DBFileMgr() const { return FKdDBFileMgr.get(); }
+    TNavBar* NavBar() const { return FNavBar; }
+    TWorkPageFactory* WorkPageFactory() const { return FWorkPageFactory.get(); }
+    TNavigatorFactory* NavigatorFactory() const { return FNavigatorFactory.get(); }
+    TqxTrayIcon* TrayIcon() const { return FTrayIcon; }
+    QMenu* TrayMenu() const { return FTrayMenu; }
+    QStatusBar* StatusBar() const { return FStatusBar; }
+    QToolBar* ToolBar() const { return FToolBar; }
+    QString StatusText() const;
+    // The command named after the design ("actFileExit"), null for none.
+    QAction* Action(const QString& AName) const;
+    QMenu* InterfaceStyleMenu() const { return FInterfaceStyleMenu; }
+    QMenu* LanguageMenu() const { return FLanguageMenu; }
+    QMenu* RecentFilesMenu() const { return FRecentFilesMenu; }
+    TWorkPageBaseForm* CurrWorkPage() const { return FCurrWorkPage; }
+    // The reminders window the main routine made (not owned); it takes the focus after an open while it shows.
+    void SetReminderForm(QWidget* AForm) { FReminderForm = AForm; }
+    // The record type of the current page: the list page's, the event type on the calendar, Today and search
+    // result pages, the contact type otherwise.
+    int CurrInfoTypeID() const;
+
+    // IKdDBFileMgrClient
+    TRecentFileList& RecentFiles() override { return FRecentFiles; }
+    bool CanCloseCurrentFile() override;
+    void BeforeCloseFile() override;
+    void FileOpened() override;
+    QWidget* Owner() override { return this; }
+
+    // IWorkPageShower
+    void ShowWorkPageByKind(TWorkPageKind AWorkPageKind, int AInfoTypeID) override;
+    void GetShownWorkPageKind(TWorkPageKind& AWorkPageKind, int& AInfoTypeID) override;
+
+    // IWorkPageNavigatorListener
+    TWorkPageBaseForm* ShowWorkPage(const TWorkPageClass& APageClass) override;
+    void AfterShowWorkPage() override;
+    void ActivateWorkPage() override;
+    TWorkPageBaseForm* GetCurrWorkPage() override;
+    IWorkPageNavigator* GetActiveNavigator() override;
+    bool CheckData(QString& AErrMsg) override;
+    void SaveData() override;
+    void SetWorkPageCaption(const QString& AText) override;
+
+    // IInfoRecordNavigator: passed to the current list page; nothing while the program is locked.
+    int GetInfoTypeID() override;
+    bool CanGotoFirst(int AInfoID) override;
+    bool CanGotoPrior(int AInfoID) override;
+    bool CanGotoNext(int AInfoID) override;
+    bool CanGotoLast(int AInfoID) override;
+    int GotoFirst() override;
+    int GotoPrior(int AInfoID) override;
+    int GotoNext(int AInfoID) override;
+    int GotoLast() override;
+    void AddInfoRecordChangedListener(const TInfoRecordChangedEvent& AMethod) override;
+    void RemoveInfoRecordChangedListener(const TInfoRecordChangedEvent& AMethod) override;
+    // A list page reports a new current record (AReporter), or the window tells of its own accord (null).
+    void InfoRecordChanged(IInfoRecordNavigator* AReporter);
+
+    // IKdTimerListener
+    void DateChanged() override;
+    bool CanProcessDateChangedEventNow() override;
+    // IAppStatusShower: a balloon at the notification-area icon for 30 s; without balloons the status bar.
+    void ShowStatus(const QString& AMsg) override;
+    void HideStatus() override;
+    // ICalendarViewListener
+    void CalendarViewKindChanged(TCalendarViewKind AViewKind) override;
+    // IAppLanguageChangedListener
+    void AppLanguageChanged() override;
+    // IOptionsObserver: the tray settings follow the general options.
+    void OptionsModified(TOptionsKinds AModifiedOptionsKinds) override;
+
+    // Commands and tray events.
+    void actViewMinimizeExecute();
+    void actViewRestoreExecute();
+    void actFileExitExecute();
+    void TrayIconMinimize();
+    void TrayIconRestore();
+    void TrayIconLeftButtonDown();
+    void TrayIconRightButtonDown();
+    // A second start asked the window to the front (the single-instance guard's restore).
+    bool RestoreFromSecondStart();
+    void SelectLanguage(const QString& ALanguageFile);
+    void SelectSkin(const QString& ASkinName);
+
+signals:
+    // The window closed after its shut-down: the program ends (the main routine quits the event loop).
+    void Closed();
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+    void closeEvent(QCloseEvent* AEvent) override;
+    void changeEvent(QEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    bool PrivateMessage(TqxMessageEvent& AMessage) override;
+    void BeginLocalize() override;
+    void EndLocalize() override;
+    bool AllowEditHook() const override { return false; }
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateNavBar();
+    void ApplyEditionScope();
+    void ApplySkinColors();
+    void ApplyTraySettings();
+    void UpdateRecentFilesMenu();
+    void UpdateGoMenu();
+    void UpdateLanguageMenu();
+    void UpdateInterfaceStyleMenu();
+    void UpdateViewCommands();
+    void UpdateEditCommands();
+    void UpdateStatusBar();
+    void UpdateWindowCaption();
+    void UpdateLockState();
+    void EnsureUnlocked();
+    void FirstShowOpen();
+    void CloseQueryAndShutDown(QCloseEvent* AEvent);
+    void ShowStartPage();
+    void NavBarActiveGroupChanged();
+    bool NavBarActiveGroupChanging(TNavBarGroup* ANewGroup);
+    TNavBarGroup* GroupOfKind(TNavBarPanelKind AKind) const;
+    void NewFactories();
+    void FreeFactories();
+    bool MainFormIsMinimized() const;
+
+    // Life cycle.
+    bool FFirstShow;
+    bool FStartupFinished = false;
+    bool FFinalized = false;
+    bool FShutDownSucceeded = true;
+    bool FEndSession = false;
+    bool FExiting = false;
+    bool FInProcessingNavBarChangeEvent = false;
+    bool FSuppressGroupChanged = false;
+    bool FLockWindowSuccess = false;
+    bool FUnlocking = false;
+    bool FStartedHidden;
+    std::unique_ptr<TKdDBFileMgr> FKdDBFileMgr;
+    std::unique_ptr<QObject> FEditInfoFormsCreatorThread;
+    std::unique_ptr<TWorkPageFactory> FWorkPageFactory;
+    std::unique_ptr<TNavigatorFactory> FNavigatorFactory;
+    TWorkPageBaseForm* FCurrWorkPage = nullptr;
+    TWorkPageBaseForm* FLastWorkPage = nullptr;
+    std::unique_ptr<TMethodList<IInfoRecordNavigator*>> FInfoRecordOnChangedListeners;
+    TRecentFileList FRecentFiles;
+    QString FAppTitle;
+    QPointer<QWidget> FReminderForm;
+
+    // Controls.
+    TNavBar* FNavBar;
+    QSplitter* FSplitter;
+    QWidget* FClientPanel;
+    QStackedLayout* FClientLayout;
+    QToolBar* FToolBar;
+    QStatusBar* FStatusBar;
+    QLabel* FStatusText;
+    TqxTrayIcon* FTrayIcon;
+    QMenu* FTrayMenu;
+    QMenu* FRecentFilesMenu = nullptr;
+    QMenu* FGoMenu = nullptr;
+    QMenu* FInterfaceStyleMenu = nullptr;
+    QMenu* FLanguageMenu = nullptr;
+    QAction* FSkinsToolAction = nullptr;
+    QActionGroup* FLanguageGroup = nullptr;
+    QMap<QString, QAction*> FActions;
+};

@@ -1,0 +1,7 @@
+#include "ShellHooks.h"
+
+TShellHooks& ShellHooks()
+{
+    static TShellHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// What the main window and the main routine call in the layers above the shell: record editors, reminders, tips,
+// news, the editor warm-up, list pages and their commands. Each layer installs its members at start-up; without a
+// member the window does without, as named beside it.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QObject;
+class QWidget;
+class TWorkPageBaseForm;
+
+struct TShellHooks {
+    // The open record editors may close (each may ask to save) and close. Without them there are no editors.
+    std::function<bool()> EditorsCloseAllQuery;
+    std::function<void()> CloseAllEditors;
+    // The reminder engine is switched on after an open and off before a close. Without it there are no reminders.
+    std::function<void(bool AActive)> SetRemindersActive;
+    // The reminders window, made by the main routine after the main window (AOwner). Without it there is none.
+    std::function<QWidget*(QWidget* AOwner)> CreateReminderForm;
+    // The tip of the day at a visible start; answers the tips window when one shows.
+    std::function<QWidget*(QWidget* AOwner)> ShowTipOfTheDay;
+    // Made once after the first completed open of a visible start; freeing it stops the thread and waits for it.
+    std::function<std::unique_ptr<QObject>()> CreateEditorWarmUp;
+    // The news service, started after an open until it has started in this run.
+    std::function<bool()> NewsCenterHasStarted;
+    std::function<void()> StartNewsCenter;
+    // The command rights after every open (ACheckFirst false: rights applied regardless of the current state).
+    std::function<void(bool ACheckFirst)> ApplyUserRights;
+    // Further steps after every open (the "Assign To" list, the label menus, the diary and password commands).
+    std::vector<std::function<void()>> AfterFileOpened;
+    // A page the page factory made, before it is placed: list pages and the calendar page take their set-up.
+    std::function<void(TWorkPageBaseForm* APage)> SetUpWorkPage;
+    // The number of records a list page shows, for the status bar; -1 for a page that is no list page.
+    std::function<int(TWorkPageBaseForm* APage)> PageRecordCount;
+    // Before the shut-down frees a list page: its rich-text find and spell dialogs close.
+    std::function<void(TWorkPageBaseForm* APage)> CloseRichViewDialogs;
+    // A new record of a type, in its default folder (the tray menu's New items). Without it those items are hidden.
+    std::function<void(int AInfoTypeID)> NewRecord;
+    // The help of the current page (the Help command and the tray menu's Help). Without it they are hidden.
+    std::function<void()> ShowHelp;
+    // Saving a copy as the product line's file. Without it the File menu's command is hidden.
+    std::function<void()> SaveAsTarvinPIMFile;
+};
+
+TShellHooks& ShellHooks();

@@ -1,0 +1,18 @@
+#include "WorkPageNavigator.h"
+
+#include "WorkPageBaseFrm.h"
+
+void TNullWorkPageNavigator::ShowWorkPage()
+{
+    if (!FListener)
+        return;
+    FListener->ShowWorkPage(TWorkPageBaseForm::PageClass());
+    FListener->SetWorkPageCaption(QString());
+    FListener->AfterShowWorkPage();
+}
+
+void TNullWorkPageNavigator::GetShownWorkPageKind(TWorkPageKind& AWorkPageKind, int& AInfoTypeID)
+{
+    AWorkPageKind = FWorkPageKind;
+    AInfoTypeID = FInfoTypeID;
+}

@@ -1,0 +1,366 @@
+#include "FakePages.h"
+#include "ShellFixture.h"
+
+#include "AppParamInfo.h"
+#include "KdDBFileMgr.h"
+#include "KdUtils.h"
+#include "LoginFrm.h"
+#include "MainFrm.h"
+#include "NavBar.h"
+#include "NavBarPanels.h"
+#include "WorkPageFactory.h"
+#include "qxDxSkins.h"
+#include "qxIniFile.h"
+#include "qxMessages.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using K = TNavBarPanelKind;
+
+class MainWindowTest : public ShellTest {
+protected:
+    void TearDown() override
+    {
+        if (FForm) {
+            FForm->ShutDown(false, true);
+            Application::SetMainForm(nullptr);
+            FForm.reset();
+        }
+        TKdUtils::SetAppLocked(false);
+        TAppParamInfo::SetArguments({});
+        ShellTest::TearDown();
+    }
+    // The program's start: the main window, shown (the first showing opens the last file) or hidden.
+    TMainForm& Start(bool AVisible = true)
+    {
+        FForm = std::make_unique<TMainForm>(AVisible);
+        Application::SetMainForm(FForm.get());
+        if (AVisible) {
+            FForm->show();
+            EXPECT_TRUE(TestSupport::WaitFor([this] { return FForm->StartupFinished(); }));
+        } else {
+            FForm->OpenLastFile();
+        }
+        return *FForm;
+    }
+    TNavBarGroup* Group(K AKind) const { return FForm->NavBar()->GroupOfTag(int(AKind)); }
+    TNavBarPanelKind Active() const { return TNavBarPanelKind(FForm->NavBar()->ActiveGroup()->Tag()); }
+    QStringList VisibleGroups() const
+    {
+        QStringList names;
+        for (int i = 0; i < FForm->NavBar()->GroupCount(); ++i)
+            if (FForm->NavBar()->Group(i)->Visible())
+                names << FForm->NavBar()->Group(i)->Name();
+        return names;
+    }
+    QStringList MenuTexts(const char* AMenuName) const
+    {
+        QStringList texts;
+        for (QAction* action : FForm->findChild<QMenu*>(QLatin1String(AMenuName))->actions())
+            if (!action->isSeparator() && action->isVisible())
+                texts << action->text();
+        return texts;
+    }
+
+    std::unique_ptr<TMainForm> FForm;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheFirstStartOpensANewFileOnTheCalendarAmongTheEditionsGroups)
+{
+    TMainForm& form = Start();
+    EXPECT_EQ(TKdDBFileBase::Sole().FilePathName(), NewFile());
+    EXPECT_EQ(VisibleGroups(), (QStringList{"pnlToday", "pnlCalendars", "pnlEvent", "pnlTask", "pnlAdvancedFind",
+                                            "pnlRecycleBin"}));
+    EXPECT_EQ(Active(), K::nbpkCalendar);
+    TWorkPageKind kind;
+    int id;
+    form.GetShownWorkPageKind(kind, id);
+    EXPECT_EQ(kind, TWorkPageKind::wpkCalendar);
+    EXPECT_EQ(form.StatusText(), "For help, press F1");
+    EXPECT_EQ(form.windowTitle(), "MyCalendar.tcfw - TarvinCalendar");
+    EXPECT_EQ(form.RecentFiles().Items(), QStringList{NewFile()});
+    EXPECT_EQ(MenuTexts("miGo"), (QStringList{"Today", "Calendar", "Search", "Recycle Bin"}));
+    EXPECT_EQ(form.Action("actFileSaveAsTarvinPIMFile")->text(), "Save as &Velmora File...");
+}
+
+// A page request never shows a group this edition leaves out, whoever asks; a group the user hid comes back.
+TEST_F(MainWindowTest, APageOfAGroupOutsideTheEditionIsNeverShown)
+{
+    TMainForm& form = Start();
+    constexpr int ContactInfoTypeID = 1;
+    constexpr int TaskInfoTypeID = 3;
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, ContactInfoTypeID);
+    PostPrivateMessage(&form, 4001, int(TWorkPageKind::wpkInfo), ContactInfoTypeID);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Active(), K::nbpkCalendar);
+    EXPECT_FALSE(Group(K::nbpkContacts)->Visible());
+
+    form.NavBar()->SetGroupVisible(Group(K::nbpkTasks), false);
+    PostPrivateMessage(&form, 4001, int(TWorkPageKind::wpkInfo), TaskInfoTypeID);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Active(), K::nbpkTasks);
+    EXPECT_TRUE(Group(K::nbpkTasks)->Visible());
+    form.ShowWorkPageByKind(TWorkPageKind::wpkRecycleBin, TqxUtils::InvalidID);
+    EXPECT_EQ(Active(), K::nbpkRecycleBin);
+}
+
+TEST_F(MainWindowTest, TheGroupsStayUntilTheFirstFileIsOpen)
+{
+    TMainForm form(true);
+    Application::SetMainForm(&form);
+    EXPECT_FALSE(form.NavBar()->SetActiveGroup(form.NavBar()->GroupOfTag(int(K::nbpkEvents))));
+    EXPECT_EQ(TNavBarPanelKind(form.NavBar()->ActiveGroup()->Tag()), K::nbpkCalendar);
+    form.ShutDown(false, true);
+    Application::SetMainForm(nullptr);
+}
+
+// The list pages of a local file are kept while the user moves between groups, and dropped at a new day but for
+// the one shown.
+TEST_F(MainWindowTest, ListPagesAreKeptAcrossGroupChangesAndDroppedAtANewDay)
+{
+    const TFakeNavigators navigators;
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    const QPointer<TWorkPageBaseForm> events = form.CurrWorkPage();
+    ASSERT_TRUE(events);
+    EXPECT_EQ(events->WorkPageCaption(), "List 2");
+    EXPECT_EQ(form.windowTitle(), "MyCalendar.tcfw - TarvinCalendar - List 2");
+    EXPECT_EQ(form.StatusText(), "0 Item(s)");
+
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkSearch)));
+    EXPECT_FALSE(form.CurrWorkPage()->IsInfoWorkPage());
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    EXPECT_EQ(form.CurrWorkPage(), events.data());
+    EXPECT_EQ(TFakeListPage::Made, 1);
+
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkTasks)));
+    EXPECT_EQ(TFakeListPage::Made, 2);
+    form.DateChanged();
+    EXPECT_FALSE(events) << "the pages not shown are made again after midnight";
+    EXPECT_TRUE(form.CurrWorkPage()->IsInfoWorkPage());
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    EXPECT_EQ(TFakeListPage::Made, 3);
+}
+
+// Minimized with both tray-login options on and a password-protected file open, the program is locked until the
+// user logs in again, whatever raises the window: the editors' record navigation stops meanwhile.
+TEST_F(MainWindowTest, ALockedProgramStaysLockedUntilTheUserLogsInAgain)
+{
+    const TFakeNavigators navigators;
+    TOptions::Sole().SetMinimizeToSystemTray(true);
+    TOptions::Sole().SetRequireLoginFromMinimum(true);
+    TMainForm& form = Start();
+    TKdDBFileBase::Sole().ChangePassword(QString(), QStringLiteral("pw"));
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    int told = 0;
+    form.AddInfoRecordChangedListener(TInfoRecordChangedEvent(this, [&told](IInfoRecordNavigator*) { ++told; }));
+    EXPECT_TRUE(form.CanGotoNext(10));
+    EXPECT_EQ(form.GotoNext(10), 20);
+
+    form.actViewMinimizeExecute();
+    EXPECT_TRUE(TKdUtils::AppLocked());
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(form.CanGotoNext(10));
+    EXPECT_TRUE(TqxUtils::IsInvalidID(form.GotoNext(10)));
+
+    // Raised from outside, the window asks for the password; given up, it goes back.
+    QStringList passwords;
+    int asked = 0;
+    const TestSupport::TModalAnswerer answerer([&](QWidget* AWindow) {
+        auto* login = qobject_cast<TLoginForm*>(AWindow);
+        if (!login) {
+            AWindow->close();
+            return;
+        }
+        ++asked;
+        if (passwords.isEmpty()) {
+            login->SetModalResult(mrCancel);
+            return;
+        }
+        login->PasswordEdit()->setText(passwords.takeFirst());
+        login->OkButton()->click();
+    });
+    form.showNormal();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return asked == 1 && form.isMinimized(); }));
+    EXPECT_TRUE(TKdUtils::AppLocked());
+
+    passwords = {QStringLiteral("pw")};
+    form.actViewRestoreExecute();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(TKdUtils::AppLocked());
+    EXPECT_FALSE(form.isMinimized());
+    EXPECT_TRUE(form.CanGotoNext(10));
+    EXPECT_EQ(told, 2);
+}
+
+// "/startup" with minimizing to the notification area: the window is never shown, the last file opens, no tip and
+// no editor warm-up; the news service starts all the same. A visible start shows the tip and warms up, once.
+TEST_F(MainWindowTest, AHiddenStartOpensTheFileWithoutShowingTheWindow)
+{
+    int tips = 0, warmUps = 0, news = 0;
+    bool newsStarted = false;
+    TShellHooks& hooks = ShellHooks();
+    hooks.ShowTipOfTheDay = [&](QWidget*) -> QWidget* {
+        ++tips;
+        return nullptr;
+    };
+    hooks.CreateEditorWarmUp = [&] {
+        ++warmUps;
+        return std::make_unique<QObject>();
+    };
+    hooks.NewsCenterHasStarted = [&] { return newsStarted; };
+    hooks.StartNewsCenter = [&] {
+        ++news;
+        newsStarted = true;
+    };
+    TOptions::Sole().SetShowTipsAtStartup(true);
+    TOptions::Sole().SetMinimizeToSystemTray(true);
+    TAppParamInfo::SetArguments({QStringLiteral("/startup")});
+    TMainForm& form = Start(false);
+    QTest::qWait(100);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(TKdDBFileBase::Sole().FilePathName(), NewFile());
+    EXPECT_EQ(tips, 0);
+    EXPECT_EQ(warmUps, 0);
+    EXPECT_EQ(news, 1);
+
+    // A click on the icon shows the window for the first time, with its page.
+    form.TrayIconLeftButtonDown();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.CurrWorkPage()->isVisible());
+}
+
+TEST_F(MainWindowTest, AVisibleStartShowsTheTipAndWarmsTheEditorsUpOnce)
+{
+    int tips = 0, warmUps = 0;
+    TShellHooks& hooks = ShellHooks();
+    hooks.ShowTipOfTheDay = [&](QWidget*) -> QWidget* {
+        ++tips;
+        return nullptr;
+    };
+    hooks.CreateEditorWarmUp = [&] {
+        ++warmUps;
+        return std::make_unique<QObject>();
+    };
+    TOptions::Sole().SetShowTipsAtStartup(true);
+    TMainForm& form = Start();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return warmUps == 1; }));
+    EXPECT_EQ(tips, 1);
+
+    const QString other = Documents() + QStringLiteral("Other.tcfw");
+    ASSERT_TRUE(form.DBFileMgr()->New(other));
+    QTest::qWait(50);
+    EXPECT_EQ(tips, 1);
+    EXPECT_EQ(warmUps, 1);
+}
+
+TEST_F(MainWindowTest, TheFirstMinimizeMarksTheTrayHintShown)
+{
+    TOptions::Sole().SetMinimizeToSystemTray(true);
+    TMainForm& form = Start();
+    ASSERT_TRUE(TOptions::Sole().MinToTrayIconPrompt());
+    form.actViewMinimizeExecute();
+    EXPECT_FALSE(TOptions::Sole().MinToTrayIconPrompt()) << "shown once, or marked shown without balloons";
+}
+
+// Exit asks the pages and editors, writes the options and the window's bounds, and closes the file; a refusal
+// keeps everything as it is. The close box minimizes instead when the options say so.
+TEST_F(MainWindowTest, ExitShutsDownInOrderUnlessAnEditorRefuses)
+{
+    TOptions::Sole().SetMinimizeOnClose(true);
+    TMainForm& form = Start();
+    bool editorsAgree = false;
+    QStringList steps;
+    ShellHooks().EditorsCloseAllQuery = [&] {
+        steps << QStringLiteral("editors asked");
+        return editorsAgree;
+    };
+    ShellHooks().CloseAllEditors = [&] { steps << QStringLiteral("editors closed"); };
+
+    form.close();
+    EXPECT_FALSE(form.Finalized());
+    EXPECT_TRUE(form.isMinimized()) << "the close box minimizes";
+    form.showNormal();
+
+    form.Action("actFileExit")->trigger();
+    EXPECT_FALSE(form.Finalized()) << "an editor refused";
+    EXPECT_TRUE(TKdDBFileBase::Sole().Active());
+    EXPECT_EQ(steps, QStringList{"editors asked"});
+
+    editorsAgree = true;
+    steps.clear();
+    form.Action("actFileExit")->trigger();
+    EXPECT_TRUE(form.Finalized());
+    EXPECT_TRUE(form.ShutDownSucceeded());
+    EXPECT_EQ(steps, (QStringList{"editors asked", "editors closed"}));
+    EXPECT_FALSE(TKdDBFileBase::Sole().Active());
+    const TqxIniFile stored(TAppInfo::OptionsFile());
+    EXPECT_FALSE(stored.ReadString("FormBounds", "TMainForm").isEmpty());
+    EXPECT_FALSE(stored.ReadBool("General", "FirstTimeToUse", true));
+}
+
+TEST_F(MainWindowTest, ALanguageSwitchRebuildsTheMenusAndTheGroupsInTheNewLanguage)
+{
+    TestSupport::WriteFile(FProgram + QStringLiteral("Language/German.lng"),
+                           "\xEF\xBB\xBF[General]\r\nLangID=07\r\n"
+                           "[Strings]\r\nKdToday=Heute\r\nCalendar=Kalender\r\nNeedHelpPressF1=Hilfe mit F1\r\n"
+                           "[TMainForm]\r\npnlToday=Heute\r\nmiFile=&Datei\r\nactFileExit=&Beenden\r\n");
+    TMainForm& form = Start();
+    const QList<QAction*> languages = form.LanguageMenu()->actions();
+    ASSERT_EQ(languages.size(), 1);
+    languages.first()->trigger();
+    EXPECT_EQ(MenuTexts("miGo").mid(0, 2), (QStringList{"Heute", "Kalender"}));
+    EXPECT_EQ(Group(K::nbpkToday)->Caption(), "Heute");
+    EXPECT_EQ(form.NavBar()->GroupOfTag(int(K::nbpkCalendar))->Caption(), "Calendar");
+    EXPECT_EQ(form.StatusText(), "Hilfe mit F1");
+    EXPECT_EQ(form.findChild<QMenu*>("miFile")->title(), "&Datei");
+    EXPECT_EQ(form.Action("actFileExit")->text(), "&Beenden");
+    EXPECT_TRUE(languages.first()->isChecked() || form.LanguageMenu()->actions().first()->isChecked());
+}
+
+TEST_F(MainWindowTest, TheInterfaceStyleMenuListsTheSkinsAndAppliesTheChosenOne)
+{
+    QDir().mkpath(FProgram + QStringLiteral("Skins"));
+    for (const char* name : {"Blue.skn", "Silver.skn"})
+        QFile::copy(QStringLiteral(TARVIN_SOURCE_DIR "/resources/skins/") + name,
+                    FProgram + QStringLiteral("Skins/") + name);
+    TMainForm& form = Start();
+    emit form.InterfaceStyleMenu()->aboutToShow();
+    QStringList skins;
+    for (QAction* item : form.InterfaceStyleMenu()->actions())
+        skins << item->text();
+    skins.sort();
+    ASSERT_EQ(skins, (QStringList{"Blue", "Silver"}));
+    for (QAction* item : form.InterfaceStyleMenu()->actions())
+        if (item->text() == "Silver")
+            item->trigger();
+    EXPECT_EQ(TQxDxSkins::AppliedSkinName(), "Silver");
+    EXPECT_EQ(form.findChild<QLabel*>("sbMainText")->palette().color(QPalette::WindowText), QColor("#33363c"));
+    emit form.InterfaceStyleMenu()->aboutToShow();
+    for (QAction* item : form.InterfaceStyleMenu()->actions())
+        EXPECT_EQ(item->isChecked(), item->text() == "Silver") << item->text().toStdString();
+    TQxDxSkins::ResetSkin();
+}
+
+// A step of the shut-down that fails keeps the later ones (the file is closed all the same) and the result says
+// so, which the program's exit code carries.
+TEST_F(MainWindowTest, AFailedShutDownStepLetsTheOthersRunAndFailsTheShutDown)
+{
+    TMainForm& form = Start();
+    ShellHooks().CloseAllEditors = [] { throw Exception(QStringLiteral("an editor hangs")); };
+    EXPECT_FALSE(form.ShutDown(false, true));
+    EXPECT_FALSE(TKdDBFileBase::Sole().Active());
+    EXPECT_FALSE(TqxIniFile(TAppInfo::OptionsFile()).ReadString("FormBounds", "TMainForm").isEmpty());
+    EXPECT_FALSE(form.ShutDown(false, true)) << "run once; the same answer again";
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The desktop program's libraries registered as its main() does, in a program folder, a per-user data folder and
+// a home of the test's own, with the current data-file generation over the embedded engine.
+
+#include "AppInfo.h"
+#include "CalendarRegistration.h"
+#include "DataFileRegistration.h"
+#include "FoundationRegistration.h"
+#include "KdDBFileBase.h"
+#include "Options.h"
+#include "PersistenceRegistration.h"
+#include "RecordsRegistration.h"
+#include "ShellHooks.h"
+#include "TarvinCalendarProgram.h"
+#include "TestSupport.h"
+#include "ViewsRegistration.h"
+#include "qxLanguageEnvironment.h"
+#include "qxMultiLang.h"
+#include "qxTarvinSoftwareOptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FRoot = TestSupport::NewTempDir(FDir);
+        FProgram = FRoot + QStringLiteral("/program/");
+        FHome = FRoot + QStringLiteral("/home");
+        QDir().mkpath(FProgram);
+        QDir().mkpath(FHome + QStringLiteral("/Documents"));
+        FEnvData = std::make_unique<TestSupport::TScopedEnv>("XDG_DATA_HOME", FRoot + QStringLiteral("/data"));
+        FEnvConfig = std::make_unique<TestSupport::TScopedEnv>("XDG_CONFIG_HOME", FRoot + QStringLiteral("/config"));
+        FEnvHome = std::make_unique<TestSupport::TScopedEnv>("HOME", FHome);
+        QDir().mkpath(FRoot + QStringLiteral("/run"));
+        QFile::setPermissions(FRoot + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                  QFileDevice::ExeOwner);
+        FEnvRuntime = std::make_unique<TestSupport::TScopedEnv>("XDG_RUNTIME_DIR", FRoot + QStringLiteral("/run"));
+        const QString program = FProgram;
+        TqxLanguageEnvironment env;
+        env.ProgramDir = [program] { return program.chopped(1); };
+        env.IsPortableEdition = [] { return false; };
+        env.ProductName = [] { return QStringLiteral("TarvinCalendar"); };
+        FEnvironment = std::make_unique<TqxLanguageEnvironmentScope>(std::move(env));
+        RegisterFoundation();
+        RegisterPersistence();
+        RegisterRecords();
+        RegisterDataFile();
+        RegisterViews();
+        RegisterCalendarLibrary();
+    }
+    void TearDown() override
+    {
+        FinalizeShell();
+        FinalizeCalendarLibrary();
+        FinalizeViews();
+        FinalizeDataFile();
+        FinalizeRecords();
+        FinalizePersistence();
+        TTwOptions::FreeSole();
+        TqxMultiLang::FreeSole();
+        FEnvironment.reset();
+    }
+    QString Documents() const { return FHome + QStringLiteral("/Documents/"); }
+    // The data file a first start makes: the default name in the documents folder.
+    QString NewFile() const { return Documents() + QStringLiteral("MyCalendar.tcfw"); }
+
+    QTemporaryDir FDir;
+    QString FRoot;
+    QString FProgram;
+    QString FHome;
+    std::unique_ptr<TestSupport::TScopedEnv> FEnvData, FEnvConfig, FEnvHome, FEnvRuntime;
+    std::unique_ptr<TqxLanguageEnvironmentScope> FEnvironment;
+};
