@@ -43,7 +43,7 @@ private:
 
 using TDateRangeDynArray = std::vector<std::pair<TDateTime, TDateTime>>;
 
-class TKdCxSchedulerStorage : public IDomainObserver {
+class TKdCxSchedulerStorage final : public IDomainObserver {
 public:
     // Loads the twelve months from five before the current one to six after it.
     explicit TKdCxSchedulerStorage(TScheduler* AScheduler);
