@@ -5,6 +5,7 @@
 #include "CalendarsNavigatorFram.h"
 #include "KdDBFileBase.h"
 #include "NavigatorFactory.h"
+#include "ReminderManager.h"
 #include "SchedulerDayText.h"
 #include "ShellHooks.h"
 
@@ -23,6 +24,7 @@ void RegisterCalendarLibrary()
 {
     SetSchedulerDayTextHook(&GetSchedulerDayText);
     TKdDBFileBase::Hooks().DefaultCalendarTaskPaneGridViewSetting = &TCalendarTaskPaneGridLayout::DefaultGridViewSetting;
+    ShellHooks().SetRemindersActive = [](bool AActive) { TReminderManager::Sole()->SetActive(AActive); };
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkCalendars,
                                                 [](QWidget* AOwner, const TNavBarPanelInfo&) {
                                                     return new TCalendarsNavigatorFrame(AOwner, TWorkPageKind::wpkCalendar);
@@ -45,6 +47,8 @@ void FinalizeCalendarLibrary()
     PreviousSetUpWorkPage() = nullptr;
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkCalendars, {});
     TCalendarForm::FreeClipboard();
+    ShellHooks().SetRemindersActive = nullptr;
+    TReminderManager::FreeSole();
     TKdDBFileBase::Hooks().DefaultCalendarTaskPaneGridViewSetting = nullptr;
     SetSchedulerDayTextHook({});
 }
