@@ -2,6 +2,7 @@
 // with, the view kind kept in the file, deletes through the occurrence-or-series question, the page's own
 // clipboard, records another user deleted, Mark Complete, and pictures of the six views.
 #include "../datafile/ServerUsersFixture.h"
+#include "../records/CalendarTestSupport.h"
 
 #include "CalendarArithmetic.h"
 #include "CalendarFrm.h"
@@ -507,6 +508,66 @@ TEST_F(CalendarOnServerTest, ARecordAnotherUserDeletedLeavesTheViewWithOneMessag
     ASSERT_NE(itemOf(ids[1]), nullptr);
     EXPECT_EQ(Stamp(itemOf(ids[1])->Start()), "2024-06-13 11:00");
     EXPECT_EQ(TDomainObject::Create<TEvent>(ids[1])->Content(), "Kept");
+}
+
+}  // namespace
+
+namespace {
+
+// A month of events, tasks and labels in the six views beside the navigator, the spare calendar's range in the
+// caption; the pictures are kept as test artifacts.
+TEST_F(CalendarFrmTest, TheSixViewsShowAMonthWithBothRangeCaptions)
+{
+    CalendarTest::TFakeCalendarOptions calendars;
+    calendars.FirstDay = 7;
+    calendars.Spare = LunarCalendarGUID;
+    TCalendarOptionsFactory::SetCalendarOptionsGetter([&calendars] { return &calendars; });
+    const auto options = qScopeGuard(
+        [] { TCalendarOptionsFactory::SetCalendarOptionsGetter([]() -> ICalendarOptions* { return TOptions::Sole(false); }); });
+    NewWeeklyEvent("Standup");
+    for (int day : {4, 11, 19, 26})
+    {
+        TDomainPtr<TEvent> review = NewEvent(QStringLiteral("Review %1").arg(day), At(day, 14), At(day, 15, 30));
+        review->SetLabelID(2);
+        review->Save();
+    }
+    TDomainPtr<TEvent> trip = NewEvent("Trip", At(17), At(20), true);
+    trip->SetLabelID(3);
+    trip->Save();
+    NewTask("Report", TDateUtils::NullDateTime, At(14));
+    TDomainPtr<TTask> done = NewTask("Done", At(12), At(12));
+    done->SetState(tsCompleted);
+    done->Save();
+    General().SetShowCalendarDateNavigator(true);
+    struct TView {
+        TCalendarViewKind Kind;
+        const char* Name;
+        QString Range;
+    };
+    const TView views[] = {
+        {TCalendarViewKind::cvkDay, "day", "13 Jun 2024"},
+        {TCalendarViewKind::cvkWeek, "week", "9 Jun 2024 to 15 Jun 2024"},
+        {TCalendarViewKind::cvkMonth, "month", "1 Jun 2024 to 30 Jun 2024"},
+        {TCalendarViewKind::cvkWorkWeek, "work-week", ""},
+        {TCalendarViewKind::cvkYear, "year", "1 Jan 2024 to 31 Dec 2024"},
+        {TCalendarViewKind::cvkTimeGrid, "time-grid", "13 Jun 2024"},
+    };
+    for (const TView& view : views) {
+        SCOPED_TRACE(view.Name);
+        Page().ShowDate(view.Kind, 0, TDateUtils::NullDateTime, At(13));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Page().Scheduler()->ViewType() == TSchedulerViewType::svtYear, view.Kind == TCalendarViewKind::cvkYear);
+        if (!view.Range.isEmpty()) {
+            EXPECT_EQ(Page().GregorianDateRangeLabel()->text(), view.Range);
+        }
+        EXPECT_TRUE(Page().SpareCalendarDateRangeLabel()->isVisibleTo(&Page()));
+        EXPECT_FALSE(Page().SpareCalendarDateRangeLabel()->text().isEmpty());
+        EXPECT_FALSE(Page().WeekNumDayNumLabel()->text().isEmpty());
+        ASSERT_TRUE(Page().grab().save(TestSupport::ArtifactsDir() + QStringLiteral("/calendar-%1.png").arg(view.Name)));
+    }
+    calendars.Spare = QUuid();
+    Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(13));
+    EXPECT_FALSE(Page().SpareCalendarDateRangeLabel()->isVisibleTo(&Page())) << "without a spare calendar";
 }
 
 }  // namespace
