@@ -41,7 +41,7 @@ void AddMissing(QComboBox* ACombo, const QString& AText)
 
 }  // namespace
 
-TEventTaskSoundSettingForm::TEventTaskSoundSettingForm(QWidget* AOwner, TEventTaskBase* AEventTaskBase)
+TEventTaskSoundSettingForm::TEventTaskSoundSettingForm(QWidget* AOwner, IWritableEventInfo* AEventInfo)
     : TqxBaseForm(AOwner),
       lblSoundFile(Named(new QLabel(QStringLiteral("&Sound file:"), this), "lblSoundFile")),
       edtSoundFile(Named(new QComboBox(this), "edtSoundFile")),
@@ -50,7 +50,7 @@ TEventTaskSoundSettingForm::TEventTaskSoundSettingForm(QWidget* AOwner, TEventTa
       btnStop(Named(new QPushButton(QStringLiteral("&Stop"), this), "btnStop")),
       btnOK(Named(new QPushButton(QStringLiteral("OK"), this), "btnOK")),
       btnCancel(Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel")),
-      FEventTaskBase(AEventTaskBase)
+      FEventInfo(AEventInfo)
 {
     setObjectName(QStringLiteral("EventTaskSoundSettingForm"));
     setWindowTitle(QStringLiteral("Reminder Sound"));
@@ -85,7 +85,7 @@ TEventTaskSoundSettingForm::TEventTaskSoundSettingForm(QWidget* AOwner, TEventTa
     if (defaultFile.compare(AlarmSoundFile, Qt::CaseInsensitive) != 0)
         AddMissing(edtSoundFile, defaultFile);
     TcxUtils::SetTextForMRUEdit(edtSoundFile,
-                                TEventTaskUtils::GetRelativeRemindSoundFile(FEventTaskBase->RemindSoundFile()));
+                                TEventTaskUtils::GetRelativeRemindSoundFile(FEventInfo->RemindSoundFile()));
     UpdatePlay();
 
     connect(edtSoundFile, &QComboBox::editTextChanged, this, [this] { UpdatePlay(); });
@@ -96,10 +96,10 @@ TEventTaskSoundSettingForm::TEventTaskSoundSettingForm(QWidget* AOwner, TEventTa
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 }
 
-bool TEventTaskSoundSettingForm::Execute(TEventTaskBase* AEventTaskBase, QWidget* AOwner)
+bool TEventTaskSoundSettingForm::Execute(IWritableEventInfo* AEventInfo, QWidget* AOwner)
 {
     auto form = std::make_unique<TEventTaskSoundSettingForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm),
-                                                             AEventTaskBase);
+                                                             AEventInfo);
     return form->ShowModal() == mrOk;
 }
 
@@ -140,7 +140,7 @@ void TEventTaskSoundSettingForm::Accept()
         return;
     }
     const QString stored = TEventTaskUtils::GetRelativeRemindSoundFile(text);
-    FEventTaskBase->SetRemindSoundFile(stored);
+    FEventInfo->SetRemindSoundFile(stored);
     TOptions::Sole().SetDefaultRemindSoundFile(stored);
     TcxUtils::SetTextForMRUEdit(edtSoundFile, stored);
     QStringList items;

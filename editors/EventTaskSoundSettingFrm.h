@@ -8,16 +8,16 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class TEventTaskBase;
+class IWritableEventInfo;
 
 class TEventTaskSoundSettingForm : public TqxBaseForm {
     Q_OBJECT
 public:
-    // Not owned: the record whose RemindSoundFile is edited.
-    TEventTaskSoundSettingForm(QWidget* AOwner, TEventTaskBase* AEventTaskBase);
+    // Not owned: the record whose RemindSoundFile is edited (an event, a task or an occurrence's override).
+    TEventTaskSoundSettingForm(QWidget* AOwner, IWritableEventInfo* AEventInfo);
 
     // Modal on the owner given, else the active form; true when closed with OK.
-    static bool Execute(TEventTaskBase* AEventTaskBase, QWidget* AOwner = nullptr);
+    static bool Execute(IWritableEventInfo* AEventInfo, QWidget* AOwner = nullptr);
 
     QLabel* lblSoundFile;
     QComboBox* edtSoundFile;
@@ -34,5 +34,5 @@ private:
     void Play();
     void Accept();
 
-    TEventTaskBase* FEventTaskBase;
+    IWritableEventInfo* FEventInfo;
 };
