@@ -424,7 +424,7 @@ TEST_F(CalendarFrmTest, MarkCompleteStoresTheRowOfACompletedState)
     TDomainPtr<TTask> task = TDomainObject::Create<TTask>(stated);
     task->SetState(tsCompleted);
     task->Save();
-    const auto row = [this](int AID) {
+    const auto row = [](int AID) {
         return Values(File().FilePathName(),
                       QStringLiteral("SELECT C_State || '|' || C_CompletedFlag || '|' || C_CompletionPercent || '|' || "
                                      "C_CompletionTime FROM T_Task WHERE C_ID = %1").arg(AID));
