@@ -1,6 +1,7 @@
 #include "RecordsRegistration.h"
 
 #include "CalendarMgr.h"
+#include "ContactMapper.h"
 #include "CustomFieldManager.h"
 #include "Event.h"
 #include "EventTaskLabel.h"
@@ -43,6 +44,7 @@ void RegisterRecords()
     TMapperRegistry::RegisterMapperClass(TReminder::ClassType(), TMapperRegistry::MapperClass<TReminderMapper>());
     TMapperRegistry::RegisterMapperClass(TEventLabel::ClassType(), TMapperRegistry::MapperClass<TEventLabelMapper>());
     TMapperRegistry::RegisterMapperClass(TTaskLabel::ClassType(), TMapperRegistry::MapperClass<TTaskLabelMapper>());
+    RegisterContacts();
     SetFileOptionsObjectFactory(MakeGeneralFileOptionsObject);
     TGeneralFileOptions::SetInfoClassOfGUID(
         [](const QString& AGUIDString) -> TDomainClass { return TInfoTypeRegistry::GetInfoClass(AGUIDString); });
@@ -73,6 +75,7 @@ void RegisterRecords()
 
 void FinalizeRecords()
 {
+    UnregisterContacts();
     UnregisterAttachmentOptions();
     UnregisterOptions();
     TKdDBFileBase::Hooks().LoadLoginUser = nullptr;
