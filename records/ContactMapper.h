@@ -37,7 +37,6 @@ class TContactPhotoMapper : public TKdDataMapper {};
 class TContactMapper : public TInfoObjectMapper {
 public:
     void Save(TDomainObject& AObject) override;
-    using TInfoObjectMapper::Delete;
 
 protected:
     void DoSave(TDomainObject& AObject, QString& AWaitMessage, std::function<void()>& ADoBeforeCommitTrans) override;
