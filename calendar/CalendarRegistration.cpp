@@ -2,16 +2,21 @@
 
 #include "CalendarTaskPaneGridLayout.h"
 #include "KdDBFileBase.h"
+#include "ReminderManager.h"
 #include "SchedulerDayText.h"
+#include "ShellHooks.h"
 
 void RegisterCalendarLibrary()
 {
     SetSchedulerDayTextHook(&GetSchedulerDayText);
     TKdDBFileBase::Hooks().DefaultCalendarTaskPaneGridViewSetting = &TCalendarTaskPaneGridLayout::DefaultGridViewSetting;
+    ShellHooks().SetRemindersActive = [](bool AActive) { TReminderManager::Sole()->SetActive(AActive); };
 }
 
 void FinalizeCalendarLibrary()
 {
+    ShellHooks().SetRemindersActive = nullptr;
+    TReminderManager::FreeSole();
     TKdDBFileBase::Hooks().DefaultCalendarTaskPaneGridViewSetting = nullptr;
     SetSchedulerDayTextHook({});
 }

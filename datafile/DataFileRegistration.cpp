@@ -2,8 +2,8 @@
 
 #include "ConnectToServerFrm.h"
 #include "CustomFieldManager.h"
-#include "Kd3FirebirdDBFileUpgrader.h"
 #include "FileRepairFrm.h"
+#include "Kd3FirebirdDBFileUpgrader.h"
 #include "Kd2AccessDBFile.h"
 #include "Kd5FirebirdDBFile.h"
 #include "KdDBFileEncryption.h"
@@ -14,6 +14,7 @@
 #include "KdRememberedPasswordManager.h"
 #include "KdSerializedPasswordsManager.h"
 #include "LocalServerSetup.h"
+#include "PasswordObject.h"
 #include "qxFIBDB.h"
 #include "qxTarvinSoftwareOptions.h"
 
@@ -38,6 +39,7 @@ void RegisterDataFile()
     TKdSerializedPasswordsManager::Sole();
     TKdDBFileMgr::Seams().ConnectToServerDialog = &TConnectToServerForm::Execute;
     TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = &TLocalServerSetup::Run;
+    TKdFirebirdDBFile::FirebirdHooks().ReEncipherRecordSecrets = &TPasswordDataSetConverter::ReEncipherRecordSecrets;
     // An upgraded file's contact custom fields go through the custom-field manager, which also shows their columns
     // in the privacy view.
     TKd3FirebirdDBFileUpgrader::Hooks().AddContactCustomFields = [](TqxConnectionBase& AConn, const QStringList& ATitles) {
@@ -93,6 +95,7 @@ void FinalizeDataFile()
     UnregisterRememberedPasswordManager();
     TKdDBFileMgr::Seams().ConnectToServerDialog = nullptr;
     TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = nullptr;
+    TKdFirebirdDBFile::FirebirdHooks().ReEncipherRecordSecrets = nullptr;
     TKd3FirebirdDBFileUpgrader::Hooks().AddContactCustomFields = nullptr;
     TKdDataFileEnvironment::Reset();
 }

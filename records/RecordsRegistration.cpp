@@ -18,6 +18,7 @@
 #include "Local.h"
 #include "LunarCalendar.h"
 #include "Options.h"
+#include "PasswordRecords.h"
 #include "User.h"
 #include "UserRights.h"
 #include "Reminder.h"
@@ -44,6 +45,7 @@ void RegisterRecords()
     TMapperRegistry::RegisterMapperClass(TReminder::ClassType(), TMapperRegistry::MapperClass<TReminderMapper>());
     TMapperRegistry::RegisterMapperClass(TEventLabel::ClassType(), TMapperRegistry::MapperClass<TEventLabelMapper>());
     TMapperRegistry::RegisterMapperClass(TTaskLabel::ClassType(), TMapperRegistry::MapperClass<TTaskLabelMapper>());
+    RegisterPasswordRecords();
     RegisterContacts();
     SetFileOptionsObjectFactory(MakeGeneralFileOptionsObject);
     TGeneralFileOptions::SetInfoClassOfGUID(
