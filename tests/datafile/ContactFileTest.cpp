@@ -149,10 +149,17 @@ TEST_F(ContactFileTest, TheRecycleBinKeepsTheLinksUntilThePurge)
     ASSERT_EQ(Count(links), 1);
     ASSERT_EQ(Count(reminding), 2);
 
+    // A record open meanwhile keeps the contact in its list and does not unlink it when it is saved.
+    TDomainPtr<TEvent> open = TDomainObject::Create<TEvent>(meeting->Key(), true);
+    ASSERT_EQ(open->Contacts().Count(), 1);
     contact->Delete();
     EXPECT_TRUE(contact->DeletedFlag());
     EXPECT_EQ(Count(links), 1);
     EXPECT_EQ(Count(reminding), 0);
+    EXPECT_EQ(open->Contacts().Count(), 1);
+    open->SetContent("Lunch at noon");
+    open->Save();
+    EXPECT_EQ(Count(links), 1);
 
     TInfoObjectMapper::ExecuteUnDelete(*contact);
     EXPECT_FALSE(contact->DeletedFlag());
@@ -164,6 +171,7 @@ TEST_F(ContactFileTest, TheRecycleBinKeepsTheLinksUntilThePurge)
     contact->Delete();
     contact->Delete();
     EXPECT_EQ(Count(links), 0);
+    EXPECT_EQ(open->Contacts().Count(), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Contact WHERE C_ID = %1").arg(contact->Key())), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM T_Event"), 1);
 }
