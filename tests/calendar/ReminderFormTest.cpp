@@ -138,6 +138,7 @@ protected:
     {
         FForm.reset();
         TReminderForm::SetItemOpener({});
+        TReminderForm::SetDeleteEventKindQuery({});
         TReminderManager::FreeSole();
         if (File().Active())
             File().TempClose();
@@ -336,6 +337,42 @@ TEST_F(ReminderFormTest, OpenItemOpensAnEditedOccurrenceByItsScheduledTime)
     FForm->actOpenItem->trigger();
     EXPECT_EQ(opened, (QStringList{QStringLiteral("TEvent %1 2024-06-17 10:10").arg(series->Key()),
                                    QStringLiteral("TEvent %1 -").arg(single->Key())}));
+}
+
+TEST_F(ReminderFormTest, DeleteTakesASingleEventAndTheChosenOccurrenceOfASeries)
+{
+    At(2024, 6, 17, 10, 0, 0);
+    TOptions::Sole().SetDeleteEventInReminderConfirmation(false);
+    QStringList asked;
+    TReminderForm::SetDeleteEventKindQuery([&](QWidget*, const QString& AEventName, bool& AOccurrence) {
+        asked << AEventName;
+        AOccurrence = true;
+        return true;
+    });
+    TDomainPtr<TEvent> series = TDomainObject::Create<TEvent>();
+    series->SetContent(QStringLiteral("Daily"));
+    series->SetStartTime(EncodeDateTime(2024, 6, 10, 10, 10, 0, 0));
+    series->SetEndTime(EncodeDateTime(2024, 6, 10, 10, 40, 0, 0));
+    series->SetRecurrencePattern(rpDaily);
+    series->SetRecurrenceFrequency(1);
+    series->SetRecurrenceRangeType(rrtNoEndDate);
+    series->SetRecurrenceStartDate(EncodeDate(2024, 6, 10));
+    series->SetRemindType(rtBeforeStartTime);
+    series->SetRemindBeforeMinutes(15);
+    series->Save();
+    const TDomainPtr<TEvent> single = SaveEvent(QStringLiteral("Single"), EncodeDateTime(2024, 6, 17, 10, 12, 0, 0));
+    ASSERT_EQ(FForm->RowCount(), 2);
+
+    FForm->SelectRows({0, 1});
+    FForm->actDelete->trigger();
+    EXPECT_EQ(asked, QStringList{"Daily"});
+    EXPECT_EQ(Stored(QStringLiteral("SELECT C_DeletedFlag FROM T_Event WHERE C_ID = %1").arg(single->Key())), "1");
+    const TDomainPtr<TEvent> stored = TDomainObject::Create<TEvent>(series->Key());
+    EXPECT_TRUE(stored->ItemDeleted(EncodeDateTime(2024, 6, 17, 10, 10, 0, 0)));
+    EXPECT_EQ(StoredTime(QStringLiteral("SELECT C_ScheduledTime FROM T_Reminder WHERE C_InfoID = %1").arg(series->Key())),
+              QStringLiteral("2024-06-18 10:10:00"));
+    EXPECT_EQ(FForm->RowCount(), 0);
+    EXPECT_FALSE(FForm->isVisible());
 }
 
 // ---- another user's reminder on a server ----
