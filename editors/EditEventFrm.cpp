@@ -6,6 +6,7 @@
 #include "EventItem.h"
 #include "EventTaskAttachmentFrm.h"
 #include "EventTaskSoundSettingFrm.h"
+#include "EventTaskEditUtils.h"
 #include "EventTaskUtils.h"
 #include "KdRSStore.h"
 #include "KdUtils.h"
@@ -42,6 +43,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+using TEventTaskEditUtils::ComboValue;
+using TEventTaskEditUtils::FillStrings;
 
 template <typename T>
 T* Named(T* AWidget, const char* AName)
@@ -80,22 +84,6 @@ TDateTime NextDay(TDateTime ADate)
 bool ReadTime(const QComboBox* ABox, TDateTime& ATime)
 {
     return TryStrToTime(ABox->currentText().trimmed(), ATime);
-}
-
-int ComboValue(const QComboBox* ACombo, int AEmpty)
-{
-    const QVariant value = ACombo->currentData(TqxImageComboBoxProperties::ValueRole);
-    return value.isValid() ? value.toInt() : AEmpty;
-}
-
-void FillStrings(QComboBox* ACombo, const std::function<void(TStrings&)>& AFill)
-{
-    TStringList items;
-    AFill(items);
-    const QString text = ACombo->currentText();
-    ACombo->clear();
-    ACombo->addItems(items.ToStringList());
-    ACombo->setEditText(text);
 }
 
 QComboBox* EditableCombo(QWidget* AParent, const char* AName)
