@@ -1,5 +1,6 @@
 #include "CalendarFrm.h"
 
+#include "AttachmentMenuManager.h"
 #include "CalendarGotoDateFrm.h"
 #include "CalendarLog.h"
 #include "CalendarMgr.h"
@@ -15,10 +16,13 @@
 #include "KdOpPrompts.h"
 #include "KdRSStore.h"
 #include "Options.h"
+#include "LabelMenuManager.h"
 #include "PasteInfoObjectMgr.h"
+#include "QueryEventKindFrm.h"
 #include "Task.h"
 #include "UserRights.h"
 #include "cxUtils.h"
+#include "qxAttachmentListEx.h"
 #include "qxDateUtils.h"
 #include "qxDomainClipbrd.h"
 #include "qxException.h"
@@ -35,8 +39,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QShowEvent>
 
@@ -96,42 +98,6 @@ TCalendarViewKind ValidKind(TCalendarViewKind AKind)
     return int(AKind) <= int(TCalendarViewKind::cvkTimeGrid) ? AKind : TCalendarViewKind::cvkDay;
 }
 
-// The recurring-event questions: the occurrence at hand (true) or the whole series (false); false on Cancel.
-bool AskOccurrenceOrSeries(QWidget* AOwner, const QString& ATitle, const QString& AEventName, const QString& APrompt,
-                           const QString& AOccurrenceCaption, const QString& ASeriesCaption, bool AOccurrenceDefault,
-                           bool& AOccurrence)
-{
-    QMessageBox box(QMessageBox::Question, ATitle, AEventName + QStringLiteral("\n\n") + APrompt, QMessageBox::NoButton,
-                    AOwner);
-    QPushButton* occurrence = box.addButton(AOccurrenceCaption, QMessageBox::AcceptRole);
-    occurrence->setObjectName(QStringLiteral("rbEventItem"));
-    QPushButton* series = box.addButton(ASeriesCaption, QMessageBox::AcceptRole);
-    series->setObjectName(QStringLiteral("rbEvent"));
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(AOccurrenceDefault ? occurrence : series);
-    box.exec();
-    if (box.clickedButton() != occurrence && box.clickedButton() != series)
-        return false;
-    AOccurrence = box.clickedButton() == occurrence;
-    return true;
-}
-
-bool QueryDeleteOccurrence(QWidget* AOwner, const QString& AEventName, bool& AOccurrence)
-{
-    return AskOccurrenceOrSeries(
-        AOwner, QObject::tr("Confirm Delete"), AEventName,
-        QObject::tr("is a recurring event. Do you want to delete all occurrences of the recurring event, or just this one?"),
-        QObject::tr("Delete this &occurrence"), QObject::tr("Delete the &series"), true, AOccurrence);
-}
-
-bool QueryEditOccurrence(QWidget* AOwner, const QString& AEventName, bool& AOccurrence)
-{
-    return AskOccurrenceOrSeries(AOwner, QObject::tr("Open Recurring Item"), AEventName,
-                                 QObject::tr("is a recurring event. Do you want to open only this occurrence or the series?"),
-                                 QObject::tr("Open this &occurrence"), QObject::tr("Open the &series"), false,
-                                 AOccurrence);
-}
-
 // Opening editors goes through the edit-form framework; until it is installed nothing opens.
 TEditInfoBaseForm* OpenEditor(TDomainClass AInfoClass, int AInfoID, const QVariant& AExtData)
 {
@@ -166,6 +132,10 @@ TCalendarForm::TCalendarForm(QWidget* AOwner)
     lblWeekNumDayNumInfo->setObjectName(QStringLiteral("lblWeekNumDayNumInfo"));
     lblGregorianDateRangeInfo->setObjectName(QStringLiteral("lblGregorianDateRangeInfo"));
     lblSpareCalendarDateRangeInfo->setObjectName(QStringLiteral("lblSpareCalendarDateRangeInfo"));
+    // The scheduler takes the room below the caption bar that the plain page leaves empty.
+    auto* box = qobject_cast<QBoxLayout*>(layout());
+    if (box && box->count() > 1 && box->itemAt(box->count() - 1)->spacerItem())
+        delete box->takeAt(box->count() - 1);
     layout()->addWidget(cxScheduler);
     TOptionsNotificationMgr::Sole().AddOnOptionsModifiedEvent(TOptionsModifiedEvent(this, &TCalendarForm::OptionsModified));
     for (QLabel* label : {lblWeekYearMonthDayInfo, lblWeekNumDayNumInfo, lblGregorianDateRangeInfo,
@@ -207,6 +177,10 @@ TCalendarForm::~TCalendarForm()
     } catch (...) {
         qCWarning(lcCalendar) << "The calendar's view settings were not saved:" << ExceptionMessage(std::current_exception());
     }
+    FEventLabelMenuManager.reset();
+    FTaskLabelMenuManager.reset();
+    FFilterEventLabelMenuManager.reset();
+    FAttachmentMenuManager.reset();
     cxScheduler->SetStorage(nullptr);
     FKdCxSchedulerStorage.reset();
     FSelectedEvent.reset();
@@ -265,9 +239,9 @@ void TCalendarForm::CreateActions()
         make("actEventOpenThisOccurence", tr("Edit This &Occurrence"), event, [this] { EditSelectedOccurrences(); });
     actEventDelete = make("actEventDelete", tr("&Delete"), event, [this] { DeleteSelected(); });
     actEventMarkComplete = make("actEventMarkComplete", tr("&Mark Complete"), event, [this] { MarkComplete(); });
-    // Attachments and the category, contact and folder pickers come with their dialogs.
-    actEventAttachFile = make("actEventAttachFile", tr("Add &Attachment..."), event, [] {});
-    actEventAddLinkToFile = make("actEventAddLinkToFile", tr("Add &File Link..."), event, [] {});
+    actEventAttachFile = make("actEventAttachFile", tr("Add &Attachment..."), event, [this] { AddAttachment(false); });
+    actEventAddLinkToFile = make("actEventAddLinkToFile", tr("Add &File Link..."), event, [this] { AddAttachment(true); });
+    // The category, contact and folder pickers come with their dialogs.
     actEventCategories = make("actEventCategories", tr("&Belong to Categories..."), event, [] {});
     actEventContacts = make("actEventContacts", tr("&Related Contacts..."), event, [] {});
     actEventFolders = make("actEventFolders", tr("Owning &Groups..."), event, [] {});
@@ -347,10 +321,8 @@ void TCalendarForm::ConnectScheduler()
     connect(s, &TScheduler::AfterDrag, this, &TCalendarForm::AfterDrag, Qt::DirectConnection);
     connect(s, &TScheduler::BeforeSizing, this, &TCalendarForm::BeforeSizing, Qt::DirectConnection);
     connect(s, &TScheduler::AfterSizing, this, &TCalendarForm::AfterSizing, Qt::DirectConnection);
-    const auto guarded = [this](auto ACode) { return [this, ACode](auto&&... AArgs) {
-        Application::Guarded([&] { (this->*ACode)(AArgs...); });
-    }; };
-    connect(s, &TScheduler::ItemDoubleClicked, this, guarded(&TCalendarForm::ItemDoubleClicked));
+    connect(s, &TScheduler::ItemDoubleClicked, this,
+            [this](TSchedulerItem* AItem) { Application::Guarded([&] { ItemDoubleClicked(AItem); }); });
     connect(s, &TScheduler::DeleteRequested, this, [this] { Application::Guarded([this] { DeleteSelected(); }); });
     connect(s, &TScheduler::NewItemRequested, this, [this] { Application::Guarded([this] { NewEvent(); }); });
     connect(s, &TScheduler::EmptyTimeDoubleClicked, this, [this] { Application::Guarded([this] { NewEvent(); }); });
@@ -481,6 +453,10 @@ void TCalendarForm::AppLanguageChanged()
     TWorkPageBaseForm::AppLanguageChanged();
     SetWorkPageCaption(TKdRSStore::Sole().Get(QStringLiteral("Calendar")));
     UpdateCaptions();
+    for (TLabelMenuManager* manager : std::initializer_list<TLabelMenuManager*>{
+             FEventLabelMenuManager.get(), FTaskLabelMenuManager.get(), FFilterEventLabelMenuManager.get()})
+        if (manager)
+            manager->AppLanguageChanged();
     RefreshView();
 }
 
@@ -955,8 +931,10 @@ void TCalendarForm::OpenItem(TSchedulerItem& AItem, int AOpenKind)
     bool occurrence = AOpenKind == okOccurrence;
     if (AOpenKind == okItem) {
         TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>(id);
-        if (!QueryEditOccurrence(this, event->DisplayName(), occurrence))
+        TEditEventKind kind = eekEvent;
+        if (!TQueryEditEventKindForm::Execute(event->DisplayName(), kind, this))
             return;
+        occurrence = kind == eekEventItem;
     }
     if (occurrence)
         OpenEditor(TEvent::ClassType(), id, QVariant(FKdCxSchedulerStorage->GetScheduledTime(AItem)));
@@ -1160,10 +1138,10 @@ void TCalendarForm::DeleteSelected()
         }
         auto& event = dynamic_cast<TEvent&>(*record);
         if (!IsNull(one.ScheduledTime)) {
-            bool occurrence = true;
-            if (!QueryDeleteOccurrence(this, event.DisplayName(), occurrence))
+            TDeleteEventKind kind = dekEventItem;
+            if (!TQueryDeleteEventKindForm::Execute(event.DisplayName(), kind, this))
                 continue;
-            if (occurrence) {
+            if (kind == dekEventItem) {
                 event.DeleteItem(one.ScheduledTime);
                 event.Save();
                 paras.UnloadOneOccurrenceOfEvent(one.ID, one.ScheduledTime);
@@ -1191,6 +1169,33 @@ void TCalendarForm::MarkComplete()
     task->SetState(tsCompleted);
     task->Save();
     FSelectedEvent.reset();
+}
+
+void TCalendarForm::AddAttachment(bool ALink)
+{
+    FKdCxSchedulerStorage->CheckIfRecordsDeletedByOtherUser();
+    if (!LoadSelectedEvent() || !TUserRights::CanEditInfoObject(FSelectedEvent.get(), true))
+        return;
+    auto* info = dynamic_cast<TInfoObject*>(FSelectedEvent.get());
+    if (!info)
+        return;
+    auto* event = dynamic_cast<TEvent*>(info);
+    const TDateTime scheduled = GetSelectedScheduledTimes(false).value(0, TDateUtils::NullDateTime);
+    if (event && !IsNull(scheduled) && event->HasSpecialItem() && event->ContainsSpecialItem(scheduled)) {
+        TEventItem& occurrence = event->EditSpecialItem(scheduled);
+        TqxAttachmentListEx list;
+        list.SetAsString(occurrence.Attachments());
+        if ((ALink ? list.AddLink() : list.Add()) < 0)
+            return;
+        const QString text = list.AsString();
+        if (text.compare(occurrence.Attachments(), Qt::CaseInsensitive) == 0)
+            return;
+        occurrence.SetAttachments(text);
+        event->Save();
+        return;
+    }
+    if (ALink ? info->InsertLinkToFile() : info->InsertAttachFile())
+        info->Save();
 }
 
 // ---- clipboard
@@ -1273,8 +1278,38 @@ void TCalendarForm::PrepareForPaste(TDomainObject& AObject) const
 
 // ---- menus
 
+void TCalendarForm::CreateFilterMenu()
+{
+    if (!FFilterEventLabelMenuManager)
+        FFilterEventLabelMenuManager =
+            TLabelMenuManager::CreateForSelectLabels<TEventLabelMenuManager>({miContentFilter, miEventFilter});
+}
+
+void TCalendarForm::GetSelectedForLabel(TLabelMenuSelection& ASelection, bool ACheckDeletedByOtherUser)
+{
+    if (ACheckDeletedByOtherUser)
+        FKdCxSchedulerStorage->CheckIfRecordsDeletedByOtherUser();
+    ASelection.Kind = TLabelMenuSelection::skIDs;
+    const QList<TSchedulerItem*> selected = cxScheduler->SelectedItems();
+    if (selected.isEmpty())
+        return;
+    ASelection.InfoClass = ClassOf(*selected.first());
+    ASelection.IDs = {FKdCxSchedulerStorage->GetEventID(*selected.first())};
+}
+
+QList<TDateTime> TCalendarForm::GetSelectedScheduledTimes(bool ACheckDeletedByOtherUser)
+{
+    if (ACheckDeletedByOtherUser)
+        FKdCxSchedulerStorage->CheckIfRecordsDeletedByOtherUser();
+    const QList<TSchedulerItem*> selected = cxScheduler->SelectedItems();
+    if (selected.isEmpty())
+        return {};
+    return {FKdCxSchedulerStorage->GetScheduledTime(*selected.first())};
+}
+
 void TCalendarForm::PrepareContentMenu()
 {
+    CreateFilterMenu();
     actGotoThisDay->setVisible(FCalendarViewKind != TCalendarViewKind::cvkDay);
     bool cut, copy, paste, del, selectAll;
     DoCanEdit(cut, copy, paste, del, selectAll);
@@ -1288,6 +1323,19 @@ void TCalendarForm::PrepareEventMenu()
     LoadSelectedEvent();
     const QList<TSchedulerItem*> selected = cxScheduler->SelectedItems();
     const bool task = dynamic_cast<TTask*>(FSelectedEvent.get()) != nullptr;
+    const auto selection = [this](TLabelMenuSelection& ASelection, bool ACheck) { GetSelectedForLabel(ASelection, ACheck); };
+    if (task) {
+        FEventLabelMenuManager.reset();
+        if (!FTaskLabelMenuManager)
+            FTaskLabelMenuManager = TLabelMenuManager::CreateForSetLabel<TTaskLabelMenuManager>({miEventLabel}, selection, true);
+    } else {
+        FTaskLabelMenuManager.reset();
+        if (!FEventLabelMenuManager)
+            FEventLabelMenuManager = TLabelMenuManager::CreateForSetLabel<TEventLabelMenuManager>(
+                {miEventLabel}, selection, true, {},
+                [this](bool ACheck) { return GetSelectedScheduledTimes(ACheck); });
+    }
+    CreateFilterMenu();
     actEventMarkComplete->setVisible(task && !dynamic_cast<TTask&>(*FSelectedEvent).CompletedFlag());
     miEventImportance->menuAction()->setVisible(!task);
     miEventPriority->menuAction()->setVisible(task);

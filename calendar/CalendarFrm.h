@@ -20,9 +20,14 @@
 class QAction;
 class QLabel;
 class QMenu;
+class TAttachmentMenuManager;
 class TDomainClipboard;
 class TDomainObject;
 class TEvent;
+class TEventLabelMenuManager;
+class TLabelMenuManager;
+struct TLabelMenuSelection;
+class TTaskLabelMenuManager;
 class TKdCxSchedulerStorage;
 class TScheduler;
 class TSchedulerItem;
@@ -86,6 +91,9 @@ public:
     void EditSelectedOccurrences();
     void DeleteSelected();
     void MarkComplete();
+    // A file (or a link to one) chosen by the user onto the selected record, or onto the selected occurrence's
+    // override when it has one.
+    void AddAttachment(bool ALink);
 
     // The item's new times (and caption) into its record, as the scheduler shows them.
     void WriteBack(TSchedulerItem& AItem, const QString& ACaption, TWriteBackMode AMode);
@@ -189,6 +197,10 @@ private:
     TDomainClass ClassOf(const TSchedulerItem& AItem) const;
     bool MayEdit(const TSchedulerItem& AItem) const;
     void OpenItem(TSchedulerItem& AItem, int AOpenKind);
+    // The set-label menus' records: the first selected item's, and its occurrence.
+    void GetSelectedForLabel(TLabelMenuSelection& ASelection, bool ACheckDeletedByOtherUser);
+    QList<TDateTime> GetSelectedScheduledTimes(bool ACheckDeletedByOtherUser);
+    void CreateFilterMenu();
     void SetTaskTimesFrom(TTask& ATask, TDateTime AStart, TDateTime AFinish, bool AOnlyItsOwnTimes) const;
 
     TScheduler* cxScheduler;
@@ -217,6 +229,10 @@ private:
     bool FDoingAfterEditing = false;
     TCalendarViewKind FCalendarViewKind = TCalendarViewKind::cvkDay;
     TDomainObjectPtr FSelectedEvent;
+    std::unique_ptr<TEventLabelMenuManager> FEventLabelMenuManager;
+    std::unique_ptr<TTaskLabelMenuManager> FTaskLabelMenuManager;
+    std::unique_ptr<TEventLabelMenuManager> FFilterEventLabelMenuManager;
+    std::unique_ptr<TAttachmentMenuManager> FAttachmentMenuManager;
     bool FDisableTaskPaneRefresh = false;
     bool FProcessingMainSelectionChanged = false;
     bool FDisableNotifyListeners = false;

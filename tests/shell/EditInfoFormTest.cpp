@@ -3,6 +3,7 @@
 // the list's navigator, and the pool's close-all.
 #include "ShellFixture.h"
 
+#include "EditInfoAssociatedInfosFram.h"
 #include "EditInfoBaseFrm.h"
 #include "EditInfoFormRegistry.h"
 #include "EditInfoFormsCreatorThread.h"
@@ -10,9 +11,13 @@
 #include "FolderUtils.h"
 #include "InfoTypeMgr.h"
 #include "qxDateUtils.h"
+#include "qxDBColorImageComboBox.h"
+#include "FirebirdServer.h"
 #include "qxMessageForm.h"
+#include "qxTarvinSoftwareOptions.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -33,10 +38,17 @@ public:
     explicit TTestEventEditForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     {
         ++Made;
+        auto* layout = new QVBoxLayout(ClientArea());
         edtSubject = new QLineEdit(ClientArea());
         edtSubject->setObjectName(QStringLiteral("edtSubject"));
-        (new QVBoxLayout(ClientArea()))->addWidget(edtSubject);
+        layout->addWidget(edtSubject);
         BindInfoControl(edtSubject, QStringLiteral("C_Subject"));
+        fraContactsCategories = new TEditInfoAssociatedInfosFrame(ClientArea());
+        layout->addWidget(fraContactsCategories);
+        connect(this, &TEditInfoBaseForm::InfoDataSetChanged, this, [this](TqxDataSet* ADataSet) {
+            fraContactsCategories->SetDataSource(ADataSet);
+            fraContactsCategories->SetInfoObject(ADataSet ? InfoObject() : nullptr);
+        });
     }
     TEvent& Event() const { return static_cast<TEvent&>(*InfoObject()); }
     void Type(const QString& AText)
@@ -47,6 +59,7 @@ public:
     }
 
     QLineEdit* edtSubject;
+    TEditInfoAssociatedInfosFrame* fraContactsCategories;
     static int Made;
 };
 int TTestEventEditForm::Made = 0;
@@ -104,10 +117,7 @@ protected:
             TKdDBFileBase::Sole().New(templatePath, QString());
             TKdDBFileBase::Sole().TempClose();
         }
-        FPath = FRoot + QStringLiteral("/editors.tcfw");
-        QFile::copy(templatePath, FPath);
-        QFile(FPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        TKdDBFileBase::Sole().Open(FPath, QString());
+        OpenFile(templatePath);
         TEditInfoBaseForm::RegisterEditInfoForm<TTestEventEditForm>();
         FOwner = std::make_unique<TFakeNavigatorWindow>();
         Application::SetMainForm(FOwner.get());
@@ -119,6 +129,15 @@ protected:
         Application::SetMainForm(nullptr);
         TKdDBFileBase::Sole().TempClose();
         ShellTest::TearDown();
+    }
+
+    // A copy of the new file, opened through the embedded engine.
+    virtual void OpenFile(const QString& ATemplatePath)
+    {
+        FPath = FRoot + QStringLiteral("/editors.tcfw");
+        QFile::copy(ATemplatePath, FPath);
+        QFile(FPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        TKdDBFileBase::Sole().Open(FPath, QString());
     }
 
     int SavedEvent(const QString& ASubject)
@@ -385,6 +404,69 @@ TEST_F(EditInfoFormTest, DeleteAsksForAStoredRecordAndDropsAnUntouchedNewOne)
     EXPECT_EQ(question, QStringLiteral("Are you sure you want to delete 'Doomed'?"));
     EXPECT_TRUE(form->Hided());
     EXPECT_EQ(Count(QStringLiteral("SELECT C_DeletedFlag FROM T_Event WHERE C_ID = %1").arg(key)), 1);
+}
+
+TEST_F(EditInfoFormTest, InALocalFileTheStripShowsOnlyTheGroups)
+{
+    TTestEventEditForm* form = Edit(SavedEvent(QStringLiteral("Local")));
+    TEditInfoAssociatedInfosFrame& strip = *form->fraContactsCategories;
+    EXPECT_EQ(strip.edtFolders->text(), TInfoTypeMgr::GetDefaultFolderName(form->InfoClass()->InfoTypeID()));
+    EXPECT_TRUE(strip.btnFolders->isEnabled());
+    EXPECT_FALSE(strip.cbPrivate->isVisibleTo(&strip));
+    EXPECT_FALSE(strip.cbModifier->isVisibleTo(&strip));
+    EXPECT_FALSE(strip.edtContacts->isVisibleTo(&strip));
+    // A closed editor holds no record: the strip forgets it.
+    form->close();
+    EXPECT_EQ(strip.InfoObject(), nullptr);
+    EXPECT_TRUE(strip.edtFolders->text().isEmpty());
+    EXPECT_FALSE(strip.btnFolders->isEnabled());
+}
+
+// The same on a file shared through the loopback server, as its administrator.
+class EditInfoFormServerTest : public EditInfoFormTest {
+protected:
+    void OpenFile(const QString& ATemplatePath) override
+    {
+        TestSupport::TFirebirdServer& server = TestSupport::Server();
+        TTwOptions::Sole().SetDBPort(server.Port());
+        TTwOptions::Sole().SetSYSDBAPassword(server.AdminPassword());
+        FPath = server.DataFolder() + QStringLiteral("/editors.tcfw");
+        QFile::remove(FPath);
+        QFile::copy(ATemplatePath, FPath);
+        QFile(FPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        TKdDBFileBase::Sole().ConnectToServer(server.Host(), FPath, TestSupport::TFirebirdServer::AdminUser(),
+                                              server.AdminPassword(), QString());
+    }
+};
+
+TEST_F(EditInfoFormServerTest, ANewRecordIsTheLoginUsersWhateverTheRecordEditedBefore)
+{
+    TqxConnectionBase& conn = *TKdDBFileBase::Sole().Conn();
+    conn.ExecuteNonQueryInTrans(QStringLiteral(
+        "INSERT INTO T_User (C_ID, C_Name, C_Active, C_Super, C_ReadOnly, C_CanEditFolder, C_CanEditLabelType, "
+        "C_Rights, C_Level) VALUES (2, 'USER2', 1, 0, 0, 0, 0, 0, 0)"));
+    // The record edited first is another user's, its private flag the opposite of the file's default.
+    const bool defaultPrivate = TInfoObject::Hooks().InfoDefaultPrivate(TEvent::ClassType());
+    const int theirs = SavedEvent(QStringLiteral("Theirs"));
+    conn.ExecuteNonQueryInTrans(
+        QStringLiteral("UPDATE T_Event SET C_Private = %1, C_Creator = 2, C_Modifier = 2 WHERE C_ID = %2")
+            .arg(defaultPrivate ? 0 : 1)
+            .arg(theirs));
+    TTestEventEditForm* form = Edit(theirs);
+    TEditInfoAssociatedInfosFrame& strip = *form->fraContactsCategories;
+    ASSERT_TRUE(strip.cbPrivate->isVisibleTo(&strip));
+    EXPECT_EQ(strip.cbPrivate->isChecked(), !defaultPrivate);
+    EXPECT_EQ(strip.cbModifier->Value().toInt(), 2);
+
+    // Save and New after it: the new record is the login user's own, with the file's default privacy.
+    form->actFileSaveAndNew->trigger();
+    const int login = TKdDBFileBase::Sole().UserID();
+    EXPECT_EQ(strip.cbModifier->Value().toInt(), login);
+    EXPECT_EQ(strip.cbPrivate->isChecked(), defaultPrivate);
+    form->Type(QStringLiteral("Mine"));
+    form->actFileSaveAndClose->trigger();
+    EXPECT_EQ(Count(QStringLiteral("SELECT C_Modifier FROM T_Event WHERE C_Subject = 'Mine'")), login);
+    EXPECT_EQ(Count(QStringLiteral("SELECT C_Private FROM T_Event WHERE C_Subject = 'Mine'")), defaultPrivate ? 1 : 0);
 }
 
 }  // namespace
