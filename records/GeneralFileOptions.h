@@ -7,6 +7,8 @@
 
 #include "FileOptions.h"
 #include "GridViewSetting.h"
+// TDiaryDateRangeKind, the date range last chosen on the diary page (stored as its ordinal).
+#include "ImagesStore.h"
 #include "KdTypes.h"
 #include "qxAttachmentOptions.h"
 #include "qxDomainClass.h"
@@ -16,11 +18,6 @@
 #include <QString>
 #include <array>
 #include <functional>
-
-// The date range last chosen on the diary page; stored as its ordinal.
-enum class TDiaryDateRangeKind : std::uint8_t {
-    ddrkNone, ddrkAll, ddrkToday, ddrkCurrentMonth, ddrkCurrentYear, ddrkLast7Days, ddrkLast30Days
-};
 
 class TGeneralFileOptions : public TFileOptionsObject {
     Q_OBJECT
