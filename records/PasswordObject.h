@@ -75,6 +75,8 @@ protected:
 private:
     // The protected columns of the holder.
     QList<TqxField*> PasswordFields() const;
+    // Raises EqxFieldSizeTooLongException when the stored text would not fit the column.
+    void CheckStoredSize(const TqxField& AField, const QString& ACipher) const;
     void PasswordChanged();
 
     // Column -> stored text that did not decipher, written back until the user enters a value.
