@@ -346,13 +346,18 @@ void TPasswordObject::DecodeDataHolder()
     }
     TFieldOnChangeDisabled quiet(*this);
     if (FEncoded) {
-        // The mapper wrote the row: the values go back to what they were before it.
+        // The mapper wrote the row: the values go back to what they were before it, the clear ones.
         FEncoded = false;
+        FDecoded = true;
         for (auto it = FClearValuesWhileEncoded.cbegin(); it != FClearValuesWhileEncoded.cend(); ++it)
             FieldByName(it.key()).SetAsString(it.value());
         FClearValuesWhileEncoded.clear();
         return;
     }
+    // Deciphered once per row read: after a save the stored values in memory are the clear ones.
+    if (FDecoded)
+        return;
+    FDecoded = true;
     FKeptCipherTexts.clear();
     FClearFields.clear();
     const QString key = FileKey();
@@ -384,6 +389,7 @@ void TPasswordObject::DataHolderScrolled()
     FClearFields.clear();
     FClearValuesWhileEncoded.clear();
     FEncoded = false;
+    FDecoded = false;
 }
 
 void TPasswordObject::RegisterFieldOnChanges()

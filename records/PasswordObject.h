@@ -86,4 +86,6 @@ private:
     // Column -> clear value while the mapper writes the enciphered row.
     QHash<QString, QString> FClearValuesWhileEncoded;
     bool FEncoded = false;
+    // The row's stored texts were deciphered (once per row read).
+    bool FDecoded = false;
 };

@@ -164,6 +164,22 @@ TEST_F(PasswordRecordsFileTest, ASecretTooLongForItsColumnIsRefusedAndNothingIsW
     record->SetPassword(QString(128, u'x'));
     record->Save();
     EXPECT_EQ(TDomainObject::Create<TPassword>(record->Key())->Password(), QString(128, u'x'));
+
+    // A refused save of a stored record leaves its other secrets as they were, in memory and stored.
+    TDomainPtr<TEmailAccount> mail = TDomainObject::Create<TEmailAccount>();
+    mail->SetIncomingPassword(QStringLiteral("in"));
+    mail->SetOutgoingSameAsIncoming(false);
+    mail->Save();
+    const QString stored = Value("T_EmailAccount", "C_IncomingPassword", mail->Key());
+    mail->SetOutgoingPassword(QString(200, u'y'));
+    EXPECT_THROW(mail->Save(), EqxFieldSizeTooLongException);
+    EXPECT_EQ(mail->IncomingPassword(), "in");
+    mail->SetOutgoingPassword(QStringLiteral("out"));
+    mail->Save();
+    EXPECT_EQ(Value("T_EmailAccount", "C_IncomingPassword", mail->Key()), stored);
+    TDomainPtr<TEmailAccount> reloaded = TDomainObject::Create<TEmailAccount>(mail->Key());
+    EXPECT_EQ(reloaded->IncomingPassword(), "in");
+    EXPECT_EQ(reloaded->OutgoingPassword(), "out");
 }
 
 TEST_F(PasswordRecordsFileTest, APasswordChangeReEnciphersTheSecretsOfAllFiveTypes)
