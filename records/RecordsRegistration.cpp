@@ -1,6 +1,7 @@
 #include "RecordsRegistration.h"
 
 #include "CalendarMgr.h"
+#include "ContactMapper.h"
 #include "CustomFieldManager.h"
 #include "Event.h"
 #include "EventTaskLabel.h"
@@ -54,6 +55,7 @@ void RegisterRecords()
     TMapperRegistry::RegisterMapperClass(TStickyNote::ClassType(), TMapperRegistry::MapperClass<TStickyNoteMapper>());
     TMapperRegistry::RegisterMapperClass(TNote::ClassType(), TMapperRegistry::MapperClass<TNoteMapper>());
     RegisterPasswordRecords();
+    RegisterContacts();
     SetFileOptionsObjectFactory(MakeGeneralFileOptionsObject);
     TGeneralFileOptions::SetInfoClassOfGUID(
         [](const QString& AGUIDString) -> TDomainClass { return TInfoTypeRegistry::GetInfoClass(AGUIDString); });
@@ -84,6 +86,7 @@ void RegisterRecords()
 
 void FinalizeRecords()
 {
+    UnregisterContacts();
     UnregisterAttachmentOptions();
     UnregisterOptions();
     TKdDBFileBase::Hooks().LoadLoginUser = nullptr;
