@@ -318,10 +318,12 @@ TEST_F(LiveDomainDataSetTest, AFailedSaveLetsTheNextBroadcastThroughAndARefusedC
         EXPECT_TRUE(shown.contains("write refused")) << shown.toStdString();
         EXPECT_EQ(live->DataSet().State(), dsEdit);
 
-        // Closing the list ends the edit, after its message.
+        // Closing the list ends the edit, after its message (the list goes while `shown` still lives).
         live->DataSet().FieldByName("C_Name").SetAsString("Work");
         shown.clear();
         CloseNextBox(shown);
+        live.reset();
+        EXPECT_TRUE(shown.contains(msg)) << shown.toStdString();
     }
     EXPECT_EQ(StoredNames(), (QStringList{"Home", "Older", "Work"}));
     EXPECT_TRUE(FLog.Log.isEmpty());
