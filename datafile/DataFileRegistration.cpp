@@ -12,6 +12,7 @@
 #include "KdRememberedPasswordManager.h"
 #include "KdSerializedPasswordsManager.h"
 #include "LocalServerSetup.h"
+#include "PasswordObject.h"
 #include "qxFIBDB.h"
 #include "qxTarvinSoftwareOptions.h"
 
@@ -36,6 +37,7 @@ void RegisterDataFile()
     TKdSerializedPasswordsManager::Sole();
     TKdDBFileMgr::Seams().ConnectToServerDialog = &TConnectToServerForm::Execute;
     TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = &TLocalServerSetup::Run;
+    TKdFirebirdDBFile::FirebirdHooks().ReEncipherRecordSecrets = &TPasswordDataSetConverter::ReEncipherRecordSecrets;
     // The generations the upgrade driver opens, and the open road's upgrade seams.
     using G = TKdDBFileGeneration;
     TKdDBFileUpgrader::RegisterDBFileClass(G::Access1, [] { return std::make_unique<TKdAccessDBFile>(); });
@@ -83,5 +85,6 @@ void FinalizeDataFile()
     UnregisterRememberedPasswordManager();
     TKdDBFileMgr::Seams().ConnectToServerDialog = nullptr;
     TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = nullptr;
+    TKdFirebirdDBFile::FirebirdHooks().ReEncipherRecordSecrets = nullptr;
     TKdDataFileEnvironment::Reset();
 }

@@ -24,6 +24,8 @@ namespace {
 using TKind = TFileContentEncryptionKind;
 using TVersion = TEncryptedKdDBFileVersion;
 
+// How long a rewrite waits for the engine to let go of a file just closed.
+constexpr int EngineReleaseMsecs = 60000;
 constexpr qint64 BlockOffset = 16;
 constexpr qint64 HeadSize = 1040;
 constexpr qint64 MinAccessSize = 2064;
@@ -146,8 +148,8 @@ struct TRewrite {
 // The new file is written beside the old one and takes its place by a rename once whole and on disk.
 void RewriteSafely(const QString& AFile, const TRewrite& ARewrite)
 {
-    QFile in(AFile);
-    OpenOrThrow(in, QIODevice::ReadOnly);
+    const std::unique_ptr<TFileStream> held = TFileUtils::OpenExclusiveWhenFree(AFile, EngineReleaseMsecs);
+    QFile& in = *held;
     QSaveFile out(AFile);
     if (!out.open(QIODevice::WriteOnly))
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFile, out.errorString()));
@@ -172,7 +174,7 @@ void RewriteSafely(const QString& AFile, const TRewrite& ARewrite)
         at += n;
     }
     write(ARewrite.Append.constData(), ARewrite.Append.size());
-    in.close();
+    // The lock is held until the new file has taken the old one's place.
     if (!out.commit())
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFile, out.errorString()));
 }

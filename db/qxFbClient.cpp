@@ -39,6 +39,11 @@ bool EFbError::IsLostConnection() const
     return false;
 }
 
+bool EFbError::IsUpdateConflict() const
+{
+    return HasErrorCode(isc_lock_conflict) || HasErrorCode(isc_update_conflict) || HasErrorCode(isc_deadlock);
+}
+
 namespace FbIsc {
 
 EFbError MakeError(const ISC_STATUS* AStatus)

@@ -25,6 +25,8 @@ public:
     int SqlCode() const { return FSqlCode; }
     // The attachment is gone: the network broke, the server went down or shut the attachment.
     bool IsLostConnection() const;
+    // Another transaction changed or holds the row: a lock conflict or an update conflict.
+    bool IsUpdateConflict() const;
 
 private:
     std::vector<long> FErrorCodes;

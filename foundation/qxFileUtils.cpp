@@ -8,6 +8,7 @@
 #include "qxRSStore.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -462,6 +463,20 @@ bool WaitForReadFile(const QString& AFile)
             return false;
     }
     return true;
+}
+
+std::unique_ptr<TFileStream> OpenExclusiveWhenFree(const QString& AFile, int AMsecs)
+{
+    QDeadlineTimer deadline(AMsecs);
+    for (;;) {
+        try {
+            return std::make_unique<TFileStream>(AFile, fmOpenRead | fmShareExclusive);
+        } catch (const EFOpenError&) {
+            if (deadline.hasExpired() || !QFileInfo::exists(AFile))
+                throw;
+        }
+        QThread::msleep(20);
+    }
 }
 
 bool IsReadOnlyFile(const QString& AFile)

@@ -79,6 +79,10 @@ bool CanReadFile(const QString& AFile);
 bool CanWriteFile(const QString& AFile);
 // While the file cannot be read, asks the user to close the other program: Retry tests again, Cancel gives false.
 bool WaitForReadFile(const QString& AFile);
+// Opens the file for reading under an exclusive lock, waiting up to AMsecs while another holder has it (the
+// embedded engine lets go of a file some moments after its last detach on a busy machine); throws EFOpenError when
+// the lock does not come. Whoever rewrites a data file holds this, so no late write of the engine is lost.
+std::unique_ptr<TFileStream> OpenExclusiveWhenFree(const QString& AFile, int AMsecs);
 
 // Read-only is the lack of write permission; hidden is a name starting with ".". A name cannot change here,
 // so SetFileHidden changes nothing.

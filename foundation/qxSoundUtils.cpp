@@ -25,14 +25,29 @@ QPointer<QMediaPlayer>& Player()
     return player;
 }
 
+TqxUtils::ISoundPlayer*& InstalledPlayer()
+{
+    static TqxUtils::ISoundPlayer* player = nullptr;
+    return player;
+}
+
 constexpr int LongestWaitMs = 5 * 60 * 1000;
 
 }  // namespace
 
 namespace TqxUtils {
 
+void SetSoundPlayer(ISoundPlayer* APlayer)
+{
+    InstalledPlayer() = APlayer;
+}
+
 void PlaySound(const QString& AFile, bool ASync)
 {
+    if (ISoundPlayer* player = InstalledPlayer()) {
+        player->Play(AFile, ASync);
+        return;
+    }
     auto* app = QCoreApplication::instance();
     if (!app || AFile.isEmpty())
         return;
@@ -78,6 +93,10 @@ void PlaySound(const QString& AFile, bool ASync)
 
 void StopSound()
 {
+    if (ISoundPlayer* player = InstalledPlayer()) {
+        player->Stop();
+        return;
+    }
     if (Effect())
         Effect()->stop();
     if (Player())

@@ -9,4 +9,14 @@ namespace TqxUtils {
 void PlaySound(const QString& AFile, bool ASync);
 void StopSound();
 
+class ISoundPlayer {
+public:
+    virtual ~ISoundPlayer() = default;
+    virtual void Play(const QString& AFile, bool ASync) = 0;
+    virtual void Stop() = 0;
+};
+
+// Not owned; null gives the calls back to QtMultimedia.
+void SetSoundPlayer(ISoundPlayer* APlayer);
+
 }  // namespace TqxUtils

@@ -372,6 +372,8 @@ void TKdDBFileBase::EncryptClosedFile(const QString& AFilePathName)
         // Enciphering a whole file takes many small writes: do them on this computer, then copy back once.
         QTemporaryDir dir;
         const QString copy = dir.filePath(QFileInfo(AFilePathName).fileName());
+        // Held until the copy is back, so nothing the engine still writes after the close is left behind.
+        const std::unique_ptr<TFileStream> held = TFileUtils::OpenExclusiveWhenFree(AFilePathName, 60000);
         if (!dir.isValid() || !QFile::copy(AFilePathName, copy))
             throw EInOutError(QStringLiteral("Cannot copy %1").arg(AFilePathName));
         hooks.EncryptFile(copy, FPassword, true);

@@ -7,6 +7,7 @@
 
 #include "FileOptions.h"
 #include "GridViewSetting.h"
+#include "ImagesStore.h"
 #include "KdTypes.h"
 #include "qxAttachmentOptions.h"
 #include "qxDomainClass.h"
@@ -16,11 +17,6 @@
 #include <QString>
 #include <array>
 #include <functional>
-
-// The date range last chosen on the diary page; stored as its ordinal.
-enum class TDiaryDateRangeKind : std::uint8_t {
-    ddrkNone, ddrkAll, ddrkToday, ddrkCurrentMonth, ddrkCurrentYear, ddrkLast7Days, ddrkLast30Days
-};
 
 class TGeneralFileOptions : public TFileOptionsObject {
     Q_OBJECT
@@ -271,7 +267,12 @@ private:
     int AttachmentViewStyleOrdinal() const { return int(FAttachmentViewStyle); }
     void SetAttachmentViewStyleOrdinal(int AValue) { SetOrdinal(FAttachmentViewStyle, AValue, vsReport); }
     int CalendarViewKindOrdinal() const { return int(FCalendarViewKind); }
-    void SetCalendarViewKindOrdinal(int AValue) { SetOrdinal(FCalendarViewKind, AValue, TCalendarViewKind::cvkTimeGrid); }
+    // A kind this program does not know (a newer program's) opens the day view.
+    void SetCalendarViewKindOrdinal(int AValue)
+    {
+        FCalendarViewKind = AValue >= 0 && AValue <= int(TCalendarViewKind::cvkTimeGrid) ? TCalendarViewKind(AValue)
+                                                                                        : TCalendarViewKind::cvkDay;
+    }
     int CalendarTaskPaneViewKindOrdinal() const { return int(FCalendarTaskPaneViewKind); }
     void SetCalendarTaskPaneViewKindOrdinal(int AValue) { SetOrdinal(FCalendarTaskPaneViewKind, AValue, TCalendarTaskPaneViewKind::ctpvkNoDueDate); }
     int CalendarTaskGridViewTypeOrdinal() const { return int(FCalendarTaskGridViewType); }

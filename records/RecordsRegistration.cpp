@@ -17,6 +17,7 @@
 #include "Local.h"
 #include "LunarCalendar.h"
 #include "Options.h"
+#include "PasswordRecords.h"
 #include "User.h"
 #include "UserRights.h"
 #include "Reminder.h"
@@ -43,6 +44,7 @@ void RegisterRecords()
     TMapperRegistry::RegisterMapperClass(TReminder::ClassType(), TMapperRegistry::MapperClass<TReminderMapper>());
     TMapperRegistry::RegisterMapperClass(TEventLabel::ClassType(), TMapperRegistry::MapperClass<TEventLabelMapper>());
     TMapperRegistry::RegisterMapperClass(TTaskLabel::ClassType(), TMapperRegistry::MapperClass<TTaskLabelMapper>());
+    RegisterPasswordRecords();
     SetFileOptionsObjectFactory(MakeGeneralFileOptionsObject);
     TGeneralFileOptions::SetInfoClassOfGUID(
         [](const QString& AGUIDString) -> TDomainClass { return TInfoTypeRegistry::GetInfoClass(AGUIDString); });

@@ -1,5 +1,5 @@
 #pragma once
-// "tarvin.views", the logging category of the list pages.
+// "tarvin.views", the logging category of the views library.
 // Errors handled without being shown go here; quiet until QT_LOGGING_RULES switches it on ("tarvin.*=true").
 
 #include <QLoggingCategory>

@@ -5,6 +5,7 @@
 #include "FirebirdServer.h"
 #include "KdDBFileEncryption.h"
 #include "TestSupport.h"
+#include "qxFIBDB.h"
 #include "qxFbClient.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -248,4 +251,27 @@ TEST_F(EncryptionTest, ARepairFindsWhereAnInterruptedDecipheringStopped)
     const QString file = Write("n.tcf", plain);
     EXPECT_EQ(int(TKdDBFileRepairerFacade::Repair(file, QStringLiteral("pw"))), int(TFileRepairResult::frrFailure))
         << "without the Access connection no copy counts as opened";
+}
+
+TEST_F(EncryptionTest, ARewriteWaitsForTheEngineToLetGoOfTheFileAndKeepsItsLastWrites)
+{
+    const QString file = Firebird("busy.fdb", 8192);
+    TqxFIBConnection conn;
+    conn.Open(file, TestSupport::EmbeddedUser, QString());
+    conn.ExecuteNonQueryInTrans(QStringLiteral("CREATE TABLE T_Late (C_ID INTEGER)"));
+    auto encipher = std::async(std::launch::async, [&] {
+        TKdDBFileEncryptionFacade::Encrypt(file, QStringLiteral("pw"), true);
+    });
+    EXPECT_EQ(encipher.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+        << "the file is still attached";
+    conn.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_Late (C_ID) VALUES (1)"));
+    conn.Close();
+    ASSERT_EQ(encipher.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    encipher.get();
+
+    EXPECT_EQ(int(TToBeOpenedKdDBFile::Classify(file)), int(TVersion::ekdfv3));
+    TKdDBFileEncryptionFacade::Decrypt(file, QStringLiteral("pw"));
+    conn.Open(file, TestSupport::EmbeddedUser, QString());
+    EXPECT_EQ(conn.ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_Late"))->Fields()[0].AsInteger(), 1);
+    conn.Close();
 }

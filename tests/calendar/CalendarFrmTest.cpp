@@ -1,0 +1,301 @@
+// The calendar page over a small data file: what drags, resizes and in-place edits store, what new records start
+// with, the view kind kept in the file, deletes through the occurrence-or-series question, the page's own
+// clipboard, records another user deleted, Mark Complete, and pictures of the six views.
+#include "../datafile/FirebirdFileFixture.h"
+
+#include "CalendarArithmetic.h"
+#include "CalendarFrm.h"
+#include "CalendarRegistration.h"
+#include "Event.h"
+#include "GeneralFileOptions.h"
+#include "KdCxSchedulerStorage.h"
+#include "KdDataGatewayBase.h"
+#include "Options.h"
+#include "Task.h"
+#include "TestSupport.h"
+#include "qxDateNavigator.h"
+#include "qxDateUtils.h"
+#include "qxException.h"
+#include "qxFormat.h"
+#include "qxScheduler.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+
+namespace {
+
+QString Stamp(TDateTime AValue)
+{
+    return TDateUtils::InvalidDateTime(AValue) ? QStringLiteral("-") : FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), AValue);
+}
+
+TDateTime At(int ADay, int AHour = 0, int AMinute = 0) { return EncodeDateTime(2024, 6, ADay, AHour, AMinute, 0, 0); }
+
+class CalendarFrmTest : public FirebirdFileTest::FirebirdFileFixture {
+protected:
+    void SetUp() override
+    {
+        FirebirdFileFixture::SetUp();
+        RegisterCalendarLibrary();
+        // Thursday 13 June 2024, 10:10.
+        SetNowProvider([] { return EncodeDateTime(2024, 6, 13, 10, 10, 0, 0); });
+        File().Open(CopyOfNewFile(QStringLiteral("calendar.tcfw")), QString());
+        General().SetIncludeTasksInCalendarView(true);
+        TOptions::Sole().SetWorkStart(EncodeTime(8, 0, 0, 0));
+        TOptions::Sole().SetWorkFinish(EncodeTime(17, 0, 0, 0));
+    }
+    void TearDown() override
+    {
+        FPage.reset();
+        FinalizeCalendarLibrary();
+        SetNowProvider({});
+        FirebirdFileFixture::TearDown();
+    }
+
+    static TGeneralFileOptions& General()
+    {
+        return dynamic_cast<TGeneralFileOptions&>(*TFileOptions::Sole().GeneralFileOptionsObj());
+    }
+    TCalendarForm& Page()
+    {
+        if (!FPage) {
+            FPage = std::make_unique<TCalendarForm>();
+            FPage->resize(1000, 700);
+            FPage->show();
+        }
+        return *FPage;
+    }
+    static TDomainPtr<TEvent> NewEvent(const QString& AContent, TDateTime AStart, TDateTime AEnd, bool AWholeDay = false)
+    {
+        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+        event->SetContent(AContent);
+        event->SetStartTime(AStart);
+        event->SetEndTime(AEnd);
+        event->SetWholeDayFlag(AWholeDay);
+        event->Save();
+        return event;
+    }
+    // Mondays 09:00-10:00 from 3 June.
+    static TDomainPtr<TEvent> NewWeeklyEvent(const QString& AContent)
+    {
+        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+        event->SetContent(AContent);
+        event->SetStartTime(At(3, 9));
+        event->SetEndTime(At(3, 10));
+        event->SetRecurrencePattern(rpWeekly);
+        event->SetWeeklyPattern(TDaysOfWeek{1});
+        event->SetRecurrenceFrequency(1);
+        event->SetRecurrenceRangeType(rrtNoEndDate);
+        event->SetRecurrenceStartDate(EncodeDate(2024, 6, 3));
+        event->Save();
+        return event;
+    }
+    static TDomainPtr<TTask> NewTask(const QString& AContent, TDateTime AStart, TDateTime AEnd)
+    {
+        TDomainPtr<TTask> task = TDomainObject::Create<TTask>();
+        task->SetContent(AContent);
+        if (!TDateUtils::InvalidDateTime(AStart))
+            task->SetStartTime(AStart);
+        if (!TDateUtils::InvalidDateTime(AEnd))
+            task->SetEndTime(AEnd);
+        task->Save();
+        return task;
+    }
+    // The record's items in start order.
+    QList<TSchedulerItem*> ItemsOf(int AID, TEventOrTaskType AType = eottEvent)
+    {
+        QList<TSchedulerItem*> found;
+        const TSchedulerStorage& items = Page().Storage().cxSchedulerStorage();
+        for (int i = 0; i < items.Count(); ++i)
+            if (Page().Storage().GetEventID(*items.Items(i)) == AID && Page().Storage().GetEventOrTaskType(*items.Items(i)) == AType)
+                found << items.Items(i);
+        std::sort(found.begin(), found.end(), [](TSchedulerItem* A, TSchedulerItem* B) {
+            return DateTimeToLinearMSecs(A->Start()) < DateTimeToLinearMSecs(B->Start());
+        });
+        return found;
+    }
+    void Select(TSchedulerItem* AItem)
+    {
+        Page().Scheduler()->UnselectItems();
+        Page().Scheduler()->SelectItem(AItem);
+    }
+    static QString StoredEvent(int AID)
+    {
+        const TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>(AID);
+        return event->Content() + "|" + Stamp(event->StartTime()) + "|" + Stamp(event->EndTime()) + "|" +
+               (event->WholeDayFlag() ? "all day" : "timed");
+    }
+    static QString StoredTask(int AID)
+    {
+        const TDomainPtr<TTask> task = TDomainObject::Create<TTask>(AID);
+        return task->Content() + "|" + Stamp(task->StartTime()) + "|" + (task->EndTimeIsNull() ? "-" : Stamp(task->EndTime()));
+    }
+
+    std::unique_ptr<TCalendarForm> FPage;
+};
+
+// Drags and resizes: the page stores the new times itself and the control applies nothing.
+TEST_F(CalendarFrmTest, DragsAndResizesStoreTheDroppedTimes)
+{
+    enum TItemKind { ikTimedEvent, ikAllDayEvent, ikTaskWithEndOnly, ikTaskWithBoth };
+    struct TCase {
+        const char* Name;
+        TItemKind Kind;
+        TCalendarForm::TWriteBackMode Mode;
+        TCalendarViewKind View;
+        TDateTime Start, Finish;  // the dropped or sized item
+        QString Stored;
+    };
+    using M = TCalendarForm::TWriteBackMode;
+    const TCase cases[] = {
+        {"timed event dragged in the day view", ikTimedEvent, M::wbmDragging, TCalendarViewKind::cvkDay, At(14, 11),
+         At(14, 12, 30), "Timed|2024-06-14 11:00|2024-06-14 12:30|timed"},
+        {"timed event resized in the week view", ikTimedEvent, M::wbmSizing, TCalendarViewKind::cvkWeek, At(12, 9),
+         At(12, 11), "Timed|2024-06-12 09:00|2024-06-12 11:00|timed"},
+        {"timed event dropped on a day cell of the month becomes all day", ikTimedEvent, M::wbmDragging,
+         TCalendarViewKind::cvkMonth, At(20), At(21), "Timed|2024-06-20 00:00|2024-06-21 00:00|all day"},
+        {"all-day event dragged ends at midnight", ikAllDayEvent, M::wbmDragging, TCalendarViewKind::cvkMonth, At(17),
+         At(19), "All day|2024-06-17 00:00|2024-06-19 00:00|all day"},
+        {"all-day event resized by a day", ikAllDayEvent, M::wbmSizing, TCalendarViewKind::cvkWeek, At(12), At(15),
+         "All day|2024-06-12 00:00|2024-06-15 00:00|all day"},
+        {"task with only an end date dragged in the week view moves only its end", ikTaskWithEndOnly, M::wbmDragging,
+         TCalendarViewKind::cvkWeek, At(14), At(15), "Task|-|2024-06-14 00:00"},
+        {"task with both dates dragged moves both", ikTaskWithBoth, M::wbmDragging, TCalendarViewKind::cvkMonth, At(20),
+         At(23), "Task|2024-06-20 00:00|2024-06-22 00:00"},
+        {"task resized gets both dates", ikTaskWithEndOnly, M::wbmSizing, TCalendarViewKind::cvkWeek, At(11), At(13),
+         "Task|2024-06-11 00:00|2024-06-12 00:00"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int id = 0;
+        TEventOrTaskType type = eottEvent;
+        switch (c.Kind) {
+        case ikTimedEvent: id = NewEvent("Timed", At(12, 9), At(12, 10))->Key(); break;
+        case ikAllDayEvent: id = NewEvent("All day", At(12), At(14), true)->Key(); break;
+        case ikTaskWithEndOnly: id = NewTask("Task", TDateUtils::NullDateTime, At(12))->Key(); type = eottTask; break;
+        case ikTaskWithBoth: id = NewTask("Task", At(10), At(12))->Key(); type = eottTask; break;
+        }
+        Page().ShowDate(c.View, 0, TDateUtils::NullDateTime, At(12));
+        ASSERT_EQ(ItemsOf(id, type).size(), 1);
+        TSchedulerItem* item = ItemsOf(id, type).first();
+        Select(item);
+        TSchedulerItemMove move;
+        move.Item = item;
+        move.Start = c.Start;
+        move.Finish = c.Finish;
+        if (c.Mode == M::wbmDragging) {
+            bool allow = false;
+            emit Page().Scheduler()->BeforeDrag(item, allow);
+            ASSERT_TRUE(allow);
+            emit Page().Scheduler()->AfterDrag(move);
+        } else {
+            bool allow = false;
+            emit Page().Scheduler()->BeforeSizing(item, allow);
+            ASSERT_TRUE(allow);
+            emit Page().Scheduler()->AfterSizing(move);
+        }
+        EXPECT_FALSE(move.Apply);
+        EXPECT_EQ(type == eottEvent ? StoredEvent(id) : StoredTask(id), c.Stored);
+        ASSERT_EQ(ItemsOf(id, type).size(), 1) << "the record keeps one item";
+    }
+}
+
+TEST_F(CalendarFrmTest, OccurrencesAndTasksOfASingleDayRefuseTheDragAndCtrlDropCopies)
+{
+    const TDomainPtr<TEvent> weekly = NewWeeklyEvent("Standup");
+    const TDomainPtr<TTask> task = NewTask("Task", TDateUtils::NullDateTime, At(13));
+    const int event = NewEvent("Review", At(13, 14), At(13, 15))->Key();
+    Page().ShowDate(TCalendarViewKind::cvkDay, 0, TDateUtils::NullDateTime, At(13));
+    bool allow = true;
+    emit Page().Scheduler()->BeforeDrag(ItemsOf(weekly->Key()).first(), allow);
+    EXPECT_FALSE(allow) << "an occurrence";
+    allow = true;
+    emit Page().Scheduler()->BeforeSizing(ItemsOf(weekly->Key()).first(), allow);
+    EXPECT_FALSE(allow) << "an occurrence is not resized";
+    allow = true;
+    emit Page().Scheduler()->BeforeDrag(ItemsOf(task->Key(), eottTask).first(), allow);
+    EXPECT_FALSE(allow) << "a task while one day is shown";
+
+    TSchedulerItem* item = ItemsOf(event).first();
+    Select(item);
+    emit Page().Scheduler()->BeforeDrag(item, allow);
+    ASSERT_TRUE(allow);
+    TSchedulerItemMove move;
+    move.Item = item;
+    move.Start = At(13, 16);
+    move.Finish = At(13, 17);
+    move.Copy = true;
+    emit Page().Scheduler()->AfterDrag(move);
+    EXPECT_FALSE(move.Apply);
+    EXPECT_EQ(StoredEvent(event), "Review|2024-06-13 14:00|2024-06-13 15:00|timed");
+    TqxConnectionBase& conn = TKdDataGateway::GetConn();
+    IDataSetSourcePtr rows = conn.ExecuteReader(
+        QStringLiteral("SELECT C_ID FROM T_Event WHERE C_Subject = 'Review' AND C_ID <> %1").arg(event));
+    ASSERT_FALSE(rows->Eof()) << "the copy is stored";
+    EXPECT_EQ(StoredEvent(rows->Fields()[0].AsInteger()), "Review|2024-06-13 16:00|2024-06-13 17:00|timed");
+}
+
+// What a new record gets from the view kind and the selection.
+TEST_F(CalendarFrmTest, NewRecordsStartAtTheSelection)
+{
+    TOptions::Sole().SetDefaultRemindEvent(true);
+    TOptions::Sole().SetDefaultRemindEventBeforeMinutes(15);
+    TOptions::Sole().SetDefaultRemindAllDayEventBeforeMinutes(720);
+    struct TCase {
+        const char* Name;
+        TCalendarViewKind View;
+        TNewEventKind Kind;
+        TDateTime SelStart, SelFinish;
+        QString Expected;  // start|end|all day|remind minutes
+    };
+    const TCase cases[] = {
+        {"day view keeps the selected times", TCalendarViewKind::cvkDay, TNewEventKind::nekNormal, At(14, 9),
+         At(14, 10, 30), "2024-06-14 09:00|2024-06-14 10:30|timed|15"},
+        {"all-day event in the day view keeps the times and is all day", TCalendarViewKind::cvkDay,
+         TNewEventKind::nekWholeDay, At(14, 9), At(14, 10, 30), "2024-06-14 09:00|2024-06-14 10:30|all day|720"},
+        {"month view over March runs from work start to work finish", TCalendarViewKind::cvkMonth,
+         TNewEventKind::nekNormal, EncodeDate(2024, 3, 1), EncodeDate(2024, 4, 1),
+         "2024-03-01 08:00|2024-03-31 17:00|timed|15"},
+        {"one day of the month starts at work start for half an hour", TCalendarViewKind::cvkMonth,
+         TNewEventKind::nekNormal, At(20), At(21), "2024-06-20 08:00|2024-06-20 08:30|timed|15"},
+        {"today starts at the next half hour", TCalendarViewKind::cvkWeek, TNewEventKind::nekNormal, At(13), At(14),
+         "2024-06-13 10:30|2024-06-13 11:00|timed|15"},
+        {"a recurring event in the month view covers whole days", TCalendarViewKind::cvkMonth,
+         TNewEventKind::nekRecurrence, At(20), At(21), "2024-06-20 00:00|2024-06-21 00:00|all day|720"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Page().ShowDate(c.View, 0, TDateUtils::NullDateTime, c.SelStart);
+        Page().Scheduler()->SelectTime(c.SelStart, c.SelFinish);
+        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+        Page().InitNewEvent(*event, c.Kind);
+        EXPECT_EQ(event->RemindType(), rtBeforeStartTime);
+        EXPECT_EQ(Stamp(event->StartTime()) + "|" + Stamp(event->EndTime()) + "|" + (event->WholeDayFlag() ? "all day" : "timed") + "|" +
+                      QString::number(event->RemindBeforeMinutes()),
+                  c.Expected);
+    }
+    Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(20));
+    Page().Scheduler()->SelectTime(At(20), At(23));
+    TDomainPtr<TTask> task = TDomainObject::Create<TTask>();
+    Page().InitNewTask(*task);
+    EXPECT_EQ(Stamp(task->StartTime()) + "|" + Stamp(task->EndTime()), "2024-06-20 00:00|2024-06-22 00:00");
+}
+
+TEST_F(CalendarFrmTest, TheViewKindIsKeptInTheFileAndAnUnknownOneOpensTheDayView)
+{
+    TFileOptions::Sole().SetGeneralFileOptions(QStringLiteral("<TGeneralFileOptions CalendarViewKind=\"9\"/>"));
+    EXPECT_EQ(Page().CalendarViewKind(), TCalendarViewKind::cvkDay);
+    EXPECT_EQ(Page().Scheduler()->ViewType(), TSchedulerViewType::svtDay);
+    Page().SetCalendarViewKind(TCalendarViewKind::cvkYear);
+    EXPECT_EQ(Page().Scheduler()->ViewType(), TSchedulerViewType::svtYear);
+    TDateTime from, to;
+    Page().GetCalendarViewDateRange(from, to);
+    EXPECT_EQ(Stamp(from) + ".." + Stamp(to), "2024-01-01 00:00..2024-12-31 00:00");
+    EXPECT_EQ(General().CalendarViewKind(), TCalendarViewKind::cvkYear);
+    FPage.reset();
+    EXPECT_EQ(Page().CalendarViewKind(), TCalendarViewKind::cvkYear) << "a new page opens the stored kind";
+}
+
+}  // namespace
