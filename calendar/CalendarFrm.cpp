@@ -166,6 +166,10 @@ TCalendarForm::TCalendarForm(QWidget* AOwner)
     lblWeekNumDayNumInfo->setObjectName(QStringLiteral("lblWeekNumDayNumInfo"));
     lblGregorianDateRangeInfo->setObjectName(QStringLiteral("lblGregorianDateRangeInfo"));
     lblSpareCalendarDateRangeInfo->setObjectName(QStringLiteral("lblSpareCalendarDateRangeInfo"));
+    // The scheduler takes the room below the caption bar that the plain page leaves empty.
+    auto* box = qobject_cast<QBoxLayout*>(layout());
+    if (box && box->count() > 1 && box->itemAt(box->count() - 1)->spacerItem())
+        delete box->takeAt(box->count() - 1);
     layout()->addWidget(cxScheduler);
     TOptionsNotificationMgr::Sole().AddOnOptionsModifiedEvent(TOptionsModifiedEvent(this, &TCalendarForm::OptionsModified));
     for (QLabel* label : {lblWeekYearMonthDayInfo, lblWeekNumDayNumInfo, lblGregorianDateRangeInfo,

@@ -1,7 +1,8 @@
 // The calendar page over a small data file: what drags, resizes and in-place edits store, what new records start
 // with, the view kind kept in the file, deletes through the occurrence-or-series question, the page's own
 // clipboard, records another user deleted, Mark Complete, and pictures of the six views.
-#include "../datafile/FirebirdFileFixture.h"
+#include "../datafile/ServerUsersFixture.h"
+#include "../records/CalendarTestSupport.h"
 
 #include "CalendarArithmetic.h"
 #include "CalendarFrm.h"
@@ -11,7 +12,9 @@
 #include "KdCxSchedulerStorage.h"
 #include "KdDataGatewayBase.h"
 #include "Options.h"
+#include "qxRSStore.h"
 #include "Task.h"
+#include "qxDomainClipbrd.h"
 #include "TestSupport.h"
 #include "qxDateNavigator.h"
 #include "qxDateUtils.h"
@@ -22,6 +25,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -296,6 +300,274 @@ TEST_F(CalendarFrmTest, TheViewKindIsKeptInTheFileAndAnUnknownOneOpensTheDayView
     EXPECT_EQ(General().CalendarViewKind(), TCalendarViewKind::cvkYear);
     FPage.reset();
     EXPECT_EQ(Page().CalendarViewKind(), TCalendarViewKind::cvkYear) << "a new page opens the stored kind";
+}
+
+
+// Answers the page's questions: the recurring-event question by the choice given, message boxes with OK; what
+// they showed is kept.
+class TAnswers {
+public:
+    TAnswers()
+        : FAnswerer([this](QWidget* AWindow) {
+              auto* box = qobject_cast<QMessageBox*>(AWindow);
+              if (!box)
+                  return;
+              Shown << box->text().section('\n', 0, 0);
+              const QString choice = Choices.isEmpty() ? QString() : Choices.takeFirst();
+              for (QAbstractButton* button : box->buttons())
+                  if (button->objectName() == choice || (choice == "cancel" && box->buttonRole(button) == QMessageBox::RejectRole)) {
+                      button->click();
+                      return;
+                  }
+              box->accept();
+          })
+    {
+    }
+    // "rbEventItem" (this occurrence), "rbEvent" (the series) or "cancel", one per question.
+    QStringList Choices;
+    QStringList Shown;
+
+private:
+    TestSupport::TModalAnswerer FAnswerer;
+};
+
+TEST_F(CalendarFrmTest, DeletesAskWhetherTheOccurrenceOrTheSeriesGoes)
+{
+    TOptions::Sole().SetDeleteEventInCalendarConfirmation(false);
+    const int weekly = NewWeeklyEvent("Standup")->Key();
+    const int single = NewEvent("Review", At(13, 14), At(13, 15))->Key();
+    Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(13));
+    const int before = ItemsOf(weekly).size();
+    ASSERT_GE(before, 4);
+    TAnswers answers;
+
+    answers.Choices = {"cancel"};
+    Select(ItemsOf(weekly)[1]);
+    Page().actEventDelete->trigger();
+    EXPECT_EQ(ItemsOf(weekly).size(), before) << "a cancelled question changes nothing";
+
+    answers.Choices = {"rbEventItem"};
+    Select(ItemsOf(weekly)[1]);
+    Page().actEventDelete->trigger();
+    ASSERT_EQ(ItemsOf(weekly).size(), before - 1);
+    EXPECT_EQ(Stamp(ItemsOf(weekly)[1]->Start()), "2024-06-17 09:00") << "only the 10 June occurrence went";
+    EXPECT_TRUE(TDomainObject::Create<TEvent>(weekly)->ItemDeleted(At(10, 9)));
+
+    answers.Choices = {"rbEvent"};
+    Select(ItemsOf(weekly)[0]);
+    Page().actEventDelete->trigger();
+    EXPECT_TRUE(ItemsOf(weekly).isEmpty());
+    Select(ItemsOf(single)[0]);
+    Page().actEventDelete->trigger();
+    EXPECT_TRUE(ItemsOf(single).isEmpty()) << "a single event is deleted after the confirmation";
+    EXPECT_EQ(answers.Shown.size(), 3) << "one question per occurrence";
+    for (int id : {weekly, single})
+        EXPECT_EQ(Value(File().FilePathName(), QStringLiteral("SELECT C_DeletedFlag FROM T_Event WHERE C_ID = %1").arg(id)),
+                  "1");
+}
+
+TEST_F(CalendarFrmTest, CutCopyAndPasteGoThroughThePagesOwnClipboard)
+{
+    TOptions::Sole().SetCutEventInCalendarConfirmation(false);
+    const int weekly = NewWeeklyEvent("Standup")->Key();
+    const int single = NewEvent("Review", At(13, 14), At(13, 15, 30))->Key();
+    const int task = NewTask("Report", At(11), At(12))->Key();
+    Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(13));
+    bool cut, copy, paste, del, all;
+    Select(ItemsOf(weekly)[0]);
+    Page().DoCanEdit(cut, copy, paste, del, all);
+    EXPECT_FALSE(cut || copy) << "an occurrence is neither cut nor copied";
+    EXPECT_TRUE(del);
+    EXPECT_FALSE(paste);
+
+    Select(ItemsOf(single)[0]);
+    Page().DoCut();
+    EXPECT_TRUE(ItemsOf(single).isEmpty());
+    EXPECT_FALSE(TDomainClipboard::Sole()->CanPaste(TEvent::ClassType())) << "the list pages' clipboard stays empty";
+    // The month view keeps the time of day on the selected date; the clipboard keeps the event for more pastes.
+    for (int day : {20, 27}) {
+        Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(day));
+        Page().DoCanEdit(cut, copy, paste, del, all);
+        ASSERT_TRUE(paste);
+        Page().DoPaste();
+    }
+    QStringList pasted;
+    for (IDataSetSourcePtr rows = TKdDataGateway::GetConn().ExecuteReader(
+             "SELECT C_ID FROM T_Event WHERE C_Subject = 'Review' AND C_DeletedFlag = 0 ORDER BY C_StartTime");
+         !rows->Eof(); rows->Next())
+        pasted << StoredEvent(rows->Fields()[0].AsInteger());
+    EXPECT_EQ(pasted, (QStringList{"Review|2024-06-20 14:00|2024-06-20 15:30|timed",
+                                   "Review|2024-06-27 14:00|2024-06-27 15:30|timed"}));
+
+    Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(13));
+    Select(ItemsOf(task, eottTask)[0]);
+    Page().DoCopy();
+    EXPECT_EQ(ItemsOf(task, eottTask).size(), 1) << "a copy leaves the task";
+    Page().ShowDate(TCalendarViewKind::cvkWeek, 0, TDateUtils::NullDateTime, At(24));
+    Page().DoPaste();
+    IDataSetSourcePtr copyRow = TKdDataGateway::GetConn().ExecuteReader(
+        QStringLiteral("SELECT C_ID FROM T_Task WHERE C_Subject = 'Report' AND C_ID <> %1").arg(task));
+    ASSERT_FALSE(copyRow->Eof());
+    EXPECT_EQ(StoredTask(copyRow->Fields()[0].AsInteger()), "Report|2024-06-24 00:00|2024-06-25 00:00");
+}
+
+// Mark Complete stores the same row as completing the task through its state anywhere else.
+TEST_F(CalendarFrmTest, MarkCompleteStoresTheRowOfACompletedState)
+{
+    const int marked = NewTask("Marked", At(12), At(14))->Key();
+    const int stated = NewTask("Stated", At(12), At(14))->Key();
+    Page().ShowDate(TCalendarViewKind::cvkWeek, 0, TDateUtils::NullDateTime, At(13));
+    Select(ItemsOf(marked, eottTask)[0]);
+    Page().PrepareEventMenu();
+    EXPECT_TRUE(Page().actEventMarkComplete->isVisible());
+    Page().actEventMarkComplete->trigger();
+    TDomainPtr<TTask> task = TDomainObject::Create<TTask>(stated);
+    task->SetState(tsCompleted);
+    task->Save();
+    const auto row = [](int AID) {
+        return Values(File().FilePathName(),
+                      QStringLiteral("SELECT C_State || '|' || C_CompletedFlag || '|' || C_CompletionPercent || '|' || "
+                                     "C_CompletionTime FROM T_Task WHERE C_ID = %1").arg(AID));
+    };
+    EXPECT_EQ(row(marked), row(stated));
+    EXPECT_TRUE(row(marked).value(0).startsWith(QStringLiteral("%1|1|100|").arg(int(tsCompleted))));
+    EXPECT_TRUE(Page().Storage().GetCompletedFlag(*ItemsOf(marked, eottTask)[0]));
+    Select(ItemsOf(marked, eottTask)[0]);
+    Page().PrepareEventMenu();
+    EXPECT_FALSE(Page().actEventMarkComplete->isVisible()) << "a completed task";
+}
+
+// Captions edited in place: a single event's subject, an occurrence's own override; the yearly captions with
+// their count of years are not edited.
+TEST_F(CalendarFrmTest, CaptionsEditedInPlaceReachTheRecordOrTheOccurrence)
+{
+    const int single = NewEvent("Review", At(13, 14), At(13, 15))->Key();
+    const int weekly = NewWeeklyEvent("Standup")->Key();
+    TDomainPtr<TEvent> birthday = NewEvent("Ann", At(14), At(15), true);
+    birthday->SetLabelID(9);
+    birthday->Save();
+    Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(13));
+    const auto edit = [this](TSchedulerItem* AItem, const QString& ACaption) {
+        bool allow = false;
+        emit Page().Scheduler()->BeforeEditing(AItem, allow);
+        if (!allow)
+            return false;
+        bool apply = false;
+        emit Page().Scheduler()->AfterEditing(AItem, ACaption, apply);
+        return apply;
+    };
+    EXPECT_FALSE(edit(ItemsOf(birthday->Key())[0], "Anna"));
+    EXPECT_TRUE(edit(ItemsOf(single)[0], "Review moved"));
+    EXPECT_EQ(StoredEvent(single), "Review moved|2024-06-13 14:00|2024-06-13 15:00|timed");
+    EXPECT_TRUE(edit(ItemsOf(weekly)[1], "Standup, longer"));
+    const TDomainPtr<TEvent> series = TDomainObject::Create<TEvent>(weekly);
+    EXPECT_EQ(series->Content(), "Standup");
+    ASSERT_NE(series->GetSpecialItem(At(10, 9)), nullptr);
+    EXPECT_EQ(series->GetSpecialItem(At(10, 9))->Content(), "Standup, longer");
+}
+
+}  // namespace
+
+namespace {
+
+using CalendarOnServerTest = ServerUsersTest::ServerUsersFixture;
+
+// A record another user deleted meanwhile on a file on a server: one message, its item goes, nothing else changes.
+TEST_F(CalendarOnServerTest, ARecordAnotherUserDeletedLeavesTheViewWithOneMessage)
+{
+    RegisterCalendarLibrary();
+    const auto finalize = qScopeGuard([] { FinalizeCalendarLibrary(); });
+    SetNowProvider([] { return EncodeDateTime(2024, 6, 13, 10, 10, 0, 0); });
+    const auto clock = qScopeGuard([] { SetNowProvider({}); });
+    QList<int> ids;
+    for (const char* name : {"Gone", "Kept"}) {
+        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+        event->SetContent(QString::fromLatin1(name));
+        event->SetStartTime(At(13, ids.isEmpty() ? 9 : 11));
+        event->SetEndTime(At(13, ids.isEmpty() ? 10 : 12));
+        event->Save();
+        ids << event->Key();
+    }
+    TCalendarForm page;
+    page.show();
+    page.ShowDate(TCalendarViewKind::cvkWeek, 0, TDateUtils::NullDateTime, At(13));
+    const auto itemOf = [&page](int AID) -> TSchedulerItem* {
+        const TSchedulerStorage& items = page.Storage().cxSchedulerStorage();
+        for (int i = 0; i < items.Count(); ++i)
+            if (page.Storage().GetEventID(*items.Items(i)) == AID)
+                return items.Items(i);
+        return nullptr;
+    };
+    TKdDataGateway::GetConn().ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Event WHERE C_ID = %1").arg(ids[0]));
+    TAnswers answers;
+    ASSERT_NE(itemOf(ids[0]), nullptr);
+    page.Scheduler()->SelectItem(itemOf(ids[0]));
+    page.actEventDelete->trigger();
+    EXPECT_EQ(answers.Shown, QStringList{TqxRSStore::Sole().Get("RecordHasDeletedByOtherUser").section('\n', 0, 0)});
+    EXPECT_EQ(itemOf(ids[0]), nullptr);
+    ASSERT_NE(itemOf(ids[1]), nullptr);
+    EXPECT_EQ(Stamp(itemOf(ids[1])->Start()), "2024-06-13 11:00");
+    EXPECT_EQ(TDomainObject::Create<TEvent>(ids[1])->Content(), "Kept");
+}
+
+}  // namespace
+
+namespace {
+
+// A month of events, tasks and labels in the six views beside the navigator, the spare calendar's range in the
+// caption; the pictures are kept as test artifacts.
+TEST_F(CalendarFrmTest, TheSixViewsShowAMonthWithBothRangeCaptions)
+{
+    CalendarTest::TFakeCalendarOptions calendars;
+    calendars.FirstDay = 7;
+    calendars.Spare = LunarCalendarGUID;
+    TCalendarOptionsFactory::SetCalendarOptionsGetter([&calendars] { return &calendars; });
+    const auto options = qScopeGuard(
+        [] { TCalendarOptionsFactory::SetCalendarOptionsGetter([]() -> ICalendarOptions* { return TOptions::Sole(false); }); });
+    NewWeeklyEvent("Standup");
+    for (int day : {4, 11, 19, 26})
+    {
+        TDomainPtr<TEvent> review = NewEvent(QStringLiteral("Review %1").arg(day), At(day, 14), At(day, 15, 30));
+        review->SetLabelID(2);
+        review->Save();
+    }
+    TDomainPtr<TEvent> trip = NewEvent("Trip", At(17), At(20), true);
+    trip->SetLabelID(3);
+    trip->Save();
+    NewTask("Report", TDateUtils::NullDateTime, At(14));
+    TDomainPtr<TTask> done = NewTask("Done", At(12), At(12));
+    done->SetState(tsCompleted);
+    done->Save();
+    General().SetShowCalendarDateNavigator(true);
+    struct TView {
+        TCalendarViewKind Kind;
+        const char* Name;
+        QString Range;
+    };
+    const TView views[] = {
+        {TCalendarViewKind::cvkDay, "day", "13 Jun 2024"},
+        {TCalendarViewKind::cvkWeek, "week", "9 Jun 2024 to 15 Jun 2024"},
+        {TCalendarViewKind::cvkMonth, "month", "1 Jun 2024 to 30 Jun 2024"},
+        {TCalendarViewKind::cvkWorkWeek, "work-week", ""},
+        {TCalendarViewKind::cvkYear, "year", "1 Jan 2024 to 31 Dec 2024"},
+        {TCalendarViewKind::cvkTimeGrid, "time-grid", "13 Jun 2024"},
+    };
+    for (const TView& view : views) {
+        SCOPED_TRACE(view.Name);
+        Page().ShowDate(view.Kind, 0, TDateUtils::NullDateTime, At(13));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Page().Scheduler()->ViewType() == TSchedulerViewType::svtYear, view.Kind == TCalendarViewKind::cvkYear);
+        if (!view.Range.isEmpty()) {
+            EXPECT_EQ(Page().GregorianDateRangeLabel()->text(), view.Range);
+        }
+        EXPECT_TRUE(Page().SpareCalendarDateRangeLabel()->isVisibleTo(&Page()));
+        EXPECT_FALSE(Page().SpareCalendarDateRangeLabel()->text().isEmpty());
+        EXPECT_FALSE(Page().WeekNumDayNumLabel()->text().isEmpty());
+        ASSERT_TRUE(Page().grab().save(TestSupport::ArtifactsDir() + QStringLiteral("/calendar-%1.png").arg(view.Name)));
+    }
+    calendars.Spare = QUuid();
+    Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(13));
+    EXPECT_FALSE(Page().SpareCalendarDateRangeLabel()->isVisibleTo(&Page())) << "without a spare calendar";
 }
 
 }  // namespace
