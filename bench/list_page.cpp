@@ -103,19 +103,19 @@ void BM_DataSetSortAlone(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * RowCount);
 }
 
-// Pages down from the top to the last row, painting each page.
+// From the top to the last row in steps of 200 rows (one grid-mode fetch each), painting at every step.
 template <class View>
 void ScrollToEnd(View& AView)
 {
     QScrollBar* bar = AView.verticalScrollBar();
     bar->setValue(0);
-    while (true) {
+    for (int row = 0; row < RowCount; row += 200) {
+        bar->setValue(row);
         AView.viewport()->repaint();
         QCoreApplication::processEvents();
-        if (bar->value() >= bar->maximum() && AView.model()->rowCount() >= RowCount)
-            break;
-        bar->setValue(bar->value() + bar->pageStep() * 20);
     }
+    if (AView.model()->rowCount() != RowCount)
+        throw std::runtime_error("the view did not reach the last row");
 }
 
 void BM_GridModeScroll(benchmark::State& AState)

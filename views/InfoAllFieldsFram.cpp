@@ -14,11 +14,6 @@
 
 namespace {
 
-TGeneralFileOptions* GeneralOptions()
-{
-    TFileOptions* options = TFileOptions::Sole(false);
-    return options ? dynamic_cast<TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
-}
 
 // The normal priority, which a filled-fields list does not count as filled.
 constexpr int NormalPriority = 2;
@@ -40,7 +35,7 @@ TInfoAllFieldsFrame::~TInfoAllFieldsFrame()
     TOptionsNotificationMgr::Sole().DetachObserver(this);
     if (FDataSet)
         FDataSet->RemoveDataLink(this);
-    if (TGeneralFileOptions* options = FInfoClass ? GeneralOptions() : nullptr)
+    if (TGeneralFileOptions* options = FInfoClass ? TGeneralFileOptions::Current() : nullptr)
         options->SetInfoViewVerticalGridRowHeaderWidth(FInfoClass, grdAllFields->RowHeaderWidth());
 }
 
@@ -48,7 +43,7 @@ void TInfoAllFieldsFrame::InitFrame()
 {
     FInfoClass = GetInfoClass();
     AddCustomFieldRows();
-    if (TGeneralFileOptions* options = GeneralOptions()) {
+    if (TGeneralFileOptions* options = TGeneralFileOptions::Current()) {
         const int width = options->GetInfoViewVerticalGridRowHeaderWidth(FInfoClass);
         if (width >= TqxPropertyGrid::MinRowHeaderWidth)
             grdAllFields->SetRowHeaderWidth(width);

@@ -41,11 +41,6 @@ TqxHashStrObjMap& Registry()
     return map;
 }
 
-TGeneralFileOptions* GeneralOptions()
-{
-    TFileOptions* options = TFileOptions::Sole(false);
-    return options ? dynamic_cast<TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
-}
 
 double Limited(double APercent)
 {
@@ -949,7 +944,7 @@ bool TInfoViewBaseForm::PrivateMessage(TqxMessageEvent& AMessage)
 
 bool TInfoViewBaseForm::ReadOnlyState() const
 {
-    const TGeneralFileOptions* options = GeneralOptions();
+    const TGeneralFileOptions* options = TGeneralFileOptions::Current();
     return FShowDeletedInfos || (options && options->InfoViewMode() == TInfoViewMode::ivmBrowse);
 }
 
@@ -1161,72 +1156,58 @@ int GoToRow(TqxCustomGridView& AView, TqxDataSetModel& AModel, TInfoViewDataSet&
 
 }  // namespace
 
+int TInfoViewBaseForm::GoToRowAndCheck(int ARow)
+{
+    const int key = GoToRow(*CurrentView(), *FModel, *FInfoViewDataSet, ARow);
+    FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser();
+    return key;
+}
+
+int TInfoViewBaseForm::GotoNeighbour(int AOffset)
+{
+    if (!FInfoViewDataSet || !FModel)
+        return InvalidID;
+    if (GetViewType() != gvtTree) {
+        const int first = FirstSelected(*CurrentView());
+        return GoToRowAndCheck(first >= 0 ? first + AOffset : -1);
+    }
+    const std::vector<QModelIndex> selected = tlList->SelectedNodes();
+    const std::vector<QModelIndex> nodes = tlList->TreeModel().AllNodes();
+    const int at = selected.empty() ? -1 : tlList->TreeModel().AbsoluteIndexOf(selected.front()) + AOffset;
+    const bool exists = !selected.empty() && at >= 0 && at < int(nodes.size());
+    return GoToRowAndCheck(exists ? tlList->TreeModel().SourceRowOfNode(nodes[size_t(at)]) : -1);
+}
+
 int TInfoViewBaseForm::GotoFirst()
 {
     if (!FInfoViewDataSet || !FModel)
         return InvalidID;
-    int row = 0;
-    if (GetViewType() == gvtTree) {
-        const std::vector<QModelIndex> nodes = tlList->TreeModel().AllNodes();
-        row = nodes.empty() ? -1 : tlList->TreeModel().SourceRowOfNode(nodes.front());
-    }
-    const int key = GoToRow(*CurrentView(), *FModel, *FInfoViewDataSet, row);
-    FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser();
-    return key;
+    if (GetViewType() != gvtTree)
+        return GoToRowAndCheck(0);
+    const std::vector<QModelIndex> nodes = tlList->TreeModel().AllNodes();
+    return GoToRowAndCheck(nodes.empty() ? -1 : tlList->TreeModel().SourceRowOfNode(nodes.front()));
 }
 
 int TInfoViewBaseForm::GotoPrior(int AKey)
 {
     Q_UNUSED(AKey);
-    if (!FInfoViewDataSet || !FModel)
-        return InvalidID;
-    int row = -1;
-    if (GetViewType() == gvtTree) {
-        const std::vector<QModelIndex> selected = tlList->SelectedNodes();
-        const std::vector<QModelIndex> nodes = tlList->TreeModel().AllNodes();
-        const int at = selected.empty() ? -1 : tlList->TreeModel().AbsoluteIndexOf(selected.front());
-        row = at > 0 ? tlList->TreeModel().SourceRowOfNode(nodes[size_t(at - 1)]) : -1;
-    } else {
-        const int first = FirstSelected(*CurrentView());
-        row = first > 0 ? first - 1 : -1;
-    }
-    const int key = GoToRow(*CurrentView(), *FModel, *FInfoViewDataSet, row);
-    FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser();
-    return key;
+    return GotoNeighbour(-1);
 }
 
 int TInfoViewBaseForm::GotoNext(int AKey)
 {
     Q_UNUSED(AKey);
-    if (!FInfoViewDataSet || !FModel)
-        return InvalidID;
-    int row = -1;
-    if (GetViewType() == gvtTree) {
-        const std::vector<QModelIndex> selected = tlList->SelectedNodes();
-        const std::vector<QModelIndex> nodes = tlList->TreeModel().AllNodes();
-        const int at = selected.empty() ? -1 : tlList->TreeModel().AbsoluteIndexOf(selected.front());
-        row = at >= 0 && at + 1 < int(nodes.size()) ? tlList->TreeModel().SourceRowOfNode(nodes[size_t(at + 1)]) : -1;
-    } else {
-        const int first = FirstSelected(*CurrentView());
-        row = first >= 0 ? first + 1 : -1;
-    }
-    const int key = GoToRow(*CurrentView(), *FModel, *FInfoViewDataSet, row);
-    FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser();
-    return key;
+    return GotoNeighbour(1);
 }
 
 int TInfoViewBaseForm::GotoLast()
 {
     if (!FInfoViewDataSet || !FModel)
         return InvalidID;
-    int row = FModel->rowCount() - 1;
-    if (GetViewType() == gvtTree) {
-        const std::vector<QModelIndex> nodes = tlList->TreeModel().AllNodes();
-        row = nodes.empty() ? -1 : tlList->TreeModel().SourceRowOfNode(nodes.back());
-    }
-    const int key = GoToRow(*CurrentView(), *FModel, *FInfoViewDataSet, row);
-    FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser();
-    return key;
+    if (GetViewType() != gvtTree)
+        return GoToRowAndCheck(FModel->rowCount() - 1);
+    const std::vector<QModelIndex> nodes = tlList->TreeModel().AllNodes();
+    return GoToRowAndCheck(nodes.empty() ? -1 : tlList->TreeModel().SourceRowOfNode(nodes.back()));
 }
 
 void TInfoViewBaseForm::AddInfoRecordChangedListener(const TInfoRecordChangedEvent& AListener)

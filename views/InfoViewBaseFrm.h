@@ -212,6 +212,9 @@ private:
     QString SortSQL(TDataSetSortInfo& ASortInfo) const;
     void ConnectView(TqxCustomGridView& AView);
     int CurrentKey() const;
+    // The navigator's moves: the row alone focused and selected, then the deleted-by-other-user check.
+    int GoToRowAndCheck(int ARow);
+    int GotoNeighbour(int AOffset);
 
     TInfoClass FInfoClass;
     int FInfoTypeID = TqxUtils::InvalidID;
