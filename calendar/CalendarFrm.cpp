@@ -1,5 +1,6 @@
 #include "CalendarFrm.h"
 
+#include "AttachmentMenuManager.h"
 #include "CalendarGotoDateFrm.h"
 #include "CalendarLog.h"
 #include "CalendarMgr.h"
@@ -15,7 +16,9 @@
 #include "KdOpPrompts.h"
 #include "KdRSStore.h"
 #include "Options.h"
+#include "LabelMenuManager.h"
 #include "PasteInfoObjectMgr.h"
+#include "QueryEventKindFrm.h"
 #include "Task.h"
 #include "UserRights.h"
 #include "cxUtils.h"
@@ -35,8 +38,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QShowEvent>
 
@@ -94,42 +95,6 @@ bool IsTimedKind(TCalendarViewKind AKind)
 TCalendarViewKind ValidKind(TCalendarViewKind AKind)
 {
     return int(AKind) <= int(TCalendarViewKind::cvkTimeGrid) ? AKind : TCalendarViewKind::cvkDay;
-}
-
-// The recurring-event questions: the occurrence at hand (true) or the whole series (false); false on Cancel.
-bool AskOccurrenceOrSeries(QWidget* AOwner, const QString& ATitle, const QString& AEventName, const QString& APrompt,
-                           const QString& AOccurrenceCaption, const QString& ASeriesCaption, bool AOccurrenceDefault,
-                           bool& AOccurrence)
-{
-    QMessageBox box(QMessageBox::Question, ATitle, AEventName + QStringLiteral("\n\n") + APrompt, QMessageBox::NoButton,
-                    AOwner);
-    QPushButton* occurrence = box.addButton(AOccurrenceCaption, QMessageBox::AcceptRole);
-    occurrence->setObjectName(QStringLiteral("rbEventItem"));
-    QPushButton* series = box.addButton(ASeriesCaption, QMessageBox::AcceptRole);
-    series->setObjectName(QStringLiteral("rbEvent"));
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(AOccurrenceDefault ? occurrence : series);
-    box.exec();
-    if (box.clickedButton() != occurrence && box.clickedButton() != series)
-        return false;
-    AOccurrence = box.clickedButton() == occurrence;
-    return true;
-}
-
-bool QueryDeleteOccurrence(QWidget* AOwner, const QString& AEventName, bool& AOccurrence)
-{
-    return AskOccurrenceOrSeries(
-        AOwner, QObject::tr("Confirm Delete"), AEventName,
-        QObject::tr("is a recurring event. Do you want to delete all occurrences of the recurring event, or just this one?"),
-        QObject::tr("Delete this &occurrence"), QObject::tr("Delete the &series"), true, AOccurrence);
-}
-
-bool QueryEditOccurrence(QWidget* AOwner, const QString& AEventName, bool& AOccurrence)
-{
-    return AskOccurrenceOrSeries(AOwner, QObject::tr("Open Recurring Item"), AEventName,
-                                 QObject::tr("is a recurring event. Do you want to open only this occurrence or the series?"),
-                                 QObject::tr("Open this &occurrence"), QObject::tr("Open the &series"), false,
-                                 AOccurrence);
 }
 
 // Opening editors goes through the edit-form framework; until it is installed nothing opens.
@@ -211,6 +176,10 @@ TCalendarForm::~TCalendarForm()
     } catch (...) {
         qCWarning(lcCalendar) << "The calendar's view settings were not saved:" << ExceptionMessage(std::current_exception());
     }
+    FEventLabelMenuManager.reset();
+    FTaskLabelMenuManager.reset();
+    FFilterEventLabelMenuManager.reset();
+    FAttachmentMenuManager.reset();
     cxScheduler->SetStorage(nullptr);
     FKdCxSchedulerStorage.reset();
     FSelectedEvent.reset();
@@ -485,6 +454,10 @@ void TCalendarForm::AppLanguageChanged()
     TWorkPageBaseForm::AppLanguageChanged();
     SetWorkPageCaption(TKdRSStore::Sole().Get(QStringLiteral("Calendar")));
     UpdateCaptions();
+    for (TLabelMenuManager* manager : std::initializer_list<TLabelMenuManager*>{
+             FEventLabelMenuManager.get(), FTaskLabelMenuManager.get(), FFilterEventLabelMenuManager.get()})
+        if (manager)
+            manager->AppLanguageChanged();
     RefreshView();
 }
 
@@ -959,8 +932,10 @@ void TCalendarForm::OpenItem(TSchedulerItem& AItem, int AOpenKind)
     bool occurrence = AOpenKind == okOccurrence;
     if (AOpenKind == okItem) {
         TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>(id);
-        if (!QueryEditOccurrence(this, event->DisplayName(), occurrence))
+        TEditEventKind kind = eekEvent;
+        if (!TQueryEditEventKindForm::Execute(event->DisplayName(), kind, this))
             return;
+        occurrence = kind == eekEventItem;
     }
     if (occurrence)
         OpenEditor(TEvent::ClassType(), id, QVariant(FKdCxSchedulerStorage->GetScheduledTime(AItem)));
@@ -1164,10 +1139,10 @@ void TCalendarForm::DeleteSelected()
         }
         auto& event = dynamic_cast<TEvent&>(*record);
         if (!IsNull(one.ScheduledTime)) {
-            bool occurrence = true;
-            if (!QueryDeleteOccurrence(this, event.DisplayName(), occurrence))
+            TDeleteEventKind kind = dekEventItem;
+            if (!TQueryDeleteEventKindForm::Execute(event.DisplayName(), kind, this))
                 continue;
-            if (occurrence) {
+            if (kind == dekEventItem) {
                 event.DeleteItem(one.ScheduledTime);
                 event.Save();
                 paras.UnloadOneOccurrenceOfEvent(one.ID, one.ScheduledTime);
@@ -1277,8 +1252,38 @@ void TCalendarForm::PrepareForPaste(TDomainObject& AObject) const
 
 // ---- menus
 
+void TCalendarForm::CreateFilterMenu()
+{
+    if (!FFilterEventLabelMenuManager)
+        FFilterEventLabelMenuManager =
+            TLabelMenuManager::CreateForSelectLabels<TEventLabelMenuManager>({miContentFilter, miEventFilter});
+}
+
+void TCalendarForm::GetSelectedForLabel(TLabelMenuSelection& ASelection, bool ACheckDeletedByOtherUser)
+{
+    if (ACheckDeletedByOtherUser)
+        FKdCxSchedulerStorage->CheckIfRecordsDeletedByOtherUser();
+    ASelection.Kind = TLabelMenuSelection::skIDs;
+    const QList<TSchedulerItem*> selected = cxScheduler->SelectedItems();
+    if (selected.isEmpty())
+        return;
+    ASelection.InfoClass = ClassOf(*selected.first());
+    ASelection.IDs = {FKdCxSchedulerStorage->GetEventID(*selected.first())};
+}
+
+QList<TDateTime> TCalendarForm::GetSelectedScheduledTimes(bool ACheckDeletedByOtherUser)
+{
+    if (ACheckDeletedByOtherUser)
+        FKdCxSchedulerStorage->CheckIfRecordsDeletedByOtherUser();
+    const QList<TSchedulerItem*> selected = cxScheduler->SelectedItems();
+    if (selected.isEmpty())
+        return {};
+    return {FKdCxSchedulerStorage->GetScheduledTime(*selected.first())};
+}
+
 void TCalendarForm::PrepareContentMenu()
 {
+    CreateFilterMenu();
     actGotoThisDay->setVisible(FCalendarViewKind != TCalendarViewKind::cvkDay);
     bool cut, copy, paste, del, selectAll;
     DoCanEdit(cut, copy, paste, del, selectAll);
@@ -1292,6 +1297,19 @@ void TCalendarForm::PrepareEventMenu()
     LoadSelectedEvent();
     const QList<TSchedulerItem*> selected = cxScheduler->SelectedItems();
     const bool task = dynamic_cast<TTask*>(FSelectedEvent.get()) != nullptr;
+    const auto selection = [this](TLabelMenuSelection& ASelection, bool ACheck) { GetSelectedForLabel(ASelection, ACheck); };
+    if (task) {
+        FEventLabelMenuManager.reset();
+        if (!FTaskLabelMenuManager)
+            FTaskLabelMenuManager = TLabelMenuManager::CreateForSetLabel<TTaskLabelMenuManager>({miEventLabel}, selection, true);
+    } else {
+        FTaskLabelMenuManager.reset();
+        if (!FEventLabelMenuManager)
+            FEventLabelMenuManager = TLabelMenuManager::CreateForSetLabel<TEventLabelMenuManager>(
+                {miEventLabel}, selection, true, {},
+                [this](bool ACheck) { return GetSelectedScheduledTimes(ACheck); });
+    }
+    CreateFilterMenu();
     actEventMarkComplete->setVisible(task && !dynamic_cast<TTask&>(*FSelectedEvent).CompletedFlag());
     miEventImportance->menuAction()->setVisible(!task);
     miEventPriority->menuAction()->setVisible(task);

@@ -20,9 +20,14 @@
 class QAction;
 class QLabel;
 class QMenu;
+class TAttachmentMenuManager;
 class TDomainClipboard;
 class TDomainObject;
 class TEvent;
+class TEventLabelMenuManager;
+class TLabelMenuManager;
+struct TLabelMenuSelection;
+class TTaskLabelMenuManager;
 class TKdCxSchedulerStorage;
 class TScheduler;
 class TSchedulerItem;
@@ -189,6 +194,10 @@ private:
     TDomainClass ClassOf(const TSchedulerItem& AItem) const;
     bool MayEdit(const TSchedulerItem& AItem) const;
     void OpenItem(TSchedulerItem& AItem, int AOpenKind);
+    // The set-label menus' records: the first selected item's, and its occurrence.
+    void GetSelectedForLabel(TLabelMenuSelection& ASelection, bool ACheckDeletedByOtherUser);
+    QList<TDateTime> GetSelectedScheduledTimes(bool ACheckDeletedByOtherUser);
+    void CreateFilterMenu();
     void SetTaskTimesFrom(TTask& ATask, TDateTime AStart, TDateTime AFinish, bool AOnlyItsOwnTimes) const;
 
     TScheduler* cxScheduler;
@@ -217,6 +226,10 @@ private:
     bool FDoingAfterEditing = false;
     TCalendarViewKind FCalendarViewKind = TCalendarViewKind::cvkDay;
     TDomainObjectPtr FSelectedEvent;
+    std::unique_ptr<TEventLabelMenuManager> FEventLabelMenuManager;
+    std::unique_ptr<TTaskLabelMenuManager> FTaskLabelMenuManager;
+    std::unique_ptr<TEventLabelMenuManager> FFilterEventLabelMenuManager;
+    std::unique_ptr<TAttachmentMenuManager> FAttachmentMenuManager;
     bool FDisableTaskPaneRefresh = false;
     bool FProcessingMainSelectionChanged = false;
     bool FDisableNotifyListeners = false;

@@ -27,6 +27,8 @@ public:
     bool IsLostConnection() const;
     // Another transaction changed or holds the row: a lock conflict or an update conflict.
     bool IsUpdateConflict() const;
+    // An insert or update gave a unique or primary key a value another row holds.
+    bool IsKeyViolation() const;
 
 private:
     std::vector<long> FErrorCodes;

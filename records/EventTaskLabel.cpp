@@ -66,18 +66,51 @@ int ReviveDeletedLabel(const QString& ATableName)
     return TqxUtils::InvalidID;
 }
 
+// A label ready for use: not deleted, of the user's type, "Untitled" in the default colour.
+void SaveReadyLabel(TEventTaskLabelBase& ALabel)
+{
+    ALabel.EnsureEditMode();
+    ALabel.SetDeletedFlag(false);
+    ALabel.SetLabelType(ALabel.LabelClassType()->GetUserDefinedLabelType());
+    ALabel.SetName(TqxRSStore::Sole().Get(QStringLiteral("NoName")));
+    ALabel.SetColor(DefaultLabelColor);
+    ALabel.Save();
+}
+
+// The label tables have no generator of their own: a new row takes the next id after the highest, and another
+// client that stores that id first makes this one try the next.
+int NewLabelIDAfterLast(TDomainClass ALabelClass)
+{
+    const QString table = ALabelClass->GetTableName();
+    TqxConnectionBase& conn = TKdDataGateway::GetConn();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const int id =
+                conn.ExecuteReader(Format(QStringLiteral("SELECT COALESCE(MAX(C_ID), 0) + 1 FROM %s"), {table}))->Fields()[0].AsInteger();
+            TDomainPtr<TEventTaskLabelBase> label = LoadLabel(ALabelClass, TqxUtils::InvalidID);
+            label->SetPreGeneratedKey(id);
+            label->SetOrder(id);
+            SaveReadyLabel(*label);
+            return label->Key();
+        } catch (const EFbError& e) {
+            if (!e.IsKeyViolation() || attempt == 5)
+                throw;
+            qCInfo(lcRecords) << "Another client took the next label id of" << table << "; trying again";
+        }
+    }
+}
+
 int NewLabelID(TDomainClass ALabelClass)
 {
     const QString table = ALabelClass->GetTableName();
     const int revived = ReviveDeletedLabel(table);
+    if (revived == TqxUtils::InvalidID)
+        return NewLabelIDAfterLast(ALabelClass);
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     TqxTransaction transaction(conn);
     TDomainPtr<TEventTaskLabelBase> label = LoadLabel(ALabelClass, revived);
-    if (revived == TqxUtils::InvalidID) {
-        const int id = TKeyGeneratorBase::Sole()->NextID(table, ALabelClass->GetKeyFieldName());
-        label->SetPreGeneratedKey(id);
-        label->SetOrder(id);
-    } else {
+    // Moved last: the label that is last now takes the revived one's place.
+    {
         int lastID = TqxUtils::InvalidID;
         int lastOrder = 0;
         if (IDataSetSourcePtr rows = conn.ExecuteReader(
@@ -95,12 +128,7 @@ int NewLabelID(TDomainClass ALabelClass)
             label->SetOrder(lastOrder);
         }
     }
-    label->EnsureEditMode();
-    label->SetDeletedFlag(false);
-    label->SetLabelType(label->LabelClassType()->GetUserDefinedLabelType());
-    label->SetName(TqxRSStore::Sole().Get(QStringLiteral("NoName")));
-    label->SetColor(DefaultLabelColor);
-    label->Save();
+    SaveReadyLabel(*label);
     transaction.Commit();
     return label->Key();
 }

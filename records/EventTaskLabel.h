@@ -85,7 +85,7 @@ protected:
 class TEventTaskLabelMapperBase : public TKdDataMapper {
 public:
     // The id of a label ready for use, named "Untitled" in the default colour: a deleted row revived (the first
-    // whose revival this client wins) and moved to the end of the order, else a new row with the generator's id
+    // whose revival this client wins) and moved to the end of the order, else a new row after the highest id
     // as id and order. A new event label is shown in the calendar (set on the main thread).
     static int GetNewLabelID(TDomainClass ALabelClass);
     // The two labels swap their places, in one transaction.

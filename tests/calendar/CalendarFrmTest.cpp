@@ -11,7 +11,9 @@
 #include "GeneralFileOptions.h"
 #include "KdCxSchedulerStorage.h"
 #include "KdDataGatewayBase.h"
+#include "LabelMenuManager.h"
 #include "Options.h"
+#include "QueryEventKindFrm.h"
 #include "qxRSStore.h"
 #include "Task.h"
 #include "qxDomainClipbrd.h"
@@ -22,8 +24,10 @@
 #include "qxFormat.h"
 #include "qxScheduler.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QTest>
@@ -307,24 +311,27 @@ TEST_F(CalendarFrmTest, TheViewKindIsKeptInTheFileAndAnUnknownOneOpensTheDayView
 // they showed is kept.
 class TAnswers {
 public:
+    enum TChoice { chOccurrence, chSeries, chCancel };
+
     TAnswers()
         : FAnswerer([this](QWidget* AWindow) {
-              auto* box = qobject_cast<QMessageBox*>(AWindow);
-              if (!box)
-                  return;
-              Shown << box->text().section('\n', 0, 0);
-              const QString choice = Choices.isEmpty() ? QString() : Choices.takeFirst();
-              for (QAbstractButton* button : box->buttons())
-                  if (button->objectName() == choice || (choice == "cancel" && box->buttonRole(button) == QMessageBox::RejectRole)) {
-                      button->click();
+              if (auto* question = qobject_cast<TQueryEventKindBaseForm*>(AWindow)) {
+                  Shown << question->EventNameLabel()->text();
+                  const TChoice choice = Choices.isEmpty() ? chCancel : Choices.takeFirst();
+                  if (choice == chCancel) {
+                      question->reject();
                       return;
                   }
-              box->accept();
+                  (choice == chOccurrence ? question->EventItemButton() : question->EventButton())->setChecked(true);
+                  question->OkButton()->click();
+              } else if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
+                  Shown << box->text().section('\n', 0, 0);
+                  box->accept();
+              }
           })
     {
     }
-    // "rbEventItem" (this occurrence), "rbEvent" (the series) or "cancel", one per question.
-    QStringList Choices;
+    QList<TChoice> Choices;
     QStringList Shown;
 
 private:
@@ -341,19 +348,19 @@ TEST_F(CalendarFrmTest, DeletesAskWhetherTheOccurrenceOrTheSeriesGoes)
     ASSERT_GE(before, 4);
     TAnswers answers;
 
-    answers.Choices = {"cancel"};
+    answers.Choices = {TAnswers::chCancel};
     Select(ItemsOf(weekly)[1]);
     Page().actEventDelete->trigger();
     EXPECT_EQ(ItemsOf(weekly).size(), before) << "a cancelled question changes nothing";
 
-    answers.Choices = {"rbEventItem"};
+    answers.Choices = {TAnswers::chOccurrence};
     Select(ItemsOf(weekly)[1]);
     Page().actEventDelete->trigger();
     ASSERT_EQ(ItemsOf(weekly).size(), before - 1);
     EXPECT_EQ(Stamp(ItemsOf(weekly)[1]->Start()), "2024-06-17 09:00") << "only the 10 June occurrence went";
     EXPECT_TRUE(TDomainObject::Create<TEvent>(weekly)->ItemDeleted(At(10, 9)));
 
-    answers.Choices = {"rbEvent"};
+    answers.Choices = {TAnswers::chSeries};
     Select(ItemsOf(weekly)[0]);
     Page().actEventDelete->trigger();
     EXPECT_TRUE(ItemsOf(weekly).isEmpty());
@@ -568,6 +575,50 @@ TEST_F(CalendarFrmTest, TheSixViewsShowAMonthWithBothRangeCaptions)
     calendars.Spare = QUuid();
     Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(13));
     EXPECT_FALSE(Page().SpareCalendarDateRangeLabel()->isVisibleTo(&Page())) << "without a spare calendar";
+}
+
+}  // namespace
+
+namespace {
+
+QAction* LabelItem(QMenu* AMenu, int ALabelID)
+{
+    for (QAction* item : TLabelMenuManager::LabelItems(AMenu))
+        if (item->property("LabelID").toInt() == ALabelID)
+            return item;
+    return nullptr;
+}
+
+// The event menu's label on an occurrence gives it an override of its own; the filter hides a label and shows it
+// again.
+TEST_F(CalendarFrmTest, LabelsOnAnOccurrenceAndTheLabelFilter)
+{
+    const int weekly = NewWeeklyEvent("Standup")->Key();
+    TDomainPtr<TEvent> review = NewEvent("Review", At(13, 14), At(13, 15));
+    review->SetLabelID(4);
+    review->Save();
+    Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(13));
+    Select(ItemsOf(weekly)[1]);
+    Page().PrepareEventMenu();
+    QAction* label = LabelItem(Page().EventMenu()->findChild<QMenu*>("miEventLabel"), 3);
+    ASSERT_NE(label, nullptr);
+    label->trigger();
+    const TDomainPtr<TEvent> series = TDomainObject::Create<TEvent>(weekly);
+    EXPECT_EQ(series->LabelID(), 1) << "the series keeps its label";
+    ASSERT_NE(series->GetSpecialItem(At(10, 9)), nullptr);
+    EXPECT_EQ(series->GetSpecialItem(At(10, 9))->LabelID(), 3);
+    EXPECT_EQ(Page().Storage().GetLabelID(*ItemsOf(weekly)[1]), 3);
+    EXPECT_EQ(Page().Storage().GetLabelID(*ItemsOf(weekly)[0]), 1);
+
+    Page().PrepareContentMenu();
+    QMenu* filter = Page().ContentMenu()->findChild<QMenu*>("miContentFilter");
+    const TSchedulerStorage& items = Page().Storage().cxSchedulerStorage();
+    ASSERT_NE(LabelItem(filter, 4), nullptr);
+    LabelItem(filter, 4)->trigger();
+    EXPECT_FALSE(items.IsItemVisible(*ItemsOf(review->Key())[0]));
+    EXPECT_TRUE(items.IsItemVisible(*ItemsOf(weekly)[0]));
+    LabelItem(filter, 4)->trigger();
+    EXPECT_TRUE(items.IsItemVisible(*ItemsOf(review->Key())[0]));
 }
 
 }  // namespace
