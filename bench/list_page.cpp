@@ -84,9 +84,12 @@ void BM_ListPageSortByColumn(benchmark::State& AState)
 {
     OpenFileWithTasks();
     std::unique_ptr<TInfoViewBaseForm> page = TablePage();
-    TqxGridColumn& subject = *page->grdListMainView->Columns().FindByFieldName(QStringLiteral("C_Subject"));
-    for (auto _ : AState)
-        page->SortBy(subject);  // flips between ascending and descending
+    page->SortBy(*page->grdListMainView->Columns().FindByFieldName(QStringLiteral("C_Subject")));
+    bool descending = false;
+    for (auto _ : AState) {
+        descending = !descending;
+        page->SortDirection(descending ? sdDescending : sdAscending);
+    }
     AState.SetItemsProcessed(AState.iterations() * RowCount);
 }
 
