@@ -5,6 +5,7 @@
 #include "CalendarsNavigatorFram.h"
 #include "KdDBFileBase.h"
 #include "NavigatorFactory.h"
+#include "ReminderFrm.h"
 #include "ReminderManager.h"
 #include "SchedulerDayText.h"
 #include "ShellHooks.h"
@@ -25,6 +26,7 @@ void RegisterCalendarLibrary()
     SetSchedulerDayTextHook(&GetSchedulerDayText);
     TKdDBFileBase::Hooks().DefaultCalendarTaskPaneGridViewSetting = &TCalendarTaskPaneGridLayout::DefaultGridViewSetting;
     ShellHooks().SetRemindersActive = [](bool AActive) { TReminderManager::Sole()->SetActive(AActive); };
+    ShellHooks().CreateReminderForm = [](QWidget* AOwner) -> QWidget* { return new TReminderForm(AOwner); };
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkCalendars,
                                                 [](QWidget* AOwner, const TNavBarPanelInfo&) {
                                                     return new TCalendarsNavigatorFrame(AOwner, TWorkPageKind::wpkCalendar);
@@ -48,6 +50,7 @@ void FinalizeCalendarLibrary()
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkCalendars, {});
     TCalendarForm::FreeClipboard();
     ShellHooks().SetRemindersActive = nullptr;
+    ShellHooks().CreateReminderForm = nullptr;
     TReminderManager::FreeSole();
     TKdDBFileBase::Hooks().DefaultCalendarTaskPaneGridViewSetting = nullptr;
     SetSchedulerDayTextHook({});

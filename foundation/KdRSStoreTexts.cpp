@@ -34,6 +34,8 @@ const TRSEntry Entries[] = {
     {u"Contact", u"Contact"},
     {u"DeletedContacts", u"Deleted Contacts"},
     {u"MyContacts", u"My Contacts"},
+    {u"ContactPhotoNotPictureFmt", u"The file \"%s\" is not a picture: it cannot be a photo of the contact."},
+    {u"ContactPhotosDamagedFmt", u"The photo list of the contact \"%s\" is damaged and cannot be read."},
     {u"AllEvents", u"All Events"},
     {u"AllTasks", u"All Tasks"},
     {u"DeletedEvents", u"Deleted Events"},
