@@ -10,6 +10,7 @@
 #include "KdDBFileSchema.h"
 #include "KdDataGatewayBase.h"
 #include "Options.h"
+#include "QueryEventKindFrm.h"
 #include "Reminder.h"
 #include "ReminderFrm.h"
 #include "ReminderManager.h"
@@ -26,6 +27,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtEndian>
@@ -138,7 +141,6 @@ protected:
     {
         FForm.reset();
         TReminderForm::SetItemOpener({});
-        TReminderForm::SetDeleteEventKindQuery({});
         TReminderManager::FreeSole();
         if (File().Active())
             File().TempClose();
@@ -343,12 +345,6 @@ TEST_F(ReminderFormTest, DeleteTakesASingleEventAndTheChosenOccurrenceOfASeries)
 {
     At(2024, 6, 17, 10, 0, 0);
     TOptions::Sole().SetDeleteEventInReminderConfirmation(false);
-    QStringList asked;
-    TReminderForm::SetDeleteEventKindQuery([&](QWidget*, const QString& AEventName, bool& AOccurrence) {
-        asked << AEventName;
-        AOccurrence = true;
-        return true;
-    });
     TDomainPtr<TEvent> series = TDomainObject::Create<TEvent>();
     series->SetContent(QStringLiteral("Daily"));
     series->SetStartTime(EncodeDateTime(2024, 6, 10, 10, 10, 0, 0));
@@ -364,8 +360,18 @@ TEST_F(ReminderFormTest, DeleteTakesASingleEventAndTheChosenOccurrenceOfASeries)
     ASSERT_EQ(FForm->RowCount(), 2);
 
     FForm->SelectRows({0, 1});
+    // The series asks which to delete; this occurrence is the answer.
+    QStringList asked;
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        auto* question = qobject_cast<TQueryDeleteEventKindForm*>(AWindow);
+        ASSERT_NE(question, nullptr);
+        asked << question->EventNameLabel()->text();
+        question->EventItemButton()->setChecked(true);
+        question->OkButton()->click();
+    });
     FForm->actDelete->trigger();
-    EXPECT_EQ(asked, QStringList{"Daily"});
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.value(0).contains(QStringLiteral("Daily")));
     EXPECT_EQ(Stored(QStringLiteral("SELECT C_DeletedFlag FROM T_Event WHERE C_ID = %1").arg(single->Key())), "1");
     const TDomainPtr<TEvent> stored = TDomainObject::Create<TEvent>(series->Key());
     EXPECT_TRUE(stored->ItemDeleted(EncodeDateTime(2024, 6, 17, 10, 10, 0, 0)));
