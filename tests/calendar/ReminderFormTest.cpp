@@ -7,7 +7,6 @@
 
 #include "EventAlerterWait.h"
 #include "Event.h"
-#include "KdDBFileSchema.h"
 #include "KdDataGatewayBase.h"
 #include "Options.h"
 #include "QueryEventKindFrm.h"
@@ -15,7 +14,6 @@
 #include "ReminderFrm.h"
 #include "ReminderManager.h"
 #include "Task.h"
-#include "TestNames.h"
 #include "UserManager.h"
 #include "qxDateUtils.h"
 #include "qxFIBDB.h"
@@ -30,8 +28,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTimer>
-#include <QtEndian>
 
 namespace {
 
@@ -171,6 +167,21 @@ protected:
         event->SetRemindSoundFile(ASound);
         event->Save();
         return event;
+    }
+    // Every day at 10:10 from 2024-06-10, reminding 15 minutes before; not saved yet.
+    static TDomainPtr<TEvent> DailyEvent()
+    {
+        TDomainPtr<TEvent> series = TDomainObject::Create<TEvent>();
+        series->SetContent(QStringLiteral("Daily"));
+        series->SetStartTime(EncodeDateTime(2024, 6, 10, 10, 10, 0, 0));
+        series->SetEndTime(EncodeDateTime(2024, 6, 10, 10, 40, 0, 0));
+        series->SetRecurrencePattern(rpDaily);
+        series->SetRecurrenceFrequency(1);
+        series->SetRecurrenceRangeType(rrtNoEndDate);
+        series->SetRecurrenceStartDate(EncodeDate(2024, 6, 10));
+        series->SetRemindType(rtBeforeStartTime);
+        series->SetRemindBeforeMinutes(15);
+        return series;
     }
     QStringList Rows() const
     {
@@ -320,16 +331,7 @@ TEST_F(ReminderFormTest, OpenItemOpensAnEditedOccurrenceByItsScheduledTime)
                       .arg(AID)
                       .arg(AExtraData.isValid() ? FormatDateTime("yyyy-mm-dd hh:nn", AExtraData.toDouble()) : "-");
     });
-    TDomainPtr<TEvent> series = TDomainObject::Create<TEvent>();
-    series->SetContent(QStringLiteral("Daily"));
-    series->SetStartTime(EncodeDateTime(2024, 6, 10, 10, 10, 0, 0));
-    series->SetEndTime(EncodeDateTime(2024, 6, 10, 10, 40, 0, 0));
-    series->SetRecurrencePattern(rpDaily);
-    series->SetRecurrenceFrequency(1);
-    series->SetRecurrenceRangeType(rrtNoEndDate);
-    series->SetRecurrenceStartDate(EncodeDate(2024, 6, 10));
-    series->SetRemindType(rtBeforeStartTime);
-    series->SetRemindBeforeMinutes(15);
+    TDomainPtr<TEvent> series = DailyEvent();
     series->EditSpecialItem(EncodeDateTime(2024, 6, 17, 10, 10, 0, 0)).SetContent(QStringLiteral("Daily, moved"));
     series->Save();
     const TDomainPtr<TEvent> single = SaveEvent(QStringLiteral("Single"), EncodeDateTime(2024, 6, 17, 10, 12, 0, 0));
@@ -345,16 +347,7 @@ TEST_F(ReminderFormTest, DeleteTakesASingleEventAndTheChosenOccurrenceOfASeries)
 {
     At(2024, 6, 17, 10, 0, 0);
     TOptions::Sole().SetDeleteEventInReminderConfirmation(false);
-    TDomainPtr<TEvent> series = TDomainObject::Create<TEvent>();
-    series->SetContent(QStringLiteral("Daily"));
-    series->SetStartTime(EncodeDateTime(2024, 6, 10, 10, 10, 0, 0));
-    series->SetEndTime(EncodeDateTime(2024, 6, 10, 10, 40, 0, 0));
-    series->SetRecurrencePattern(rpDaily);
-    series->SetRecurrenceFrequency(1);
-    series->SetRecurrenceRangeType(rrtNoEndDate);
-    series->SetRecurrenceStartDate(EncodeDate(2024, 6, 10));
-    series->SetRemindType(rtBeforeStartTime);
-    series->SetRemindBeforeMinutes(15);
+    TDomainPtr<TEvent> series = DailyEvent();
     series->Save();
     const TDomainPtr<TEvent> single = SaveEvent(QStringLiteral("Single"), EncodeDateTime(2024, 6, 17, 10, 12, 0, 0));
     ASSERT_EQ(FForm->RowCount(), 2);
