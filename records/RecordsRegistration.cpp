@@ -1,6 +1,7 @@
 #include "RecordsRegistration.h"
 
 #include "CalendarMgr.h"
+#include "ContactMapper.h"
 #include "CustomFieldManager.h"
 #include "Event.h"
 #include "EventTaskLabel.h"
@@ -45,6 +46,7 @@ void RegisterRecords()
     TMapperRegistry::RegisterMapperClass(TEventLabel::ClassType(), TMapperRegistry::MapperClass<TEventLabelMapper>());
     TMapperRegistry::RegisterMapperClass(TTaskLabel::ClassType(), TMapperRegistry::MapperClass<TTaskLabelMapper>());
     RegisterPasswordRecords();
+    RegisterContacts();
     SetFileOptionsObjectFactory(MakeGeneralFileOptionsObject);
     TGeneralFileOptions::SetInfoClassOfGUID(
         [](const QString& AGUIDString) -> TDomainClass { return TInfoTypeRegistry::GetInfoClass(AGUIDString); });
@@ -75,6 +77,7 @@ void RegisterRecords()
 
 void FinalizeRecords()
 {
+    UnregisterContacts();
     UnregisterAttachmentOptions();
     UnregisterOptions();
     TKdDBFileBase::Hooks().LoadLoginUser = nullptr;

@@ -193,8 +193,9 @@ TEST_F(Kd3FirebirdDBFileUpgraderTest, EveryRecordArrivesWithItsGUIDLinksAndAttac
     EXPECT_EQ(Value(target, "SELECT GEN_ID(G_Task_ID, 0) || ' ' || GEN_ID(G_Folder_ID, 0) || ' ' || GEN_ID(G_User_ID, 0) "
                             "|| ' ' || GEN_ID(G_Attachment_ID, 0) FROM RDB$DATABASE"),
               "250 20 2 1");
-    // The contact custom field keeps its title.
+    // The contact custom field keeps its title, and the privacy view shows its column.
     EXPECT_TRUE(Value(target, "SELECT C_CustomFields FROM T_GlobalFileOptions").contains("Shoe size"));
+    EXPECT_EQ(Value(target, "SELECT C_Custom1 FROM V_Contact"), "42");
 
     // The report names the shortened name, the cut mobile numbers and the dropped attachment with its unknown
     // record type, and nothing else.
