@@ -22,6 +22,7 @@
 #include "Task.h"
 #include "UserRights.h"
 #include "cxUtils.h"
+#include "qxAttachmentListEx.h"
 #include "qxDateUtils.h"
 #include "qxDomainClipbrd.h"
 #include "qxException.h"
@@ -238,9 +239,9 @@ void TCalendarForm::CreateActions()
         make("actEventOpenThisOccurence", tr("Edit This &Occurrence"), event, [this] { EditSelectedOccurrences(); });
     actEventDelete = make("actEventDelete", tr("&Delete"), event, [this] { DeleteSelected(); });
     actEventMarkComplete = make("actEventMarkComplete", tr("&Mark Complete"), event, [this] { MarkComplete(); });
-    // Attachments and the category, contact and folder pickers come with their dialogs.
-    actEventAttachFile = make("actEventAttachFile", tr("Add &Attachment..."), event, [] {});
-    actEventAddLinkToFile = make("actEventAddLinkToFile", tr("Add &File Link..."), event, [] {});
+    actEventAttachFile = make("actEventAttachFile", tr("Add &Attachment..."), event, [this] { AddAttachment(false); });
+    actEventAddLinkToFile = make("actEventAddLinkToFile", tr("Add &File Link..."), event, [this] { AddAttachment(true); });
+    // The category, contact and folder pickers come with their dialogs.
     actEventCategories = make("actEventCategories", tr("&Belong to Categories..."), event, [] {});
     actEventContacts = make("actEventContacts", tr("&Related Contacts..."), event, [] {});
     actEventFolders = make("actEventFolders", tr("Owning &Groups..."), event, [] {});
@@ -320,10 +321,8 @@ void TCalendarForm::ConnectScheduler()
     connect(s, &TScheduler::AfterDrag, this, &TCalendarForm::AfterDrag, Qt::DirectConnection);
     connect(s, &TScheduler::BeforeSizing, this, &TCalendarForm::BeforeSizing, Qt::DirectConnection);
     connect(s, &TScheduler::AfterSizing, this, &TCalendarForm::AfterSizing, Qt::DirectConnection);
-    const auto guarded = [this](auto ACode) { return [this, ACode](auto&&... AArgs) {
-        Application::Guarded([&] { (this->*ACode)(AArgs...); });
-    }; };
-    connect(s, &TScheduler::ItemDoubleClicked, this, guarded(&TCalendarForm::ItemDoubleClicked));
+    connect(s, &TScheduler::ItemDoubleClicked, this,
+            [this](TSchedulerItem* AItem) { Application::Guarded([&] { ItemDoubleClicked(AItem); }); });
     connect(s, &TScheduler::DeleteRequested, this, [this] { Application::Guarded([this] { DeleteSelected(); }); });
     connect(s, &TScheduler::NewItemRequested, this, [this] { Application::Guarded([this] { NewEvent(); }); });
     connect(s, &TScheduler::EmptyTimeDoubleClicked, this, [this] { Application::Guarded([this] { NewEvent(); }); });
@@ -1170,6 +1169,33 @@ void TCalendarForm::MarkComplete()
     task->SetState(tsCompleted);
     task->Save();
     FSelectedEvent.reset();
+}
+
+void TCalendarForm::AddAttachment(bool ALink)
+{
+    FKdCxSchedulerStorage->CheckIfRecordsDeletedByOtherUser();
+    if (!LoadSelectedEvent() || !TUserRights::CanEditInfoObject(FSelectedEvent.get(), true))
+        return;
+    auto* info = dynamic_cast<TInfoObject*>(FSelectedEvent.get());
+    if (!info)
+        return;
+    auto* event = dynamic_cast<TEvent*>(info);
+    const TDateTime scheduled = GetSelectedScheduledTimes(false).value(0, TDateUtils::NullDateTime);
+    if (event && !IsNull(scheduled) && event->HasSpecialItem() && event->ContainsSpecialItem(scheduled)) {
+        TEventItem& occurrence = event->EditSpecialItem(scheduled);
+        TqxAttachmentListEx list;
+        list.SetAsString(occurrence.Attachments());
+        if ((ALink ? list.AddLink() : list.Add()) < 0)
+            return;
+        const QString text = list.AsString();
+        if (text.compare(occurrence.Attachments(), Qt::CaseInsensitive) == 0)
+            return;
+        occurrence.SetAttachments(text);
+        event->Save();
+        return;
+    }
+    if (ALink ? info->InsertLinkToFile() : info->InsertAttachFile())
+        info->Save();
 }
 
 // ---- clipboard

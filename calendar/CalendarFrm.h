@@ -91,6 +91,9 @@ public:
     void EditSelectedOccurrences();
     void DeleteSelected();
     void MarkComplete();
+    // A file (or a link to one) chosen by the user onto the selected record, or onto the selected occurrence's
+    // override when it has one.
+    void AddAttachment(bool ALink);
 
     // The item's new times (and caption) into its record, as the scheduler shows them.
     void WriteBack(TSchedulerItem& AItem, const QString& ACaption, TWriteBackMode AMode);
