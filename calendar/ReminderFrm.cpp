@@ -11,6 +11,7 @@
 #include "KdRSStore.h"
 #include "OptionsNotificationMgr.h"
 #include "Options.h"
+#include "QueryEventKindFrm.h"
 #include "Reminder.h"
 #include "Task.h"
 #include "UIUtils.h"
@@ -65,12 +66,6 @@ TReminderForm::TItemOpener& ItemOpener()
     return opener;
 }
 
-TReminderForm::TDeleteEventKindQuery& DeleteEventKindQuery()
-{
-    static TReminderForm::TDeleteEventKindQuery query;
-    return query;
-}
-
 QIcon RecordIcon(TEventOrTaskType AType)
 {
     if (AType == eottNone)
@@ -102,11 +97,6 @@ void BindButton(QPushButton* AButton, QAction* AAction)
 void TReminderForm::SetItemOpener(TItemOpener AOpener)
 {
     ItemOpener() = std::move(AOpener);
-}
-
-void TReminderForm::SetDeleteEventKindQuery(TDeleteEventKindQuery AQuery)
-{
-    DeleteEventKindQuery() = std::move(AQuery);
 }
 
 TReminderForm::TReminderForm(QWidget* AOwner) : TqxAppWindowBaseForm(AOwner), FToBeSelectedItem(InvalidID)
@@ -897,16 +887,10 @@ void TReminderForm::DeleteRecords()
                 continue;
             TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>(info.FInfoID);
             if (event->RecurrencePattern() != rpOnce) {
-                const TDeleteEventKindQuery& ask = DeleteEventKindQuery();
-                bool occurrence = true;
-                if (!ask) {
-                    qCWarning(lcCalendar) << "A recurring event is not deleted from the reminders window: nothing "
-                                             "asks whether the occurrence or the series goes";
+                TDeleteEventKind kind = dekEventItem;
+                if (!TQueryDeleteEventKindForm::Execute(event->DisplayName(), kind, this))
                     continue;
-                }
-                if (!ask(this, event->DisplayName(), occurrence))
-                    continue;
-                if (occurrence) {
+                if (kind == dekEventItem) {
                     event->DeleteItem(info.FScheduledTime);
                     event->Save();
                 } else {

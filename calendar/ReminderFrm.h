@@ -49,10 +49,6 @@ public:
     using TItemOpener = std::function<void(QWidget* AOwner, TDomainClass AInfoClass, int AInfoID,
                                            const QVariant& AExtraData)>;
     static void SetItemOpener(TItemOpener AOpener);
-    // Whether a recurring event's delete takes this occurrence (AOccurrence true) or the series; false when the
-    // user cancels. Until one is installed such deletes are left alone.
-    using TDeleteEventKindQuery = std::function<bool(QWidget* AOwner, const QString& AEventName, bool& AOccurrence)>;
-    static void SetDeleteEventKindQuery(TDeleteEventKindQuery AQuery);
 
     // While held the window neither shows nor hides itself; the last EndUpdate does what the rows ask.
     void BeginUpdate();

@@ -7,14 +7,13 @@
 
 #include "EventAlerterWait.h"
 #include "Event.h"
-#include "KdDBFileSchema.h"
 #include "KdDataGatewayBase.h"
 #include "Options.h"
+#include "QueryEventKindFrm.h"
 #include "Reminder.h"
 #include "ReminderFrm.h"
 #include "ReminderManager.h"
 #include "Task.h"
-#include "TestNames.h"
 #include "UserManager.h"
 #include "qxDateUtils.h"
 #include "qxFIBDB.h"
@@ -26,9 +25,9 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
-#include <QTimer>
-#include <QtEndian>
 
 namespace {
 
@@ -138,7 +137,6 @@ protected:
     {
         FForm.reset();
         TReminderForm::SetItemOpener({});
-        TReminderForm::SetDeleteEventKindQuery({});
         TReminderManager::FreeSole();
         if (File().Active())
             File().TempClose();
@@ -169,6 +167,21 @@ protected:
         event->SetRemindSoundFile(ASound);
         event->Save();
         return event;
+    }
+    // Every day at 10:10 from 2024-06-10, reminding 15 minutes before; not saved yet.
+    static TDomainPtr<TEvent> DailyEvent()
+    {
+        TDomainPtr<TEvent> series = TDomainObject::Create<TEvent>();
+        series->SetContent(QStringLiteral("Daily"));
+        series->SetStartTime(EncodeDateTime(2024, 6, 10, 10, 10, 0, 0));
+        series->SetEndTime(EncodeDateTime(2024, 6, 10, 10, 40, 0, 0));
+        series->SetRecurrencePattern(rpDaily);
+        series->SetRecurrenceFrequency(1);
+        series->SetRecurrenceRangeType(rrtNoEndDate);
+        series->SetRecurrenceStartDate(EncodeDate(2024, 6, 10));
+        series->SetRemindType(rtBeforeStartTime);
+        series->SetRemindBeforeMinutes(15);
+        return series;
     }
     QStringList Rows() const
     {
@@ -318,16 +331,7 @@ TEST_F(ReminderFormTest, OpenItemOpensAnEditedOccurrenceByItsScheduledTime)
                       .arg(AID)
                       .arg(AExtraData.isValid() ? FormatDateTime("yyyy-mm-dd hh:nn", AExtraData.toDouble()) : "-");
     });
-    TDomainPtr<TEvent> series = TDomainObject::Create<TEvent>();
-    series->SetContent(QStringLiteral("Daily"));
-    series->SetStartTime(EncodeDateTime(2024, 6, 10, 10, 10, 0, 0));
-    series->SetEndTime(EncodeDateTime(2024, 6, 10, 10, 40, 0, 0));
-    series->SetRecurrencePattern(rpDaily);
-    series->SetRecurrenceFrequency(1);
-    series->SetRecurrenceRangeType(rrtNoEndDate);
-    series->SetRecurrenceStartDate(EncodeDate(2024, 6, 10));
-    series->SetRemindType(rtBeforeStartTime);
-    series->SetRemindBeforeMinutes(15);
+    TDomainPtr<TEvent> series = DailyEvent();
     series->EditSpecialItem(EncodeDateTime(2024, 6, 17, 10, 10, 0, 0)).SetContent(QStringLiteral("Daily, moved"));
     series->Save();
     const TDomainPtr<TEvent> single = SaveEvent(QStringLiteral("Single"), EncodeDateTime(2024, 6, 17, 10, 12, 0, 0));
@@ -343,29 +347,24 @@ TEST_F(ReminderFormTest, DeleteTakesASingleEventAndTheChosenOccurrenceOfASeries)
 {
     At(2024, 6, 17, 10, 0, 0);
     TOptions::Sole().SetDeleteEventInReminderConfirmation(false);
-    QStringList asked;
-    TReminderForm::SetDeleteEventKindQuery([&](QWidget*, const QString& AEventName, bool& AOccurrence) {
-        asked << AEventName;
-        AOccurrence = true;
-        return true;
-    });
-    TDomainPtr<TEvent> series = TDomainObject::Create<TEvent>();
-    series->SetContent(QStringLiteral("Daily"));
-    series->SetStartTime(EncodeDateTime(2024, 6, 10, 10, 10, 0, 0));
-    series->SetEndTime(EncodeDateTime(2024, 6, 10, 10, 40, 0, 0));
-    series->SetRecurrencePattern(rpDaily);
-    series->SetRecurrenceFrequency(1);
-    series->SetRecurrenceRangeType(rrtNoEndDate);
-    series->SetRecurrenceStartDate(EncodeDate(2024, 6, 10));
-    series->SetRemindType(rtBeforeStartTime);
-    series->SetRemindBeforeMinutes(15);
+    TDomainPtr<TEvent> series = DailyEvent();
     series->Save();
     const TDomainPtr<TEvent> single = SaveEvent(QStringLiteral("Single"), EncodeDateTime(2024, 6, 17, 10, 12, 0, 0));
     ASSERT_EQ(FForm->RowCount(), 2);
 
     FForm->SelectRows({0, 1});
+    // The series asks which to delete; this occurrence is the answer.
+    QStringList asked;
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        auto* question = qobject_cast<TQueryDeleteEventKindForm*>(AWindow);
+        ASSERT_NE(question, nullptr);
+        asked << question->EventNameLabel()->text();
+        question->EventItemButton()->setChecked(true);
+        question->OkButton()->click();
+    });
     FForm->actDelete->trigger();
-    EXPECT_EQ(asked, QStringList{"Daily"});
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.value(0).contains(QStringLiteral("Daily")));
     EXPECT_EQ(Stored(QStringLiteral("SELECT C_DeletedFlag FROM T_Event WHERE C_ID = %1").arg(single->Key())), "1");
     const TDomainPtr<TEvent> stored = TDomainObject::Create<TEvent>(series->Key());
     EXPECT_TRUE(stored->ItemDeleted(EncodeDateTime(2024, 6, 17, 10, 10, 0, 0)));
