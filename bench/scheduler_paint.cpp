@@ -29,7 +29,7 @@ struct TBenchScheduler {
     {
         std::mt19937 random(11);
         std::uniform_int_distribution<int> day(1, 31), hour(7, 18), length(1, 3), label(0, 5);
-        Storage.SetLabelColorFunction([](int ALabel) { return QColor::fromHsv(ALabel * 50, 60, 240); });
+        Storage.SetLabelColorFunction([](const TSchedulerItem& AItem) { return QColor::fromHsv(AItem.LabelID() * 50, 60, 240); });
         {
             TSchedulerStorageUpdate update(Storage);
             for (int i = 0; i < ItemCount; ++i) {

@@ -1,10 +1,13 @@
 // The start of TarvinCalendar with its last file holding 50,000 events: from making the main window to the window
 // painted with the file open (the first showing opens the last file, as at a visible start), beside the bare open
-// of the same file through the data file. The window is shut down and freed outside the timed part. Times are real
-// time, so the waits for the disk count.
+// of the same file through the data file. The same start on a day among the events, to the Calendar page painted
+// with them loaded, beside the bare open and the SELECT of the shown month's rows. The window is shut down and
+// freed outside the timed part. Times are real time, so the waits for the disk count.
 #include "BenchFilledFile.h"
 #include "BenchHome.h"
+#include "CalendarFrm.h"
 #include "CalendarRegistration.h"
+#include "KdCxSchedulerStorage.h"
 #include "DataFileRegistration.h"
 #include "FoundationRegistration.h"
 #include "MainFrm.h"
@@ -15,6 +18,8 @@
 #include "TarvinCalendarProgram.h"
 #include "ViewsRegistration.h"
 #include "qxForms.h"
+#include "qxDB.h"
+#include "qxDateTime.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,28 +45,86 @@ QString FilledFile()
     return path;
 }
 
+// A main window made, shown and painted with the last file open; the shut-down is left to the caller.
+std::unique_ptr<TMainForm> StartToPaintedMainWindow()
+{
+    auto form = std::make_unique<TMainForm>(true);
+    Application::SetMainForm(form.get());
+    form->show();
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!form->StartupFinished()) {
+        if (deadline.hasExpired(60000))
+            throw std::runtime_error("the last file did not open");
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    form->repaint();
+    return form;
+}
+
+void ShutDown(std::unique_ptr<TMainForm>& AForm)
+{
+    AForm->ShutDown(false, true);
+    Application::SetMainForm(nullptr);
+    AForm.reset();
+    QCoreApplication::processEvents();
+}
+
+// The events run from 1 January 2026 08:00 one a minute: the middle of January shows them.
+TDateTime DayAmongTheEvents() { return EncodeDateTime(2026, 1, 15, 9, 0, 0, 0); }
+
+void BM_StartToPaintedCalendarPage(benchmark::State& AState)
+{
+    const QString path = FilledFile();
+    SetNowProvider(DayAmongTheEvents);
+    int items = 0;
+    for (auto _ : AState) {
+        std::unique_ptr<TMainForm> form = StartToPaintedMainWindow();
+        AState.PauseTiming();
+        auto* page = dynamic_cast<TCalendarForm*>(form->GetCurrWorkPage());
+        if (!page)
+            throw std::runtime_error("the Calendar page is not shown");
+        items = page->Storage().cxSchedulerStorage().Count();
+        if (items < FilledFileEventRows)
+            throw std::runtime_error("the events are not loaded");
+        ShutDown(form);
+        AState.ResumeTiming();
+    }
+    AState.counters["items"] = items;
+    SetNowProvider({});
+}
+
+void BM_BareOpenAndMonthSelect(benchmark::State& AState)
+{
+    const QString path = FilledFile();
+    TKdDBFileBase& file = TKdDBFileBase::Sole();
+    int rows = 0;
+    for (auto _ : AState) {
+        file.Open(path, QString());
+        TqxConnectionBase& conn = *file.Conn();
+        rows = 0;
+        for (IDataSetSourcePtr reader = conn.ExecuteReader(
+                 QStringLiteral("SELECT * FROM V_Event WHERE (C_DeletedFlag = 0) AND (C_StartTime >= %1) AND "
+                                "(C_StartTime < %2)")
+                     .arg(conn.DateTimeToSQL(EncodeDate(2026, 1, 1)), conn.DateTimeToSQL(EncodeDate(2026, 2, 1))));
+             !reader->Eof(); reader->Next())
+            ++rows;
+        AState.PauseTiming();
+        file.Close({}, false, false);
+        AState.ResumeTiming();
+    }
+    AState.counters["rows"] = rows;
+}
+
 void BM_StartToPaintedMainWindow(benchmark::State& AState)
 {
     const QString path = FilledFile();
     for (auto _ : AState) {
-        auto form = std::make_unique<TMainForm>(true);
-        Application::SetMainForm(form.get());
-        form->show();
-        QElapsedTimer deadline;
-        deadline.start();
-        while (!form->StartupFinished()) {
-            if (deadline.hasExpired(60000))
-                throw std::runtime_error("the last file did not open");
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
-        form->repaint();
+        std::unique_ptr<TMainForm> form = StartToPaintedMainWindow();
         AState.PauseTiming();
         if (TKdDBFileBase::Sole().FilePathName() != path)
             throw std::runtime_error("another file than the last one opened");
-        form->ShutDown(false, true);
-        Application::SetMainForm(nullptr);
-        form.reset();
-        QCoreApplication::processEvents();
+        ShutDown(form);
         AState.ResumeTiming();
     }
 }
@@ -80,6 +143,8 @@ void BM_BareOpenOfTheLastFile(benchmark::State& AState)
 
 BENCHMARK(BM_StartToPaintedMainWindow)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareOpenOfTheLastFile)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToPaintedCalendarPage)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareOpenAndMonthSelect)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

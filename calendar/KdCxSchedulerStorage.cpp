@@ -1,6 +1,7 @@
 #include "KdCxSchedulerStorage.h"
 
 #include "Event.h"
+#include "EventTaskLabelColorProvider.h"
 #include "FileOptions.h"
 #include "GeneralFileOptions.h"
 #include "KdDataFileEnvironment.h"
@@ -126,10 +127,17 @@ bool TReloadEventParas::RequireUnload(int AEventID, TDateTime AScheduledTime) co
 }
 
 TKdCxSchedulerStorage::TKdCxSchedulerStorage(TScheduler* AScheduler)
-    : FScheduler(AScheduler), FcxSchedulerStorage(std::make_unique<TSchedulerStorage>())
+    : FScheduler(AScheduler),
+      FEventLabelColorProvider(TEventTaskLabelColorProvider::CreateEventLabelColorProvider()),
+      FTaskLabelColorProvider(TEventTaskLabelColorProvider::CreateTaskLabelColorProvider()),
+      FcxSchedulerStorage(std::make_unique<TSchedulerStorage>())
 {
     FillResources();
     FcxSchedulerStorage->SetFilter([this](const TSchedulerItem& AItem) { return IsItemVisible(AItem); });
+    FcxSchedulerStorage->SetLabelColorFunction([this](const TSchedulerItem& AItem) { return ItemLabelColor(AItem); });
+    // Handlers run after the observers, so the providers have read the labels again by then.
+    TOptionsNotificationMgr::Sole().AddOnOptionsModifiedEvent(
+        TOptionsModifiedEvent(this, &TKdCxSchedulerStorage::LabelOptionsModified));
     FEventIDFieldIndex = FcxSchedulerStorage->AddCustomField(QStringLiteral("EventID"));
     FScheduledTimeFieldIndex = FcxSchedulerStorage->AddCustomField(QStringLiteral("ScheduledTime"));
     FAttachmentFlagFieldIndex = FcxSchedulerStorage->AddCustomField(QStringLiteral("AttachmentFlag"));
@@ -148,6 +156,8 @@ TKdCxSchedulerStorage::TKdCxSchedulerStorage(TScheduler* AScheduler)
 
 TKdCxSchedulerStorage::~TKdCxSchedulerStorage()
 {
+    if (TOptionsNotificationMgr* options = TOptionsNotificationMgr::Sole(false))
+        options->RemoveOnOptionsModifiedEvent(TOptionsModifiedEvent(this, &TKdCxSchedulerStorage::LabelOptionsModified));
     TDomainNotificationMgr& mgr = TDomainNotificationMgr::Sole();
     for (TDomainClass cls : {TEvent::ClassType(), TTask::ClassType()}) {
         mgr.RemoveInsertNotification(this, cls);
@@ -593,4 +603,18 @@ bool TKdCxSchedulerStorage::IsItemVisible(const TSchedulerItem& AItem) const
         return true;
     const TGeneralFileOptions* general = GeneralOptions();
     return !general || general->GetEventLabelShowInCalendar(GetLabelID(AItem));
+}
+
+QColor TKdCxSchedulerStorage::ItemLabelColor(const TSchedulerItem& AItem) const
+{
+    TEventTaskLabelColorProvider& provider =
+        GetEventOrTaskType(AItem) == eottTask ? *FTaskLabelColorProvider : *FEventLabelColorProvider;
+    // clDefault and clNone give no colour: the item keeps the scheduler's default.
+    return ColorToQColor(provider.GetColor(AItem.LabelID()));
+}
+
+void TKdCxSchedulerStorage::LabelOptionsModified(TOptionsKinds AModifiedOptionsKinds)
+{
+    if (AModifiedOptionsKinds.Contains(okEventLabel) || AModifiedOptionsKinds.Contains(okTaskLabel))
+        FcxSchedulerStorage->FilterChanged();
 }

@@ -4,6 +4,7 @@
 // broadcast and maps every item back to its record (id, occurrence, kind). It never writes records.
 
 #include "EventTaskTypes.h"
+#include "OptionsNotificationMgr.h"
 #include "qxDomainClass.h"
 #include "qxSchedulerStorage.h"
 #include "qxTypes.h"
@@ -16,6 +17,7 @@
 class TEvent;
 class TTask;
 class TScheduler;
+class TEventTaskLabelColorProvider;
 
 // Names one occurrence of an event.
 struct TEventIDScheduledTimePair {
@@ -52,6 +54,9 @@ public:
     TKdCxSchedulerStorage& operator=(const TKdCxSchedulerStorage&) = delete;
 
     TSchedulerStorage& cxSchedulerStorage() const { return *FcxSchedulerStorage; }
+    // The label colours the items show: event labels for events, task labels for tasks.
+    TEventTaskLabelColorProvider& EventLabelColorProvider() const { return *FEventLabelColorProvider; }
+    TEventTaskLabelColorProvider& TaskLabelColorProvider() const { return *FTaskLabelColorProvider; }
 
     // Loads every month the range touches that is not loaded yet; the dates may come in either order.
     void ForceLoadData(TDateTime AFromDate, TDateTime AToDate);
@@ -98,8 +103,13 @@ private:
     void AddEventToLoadedRanges(const TEvent& AEvent);
     bool TaskShown(const TTask& ATask) const;
     bool IsItemVisible(const TSchedulerItem& AItem) const;
+    QColor ItemLabelColor(const TSchedulerItem& AItem) const;
+    // After the providers read the labels again: the views repaint in the new colours.
+    void LabelOptionsModified(TOptionsKinds AModifiedOptionsKinds);
 
     TScheduler* FScheduler;
+    std::unique_ptr<TEventTaskLabelColorProvider> FEventLabelColorProvider;
+    std::unique_ptr<TEventTaskLabelColorProvider> FTaskLabelColorProvider;
     const int FSupportMinYear = 1;
     const int FSupportMaxYear = 9999;
     // Sorted: keys sort chronologically as text.

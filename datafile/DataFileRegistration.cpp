@@ -1,7 +1,9 @@
 #include "DataFileRegistration.h"
 
 #include "ConnectToServerFrm.h"
+#include "CustomFieldManager.h"
 #include "FileRepairFrm.h"
+#include "Kd3FirebirdDBFileUpgrader.h"
 #include "Kd2AccessDBFile.h"
 #include "Kd5FirebirdDBFile.h"
 #include "KdDBFileEncryption.h"
@@ -38,6 +40,14 @@ void RegisterDataFile()
     TKdDBFileMgr::Seams().ConnectToServerDialog = &TConnectToServerForm::Execute;
     TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = &TLocalServerSetup::Run;
     TKdFirebirdDBFile::FirebirdHooks().ReEncipherRecordSecrets = &TPasswordDataSetConverter::ReEncipherRecordSecrets;
+    // An upgraded file's contact custom fields go through the custom-field manager, which also shows their columns
+    // in the privacy view.
+    TKd3FirebirdDBFileUpgrader::Hooks().AddContactCustomFields = [](TqxConnectionBase& AConn, const QStringList& ATitles) {
+        constexpr int contactInfoTypeID = 1;
+        TCustomFieldManager fields(&AConn);
+        for (const QString& title : ATitles)
+            fields.Add(contactInfoTypeID, title, cftText);
+    };
     // The generations the upgrade driver opens, and the open road's upgrade seams.
     using G = TKdDBFileGeneration;
     TKdDBFileUpgrader::RegisterDBFileClass(G::Access1, [] { return std::make_unique<TKdAccessDBFile>(); });
@@ -86,5 +96,6 @@ void FinalizeDataFile()
     TKdDBFileMgr::Seams().ConnectToServerDialog = nullptr;
     TKdFirebirdDBFile::FirebirdHooks().SetUpLocalServer = nullptr;
     TKdFirebirdDBFile::FirebirdHooks().ReEncipherRecordSecrets = nullptr;
+    TKd3FirebirdDBFileUpgrader::Hooks().AddContactCustomFields = nullptr;
     TKdDataFileEnvironment::Reset();
 }

@@ -39,6 +39,16 @@ bool EFbError::IsLostConnection() const
     return false;
 }
 
+bool EFbError::IsUpdateConflict() const
+{
+    return HasErrorCode(isc_lock_conflict) || HasErrorCode(isc_update_conflict) || HasErrorCode(isc_deadlock);
+}
+
+bool EFbError::IsKeyViolation() const
+{
+    return HasErrorCode(isc_unique_key_violation) || HasErrorCode(isc_no_dup);
+}
+
 namespace FbIsc {
 
 EFbError MakeError(const ISC_STATUS* AStatus)

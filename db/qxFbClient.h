@@ -25,6 +25,10 @@ public:
     int SqlCode() const { return FSqlCode; }
     // The attachment is gone: the network broke, the server went down or shut the attachment.
     bool IsLostConnection() const;
+    // Another transaction changed or holds the row: a lock conflict or an update conflict.
+    bool IsUpdateConflict() const;
+    // An insert or update gave a unique or primary key a value another row holds.
+    bool IsKeyViolation() const;
 
 private:
     std::vector<long> FErrorCodes;

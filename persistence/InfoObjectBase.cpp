@@ -6,6 +6,7 @@
 #include "InfoTypeMgr.h"
 #include "InfoTypeRegistry.h"
 #include "KdDBFileBase.h"
+#include "KdDataGatewayBase.h"
 #include "KdInfoTypeGUIDs.h"
 #include "KdOtherUserDeletedRecordMgr.h"
 #include "KdRSStore.h"
@@ -309,10 +310,16 @@ void TInfoObject::DomainDeleted(TDomainObject* AObject)
     if (!AObject)
         return;
     const TDomainClass cls = AObject->DomainClassType();
-    if (cls == TFolder::ClassType() && FFolders)
+    if (cls == TFolder::ClassType() && FFolders) {
         FFolders->DeleteByID(AObject->Key());
-    else if (cls == Hooks().ContactClass && FContacts)
+    } else if (cls == Hooks().ContactClass && FContacts) {
+        // A contact moved to the recycle bin stays linked, so that its restore finds the links again: only a
+        // contact removed for good leaves the list (and with it, at the next save, the link rows).
+        const auto* contact = dynamic_cast<const TInfoObject*>(AObject);
+        if (contact && contact->DeletedFlag() && TKdDataGateway::ContainsDomainObject(cls, AObject->Key()))
+            return;
         FContacts->DeleteByID(AObject->Key());
+    }
 }
 
 void TInfoObject::RegisterObservers(bool ADoRegister)

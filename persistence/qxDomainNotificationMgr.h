@@ -6,6 +6,7 @@
 #include "qxDomainClass.h"
 
 #include <QHash>
+#include <functional>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -13,6 +14,10 @@
 #include <mutex>
 
 class TqxConnectionBase;
+
+// Runs the work on the main thread: at once there, else as a blocking queued call (the caller waits); the work's
+// exception reaches the caller.
+void RunOnMainThreadAndWait(const std::function<void()>& AWork);
 
 // The observers of one record class in registration order; every single access is locked, so a list may change
 // while a broadcast walks it.

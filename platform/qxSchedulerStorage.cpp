@@ -64,7 +64,7 @@ void TSchedulerItem::SetLabelID(int AValue)
 
 QColor TSchedulerItem::LabelColor() const
 {
-    return FStorage ? FStorage->LabelColor(FLabelID) : TSchedulerStorage::DefaultLabelColor();
+    return FStorage ? FStorage->LabelColor(*this) : TSchedulerStorage::DefaultLabelColor();
 }
 
 void TSchedulerItem::SetResourceID(const QVariant& AValue)
@@ -248,15 +248,15 @@ void TSchedulerStorage::SetLabelColorFunction(TLabelColorFunction AFunction)
     NotifyChanged();
 }
 
-QColor TSchedulerStorage::LabelColor(int ALabelID) const
+QColor TSchedulerStorage::LabelColor(const TSchedulerItem& AItem) const
 {
     if (FLabelColorFunction) {
         try {
-            const QColor color = FLabelColorFunction(ALabelID);
+            const QColor color = FLabelColorFunction(AItem);
             if (color.isValid())
                 return color;
         } catch (...) {
-            qCWarning(lcPlatform) << "The scheduler's label colour function failed for label" << ALabelID;
+            qCWarning(lcPlatform) << "The scheduler's label colour function failed for label" << AItem.LabelID();
         }
     }
     return DefaultLabelColor();

@@ -86,7 +86,8 @@ class TSchedulerStorage : public QObject {
 public:
     // True shows the item; the store asks it for every item a view lays out.
     using TItemFilter = std::function<bool(const TSchedulerItem& AItem)>;
-    using TLabelColorFunction = std::function<QColor(int ALabelID)>;
+    // The colour of the item's label: an item names its label by id, whose meaning the client knows by the item.
+    using TLabelColorFunction = std::function<QColor(const TSchedulerItem& AItem)>;
 
     explicit TSchedulerStorage(QObject* AOwner = nullptr);
     ~TSchedulerStorage() override;
@@ -127,7 +128,7 @@ public:
 
     void SetLabelColorFunction(TLabelColorFunction AFunction);
     // Light blue while no function is set, or when it answers no valid colour.
-    QColor LabelColor(int ALabelID) const;
+    QColor LabelColor(const TSchedulerItem& AItem) const;
     static QColor DefaultLabelColor();
 
 signals:

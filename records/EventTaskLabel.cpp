@@ -1,8 +1,16 @@
 #include "EventTaskLabel.h"
 
+#include "FileOptions.h"
+#include "GeneralFileOptions.h"
 #include "KdDataGatewayBase.h"
 #include "KdRSStore.h"
+#include "RecordsLog.h"
+#include "qxDomainNotificationMgr.h"
+#include "qxFbClient.h"
 #include "qxFormat.h"
+#include "qxRSStore.h"
+
+#include <mutex>
 
 namespace {
 
@@ -22,7 +30,143 @@ QString DeletedCondition(bool ADeleted)
     return DeletedFlagColumn + QStringLiteral(" = ") + TKdDataGateway::GetConn().BoolToSQL(ADeleted);
 }
 
+std::mutex& LabelLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+TDomainPtr<TEventTaskLabelBase> LoadLabel(TDomainClass ALabelClass, int AID)
+{
+    return qxDomainDetail::Downcast<TEventTaskLabelBase>(ALabelClass->Create(AID, false));
+}
+
+// The first deleted row whose revival this client wins: the condition on the flag lets one writer only.
+int ReviveDeletedLabel(const QString& ATableName)
+{
+    TqxConnectionBase& conn = TKdDataGateway::GetConn();
+    QList<int> deleted;
+    for (IDataSetSourcePtr rows = TEventTaskLabelGatewayBase::FindAllDeleted(ATableName, dstReader, QStringLiteral("C_ID"),
+                                                                             QStringLiteral("C_ID"));
+         !rows->Eof(); rows->Next())
+        deleted << rows->Fields()[0].AsInteger();
+    for (const int id : deleted) {
+        try {
+            if (conn.ExecuteNonQueryInTrans(
+                    Format(QStringLiteral("UPDATE %s SET C_DeletedFlag = %s WHERE C_ID = %d AND C_DeletedFlag = %s"),
+                           {ATableName, conn.BoolToSQL(false), id, conn.BoolToSQL(true)})) > 0)
+                return id;
+        } catch (const EFbError& e) {
+            // Another client is reviving this row right now: it is theirs.
+            if (!e.IsUpdateConflict())
+                throw;
+            qCInfo(lcRecords) << "Label" << id << "of" << ATableName << "is being revived by another client";
+        }
+    }
+    return TqxUtils::InvalidID;
+}
+
+// A label ready for use: not deleted, of the user's type, "Untitled" in the default colour.
+void SaveReadyLabel(TEventTaskLabelBase& ALabel)
+{
+    ALabel.EnsureEditMode();
+    ALabel.SetDeletedFlag(false);
+    ALabel.SetLabelType(ALabel.LabelClassType()->GetUserDefinedLabelType());
+    ALabel.SetName(TqxRSStore::Sole().Get(QStringLiteral("NoName")));
+    ALabel.SetColor(DefaultLabelColor);
+    ALabel.Save();
+}
+
+// The label tables have no generator of their own: a new row takes the next id after the highest, and another
+// client that stores that id first makes this one try the next.
+int NewLabelIDAfterLast(TDomainClass ALabelClass)
+{
+    const QString table = ALabelClass->GetTableName();
+    TqxConnectionBase& conn = TKdDataGateway::GetConn();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const int id =
+                conn.ExecuteReader(Format(QStringLiteral("SELECT COALESCE(MAX(C_ID), 0) + 1 FROM %s"), {table}))->Fields()[0].AsInteger();
+            TDomainPtr<TEventTaskLabelBase> label = LoadLabel(ALabelClass, TqxUtils::InvalidID);
+            label->SetPreGeneratedKey(id);
+            label->SetOrder(id);
+            SaveReadyLabel(*label);
+            return label->Key();
+        } catch (const EFbError& e) {
+            if (!e.IsKeyViolation() || attempt == 5)
+                throw;
+            qCInfo(lcRecords) << "Another client took the next label id of" << table << "; trying again";
+        }
+    }
+}
+
+int NewLabelID(TDomainClass ALabelClass)
+{
+    const QString table = ALabelClass->GetTableName();
+    const int revived = ReviveDeletedLabel(table);
+    if (revived == TqxUtils::InvalidID)
+        return NewLabelIDAfterLast(ALabelClass);
+    TqxConnectionBase& conn = TKdDataGateway::GetConn();
+    TqxTransaction transaction(conn);
+    TDomainPtr<TEventTaskLabelBase> label = LoadLabel(ALabelClass, revived);
+    // Moved last: the label that is last now takes the revived one's place.
+    {
+        int lastID = TqxUtils::InvalidID;
+        int lastOrder = 0;
+        if (IDataSetSourcePtr rows = conn.ExecuteReader(
+                Format(QStringLiteral("SELECT C_ID, C_Order FROM %s ORDER BY C_Order DESC"), {table}));
+            !rows->Eof()) {
+            lastID = rows->Fields()[0].AsInteger();
+            lastOrder = rows->Fields()[1].AsInteger();
+        }
+        if (lastID != TqxUtils::InvalidID && lastID != revived) {
+            TDomainPtr<TEventTaskLabelBase> last = LoadLabel(ALabelClass, lastID);
+            last->EnsureEditMode();
+            last->SetOrder(label->Order());
+            last->Save();
+            label->EnsureEditMode();
+            label->SetOrder(lastOrder);
+        }
+    }
+    SaveReadyLabel(*label);
+    transaction.Commit();
+    return label->Key();
+}
+
 }  // namespace
+
+int TEventTaskLabelMapperBase::GetNewLabelID(TDomainClass ALabelClass)
+{
+    int id = TqxUtils::InvalidID;
+    {
+        const std::lock_guard<std::mutex> lock(LabelLock());
+        id = NewLabelID(ALabelClass);
+    }
+    if (ALabelClass->InheritsFrom(TEventLabel::ClassType()))
+        RunOnMainThreadAndWait([id] {
+            TFileOptions* options = TFileOptions::Sole(false);
+            if (auto* general = options ? dynamic_cast<TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr)
+                general->SetEventLabelShowInCalendar(id, true);
+        });
+    return id;
+}
+
+void TEventTaskLabelMapperBase::ExchangeOrder(TDomainClass ALabelClass, int AID1, int AID2)
+{
+    const std::lock_guard<std::mutex> lock(LabelLock());
+    TDomainPtr<TEventTaskLabelBase> label1 = LoadLabel(ALabelClass, AID1);
+    TDomainPtr<TEventTaskLabelBase> label2 = LoadLabel(ALabelClass, AID2);
+    const int order1 = label1->Order();
+    label1->EnsureEditMode();
+    label1->SetOrder(label2->Order());
+    label2->EnsureEditMode();
+    label2->SetOrder(order1);
+    // Both saves or neither: two labels never end with one order.
+    TqxTransaction transaction(TKdDataGateway::GetConn());
+    label1->Save();
+    label2->Save();
+    transaction.Commit();
+}
 
 QString TEventTaskLabelBase::GetName() const
 {

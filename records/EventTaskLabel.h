@@ -80,7 +80,17 @@ protected:
     QString LabelTypeName(int ALabelType) const override { return GetTaskLabelTypeName(ALabelType); }
 };
 
-class TEventTaskLabelMapperBase : public TKdDataMapper {};
+// New labels and the order of labels. Both class functions may run on any thread; they take turns on one
+// process-wide lock, while other clients of a shared file are kept apart by the conditional revival below.
+class TEventTaskLabelMapperBase : public TKdDataMapper {
+public:
+    // The id of a label ready for use, named "Untitled" in the default colour: a deleted row revived (the first
+    // whose revival this client wins) and moved to the end of the order, else a new row after the highest id
+    // as id and order. A new event label is shown in the calendar (set on the main thread).
+    static int GetNewLabelID(TDomainClass ALabelClass);
+    // The two labels swap their places, in one transaction.
+    static void ExchangeOrder(TDomainClass ALabelClass, int AID1, int AID2);
+};
 class TEventLabelMapper : public TEventTaskLabelMapperBase {};
 class TTaskLabelMapper : public TEventTaskLabelMapperBase {};
 

@@ -7,6 +7,7 @@
 
 #include "FileOptions.h"
 #include "GridViewSetting.h"
+#include "ImagesStore.h"
 #include "KdTypes.h"
 #include "qxAttachmentOptions.h"
 #include "qxDomainClass.h"
@@ -16,11 +17,6 @@
 #include <QString>
 #include <array>
 #include <functional>
-
-// The date range last chosen on the diary page; stored as its ordinal.
-enum class TDiaryDateRangeKind : std::uint8_t {
-    ddrkNone, ddrkAll, ddrkToday, ddrkCurrentMonth, ddrkCurrentYear, ddrkLast7Days, ddrkLast30Days
-};
 
 class TGeneralFileOptions : public TFileOptionsObject {
     Q_OBJECT
@@ -124,6 +120,9 @@ class TGeneralFileOptions : public TFileOptionsObject {
     Q_PROPERTY(int DiaryViewLastSelectedYear MEMBER FDiaryViewLastSelectedYear)
     Q_PROPERTY(int DiaryViewLastSelectedMonth MEMBER FDiaryViewLastSelectedMonth)
 public:
+    // The general options of the open data file; null while none is open.
+    static TGeneralFileOptions* Current();
+
     // Event labels with ids up to this have a flag each; those above are kept in a sorted list of hidden ids.
     static constexpr int FlaggedEventLabelCount = 50;
 
@@ -271,7 +270,12 @@ private:
     int AttachmentViewStyleOrdinal() const { return int(FAttachmentViewStyle); }
     void SetAttachmentViewStyleOrdinal(int AValue) { SetOrdinal(FAttachmentViewStyle, AValue, vsReport); }
     int CalendarViewKindOrdinal() const { return int(FCalendarViewKind); }
-    void SetCalendarViewKindOrdinal(int AValue) { SetOrdinal(FCalendarViewKind, AValue, TCalendarViewKind::cvkTimeGrid); }
+    // A kind this program does not know (a newer program's) opens the day view.
+    void SetCalendarViewKindOrdinal(int AValue)
+    {
+        FCalendarViewKind = AValue >= 0 && AValue <= int(TCalendarViewKind::cvkTimeGrid) ? TCalendarViewKind(AValue)
+                                                                                        : TCalendarViewKind::cvkDay;
+    }
     int CalendarTaskPaneViewKindOrdinal() const { return int(FCalendarTaskPaneViewKind); }
     void SetCalendarTaskPaneViewKindOrdinal(int AValue) { SetOrdinal(FCalendarTaskPaneViewKind, AValue, TCalendarTaskPaneViewKind::ctpvkNoDueDate); }
     int CalendarTaskGridViewTypeOrdinal() const { return int(FCalendarTaskGridViewType); }

@@ -2,7 +2,11 @@
 
 #include "AppInfo.h"
 #include "AppParamInfo.h"
+#include "EditInfoAllFieldsFram.h"
+#include "EditInfoFormRegistry.h"
+#include "EditInfoFormsCreatorThread.h"
 #include "ImagesForm.h"
+#include "InfoTypeMgr.h"
 #include "KdUtils.h"
 #include "MainFrm.h"
 #include "Options.h"
@@ -159,8 +163,24 @@ void TTarvinCalendarProgram::BlockTermSignal()
     ::pthread_sigmask(SIG_BLOCK, &term, nullptr);
 }
 
+void RegisterShell()
+{
+    TShellHooks& hooks = ShellHooks();
+    hooks.EditorsCloseAllQuery = [] { return TEditInfoFormRegistry::Sole().CloseAllQuery(); };
+    hooks.CloseAllEditors = [] { TEditInfoFormRegistry::Sole().CloseAll(); };
+    hooks.CreateEditorWarmUp = []() -> std::unique_ptr<QObject> { return TEditInfoFormsCreatorThread::StartNew(); };
+    hooks.NewRecord = [](int AInfoTypeID) {
+        TEditInfoBaseForm::ExecuteForNew(Application::MainForm(), TInfoTypeMgr::GetInfoClass(AInfoTypeID), {},
+                                         TqxUtils::InvalidID);
+    };
+}
+
 void FinalizeShell()
 {
+    TEditInfoFormRegistry::FreeSole();
+    TEditInfoBaseForm::ClearEditInfoFormClasses();
+    TEditInfoBaseForm::Hooks() = {};
+    TEditInfoAllFieldsFrame::CreateInfoAllFieldsFrameHook() = {};
     TNullWorkPageForm::FreeSole();
     SetInfoTypeWorkPageDescriber({});
     ShellHooks() = {};

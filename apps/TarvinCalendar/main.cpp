@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     RegisterPersistence();
     RegisterRecords();
     RegisterDataFile();
+    RegisterShell();
     RegisterViews();
     RegisterCalendarLibrary();
     RegisterExchange();

@@ -84,8 +84,8 @@ struct TMonthFixture {
         FlagsField = Storage.AddCustomField(QStringLiteral("Flags"));
         LabelField = Storage.AddCustomField(QStringLiteral("LabelID"));
         AddImages(Images);
-        Storage.SetLabelColorFunction([](int ALabel) {
-            switch (ALabel) {
+        Storage.SetLabelColorFunction([](const TSchedulerItem& AItem) {
+            switch (AItem.LabelID()) {
             case 1:
                 return QColor(0xA8, 0xC8, 0xF0);
             case 2:

@@ -554,7 +554,7 @@ TEST_F(SchedulerFixture, TheFilterHidesItemsAndLabelsTakeTheirColourFromTheFunct
 
     Meeting->SetLabelID(3);
     EXPECT_EQ(Meeting->LabelColor(), TSchedulerStorage::DefaultLabelColor());
-    Storage->SetLabelColorFunction([](int ALabel) { return ALabel == 3 ? QColor(Qt::red) : QColor(); });
+    Storage->SetLabelColorFunction([](const TSchedulerItem& AItem) { return AItem.LabelID() == 3 ? QColor(Qt::red) : QColor(); });
     EXPECT_EQ(Meeting->LabelColor(), QColor(Qt::red));
     EXPECT_EQ(Holiday->LabelColor(), TSchedulerStorage::DefaultLabelColor());
 }

@@ -84,7 +84,7 @@ TEST_F(GeneralFileOptionsTest, StoredTextsReadAsTheOptionsExpect)
         {"the older form of 50 flags", "ShowInCalendarEventLabels=\"" + olderForm.join(',') + "\"", "3", true, 30},
         {"the older form with 49 flags changes nothing", "ShowInCalendarEventLabels=\"" + forty9 + "\"", "", true, 30},
         {"a value that does not convert leaves the default", "DayViewTimeScale=\"half\"", "", true, 30},
-        {"an ordinal outside its enumeration leaves the default", "CalendarViewKind=\"9\" DayViewTimeScale=\"15\"", "",
+        {"an ordinal outside its enumeration leaves the default", "DiaryViewKind=\"9\" DayViewTimeScale=\"15\"", "",
          true, 15},
     };
     for (const TCase& c : cases) {
@@ -96,6 +96,9 @@ TEST_F(GeneralFileOptionsTest, StoredTextsReadAsTheOptionsExpect)
         EXPECT_EQ(options.CalendarViewKind(), TCalendarViewKind::cvkMonth);
         EXPECT_FALSE(options.AsString().contains("ShowInCalendarEventLabels=\"T")) << "the older form is dropped";
     }
+    // A calendar view kind the program does not know opens the day view.
+    EXPECT_EQ(TGeneralFileOptions("<TGeneralFileOptions CalendarViewKind=\"9\"/>").CalendarViewKind(),
+              TCalendarViewKind::cvkDay);
 }
 
 TEST_F(GeneralFileOptionsTest, LabelsAboveTheFlaggedOnesAreKeptInASortedList)

@@ -88,7 +88,8 @@ TEST_F(MainWindowTest, TheFirstStartOpensANewFileOnTheCalendarAmongTheEditionsGr
     form.GetShownWorkPageKind(kind, id);
     EXPECT_EQ(kind, TWorkPageKind::wpkCalendar);
     EXPECT_EQ(form.StatusText(), "For help, press F1");
-    EXPECT_EQ(form.windowTitle(), "MyCalendar.tcfw - TarvinCalendar");
+    EXPECT_EQ(form.windowTitle(), "MyCalendar.tcfw - TarvinCalendar - Calendar");
+    EXPECT_TRUE(form.GetCurrWorkPage()->IsCalendarWorkPage());
     EXPECT_EQ(form.RecentFiles().Items(), QStringList{NewFile()});
     EXPECT_EQ(MenuTexts("miGo"), (QStringList{"Today", "Calendar", "Search", "Recycle Bin"}));
     EXPECT_EQ(form.Action("actFileSaveAsTarvinPIMFile")->text(), "Save as &Velmora File...");

@@ -1,0 +1,8 @@
+#include "qxColorImageList.h"
+
+#include "qxImagePicker.h"
+
+int TqxColorImageList::IndexOfColor(TColor AColor)
+{
+    return AddMasked(TqxImageComboBoxProperties::ColorSwatch(AColor), ColorToQColor(clOlive));
+}
