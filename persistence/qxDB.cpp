@@ -1,11 +1,13 @@
 #include "qxDB.h"
 
+#include "PersistenceLog.h"
 #include "qxFieldValue.h"
 #include "qxRSStore.h"
 #include "qxValueUtils.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 // ---- data-set source ----
@@ -116,6 +118,22 @@ QString TDataSetSortInfo::AsSQL() const
             sql += QStringLiteral(" DESC");
     }
     return sql;
+}
+
+QString TDataSetSortInfo::AsSQL(const QStringList& AColumnNames) const
+{
+    TDataSetSortInfo known;
+    for (const auto& field : FFields) {
+        const QString name = field->FieldName().trimmed();
+        auto column = std::find_if(AColumnNames.begin(), AColumnNames.end(), [&name](const QString& AColumn) {
+            return AColumn.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (column != AColumnNames.end())
+            known.AddField(*column, field->SortDirection());
+        else
+            qCWarning(lcPersistence) << "sort field dropped, no such column:" << field->FieldName();
+    }
+    return known.AsSQL();
 }
 
 QString TDataSetSortInfo::ApplyToSQL(const QString& ASql, const QString& ASort)

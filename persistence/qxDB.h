@@ -196,6 +196,9 @@ public:
     QString GetFieldName(int AIndex) const;
     TSortDirection GetSortDirection(int AIndex) const;
     QString AsSQL() const;
+    // The order text of the fields that name one of the columns (ignoring case), each written as the column's own
+    // name; any other field (text read from a stored setting) is left out, so it never reaches a statement.
+    QString AsSQL(const QStringList& AColumnNames) const;
     QString ApplyToSQL(const QString& ASql) const { return ApplyToSQL(ASql, AsSQL()); }
 
     // Replaces the ORDER BY clause of a statement by `sort` (an order text, with or without "ORDER BY").

@@ -75,11 +75,6 @@ QTreeWidgetItem* AddNode(TInfoClass AInfoClass, QTreeWidget* ATree, QTreeWidgetI
     return node;
 }
 
-TGeneralFileOptions* GeneralOptions()
-{
-    TFileOptions* options = TFileOptions::Sole(false);
-    return options ? dynamic_cast<TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
-}
 
 void SortChildren(QTreeWidgetItem* AParent, QTreeWidget* ATree, int ADefaultFolderID, bool ARecurse)
 {
@@ -235,7 +230,7 @@ void FillFolderList(int AInfoTypeID, QTreeWidget* ATreeNodes, bool AIncludeAllIn
 {
     const TInfoClass infoClass = TInfoTypeMgr::GetInfoClass(AInfoTypeID);
     std::vector<TFolderRow> rows = LoadFolders(AInfoTypeID);
-    TGeneralFileOptions* options = GeneralOptions();
+    TGeneralFileOptions* options = TGeneralFileOptions::Current();
     const bool showHidden = options && options->GetInfoFolderShowHidden(infoClass);
     // Repairs are written only for a user who may edit folders; the others see the tree repaired.
     const bool mayRepair = TUserRights::CanEditGroup();

@@ -1,6 +1,7 @@
 #include "GeneralFileOptions.h"
 
 #include "AppSplitUtils.h"
+#include "FileOptions.h"
 #include "KdDataMapperBase.h"
 #include "KdInfoTypeGUIDs.h"
 #include "KdRSStore.h"
@@ -305,4 +306,10 @@ std::unique_ptr<TFileOptionsObject> MakeGeneralFileOptionsObject(TFileOptionsObj
     if (AKind == TFileOptionsObjectKind::GlobalGeneralFileOptions)
         return std::make_unique<TGlobalGeneralFileOptions>(AText);
     return std::make_unique<TGeneralFileOptions>(AText);
+}
+
+TGeneralFileOptions* TGeneralFileOptions::Current()
+{
+    TFileOptions* options = TFileOptions::Sole(false);
+    return options ? dynamic_cast<TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
 }

@@ -120,6 +120,9 @@ class TGeneralFileOptions : public TFileOptionsObject {
     Q_PROPERTY(int DiaryViewLastSelectedYear MEMBER FDiaryViewLastSelectedYear)
     Q_PROPERTY(int DiaryViewLastSelectedMonth MEMBER FDiaryViewLastSelectedMonth)
 public:
+    // The general options of the open data file; null while none is open.
+    static TGeneralFileOptions* Current();
+
     // Event labels with ids up to this have a flag each; those above are kept in a sorted list of hidden ids.
     static constexpr int FlaggedEventLabelCount = 50;
 

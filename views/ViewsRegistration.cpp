@@ -1,14 +1,43 @@
 #include "ViewsRegistration.h"
 
 #include "GlobalSearchResultGridLayout.h"
+#include "InfoViewBaseFrm.h"
 #include "KdDBFileBase.h"
+#include "ShellHooks.h"
+#include "ViewSetting.h"
+#include "qxDataMapperBase.h"
+
+#include <memory>
+
+namespace {
+
+// A record type without a page of its own is shown by the base page.
+QString DesignedGridViewSetting(TInfoClass AInfoClass)
+{
+    if (const TInfoViewFormClass* formClass = TInfoViewBaseForm::GetInfoViewForm(AInfoClass))
+        return TInfoViewBaseForm::GetDefaultGridViewSetting(*formClass);
+    if (!AInfoClass)
+        return {};
+    std::unique_ptr<TInfoViewBaseForm> page(new TInfoViewBaseForm(nullptr, AInfoClass));
+    return page->GetGridViewSetting();
+}
+
+}  // namespace
 
 void RegisterViews()
 {
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = &TGlobalSearchResultGridLayout::DefaultGridViewSetting;
+    TMapperRegistry::RegisterMapperClass(TViewSetting::ClassType(), TMapperRegistry::MapperClass<TViewSettingMapper>());
+    TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
+    ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
+        auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
+        return page && page->InfoViewDataSet() ? page->InfoViewDataSet()->DataSet().RecordCount() : -1;
+    };
 }
 
 void FinalizeViews()
 {
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = nullptr;
+    TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
+    ShellHooks().PageRecordCount = nullptr;
 }

@@ -622,3 +622,39 @@ TEST_F(CalendarFrmTest, LabelsOnAnOccurrenceAndTheLabelFilter)
 }
 
 }  // namespace
+
+namespace {
+
+// The stepping commands each kind offers, and where they go.
+TEST_F(CalendarFrmTest, SteppingMovesByTheKindsOwnUnits)
+{
+    struct TCase {
+        TCalendarViewKind Kind;
+        QString Offered;  // day, week, month
+        QAction* TCalendarForm::*Step;
+        QString Shown;
+    };
+    const TCase cases[] = {
+        {TCalendarViewKind::cvkDay, "dwm", &TCalendarForm::actGotoNextDay, "2024-06-14"},
+        {TCalendarViewKind::cvkWeek, "w", &TCalendarForm::actGotoPreviousWeek, "2024-06-06"},
+        {TCalendarViewKind::cvkMonth, "m", &TCalendarForm::actGotoNextMonth, "2024-07-13"},
+        {TCalendarViewKind::cvkWorkWeek, "w", &TCalendarForm::actGotoNextWeek, "2024-06-20"},
+        {TCalendarViewKind::cvkYear, "", &TCalendarForm::actToday, "2024-06-13"},
+        {TCalendarViewKind::cvkTimeGrid, "dwm", &TCalendarForm::actGotoPreviousMonth, "2024-05-13"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.Kind));
+        Page().ShowDate(c.Kind, 0, TDateUtils::NullDateTime, At(13));
+        QString offered;
+        for (const auto& [action, letter] : {std::pair{Page().actGotoNextDay, 'd'}, std::pair{Page().actGotoNextWeek, 'w'},
+                                             std::pair{Page().actGotoNextMonth, 'm'}})
+            if (action->isVisible())
+                offered += QLatin1Char(letter);
+        EXPECT_EQ(offered, c.Offered);
+        (Page().*c.Step)->trigger();
+        EXPECT_EQ(Stamp(Page().GetSelectedDate()).left(10), c.Shown);
+        EXPECT_EQ(Page().CalendarViewKind(), c.Kind);
+    }
+}
+
+}  // namespace

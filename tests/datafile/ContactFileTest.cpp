@@ -130,6 +130,32 @@ TEST_F(ContactFileTest, PhotosAndBirthdayAreStoredAndReadBack)
     EXPECT_EQ(TDomainObject::Create<TContact>(key)->Photos().Count(), 1);
 }
 
+TEST_F(ContactFileTest, ACopiedContactStoresPhotoRowsOfItsOwn)
+{
+    const QByteArray png = Picture("face.png", "PNG", Qt::red);
+    TDomainPtr<TContact> original = NewContact("Di", "Eto");
+    original->Photos().Add(PathOf("face.png"))->SetComment("front");
+    original->Save();
+
+    // As the clipboard pastes a record.
+    TDomainObjectPtr copied = original->Clone(false);
+    auto& copy = static_cast<TContact&>(*copied);
+    copy.SetAsNew();
+    copy.SetModified(true);
+    copy.SetNameAsCopy();
+    copy.Save();
+    EXPECT_EQ(copy.FullName(), "Copy of Di Eto");
+    original->Delete();
+    original->Delete();
+
+    EXPECT_EQ(Column("SELECT C_ContactID FROM T_ContactPhoto"), QStringList{QString::number(copy.Key())});
+    EXPECT_EQ(Blob("SELECT C_Data FROM T_ContactPhoto"), png);
+    TDomainPtr<TContact> reloaded = TDomainObject::Create<TContact>(copy.Key());
+    ASSERT_EQ(reloaded->Photos().Count(), 1);
+    EXPECT_EQ(QString::number(reloaded->Photos().GetPhoto(0)->Key()), Column("SELECT C_ID FROM T_ContactPhoto").value(0));
+    EXPECT_EQ(reloaded->Photos().GetPhoto(0)->Comment(), "");
+}
+
 TEST_F(ContactFileTest, TheRecycleBinKeepsTheLinksUntilThePurge)
 {
     TDomainPtr<TContact> contact = NewContact("Bo", "Chen");

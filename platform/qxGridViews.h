@@ -1,0 +1,395 @@
+#pragma once
+// The record list views: a table view with a banded header, a card view with its caption row and a tree over a
+// parent-id proxy, each with its own column list (TqxGridColumns) over one flat source model whose columns are
+// named by field (the header text of a source column is its field name). A column list's order is the view's item
+// order; in a banded view the display order is band by band (band position, then the column index in the band).
+// Sorting is the column list's state only: a header click sorts the column list and tells SortingChanged, and the
+// owner re-sorts the rows at their source. From 200 rows on a view can work in grid mode: rows are handed to the
+// view 200 at a time as it scrolls (fetch on demand). TqxPropertyGrid is the two-column grid of the details pane.
+// Views, models and column lists are owned by their Qt parents.
+
+#include <QAbstractProxyModel>
+#include <QHeaderView>
+#include <QListView>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+
+
+enum TqxGridSortOrder { gsoNone, gsoAscending, gsoDescending };
+
+// One column of a view: a table column, a card row or a tree column.
+struct TqxGridColumn {
+    // The component name: the view's name followed by the column's key.
+    QString Name;
+    // The bound field; empty for an unbound column.
+    QString FieldName;
+    QString Caption;
+    int Width = 64;
+    int MinWidth = 0;
+    bool Visible = true;
+    // Kept out of the column chooser's reach.
+    bool Hidden = false;
+    // The user may show or hide the column.
+    bool VisibleForCustomization = true;
+    bool Sorting = true;
+    bool HorzSizing = true;
+    bool Editing = true;
+    Qt::Alignment HeaderAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // Band of a banded view (-1: none) and the column's position within it.
+    int BandIndex = -1;
+    int ColIndex = 0;
+    TqxGridSortOrder SortOrder = gsoNone;
+    // A card view's caption row: shown first, in bold.
+    bool IsCaptionRow = false;
+};
+
+struct TqxGridBand {
+    QString Caption;
+    // Display position among the bands.
+    int Position = 0;
+};
+
+// The columns of one view in item order, its bands and its sorting. Changes are told once per update bracket.
+class TqxGridColumns : public QObject {
+    Q_OBJECT
+public:
+    explicit TqxGridColumns(QObject* AParent = nullptr) : QObject(AParent) {}
+
+    int Count() const { return int(FItems.size()); }
+    TqxGridColumn& Item(int AIndex) const { return *FItems.at(size_t(AIndex)); }
+    int IndexOf(const TqxGridColumn* AColumn) const;
+    // Ignoring letter case; null when none.
+    TqxGridColumn* FindByName(const QString& AName) const;
+    TqxGridColumn* FindByFieldName(const QString& AFieldName) const;
+    TqxGridColumn& Add(const TqxGridColumn& AColumn);
+    void Remove(int AIndex);
+    void Clear();
+    // The item index of the column becomes ANewIndex, the others shifting.
+    void Move(int AFromIndex, int ANewIndex);
+
+    int BandCount() const { return int(FBands.size()); }
+    TqxGridBand& Band(int AIndex) { return FBands.at(size_t(AIndex)); }
+    const TqxGridBand& Band(int AIndex) const { return FBands.at(size_t(AIndex)); }
+    int AddBand(const QString& ACaption);
+    bool IsBanded() const { return !FBands.empty(); }
+    // Item indexes in display order.
+    std::vector<int> DisplayOrder() const;
+
+    // The sorted columns in sort order.
+    std::vector<TqxGridColumn*> SortedItems() const;
+    void ClearSorting();
+    // Appends the column to the sort order (or changes its order in place); gsoNone takes it out.
+    void SetSortOrder(TqxGridColumn& AColumn, TqxGridSortOrder AOrder);
+
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
+    void Changed();
+
+signals:
+    void ColumnsChanged();
+    // The user changed the sort order (a header click).
+    void SortingChanged();
+
+private:
+    std::vector<std::unique_ptr<TqxGridColumn>> FItems;
+    std::vector<TqxGridBand> FBands;
+    std::vector<TqxGridColumn*> FSortOrder;
+    int FUpdateCount = 0;
+    bool FPending = false;
+};
+
+class TqxGridUpdate {
+public:
+    explicit TqxGridUpdate(TqxGridColumns& AColumns) : FColumns(AColumns) { FColumns.BeginUpdate(); }
+    ~TqxGridUpdate() { FColumns.EndUpdate(); }
+    TqxGridUpdate(const TqxGridUpdate&) = delete;
+    TqxGridUpdate& operator=(const TqxGridUpdate&) = delete;
+
+private:
+    TqxGridColumns& FColumns;
+};
+
+// A flat model of a view's columns over the source model: rows one to one (in grid mode only the rows fetched so
+// far), column i is the source column of item i's field; unbound columns read empty.
+class TqxGridColumnsModel : public QAbstractProxyModel {
+    Q_OBJECT
+public:
+    static constexpr int GridModeFetchCount = 200;
+
+    TqxGridColumnsModel(TqxGridColumns* AColumns, QObject* AParent = nullptr);
+
+    void setSourceModel(QAbstractItemModel* ASourceModel) override;
+    TqxGridColumns* Columns() const { return FColumns; }
+    bool GridMode() const { return FGridMode; }
+    void SetGridMode(bool AValue);
+    // The source rows, fetched or not.
+    int SourceRowCount() const;
+    // A source row's value of any field (column or not); invalid when the source has no such field.
+    QVariant FieldValue(int ASourceRow, const QString& AFieldName) const;
+    int SourceColumnOfField(const QString& AFieldName) const;
+    // Makes the rows up to ASourceRow available (grid mode).
+    void FetchUpTo(int ASourceRow);
+
+    QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
+    QModelIndex parent(const QModelIndex& AChild) const override;
+    int rowCount(const QModelIndex& AParent = {}) const override;
+    int columnCount(const QModelIndex& AParent = {}) const override;
+    QModelIndex mapToSource(const QModelIndex& AProxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex& ASourceIndex) const override;
+    QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+    QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& AParent) const override;
+    void fetchMore(const QModelIndex& AParent) override;
+
+private:
+    void Reset();
+    void ColumnsChanged();
+    void SourceDataChanged(const QModelIndex& ATopLeft, const QModelIndex& ABottomRight);
+
+    TqxGridColumns* FColumns;
+    std::vector<int> FSourceColumns;
+    int FColumnCount = 0;
+    int FFetched = 0;
+    bool FGridMode = false;
+};
+
+// What the list pages ask of any of the three views.
+class TqxCustomGridView {
+public:
+    virtual ~TqxCustomGridView() = default;
+    virtual QAbstractItemView* ItemView() = 0;
+    virtual TqxGridColumns& Columns() = 0;
+    virtual TqxGridColumnsModel& ColumnsModel() = 0;
+    QString Name() { return ItemView()->objectName(); }
+    void SetSourceModel(QAbstractItemModel* ASourceModel) { ColumnsModel().setSourceModel(ASourceModel); }
+    QAbstractItemModel* SourceModel() { return ColumnsModel().sourceModel(); }
+    // The key field of the rows ("C_ID").
+    const QString& KeyFieldName() const { return FKeyFieldName; }
+    void SetKeyFieldName(const QString& AValue) { FKeyFieldName = AValue; }
+    bool MultiSelect() { return ItemView()->selectionMode() == QAbstractItemView::ExtendedSelection; }
+    void SetMultiSelect(bool AValue);
+    // Source rows of the focused and selected records; -1 for none.
+    virtual int FocusedSourceRow() = 0;
+    virtual std::vector<int> SelectedSourceRows() = 0;
+    virtual void SetFocusedSourceRow(int ASourceRow) = 0;
+    virtual void SelectSourceRow(int ASourceRow, bool ASelect) = 0;
+    void ClearSelection() { ItemView()->clearSelection(); }
+    // A source row's key.
+    QVariant KeyOfSourceRow(int ASourceRow) { return ColumnsModel().FieldValue(ASourceRow, FKeyFieldName); }
+    // -1 when no row holds the key.
+    int SourceRowOfKey(const QVariant& AKey);
+
+private:
+    QString FKeyFieldName = QStringLiteral("C_ID");
+};
+
+// The banded header: band captions above the column captions, each band spanning its columns.
+class TqxBandedHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    TqxBandedHeader(TqxGridColumns* AColumns, QWidget* AParent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override;
+
+private:
+    TqxGridColumns* FColumns;
+};
+
+class TqxGridTableView : public QTableView, public TqxCustomGridView {
+    Q_OBJECT
+public:
+    explicit TqxGridTableView(const QString& AName, QWidget* AParent = nullptr);
+
+    QAbstractItemView* ItemView() override { return this; }
+    TqxGridColumns& Columns() override { return *FColumns; }
+    TqxGridColumnsModel& ColumnsModel() override { return *FModel; }
+    int FocusedSourceRow() override;
+    std::vector<int> SelectedSourceRows() override;
+    void SetFocusedSourceRow(int ASourceRow) override;
+    void SelectSourceRow(int ASourceRow, bool ASelect) override;
+    // The width of the area the columns share.
+    int ClientWidth() const { return viewport()->width(); }
+
+signals:
+    // The user resized or moved a column (the column list holds the new layout).
+    void LayoutChangedByUser();
+
+private:
+    void ApplyColumns();
+    void SectionClicked(int ALogicalIndex);
+    void SectionResized(int ALogicalIndex, int AOldSize, int ANewSize);
+    void SectionMoved(int ALogicalIndex, int AOldVisualIndex, int ANewVisualIndex);
+
+    TqxGridColumns* FColumns;
+    TqxGridColumnsModel* FModel;
+    bool FApplying = false;
+};
+
+enum TqxCardLayoutDirection { qcldHorizontal, qcldVertical };
+
+// Cards of the visible rows (caption row first, in bold) side by side, wrapping.
+class TqxGridCardView : public QListView, public TqxCustomGridView {
+    Q_OBJECT
+public:
+    explicit TqxGridCardView(const QString& AName, QWidget* AParent = nullptr);
+
+    QAbstractItemView* ItemView() override { return this; }
+    TqxGridColumns& Columns() override { return *FColumns; }
+    TqxGridColumnsModel& ColumnsModel() override { return *FModel; }
+    int FocusedSourceRow() override;
+    std::vector<int> SelectedSourceRows() override;
+    void SetFocusedSourceRow(int ASourceRow) override;
+    void SelectSourceRow(int ASourceRow, bool ASelect) override;
+
+    int CardWidth() const { return FCardWidth; }
+    void SetCardWidth(int AValue);
+    TqxCardLayoutDirection LayoutDirection() const { return FLayoutDirection; }
+    void SetLayoutDirection(TqxCardLayoutDirection AValue);
+    // The visible rows of a card in display order (caption row first).
+    std::vector<int> VisibleRowColumns() const;
+
+private:
+    void Relayout();
+
+    TqxGridColumns* FColumns;
+    TqxGridColumnsModel* FModel;
+    int FCardWidth = 200;
+    TqxCardLayoutDirection FLayoutDirection = qcldHorizontal;
+};
+
+// A tree over a flat model: each row's parent is the row whose key is its parent id; rows whose parent is missing
+// (or whose parent chain loops) are top-level. Children keep the flat model's order.
+class TqxParentIDProxyModel : public QAbstractProxyModel {
+    Q_OBJECT
+public:
+    TqxParentIDProxyModel(std::function<QVariant(int ASourceRow)> AKeyOf,
+                          std::function<QVariant(int ASourceRow)> AParentOf, QObject* AParent = nullptr);
+
+    void setSourceModel(QAbstractItemModel* ASourceModel) override;
+    // Node of a source row; invalid for none.
+    QModelIndex NodeOfSourceRow(int ASourceRow, int AColumn = 0) const;
+    int SourceRowOfNode(const QModelIndex& ANode) const;
+    // Every node in absolute (depth-first) order.
+    std::vector<QModelIndex> AllNodes() const;
+    int AbsoluteIndexOf(const QModelIndex& ANode) const;
+
+    QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
+    QModelIndex parent(const QModelIndex& AChild) const override;
+    int rowCount(const QModelIndex& AParent = {}) const override;
+    int columnCount(const QModelIndex& AParent = {}) const override;
+    bool hasChildren(const QModelIndex& AParent = {}) const override;
+    QModelIndex mapToSource(const QModelIndex& AProxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex& ASourceIndex) const override;
+
+private:
+    struct TNode {
+        int SourceRow;
+        int Parent;  // node index; -1 top level
+        int Row;     // among its siblings
+        std::vector<int> Children;
+        QVariant Key;
+        QVariant ParentKey;
+    };
+    void Rebuild();
+    void Reset();
+    const std::vector<int>& ChildrenOf(int ANode) const { return ANode < 0 ? FTop : FNodes[size_t(ANode)].Children; }
+
+    std::function<QVariant(int)> FKeyOf;
+    std::function<QVariant(int)> FParentOf;
+    std::vector<TNode> FNodes;  // one per source row
+    std::vector<int> FTop;
+};
+
+class TqxGridTreeList : public QTreeView, public TqxCustomGridView {
+    Q_OBJECT
+public:
+    explicit TqxGridTreeList(const QString& AName, QWidget* AParent = nullptr);
+
+    QAbstractItemView* ItemView() override { return this; }
+    TqxGridColumns& Columns() override { return *FColumns; }
+    TqxGridColumnsModel& ColumnsModel() override { return *FModel; }
+    TqxParentIDProxyModel& TreeModel() { return *FTree; }
+    // The field holding a row's parent key.
+    const QString& ParentFieldName() const { return FParentFieldName; }
+    void SetParentFieldName(const QString& AValue);
+    int FocusedSourceRow() override;
+    std::vector<int> SelectedSourceRows() override;
+    void SetFocusedSourceRow(int ASourceRow) override;
+    void SelectSourceRow(int ASourceRow, bool ASelect) override;
+    // Selected nodes in selection order.
+    std::vector<QModelIndex> SelectedNodes();
+    QModelIndex FocusedNode() { return currentIndex().siblingAtColumn(0); }
+
+signals:
+    void LayoutChangedByUser();
+
+private:
+    void ApplyColumns();
+
+    TqxGridColumns* FColumns;
+    TqxGridColumnsModel* FModel;
+    TqxParentIDProxyModel* FTree;
+    QString FParentFieldName;
+    bool FApplying = false;
+};
+
+// A grid: a table view and a card view, one of them shown (the grid's level).
+class TqxGrid : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit TqxGrid(const QString& AName, QWidget* AParent = nullptr);
+    // The grid's views in creation order.
+    const std::vector<TqxCustomGridView*>& Views() const { return FViews; }
+    TqxGridTableView* AddTableView(const QString& AName);
+    TqxGridCardView* AddCardView(const QString& AName);
+    TqxCustomGridView* ActiveView() const { return FActive; }
+    void SetActiveView(TqxCustomGridView* AView);
+
+private:
+    std::vector<TqxCustomGridView*> FViews;
+    TqxCustomGridView* FActive = nullptr;
+};
+
+// The two-column grid of a record's fields: editor rows (caption and value) grouped under category rows. Row
+// visibility is the caller's; the row-header width is the first column's.
+class TqxPropertyGrid : public QTreeWidget {
+    Q_OBJECT
+public:
+    static constexpr int MinRowHeaderWidth = 24;
+
+    explicit TqxPropertyGrid(const QString& AName, QWidget* AParent = nullptr);
+    // A new row at the end (or before row ABefore); answers its index.
+    int AddCategoryRow(const QString& AName, const QString& ACaption, int ABefore = -1);
+    int AddEditorRow(const QString& AName, const QString& ACaption, const QString& AFieldName, int ABefore = -1);
+    int RowCount() const { return topLevelItemCount(); }
+    int IndexOfRow(const QString& AName) const;
+    QString RowName(int ARow) const;
+    QString RowFieldName(int ARow) const;
+    bool IsCategoryRow(int ARow) const;
+    bool RowVisible(int ARow) const;
+    void SetRowVisible(int ARow, bool AVisible);
+    void SetRowValue(int ARow, const QString& AText);
+    QString RowValue(int ARow) const;
+    int RowHeaderWidth() const { return columnWidth(0); }
+    void SetRowHeaderWidth(int AValue) { setColumnWidth(0, AValue); }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool AValue);
+
+signals:
+    // The user edited the value of an editor row.
+    void ValueEdited(int ARow, const QString& AText);
+
+private:
+    bool FReadOnly = false;
+    bool FFilling = false;
+};

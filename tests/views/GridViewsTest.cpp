@@ -1,0 +1,303 @@
+// The list views, the grid helpers and the customizer over a small in-memory model whose header names its fields.
+#include "GridViewCustomizer.h"
+#include "qxCxGridUtils.h"
+#include "qxDB.h"
+#include "qxValueUtils.h"
+
+#include <QStandardItemModel>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Rows of (C_ID, C_ParentID, C_Title); a parent 0 is none.
+std::unique_ptr<QStandardItemModel> MakeRows(const std::vector<std::tuple<int, int, QString>>& ARows)
+{
+    auto model = std::make_unique<QStandardItemModel>(int(ARows.size()), 3);
+    model->setHorizontalHeaderLabels({"C_ID", "C_ParentID", "C_Title"});
+    for (int r = 0; r < int(ARows.size()); ++r) {
+        const auto& [id, parent, title] = ARows[size_t(r)];
+        model->setData(model->index(r, 0), id);
+        model->setData(model->index(r, 1), parent == 0 ? QVariant() : QVariant(parent));
+        model->setData(model->index(r, 2), title);
+    }
+    return model;
+}
+
+TqxGridColumn Column(const QString& AView, const QString& AField, int AWidth, bool AVisible = true)
+{
+    TqxGridColumn column;
+    column.Name = AView + AField;
+    column.FieldName = AField;
+    column.Caption = AField.mid(2);
+    column.Width = AWidth;
+    column.Visible = AVisible;
+    return column;
+}
+
+class GridFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TGridViewSetting::SetSortInfoFactory([] { return std::make_unique<TDataSetSortInfo>(); });
+        rows = MakeRows({{1, 0, "a"}, {2, 1, "b"}, {3, 2, "c"}, {4, 0, "d"}});
+        grid = std::make_unique<TqxGrid>("grdList");
+        table = grid->AddTableView("grdListMainView");
+        card = grid->AddCardView("grdListCardView");
+        for (const char* field : {"C_ID", "C_ParentID", "C_Title"})
+            table->Columns().Add(Column(table->Name(), field, 80));
+        table->SetSourceModel(rows.get());
+        card->SetSourceModel(rows.get());
+        TqxCxGridUtils::CopyFieldsFromTableViewToCardView(*table, *card);
+    }
+
+    QStringList Order() const
+    {
+        QStringList names;
+        for (int i = 0; i < table->Columns().Count(); ++i)
+            names << table->Columns().Item(i).Name.mid(table->Name().length());
+        return names;
+    }
+
+    std::unique_ptr<QStandardItemModel> rows;
+    std::unique_ptr<TqxGrid> grid;
+    TqxGridTableView* table = nullptr;
+    TqxGridCardView* card = nullptr;
+};
+
+TEST_F(GridFixture, LoadThenApplyLeavesTheGridAsItWas)
+{
+    TqxGridColumns& columns = table->Columns();
+    columns.Move(2, 0);
+    columns.Item(1).Visible = false;
+    columns.Item(0).Width = 150;
+    columns.SetSortOrder(columns.Item(0), gsoDescending);
+    card->SetCardWidth(260);
+    card->SetLayoutDirection(qcldVertical);
+
+    TGridViewSetting setting;
+    TcxGridViewCustomizer customizer(grid.get());
+    customizer.LoadFromGrid(setting);
+    const QString stored = setting.AsString();
+
+    TGridViewSetting read(QString(), stored);
+    customizer.ApplyToGrid(read);
+    EXPECT_EQ(Order(), QStringList({"C_Title", "C_ID", "C_ParentID"}));
+    EXPECT_FALSE(columns.Item(1).Visible);
+    EXPECT_EQ(columns.Item(0).Width, 150);
+    ASSERT_EQ(columns.SortedItems().size(), 1u);
+    EXPECT_EQ(columns.SortedItems().front()->FieldName, "C_Title");
+    EXPECT_EQ(columns.SortedItems().front()->SortOrder, gsoDescending);
+    EXPECT_EQ(card->CardWidth(), 260);
+    EXPECT_EQ(card->LayoutDirection(), qcldVertical);
+    TGridViewSetting again;
+    customizer.LoadFromGrid(again);
+    EXPECT_EQ(again.AsString(), stored);
+}
+
+TEST_F(GridFixture, AStoredLayoutOfAnotherColumnCountKeepsTheOrderButAppliesTheRest)
+{
+    TGridViewSetting setting;
+    setting.AddColumn("grdListMainViewC_Title", 40, false, false);
+    setting.AddColumn("grdListMainViewC_ID", 30, true, false);
+    qobject_cast<TDataSetSortInfo*>(setting.SortInfo())->AddField("C_ID", sdAscending);
+    qobject_cast<TDataSetSortInfo*>(setting.SortInfo())->AddField("C_Gone", sdAscending);
+    TcxGridViewCustomizer(grid.get()).ApplyToGrid(setting);
+
+    EXPECT_EQ(Order(), QStringList({"C_ID", "C_ParentID", "C_Title"}));
+    EXPECT_FALSE(table->Columns().FindByName("grdListMainViewC_Title")->Visible);
+    EXPECT_EQ(table->Columns().FindByName("grdListMainViewC_ID")->Width, 30);
+    ASSERT_EQ(table->Columns().SortedItems().size(), 1u);
+    EXPECT_EQ(table->Columns().SortedItems().front()->FieldName, "C_ID");
+    // The card view always takes the stored order.
+    EXPECT_EQ(card->Columns().Item(0).FieldName, "C_Title");
+}
+
+struct TFixedCase {
+    const char* Name;
+    bool Customizable;
+    bool StoredFixed;
+    bool StartVisible;
+    bool Expected;
+};
+
+class FixedAndCustomizable : public GridFixture, public ::testing::WithParamInterface<TFixedCase> {};
+
+// Stored visible false throughout: what decides is the pair of flags.
+TEST_P(FixedAndCustomizable, DecideTheColumnsVisibility)
+{
+    TqxGridColumn& column = *table->Columns().FindByName("grdListMainViewC_Title");
+    column.VisibleForCustomization = GetParam().Customizable;
+    column.Visible = GetParam().StartVisible;
+    TGridViewSetting setting;
+    setting.AddColumn("grdListMainViewC_Title", 80, false, GetParam().StoredFixed);
+    TcxGridViewCustomizer(grid.get()).ApplyToGrid(setting);
+    EXPECT_EQ(column.Visible, GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(GridViewCustomizer, FixedAndCustomizable,
+                         ::testing::Values(TFixedCase{"CustomizableNotFixed", true, false, true, false},
+                                           TFixedCase{"CustomizableFixed", true, true, false, true},
+                                           TFixedCase{"NotCustomizableNotFixed", false, false, true, false},
+                                           TFixedCase{"NotCustomizableFixedUntouched", false, true, true, true}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(GridFixture, TheStretchColumnNeverGetsANegativeWidth)
+{
+    table->resize(300, 200);
+    TqxGridColumns& columns = table->Columns();
+    columns.Item(0).Width = 5000;
+    TcxGridViewCustomizer customizer(grid.get());
+    customizer.AutoSetStretchColumnWidth("grdListMainViewC_Title");
+    EXPECT_EQ(columns.Item(2).Width, 0);
+    columns.Item(0).Width = 10;
+    columns.Item(1).Width = 10;
+    customizer.AutoSetStretchColumnWidth("grdListMainViewC_Title");
+    EXPECT_EQ(columns.Item(2).Width, table->ClientWidth() - 20);
+}
+
+TEST_F(GridFixture, BandedCaptionsCarryTheirBandAndBandsOrderByTheirFirstStoredColumn)
+{
+    TqxGridColumns& columns = table->Columns();
+    const int general = columns.AddBand("General");
+    const int more = columns.AddBand("");
+    columns.Item(0).BandIndex = more;
+    columns.Item(1).BandIndex = general;
+    columns.Item(2).BandIndex = general;
+    EXPECT_EQ(TqxCxGridUtils::GetColumnCaption(*table, columns.Item(2)), "General | Title");
+    EXPECT_EQ(TqxCxGridUtils::GetColumnCaption(*table, columns.Item(0)), "ID");
+    EXPECT_TRUE(TqxCxGridUtils::ColumnInSameBand("General | Title", "general | Start"));
+    EXPECT_FALSE(TqxCxGridUtils::ColumnInSameBand("General | Title", "Title"));
+    EXPECT_TRUE(TqxCxGridUtils::ColumnInSameBand("Title", "Start"));
+
+    TGridViewSetting setting;
+    for (const char* name : {"C_ParentID", "C_Title", "C_ID"})
+        setting.AddColumn(QString("grdListMainView") + name, 50, true, false);
+    TcxGridViewCustomizer customizer(grid.get());
+    customizer.ApplyToGrid(setting);
+    EXPECT_EQ(columns.Band(general).Position, 0);
+    EXPECT_EQ(columns.Band(more).Position, 1);
+    TGridViewSetting loaded;
+    customizer.LoadFromGrid(loaded);
+    EXPECT_EQ(loaded.Columns(0).ColumnName(), "grdListMainViewC_ParentID");
+    EXPECT_EQ(loaded.Columns(2).ColumnName(), "grdListMainViewC_ID");
+}
+
+TEST_F(GridFixture, GridModeStartsAt200RowsAndFetchesOnDemand)
+{
+    QStandardItemModel many(450, 1);
+    many.setHorizontalHeaderLabels({"C_ID"});
+    table->SetSourceModel(&many);
+    TqxCxGridUtils::AutoSetGridModeProperty(*table, 199);
+    EXPECT_EQ(table->model()->rowCount(), 450);
+    TqxCxGridUtils::AutoSetGridModeProperty(*table, 200);
+    EXPECT_EQ(table->model()->rowCount(), 200);
+    ASSERT_TRUE(table->model()->canFetchMore({}));
+    table->model()->fetchMore({});
+    EXPECT_EQ(table->model()->rowCount(), 400);
+    table->SetFocusedSourceRow(420);
+    EXPECT_EQ(table->model()->rowCount(), 450);
+    EXPECT_EQ(table->FocusedSourceRow(), 420);
+}
+
+TEST_F(GridFixture, TheTreeHangsRowsUnderTheirParentsAndALoopStaysAtTheTop)
+{
+    auto loop = MakeRows({{1, 0, "a"}, {2, 1, "b"}, {3, 2, "c"}, {4, 5, "d"}, {5, 4, "e"}, {6, 9, "orphan"}});
+    TqxGridTreeList tree("tlList");
+    tree.SetParentFieldName("C_ParentID");
+    TqxCxGridUtils::CopyFieldsFromTableViewToTreeList(*table, tree);
+    tree.SetSourceModel(loop.get());
+    TqxParentIDProxyModel& nodes = tree.TreeModel();
+    QStringList top;
+    for (int r = 0; r < nodes.rowCount(); ++r)
+        top << nodes.index(r, 2).data().toString();
+    // 4 and 5 name each other: both stay top-level, as does the row whose parent is not listed.
+    EXPECT_EQ(top, QStringList({"a", "d", "e", "orphan"}));
+    const QModelIndex a = nodes.index(0, 0);
+    const QModelIndex c = nodes.index(0, 0, nodes.index(0, 0, a));
+    EXPECT_EQ(c.siblingAtColumn(2).data().toString(), "c");
+    EXPECT_TRUE(TqxCxGridUtils::IsAncestorNode(a, c));
+    EXPECT_FALSE(TqxCxGridUtils::IsAncestorNode(c, a));
+    EXPECT_EQ(TqxCxGridUtils::GetRecordIDOfNode(tree, c), 3);
+    EXPECT_EQ(TqxCxGridUtils::GetRecordIDOfNode(tree, {}), TqxUtils::InvalidID);
+    EXPECT_EQ(nodes.AbsoluteIndexOf(c), 2);
+
+    TqxCxGridUtils::RestoreSelection(tree, {3, 5, 77});
+    EXPECT_EQ(tree.SelectedSourceRows(), std::vector<int>({2, 4}));
+}
+
+TEST_F(GridFixture, AColumnKeptHiddenInTheTreeReturnsToTheTableWithItsVisibility)
+{
+    TqxGridColumn& title = *table->Columns().FindByName("grdListMainViewC_Title");
+    title.Caption.clear();
+    TqxCxGridManager::GetTableViewWrapper(*table).SetAvailableInTreeList(title, false);
+    TqxGridTreeList tree("tlList");
+    TqxCxGridUtils::CopyFieldsFromTableViewToTreeList(*table, tree);
+    TqxGridColumn* treeTitle = TqxCxGridUtils::GetColumnByFieldName(tree, "C_Title");
+    ASSERT_NE(treeTitle, nullptr);
+    EXPECT_FALSE(treeTitle->Visible);
+    EXPECT_EQ(treeTitle->Caption, " ");
+    tree.Columns().Move(tree.Columns().IndexOf(treeTitle), 0);
+    title.Visible = false;
+    TqxCxGridUtils::SyncLayoutFromTreeListToTableView(tree, *table);
+    EXPECT_TRUE(title.Visible);
+    EXPECT_EQ(Order(), QStringList({"C_Title", "C_ID", "C_ParentID"}));
+}
+
+TEST_F(GridFixture, AWrapperGoesWithItsView)
+{
+    const int before = TqxCxGridManager::Sole().WrapperCount();
+    {
+        TqxGridTableView view("grdOther");
+        TqxCxGridManager::GetTableViewWrapper(view).SetQxAlternateCaption(Column("grdOther", "C_Icon", 20), "Icon");
+        EXPECT_EQ(TqxCxGridManager::Sole().WrapperCount(), before + 1);
+    }
+    EXPECT_EQ(TqxCxGridManager::Sole().WrapperCount(), before);
+}
+
+TEST_F(GridFixture, TheCardViewShowsItsCaptionRowFirstWhateverTheSettingSays)
+{
+    TqxCxGridManager::GetTableViewWrapper(*table).SetIsCaptionRowInCardView(*table->Columns().FindByName("grdListMainViewC_Title"), true);
+    TqxCxGridUtils::CopyFieldsFromTableViewToCardView(*table, *card);
+    TGridViewSetting setting;
+    setting.AddColumn("grdListMainViewC_ID", 50, true, false);
+    setting.AddColumn("grdListMainViewC_Title", 50, false, false);
+    setting.AddColumn("grdListMainViewC_ParentID", 50, true, false);
+    TcxGridViewCustomizer(grid.get()).ApplyToGrid(setting);
+    EXPECT_EQ(card->Columns().Item(0).FieldName, "C_Title");
+    EXPECT_TRUE(card->Columns().Item(0).Visible);
+    EXPECT_EQ(card->VisibleRowColumns().front(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct TSortCase {
+    const char* Name;
+    std::vector<std::pair<QString, TSortDirection>> Fields;
+    QString Expected;
+};
+
+class SortOfStoredFields : public ::testing::TestWithParam<TSortCase> {};
+
+// The sort of a stored setting names its fields in text another user may have written.
+TEST_P(SortOfStoredFields, KeepsOnlyTheTablesColumnsWrittenAsTheirOwnNames)
+{
+    TDataSetSortInfo sort;
+    for (const auto& [field, direction] : GetParam().Fields)
+        sort.AddField(field, direction);
+    EXPECT_EQ(sort.AsSQL({"C_ID", "C_TITLE", "C_STARTTIME"}), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataSetSortInfo, SortOfStoredFields,
+    ::testing::Values(TSortCase{"Known", {{"c_title", sdAscending}, {"C_StartTime", sdDescending}},
+                                " ORDER BY C_TITLE,C_STARTTIME DESC"},
+                      TSortCase{"Injected", {{"C_Title; DELETE FROM T_Event", sdAscending}, {"C_ID", sdAscending}},
+                                " ORDER BY C_ID"},
+                      TSortCase{"Unknown", {{"C_Gone", sdAscending}}, ""},
+                      TSortCase{"Empty", {}, ""}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+}  // namespace

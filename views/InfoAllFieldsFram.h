@@ -1,0 +1,59 @@
+#pragma once
+// TInfoAllFieldsFrame: the details pane that lists every field of the current record as a row of a two-column
+// grid (caption and editable value) under category rows, bound to the list's current row, filtered by a field
+// range: 0 all fields, 1 filled fields, 2 empty fields (descendants may add more). A category shows only while one
+// of its rows shows. Each record type derives its frame with its rows designed in and registers it as the record
+// class's details frame; custom fields get rows of their own. The row-header width is kept per record type in the
+// data file's general options. Owned by its page (or editor).
+
+#include "InfoDetailsFrame.h"
+#include "OptionsNotificationMgr.h"
+#include "qxDataSet.h"
+#include "qxGridViews.h"
+
+class TStrings;
+
+class TInfoAllFieldsFrame : public TInfoDetailsFrame, public IOptionsObserver, private TqxDataLink {
+    Q_OBJECT
+public:
+    explicit TInfoAllFieldsFrame(QWidget* AOwner = nullptr);
+    ~TInfoAllFieldsFrame() override;
+
+    // The frame class registered for the record class when it is an all-fields frame; null otherwise.
+    static TInfoDetailsFrameClass GetInfoAllFieldsFrameClass(TDomainClass AInfoClass);
+    // "All Fields" 0, "Filled Fields" 1, "Empty Fields" 2, each value the item's object.
+    static void GetShowInfoFieldRangeTypes(TStrings& ARangeTypes);
+
+    void SetInfoObject(TInfoObject* AInfoObject) override;
+    void SetReadOnly(bool AReadOnly) override;
+    bool AllowSkin() const override { return false; }
+
+    int ShowFieldRange() const { return FShowFieldRange; }
+    void SetShowFieldRange(int AValue);
+    void RefreshFieldsVisibleProp();
+    // Fills the localized pick lists (the base: the priority row).
+    virtual void UpdateFieldEditorItems();
+    virtual bool IsFieldRowVisible(int ARow, TqxField* AField);
+
+    TqxPropertyGrid* grdAllFields;
+
+    void OptionsModified(TOptionsKinds AModifiedOptionsKinds) override;
+
+protected:
+    // Called by a descendant's constructor once its rows are designed: the custom-field rows, the stored
+    // row-header width, the pick lists and the details font.
+    void InitFrame();
+    void RefreshValues();
+
+private:
+    void DataEvent(TDataEvent AEvent, TqxField* AField) override;
+    void DataSetFreed() override;
+    void ValueEdited(int ARow, const QString& AText);
+
+    void AddCustomFieldRows();
+    void ApplyDetailsFont();
+
+    TDomainClass FInfoClass = nullptr;
+    TqxDataSet* FDataSet = nullptr;
+    int FShowFieldRange = 0;
+};

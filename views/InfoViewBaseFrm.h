@@ -1,0 +1,239 @@
+#pragma once
+// TInfoViewBaseForm: the generic list page of one record type: the records of a folder, of all folders, of the
+// recycle bin or of a find condition, as a table, cards or a tree, with the details pane (the record class's
+// registered details frame) and the comment pane below the list. The rows come from the type's live data set,
+// which follows the change broadcast, so records saved, changed or deleted anywhere appear, change or vanish
+// without a reload. The page chooses and builds that data set, binds the views to it, keeps the view in its view
+// setting, lays out the panes, keeps focus and selection consistent and runs the record commands through its list
+// controller. Each record type's page derives from it, names its record class and registers itself
+// (RegisterInfoViewForm); the main window's page factory makes pages through WorkPageClassOf.
+
+#include "GridViewCustomizer.h"
+#include "InfoObjectBase.h"
+#include "InfoRecordNavigator.h"
+#include "InfoViewController.h"
+#include "InfoViewDataSet.h"
+#include "OptionsNotificationMgr.h"
+#include "ViewSetting.h"
+#include "WorkPageBaseFrm.h"
+#include "qxContnrs.h"
+#include "qxDomainNotificationMgr.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QSplitter;
+class TInfoDetailsFrame;
+class TInfoViewBaseForm;
+class TqxDataSetModel;
+class TqxDBRichViewEdit;
+
+// A list page class: its record class and its constructor with an owner.
+struct TInfoViewFormClass : public TObject {
+    TInfoViewFormClass(TInfoClass AInfoClass, std::function<TInfoViewBaseForm*(QWidget* AOwner)> ACreate)
+        : InfoClass(AInfoClass), Create(std::move(ACreate))
+    {
+    }
+    TInfoClass InfoClass;
+    std::function<TInfoViewBaseForm*(QWidget* AOwner)> Create;
+};
+
+class TInfoViewBaseForm : public TWorkPageBaseForm,
+                          public IInfoRecordNavigator,
+                          public IDomainObserver,
+                          public IOptionsObserver {
+    Q_OBJECT
+public:
+    // Messages the page posts to itself: focus the list after a mouse press; make one record the only selected.
+    static constexpr int WM_FOCUS_LIST = 4003;
+    static constexpr int WM_SINGLE_SELECTION = 4004;
+
+    // AInfoClass: the page's record class (a descendant passes its own).
+    TInfoViewBaseForm(QWidget* AOwner, TInfoClass AInfoClass);
+    ~TInfoViewBaseForm() override;
+
+    // The registry: one page class per record class (by class name, case-sensitive); a later registration
+    // replaces an earlier one. The class lives for the program.
+    static void RegisterInfoViewForm(const TInfoViewFormClass* AInfoViewForm);
+    static const TInfoViewFormClass* GetInfoViewForm(TInfoClass AInfoClass);
+    static std::unique_ptr<IqxStrObjMapIterator> GetInfoViewForms();
+    // The page factory's class of a record type's page: the registered page (the base page when none), with
+    // its record type set.
+    static TWorkPageClass WorkPageClassOf(TInfoClass AInfoClass);
+    // The grid layout as designed, from a throw-away page of the class.
+    static QString GetDefaultGridViewSetting(const TInfoViewFormClass& AInfoViewForm);
+    static void CopyTableViewFieldsTo(const TInfoViewFormClass& AInfoViewForm, TqxCustomGridView& ATo);
+
+    TInfoClass GetInfoClass() const { return FInfoClass; }
+    int InfoTypeID() const { return FInfoTypeID; }
+    void SetInfoTypeID(int AValue);
+    int FolderID() const { return FFolderID; }
+    bool IsShowDeletedInfos() const { return FShowDeletedInfos; }
+    TInfoViewDataSet* InfoViewDataSet() const { return FInfoViewDataSet.get(); }
+    TViewSetting* ViewSetting() const { return FViewSetting.get(); }
+    TInfoViewController& InfoViewController() const { return *FInfoViewController; }
+    TGridViewCustomizer& GridViewCustomizer() const { return *FGridViewCustomizer; }
+    TInfoDetailsFrame* InfoDetailsFrame() const { return FInfoDetailsFrame; }
+    IInfoViewFilterInfo* InfoViewFilterInfo() const { return FInfoViewFilterInfo; }
+    void SetInfoViewFilterInfo(IInfoViewFilterInfo* AValue) { FInfoViewFilterInfo = AValue; }
+
+    // The modes; each saves the view being left first, then reloads.
+    void ShowInfos(int AFolderID);
+    void ShowAllInfos();
+    void ShowDeletedInfos();
+    void ShowInfos(const QString& ACondition);
+
+    // The designed columns, custom-field columns and column marks; once, before the first use.
+    void EnsureDesigned();
+    // The grid layout the customizer reads now, with the view type the record class allows.
+    QString GetGridViewSetting();
+    virtual TqxGridTableView* GetTableView() const { return grdListMainView; }
+    virtual TqxGridTreeList* GetTreeList() const { return tlList; }
+    TGridViewType GetViewType() const;
+    virtual void SetViewType(TGridViewType AGridViewType);
+    // The view shown (table, card or tree).
+    TqxCustomGridView* CurrentView() const;
+
+    // The layout commands.
+    void ToggleShowDetails();
+    void ToggleShowComment();
+    void ShowDetailsAtLeft(bool AShowAtLeft);
+    void ToggleShowRecordsOfSubFolders();
+    virtual void LocateOrFilter(TLocateOrFilterType ALocateOrFilterType, const QString& ALeftStrOfInfoName);
+    virtual void CancelLocateOrFilter();
+    // Sorting by a column of the table view (the data set re-sorts).
+    void SortBy(TqxGridColumn& AColumn);
+    void SortDirection(TSortDirection ADirection);
+    void RemoveSorting();
+
+    // Panes: the height of the panes area and the comment pane's width for a page of that size, percentages
+    // limited to 10..90 and halves rounded to the even neighbour.
+    static int PanesHeight(int APageHeight, double APercent);
+    static int CommentWidth(int APanesWidth, int ASplitterWidth, double APercent);
+    void ArrangePanes(bool ALock = true);
+
+    void UpdateGeneralViewSetting();
+    void UpdateGridViewSetting();
+    // Only with a data set; a view nobody changed writes nothing; a failure is logged.
+    void SaveViewSetting();
+
+    TInfoObject* FocusedInfoObject() const;
+    bool HasSelectedRecord() { return FInfoViewController->HasSelectedRecord(); }
+    int GetSelectedRecordCount() { return FInfoViewController->GetSelectedRecordCount(); }
+    QList<int> GetSelectedRecordIDs() { return FInfoViewController->GetSelectedRecordIDs(); }
+    bool SelectedFocusedRecordOnly() { return FInfoViewController->SelectedFocusedRecordOnly(); }
+    void AddOnSelectionChangedListener(const TqxMethod<TInfoViewBaseForm&>& AListener);
+    void RemoveOnSelectionChangedListener(const TqxMethod<TInfoViewBaseForm&>& AListener);
+
+    // TWorkPageBaseForm
+    bool IsInfoWorkPage() const override { return true; }
+    bool IsInfoWorkPage(TDomainClass AInfoClass) const override { return AInfoClass == FInfoClass; }
+    bool CloseQuery() override;
+    bool CheckData(QString& AErrMsg) override;
+    void SaveData() override;
+    void DoBeforeRefreshView() override;
+    void RefreshView() override;
+    bool NeedRefreshViewWhenDateChanges() override { return FInfoViewFilterInfo && FInfoViewDataSet; }
+    void RefreshViewWhenDateChanges() override;
+    QObject* GetComponentToPrint(bool APreview) override;
+    void SetActiveControl() override;
+    void SetInfoViewBaseFilter(const QString& ABaseFilter);
+
+    // IInfoRecordNavigator
+    int GetInfoTypeID() override { return FInfoTypeID; }
+    bool CanGotoFirst(int AKey) override;
+    bool CanGotoPrior(int AKey) override;
+    bool CanGotoNext(int AKey) override;
+    bool CanGotoLast(int AKey) override;
+    int GotoFirst() override;
+    int GotoPrior(int AKey) override;
+    int GotoNext(int AKey) override;
+    int GotoLast() override;
+    void AddInfoRecordChangedListener(const TInfoRecordChangedEvent& AListener) override;
+    void RemoveInfoRecordChangedListener(const TInfoRecordChangedEvent& AListener) override;
+
+    // IDomainObserver: a deleted folder that the page shows.
+    void DomainInserted(TDomainObject* AObject) override { Q_UNUSED(AObject); }
+    void DomainUpdated(TDomainObject* AObject) override { Q_UNUSED(AObject); }
+    void DomainDeleted(TDomainObject* AObject) override;
+    // IOptionsObserver
+    void OptionsModified(TOptionsKinds AModifiedOptionsKinds) override;
+
+    QWidget* pnlBorder;
+    QSplitter* spltrList;
+    QWidget* pnlList;
+    TqxGrid* grdList;
+    TqxGridTableView* grdListMainView;
+    TqxGridCardView* grdListCardView;
+    TqxGridTreeList* tlList;
+    QSplitter* spltrDetails;
+    QWidget* pnlDetailsComment;
+    QWidget* pnlDetails;
+    QWidget* pnlComment;
+    TqxDBRichViewEdit* FInfoCommentFrame;
+
+protected:
+    // The list data set: the registered class of the record class, sorted by the stored sort (only the table's
+    // own columns); a creation that fails is tried once more without sort, which is then forgotten.
+    virtual std::unique_ptr<TInfoViewDataSet> CreateInfoViewDataSet();
+    // The designed columns; the base shows the name column and a hidden key.
+    virtual void DesignColumns();
+    virtual void InitInfoDetailsFrame() {}
+    virtual void ApplyRecordListFont();
+    virtual void MarkSpecialColumns();
+    bool PrivateMessage(TqxMessageEvent& AMessage) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+
+    // One column of the table view bound to the field.
+    TqxGridColumn& AddColumn(const QString& AFieldName, const QString& ACaption, int AWidth, bool AVisible = true);
+
+private:
+    void BuildPage();
+    void AddCustomFieldColumns();
+    void ReloadList();
+    void LoadViewSetting();
+    void ApplyViewSetting();
+    void BindViews();
+    void ApplyReadOnly();
+    bool ReadOnlyState() const;
+    void ArrangePanesQuick();
+    bool CanShowDetailsCommentCtrls();
+    void StorePaneProportions();
+    void TellRecordChanged();
+    void TellSelectionChanged();
+    void TableSortingChanged();
+    void FocusedRowChanged();
+    void SelectionChanged();
+    void SingleSelection(int ASourceRow);
+    void FreeDataSet();
+    int RowOfKey(int AKey);
+    QString SortSQL(TDataSetSortInfo& ASortInfo) const;
+    void ConnectView(TqxCustomGridView& AView);
+    int CurrentKey() const;
+    // The navigator's moves: the row alone focused and selected, then the deleted-by-other-user check.
+    int GoToRowAndCheck(int ARow);
+    int GotoNeighbour(int AOffset);
+
+    TInfoClass FInfoClass;
+    int FInfoTypeID = TqxUtils::InvalidID;
+    int FFolderID = TqxUtils::InvalidID;
+    QString FCondition;
+    bool FShowAllInfos = false;
+    bool FShowDeletedInfos = false;
+    bool FShowInfosByCondition = false;
+    std::unique_ptr<TInfoViewDataSet> FInfoViewDataSet;
+    TDomainPtr<TViewSetting> FViewSetting;
+    std::unique_ptr<TGridViewCustomizer> FGridViewCustomizer;
+    std::unique_ptr<TInfoViewController> FInfoViewController;
+    TInfoDetailsFrame* FInfoDetailsFrame = nullptr;
+    IInfoViewFilterInfo* FInfoViewFilterInfo = nullptr;
+    TqxDataSetModel* FModel = nullptr;
+    TMethodList<IInfoRecordNavigator*> FInfoRecordOnChangedListeners;
+    TMethodList<TInfoViewBaseForm&> FSelectionChangedListeners;
+    bool FLastCanShowDetailsCommentCtrls = false;
+    bool FArranging = false;
+    bool FSettingView = false;
+    bool FDesigned = false;
+};
