@@ -6,8 +6,8 @@
 #include "GeneralFileOptions.h"
 #include "Kd5FirebirdDBFile.h"
 #include "KdRSStore.h"
+#include "PasswordObject.h"
 #include "UserRights.h"
-#include "qxAES.h"
 #include "qxAnsi.h"
 #include "qxFIBDB.h"
 #include "qxValueUtils.h"
@@ -44,7 +44,6 @@ const QHash<QString, QStringList> SecretColumns = {
 const char* const ItemKeys[] = {"Contacts", "Tasks",         "Events",      "Diaries",     "StickyNotes", "Notes",
                                 "Passwords", "SoftRegCodes", "EmailAccounts", "FTPAccounts", "FavoriteURLs"};
 constexpr int ContactInfoTypeID = 1;
-constexpr TAESKeySize CipherKeySize = aesKey128;
 constexpr int ShortTextSize = 64;
 
 QString Text(const char* AKey) { return TKdRSStore::Sole().Get(QString::fromLatin1(AKey)); }
@@ -648,9 +647,13 @@ void TKd3FirebirdDBFileUpgrader::SecretRowProc(TqxDataSet&, TqxDataSet& ATarget)
         TqxField* field = ATarget.FindField(column);
         if (!field || field->IsNull())
             continue;
-        QString plain, cipher;
-        DecryptString(field->AsString(), key, CipherKeySize, plain, false, true);
-        EncryptString(plain, key, CipherKeySize, cipher, true, true);
-        field->SetAsString(cipher);
+        // A value that does not decipher is carried over as it is, so the user can still recover it.
+        QString plain;
+        if (!TPasswordDataSetConverter::DecodeText(field->AsString(), key, false, plain)) {
+            Note(QStringLiteral("%1 %2, %3: does not decipher under the file's password, carried over as stored")
+                     .arg(FCurrentTable, RowKey(ATarget), column));
+            continue;
+        }
+        field->SetAsString(TPasswordDataSetConverter::EncodeText(plain, key, true));
     }
 }

@@ -9,6 +9,7 @@ const TRSEntry Entries[] = {
     {u"DeletedDiaries", u"Deleted Diary Entries"},
     {u"Diaries", u"Diary Entries"},
     {u"Diary", u"Diary Entry"},
+    {u"DiaryDefaultTitle", u"Diary Entry"},
     {u"MyDiaries", u"My Diary"},
     {u"AllStickyNotes", u"All Desktop Notes"},
     {u"DeletedStickyNotes", u"Deleted Desktop Notes"},

@@ -193,7 +193,7 @@ public:
     bool InsertAttachFile();
     bool InsertLinkToFile();
     // "Copy of" and the current display name.
-    void SetNameAsCopy();
+    virtual void SetNameAsCopy();
 
     void EnsureLoadOtherInfo() override;
     void DomainUpdated(TDomainObject* AObject) override;

@@ -1,10 +1,12 @@
 #include "PasswordObject.h"
 
 #include "KdDBFileBase.h"
+#include "KdRSStore.h"
 #include "PasswordRecords.h"
 #include "RecordsLog.h"
 #include "qxAES.h"
 #include "qxAnsi.h"
+#include "qxDataSchema.h"
 #include "qxDataSet.h"
 #include "qxException.h"
 
@@ -298,20 +300,40 @@ void TPasswordObject::EncodeDataHolder()
         TPasswordDataSetConverter::Encode(data, GetPasswordFieldNames(), true, FileKey());
         return;
     }
-    FClearValuesWhileEncoded.clear();
-    FEncoded = true;
+    // Every stored text first, so a value too long for its column fails the save before anything changed.
     const QString key = FileKey();
-    TFieldOnChangeDisabled quiet(*this);
+    QList<std::pair<TqxField*, QString>> stored;
     for (TqxField* field : PasswordFields()) {
         const QString name = field->FieldName();
         if (FKeptCipherTexts.contains(name)) {
-            FClearValuesWhileEncoded.insert(name, field->AsString());
-            field->SetAsString(FKeptCipherTexts.value(name));
+            stored.append({field, FKeptCipherTexts.value(name)});
         } else if (!field->IsNull() && (FClearFields.contains(name) || field->IsModified())) {
-            FClearValuesWhileEncoded.insert(name, field->AsString());
-            field->SetAsString(TPasswordDataSetConverter::EncodeText(field->AsString(), key, true));
+            const QString cipher = TPasswordDataSetConverter::EncodeText(field->AsString(), key, true);
+            CheckStoredSize(*field, cipher);
+            stored.append({field, cipher});
         }
     }
+    FClearValuesWhileEncoded.clear();
+    FEncoded = true;
+    TFieldOnChangeDisabled quiet(*this);
+    for (const auto& [field, text] : stored) {
+        FClearValuesWhileEncoded.insert(field->FieldName(), field->AsString());
+        field->SetAsString(text);
+    }
+}
+
+// The column holds the hex text, two digits a byte of whole blocks: a value is refused in the clear bytes it may
+// have, with the message of a text too long for its column.
+void TPasswordObject::CheckStoredSize(const TqxField& AField, const QString& ACipher) const
+{
+    if (AField.Size() <= 0 || ACipher.size() <= AField.Size())
+        return;
+    QString name;
+    for (const QString& column : GetPasswordFieldNames())
+        if (column.compare(AField.FieldName(), Qt::CaseInsensitive) == 0)
+            name = column;
+    const QString displayName = TKdRSStore::Sole().Get(name.mid(2) + QStringLiteral("FieldDisplayName"));
+    throw EqxFieldSizeTooLongException(GetTableName(), TqxFieldDef(name, displayName, ftString, false, AField.Size() / 2));
 }
 
 void TPasswordObject::DecodeDataHolder()
@@ -324,13 +346,18 @@ void TPasswordObject::DecodeDataHolder()
     }
     TFieldOnChangeDisabled quiet(*this);
     if (FEncoded) {
-        // The mapper wrote the row: the values go back to what they were before it.
+        // The mapper wrote the row: the values go back to what they were before it, the clear ones.
         FEncoded = false;
+        FDecoded = true;
         for (auto it = FClearValuesWhileEncoded.cbegin(); it != FClearValuesWhileEncoded.cend(); ++it)
             FieldByName(it.key()).SetAsString(it.value());
         FClearValuesWhileEncoded.clear();
         return;
     }
+    // Deciphered once per row read: after a save the stored values in memory are the clear ones.
+    if (FDecoded)
+        return;
+    FDecoded = true;
     FKeptCipherTexts.clear();
     FClearFields.clear();
     const QString key = FileKey();
@@ -362,6 +389,7 @@ void TPasswordObject::DataHolderScrolled()
     FClearFields.clear();
     FClearValuesWhileEncoded.clear();
     FEncoded = false;
+    FDecoded = false;
 }
 
 void TPasswordObject::RegisterFieldOnChanges()

@@ -75,6 +75,8 @@ protected:
 private:
     // The protected columns of the holder.
     QList<TqxField*> PasswordFields() const;
+    // Raises EqxFieldSizeTooLongException when the stored text would not fit the column.
+    void CheckStoredSize(const TqxField& AField, const QString& ACipher) const;
     void PasswordChanged();
 
     // Column -> stored text that did not decipher, written back until the user enters a value.
@@ -84,4 +86,6 @@ private:
     // Column -> clear value while the mapper writes the enciphered row.
     QHash<QString, QString> FClearValuesWhileEncoded;
     bool FEncoded = false;
+    // The row's stored texts were deciphered (once per row read).
+    bool FDecoded = false;
 };

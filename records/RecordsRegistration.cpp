@@ -17,11 +17,13 @@
 #include "KdDBFileBase.h"
 #include "Local.h"
 #include "LunarCalendar.h"
+#include "DiaryNote.h"
 #include "Options.h"
 #include "PasswordRecords.h"
 #include "User.h"
 #include "UserRights.h"
 #include "Reminder.h"
+#include "StickyNote.h"
 #include "Task.h"
 #include "qxFontOptions.h"
 
@@ -45,6 +47,13 @@ void RegisterRecords()
     TMapperRegistry::RegisterMapperClass(TReminder::ClassType(), TMapperRegistry::MapperClass<TReminderMapper>());
     TMapperRegistry::RegisterMapperClass(TEventLabel::ClassType(), TMapperRegistry::MapperClass<TEventLabelMapper>());
     TMapperRegistry::RegisterMapperClass(TTaskLabel::ClassType(), TMapperRegistry::MapperClass<TTaskLabelMapper>());
+    // Then diary entries, desktop notes and notes, then the password-like records.
+    TInfoTypeRegistry::RegisterInfoType(AsInfoClass(TDiary::ClassType()));
+    TInfoTypeRegistry::RegisterInfoType(AsInfoClass(TStickyNote::ClassType()));
+    TInfoTypeRegistry::RegisterInfoType(AsInfoClass(TNote::ClassType()));
+    TMapperRegistry::RegisterMapperClass(TDiary::ClassType(), TMapperRegistry::MapperClass<TDiaryMapper>());
+    TMapperRegistry::RegisterMapperClass(TStickyNote::ClassType(), TMapperRegistry::MapperClass<TStickyNoteMapper>());
+    TMapperRegistry::RegisterMapperClass(TNote::ClassType(), TMapperRegistry::MapperClass<TNoteMapper>());
     RegisterPasswordRecords();
     RegisterContacts();
     SetFileOptionsObjectFactory(MakeGeneralFileOptionsObject);

@@ -112,6 +112,8 @@ protected:
     void SetUp() override
     {
         FirebirdFileFixture::SetUp();
+        // Only the two test classes, so that the other ids stay without a class.
+        TInfoTypeRegistry::Clear();
         TInfoTypeRegistry::RegisterInfoType(TaskClass());
         TInfoTypeRegistry::RegisterInfoType(AsInfoClass(TTestContact::ClassType()));
         TMapperRegistry::RegisterMapperClass(TTestTask::ClassType(), TMapperRegistry::MapperClass<TInfoObjectMapper>());

@@ -96,6 +96,10 @@ protected:
             QStringLiteral("INSERT INTO T_Password (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
                            "C_AttachmentFlag, C_Priority, C_Title, C_Password) VALUES (1, 0, %1, %1, 0, 0, 1, 'Bank', '%2')")
                 .arg(Now, ThirdGenerationCipher(QStringLiteral("s3cret"))),
+            // A clear value of an older program: it does not decipher and is carried over as it is.
+            QStringLiteral("INSERT INTO T_Password (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
+                           "C_AttachmentFlag, C_Priority, C_Title, C_Password) VALUES (2, 0, %1, %1, 0, 0, 1, 'Old', 'legacy')")
+                .arg(Now),
             // A record type this program does not know, and an attachment of it: the one row that cannot arrive.
             QStringLiteral("INSERT INTO T_InfoType (C_ID, C_InfoTypeGUID) VALUES (12, '{99999999-9999-9999-9999-999999999999}')"),
             QStringLiteral("INSERT INTO T_Attachment (C_ID, C_InfoTypeID, C_InfoID, C_Data) VALUES (1, 3, 5, 'task file')"),
@@ -187,8 +191,9 @@ TEST_F(Kd3FirebirdDBFileUpgraderTest, EveryRecordArrivesWithItsGUIDLinksAndAttac
     EXPECT_EQ(Values(target, "SELECT C_ID || ' ' || C_InfoID || ' ' || C_Data FROM T_Attachment"), QStringList({"1 5 task file"}));
     // The secret is enciphered again over UTF-8 under the file's password.
     QString secret;
-    DecryptString(Value(target, "SELECT C_Password FROM T_Password"), Password, aesKey128, secret, true, true);
+    DecryptString(Value(target, "SELECT C_Password FROM T_Password WHERE C_ID = 1"), Password, aesKey128, secret, true, true);
     EXPECT_EQ(secret, "s3cret");
+    EXPECT_EQ(Value(target, "SELECT C_Password FROM T_Password WHERE C_ID = 2"), "legacy");
     // Every generator at the highest key of its table.
     EXPECT_EQ(Value(target, "SELECT GEN_ID(G_Task_ID, 0) || ' ' || GEN_ID(G_Folder_ID, 0) || ' ' || GEN_ID(G_User_ID, 0) "
                             "|| ' ' || GEN_ID(G_Attachment_ID, 0) FROM RDB$DATABASE"),
@@ -197,9 +202,10 @@ TEST_F(Kd3FirebirdDBFileUpgraderTest, EveryRecordArrivesWithItsGUIDLinksAndAttac
     EXPECT_TRUE(Value(target, "SELECT C_CustomFields FROM T_GlobalFileOptions").contains("Shoe size"));
     EXPECT_EQ(Value(target, "SELECT C_Custom1 FROM V_Contact"), "42");
 
-    // The report names the shortened name, the cut mobile numbers and the dropped attachment with its unknown
-    // record type, and nothing else.
-    EXPECT_EQ(FReport.size(), 4) << report.toStdString();
+    // The report names the shortened name, the cut mobile numbers, the dropped attachment with its unknown
+    // record type and the secret that does not decipher, and nothing else.
+    EXPECT_EQ(FReport.size(), 5) << report.toStdString();
+    EXPECT_TRUE(report.contains("T_Password 2, C_Password: does not decipher")) << report.toStdString();
     EXPECT_TRUE(report.contains("T_User 2, C_NAME: \"" + LongUserName + "\" shortened to \"" + userName + "\"")) << report.toStdString();
     EXPECT_TRUE(report.contains("T_Contact 1, C_Mobile: the merged numbers are cut")) << report.toStdString();
     EXPECT_TRUE(report.contains("T_Attachment 2: dropped")) << report.toStdString();

@@ -4,6 +4,7 @@
 #include "FirebirdFileFixture.h"
 
 #include "PasswordRecords.h"
+#include "qxDataSchema.h"
 #include "qxDataSet.h"
 #include "qxTransaction.h"
 
@@ -141,6 +142,44 @@ TEST_F(PasswordRecordsFileTest, AStoredValueThatDoesNotDecipherIsKeptUntilTheUse
         record->Save();
         EXPECT_EQ(TDomainObject::Create<TPassword>(key)->Password(), "new");
     }
+}
+
+// The column bounds the stored hex text: 128 bytes of clear text fit, one more is refused with its column's name
+// and nothing is written.
+TEST_F(PasswordRecordsFileTest, ASecretTooLongForItsColumnIsRefusedAndNothingIsWritten)
+{
+    File().Open(CopyOfNewFile("long.tcfw"), QString());
+    TDomainPtr<TPassword> record = TDomainObject::Create<TPassword>();
+    record->SetTitle(QStringLiteral("Bank"));
+    record->SetPassword(QString(129, u'x'));
+    try {
+        record->Save();
+        ADD_FAILURE() << "saved";
+    } catch (const EqxFieldSizeTooLongException& AError) {
+        EXPECT_EQ(AError.Message(), "Password cannot be more than 128 characters in size!");
+    }
+    EXPECT_TRUE(record->IsNew());
+    EXPECT_EQ(record->Password(), QString(129, u'x'));
+    EXPECT_EQ(File().Conn()->ExecuteReader("SELECT COUNT(*) FROM T_Password")->Fields()[0].AsInteger(), 0);
+    record->SetPassword(QString(128, u'x'));
+    record->Save();
+    EXPECT_EQ(TDomainObject::Create<TPassword>(record->Key())->Password(), QString(128, u'x'));
+
+    // A refused save of a stored record leaves its other secrets as they were, in memory and stored.
+    TDomainPtr<TEmailAccount> mail = TDomainObject::Create<TEmailAccount>();
+    mail->SetIncomingPassword(QStringLiteral("in"));
+    mail->SetOutgoingSameAsIncoming(false);
+    mail->Save();
+    const QString stored = Value("T_EmailAccount", "C_IncomingPassword", mail->Key());
+    mail->SetOutgoingPassword(QString(200, u'y'));
+    EXPECT_THROW(mail->Save(), EqxFieldSizeTooLongException);
+    EXPECT_EQ(mail->IncomingPassword(), "in");
+    mail->SetOutgoingPassword(QStringLiteral("out"));
+    mail->Save();
+    EXPECT_EQ(Value("T_EmailAccount", "C_IncomingPassword", mail->Key()), stored);
+    TDomainPtr<TEmailAccount> reloaded = TDomainObject::Create<TEmailAccount>(mail->Key());
+    EXPECT_EQ(reloaded->IncomingPassword(), "in");
+    EXPECT_EQ(reloaded->OutgoingPassword(), "out");
 }
 
 TEST_F(PasswordRecordsFileTest, APasswordChangeReEnciphersTheSecretsOfAllFiveTypes)
