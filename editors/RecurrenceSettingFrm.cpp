@@ -2,6 +2,7 @@
 
 #include "CalendarMgr.h"
 #include "DateHelper.h"
+#include "EventTaskEditUtils.h"
 #include "EventTaskUtils.h"
 #include "KdRSStore.h"
 #include "MsgBoxUtils.h"
@@ -28,6 +29,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+using TEventTaskEditUtils::ComboValue;
+using TEventTaskEditUtils::FillStrings;
+using TEventTaskEditUtils::SelectComboValue;
 
 template <typename T>
 T* Named(T* AWidget, const QString& AName)
@@ -59,29 +64,6 @@ TCalendarArithmetic* ArithmeticOfCalendar(int ACalendarID)
 TDaysOfWeek Complement(TDaysOfWeek ADays)
 {
     return TDaysOfWeek::FromByte(std::uint8_t(~ADays.ToByte()));
-}
-
-// The combo's value of the current item; AEmpty when none is selected.
-int ComboValue(const QComboBox* ACombo, int AEmpty)
-{
-    const QVariant value = ACombo->currentData(TqxImageComboBoxProperties::ValueRole);
-    return value.isValid() ? value.toInt() : AEmpty;
-}
-
-void SelectComboValue(QComboBox* ACombo, const QVariant& AValue)
-{
-    ACombo->setCurrentIndex(ACombo->findData(AValue, TqxImageComboBoxProperties::ValueRole));
-}
-
-void FillStrings(QComboBox* ACombo, const std::function<void(TStrings&)>& AFill)
-{
-    TStringList items;
-    AFill(items);
-    const QString text = ACombo->currentText();
-    ACombo->clear();
-    ACombo->addItems(items.ToStringList());
-    if (ACombo->isEditable())
-        ACombo->setEditText(text);
 }
 
 // An integer in the limits, else the error (raising) or the default.

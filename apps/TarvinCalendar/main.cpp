@@ -1,6 +1,7 @@
 // TarvinCalendar: the desktop calendar.
 #include "CalendarRegistration.h"
 #include "DataFileRegistration.h"
+#include "EditorsRegistration.h"
 #include "ExchangeRegistration.h"
 #include "FoundationRegistration.h"
 #include "PersistenceRegistration.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     RegisterShell();
     RegisterViews();
     RegisterCalendarLibrary();
+    RegisterEditors();
     RegisterExchange();
     CountOnlineServicesRun();
     const int result = TTarvinCalendarProgram::Run(app.arguments().mid(1));

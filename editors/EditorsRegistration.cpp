@@ -1,0 +1,8 @@
+#include "EditorsRegistration.h"
+
+#include "EditEventFrm.h"
+
+void RegisterEditors()
+{
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditEventForm>();
+}
