@@ -5,6 +5,7 @@
 #include "CalendarLog.h"
 #include "CalendarMgr.h"
 #include "CalendarArithmetic.h"
+#include "EditInfoBaseFrm.h"
 #include "Event.h"
 #include "FileOptions.h"
 #include "GeneralFileOptions.h"
@@ -98,18 +99,22 @@ TCalendarViewKind ValidKind(TCalendarViewKind AKind)
     return int(AKind) <= int(TCalendarViewKind::cvkTimeGrid) ? AKind : TCalendarViewKind::cvkDay;
 }
 
-// Opening editors goes through the edit-form framework; until it is installed nothing opens.
+// Editors open through the edit-form framework, owned by the main window; new records go into the default folder.
 TEditInfoBaseForm* OpenEditor(TDomainClass AInfoClass, int AInfoID, const QVariant& AExtData)
 {
-    qCDebug(lcCalendar) << "no editor for" << AInfoClass->ClassName() << AInfoID << AExtData;
-    return nullptr;
+    return TEditInfoBaseForm::ExecuteForEdit(Application::MainForm(), AInfoClass, TqxUtils::InvalidID, AExtData,
+                                             AInfoID);
 }
 
 TEditInfoBaseForm* OpenNewEditor(TDomainClass AInfoClass, const std::function<void(TDomainObject&)>& AInit)
 {
-    Q_UNUSED(AInit);
-    qCDebug(lcCalendar) << "no editor for a new" << AInfoClass->ClassName();
-    return nullptr;
+    return TEditInfoBaseForm::ExecuteForNew(
+        Application::MainForm(), AInfoClass,
+        [AInit](TEditInfoBaseForm&, TInfoObject& AInfoObject) {
+            if (AInit)
+                AInit(AInfoObject);
+        },
+        TqxUtils::InvalidID);
 }
 
 enum TOpenKind { okItem, okSeries, okOccurrence };

@@ -137,25 +137,7 @@ TEditInfoBaseForm* TEditInfoBaseForm::ExecuteForEdit(QWidget* AOwner, TDomainCla
 TEditInfoBaseForm* TEditInfoBaseForm::ExecuteForEdit(QWidget* AOwner, TDomainClass AInfoClass, int AFolderID,
                                                      const QVariant& AExtData, int AInfoID)
 {
-    if (AInfoID == InvalidID && !TUserRights::CanEditData())
-        return nullptr;
-    const TInfoClass infoClass = AsInfoClass(AInfoClass);
-    if (!infoClass)
-        return nullptr;
-    if (TEditInfoBaseForm* pooled =
-            TEditInfoFormRegistry::Sole().EditInfo(infoClass->InfoTypeID(), AFolderID, {}, AExtData, AInfoID)) {
-        pooled->SetFolderID(AFolderID);
-        pooled->ShowAndActivate();
-        return pooled;
-    }
-    TEditInfoFormClass formClass = GetEditInfoFormClass(infoClass);
-    if (!formClass) {
-        qCWarning(lcShell) << "No editor is registered for" << infoClass->ClassName();
-        return nullptr;
-    }
-    TEditInfoBaseForm* form = Make(formClass, AOwner, {}, AExtData, AInfoID, AFolderID);
-    form->ShowAndActivate();
-    return form;
+    return Execute(AOwner, AInfoClass, {}, AExtData, AInfoID, AFolderID);
 }
 
 TEditInfoBaseForm* TEditInfoBaseForm::ExecuteForNew(QWidget* AOwner, TDomainClass AInfoClass,
@@ -169,23 +151,30 @@ TEditInfoBaseForm* TEditInfoBaseForm::ExecuteForNew(QWidget* AOwner, TDomainClas
                                                     const TInitNewInfoObjectProc& AInitNewInfoObjectProc,
                                                     const QVariant& AExtData, int AFolderID)
 {
-    if (!TUserRights::CanEditData())
+    return Execute(AOwner, AInfoClass, AInitNewInfoObjectProc, AExtData, InvalidID, AFolderID);
+}
+
+TEditInfoBaseForm* TEditInfoBaseForm::Execute(QWidget* AOwner, TDomainClass AInfoClass,
+                                              const TInitNewInfoObjectProc& AInitNewInfoObjectProc,
+                                              const QVariant& AExtData, int AInfoID, int AFolderID)
+{
+    if (AInfoID == InvalidID && !TUserRights::CanEditData())
         return nullptr;
     const TInfoClass infoClass = AsInfoClass(AInfoClass);
     if (!infoClass)
         return nullptr;
-    if (TEditInfoBaseForm* pooled = TEditInfoFormRegistry::Sole().EditInfo(infoClass->InfoTypeID(), AFolderID,
-                                                                           AInitNewInfoObjectProc, AExtData,
-                                                                           InvalidID)) {
-        pooled->ShowAndActivate();
-        return pooled;
+    TEditInfoBaseForm* form = TEditInfoFormRegistry::Sole().EditInfo(infoClass->InfoTypeID(), AFolderID,
+                                                                     AInitNewInfoObjectProc, AExtData, AInfoID);
+    if (form) {
+        form->SetFolderID(AFolderID);
+    } else {
+        TEditInfoFormClass formClass = GetEditInfoFormClass(infoClass);
+        if (!formClass) {
+            qCWarning(lcShell) << "No editor is registered for" << infoClass->ClassName();
+            return nullptr;
+        }
+        form = Make(formClass, AOwner, AInitNewInfoObjectProc, AExtData, AInfoID, AFolderID);
     }
-    TEditInfoFormClass formClass = GetEditInfoFormClass(infoClass);
-    if (!formClass) {
-        qCWarning(lcShell) << "No editor is registered for" << infoClass->ClassName();
-        return nullptr;
-    }
-    TEditInfoBaseForm* form = Make(formClass, AOwner, AInitNewInfoObjectProc, AExtData, InvalidID, AFolderID);
     form->ShowAndActivate();
     return form;
 }

@@ -254,6 +254,9 @@ private:
         QString FieldName;
     };
 
+    static TEditInfoBaseForm* Execute(QWidget* AOwner, TDomainClass AInfoClass,
+                                      const TInitNewInfoObjectProc& AInitNewInfoObjectProc, const QVariant& AExtData,
+                                      int AInfoID, int AFolderID);
     static TEditInfoBaseForm* Make(TEditInfoFormClass AFormClass, QWidget* AOwner,
                                    const TInitNewInfoObjectProc& AInitNewInfoObjectProc, const QVariant& AExtData,
                                    int AInfoID, int AFolderID);

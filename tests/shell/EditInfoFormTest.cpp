@@ -3,6 +3,7 @@
 // the list's navigator, and the pool's close-all.
 #include "ShellFixture.h"
 
+#include "CalendarFrm.h"
 #include "EditInfoAssociatedInfosFram.h"
 #include "EditInfoBaseFrm.h"
 #include "EditInfoFormRegistry.h"
@@ -14,6 +15,7 @@
 #include "qxDBColorImageComboBox.h"
 #include "FirebirdServer.h"
 #include "qxMessageForm.h"
+#include "qxScheduler.h"
 #include "qxTarvinSoftwareOptions.h"
 
 #include <QAbstractButton>
@@ -404,6 +406,22 @@ TEST_F(EditInfoFormTest, DeleteAsksForAStoredRecordAndDropsAnUntouchedNewOne)
     EXPECT_EQ(question, QStringLiteral("Are you sure you want to delete 'Doomed'?"));
     EXPECT_TRUE(form->Hided());
     EXPECT_EQ(Count(QStringLiteral("SELECT C_DeletedFlag FROM T_Event WHERE C_ID = %1").arg(key)), 1);
+}
+
+TEST_F(EditInfoFormTest, TheCalendarPageOpensItsNewEventInTheRegisteredEditor)
+{
+    const TDateTime start = EncodeDateTime(2026, 12, 21, 10, 0, 0, 0), finish = EncodeDateTime(2026, 12, 21, 11, 0, 0, 0);
+    TCalendarForm page;
+    page.resize(1000, 700);
+    page.show();
+    page.ShowDate(TCalendarViewKind::cvkDay, 0, TDateUtils::NullDateTime, start);
+    page.Scheduler()->SelectTime(start, finish);
+    auto* form = static_cast<TTestEventEditForm*>(page.NewEvent());
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->InfoObject()->IsNew());
+    EXPECT_TRUE(TDateUtils::SameDateTime(form->Event().StartTime(), start));
+    EXPECT_TRUE(TDateUtils::SameDateTime(form->Event().EndTime(), finish));
 }
 
 TEST_F(EditInfoFormTest, InALocalFileTheStripShowsOnlyTheGroups)
