@@ -53,8 +53,14 @@ void BM_KilledAtRandom(benchmark::State& AState)
             failure = QStringLiteral("the restored file does not open");
         }
         if (!failure.isEmpty()) {
+            // The files stay for a look at what went wrong.
+            dir.setAutoRemove(false);
             static std::string reason;
-            reason = QStringLiteral("trial %1 (%2 ms): %3").arg(trial).arg(workMs).arg(failure).toStdString();
+            reason = QStringLiteral("trial %1 (%2 ms): %3; helper said: %4")
+                         .arg(trial)
+                         .arg(workMs)
+                         .arg(failure, output.right(400))
+                         .toStdString();
             AState.SkipWithError(reason.c_str());
             break;
         }

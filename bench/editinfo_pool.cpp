@@ -6,6 +6,7 @@
 #include "DataFileRegistration.h"
 #include "EditInfoBaseFrm.h"
 #include "EditInfoFormRegistry.h"
+#include "EditorsRegistration.h"
 #include "Event.h"
 #include "FoundationRegistration.h"
 #include "InfoRichViewEditCommentFram.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv)
     RegisterRecords();
     RegisterDataFile();
     RegisterShell();
+    RegisterEditors();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     FinalizeShell();

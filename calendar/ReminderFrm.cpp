@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "CalendarLog.h"
+#include "EditInfoBaseFrm.h"
 #include "Event.h"
 #include "EventTaskUtils.h"
 #include "ImagesForm.h"
@@ -60,12 +61,6 @@ QString Fmt(const char16_t* AKey, const QVariantList& AArgs)
     return TKdRSStore::Sole().Fmt(QString::fromUtf16(AKey), AArgs);
 }
 
-TReminderForm::TItemOpener& ItemOpener()
-{
-    static TReminderForm::TItemOpener opener;
-    return opener;
-}
-
 QIcon RecordIcon(TEventOrTaskType AType)
 {
     if (AType == eottNone)
@@ -93,11 +88,6 @@ void BindButton(QPushButton* AButton, QAction* AAction)
 }
 
 }  // namespace
-
-void TReminderForm::SetItemOpener(TItemOpener AOpener)
-{
-    ItemOpener() = std::move(AOpener);
-}
 
 TReminderForm::TReminderForm(QWidget* AOwner) : TqxAppWindowBaseForm(AOwner), FToBeSelectedItem(InvalidID)
 {
@@ -787,15 +777,10 @@ void TReminderForm::EndProcessReminding()
 
 void TReminderForm::OpenItem()
 {
-    const TItemOpener& open = ItemOpener();
-    if (!open) {
-        qCWarning(lcCalendar) << "No record editor is installed to open a reminder's record";
-        return;
-    }
     for (int row : SelectedRows()) {
         const TRemindingItemInfo info = RowInfo(row);
         if (info.FEventTaskType == eottTask) {
-            open(this, TTask::ClassType(), info.FInfoID, {});
+            TEditInfoBaseForm::ExecuteForEdit(Application::MainForm(), TTask::ClassType(), InvalidID, info.FInfoID);
             continue;
         }
         if (info.FEventTaskType != eottEvent)
@@ -808,7 +793,8 @@ void TReminderForm::OpenItem()
             if (!event->IsNew() && event->HasSpecialItem() && event->ContainsSpecialItem(info.FScheduledTime))
                 occurrence = QVariant(info.FScheduledTime);
         }
-        open(this, TEvent::ClassType(), info.FInfoID, occurrence);
+        TEditInfoBaseForm::ExecuteForEdit(Application::MainForm(), TEvent::ClassType(), InvalidID, occurrence,
+                                          info.FInfoID);
     }
 }
 

@@ -14,7 +14,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -45,10 +44,6 @@ public:
     explicit TReminderForm(QWidget* AOwner = nullptr);
     ~TReminderForm() override;
 
-    // Opens a record's editor; AExtraData is an occurrence's scheduled time (a date-time) or empty.
-    using TItemOpener = std::function<void(QWidget* AOwner, TDomainClass AInfoClass, int AInfoID,
-                                           const QVariant& AExtraData)>;
-    static void SetItemOpener(TItemOpener AOpener);
 
     // While held the window neither shows nor hides itself; the last EndUpdate does what the rows ask.
     void BeginUpdate();

@@ -1,6 +1,7 @@
 #include "EditEventFrm.h"
 
 #include "CustomFieldManager.h"
+#include "EditInfoAssociatedInfosFram.h"
 #include "EditorsLog.h"
 #include "Event.h"
 #include "EventItem.h"
@@ -231,6 +232,9 @@ TEditEventForm::TEditEventForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner), FSc
         comment->setBuddy(edtComment1);
         box->addWidget(comment);
         box->addWidget(edtComment1, 1);
+        fraContactsCategories = new TEditInfoAssociatedInfosFrame(tsGeneral);
+        fraContactsCategories->setObjectName(QStringLiteral("fraContactsCategories"));
+        box->addWidget(fraContactsCategories);
     }
     pcMain->addTab(tsGeneral, QStringLiteral("General"));
 
@@ -436,6 +440,8 @@ void TEditEventForm::EnterSeriesMode()
     RegisterFieldReactions(*FEvent);
     BindEditedRecord();
     FAttachmentFrame->Initialize(InfoDataSet());
+    fraContactsCategories->SetInfoObject(FEvent);
+    fraContactsCategories->SetDataSource(InfoDataSet());
     // What occurrence mode took away (the copy action is the base's business).
     for (QAction* action : {actEditFolder, actEditContact, actEditCategory, actEditAttachFile, actEditAddLinkToFile})
         action->setEnabled(true);
@@ -546,6 +552,8 @@ void TEditEventForm::FreeInfoObject()
     FEventItem = nullptr;
     FEvent = nullptr;
     FScheduledTime = TDateUtils::NullDateTime;
+    fraContactsCategories->SetDataSource(nullptr);
+    fraContactsCategories->SetInfoObject(nullptr);
     TEditInfoBaseForm::FreeInfoObject();
 }
 
@@ -689,8 +697,8 @@ void TEditEventForm::ApplyUserRights()
     for (QWidget* control : std::initializer_list<QWidget*>{cbRemindFlag, cbRemindBeforeTimeAmount,
                                                             cbRemindBeforeTimeUnit, cbRecurrenceFlag})
         control->setEnabled(control->isEnabled() && canEdit);
-    if (FAttachmentFrame)
-        FAttachmentFrame->SetReadOnly(!canEdit || OccurrenceMode());
+    FAttachmentFrame->SetReadOnly(!canEdit || OccurrenceMode());
+    fraContactsCategories->SetReadOnly(!canEdit || OccurrenceMode());
     if (OccurrenceMode()) {
         for (QAction* action : {actEditCopyTo, actEditFolder, actEditContact, actEditCategory, actEditAttachFile,
                                 actEditAddLinkToFile})

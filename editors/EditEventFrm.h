@@ -20,6 +20,7 @@ class QTabWidget;
 class IWritableEventInfo;
 class TEvent;
 class TEventItem;
+class TEditInfoAssociatedInfosFrame;
 class TEventTaskAttachmentFrame;
 class TRecurrenceSettingFrame;
 class TqxDBColorImageComboBox;
@@ -78,6 +79,7 @@ public:
     QPushButton* btnEditLabels;
     TqxDBColorImageComboBox* cbPriority;
     TqxDBRichViewEdit* edtComment1;
+    TEditInfoAssociatedInfosFrame* fraContactsCategories;
     TqxDBRichViewEdit* edtComment2;
     QCheckBox* cbRecurrenceFlag;
     QWidget* pnlRecurrenceSetting;

@@ -16,7 +16,7 @@
 #include "UserRights.h"
 #include "ViewsLog.h"
 #include "qxContnrs.h"
-#include "qxDBRichViewEdit.h"
+#include "InfoRichViewEditCommentFram.h"
 #include "qxDataSetModel.h"
 #include "qxForms.h"
 #include "qxMessages.h"
@@ -188,9 +188,6 @@ void TInfoViewBaseForm::BuildPage()
         pnlDetails->layout()->addWidget(FInfoDetailsFrame);
         FInfoDetailsFrame->show();
     }
-    FInfoCommentFrame = new TqxDBRichViewEdit(pnlComment);
-    FInfoCommentFrame->setObjectName(QStringLiteral("InfoCommentFrame"));
-    pnlComment->layout()->addWidget(FInfoCommentFrame);
 
     const QColor splitter = ColorToQColor(TqxOfficeColors::GetSplitterColor());
     for (QSplitter* s : {spltrList, spltrDetails})
@@ -218,6 +215,14 @@ void TInfoViewBaseForm::EnsureDesigned()
     MarkSpecialColumns();
     if (FInfoDetailsFrame)
         InitInfoDetailsFrame();
+    FInfoCommentFrame = CreateCommentFrame();
+    pnlComment->layout()->addWidget(FInfoCommentFrame);
+    FInfoCommentFrame->show();
+}
+
+TInfoCommentFrame* TInfoViewBaseForm::CreateCommentFrame()
+{
+    return new TInfoRichViewEditCommentFrame(this, pnlComment);
 }
 
 TInfoViewBaseForm::~TInfoViewBaseForm()
@@ -367,7 +372,8 @@ void TInfoViewBaseForm::FreeDataSet()
         view->SetSourceModel(nullptr);
     delete FModel;
     FModel = nullptr;
-    FInfoCommentFrame->SetDataSource(nullptr);
+    if (FInfoCommentFrame)
+        FInfoCommentFrame->SetDataSource(nullptr);
     FInfoViewController->SetInfoViewDataSet(nullptr);
     FInfoViewDataSet.reset();
 }
@@ -402,6 +408,7 @@ void TInfoViewBaseForm::ReloadList()
     BindViews();
     FInfoCommentFrame->SetDataSource(&FInfoViewDataSet->DataSet());
     FInfoCommentFrame->SetDataField(FInfoClass->GetCommentFieldName());
+    FInfoCommentFrame->SetInfoObject(&FInfoViewDataSet->InfoObject());
     if (FInfoDetailsFrame)
         FInfoDetailsFrame->SetInfoObject(&FInfoViewDataSet->InfoObject());
     if (GetViewType() == gvtTree && FModel->rowCount() > 0) {
@@ -962,7 +969,8 @@ void TInfoViewBaseForm::ApplyReadOnly()
             columns->Item(i).Editing = !readOnly;
     if (FInfoDetailsFrame)
         FInfoDetailsFrame->SetReadOnly(readOnly);
-    FInfoCommentFrame->SetReadOnly(readOnly);
+    if (FInfoCommentFrame)
+        FInfoCommentFrame->SetReadOnly(readOnly);
 }
 
 void TInfoViewBaseForm::DomainDeleted(TDomainObject* AObject)

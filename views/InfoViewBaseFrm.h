@@ -27,7 +27,7 @@ class QSplitter;
 class TInfoDetailsFrame;
 class TInfoViewBaseForm;
 class TqxDataSetModel;
-class TqxDBRichViewEdit;
+class TInfoCommentFrame;
 
 // A list page class: its record class and its constructor with an owner.
 struct TInfoViewFormClass : public TObject {
@@ -171,7 +171,7 @@ public:
     QWidget* pnlDetailsComment;
     QWidget* pnlDetails;
     QWidget* pnlComment;
-    TqxDBRichViewEdit* FInfoCommentFrame;
+    TInfoCommentFrame* FInfoCommentFrame = nullptr;
 
 protected:
     // The list data set: the registered class of the record class, sorted by the stored sort (only the table's
@@ -180,6 +180,8 @@ protected:
     // The designed columns; the base shows the name column and a hidden key.
     virtual void DesignColumns();
     virtual void InitInfoDetailsFrame() {}
+    // The comment pane: the rich-text comment frame (a page may show another).
+    virtual TInfoCommentFrame* CreateCommentFrame();
     virtual void ApplyRecordListFont();
     virtual void MarkSpecialColumns();
     bool PrivateMessage(TqxMessageEvent& AMessage) override;

@@ -11,6 +11,7 @@
 #include "ViewsLog.h"
 #include "qxBusyForm.h"
 #include "qxDBDataSetUtils.h"
+#include "EditInfoBaseFrm.h"
 #include "qxForms.h"
 
 #include <QHash>
@@ -342,12 +343,6 @@ TInfoViewController::TInfoViewController(TInfoViewDataSet* AInfoViewDataSet)
 
 TInfoViewController::~TInfoViewController() = default;
 
-TInfoViewControllerHooks& TInfoViewController::Hooks()
-{
-    static TInfoViewControllerHooks hooks;
-    return hooks;
-}
-
 void TInfoViewController::RegisterInfoViewController(TInfoViewControllerClass AInfoViewController, TInfoClass AInfoClass)
 {
     Controllers().insert(AInfoClass->ClassName(), std::move(AInfoViewController));
@@ -450,11 +445,7 @@ void TInfoViewController::InsertInfo()
 {
     if (!FInfoViewDataSet)
         return;
-    if (!Hooks().ExecuteForNew) {
-        qCWarning(lcViews) << "no record editor is installed: a new record cannot be opened";
-        return;
-    }
-    Hooks().ExecuteForNew(FInfoViewDataSet->InfoClass(), FInfoViewDataSet->FolderID());
+    TEditInfoBaseForm::ExecuteForNew(OwnerWindow(), FInfoViewDataSet->InfoClass(), {}, FInfoViewDataSet->FolderID());
 }
 
 void TInfoViewController::EditInfo(int AFolderID)
@@ -464,17 +455,14 @@ void TInfoViewController::EditInfo(int AFolderID)
     const QList<int> ids = GetSelectedRecordIDs();
     CheckIfSelectedRecordsDeletedByOtherUser(ids);
     FInfoViewDataSet->Save();
-    if (!Hooks().ExecuteForEdit) {
-        qCWarning(lcViews) << "no record editor is installed: the selected records cannot be opened";
-        return;
-    }
     TInfoClass infoClass = FInfoViewDataSet->InfoClass();
     if (SelectedFocusedRecordOnly()) {
-        Hooks().ExecuteForEdit(infoClass, FInfoViewDataSet->InfoObject().Key(), AFolderID);
+        TEditInfoBaseForm::ExecuteForEdit(OwnerWindow(), infoClass, AFolderID, FInfoViewDataSet->InfoObject().Key());
         return;
     }
+    // The editor pool brings a record already open to the front.
     for (int i = 0; i < ids.size() && i < MaxOpenEditForms; ++i)
-        Hooks().ExecuteForEdit(infoClass, ids[i], AFolderID);
+        TEditInfoBaseForm::ExecuteForEdit(OwnerWindow(), infoClass, AFolderID, ids[i]);
 }
 
 void TInfoViewController::DeleteInfo()

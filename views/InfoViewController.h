@@ -146,13 +146,6 @@ private:
 class TInfoViewController;
 using TInfoViewControllerClass = std::function<std::unique_ptr<TInfoViewController>(TInfoViewDataSet* ADataSet)>;
 
-// What the controller asks of the record editors, which stand above the list pages' shell. Empty: logged, nothing
-// opens.
-struct TInfoViewControllerHooks {
-    std::function<void(TInfoClass AInfoClass, int AFolderID)> ExecuteForNew;
-    std::function<void(TInfoClass AInfoClass, int AKey, int AFolderID)> ExecuteForEdit;
-};
-
 class TInfoViewController {
 public:
     static constexpr int MaxOpenEditForms = 20;
@@ -161,7 +154,6 @@ public:
     explicit TInfoViewController(TInfoViewDataSet* AInfoViewDataSet);
     virtual ~TInfoViewController();
 
-    static TInfoViewControllerHooks& Hooks();
     // Keyed by the record class's name; a later registration replaces an earlier one.
     static void RegisterInfoViewController(TInfoViewControllerClass AInfoViewController, TInfoClass AInfoClass);
     // The registered class, or this one.

@@ -4,6 +4,7 @@
 #include "InfoViewBaseFrm.h"
 #include "KdDBFileBase.h"
 #include "ShellHooks.h"
+#include "TaskViewEventHandler.h"
 #include "ViewSetting.h"
 #include "qxDataMapperBase.h"
 
@@ -29,6 +30,7 @@ void RegisterViews()
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = &TGlobalSearchResultGridLayout::DefaultGridViewSetting;
     TMapperRegistry::RegisterMapperClass(TViewSetting::ClassType(), TMapperRegistry::MapperClass<TViewSettingMapper>());
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
+    TTaskViewEventHandler::Register();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
         return page && page->InfoViewDataSet() ? page->InfoViewDataSet()->DataSet().RecordCount() : -1;

@@ -6,6 +6,7 @@
 #include "CalendarTestFixture.h"
 
 #include "EventAlerterWait.h"
+#include "EditInfoFormRegistry.h"
 #include "Event.h"
 #include "KdDataGatewayBase.h"
 #include "Options.h"
@@ -64,6 +65,16 @@ public:
     }
     int Shows = 0;
 };
+
+// The smallest editors of events and tasks: the record and the extra data they were opened with are all a test reads.
+template <class TRecord>
+class TTestEditForm : public TEditInfoBaseForm {
+public:
+    static TInfoClass GetInfoClass() { return AsInfoClass(TRecord::ClassType()); }
+    explicit TTestEditForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner) {}
+};
+using TTestEventEditForm = TTestEditForm<TEvent>;
+using TTestTaskEditForm = TTestEditForm<TTask>;
 
 class TFakePlayer : public TqxUtils::ISoundPlayer {
 public:
@@ -136,7 +147,6 @@ protected:
     void TearDown() override
     {
         FForm.reset();
-        TReminderForm::SetItemOpener({});
         TReminderManager::FreeSole();
         if (File().Active())
             File().TempClose();
@@ -324,23 +334,42 @@ TEST_F(ReminderFormTest, MarkCompleteCompletesTheTaskThroughItsStateAndItsRemind
 TEST_F(ReminderFormTest, OpenItemOpensAnEditedOccurrenceByItsScheduledTime)
 {
     At(2024, 6, 17, 10, 0, 0);
-    QStringList opened;
-    TReminderForm::SetItemOpener([&](QWidget*, TDomainClass AClass, int AID, const QVariant& AExtraData) {
-        opened << QStringLiteral("%1 %2 %3")
-                      .arg(AClass->ClassName())
-                      .arg(AID)
-                      .arg(AExtraData.isValid() ? FormatDateTime("yyyy-mm-dd hh:nn", AExtraData.toDouble()) : "-");
+    TEditInfoBaseForm::RegisterEditInfoForm<TTestEventEditForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TTestTaskEditForm>();
+    const auto forget = qScopeGuard([] {
+        TEditInfoFormRegistry::Sole().CloseAll();
+        TEditInfoBaseForm::ClearEditInfoFormClasses();
     });
     TDomainPtr<TEvent> series = DailyEvent();
     series->EditSpecialItem(EncodeDateTime(2024, 6, 17, 10, 10, 0, 0)).SetContent(QStringLiteral("Daily, moved"));
     series->Save();
     const TDomainPtr<TEvent> single = SaveEvent(QStringLiteral("Single"), EncodeDateTime(2024, 6, 17, 10, 12, 0, 0));
-    ASSERT_EQ(FForm->RowCount(), 2);
+    TDomainPtr<TTask> task = TDomainObject::Create<TTask>();
+    task->SetContent(QStringLiteral("Report"));
+    task->SetStartTime(EncodeDateTime(2024, 6, 17, 9, 0, 0, 0));
+    task->SetEndTime(EncodeDateTime(2024, 6, 17, 10, 10, 0, 0));
+    task->SetRemindType(rtBeforeEndTime);
+    task->SetRemindBeforeMinutes(15);
+    task->Save();
+    ASSERT_EQ(FForm->RowCount(), 3);
 
-    FForm->SelectRows({0, 1});
+    FForm->SelectRows({0, 1, 2});
     FForm->actOpenItem->trigger();
+    QStringList opened;
+    const TEditInfoFormRegistry& editors = TEditInfoFormRegistry::Sole();
+    for (int i = 0; i < editors.FormCount(); ++i) {
+        const TEditInfoBaseForm& editor = *editors.Form(i);
+        const QVariant extra = editor.ExtData();
+        opened << QStringLiteral("%1 %2 %3")
+                      .arg(editor.InfoObject()->DomainClassType()->ClassName())
+                      .arg(editor.InfoObject()->Key())
+                      .arg(extra.isValid() ? FormatDateTime("yyyy-mm-dd hh:nn", extra.toDouble()) : "-");
+        EXPECT_TRUE(editor.isVisible());
+    }
+    opened.sort();
     EXPECT_EQ(opened, (QStringList{QStringLiteral("TEvent %1 2024-06-17 10:10").arg(series->Key()),
-                                   QStringLiteral("TEvent %1 -").arg(single->Key())}));
+                                   QStringLiteral("TEvent %1 -").arg(single->Key()),
+                                   QStringLiteral("TTask %1 -").arg(task->Key())}));
 }
 
 TEST_F(ReminderFormTest, DeleteTakesASingleEventAndTheChosenOccurrenceOfASeries)

@@ -14,13 +14,16 @@
 
 namespace CrashTrial {
 
-// The records a closed file holds (deciphered on a copy first); -1 when it does not open.
-inline int RecordsIn(const QString& APath)
+// The records a closed file holds (deciphered on a copy first); -1 when it does not open, with the reason in AWhy.
+inline int RecordsIn(const QString& APath, QString* AWhy = nullptr)
 {
     const QString probe = APath + QStringLiteral(".probe");
     QFile::remove(probe);
-    if (!QFile::copy(APath, probe))
+    if (QFile source(APath); !source.copy(probe)) {
+        if (AWhy)
+            *AWhy = source.errorString();
         return -1;
+    }
     int records = -1;
     try {
         TKdDBFileEncryptionFacade::Decrypt(probe, QStringLiteral("pw"));
@@ -28,7 +31,9 @@ inline int RecordsIn(const QString& APath)
         conn.Open(probe, QStringLiteral("SYSDBA"), QString());
         records = conn.ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_EventLabel"))->Fields()[0].AsInteger();
         conn.Close();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        if (AWhy)
+            *AWhy = e.Message();
         records = -1;
     }
     QFile::remove(probe);
@@ -66,17 +71,21 @@ inline int RunAndKill(const QString& AHelper, const QStringList& AArguments, int
 inline QString CheckBackupRun(const QString& AFile, int ABaseRecords, int ACommitted, const QString& ATarget,
                               const QString& AAutoBackupFolder)
 {
-    const int records = RecordsIn(AFile);
+    QString why;
+    const int records = RecordsIn(AFile, &why);
     if (records < ABaseRecords + ACommitted)
-        return QStringLiteral("the file holds %1 records, %2 were committed").arg(records).arg(ABaseRecords + ACommitted);
+        return QStringLiteral("the file holds %1 records, %2 were committed %3")
+            .arg(records)
+            .arg(ABaseRecords + ACommitted)
+            .arg(why);
     const QFileInfo file(AFile);
     QStringList copies = {ATarget};
     for (const char* generation : {"", "-old", "-old-2"})
         copies << QDir(AAutoBackupFolder).filePath(file.completeBaseName() + QLatin1String(generation) + '.' + file.suffix());
     // A copy may be of an earlier close, with fewer records: it must open.
     for (const QString& copy : copies)
-        if (QFileInfo::exists(copy) && RecordsIn(copy) < 0)
-            return QStringLiteral("%1 does not open").arg(copy);
+        if (QFileInfo::exists(copy) && RecordsIn(copy, &why) < 0)
+            return QStringLiteral("%1 does not open: %2").arg(copy, why);
     return {};
 }
 

@@ -5,6 +5,8 @@
 #include "EditorsTestFixture.h"
 
 #include "EditEventFrm.h"
+#include "EditInfoAssociatedInfosFram.h"
+#include "EventTaskAttachmentFrm.h"
 #include "EditorsRegistration.h"
 #include "Event.h"
 #include "EventItem.h"
@@ -152,6 +154,8 @@ TEST_F(EditEventFormTest, EditingAnOccurrenceMakesItsOverrideAndDeletingItFollow
     EXPECT_FALSE(form.pcMain->isTabVisible(form.pcMain->indexOf(form.tsRecurrence)));
     EXPECT_TRUE(form.pnlTimeInfo->isVisibleTo(&form));
     EXPECT_FALSE(form.pnlRecurrenceInfo->isHidden());
+    EXPECT_TRUE(form.fraContactsCategories->ReadOnly());
+    EXPECT_TRUE(form.AttachmentFrame()->ReadOnly());
     form.edtContent->setText(QStringLiteral("Standup with guests"));
     EXPECT_EQ(Save(form), QString());
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1 AND C_Subject = "
@@ -192,6 +196,29 @@ TEST_F(EditEventFormTest, AllDayEndIsTheMidnightAfterTheLastDayAndItsReminderIsK
     EXPECT_TRUE(TDateUtils::SameDateTime(stored->EndTime(), EncodeDate(2024, 3, 8)));
     EXPECT_EQ(stored->RemindBeforeMinutes(), 2880);
     EXPECT_EQ(TOptions::Sole().DefaultRemindAllDayEventBeforeMinutes(), 2880);
+}
+
+TEST_F(EditEventFormTest, TickingAllDaySwitchesTheReminderToTheAllDayDefault)
+{
+    TOptions::Sole().SetDefaultRemindAllDayEventBeforeMinutes(1440);
+    TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+    event->SetContent(QStringLiteral("Review"));
+    event->SetStartTime(EncodeDateTime(2024, 6, 4, 10, 0, 0, 0));
+    event->SetEndTime(EncodeDateTime(2024, 6, 4, 11, 0, 0, 0));
+    event->SetRemindType(rtBeforeStartTime);
+    event->SetRemindBeforeMinutes(15);
+    event->Save();
+    TEditEventForm& form = Open(event->Key());
+    form.cbWholeDayFlag->click();
+    EXPECT_FALSE(form.cbStartTime->isVisibleTo(&form));
+    EXPECT_EQ(form.cbRemindBeforeTimeAmount->currentText(), "1");
+    EXPECT_EQ(form.cbRemindBeforeTimeUnit->currentText(), "day(s)");
+    EXPECT_EQ(Save(form), QString());
+    TDomainPtr<TEvent> stored = TDomainObject::Create<TEvent>(event->Key());
+    EXPECT_TRUE(stored->WholeDayFlag());
+    EXPECT_EQ(stored->RemindBeforeMinutes(), 1440);
+    EXPECT_TRUE(TDateUtils::SameDateTime(stored->StartTime(), EncodeDate(2024, 6, 4)));
+    EXPECT_TRUE(TDateUtils::SameDateTime(stored->EndTime(), EncodeDate(2024, 6, 5)));
 }
 
 TEST_F(EditEventFormTest, AFailedCheckFocusesItsControlOrKeepsTheRecurrencePage)

@@ -5,7 +5,9 @@
 
 #include "TestSupport.h"
 #include "WorkPageFactory.h"
-#include "qxDBRichViewEdit.h"
+#include "InfoMemoCommentFram.h"
+
+#include <QPlainTextEdit>
 
 #include <QDir>
 #include <QTest>
@@ -169,6 +171,36 @@ TEST_F(ListPageFixture, ThePageFactoryMakesTheRegisteredPageOfARecordType)
     // The designed layout is what a new view setting starts from.
     EXPECT_EQ(TViewSetting::DefaultGridViewSetting(AsInfoClass(TEvent::ClassType())),
               TInfoViewBaseForm::GetDefaultGridViewSetting(EventPageClass()));
+}
+
+// A page that shows the plain comment pane.
+class TMemoEventPage : public TTestEventPage {
+public:
+    using TTestEventPage::TTestEventPage;
+
+protected:
+    TInfoCommentFrame* CreateCommentFrame() override { return new TInfoMemoCommentFrame(this, pnlComment); }
+};
+
+TEST_F(ListPageFixture, ThePlainCommentPaneFollowsTheRecordAndTheRecycleBinsReadOnlyState)
+{
+    {
+        TDomainPtr<TEvent> bravo = TDomainObject::Create<TEvent>(Keys[0]);
+        bravo->EnsureEditMode();
+        bravo->SetCommentPlainText("plain words");
+        bravo->Save();
+    }
+    TMemoEventPage page(nullptr);
+    page.resize(900, 600);
+    page.ShowAllInfos();
+    auto* memo = dynamic_cast<TInfoMemoCommentFrame*>(page.FInfoCommentFrame);
+    ASSERT_NE(memo, nullptr);
+    page.FInfoCommentFrame->SetDataField("C_CommentPlainText");
+    ASSERT_TRUE(page.InfoViewDataSet()->LocateKey(Keys[0]));
+    EXPECT_EQ(memo->mmComment->toPlainText(), "plain words");
+    EXPECT_FALSE(memo->mmComment->isReadOnly());
+    page.ShowDeletedInfos();
+    EXPECT_TRUE(memo->mmComment->isReadOnly());
 }
 
 struct TPaneCase {
