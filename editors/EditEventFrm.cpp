@@ -308,6 +308,9 @@ TEditEventForm::TEditEventForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner), FSc
 
 TEditEventForm::~TEditEventForm()
 {
+    // The occurrence may be freed by the base's part of the destruction: this part must not hear of it.
+    if (FEventItem)
+        FEventItem->RemoveFreeNotification(TDomainNotifyEvent(this, &TEditEventForm::EventItemFreed));
     if (TOptionsNotificationMgr* mgr = TOptionsNotificationMgr::Sole(false))
         mgr->DetachObserver(this);
     try {

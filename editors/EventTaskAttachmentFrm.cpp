@@ -70,6 +70,13 @@ TEventTaskAttachmentFrame::TEventTaskAttachmentFrame(QWidget* AOwner)
     UpdateActions();
 }
 
+TEventTaskAttachmentFrame::~TEventTaskAttachmentFrame()
+{
+    // The list is freed after this frame's own part: its last signals must not reach it.
+    disconnect(aeAttachment, nullptr, this, nullptr);
+    disconnect(aeAttachment->model(), nullptr, this, nullptr);
+}
+
 void TEventTaskAttachmentFrame::Initialize(TqxDataSet* ADataSource)
 {
     aeAttachment->SetDataSource(ADataSource);

@@ -15,6 +15,7 @@ class TEventTaskAttachmentFrame : public TqxBaseFrame {
     Q_OBJECT
 public:
     explicit TEventTaskAttachmentFrame(QWidget* AOwner = nullptr);
+    ~TEventTaskAttachmentFrame() override;
 
     // Binds the list to the edited record's data set (the editors pass their dsInfo).
     void Initialize(TqxDataSet* ADataSource);

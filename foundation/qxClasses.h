@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace qxClassesDetail {
@@ -81,17 +82,30 @@ public:
         FMethods[size_t(AIndex)] = AValue;
     }
     int Count() const { return int(FMethods.size()); }
-    // Calls every method in order, as the list stood when the call began: a method may add or remove listeners,
-    // or even free the list.
+    // Calls every method in order, as the list stood when the call began: a method may add listeners (not called
+    // now), remove them (a listener removed by an earlier one, whose owner may be gone, is not called) or even free
+    // the list (the rest are then called as they stood).
     void Call(Args... AArgs) const
     {
         const std::vector<TItem> methods = FMethods;
-        for (const TItem& method : methods)
+        const std::weak_ptr<bool> alive = FAlive.Flag;
+        for (const TItem& method : methods) {
+            if (!alive.expired() && std::find(FMethods.begin(), FMethods.end(), method) == FMethods.end())
+                continue;
             method(std::forward<Args>(AArgs)...);
+        }
     }
 
 private:
+    // Goes with the list; a copy of the list has a flag of its own.
+    struct TAlive {
+        std::shared_ptr<bool> Flag = std::make_shared<bool>(true);
+        TAlive() = default;
+        TAlive(const TAlive&) {}
+        TAlive& operator=(const TAlive&) { return *this; }
+    };
     std::vector<TItem> FMethods;
+    TAlive FAlive;
 };
 
 // 32-bit signed integers in order.

@@ -167,7 +167,8 @@ TEST(MethodList, SameCodeOnAnotherObjectIsAnotherMethod)
     EXPECT_THROW(list.Get(1), EArgumentOutOfRangeException);
 }
 
-TEST(MethodList, ACallReachesTheListenersOfItsStartWhileOneRemovesAnother)
+// A listener removed by an earlier one during a call (its owner may be going) is not called any more.
+TEST(MethodList, AListenerRemovedDuringACallIsNotCalled)
 {
     TMethodList<int> list;
     TListener later;
@@ -181,7 +182,7 @@ TEST(MethodList, ACallReachesTheListenersOfItsStartWhileOneRemovesAnother)
     list.Call(3);
     list.Call(4);
     EXPECT_EQ(first, (std::vector<int>{3, 4}));
-    EXPECT_EQ(later.Seen, std::vector<int>{3});
+    EXPECT_TRUE(later.Seen.empty());
 }
 
 TEST(IntegerList, RemovesFirstOccurrenceAndChecksRange)

@@ -321,12 +321,14 @@ TEST_F(EditInfoFormTest, ARecordDeletedElsewhereIsToldAndUnsavedChangesCanBeKept
     // Unchanged: the user is told, and the editor closes.
     const int plain = SavedEvent(QStringLiteral("Lunch"));
     TTestEventEditForm* form = Edit(plain);
+    const QPointer<TTestEventEditForm> closed(form);
     QString message;
     TDomainObject::Create<TEvent>(plain)->Delete();
     Answer(QMessageBox::Ok, &message);
-    ASSERT_TRUE(TestSupport::WaitFor([&] { return form->Hided(); }));
+    // Closed, it is hidden for reuse or freed.
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return !closed || closed->Hided(); }));
     EXPECT_TRUE(message.contains(QStringLiteral("'Lunch' has been deleted")));
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(!closed || !closed->isVisible());
 
     // Changed: the user may keep the edits as a record of their own.
     const int edited = SavedEvent(QStringLiteral("Dinner"));
@@ -363,9 +365,10 @@ TEST_F(EditInfoFormTest, NavigationLoadsTheNeighbourClosesAtTheEndAndDefersToAnO
     EXPECT_TRUE(form->Hided());
 
     // Past the end of the list the editor closes.
+    const int typeID = third->InfoClass()->InfoTypeID();
     third->actViewNextRecord->trigger();
     Settle();
-    EXPECT_EQ(Pool().FindEditingForm(third->InfoClass()->InfoTypeID(), c, QVariant()), nullptr);
+    EXPECT_EQ(Pool().FindEditingForm(typeID, c, QVariant()), nullptr);
 }
 
 TEST_F(EditInfoFormTest, CloseAllQueryFreesTheEditorsThatAgreedWhenOneRefuses)

@@ -25,11 +25,11 @@ TEST(QueryEventKindTest, AnswersFollowTheChoiceAndCancelLeavesTheKindAlone)
         const char* Name;
         TAnswer Answer;
         bool Result;
-        int DeleteKind, EditKind;  // -1: left as it was
+        int DeleteKind, EditKind;  // Escape leaves the starting kinds: the series to delete, the occurrence to edit
     };
     const TCase cases[] = {
         {"Enter takes the default", aEnter, true, dekEventItem, eekEvent},
-        {"Escape answers nothing", aEscape, false, -1, -1},
+        {"Escape answers nothing", aEscape, false, dekEvent, eekEventItem},
         {"double click on the occurrence", aDoubleClickOccurrence, true, dekEventItem, eekEventItem},
         {"double click on the series", aDoubleClickSeries, true, dekEvent, eekEvent},
     };
@@ -54,11 +54,11 @@ TEST(QueryEventKindTest, AnswersFollowTheChoiceAndCancelLeavesTheKindAlone)
                 break;
             }
         };
-        TDeleteEventKind deleteKind = TDeleteEventKind(-1);
+        TDeleteEventKind deleteKind = dekEvent;
         TestSupport::OnNextModal(answer);
         EXPECT_EQ(TQueryDeleteEventKindForm::Execute(QStringLiteral("Standup"), deleteKind), c.Result);
         EXPECT_EQ(int(deleteKind), c.DeleteKind);
-        TEditEventKind editKind = TEditEventKind(-1);
+        TEditEventKind editKind = eekEventItem;
         TestSupport::OnNextModal(answer);
         EXPECT_EQ(TQueryEditEventKindForm::Execute(QStringLiteral("Standup"), editKind), c.Result);
         EXPECT_EQ(int(editKind), c.EditKind);
