@@ -325,10 +325,7 @@ void TFavoriteURLViewForm::DesignColumns()
     AddColumn(QStringLiteral("C_URL"), tr("URL"), 220);
     AddColumn(QStringLiteral("C_UserName"), tr("User Name"), 120);
     AddPasswordColumn(QStringLiteral("C_Password"), tr("Password"), 100);
-    AddColumn(QStringLiteral("C_Categories"), tr("Categories"), 120, false);
-    AddColumn(QStringLiteral("C_AttachmentFlag"), QString(), 24, false);
-    AddColumn(QStringLiteral("C_Priority"), QString(), 24, false);
-    AddColumn(QStringLiteral("C_ID"), QString(), 64, false).VisibleForCustomization = false;
+    AddHiddenCommonColumns();
 }
 
 TSoftRegCodeViewForm::TSoftRegCodeViewForm(QWidget* AOwner)
