@@ -35,6 +35,10 @@ void RegisterViews()
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
         return page && page->InfoViewDataSet() ? page->InfoViewDataSet()->DataSet().RecordCount() : -1;
     };
+    ShellHooks().CloseRichViewDialogs = [](TWorkPageBaseForm* APage) {
+        if (auto* page = dynamic_cast<TInfoViewBaseForm*>(APage))
+            page->CloseRichViewDialogs();
+    };
 }
 
 void FinalizeViews()
@@ -42,4 +46,5 @@ void FinalizeViews()
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = nullptr;
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
+    ShellHooks().CloseRichViewDialogs = nullptr;
 }
