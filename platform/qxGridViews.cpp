@@ -325,6 +325,8 @@ QVariant TqxGridColumnsModel::data(const QModelIndex& AIndex, int ARole) const
     if (!source.isValid())
         return {};
     const TqxGridColumn& column = FColumns->Item(AIndex.column());
+    if (ARole == Qt::DisplayRole && column.DisplayText)
+        return column.DisplayText(source.data(Qt::EditRole));
     switch (column.EditorKind) {
     case gekImageCombo:
         if (ARole == Qt::DisplayRole || ARole == Qt::DecorationRole) {

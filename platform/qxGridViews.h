@@ -63,6 +63,8 @@ struct TqxGridColumn {
     TqxGridEditorKind EditorKind = gekText;
     // The items of an image-combo column.
     std::vector<TqxGridPickItem> PickItems;
+    // The text shown for a value (masked secrets, formatted times); empty: the value's own text.
+    std::function<QString(const QVariant& AValue)> DisplayText;
 };
 
 struct TqxGridBand {
