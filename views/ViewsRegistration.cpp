@@ -1,8 +1,10 @@
 #include "ViewsRegistration.h"
 
 #include "GlobalSearchResultGridLayout.h"
+#include "InfoActions.h"
 #include "InfoViewBaseFrm.h"
 #include "KdDBFileBase.h"
+#include "RecordListPages.h"
 #include "ShellHooks.h"
 #include "TaskViewEventHandler.h"
 #include "ViewSetting.h"
@@ -31,6 +33,8 @@ void RegisterViews()
     TMapperRegistry::RegisterMapperClass(TViewSetting::ClassType(), TMapperRegistry::MapperClass<TViewSettingMapper>());
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
+    RegisterRecordListPages();
+    TInfoActions::RegisterStandardInfoActions();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
         return page && page->InfoViewDataSet() ? page->InfoViewDataSet()->DataSet().RecordCount() : -1;
@@ -42,4 +46,5 @@ void FinalizeViews()
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = nullptr;
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
+    TInfoActions::UnregisterInfoActionsClasses();
 }
