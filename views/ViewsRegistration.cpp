@@ -39,6 +39,10 @@ void RegisterViews()
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
         return page && page->InfoViewDataSet() ? page->InfoViewDataSet()->DataSet().RecordCount() : -1;
     };
+    ShellHooks().CloseRichViewDialogs = [](TWorkPageBaseForm* APage) {
+        if (auto* page = dynamic_cast<TInfoViewBaseForm*>(APage))
+            page->CloseRichViewDialogs();
+    };
 }
 
 void FinalizeViews()
@@ -46,5 +50,6 @@ void FinalizeViews()
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = nullptr;
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
+    ShellHooks().CloseRichViewDialogs = nullptr;
     TInfoActions::UnregisterInfoActionsClasses();
 }
