@@ -2,6 +2,7 @@
 
 #include "GlobalSearchResultGridLayout.h"
 #include "InfoViewBaseFrm.h"
+#include "InfoViewPageHookUp.h"
 #include "KdDBFileBase.h"
 #include "ShellHooks.h"
 #include "TaskViewEventHandler.h"
@@ -31,6 +32,7 @@ void RegisterViews()
     TMapperRegistry::RegisterMapperClass(TViewSetting::ClassType(), TMapperRegistry::MapperClass<TViewSettingMapper>());
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
+    InstallInfoViewPageHooks();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
         return page && page->InfoViewDataSet() ? page->InfoViewDataSet()->DataSet().RecordCount() : -1;
@@ -42,4 +44,5 @@ void FinalizeViews()
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = nullptr;
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
+    UninstallInfoViewPageHooks();
 }
