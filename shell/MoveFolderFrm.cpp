@@ -54,7 +54,7 @@ TMoveFolderForm::TMoveFolderForm(QWidget* AOwner, int AFolderID)
 
     connect(tvFolders, &QTreeWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
     // The top-level node stays open.
-    connect(tvFolders, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* AItem) {
+    connect(tvFolders, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* AItem) {
         if (!AItem->parent())
             AItem->setExpanded(true);
     });
