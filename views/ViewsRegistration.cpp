@@ -1,9 +1,11 @@
 #include "ViewsRegistration.h"
 
 #include "GlobalSearchResultGridLayout.h"
+#include "InfoActions.h"
 #include "InfoViewBaseFrm.h"
 #include "InfoViewPageHookUp.h"
 #include "KdDBFileBase.h"
+#include "RecordListPages.h"
 #include "ShellHooks.h"
 #include "TaskViewEventHandler.h"
 #include "ViewSetting.h"
@@ -33,6 +35,8 @@ void RegisterViews()
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
     InstallInfoViewPageHooks();
+    RegisterRecordListPages();
+    TInfoActions::RegisterStandardInfoActions();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
         return page && page->InfoViewDataSet() ? page->InfoViewDataSet()->DataSet().RecordCount() : -1;
@@ -45,4 +49,5 @@ void FinalizeViews()
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
     UninstallInfoViewPageHooks();
+    TInfoActions::UnregisterInfoActionsClasses();
 }
