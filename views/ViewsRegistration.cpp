@@ -41,6 +41,10 @@ void RegisterViews()
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
         return page && page->InfoViewDataSet() ? page->InfoViewDataSet()->DataSet().RecordCount() : -1;
     };
+    ShellHooks().CloseRichViewDialogs = [](TWorkPageBaseForm* APage) {
+        if (auto* page = dynamic_cast<TInfoViewBaseForm*>(APage))
+            page->CloseRichViewDialogs();
+    };
 }
 
 void FinalizeViews()
@@ -49,5 +53,6 @@ void FinalizeViews()
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
     UninstallInfoViewPageHooks();
+    ShellHooks().CloseRichViewDialogs = nullptr;
     TInfoActions::UnregisterInfoActionsClasses();
 }
