@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -44,15 +43,10 @@
 namespace {
 
 using TEventTaskEditUtils::ComboValue;
+using TEventTaskEditUtils::EditableCombo;
 using TEventTaskEditUtils::FillStrings;
+using TEventTaskEditUtils::Named;
 using TEventTaskEditUtils::SelectComboValue;
-
-template <typename T>
-T* Named(T* AWidget, const char* AName)
-{
-    AWidget->setObjectName(QLatin1String(AName));
-    return AWidget;
-}
 
 const QString SubjectField = QStringLiteral("C_Subject");
 const QString StartTimeField = QStringLiteral("C_StartTime");
@@ -74,16 +68,6 @@ constexpr int SoundCaptionButtonWidth = 113;
 bool IsNull(TDateTime AValue)
 {
     return TDateUtils::InvalidDateTime(AValue);
-}
-
-QComboBox* EditableCombo(QWidget* AParent, const char* AName, const QString& AMask)
-{
-    auto* combo = Named(new QComboBox(AParent), AName);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    if (!AMask.isEmpty())
-        combo->setValidator(new QRegularExpressionValidator(QRegularExpression(AMask), combo));
-    return combo;
 }
 
 TqxImageComboBoxProperties& ItemsOf(QComboBox* ACombo)
@@ -590,13 +574,6 @@ void TEditTaskForm::SelectReminderKind(TRemindType AKind)
     SelectComboValue(cbRemindBeforeKind, int(AKind));
 }
 
-void TEditTaskForm::FillReminderAmounts(int ATimeUnit)
-{
-    FillStrings(cbRemindBeforeTimeAmount, [ATimeUnit](TStrings& AItems) {
-        TEventTaskUtils::FillSelectionTimeAmountList(AItems, TTimeUnit(ATimeUnit), true);
-    });
-}
-
 void TEditTaskForm::ShowReminder()
 {
     DisableOnChangedEvents();
@@ -611,7 +588,7 @@ void TEditTaskForm::ShowReminder()
     qint64 amount = 0;
     TEventTaskUtils::ExtractDurationMinutes(std::max<qint64>(FTask->RemindBeforeMinutes(), 0), unit, amount);
     SelectComboValue(cbRemindBeforeTimeUnit, int(unit));
-    FillReminderAmounts(unit);
+    TEventTaskEditUtils::FillRemindAmounts(cbRemindBeforeTimeAmount, unit);
     cbRemindBeforeTimeAmount->setEditText(QString::number(amount));
     const TDateTime special = FTask->RemindSpecialTime();
     if (IsNull(special)) {
@@ -704,7 +681,7 @@ void TEditTaskForm::RemindUnitChanged()
         DisableOnChangedEvents();
         const auto enable = qScopeGuard([this] { EnableOnChangedEvents(); });
         const int unit = ComboValue(cbRemindBeforeTimeUnit, tuMinute);
-        FillReminderAmounts(unit);
+        TEventTaskEditUtils::FillRemindAmounts(cbRemindBeforeTimeAmount, unit);
         cbRemindBeforeTimeAmount->setEditText(
             QString::number(TEventTaskUtils::GetDefaultDurationTimeAmount(TTimeUnit(unit))));
     }

@@ -106,7 +106,6 @@ private:
     void LayoutReminder();
     void WriteReminder();
     void AutoSetRemindTime();
-    void FillReminderAmounts(int ATimeUnit);
     TRemindType ReminderKind() const;
     void SelectReminderKind(TRemindType AKind);
 
