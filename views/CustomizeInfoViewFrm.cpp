@@ -367,11 +367,11 @@ void TCustomizeInfoViewForm::CheckData()
 {
     FCustomizeGridColumnsFrame->CheckData();
     for (int i = 0; i < MaxSortLevels; ++i) {
-        const TGridColumnInfo* first = cbSortByField[i]->isVisibleTo(this) ? ColumnOf(*cbSortByField[i]) : nullptr;
+        const TGridColumnInfo* first = !cbSortByField[i]->isHidden() ? ColumnOf(*cbSortByField[i]) : nullptr;
         if (!first)
             continue;
         for (int j = i + 1; j < MaxSortLevels; ++j) {
-            if (cbSortByField[j]->isVisibleTo(this) && ColumnOf(*cbSortByField[j]) == first) {
+            if (!cbSortByField[j]->isHidden() && ColumnOf(*cbSortByField[j]) == first) {
                 pcMain->setCurrentIndex(1);
                 cbSortByField[i]->setFocus();
                 TMsgBoxUtils::ShowInfo(TKdRSStore::Sole().Get(QStringLiteral("CannotHasSameSortByFields")));
@@ -387,7 +387,7 @@ void TCustomizeInfoViewForm::StoreInto(TGridViewSetting& AGridViewSetting, TGene
     if (TDataSetSortInfo* sortInfo = SortInfoOf(AGridViewSetting)) {
         sortInfo->Clear();
         for (int i = 0; i < MaxSortLevels; ++i) {
-            const TGridColumnInfo* column = cbSortByField[i]->isVisibleTo(this) ? ColumnOf(*cbSortByField[i]) : nullptr;
+            const TGridColumnInfo* column = !cbSortByField[i]->isHidden() ? ColumnOf(*cbSortByField[i]) : nullptr;
             const int direction = cbSortDirection[i]->currentIndex();
             if (column && direction > 0)
                 sortInfo->AddField(FGridViewCustomizer.GetFieldNameByColumnName(column->ColumnName()),
