@@ -11,6 +11,8 @@
 #include "MainFrm.h"
 #include "Options.h"
 #include "RVStyleForm.h"
+#include "SelectCategoriesFrm.h"
+#include "SelectContactsFrm.h"
 #include "ShellHooks.h"
 #include "ShellLog.h"
 #include "WorkPageBaseFrm.h"
@@ -172,6 +174,13 @@ void RegisterShell()
     hooks.NewRecord = [](int AInfoTypeID) {
         TEditInfoBaseForm::ExecuteForNew(Application::MainForm(), TInfoTypeMgr::GetInfoClass(AInfoTypeID), {},
                                          TqxUtils::InvalidID);
+    };
+    TEditInfoFormHooks& editorHooks = TEditInfoBaseForm::Hooks();
+    editorHooks.EditCategories = [](TInfoObject& AInfoObject, QWidget* AOwner) {
+        TSelectCategoriesForm::Execute(AInfoObject, AOwner);
+    };
+    editorHooks.EditContacts = [](TInfoObject& AInfoObject, QWidget* AOwner) {
+        TSelectContactsForm::Execute(AInfoObject, AOwner);
     };
 }
 

@@ -1,8 +1,10 @@
 #include "ViewsRegistration.h"
 
 #include "GlobalSearchResultGridLayout.h"
+#include "InfoActions.h"
 #include "InfoViewBaseFrm.h"
 #include "KdDBFileBase.h"
+#include "RecordListPages.h"
 #include "ShellHooks.h"
 #include "TaskViewEventHandler.h"
 #include "ViewSetting.h"
@@ -31,9 +33,15 @@ void RegisterViews()
     TMapperRegistry::RegisterMapperClass(TViewSetting::ClassType(), TMapperRegistry::MapperClass<TViewSettingMapper>());
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
+    RegisterRecordListPages();
+    TInfoActions::RegisterStandardInfoActions();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
         return page && page->InfoViewDataSet() ? page->InfoViewDataSet()->DataSet().RecordCount() : -1;
+    };
+    ShellHooks().CloseRichViewDialogs = [](TWorkPageBaseForm* APage) {
+        if (auto* page = dynamic_cast<TInfoViewBaseForm*>(APage))
+            page->CloseRichViewDialogs();
     };
 }
 
@@ -42,4 +50,6 @@ void FinalizeViews()
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = nullptr;
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
+    ShellHooks().CloseRichViewDialogs = nullptr;
+    TInfoActions::UnregisterInfoActionsClasses();
 }
