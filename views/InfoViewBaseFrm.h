@@ -338,7 +338,6 @@ private:
                          const std::function<void(TInfoObject& ARecord)>& AWrite);
     bool MoveToFolder(TInfoObject& ARecord, int ACurrFolderID, int AMoveToFolderID, bool AMapTo);
     TInfoObject& GetActualFocusedInfoObject();
-    TDomainPtr<TInfoObject> CreateSelectedInfoObject();
     void ApplyCustomizedViewSetting();
     void FollowTableLayoutInTree();
 

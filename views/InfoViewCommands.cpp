@@ -31,6 +31,8 @@
 #include "qxForms.h"
 #include "qxMessageForm.h"
 #include "qxStrUtils.h"
+#include "SelectCategoriesFrm.h"
+#include "SelectContactsFrm.h"
 
 #include "qxDBDataSetUtils.h"
 
@@ -373,14 +375,6 @@ TInfoObject& TInfoViewBaseForm::GetActualFocusedInfoObject()
     return FInfoViewDataSet->InfoObject();
 }
 
-TDomainPtr<TInfoObject> TInfoViewBaseForm::CreateSelectedInfoObject()
-{
-    const QList<int> ids = GetSelectedRecordIDs();
-    if (ids.isEmpty())
-        return nullptr;
-    return TDomainPtr<TInfoObject>(static_cast<TInfoObject*>(FInfoClass->Create(ids.first(), false).release()));
-}
-
 void TInfoViewBaseForm::DoCopyInfoTo()
 {
     FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser();
@@ -435,16 +429,12 @@ void TInfoViewBaseForm::DoSetInfoContacts()
     FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser();
     FInfoViewDataSet->Save();
     if (SelectedFocusedRecordOnly()) {
-        if (const auto& edit = TEditInfoBaseForm::Hooks().EditContacts)
-            edit(GetActualFocusedInfoObject(), MainWindow());
-        else
-            qCWarning(lcViews) << "no contact picker for the record's contacts";
+        TInfoObject& record = GetActualFocusedInfoObject();
+        if (TSelectContactsForm::Execute(record, MainWindow()))
+            record.Save();
         return;
     }
-    if (const auto& set = InfoViewCommandHooks().SetContactsOf)
-        set(FInfoClass, GetSelectedRecordIDs(), MainWindow());
-    else
-        qCWarning(lcViews) << "no contact picker for the records' contacts";
+    TSelectContactsForm::Execute(FInfoClass, GetSelectedRecordIDs(), MainWindow());
 }
 
 void TInfoViewBaseForm::DoSetInfoCategories()
@@ -454,10 +444,9 @@ void TInfoViewBaseForm::DoSetInfoCategories()
     FInfoViewDataSet->Save();
     if (!SelectedFocusedRecordOnly())
         return;
-    if (const auto& edit = TEditInfoBaseForm::Hooks().EditCategories)
-        edit(GetActualFocusedInfoObject(), MainWindow());
-    else
-        qCWarning(lcViews) << "no category picker for the record's categories";
+    TInfoObject& record = GetActualFocusedInfoObject();
+    if (TSelectCategoriesForm::Execute(record, MainWindow()))
+        record.Save();
 }
 
 // ---- attachments and field changes ----
