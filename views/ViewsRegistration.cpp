@@ -3,6 +3,7 @@
 #include "GlobalSearchResultGridLayout.h"
 #include "InfoActions.h"
 #include "InfoViewBaseFrm.h"
+#include "InfoViewPageHookUp.h"
 #include "KdDBFileBase.h"
 #include "RecordListPages.h"
 #include "ShellHooks.h"
@@ -33,6 +34,7 @@ void RegisterViews()
     TMapperRegistry::RegisterMapperClass(TViewSetting::ClassType(), TMapperRegistry::MapperClass<TViewSettingMapper>());
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
+    InstallInfoViewPageHooks();
     RegisterRecordListPages();
     TInfoActions::RegisterStandardInfoActions();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
@@ -50,6 +52,7 @@ void FinalizeViews()
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = nullptr;
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
+    UninstallInfoViewPageHooks();
     ShellHooks().CloseRichViewDialogs = nullptr;
     TInfoActions::UnregisterInfoActionsClasses();
 }
