@@ -6,6 +6,7 @@
 #include "InfoViewPageHookUp.h"
 #include "KdDBFileBase.h"
 #include "RecordListPages.h"
+#include "TaskViewFrm.h"
 #include "ShellHooks.h"
 #include "TaskViewEventHandler.h"
 #include "ViewSetting.h"
@@ -36,6 +37,7 @@ void RegisterViews()
     TTaskViewEventHandler::Register();
     InstallInfoViewPageHooks();
     RegisterRecordListPages();
+    RegisterTaskViewForm();
     TInfoActions::RegisterStandardInfoActions();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
@@ -55,4 +57,5 @@ void FinalizeViews()
     UninstallInfoViewPageHooks();
     ShellHooks().CloseRichViewDialogs = nullptr;
     TInfoActions::UnregisterInfoActionsClasses();
+    FinalizeTaskViewForm();
 }
