@@ -9,10 +9,13 @@
 #include "InfoTypeMgr.h"
 #include "KdUtils.h"
 #include "MainFrm.h"
+#include "MultiTypesInfoNavigatorFram.h"
 #include "Options.h"
 #include "RVStyleForm.h"
 #include "SelectCategoriesFrm.h"
 #include "SelectContactsFrm.h"
+#include "SelectFolderFrm.h"
+#include "SelectFoldersFrm.h"
 #include "ShellHooks.h"
 #include "ShellLog.h"
 #include "WorkPageBaseFrm.h"
@@ -182,10 +185,18 @@ void RegisterShell()
     editorHooks.EditContacts = [](TInfoObject& AInfoObject, QWidget* AOwner) {
         TSelectContactsForm::Execute(AInfoObject, AOwner);
     };
+    editorHooks.EditFolders = [](TInfoObject& AInfoObject, QWidget* AOwner) {
+        TSelectFoldersForm::Execute(AInfoObject, AOwner);
+    };
+    editorHooks.CopyToFolder = [](TEditInfoBaseForm& AForm) {
+        TSelectFolderForm::ExecuteForCopyInfoTo(*AForm.InfoObject(), AForm.FolderID(), &AForm);
+    };
+    RegisterInfoNavigatorCreators(true);
 }
 
 void FinalizeShell()
 {
+    RegisterInfoNavigatorCreators(false);
     TEditInfoFormRegistry::FreeSole();
     TEditInfoBaseForm::ClearEditInfoFormClasses();
     TEditInfoBaseForm::Hooks() = {};
