@@ -9,8 +9,10 @@
 #include "InfoTypeMgr.h"
 #include "KdUtils.h"
 #include "MainFrm.h"
+#include "NavigatorFactory.h"
 #include "Options.h"
 #include "RVStyleForm.h"
+#include "RecycleBinNavigatorFram.h"
 #include "ShellHooks.h"
 #include "ShellLog.h"
 #include "WorkPageBaseFrm.h"
@@ -173,6 +175,10 @@ void RegisterShell()
         TEditInfoBaseForm::ExecuteForNew(Application::MainForm(), TInfoTypeMgr::GetInfoClass(AInfoTypeID), {},
                                          TqxUtils::InvalidID);
     };
+    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkRecycleBin,
+                                                [](QWidget* AOwner, const TNavBarPanelInfo&) {
+                                                    return new TRecycleBinNavigatorFrame(AOwner);
+                                                });
 }
 
 void FinalizeShell()
@@ -183,5 +189,6 @@ void FinalizeShell()
     TEditInfoAllFieldsFrame::CreateInfoAllFieldsFrameHook() = {};
     TNullWorkPageForm::FreeSole();
     SetInfoTypeWorkPageDescriber({});
+    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkRecycleBin, {});
     ShellHooks() = {};
 }

@@ -1,8 +1,11 @@
 #include "ViewsRegistration.h"
 
-#include "GlobalSearchResultGridLayout.h"
+#include "AdvancedFindNavigatorFram.h"
+#include "GlobalSearchResultFrm.h"
+#include "InfoTypeMgr.h"
 #include "InfoViewBaseFrm.h"
 #include "KdDBFileBase.h"
+#include "NavigatorFactory.h"
 #include "ShellHooks.h"
 #include "TaskViewEventHandler.h"
 #include "ViewSetting.h"
@@ -27,13 +30,24 @@ QString DesignedGridViewSetting(TInfoClass AInfoClass)
 
 void RegisterViews()
 {
-    TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = &TGlobalSearchResultGridLayout::DefaultGridViewSetting;
+    TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = &TGlobalSearchResultForm::GetDefaultGridViewSetting;
+    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind,
+                                                [](QWidget* AOwner, const TNavBarPanelInfo&) {
+                                                    return new TAdvancedFindNavigatorFrame(AOwner);
+                                                });
     TMapperRegistry::RegisterMapperClass(TViewSetting::ClassType(), TMapperRegistry::MapperClass<TViewSettingMapper>());
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
         return page && page->InfoViewDataSet() ? page->InfoViewDataSet()->DataSet().RecordCount() : -1;
+    };
+    ShellHooks().ShowInfoViewPage = [](IWorkPageNavigatorListener& AListener, int AInfoTypeID) {
+        return AListener.ShowWorkPage(TInfoViewBaseForm::WorkPageClassOf(TInfoTypeMgr::GetInfoClass(AInfoTypeID)));
+    };
+    ShellHooks().ShowDeletedInfos = [](TWorkPageBaseForm* APage) {
+        if (auto* page = dynamic_cast<TInfoViewBaseForm*>(APage))
+            page->ShowDeletedInfos();
     };
 }
 
@@ -42,4 +56,8 @@ void FinalizeViews()
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = nullptr;
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
+    ShellHooks().ShowInfoViewPage = nullptr;
+    ShellHooks().ShowDeletedInfos = nullptr;
+    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind, {});
+    TAdvancedFindNavigatorFrame::SetShowAdvancedFind({});
 }
