@@ -590,7 +590,8 @@ void TInfoContacts::CheckIfRecordsDeletedByOtherUser()
     const TDomainClass contactClass = TInfoObject::Hooks().ContactClass;
     if (!contactClass || Count() == 0)
         return;
-    const QList<int> gone = TKdOtherUserDeletedRecordMgr::GetDeletedByOtherUserRecordIDs(contactClass, IDs(), true);
+    // A contact in the recycle bin keeps its links (a restore brings them back): only a purged one is gone.
+    const QList<int> gone = TKdOtherUserDeletedRecordMgr::GetDeletedByOtherUserRecordIDs(contactClass, IDs(), false);
     for (int i = Count() - 1; i >= 0; --i)
         if (gone.contains(GetAssociatedInfo(i)->ID()))
             Delete(i);

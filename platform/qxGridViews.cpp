@@ -290,7 +290,12 @@ QModelIndex TqxGridColumnsModel::mapFromSource(const QModelIndex& ASourceIndex) 
 QVariant TqxGridColumnsModel::data(const QModelIndex& AIndex, int ARole) const
 {
     const QModelIndex source = mapToSource(AIndex);
-    return source.isValid() ? source.data(ARole) : QVariant();
+    if (!source.isValid())
+        return {};
+    if (ARole == Qt::DisplayRole)
+        if (const auto& displayText = FColumns->Item(AIndex.column()).DisplayText)
+            return displayText(source.data(Qt::EditRole));
+    return source.data(ARole);
 }
 
 bool TqxGridColumnsModel::setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole)

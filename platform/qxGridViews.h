@@ -47,6 +47,8 @@ struct TqxGridColumn {
     TqxGridSortOrder SortOrder = gsoNone;
     // A card view's caption row: shown first, in bold.
     bool IsCaptionRow = false;
+    // The text shown for a value (masked secrets, formatted times); empty: the value's own text.
+    std::function<QString(const QVariant& AValue)> DisplayText;
 };
 
 struct TqxGridBand {

@@ -13,6 +13,8 @@
 #include "Options.h"
 #include "RVStyleForm.h"
 #include "RecycleBinNavigatorFram.h"
+#include "SelectCategoriesFrm.h"
+#include "SelectContactsFrm.h"
 #include "ShellHooks.h"
 #include "ShellLog.h"
 #include "WorkPageBaseFrm.h"
@@ -179,6 +181,13 @@ void RegisterShell()
                                                 [](QWidget* AOwner, const TNavBarPanelInfo&) {
                                                     return new TRecycleBinNavigatorFrame(AOwner);
                                                 });
+    TEditInfoFormHooks& editorHooks = TEditInfoBaseForm::Hooks();
+    editorHooks.EditCategories = [](TInfoObject& AInfoObject, QWidget* AOwner) {
+        TSelectCategoriesForm::Execute(AInfoObject, AOwner);
+    };
+    editorHooks.EditContacts = [](TInfoObject& AInfoObject, QWidget* AOwner) {
+        TSelectContactsForm::Execute(AInfoObject, AOwner);
+    };
 }
 
 void FinalizeShell()

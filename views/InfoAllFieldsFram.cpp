@@ -173,8 +173,14 @@ void TInfoAllFieldsFrame::RefreshValues()
         if (grdAllFields->IsCategoryRow(row))
             continue;
         TqxField* field = FDataSet && !FDataSet->IsEmpty() ? FDataSet->FindField(grdAllFields->RowFieldName(row)) : nullptr;
-        grdAllFields->SetRowValue(row, field && !field->IsNull() ? field->AsString() : QString());
+        grdAllFields->SetRowValue(row, field && !field->IsNull() ? FieldRowText(row, *field) : QString());
     }
+}
+
+QString TInfoAllFieldsFrame::FieldRowText(int ARow, const TqxField& AField) const
+{
+    Q_UNUSED(ARow);
+    return AField.AsString();
 }
 
 void TInfoAllFieldsFrame::DataEvent(TDataEvent AEvent, TqxField* AField)

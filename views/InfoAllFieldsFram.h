@@ -40,6 +40,8 @@ public:
     void OptionsModified(TOptionsKinds AModifiedOptionsKinds) override;
 
 protected:
+    // The text a row shows for its field's value (a descendant masks secrets).
+    virtual QString FieldRowText(int ARow, const TqxField& AField) const;
     // Called by a descendant's constructor once its rows are designed: the custom-field rows, the stored
     // row-header width, the pick lists and the details font.
     void InitFrame();

@@ -2,10 +2,12 @@
 
 #include "AdvancedFindNavigatorFram.h"
 #include "GlobalSearchResultFrm.h"
+#include "InfoActions.h"
 #include "InfoTypeMgr.h"
 #include "InfoViewBaseFrm.h"
 #include "KdDBFileBase.h"
 #include "NavigatorFactory.h"
+#include "RecordListPages.h"
 #include "ShellHooks.h"
 #include "TaskViewEventHandler.h"
 #include "ViewSetting.h"
@@ -38,6 +40,8 @@ void RegisterViews()
     TMapperRegistry::RegisterMapperClass(TViewSetting::ClassType(), TMapperRegistry::MapperClass<TViewSettingMapper>());
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
+    RegisterRecordListPages();
+    TInfoActions::RegisterStandardInfoActions();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
         return page && page->InfoViewDataSet() ? page->InfoViewDataSet()->DataSet().RecordCount() : -1;
@@ -60,4 +64,5 @@ void FinalizeViews()
     ShellHooks().ShowDeletedInfos = nullptr;
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind, {});
     TAdvancedFindNavigatorFrame::SetShowAdvancedFind({});
+    TInfoActions::UnregisterInfoActionsClasses();
 }

@@ -317,6 +317,7 @@ void TqxCxGridUtils::CopyFieldsFromTableViewToCardView(TqxGridTableView& AFrom, 
         row.VisibleForCustomization = source.VisibleForCustomization;
         row.Sorting = source.Sorting;
         row.Editing = source.Editing;
+        row.DisplayText = source.DisplayText;
         row.IsCaptionRow = wrapper.IsCaptionRowInCardView(source);
         row.Visible = row.IsCaptionRow || source.Visible;
         TqxGridColumn& added = to.Add(row);
