@@ -1060,6 +1060,10 @@ bool TRecurrenceSettingFrame::SaveData(IWritableRecurrenceInfo* ARecurrenceInfo,
         return false;
     AdjustStartDateToPattern();
     ReadControls(false);
+    // A count typed and saved without leaving its box (Save and Close from the tool bar) has not moved the end
+    // date yet; the stored end date must be the count's, or the series shows more occurrences than it has.
+    if (FRecurrenceInfo->RecurrenceRangeType() == rrtEndByTimes)
+        SetEndDateFromTimes();
     bool changed = false;
     if (!TRecurrenceInfo::SameRecurrenceInfo(FRecurrenceInfo.get(), ARecurrenceInfo)) {
         TRecurrenceInfo::CopyRecurrenceInfo(FRecurrenceInfo.get(), ARecurrenceInfo);

@@ -380,6 +380,7 @@ const TRSEntry Entries[] = {
     {u"BeforeFestivalOneDayFmt", u"%1:d day(s) before %0:s"},
     {u"SyncSourceCalendarLink", u"Calendar link"},
     {u"AllPredefinedHolidays", u"[All Predefined Holidays]"},
+    {u"HolidaysOutsideEasterYearsFmt", u"Dates based on Easter are known for the years 1900 to 2099 only. These holidays are not offered: %s"},
     {u"OpenHolidayFileDialogFilterFmt", u"%0:s Holiday Files (*.%1:s)|*.%1:s"},
     {u"ImportHolidaysLaterTip", u"You have selected not to import holidays at present. You can click \"Tools -> Import Holidays\" to import any time."},
     {u"EasterName", u"Easter"},

@@ -4,6 +4,7 @@
 // through the database event on the private server.
 #include "../datafile/ServerUsersFixture.h"
 #include "CalendarTestFixture.h"
+#include "SoundTestSupport.h"
 
 #include "EventAlerterWait.h"
 #include "EditInfoFormRegistry.h"
@@ -32,27 +33,8 @@
 
 namespace {
 
-// A mono 16-bit PCM WAV of a 440 Hz tone.
-void WriteWav(const QString& APath, int AMilliseconds)
-{
-    constexpr int rate = 8000;
-    const int samples = rate * AMilliseconds / 1000;
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    for (int i = 0; i < samples; ++i)
-        out << qint16(8000 * std::sin(2 * M_PI * 440 * i / rate));
-    QDir().mkpath(QFileInfo(APath).path());
-    QFile file(APath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
+using SoundTest::TFakePlayer;
+using SoundTest::WriteWav;
 
 // Counts the shows of a window.
 class TShowCounter : public QObject {
@@ -75,21 +57,6 @@ public:
 };
 using TTestEventEditForm = TTestEditForm<TEvent>;
 using TTestTaskEditForm = TTestEditForm<TTask>;
-
-class TFakePlayer : public TqxUtils::ISoundPlayer {
-public:
-    TFakePlayer() { TqxUtils::SetSoundPlayer(this); }
-    ~TFakePlayer() override { TqxUtils::SetSoundPlayer(nullptr); }
-    void Play(const QString& AFile, bool ASync) override
-    {
-        Lines << QFileInfo(AFile).fileName() + (ASync ? " async" : " sync");
-        Files << AFile;
-    }
-    void Stop() override { Lines << "stop"; }
-    QStringList Take() { return std::exchange(Lines, {}); }
-    QStringList Lines;
-    QStringList Files;
-};
 
 // ---- due texts ----
 

@@ -16,11 +16,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        // No online service reaches out: the installation is counted already, news and updates are not due.
-        TqxIniFile options(ProgramOptionsFile(), TIniMode::tiomWriteThrough);
-        options.WriteBool(QStringLiteral("General"), QStringLiteral("6"), true);
-        options.WriteBool(QStringLiteral("General"), QStringLiteral("CheckForUpdatesAtStartup"), false);
-        options.WriteInteger(QStringLiteral("General"), QStringLiteral("CheckForNewsNextDate"), 200000);
+        NoOnlineServices(ProgramOptionsFile());
     }
     void TearDown() override
     {

@@ -14,6 +14,7 @@
 #include "TarvinCalendarProgram.h"
 #include "TestSupport.h"
 #include "ViewsRegistration.h"
+#include "qxIniFile.h"
 #include "qxLanguageEnvironment.h"
 #include "qxMultiLang.h"
 #include "qxTarvinSoftwareOptions.h"
@@ -64,6 +65,15 @@ protected:
         TTwOptions::FreeSole();
         TqxMultiLang::FreeSole();
         FEnvironment.reset();
+    }
+    // No online service of a started program reaches out: the installation is counted already, news and updates
+    // are not due.
+    static void NoOnlineServices(const QString& AOptionsFile)
+    {
+        TqxIniFile options(AOptionsFile, TIniMode::tiomWriteThrough);
+        options.WriteBool(QStringLiteral("General"), QStringLiteral("6"), true);
+        options.WriteBool(QStringLiteral("General"), QStringLiteral("CheckForUpdatesAtStartup"), false);
+        options.WriteInteger(QStringLiteral("General"), QStringLiteral("CheckForNewsNextDate"), 200000);
     }
     QString Documents() const { return FHome + QStringLiteral("/Documents/"); }
     // The data file a first start makes: the default name in the documents folder.

@@ -1,0 +1,217 @@
+// Holiday files: the date rules of the three sections as a table, the lines and items left out, Easter refused
+// outside the years its formula holds; the import over a small data file with its reminders, duplicates skipped,
+// a holiday that cannot be saved left out of the count, and a cancel rolling everything back.
+#include "../datafile/FirebirdFileFixture.h"
+#include "CalendarTestFixture.h"
+
+#include "CalendarRegistration.h"
+#include "Event.h"
+#include "GregorianCalendar.h"
+#include "HolidayFile.h"
+#include "HolidayFileImporter.h"
+#include "KdDataGatewayBase.h"
+#include "ReminderManager.h"
+#include "qxDateUtils.h"
+#include "qxFormat.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QString Day(TDateTime AValue) { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), AValue); }
+
+QString WriteHolidayFile(const QString& AFolder, const QByteArray& AText)
+{
+    const QString path = AFolder + QStringLiteral("/holidays.tph");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(AText);
+    return path;
+}
+
+const QByteArray SampleFile = "\xEF\xBB\xBF"
+                              "[Info]\r\n"
+                              "Title=Sample Holidays\r\n"
+                              "Location=Springfield\r\n"
+                              "Folder=Holidays\\Sample\r\n"
+                              "LangID=1033\r\n"
+                              "[Gregorian]\r\n"
+                              "1=12.25,Christmas Day,5.-1Mon,Memorial Day\r\n"
+                              "2=11.4Thu,Thanksgiving,2.-1,Last of February\r\n"
+                              "3=1.1,Odd One,7.4\r\n"
+                              "4=13.1,No Month,2.30,No Day,5.0Mon,No Count,5.2Xyz,No Weekday,4,No Dot\r\n"
+                              "5=9.1monday,Labor Day,5.9Sun,Last Sunday Of May\r\n"
+                              "[Lunar]\r\n"
+                              "1=1.1,Spring Festival\r\n"
+                              "[Special]\r\n"
+                              "1=Easter-2,Good Friday,easter,Easter Sunday,Easter+x,Bad Offset,Advent,Not Easter\r\n";
+
+class HolidayFileTest : public CalendarLibraryTest::CalendarLibraryFixture {
+protected:
+    void SetUp() override
+    {
+        CalendarLibraryFixture::SetUp();
+        SetNowProvider([this] { return FNow; });
+    }
+    void TearDown() override
+    {
+        SetNowProvider({});
+        CalendarLibraryFixture::TearDown();
+    }
+    IHolidayFileInfoPtr Parse(const QByteArray& AText)
+    {
+        return THolidayFileParser::Parse(WriteHolidayFile(TestSupport::NewTempDir(FDir), AText));
+    }
+
+    TDateTime FNow = EncodeDateTime(2025, 3, 1, 9, 0, 0, 0);
+    QTemporaryDir FDir;
+};
+
+TEST_F(HolidayFileTest, EachSpecGivesItsYearlyDateInTheYearBeforeThisOne)
+{
+    const IHolidayFileInfoPtr info = Parse(SampleFile);
+    EXPECT_EQ(info->GetTitle(), "Sample Holidays");
+    EXPECT_EQ(info->GetLocation(), "Springfield");
+    EXPECT_EQ(info->GetFolderPath(), (QStringList{"Holidays", "Sample"}));
+    EXPECT_EQ(info->GetLangID(), 1033);
+    const int gregorian = TCalendarMgr::Sole()->ItemByCalendarGUID(GregorianCalendarGUID)->Key();
+    const int lunar = TCalendarMgr::Sole()->ItemByCalendarGUID(LunarCalendarGUID)->Key();
+    struct TCase {
+        QString Name;
+        TRecurrencePattern Pattern;
+        QString Start;
+        int Calendar;
+        TRecurrenceAnnuallyPattern Annually;
+        int Festival;
+    };
+    const TCase cases[] = {
+        {"Christmas Day", rpAnnually, "2024-12-25", gregorian, rapOneDayOfMonth, -1},
+        {"Memorial Day", rpAnnually, "2024-05-27", gregorian, rapLastWeekOfMonth, -1},
+        {"Thanksgiving", rpAnnually, "2024-11-28", gregorian, rapOneWeekOfMonth, -1},
+        {"Last of February", rpAnnually, "2024-02-29", gregorian, rapLastOneDayOfMonth, -1},
+        {"Labor Day", rpAnnually, "2024-09-02", gregorian, rapOneWeekOfMonth, -1},
+        {"Last Sunday Of May", rpAnnually, "2024-05-26", gregorian, rapOneWeekOfMonth, -1},
+        {"Spring Festival", rpAnnually, "2024-02-10", lunar, rapOneDayOfMonth, -1},
+        {"Good Friday", rpRegular, "2024-03-29", gregorian, rapOneDayOfMonth, TGregorianCalendar::EasterFestivalIdentifier},
+        {"Easter Sunday", rpRegular, "2024-03-31", gregorian, rapOneDayOfMonth, TGregorianCalendar::EasterFestivalIdentifier},
+    };
+    const std::vector<THolidayInfo>& holidays = info->GetHolidayInfos();
+    ASSERT_EQ(holidays.size(), std::size(cases));
+    for (size_t i = 0; i < holidays.size(); ++i) {
+        const THolidayInfo& h = holidays[i];
+        const TCase& c = cases[i];
+        EXPECT_EQ(h.HolidayName, c.Name);
+        EXPECT_EQ(h.RecurrencePattern, c.Pattern) << c.Name.toStdString();
+        EXPECT_EQ(Day(h.RecurrenceStartDate), c.Start) << c.Name.toStdString();
+        EXPECT_EQ(h.CalendarID, c.Calendar) << c.Name.toStdString();
+        EXPECT_EQ(h.AnnuallyPattern, c.Annually) << c.Name.toStdString();
+        EXPECT_EQ(h.FestivalIdentifier, c.Festival) << c.Name.toStdString();
+        EXPECT_FALSE(h.Checked);
+    }
+    EXPECT_EQ(info->GetRefusedHolidays(), QStringList{});
+}
+
+TEST_F(HolidayFileTest, EasterOutsideTheYearsOfItsFormulaIsRefusedByName)
+{
+    FNow = EncodeDateTime(2101, 6, 1, 9, 0, 0, 0);
+    const IHolidayFileInfoPtr info = Parse(SampleFile);
+    EXPECT_EQ(info->GetRefusedHolidays(), (QStringList{"Good Friday", "Easter Sunday"}));
+    for (const THolidayInfo& holiday : info->GetHolidayInfos())
+        EXPECT_NE(holiday.RecurrencePattern, rpRegular) << holiday.HolidayName.toStdString();
+}
+
+// ---- the import over a data file ----
+
+class HolidayImportTest : public FirebirdFileTest::FirebirdFileFixture {
+protected:
+    void SetUp() override
+    {
+        FirebirdFileFixture::SetUp();
+        RegisterCalendarLibrary();
+        SetNowProvider([] { return EncodeDateTime(2025, 3, 1, 9, 0, 0, 0); });
+        File().Open(CopyOfNewFile(QStringLiteral("holidays.tcfw")), QString());
+        FFolder = TestSupport::NewTempDir(FDir);
+    }
+    void TearDown() override
+    {
+        TReminderManager::FreeSole();
+        if (File().Active())
+            File().TempClose();
+        SetNowProvider({});
+        FinalizeCalendarLibrary();
+        FirebirdFileFixture::TearDown();
+    }
+    // The file's holidays, every one ticked.
+    IHolidayFileInfoPtr Ticked(const QByteArray& AText) const
+    {
+        IHolidayFileInfoPtr info = THolidayFileParser::Parse(WriteHolidayFile(FFolder, AText));
+        for (THolidayInfo& holiday : info->GetHolidayInfos())
+            holiday.Checked = true;
+        return info;
+    }
+    static QString Stored(const QString& ASql)
+    {
+        return TKdDataGateway::GetConn().ExecuteReader(ASql)->Fields()[0].AsString();
+    }
+
+    QTemporaryDir FDir;
+    QString FFolder;
+};
+
+const QByteArray ThreeHolidays = "[Info]\r\nTitle=Three\r\nLocation=Town\r\n"
+                                 "[Gregorian]\r\n1=12.25,Christmas Day,1.1,New Year\r\n"
+                                 "[Special]\r\n1=Easter-2,Good Friday\r\n";
+
+TEST_F(HolidayImportTest, TickedHolidaysBecomeYearlyHolidayEventsWithTheirReminders)
+{
+    IHolidayFileInfoPtr info = Ticked(ThreeHolidays);
+    info->GetHolidayInfos()[1].Checked = false;  // New Year stays out
+    QList<std::pair<int, int>> progress;
+    const int count = THolidayFileImporter::Execute({info}, true, 3, true,
+                                                    TOnProgressEvent(this, [&](TObject*, int APosition, int AMax, bool&) {
+                                                        progress.append({APosition, AMax});
+                                                    }));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(progress, (QList<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}, {2, 2}}));
+    EXPECT_EQ(Stored("SELECT LIST(C_Subject, '|') FROM (SELECT C_Subject FROM T_Event ORDER BY C_Subject)"),
+              "Christmas Day|Good Friday");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event WHERE C_LabelID = 12 AND C_Location = 'Town' AND C_Private = 0 AND "
+                     "C_RemindBeforeMinutes = 4320 AND C_RecurrenceRangeType = 0"),
+              "2");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoTypeID = 2"), "2");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Reminder WHERE C_InfoTypeID = 2"), "2");
+    const int christmas = Stored("SELECT C_ID FROM T_Event WHERE C_Subject = 'Christmas Day'").toInt();
+    const TDomainPtr<TEvent> stored = TDomainObject::Create<TEvent>(christmas);
+    EXPECT_TRUE(stored->WholeDayFlag());
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", stored->GetThisOrNextDueDateTime(EncodeDate(2025, 3, 1))),
+              "2025-12-25 00:00");
+
+    // The same again finds them all there already.
+    EXPECT_EQ(THolidayFileImporter::Execute({Ticked(ThreeHolidays)}, false, 0, true, {}), 1) << "only New Year";
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event"), "3");
+}
+
+TEST_F(HolidayImportTest, AHolidayThatCannotBeSavedIsLeftOutAndNotCounted)
+{
+    const QByteArray longName(300, 'x');
+    const int count = THolidayFileImporter::Execute(
+        {Ticked("[Gregorian]\r\n1=12.25,Christmas Day,1.1," + longName + ",5.1,May Day\r\n")}, true, 1, false, {});
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(Stored("SELECT LIST(C_Subject, '|') FROM (SELECT C_Subject FROM T_Event ORDER BY C_Subject)"),
+              "Christmas Day|May Day");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoTypeID = 2"), "2");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Reminder"), "2");
+}
+
+TEST_F(HolidayImportTest, ACancelRollsTheWholeImportBack)
+{
+    const int count = THolidayFileImporter::Execute(
+        {Ticked(ThreeHolidays)}, true, 1, false,
+        TOnProgressEvent(this, [](TObject*, int APosition, int, bool& AAbort) { AAbort = APosition == 2; }));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event"), "0");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Reminder"), "0");
+}
+
+}  // namespace
