@@ -2,14 +2,10 @@
 // backs up a password-protected file (enciphering it at close, making the automatic backup, copying, deciphering and
 // reopening it) or restores a backup into its open file; after each kill every file must open with every committed
 // record. A failed trial stops the run with its reason. The time per trial is reported, not judged.
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "CrashTrial.h"
 #include "DataFileFixture.h"
-#include "FoundationRegistration.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <string>
@@ -73,17 +69,12 @@ BENCHMARK(BM_KilledAtRandom)->Iterations(1000)->UseRealTime()->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    UseTemporaryUserFolders();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RegisterFoundation();
-    RegisterPersistence();
-    TKdDBFileBase::RegisterSoleClass<TTestDBFile>();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizePersistence();
-    return 0;
+    return RunBenchmarksInApplication(
+        argc, argv,
+        [] {
+            RegisterFoundation();
+            RegisterPersistence();
+            TKdDBFileBase::RegisterSoleClass<TTestDBFile>();
+        },
+        FinalizePersistence);
 }

@@ -3,20 +3,14 @@
 // of the same file: the ratio is what the data-file layer adds to the engine's attach. And making a new file (the
 // database, the schema script, the first rows) beside the bare fbclient creation of an empty database. The file is
 // closed again outside the timed part. Times are real time, so the waits for the disk count.
+#include "BenchApplication.h"
 #include "BenchFilledFile.h"
-#include "BenchHome.h"
-#include "DataFileRegistration.h"
-#include "FoundationRegistration.h"
 #include "KdDBFileBase.h"
-#include "PersistenceRegistration.h"
-#include "RecordsRegistration.h"
 #include "qxFIBDB.h"
 #include "qxFbClient.h"
 
-#include <benchmark/benchmark.h>
 #include <ibase.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -109,20 +103,5 @@ BENCHMARK(BM_BareCreateDatabase)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    UseTemporaryUserFolders();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RegisterFoundation();
-    RegisterPersistence();
-    RegisterRecords();
-    RegisterDataFile();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizeDataFile();
-    FinalizeRecords();
-    FinalizePersistence();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv, RegisterBenchDataFileLibraries, FinalizeBenchDataFileLibraries);
 }

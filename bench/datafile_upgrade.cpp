@@ -2,18 +2,12 @@
 // work of the same rows: read them from the old file and insert them into an empty current file with one
 // prepared statement. The ratio is what the upgrader adds (its batches by key, the column copy by name, a save
 // point per row). Times are real time; making and deleting the target is outside the timed part of the bare pair.
-#include "BenchHome.h"
-#include "DataFileRegistration.h"
-#include "FoundationRegistration.h"
+#include "BenchApplication.h"
 #include "Kd5FirebirdDBFile.h"
-#include "PersistenceRegistration.h"
-#include "RecordsRegistration.h"
 #include "qxFIBDB.h"
 
-#include <benchmark/benchmark.h>
 #include <ibase.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
@@ -164,20 +158,5 @@ BENCHMARK(BM_BareReadAndInsert)->UseRealTime()->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-    UseTemporaryUserFolders();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RegisterFoundation();
-    RegisterPersistence();
-    RegisterRecords();
-    RegisterDataFile();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizeDataFile();
-    FinalizeRecords();
-    FinalizePersistence();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv, RegisterBenchDataFileLibraries, FinalizeBenchDataFileLibraries);
 }

@@ -2,23 +2,16 @@
 // made for it, beside the bare load of the record object that both do. The editor is the registered event editor
 // when the editors' library is registered, else a stand-in of this program with a form's worth of bound controls
 // and a rich-text comment. Real time; the closing of each editor is not measured.
-#include "BenchHome.h"
-#include "DataFileRegistration.h"
+#include "BenchApplication.h"
 #include "EditInfoBaseFrm.h"
 #include "EditInfoFormRegistry.h"
 #include "EditorsRegistration.h"
 #include "Event.h"
-#include "FoundationRegistration.h"
 #include "InfoRichViewEditCommentFram.h"
 #include "KdDBFileBase.h"
-#include "PersistenceRegistration.h"
-#include "RecordsRegistration.h"
 #include "TarvinCalendarProgram.h"
 #include "qxDateUtils.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -137,22 +130,14 @@ BENCHMARK(BM_LoadEventRecord)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    UseTemporaryUserFolders();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RegisterFoundation();
-    RegisterPersistence();
-    RegisterRecords();
-    RegisterDataFile();
-    RegisterShell();
-    RegisterEditors();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizeShell();
-    return 0;
+    return RunBenchmarksInApplication(
+        argc, argv,
+        [] {
+            RegisterBenchDataFileLibraries();
+            RegisterShell();
+            RegisterEditors();
+        },
+        FinalizeShell);
 }
 
 #include "editinfo_pool.moc"

@@ -4,20 +4,13 @@
 // public event that reminds three active users through the event mapper (row, folder link, three reminder rows,
 // the broadcasts), beside the same rows written with bare statements on the same connection. (3) The calendar's
 // month load of the same month: the scheduler adapter's ForceLoadData making one item per occurrence. Real time.
-#include "BenchHome.h"
-#include "DataFileRegistration.h"
+#include "BenchApplication.h"
 #include "Event.h"
-#include "FoundationRegistration.h"
 #include "KdCxSchedulerStorage.h"
 #include "KdDBFileBase.h"
-#include "PersistenceRegistration.h"
-#include "RecordsRegistration.h"
 #include "qxDateUtils.h"
 #include "qxTransaction.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -186,20 +179,5 @@ BENCHMARK(BM_BareEventInserts)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    UseTemporaryUserFolders();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RegisterFoundation();
-    RegisterPersistence();
-    RegisterRecords();
-    RegisterDataFile();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizeDataFile();
-    FinalizeRecords();
-    FinalizePersistence();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv, RegisterBenchDataFileLibraries, FinalizeBenchDataFileLibraries);
 }

@@ -2,19 +2,13 @@
 // content), each through a new file renamed over the old one, beside a plain copy of the same file; and the
 // automatic backup at close (rotating the generations, then copying) beside the plain copy. Throughput in MB/s of
 // the file's size; real time, so the waits for the disk count.
-#include "BenchHome.h"
-#include "FoundationRegistration.h"
+#include "BenchApplication.h"
 #include "KdDBFileEncryption.h"
 #include "KdDBFileMgr.h"
 #include "Options.h"
-#include "RecordsRegistration.h"
-#include "PersistenceRegistration.h"
 #include "qxFbClient.h"
 #include "qxFileUtils.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -106,18 +100,15 @@ BENCHMARK(BM_AutoBackup)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    UseTemporaryUserFolders();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RegisterFoundation();
-    RegisterPersistence();
-    RegisterRecords();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizeRecords();
-    FinalizePersistence();
-    return 0;
+    return RunBenchmarksInApplication(
+        argc, argv,
+        [] {
+            RegisterFoundation();
+            RegisterPersistence();
+            RegisterRecords();
+        },
+        [] {
+            FinalizeRecords();
+            FinalizePersistence();
+        });
 }

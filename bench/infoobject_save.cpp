@@ -3,22 +3,16 @@
 // same rows written with bare fbclient statements prepared once (the task row, two link rows, the attachment row
 // with its blob, the keys from the same generators). The ratio is what the record layer adds. Real time, so the
 // waits for the disk count.
-#include "BenchHome.h"
-#include "DataFileRegistration.h"
-#include "FoundationRegistration.h"
+#include "BenchApplication.h"
 #include "InfoObjectMapperBase.h"
 #include "InfoTypeRegistry.h"
 #include "KdDBFileBase.h"
 #include "KdInfoTypeGUIDs.h"
-#include "PersistenceRegistration.h"
-#include "RecordsRegistration.h"
 #include "qxAttachmentListEx.h"
 #include "qxFIBDB.h"
 
-#include <benchmark/benchmark.h>
 #include <ibase.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
@@ -265,22 +259,13 @@ BENCHMARK(BM_BareInfoObjectInserts)->Arg(1)->Arg(100)->UseRealTime()->Unit(bench
 
 int main(int argc, char** argv)
 {
-    UseTemporaryUserFolders();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RegisterFoundation();
-    RegisterPersistence();
-    RegisterRecords();
-    RegisterDataFile();
-    TInfoTypeRegistry::RegisterInfoType(AsInfoClass(TBenchTask::ClassType()));
-    TMapperRegistry::RegisterMapperClass(TBenchTask::ClassType(), TMapperRegistry::MapperClass<TInfoObjectMapper>());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizeDataFile();
-    FinalizeRecords();
-    FinalizePersistence();
-    return 0;
+    return RunBenchmarksInApplication(
+        argc, argv,
+        [] {
+            RegisterBenchDataFileLibraries();
+            TInfoTypeRegistry::RegisterInfoType(AsInfoClass(TBenchTask::ClassType()));
+            TMapperRegistry::RegisterMapperClass(TBenchTask::ClassType(),
+                                                 TMapperRegistry::MapperClass<TInfoObjectMapper>());
+        },
+        FinalizeBenchDataFileLibraries);
 }

@@ -2,21 +2,14 @@
 // tasks (read offline through the info-object gateway, then ordered), beside the same SELECT read by the data-set
 // layer alone; the fetched rows re-sorted in memory; and 1,000 update broadcasts applied to the loaded view. Real
 // time, so the waits for the disk count.
-#include "BenchHome.h"
-#include "DataFileRegistration.h"
-#include "FoundationRegistration.h"
+#include "BenchApplication.h"
 #include "InfoObjectMapperBase.h"
 #include "InfoTypeRegistry.h"
 #include "InfoViewDataSet.h"
 #include "KdDBFileBase.h"
 #include "KdInfoTypeGUIDs.h"
-#include "PersistenceRegistration.h"
-#include "RecordsRegistration.h"
 #include "qxDomainNotificationMgr.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QTemporaryDir>
 #include <stdexcept>
 
@@ -125,24 +118,16 @@ BENCHMARK(BM_InfoViewBroadcasts)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    UseTemporaryUserFolders();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RegisterFoundation();
-    RegisterPersistence();
-    RegisterRecords();
-    RegisterDataFile();
-    TInfoTypeRegistry::RegisterInfoType(TaskClass());
-    TMapperRegistry::RegisterMapperClass(TBenchViewTask::ClassType(),
-                                         TMapperRegistry::MapperClass<TInfoObjectMapper>());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TKdDBFileBase::Sole().TempClose();
-    FinalizeDataFile();
-    FinalizeRecords();
-    FinalizePersistence();
-    return 0;
+    return RunBenchmarksInApplication(
+        argc, argv,
+        [] {
+            RegisterBenchDataFileLibraries();
+            TInfoTypeRegistry::RegisterInfoType(TaskClass());
+            TMapperRegistry::RegisterMapperClass(TBenchViewTask::ClassType(),
+                                                 TMapperRegistry::MapperClass<TInfoObjectMapper>());
+        },
+        [] {
+            TKdDBFileBase::Sole().TempClose();
+            FinalizeBenchDataFileLibraries();
+        });
 }

@@ -2,20 +2,13 @@
 // setting, the binding) and painting it, beside the bare SELECT and fetch of the same rows; sorting the page by a
 // column (the grid's sort written into the data set) beside sorting the data set alone; and scrolling the table in
 // grid mode (rows handed over 200 at a time) beside a plain QTableView over the same model. Real time.
-#include "BenchHome.h"
-#include "DataFileRegistration.h"
-#include "FoundationRegistration.h"
+#include "BenchApplication.h"
 #include "InfoViewBaseFrm.h"
 #include "KdDBFileBase.h"
-#include "PersistenceRegistration.h"
-#include "RecordsRegistration.h"
 #include "Task.h"
 #include "ViewsRegistration.h"
 #include "qxDataSetModel.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -175,23 +168,15 @@ BENCHMARK(BM_PlainTableViewScroll)->UseRealTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    UseTemporaryUserFolders();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RegisterFoundation();
-    RegisterPersistence();
-    RegisterRecords();
-    RegisterDataFile();
-    RegisterViews();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TKdDBFileBase::Sole().TempClose();
-    FinalizeViews();
-    FinalizeDataFile();
-    FinalizeRecords();
-    FinalizePersistence();
-    return 0;
+    return RunBenchmarksInApplication(
+        argc, argv,
+        [] {
+            RegisterBenchDataFileLibraries();
+            RegisterViews();
+        },
+        [] {
+            TKdDBFileBase::Sole().TempClose();
+            FinalizeViews();
+            FinalizeBenchDataFileLibraries();
+        });
 }

@@ -1,19 +1,12 @@
 // The reminder engine over 10,000 due reminder rows of the login user in a data file of the current generation:
 // one timer tick of the switched-on engine (the due check over the loaded rows, each reported to a listener),
 // beside the bare SELECT of the same rows from V_Reminder through the connection's reader. Real time.
-#include "BenchHome.h"
-#include "DataFileRegistration.h"
-#include "FoundationRegistration.h"
+#include "BenchApplication.h"
 #include "KdDBFileBase.h"
-#include "PersistenceRegistration.h"
-#include "RecordsRegistration.h"
 #include "Reminder.h"
 #include "ReminderManager.h"
 #include "qxDateUtils.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
 
@@ -93,20 +86,5 @@ BENCHMARK(BM_BareSelectOfTheReminders)->UseRealTime()->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    UseTemporaryUserFolders();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RegisterFoundation();
-    RegisterPersistence();
-    RegisterRecords();
-    RegisterDataFile();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizeDataFile();
-    FinalizeRecords();
-    FinalizePersistence();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv, RegisterBenchDataFileLibraries, FinalizeBenchDataFileLibraries);
 }

@@ -3,28 +3,22 @@
 // of the same file through the data file. The same start on a day among the events, to the Calendar page painted
 // with them loaded, beside the bare open and the SELECT of the shown month's rows. The window is shut down and
 // freed outside the timed part. Times are real time, so the waits for the disk count.
+#include "BenchApplication.h"
 #include "BenchFilledFile.h"
-#include "BenchHome.h"
 #include "CalendarFrm.h"
 #include "CalendarRegistration.h"
 #include "KdCxSchedulerStorage.h"
-#include "DataFileRegistration.h"
-#include "FoundationRegistration.h"
 #include "MainFrm.h"
 #include "Options.h"
-#include "PersistenceRegistration.h"
 #include "RecentFileList.h"
-#include "RecordsRegistration.h"
 #include "TarvinCalendarProgram.h"
 #include "ViewsRegistration.h"
 #include "qxForms.h"
 #include "qxDB.h"
 #include "qxDateTime.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <memory>
 #include <stdexcept>
 
@@ -153,25 +147,17 @@ int main(int argc, char** argv)
     UseTemporaryUserFolders();
     // The documents and backup folders lie under the home folder: a temporary one too.
     qputenv("HOME", qgetenv("XDG_DATA_HOME"));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RegisterFoundation();
-    RegisterPersistence();
-    RegisterRecords();
-    RegisterDataFile();
-    RegisterViews();
-    RegisterCalendarLibrary();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizeShell();
-    FinalizeCalendarLibrary();
-    FinalizeViews();
-    FinalizeDataFile();
-    FinalizeRecords();
-    FinalizePersistence();
-    return 0;
+    return RunBenchmarksInApplication(
+        argc, argv,
+        [] {
+            RegisterBenchDataFileLibraries();
+            RegisterViews();
+            RegisterCalendarLibrary();
+        },
+        [] {
+            FinalizeShell();
+            FinalizeCalendarLibrary();
+            FinalizeViews();
+            FinalizeBenchDataFileLibraries();
+        });
 }

@@ -24,12 +24,6 @@ constexpr int OptionLeft = 8;
 constexpr int OptionTop = 4;
 constexpr int OptionGap = 2;
 
-TGeneralFileOptions* General()
-{
-    TFileOptions* options = TFileOptions::Sole(false);
-    return options ? dynamic_cast<TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
-}
-
 }  // namespace
 
 TCalendarNavigatorFrame::TCalendarNavigatorFrame(QWidget* AOwner, TWorkPageKind AKind)
@@ -132,51 +126,51 @@ TCalendarNavigatorFrame::TCalendarNavigatorFrame(QWidget* AOwner, TWorkPageKind 
         connect(AButton, &QAbstractButton::clicked, this, [store = std::move(AStore)] { Application::Guarded(store); });
     };
     clicked(cbAllDayEventsOnly, [this] {
-        General()->SetYearViewAllDayEventsOnly(cbAllDayEventsOnly->isChecked());
+        TGeneralFileOptions::Current()->SetYearViewAllDayEventsOnly(cbAllDayEventsOnly->isChecked());
         Store(okCalendar);
     });
     clicked(cbCompressWeekEnd, [this] {
-        const TCalendarViewKind kind = General()->CalendarViewKind();
+        const TCalendarViewKind kind = TGeneralFileOptions::Current()->CalendarViewKind();
         if (kind == TCalendarViewKind::cvkWeek)
-            General()->SetWeekViewCompressWeekEnd(cbCompressWeekEnd->isChecked());
+            TGeneralFileOptions::Current()->SetWeekViewCompressWeekEnd(cbCompressWeekEnd->isChecked());
         else if (kind == TCalendarViewKind::cvkMonth)
-            General()->SetMonthViewCompressWeekEnd(cbCompressWeekEnd->isChecked());
+            TGeneralFileOptions::Current()->SetMonthViewCompressWeekEnd(cbCompressWeekEnd->isChecked());
         Store(okCalendar);
     });
     clicked(cbWorkTimeOnly, [this] {
-        const TCalendarViewKind kind = General()->CalendarViewKind();
+        const TCalendarViewKind kind = TGeneralFileOptions::Current()->CalendarViewKind();
         if (kind == TCalendarViewKind::cvkDay || kind == TCalendarViewKind::cvkWorkWeek)
-            General()->SetDayViewWorkTimeOnly(cbWorkTimeOnly->isChecked());
+            TGeneralFileOptions::Current()->SetDayViewWorkTimeOnly(cbWorkTimeOnly->isChecked());
         else if (kind == TCalendarViewKind::cvkTimeGrid)
-            General()->SetTimeGridViewWorkTimeOnly(cbWorkTimeOnly->isChecked());
+            TGeneralFileOptions::Current()->SetTimeGridViewWorkTimeOnly(cbWorkTimeOnly->isChecked());
         Store(okCalendar);
     });
     for (QRadioButton* button : {rb1Column, rb2Columns})
         clicked(button, [this, button] {
-            General()->SetWeekViewShowAs1Column(button == rb1Column);
+            TGeneralFileOptions::Current()->SetWeekViewShowAs1Column(button == rb1Column);
             cbCompressWeekEnd->setEnabled(button == rb1Column);
             Store(okCalendar);
         });
     clicked(cbIncludeTasksInCalendar, [this] {
-        General()->SetIncludeTasksInCalendarView(cbIncludeTasksInCalendar->isChecked());
+        TGeneralFileOptions::Current()->SetIncludeTasksInCalendarView(cbIncludeTasksInCalendar->isChecked());
         cbHideCompletedTasksInCalendar->setEnabled(cbIncludeTasksInCalendar->isChecked());
         Store(okTasksInCalendarView);
     });
     clicked(cbHideCompletedTasksInCalendar, [this] {
-        General()->SetHideCompletedTasksInCalendarView(cbHideCompletedTasksInCalendar->isChecked());
+        TGeneralFileOptions::Current()->SetHideCompletedTasksInCalendarView(cbHideCompletedTasksInCalendar->isChecked());
         Store(okTasksInCalendarView);
     });
     clicked(cbShowNoEndTimeTask, [this] {
-        General()->SetShowNoEndTimeTaskInTodayTaskView(cbShowNoEndTimeTask->isChecked());
+        TGeneralFileOptions::Current()->SetShowNoEndTimeTaskInTodayTaskView(cbShowNoEndTimeTask->isChecked());
         Store(okToday);
     });
     clicked(cbHideCompletedTask, [this] {
-        General()->SetHideCompletedTaskInTodayTaskView(cbHideCompletedTask->isChecked());
+        TGeneralFileOptions::Current()->SetHideCompletedTaskInTodayTaskView(cbHideCompletedTask->isChecked());
         Store(okToday);
     });
     connect(cbShowDaysInToday, &QComboBox::activated, this, [this](int AIndex) {
         Application::Guarded([&] {
-            General()->SetShowDaysInToday(AIndex + 1);
+            TGeneralFileOptions::Current()->SetShowDaysInToday(AIndex + 1);
             Store(okToday);
         });
     });
@@ -220,7 +214,7 @@ QList<QWidget*> TCalendarNavigatorFrame::OptionControls() const
 
 void TCalendarNavigatorFrame::CalendarOptionsToControls()
 {
-    const TGeneralFileOptions* general = General();
+    const TGeneralFileOptions* general = TGeneralFileOptions::Current();
     if (!general)
         return;
     setUpdatesEnabled(false);
@@ -293,7 +287,7 @@ void TCalendarNavigatorFrame::CalendarOptionsToControls()
 
 void TCalendarNavigatorFrame::TodayOptionsToControls()
 {
-    const TGeneralFileOptions* general = General();
+    const TGeneralFileOptions* general = TGeneralFileOptions::Current();
     if (!general)
         return;
     const QSignalBlocker combo(cbShowDaysInToday);

@@ -2,7 +2,6 @@
 
 #include "Event.h"
 #include "EventTaskLabelColorProvider.h"
-#include "FileOptions.h"
 #include "GeneralFileOptions.h"
 #include "KdDataFileEnvironment.h"
 #include "KdDBFileBase.h"
@@ -36,21 +35,15 @@ constexpr int TaskFlagCompletedTask = 2;
 constexpr int BirthdayLabelID = 9;
 constexpr int AnniversaryLabelID = 10;
 
-const TGeneralFileOptions* GeneralOptions()
-{
-    TFileOptions* options = TFileOptions::Sole(false);
-    return options ? dynamic_cast<const TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
-}
-
 bool IncludeTasks()
 {
-    const TGeneralFileOptions* general = GeneralOptions();
+    const TGeneralFileOptions* general = TGeneralFileOptions::Current();
     return general && general->IncludeTasksInCalendarView();
 }
 
 bool HideCompletedTasks()
 {
-    const TGeneralFileOptions* general = GeneralOptions();
+    const TGeneralFileOptions* general = TGeneralFileOptions::Current();
     return general && general->HideCompletedTasksInCalendarView();
 }
 
@@ -171,7 +164,7 @@ void TKdCxSchedulerStorage::FillResources()
     FcxSchedulerStorage->ClearResources();
     const TKdDBFileBase* file = TKdDataFileEnvironment::OpenFile();
     const TUser* login = TKdDataFileEnvironment::LoginUser();
-    const TGeneralFileOptions* general = GeneralOptions();
+    const TGeneralFileOptions* general = TGeneralFileOptions::Current();
     if (!file || !file->NetworkMode() || !login || !login->Super() || !general || general->HideOtherUsersPrivateData())
         return;
     IDataSetSourcePtr users = TUserGateway::FindActiveUsers(
@@ -601,7 +594,7 @@ bool TKdCxSchedulerStorage::IsItemVisible(const TSchedulerItem& AItem) const
 {
     if (GetEventOrTaskType(AItem) == eottTask)
         return true;
-    const TGeneralFileOptions* general = GeneralOptions();
+    const TGeneralFileOptions* general = TGeneralFileOptions::Current();
     return !general || general->GetEventLabelShowInCalendar(GetLabelID(AItem));
 }
 

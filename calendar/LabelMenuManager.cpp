@@ -3,7 +3,6 @@
 #include "CalendarLog.h"
 #include "Event.h"
 #include "EventTaskLabel.h"
-#include "FileOptions.h"
 #include "GeneralFileOptions.h"
 #include "KdRSStore.h"
 #include "LabelManagerFrm.h"
@@ -24,12 +23,6 @@ namespace {
 // Set mode runs in the progress window above this many records.
 constexpr int BusyFormThreshold = 20;
 const char* const LabelIDProperty = "LabelID";
-
-TGeneralFileOptions* General()
-{
-    TFileOptions* options = TFileOptions::Sole(false);
-    return options ? dynamic_cast<TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
-}
 
 bool IsOccurrence(const QList<TDateTime>& ATimes, int AIndex)
 {
@@ -164,7 +157,7 @@ void TLabelMenuManager::UpdateChecks()
         }
         pressed = [current](int AID) { return AID == current; };
     } else {
-        const TGeneralFileOptions* general = General();
+        const TGeneralFileOptions* general = TGeneralFileOptions::Current();
         pressed = [general](int AID) { return !general || general->GetEventLabelShowInCalendar(AID); };
     }
     for (QMenu* menu : FParentItems)
@@ -182,7 +175,7 @@ void TLabelMenuManager::LabelItemClicked(int ALabelID)
             DoSetLabel();
         return;
     }
-    TGeneralFileOptions* general = General();
+    TGeneralFileOptions* general = TGeneralFileOptions::Current();
     if (!general)
         return;
     general->SetEventLabelShowInCalendar(ALabelID, !general->GetEventLabelShowInCalendar(ALabelID));
@@ -191,7 +184,7 @@ void TLabelMenuManager::LabelItemClicked(int ALabelID)
 
 void TLabelMenuManager::ExecuteSelectLabels()
 {
-    TGeneralFileOptions* general = General();
+    TGeneralFileOptions* general = TGeneralFileOptions::Current();
     if (!general)
         return;
     TIntegerDynArray ids = general->ShowInCalendarEventLabelIDs();

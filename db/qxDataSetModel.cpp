@@ -89,9 +89,12 @@ bool TqxDataSetModel::SetCurrentRow(int ARow)
 {
     if (!FDataSet || ARow < 0 || ARow >= int(FRows.size()))
         return false;
-    if (ARow != FCurrentRow)
+    // Asks the data set itself: the row followed here stands still while its controls are disabled (a walk
+    // through the selected rows), and would answer every move but the first as failed.
+    const int index = FRows[size_t(ARow)];
+    if (FDataSet->CurrentRowIndex() != index)
         FDataSet->SetRecNo(ARow + 1);
-    return CurrentRow() == ARow;
+    return FDataSet->CurrentRowIndex() == index;
 }
 
 int TqxDataSetModel::rowCount(const QModelIndex& AParent) const

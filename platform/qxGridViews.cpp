@@ -1,9 +1,13 @@
 #include "qxGridViews.h"
 
+#include "qxDateTime.h"
+#include "qxEditControls.h"
+
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <algorithm>
 #include <numeric>
 
@@ -287,21 +291,86 @@ QModelIndex TqxGridColumnsModel::mapFromSource(const QModelIndex& ASourceIndex) 
     return {};
 }
 
+namespace {
+
+const TqxGridPickItem* PickItemOf(const TqxGridColumn& AColumn, const QVariant& AValue)
+{
+    if (AValue.isNull())
+        return nullptr;
+    for (const TqxGridPickItem& item : AColumn.PickItems)
+        if (item.Value == AValue || item.Value.toString() == AValue.toString())
+            return &item;
+    return nullptr;
+}
+
+// A stored date-time as the program's value; the null date for none.
+bool CellDateTime(const QVariant& AValue, TDateTime& ADateTime)
+{
+    if (AValue.isNull() || !AValue.isValid())
+        return false;
+    if (AValue.typeId() == QMetaType::QDate)
+        ADateTime = QDateToDateTime(AValue.toDate());
+    else if (AValue.typeId() == QMetaType::QDateTime)
+        ADateTime = QDateTimeToDateTime(AValue.toDateTime());
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
 QVariant TqxGridColumnsModel::data(const QModelIndex& AIndex, int ARole) const
 {
     const QModelIndex source = mapToSource(AIndex);
     if (!source.isValid())
         return {};
-    if (ARole == Qt::DisplayRole)
-        if (const auto& displayText = FColumns->Item(AIndex.column()).DisplayText)
-            return displayText(source.data(Qt::EditRole));
+    const TqxGridColumn& column = FColumns->Item(AIndex.column());
+    if (ARole == Qt::DisplayRole && column.DisplayText)
+        return column.DisplayText(source.data(Qt::EditRole));
+    switch (column.EditorKind) {
+    case gekImageCombo:
+        if (ARole == Qt::DisplayRole || ARole == Qt::DecorationRole) {
+            const TqxGridPickItem* item = PickItemOf(column, source.data(Qt::EditRole));
+            if (ARole == Qt::DisplayRole)
+                return item ? item->Description : QString();
+            return item && !item->Image.isNull() ? QVariant(item->Image) : QVariant();
+        }
+        break;
+    case gekDate:
+    case gekDateTime:
+        if (ARole == Qt::DisplayRole) {
+            TDateTime value = 0;
+            if (!CellDateTime(source.data(Qt::EditRole), value))
+                return QString();
+            return column.EditorKind == gekDate ? DateToStr(value) : DateTimeToStr(value);
+        }
+        break;
+    case gekCheckBox:
+        if (ARole == Qt::DisplayRole)
+            return {};
+        if (ARole == Qt::CheckStateRole) {
+            const QVariant value = source.data(Qt::EditRole);
+            return !value.isNull() && value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
+        }
+        break;
+    case gekText:
+        break;
+    }
     return source.data(ARole);
 }
 
 bool TqxGridColumnsModel::setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole)
 {
     const QModelIndex source = mapToSource(AIndex);
-    return source.isValid() && sourceModel()->setData(source, AValue, ARole);
+    if (!source.isValid())
+        return false;
+    if (FColumns->Item(AIndex.column()).EditorKind == gekCheckBox) {
+        if (ARole != Qt::CheckStateRole)
+            return false;
+        // Stored as 0 or 1, whatever the field's type.
+        return sourceModel()->setData(source, AValue.toInt() == Qt::Checked ? 1 : 0, Qt::EditRole);
+    }
+    return sourceModel()->setData(source, AValue, ARole);
 }
 
 Qt::ItemFlags TqxGridColumnsModel::flags(const QModelIndex& AIndex) const
@@ -310,9 +379,113 @@ Qt::ItemFlags TqxGridColumnsModel::flags(const QModelIndex& AIndex) const
     if (!source.isValid())
         return AIndex.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
     Qt::ItemFlags flags = sourceModel()->flags(source);
-    if (!FColumns->Item(AIndex.column()).Editing)
-        flags &= ~Qt::ItemIsEditable;
+    const TqxGridColumn& column = FColumns->Item(AIndex.column());
+    if (column.EditorKind == gekCheckBox) {
+        const bool editable = flags & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+        flags &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+        if (editable && column.Editing)
+            flags |= Qt::ItemIsUserCheckable;
+        return flags;
+    }
+    if (!column.Editing)
+        flags &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
     return flags;
+}
+
+// ---- TqxGridItemDelegate ----
+
+TqxGridItemDelegate::TqxGridItemDelegate(TqxGridColumns* AColumns, QObject* AParent)
+    : QStyledItemDelegate(AParent), FColumns(AColumns)
+{
+}
+
+const TqxGridColumn* TqxGridItemDelegate::ColumnOf(const QModelIndex& AIndex) const
+{
+    return AIndex.isValid() && AIndex.column() < FColumns->Count() ? &FColumns->Item(AIndex.column()) : nullptr;
+}
+
+QWidget* TqxGridItemDelegate::createEditor(QWidget* AParent, const QStyleOptionViewItem& AOption,
+                                           const QModelIndex& AIndex) const
+{
+    emit FColumns->EditingStarted();
+    const TqxGridColumn* column = ColumnOf(AIndex);
+    switch (column ? column->EditorKind : gekText) {
+    case gekImageCombo: {
+        auto* combo = new QComboBox(AParent);
+        for (const TqxGridPickItem& item : column->PickItems)
+            combo->addItem(item.Image, item.Description, item.Value);
+        return combo;
+    }
+    case gekDate: {
+        auto* edit = new TDropDownDateEdit(AParent);
+        edit->SetShowTodayButton(true);
+        return edit;
+    }
+    case gekDateTime: {
+        auto* edit = new QDateTimeEdit(AParent);
+        edit->setCalendarPopup(true);
+        return edit;
+    }
+    case gekCheckBox:
+        return nullptr;
+    case gekText:
+        break;
+    }
+    return QStyledItemDelegate::createEditor(AParent, AOption, AIndex);
+}
+
+void TqxGridItemDelegate::setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const
+{
+    const QVariant value = AIndex.data(Qt::EditRole);
+    TDateTime dateTime = 0;
+    const bool hasDate = CellDateTime(value, dateTime);
+    if (auto* combo = qobject_cast<QComboBox*>(AEditor)) {
+        int at = combo->findData(value);
+        for (int i = 0; at < 0 && !value.isNull() && i < combo->count(); ++i)
+            if (combo->itemData(i).toString() == value.toString())
+                at = i;
+        combo->setCurrentIndex(at);
+    } else if (auto* date = qobject_cast<TDropDownDateEdit*>(AEditor)) {
+        date->SetValue(hasDate ? dateTime : EditorNullDate);
+    } else if (auto* edit = qobject_cast<QDateTimeEdit*>(AEditor)) {
+        // A cell without a value starts at now and stays empty unless the user changes it.
+        edit->setDateTime(DateTimeToQDateTime(hasDate ? dateTime : Now()));
+        edit->setProperty("qxUnchangedEmpty", hasDate ? QVariant() : QVariant(edit->dateTime()));
+    } else {
+        QStyledItemDelegate::setEditorData(AEditor, AIndex);
+    }
+}
+
+void TqxGridItemDelegate::setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(AEditor)) {
+        if (combo->currentIndex() >= 0)
+            AModel->setData(AIndex, combo->currentData(), Qt::EditRole);
+    } else if (auto* date = qobject_cast<TDropDownDateEdit*>(AEditor)) {
+        date->PostEditText();
+        AModel->setData(AIndex, date->IsNull() ? QVariant() : QVariant(DateTimeToQDateTime(DatePart(date->Value()))),
+                        Qt::EditRole);
+    } else if (auto* edit = qobject_cast<QDateTimeEdit*>(AEditor)) {
+        const QVariant unchanged = edit->property("qxUnchangedEmpty");
+        if (!unchanged.isValid() || unchanged.toDateTime() != edit->dateTime())
+            AModel->setData(AIndex, edit->dateTime(), Qt::EditRole);
+    } else {
+        QStyledItemDelegate::setModelData(AEditor, AModel, AIndex);
+    }
+}
+
+bool TqxGridItemDelegate::editorEvent(QEvent* AEvent, QAbstractItemModel* AModel, const QStyleOptionViewItem& AOption,
+                                      const QModelIndex& AIndex)
+{
+    const bool toggle = AEvent->type() == QEvent::MouseButtonRelease || AEvent->type() == QEvent::KeyPress;
+    if (toggle && (AModel->flags(AIndex) & Qt::ItemIsUserCheckable)) {
+        const QVariant before = AIndex.data(Qt::CheckStateRole);
+        const bool handled = QStyledItemDelegate::editorEvent(AEvent, AModel, AOption, AIndex);
+        if (handled && AIndex.data(Qt::CheckStateRole) != before)
+            emit FColumns->EditingStarted();
+        return handled;
+    }
+    return QStyledItemDelegate::editorEvent(AEvent, AModel, AOption, AIndex);
 }
 
 QVariant TqxGridColumnsModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
@@ -457,6 +630,7 @@ TqxGridTableView::TqxGridTableView(const QString& AName, QWidget* AParent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setWordWrap(false);
+    setItemDelegate(new TqxGridItemDelegate(FColumns, this));
     setModel(FModel);
     connect(FColumns, &TqxGridColumns::ColumnsChanged, this, &TqxGridTableView::ApplyColumns);
     connect(FModel, &QAbstractItemModel::modelReset, this, &TqxGridTableView::ApplyColumns);
@@ -857,6 +1031,7 @@ TqxGridTreeList::TqxGridTreeList(const QString& AName, QWidget* AParent)
     FTree = new TqxParentIDProxyModel([this](int ARow) { return FModel->FieldValue(ARow, KeyFieldName()); },
                                       [this](int ARow) { return FModel->FieldValue(ARow, FParentFieldName); }, this);
     FTree->setSourceModel(FModel);
+    setItemDelegate(new TqxGridItemDelegate(FColumns, this));
     setModel(FTree);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -958,6 +1133,24 @@ TqxGridCardView* TqxGrid::AddCardView(const QString& AName)
     FViews.push_back(view);
     if (!FActive)
         SetActiveView(view);
+    return view;
+}
+
+TqxGridCardView* TqxGrid::RecreateCardView(TqxGridCardView* AOld)
+{
+    const auto at = std::find(FViews.begin(), FViews.end(), static_cast<TqxCustomGridView*>(AOld));
+    if (at == FViews.end())
+        return AOld;
+    auto* view = new TqxGridCardView(AOld->objectName(), this);
+    insertWidget(indexOf(AOld), view);
+    *at = view;
+    if (FActive == AOld)
+        SetActiveView(view);
+    removeWidget(AOld);
+    // Freed once the events in hand are done, since one of its own may have led here; nameless until then.
+    AOld->setObjectName(QString());
+    AOld->hide();
+    AOld->deleteLater();
     return view;
 }
 

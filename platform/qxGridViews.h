@@ -10,8 +10,10 @@
 
 #include <QAbstractProxyModel>
 #include <QHeaderView>
+#include <QIcon>
 #include <QListView>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -22,6 +24,17 @@
 
 
 enum TqxGridSortOrder { gsoNone, gsoAscending, gsoDescending };
+
+// How a column shows and edits its cells: plain text; an image combo (the description and image of the item whose
+// value the cell holds); a date without or with its time; a check box over a 0/1 (or Boolean) value.
+enum TqxGridEditorKind { gekText, gekImageCombo, gekDate, gekDateTime, gekCheckBox };
+
+// An item of an image-combo column.
+struct TqxGridPickItem {
+    QString Description;
+    QVariant Value;
+    QIcon Image;
+};
 
 // One column of a view: a table column, a card row or a tree column.
 struct TqxGridColumn {
@@ -47,6 +60,9 @@ struct TqxGridColumn {
     TqxGridSortOrder SortOrder = gsoNone;
     // A card view's caption row: shown first, in bold.
     bool IsCaptionRow = false;
+    TqxGridEditorKind EditorKind = gekText;
+    // The items of an image-combo column.
+    std::vector<TqxGridPickItem> PickItems;
     // The text shown for a value (masked secrets, formatted times); empty: the value's own text.
     std::function<QString(const QVariant& AValue)> DisplayText;
 };
@@ -97,6 +113,8 @@ signals:
     void ColumnsChanged();
     // The user changed the sort order (a header click).
     void SortingChanged();
+    // The user began editing a cell of the view (an in-place editor opened or a check box was clicked).
+    void EditingStarted();
 
 private:
     std::vector<std::unique_ptr<TqxGridColumn>> FItems;
@@ -118,7 +136,8 @@ private:
 };
 
 // A flat model of a view's columns over the source model: rows one to one (in grid mode only the rows fetched so
-// far), column i is the source column of item i's field; unbound columns read empty.
+// far), column i is the source column of item i's field; unbound columns read empty. A cell shows what its
+// column's editor kind makes of the source value (an item's description and image, a date, a check state).
 class TqxGridColumnsModel : public QAbstractProxyModel {
     Q_OBJECT
 public:
@@ -161,6 +180,27 @@ private:
     int FColumnCount = 0;
     int FFetched = 0;
     bool FGridMode = false;
+};
+
+// The in-place editors of a view's cells by their column's editor kind: a combo of the pick items, the date edit
+// (empty for none), a date-and-time edit; text cells edit as text and check boxes need no editor.
+class TqxGridItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TqxGridItemDelegate(TqxGridColumns* AColumns, QObject* AParent);
+
+    QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
+    void setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const override;
+    void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override;
+
+protected:
+    bool editorEvent(QEvent* AEvent, QAbstractItemModel* AModel, const QStyleOptionViewItem& AOption,
+                     const QModelIndex& AIndex) override;
+
+private:
+    const TqxGridColumn* ColumnOf(const QModelIndex& AIndex) const;
+
+    TqxGridColumns* FColumns;
 };
 
 // What the list pages ask of any of the three views.
@@ -355,6 +395,8 @@ public:
     TqxGridTableView* AddTableView(const QString& AName);
     TqxGridCardView* AddCardView(const QString& AName);
     TqxCustomGridView* ActiveView() const { return FActive; }
+    // A new card view of the same name in the old one's place (shown if the old one was); the old one goes.
+    TqxGridCardView* RecreateCardView(TqxGridCardView* AOld);
     void SetActiveView(TqxCustomGridView* AView);
 
 private:

@@ -1,6 +1,5 @@
 #include "EventTaskLabel.h"
 
-#include "FileOptions.h"
 #include "GeneralFileOptions.h"
 #include "KdDataGatewayBase.h"
 #include "KdRSStore.h"
@@ -144,8 +143,7 @@ int TEventTaskLabelMapperBase::GetNewLabelID(TDomainClass ALabelClass)
     }
     if (ALabelClass->InheritsFrom(TEventLabel::ClassType()))
         RunOnMainThreadAndWait([id] {
-            TFileOptions* options = TFileOptions::Sole(false);
-            if (auto* general = options ? dynamic_cast<TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr)
+            if (TGeneralFileOptions* general = TGeneralFileOptions::Current())
                 general->SetEventLabelShowInCalendar(id, true);
         });
     return id;

@@ -67,8 +67,7 @@ void RegisterRecords()
         return TUserRights::CanUnDeleteInfoObject(&AObject, AShowMessage);
     };
     info.InfoDefaultPrivate = [](TDomainClass AInfoClass) {
-        TFileOptions* options = TFileOptions::Sole(false);
-        const auto* general = options ? dynamic_cast<TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
+        const TGeneralFileOptions* general = TGeneralFileOptions::Current();
         return general && general->GetInfoDefaultPrivate(AInfoClass);
     };
     info.BooleanCustomFieldNames = [](int AInfoTypeID) {

@@ -9,20 +9,29 @@
 #include "InfoDetailsFrame.h"
 #include "InfoTypeMgr.h"
 #include "KdDBFileBase.h"
+#include "KdRSStore.h"
 #include "KdDataGatewayBase.h"
 #include "KdUtils.h"
+#include "ImagesForm.h"
 #include "Options.h"
+#include "PasswordRecords.h"
 #include "Task.h"
 #include "UserRights.h"
 #include "ViewsLog.h"
 #include "qxContnrs.h"
 #include "InfoRichViewEditCommentFram.h"
 #include "qxDataSetModel.h"
+#include "qxDBTreeList.h"
 #include "qxForms.h"
+#include "qxImageList.h"
+#include "qxImagePicker.h"
 #include "qxMessages.h"
+#include "qxMultiLang.h"
 #include "qxPanels.h"
+#include "qxStrings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSplitter>
@@ -51,6 +60,22 @@ double Limited(double APercent)
 int RoundEven(double AValue)
 {
     return int(std::nearbyint(AValue));
+}
+
+// The priorities by name and image, as the record editors offer them.
+std::vector<TqxGridPickItem> PriorityPickItems()
+{
+    QComboBox combo;
+    TqxImageComboBoxProperties items(&combo);
+    TPriorityUtils::FillPriorityList(items);
+    const TImageList* images = TImagesForm::Sole().ilSmallMain;
+    std::vector<TqxGridPickItem> result;
+    for (int i = 0; i < combo.count(); ++i) {
+        const int image = combo.itemData(i, TqxImageComboBoxProperties::ImageIndexRole).toInt();
+        result.push_back({combo.itemText(i), combo.itemData(i, TqxImageComboBoxProperties::ValueRole),
+                          image >= 0 && image < images->Count() ? QIcon(images->Image(image)) : QIcon()});
+    }
+    return result;
 }
 
 // The filter with the rule that hides other users' tasks (task lists) or private records (the others).
@@ -142,7 +167,7 @@ void TInfoViewBaseForm::BuildPage()
     grdList = new TqxGrid(QStringLiteral("grdList"), pnlList);
     grdListMainView = grdList->AddTableView(QStringLiteral("grdListMainView"));
     grdListCardView = grdList->AddCardView(QStringLiteral("grdListCardView"));
-    tlList = new TqxGridTreeList(QStringLiteral("tlList"), pnlList);
+    tlList = new TqxDBTreeList(QStringLiteral("tlList"), pnlList);
     if (FInfoClass)
         tlList->SetParentFieldName(FInfoClass->GetParentIDFieldName());
     tlList->hide();
@@ -170,12 +195,11 @@ void TInfoViewBaseForm::BuildPage()
     spltrList->setStretchFactor(0, 1);
     spltrList->setStretchFactor(1, 0);
 
-    for (TqxCustomGridView* view : {static_cast<TqxCustomGridView*>(grdListMainView),
-                                    static_cast<TqxCustomGridView*>(grdListCardView),
-                                    static_cast<TqxCustomGridView*>(tlList)})
+    for (TqxCustomGridView* view : {static_cast<TqxCustomGridView*>(grdListMainView), static_cast<TqxCustomGridView*>(tlList)})
         ConnectView(*view);
     connect(&grdListMainView->Columns(), &TqxGridColumns::SortingChanged, this,
             [this]() { Application::Guarded([this]() { TableSortingChanged(); }); });
+    SetUpCardView();
     connect(spltrList, &QSplitter::splitterMoved, this, [this]() { StorePaneProportions(); });
     connect(spltrDetails, &QSplitter::splitterMoved, this, [this]() { StorePaneProportions(); });
 
@@ -197,9 +221,7 @@ void TInfoViewBaseForm::BuildPage()
     TDomainNotificationMgr::Sole().DeleteNotification(this, TFolder::ClassType());
     TOptionsNotificationMgr::Sole().AttachObserver(this);
     if (!TUserRights::CanEditData())
-        for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(grdListMainView),
-                                        static_cast<QAbstractItemView*>(grdListCardView),
-                                        static_cast<QAbstractItemView*>(tlList)})
+        for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(grdListMainView), static_cast<QAbstractItemView*>(tlList)})
             view->setDragEnabled(false);
     pnlDetailsComment->hide();
 }
@@ -212,6 +234,8 @@ void TInfoViewBaseForm::EnsureDesigned()
     FDesigned = true;
     DesignColumns();
     AddCustomFieldColumns();
+    LocalizeColumns();
+    FillPriorityPickLists();
     MarkSpecialColumns();
     if (FInfoDetailsFrame)
         InitInfoDetailsFrame();
@@ -262,18 +286,34 @@ void TInfoViewBaseForm::AddCustomFieldColumns()
     TCustomFieldManager* manager = TCustomFieldManager::Sole(false);
     if (!manager || FInfoTypeID == InvalidID)
         return;
+    TqxGridColumns& columns = grdListMainView->Columns();
+    // The e-mail accounts' list keeps them in its second band.
+    const bool secondBand =
+        FInfoClass && FInfoClass->InheritsFrom(TEmailAccount::ClassType()) && columns.BandCount() > 1;
     for (const TCustomFieldInfo* field : manager->GetFields(FInfoTypeID)) {
-        const int width = field->FieldType() == cftText      ? 112
-                          : field->FieldType() == ctfBoolean ? 64
-                                                             : 100;
+        const TCustomFieldType type = field->FieldType();
+        const int width = type == cftText ? 112 : type == ctfBoolean ? 64 : 100;
+        int inBand = 0;
+        for (int i = 0; secondBand && i < columns.Count(); ++i)
+            inBand += columns.Item(i).BandIndex == 1 ? 1 : 0;
         TqxGridColumn& column = AddColumn(field->DBFieldName(), field->FieldTitle(), width, false);
         column.HeaderAlignment = Qt::AlignCenter;
+        column.EditorKind = type == ctfDate       ? gekDate
+                            : type == ctfDateTime ? gekDateTime
+                            : type == ctfBoolean  ? gekCheckBox
+                                                  : gekText;
+        if (secondBand) {
+            column.BandIndex = 1;
+            column.ColIndex = inBand;
+        }
     }
 }
 
 void TInfoViewBaseForm::ConnectView(TqxCustomGridView& AView)
 {
     AView.SetKeyFieldName(QStringLiteral("C_ID"));
+    connect(&AView.Columns(), &TqxGridColumns::EditingStarted, this,
+            [this, view = &AView]() { Application::Guarded([this, view]() { SelectFocusedOnEdit(*view); }); });
     QAbstractItemView* view = AView.ItemView();
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
@@ -303,19 +343,108 @@ void TInfoViewBaseForm::MarkSpecialColumns()
     TqxGridColumns& columns = grdListMainView->Columns();
     const QString view = grdListMainView->Name();
     if (TqxGridColumn* icon = columns.FindByName(view + QStringLiteral("Icon"))) {
-        wrapper.SetQxAlternateCaption(*icon, tr("Icon"));
+        wrapper.SetQxAlternateCaption(*icon, TKdRSStore::Sole().Get(QStringLiteral("Icon")));
         wrapper.SetAvailableInCardView(*icon, false);
         wrapper.SetAvailableInTreeList(*icon, false);
     }
     if (TqxGridColumn* attachment = columns.FindByName(view + QStringLiteral("C_AttachmentFlag"))) {
-        wrapper.SetQxAlternateCaption(*attachment, tr("Attachment"));
+        wrapper.SetQxAlternateCaption(*attachment, TKdRSStore::Sole().Get(QStringLiteral("AttachmentFlag")));
         wrapper.SetAvailableInCardView(*attachment, false);
     }
     if (FInfoClass)
         if (TqxGridColumn* name = columns.FindByName(view + FInfoClass->GetNameFieldName()))
             wrapper.SetIsCaptionRowInCardView(*name, true);
     if (TqxGridColumn* priority = columns.FindByName(view + QStringLiteral("C_Priority")))
-        wrapper.SetQxAlternateCaption(*priority, tr("Importance"));
+        wrapper.SetQxAlternateCaption(*priority, GetPriorityCaption());
+}
+
+QString TInfoViewBaseForm::GetPriorityCaption() const
+{
+    return TKdRSStore::Sole().Get(QStringLiteral("Importance"));
+}
+
+void TInfoViewBaseForm::FillPriorityPickLists()
+{
+    const std::vector<TqxGridPickItem> items = PriorityPickItems();
+    const auto fill = [&items](TqxCustomGridView& AView) {
+        if (TqxGridColumn* priority = TqxCxGridUtils::GetColumnByFieldName(AView, QStringLiteral("C_Priority"))) {
+            priority->EditorKind = gekImageCombo;
+            priority->PickItems = items;
+            AView.Columns().Changed();
+        }
+    };
+    fill(*grdListMainView);
+    if (grdListCardView->Columns().Count() > 0)
+        fill(*grdListCardView);
+    if (tlList->Columns().Count() > 0)
+        fill(*tlList);
+}
+
+void TInfoViewBaseForm::LocalizeColumns()
+{
+    const TqxMultiLang* lang = TqxMultiLang::Sole(false);
+    if (!lang)
+        return;
+    TqxGridColumns& columns = grdListMainView->Columns();
+    TqxGridUpdate update(columns);
+    for (int i = 0; i < columns.Count(); ++i) {
+        TqxGridColumn& column = columns.Item(i);
+        if (const QString text = lang->GetSectionValue(LocalizeSectionName(), column.Name, QString()); !text.isEmpty())
+            column.Caption = text;
+    }
+    columns.Changed();
+}
+
+void TInfoViewBaseForm::EndLocalize()
+{
+    TWorkPageBaseForm::EndLocalize();
+    LocalizeColumns();
+}
+
+void TInfoViewBaseForm::AppLanguageChanged()
+{
+    TWorkPageBaseForm::AppLanguageChanged();
+    FillPriorityPickLists();
+    MarkSpecialColumns();
+    if (grdListCardView->Columns().Count() > 0)
+        TqxCxGridUtils::SyncCaptionsFromTableViewToCardView(*grdListMainView, *grdListCardView);
+    if (tlList->Columns().Count() > 0)
+        TqxCxGridUtils::SyncCaptionsFromTableViewToTreeList(*grdListMainView, *tlList);
+}
+
+void TInfoViewBaseForm::SelectFocusedOnEdit(TqxCustomGridView& AView)
+{
+    const int row = AView.FocusedSourceRow();
+    if (!AView.MultiSelect() || row < 0)
+        return;
+    const std::vector<int> selected = AView.SelectedSourceRows();
+    if (std::find(selected.begin(), selected.end(), row) == selected.end())
+        AView.SelectSourceRow(row, true);
+}
+
+void TInfoViewBaseForm::SetUpCardView()
+{
+    ConnectView(*grdListCardView);
+    grdListCardView->setDragEnabled(TUserRights::CanEditData());
+    grdListCardView->SetMultiSelect(true);
+    grdListCardView->setFont(grdListMainView->font());
+    grdListCardView->setEditTriggers(grdListMainView->editTriggers());
+}
+
+void TInfoViewBaseForm::RecreateCardView()
+{
+    TqxGridCardView* old = grdListCardView;
+    // Nothing of the old view reaches the page any more; it goes once the events in hand are done.
+    old->removeEventFilter(this);
+    old->viewport()->removeEventFilter(this);
+    disconnect(&old->Columns(), nullptr, this, nullptr);
+    if (QItemSelectionModel* selection = old->selectionModel())
+        disconnect(selection, nullptr, this, nullptr);
+    disconnect(old, nullptr, this, nullptr);
+    grdListCardView = grdList->RecreateCardView(old);
+    SetUpCardView();
+    if (grdList->ActiveView() == grdListCardView)
+        FInfoViewController->SetGridView(grdListCardView);
 }
 
 void TInfoViewBaseForm::SetInfoTypeID(int AValue)
@@ -366,10 +495,9 @@ void TInfoViewBaseForm::ShowInfos(const QString& ACondition)
 
 void TInfoViewBaseForm::FreeDataSet()
 {
-    for (TqxCustomGridView* view : {static_cast<TqxCustomGridView*>(grdListMainView),
-                                    static_cast<TqxCustomGridView*>(grdListCardView),
-                                    static_cast<TqxCustomGridView*>(tlList)})
-        view->SetSourceModel(nullptr);
+    grdListMainView->SetSourceModel(nullptr);
+    grdListCardView->SetSourceModel(nullptr);
+    tlList->SetDataSetModel(nullptr);
     delete FModel;
     FModel = nullptr;
     if (FInfoCommentFrame)
@@ -396,7 +524,10 @@ void TInfoViewBaseForm::ReloadList()
     });
     FreeDataSet();
     LoadViewSetting();
-    ApplyViewSetting();
+    // The card view is made anew and takes the setting once it has its rows.
+    const bool cards = GetViewType() == gvtCard;
+    if (!cards)
+        ApplyViewSetting();
     FInfoViewDataSet = CreateInfoViewDataSet();
     FModel = new TqxDataSetModel(&FInfoViewDataSet->DataSet(), {}, this);
     connect(FModel, &TqxDataSetModel::CurrentRowChanged, this, [this](int ARow) {
@@ -405,7 +536,13 @@ void TInfoViewBaseForm::ReloadList()
                 view->SetFocusedSourceRow(ARow);
         });
     });
-    BindViews();
+    if (cards) {
+        RecreateCardView();
+        BindViews();
+        ApplyViewSetting();
+    } else {
+        BindViews();
+    }
     FInfoCommentFrame->SetDataSource(&FInfoViewDataSet->DataSet());
     FInfoCommentFrame->SetDataField(FInfoClass->GetCommentFieldName());
     FInfoCommentFrame->SetInfoObject(&FInfoViewDataSet->InfoObject());
@@ -429,7 +566,10 @@ void TInfoViewBaseForm::ReloadList()
 void TInfoViewBaseForm::BindViews()
 {
     TqxCustomGridView* view = CurrentView();
-    view->SetSourceModel(FModel);
+    if (view == tlList)
+        tlList->SetDataSetModel(FModel);
+    else
+        view->SetSourceModel(FModel);
     TqxCxGridUtils::AutoSetGridModeProperty(*view, FModel->rowCount());
     if (view == grdListCardView)
         TqxCxGridUtils::CopyFieldsFromTableViewToCardView(*grdListMainView, *grdListCardView);
@@ -707,6 +847,53 @@ void TInfoViewBaseForm::ShowDetailsAtLeft(bool AShowAtLeft)
     ArrangePanes();
 }
 
+void TInfoViewBaseForm::SetShowDetailsFieldRange(int AShowFieldRange)
+{
+    if (auto* allFields = qobject_cast<TInfoAllFieldsFrame*>(FInfoDetailsFrame))
+        allFields->SetShowFieldRange(AShowFieldRange);
+}
+
+void TInfoViewBaseForm::GetShowInfoFieldRangeTypes(TStrings& ARangeTypes) const
+{
+    ARangeTypes.Clear();
+    if (qobject_cast<TInfoAllFieldsFrame*>(FInfoDetailsFrame))
+        TInfoAllFieldsFrame::GetShowInfoFieldRangeTypes(ARangeTypes);
+}
+
+bool TInfoViewBaseForm::CurrShowInfoFieldRangeIs(int AShowFieldRange) const
+{
+    const auto* allFields = qobject_cast<TInfoAllFieldsFrame*>(FInfoDetailsFrame);
+    return allFields ? allFields->ShowFieldRange() == AShowFieldRange : AShowFieldRange == 0;
+}
+
+int TInfoViewBaseForm::GetCardLayoutDirection() const
+{
+    return TqxCxGridUtils::GetCardLayoutDirection(grdListCardView->LayoutDirection());
+}
+
+void TInfoViewBaseForm::SetCardLayoutDirection(int AValue)
+{
+    grdListCardView->SetLayoutDirection(TqxCxGridUtils::GetCxCardLayoutDirection(AValue));
+}
+
+void TInfoViewBaseForm::ExpandAll()
+{
+    if (GetTreeList())
+        GetTreeList()->expandAll();
+}
+
+void TInfoViewBaseForm::CollapseAll()
+{
+    if (GetTreeList())
+        GetTreeList()->collapseAll();
+}
+
+void TInfoViewBaseForm::CloseRichViewDialogs()
+{
+    if (FInfoCommentFrame)
+        FInfoCommentFrame->CloseRichViewDialogs();
+}
+
 void TInfoViewBaseForm::ToggleShowRecordsOfSubFolders()
 {
     if (!FViewSetting || FFolderID == InvalidID)
@@ -751,15 +938,20 @@ void TInfoViewBaseForm::SetViewType(TGridViewType AGridViewType)
         grdListCardView->SetSourceModel(nullptr);
         if (tlList->Columns().Count() > 0)
             TqxCxGridUtils::SyncLayoutFromTableViewToTreeList(*grdListMainView, *tlList);
-        else
+        else {
             TqxCxGridUtils::CopyFieldsFromTableViewToTreeList(*grdListMainView, *tlList);
+            // The record class's user order orders the tree's children while no column is sorted.
+            const QString order = FInfoClass ? FInfoClass->GetOrderFieldName() : QString();
+            if (!order.isEmpty() && TqxCxGridUtils::GetColumnByFieldName(*tlList, order))
+                tlList->SetOrderFieldName(order);
+        }
         grdList->hide();
         tlList->show();
     } else {
         if (tlList->isVisibleTo(this) && tlList->SourceModel())
             TqxCxGridUtils::SyncLayoutFromTreeListToTableView(*tlList, *grdListMainView);
         tlList->hide();
-        tlList->SetSourceModel(nullptr);
+        tlList->SetDataSetModel(nullptr);
         if (AGridViewType == gvtCard) {
             grdListMainView->SetSourceModel(nullptr);
             if (grdListCardView->Columns().Count() > 0)
@@ -913,6 +1105,30 @@ void TInfoViewBaseForm::RemoveSorting()
     TableSortingChanged();
     if (tlList->Columns().Count() > 0)
         TqxCxGridUtils::SyncLayoutFromTableViewToTreeList(*grdListMainView, *tlList);
+}
+
+QList<QPair<QString, TqxGridColumn*>> TInfoViewBaseForm::GetInfoListColumns() const
+{
+    QList<QPair<QString, TqxGridColumn*>> result;
+    TqxGridColumns& columns = grdListMainView->Columns();
+    for (int i = 0; i < columns.Count(); ++i)
+        result.append({TqxCxGridUtils::GetColumnActualCaption(*grdListMainView, columns.Item(i)), &columns.Item(i)});
+    return result;
+}
+
+bool TInfoViewBaseForm::SortByInfoListColumn(const TqxGridColumn& AColumn) const
+{
+    const std::vector<TqxGridColumn*> sorted = grdListMainView->Columns().SortedItems();
+    return std::find(sorted.begin(), sorted.end(), &AColumn) != sorted.end();
+}
+
+bool TInfoViewBaseForm::SortByDirection(TSortDirection ADirection) const
+{
+    const TqxGridSortOrder order = TGridViewCustomizer::GetDataSortOrder(ADirection);
+    for (const TqxGridColumn* sorted : grdListMainView->Columns().SortedItems())
+        if (sorted->SortOrder == order)
+            return true;
+    return false;
 }
 
 void TInfoViewBaseForm::LocateOrFilter(TLocateOrFilterType ALocateOrFilterType, const QString& ALeftStrOfInfoName)
@@ -1087,6 +1303,14 @@ void TInfoViewBaseForm::SetActiveControl()
 TInfoObject* TInfoViewBaseForm::FocusedInfoObject() const
 {
     return FInfoViewDataSet ? &FInfoViewDataSet->InfoObject() : nullptr;
+}
+
+TDomainPtr<TInfoObject> TInfoViewBaseForm::CreateSelectedInfoObject()
+{
+    const QList<int> ids = GetSelectedRecordIDs();
+    if (ids.isEmpty() || !FInfoClass)
+        return {};
+    return qxDomainDetail::Downcast<TInfoObject>(FInfoClass->Create(ids.first(), false));
 }
 
 void TInfoViewBaseForm::AddOnSelectionChangedListener(const TqxMethod<TInfoViewBaseForm&>& AListener)

@@ -17,6 +17,7 @@
 #include "ViewSetting.h"
 #include "WorkPageBaseFrm.h"
 #include "qxContnrs.h"
+#include "qxDBTreeList.h"
 #include "qxDomainNotificationMgr.h"
 
 #include <QPointer>
@@ -24,6 +25,7 @@
 #include <memory>
 
 class QSplitter;
+class TStrings;
 class TInfoDetailsFrame;
 class TInfoViewBaseForm;
 class TqxDataSetModel;
@@ -99,6 +101,8 @@ public:
     void ToggleShowDetails();
     void ToggleShowComment();
     void ShowDetailsAtLeft(bool AShowAtLeft);
+    // The all-fields details pane's field range (nothing without one).
+    void SetShowDetailsFieldRange(int AShowFieldRange);
     void ToggleShowRecordsOfSubFolders();
     virtual void LocateOrFilter(TLocateOrFilterType ALocateOrFilterType, const QString& ALeftStrOfInfoName);
     virtual void CancelLocateOrFilter();
@@ -106,6 +110,24 @@ public:
     void SortBy(TqxGridColumn& AColumn);
     void SortDirection(TSortDirection ADirection);
     void RemoveSorting();
+
+    // The main window's questions about the table view's columns: each column in item order with its actual
+    // caption; whether one shows, may sort, is sorted; whether some sorted column goes that way.
+    QList<QPair<QString, TqxGridColumn*>> GetInfoListColumns() const;
+    bool InfoListColumnIsVisible(const TqxGridColumn& AColumn) const { return AColumn.Visible; }
+    bool InfoListColumnIsSortable(const TqxGridColumn& AColumn) const { return AColumn.Sorting; }
+    bool SortByInfoListColumn(const TqxGridColumn& AColumn) const;
+    bool SortByDirection(TSortDirection ADirection) const;
+    int SortedItemCount() const { return int(grdListMainView->Columns().SortedItems().size()); }
+    // The details pane's field ranges (none without an all-fields pane, where only range 0 counts as current).
+    void GetShowInfoFieldRangeTypes(TStrings& ARangeTypes) const;
+    bool CurrShowInfoFieldRangeIs(int AShowFieldRange) const;
+    // The card view's layout direction in the setting's values (0 horizontal, 1 vertical).
+    int GetCardLayoutDirection() const;
+    void SetCardLayoutDirection(int AValue);
+    void ExpandAll();
+    void CollapseAll();
+    void CloseRichViewDialogs();
 
     // Panes: the height of the panes area and the comment pane's width for a page of that size, percentages
     // limited to 10..90 and halves rounded to the even neighbour.
@@ -119,6 +141,9 @@ public:
     void SaveViewSetting();
 
     TInfoObject* FocusedInfoObject() const;
+    // A new record object loaded by the first selected id; null without a selection.
+    TDomainPtr<TInfoObject> CreateSelectedInfoObject();
+    void CheckIfSelectedRecordsDeletedByOtherUser() { FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser(); }
     bool HasSelectedRecord() { return FInfoViewController->HasSelectedRecord(); }
     int GetSelectedRecordCount() { return FInfoViewController->GetSelectedRecordCount(); }
     QList<int> GetSelectedRecordIDs() { return FInfoViewController->GetSelectedRecordIDs(); }
@@ -138,6 +163,8 @@ public:
     void RefreshViewWhenDateChanges() override;
     QObject* GetComponentToPrint(bool APreview) override;
     void SetActiveControl() override;
+    // The pick lists, the column marks and the captions of the card view and the tree in the new language.
+    void AppLanguageChanged() override;
     void SetInfoViewBaseFilter(const QString& ABaseFilter);
 
     // IInfoRecordNavigator
@@ -166,7 +193,7 @@ public:
     TqxGrid* grdList;
     TqxGridTableView* grdListMainView;
     TqxGridCardView* grdListCardView;
-    TqxGridTreeList* tlList;
+    TqxDBTreeList* tlList;
     QSplitter* spltrDetails;
     QWidget* pnlDetailsComment;
     QWidget* pnlDetails;
@@ -184,6 +211,12 @@ protected:
     virtual TInfoCommentFrame* CreateCommentFrame();
     virtual void ApplyRecordListFont();
     virtual void MarkSpecialColumns();
+    virtual QString GetPriorityCaption() const;
+    // A new card view of the same name in place of the old one, set up as the page's.
+    virtual void RecreateCardView();
+    // The priority columns of the three views pick among the priorities by name and image.
+    void FillPriorityPickLists();
+    void EndLocalize() override;
     bool PrivateMessage(TqxMessageEvent& AMessage) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
@@ -194,6 +227,11 @@ protected:
 private:
     void BuildPage();
     void AddCustomFieldColumns();
+    // The table view's captions from the page's section of the language file (missing entries keep theirs).
+    void LocalizeColumns();
+    void SetUpCardView();
+    // Editing a cell of a multi-select view selects the focused record.
+    void SelectFocusedOnEdit(TqxCustomGridView& AView);
     void ReloadList();
     void LoadViewSetting();
     void ApplyViewSetting();

@@ -53,6 +53,10 @@ void RegisterViews()
         if (auto* page = dynamic_cast<TInfoViewBaseForm*>(APage))
             page->ShowDeletedInfos();
     };
+    ShellHooks().CloseRichViewDialogs = [](TWorkPageBaseForm* APage) {
+        if (auto* page = dynamic_cast<TInfoViewBaseForm*>(APage))
+            page->CloseRichViewDialogs();
+    };
 }
 
 void FinalizeViews()
@@ -64,5 +68,6 @@ void FinalizeViews()
     ShellHooks().ShowDeletedInfos = nullptr;
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind, {});
     TAdvancedFindNavigatorFrame::SetShowAdvancedFind({});
+    ShellHooks().CloseRichViewDialogs = nullptr;
     TInfoActions::UnregisterInfoActionsClasses();
 }

@@ -317,6 +317,8 @@ void TqxCxGridUtils::CopyFieldsFromTableViewToCardView(TqxGridTableView& AFrom, 
         row.VisibleForCustomization = source.VisibleForCustomization;
         row.Sorting = source.Sorting;
         row.Editing = source.Editing;
+        row.EditorKind = source.EditorKind;
+        row.PickItems = source.PickItems;
         row.DisplayText = source.DisplayText;
         row.IsCaptionRow = wrapper.IsCaptionRowInCardView(source);
         row.Visible = row.IsCaptionRow || source.Visible;

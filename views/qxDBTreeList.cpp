@@ -23,10 +23,11 @@ constexpr int StateImageWidth = 18;
 
 }  // namespace
 
-// Paints the state image before the tree column's content and lets the tree's cell-drawing hook change the look.
-class TqxDBTreeList::TStateImageDelegate : public QStyledItemDelegate {
+// Paints the state image before the tree column's content and lets the tree's cell-drawing hook change the look;
+// the cells edit as the tree's columns say.
+class TqxDBTreeList::TStateImageDelegate : public TqxGridItemDelegate {
 public:
-    explicit TStateImageDelegate(TqxDBTreeList* ATree) : QStyledItemDelegate(ATree), FTree(ATree) {}
+    explicit TStateImageDelegate(TqxDBTreeList* ATree) : TqxGridItemDelegate(&ATree->Columns(), ATree), FTree(ATree) {}
 
     void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
     {

@@ -1,6 +1,7 @@
 // Holiday files: the date rules of the three sections as a table, the lines and items left out, Easter refused
 // outside the years its formula holds; the import over a small data file with its reminders, duplicates skipped,
-// a holiday that cannot be saved left out of the count, and a cancel rolling everything back.
+// a holiday that cannot be saved left out of the count, and a cancel rolling everything back; the dialog's
+// predefined groups and an import from it.
 #include "../datafile/FirebirdFileFixture.h"
 #include "CalendarTestFixture.h"
 
@@ -9,12 +10,18 @@
 #include "GregorianCalendar.h"
 #include "HolidayFile.h"
 #include "HolidayFileImporter.h"
+#include "ImportHolidaysFrm.h"
 #include "KdDataGatewayBase.h"
 #include "ReminderManager.h"
 #include "qxDateUtils.h"
 #include "qxFormat.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -68,7 +75,7 @@ protected:
     QTemporaryDir FDir;
 };
 
-TEST_F(HolidayFileTest, EachSpecGivesItsYearlyDateInTheYearBeforeThisOne)
+TEST_F(HolidayFileTest, EachDateRuleGivesItsYearlyDateInTheYearBeforeThisOne)
 {
     const IHolidayFileInfoPtr info = Parse(SampleFile);
     EXPECT_EQ(info->GetTitle(), "Sample Holidays");
@@ -212,6 +219,76 @@ TEST_F(HolidayImportTest, ACancelRollsTheWholeImportBack)
     EXPECT_EQ(count, 0);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event"), "0");
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Reminder"), "0");
+}
+
+// ---- the dialog ----
+
+class ImportHolidaysFormTest : public HolidayImportTest {
+protected:
+    void SetUp() override
+    {
+        HolidayImportTest::SetUp();
+        const QString folder = EnglishFolder() + QStringLiteral("Holiday/");
+        TestSupport::WriteFile(folder + "us.tph", "[Info]\r\nTitle=United States\r\nLangID=1033\r\n"
+                                                  "[Gregorian]\r\n1=7.4,Independence Day,11.4Thu,Thanksgiving\r\n");
+        TestSupport::WriteFile(folder + "world.tph", "[Info]\r\nTitle=World\r\n[Gregorian]\r\n1=1.1,New Year\r\n");
+        TestSupport::WriteFile(folder + "empty.tph", "[Info]\r\nTitle=Nothing\r\n[Gregorian]\r\n1=13.1,No Month\r\n");
+        FUserLangID = 1033;
+    }
+    static QStringList Items(const TImportHolidaysForm& AForm)
+    {
+        QStringList items;
+        for (int i = 0; i < AForm.lbHolidays->count(); ++i)
+            items << AForm.lbHolidays->item(i)->text() +
+                         (AForm.lbHolidays->item(i)->checkState() == Qt::Checked ? "+" : "-");
+        return items;
+    }
+    static QStringList Groups(const TImportHolidaysForm& AForm)
+    {
+        QStringList groups;
+        for (int i = 0; i < AForm.cbHolidayGroups->count(); ++i)
+            groups << AForm.cbHolidayGroups->itemText(i);
+        return groups;
+    }
+};
+
+TEST_F(ImportHolidaysFormTest, TheUsersLanguageIsPreselectedAndTheTickedHolidaysAreImported)
+{
+    bool needsReminding = false;
+    QStringList messages;
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        auto& form = *qobject_cast<TImportHolidaysForm*>(AWindow);
+        EXPECT_EQ(Groups(form), (QStringList{"United States", "World"})) << "a file without holidays is not offered";
+        EXPECT_EQ(form.cbHolidayGroups->currentText(), "United States");
+        EXPECT_EQ(form.lblTitle->text(), "United States:");
+        EXPECT_EQ(Items(form), (QStringList{"Independence Day+", "Thanksgiving+"}));
+        form.btnUnselectAll->click();
+        EXPECT_FALSE(form.btnImport->isEnabled());
+        form.lbHolidays->item(1)->setCheckState(Qt::Checked);
+        EXPECT_TRUE(form.btnImport->isEnabled());
+        form.cbRemindDays->setEditText("3");
+        const TestSupport::TModalAnswerer answerer([&messages](QWidget* AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
+                messages << box->text();
+                box->accept();
+            }
+        });
+        form.btnImport->click();
+    });
+    ASSERT_TRUE(TImportHolidaysForm::Execute(needsReminding));
+    EXPECT_TRUE(needsReminding);
+    EXPECT_EQ(messages, QStringList{"Import was successful! 1 records have been imported."});
+    EXPECT_EQ(Stored("SELECT LIST(C_Subject || '/' || C_RemindBeforeMinutes) FROM T_Event"), "Thanksgiving/4320");
+}
+
+TEST_F(ImportHolidaysFormTest, TheHolidayFolderMayOfferAllItsFilesAtOnce)
+{
+    TestSupport::WriteFile(EnglishFolder() + "Holiday/Holiday.ini", "[General]\r\nAllowImportAllHolidays=1\r\n");
+    TImportHolidaysForm form(nullptr);
+    EXPECT_EQ(Groups(form), (QStringList{"[All Predefined Holidays]", "United States", "World"}));
+    EXPECT_EQ(Items(form), (QStringList{"Independence Day+", "Thanksgiving+", "New Year+"}));
+    form.cbHolidayGroups->setCurrentIndex(2);
+    EXPECT_EQ(Items(form), QStringList{"New Year+"});
 }
 
 }  // namespace

@@ -2,21 +2,13 @@
 // Shared by the editors' tests: a new data file open (its calendars loaded), English formats with a 24-hour
 // time, a fixed clock, and a sound player that records what would have played.
 
+#include "../calendar/SoundTestSupport.h"
 #include "../datafile/FirebirdFileFixture.h"
 
 #include "CalendarRegistration.h"
 #include "qxDateTime.h"
-#include "qxSoundUtils.h"
 
 namespace EditorsTest {
-
-class TRecordingSoundPlayer : public TqxUtils::ISoundPlayer {
-public:
-    void Play(const QString& AFile, bool) override { Played << AFile; }
-    void Stop() override { ++Stops; }
-    QStringList Played;
-    int Stops = 0;
-};
 
 class EditorsFixture : public FirebirdFileTest::FirebirdFileFixture {
 protected:
@@ -28,7 +20,6 @@ protected:
         FormatSettings().ShortTimeFormat = QStringLiteral("hh:nn");
         FormatSettings().ShortDateFormat = QStringLiteral("yyyy-mm-dd");
         SetNowProvider([this] { return FNow; });
-        TqxUtils::SetSoundPlayer(&Sounds);
         RegisterCalendarLibrary();
         File().Open(CopyOfNewFile(QStringLiteral("editors.tcfw")), QString());
     }
@@ -37,14 +28,13 @@ protected:
         if (File().Active())
             File().TempClose();
         FinalizeCalendarLibrary();
-        TqxUtils::SetSoundPlayer(nullptr);
         SetNowProvider({});
         FormatSettings() = FSavedFormats;
         FirebirdFileFixture::TearDown();
     }
 
     TDateTime FNow = EncodeDateTime(2024, 6, 3, 8, 0, 0, 0);  // a Monday
-    TRecordingSoundPlayer Sounds;
+    SoundTest::TFakePlayer Sounds;
 
 private:
     TFormatSettings FSavedFormats;

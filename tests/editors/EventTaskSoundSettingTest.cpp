@@ -119,8 +119,8 @@ TEST_F(EventTaskSoundSettingTest, PlaysOnlyAnExistingFileAndStops)
         AForm.btnPlay->click();
         AForm.btnStop->click();
     });
-    EXPECT_EQ(Sounds.Played, QStringList{TAppInfo::SoundPath() + QStringLiteral("Bell.wav")});
-    EXPECT_EQ(Sounds.Stops, 1);
+    EXPECT_EQ(Sounds.Files, QStringList{TAppInfo::SoundPath() + QStringLiteral("Bell.wav")});
+    EXPECT_EQ(Sounds.Lines.count(QStringLiteral("stop")), 1);
 }
 
 }  // namespace

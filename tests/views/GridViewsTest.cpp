@@ -2,8 +2,12 @@
 #include "GridViewCustomizer.h"
 #include "qxCxGridUtils.h"
 #include "qxDB.h"
+#include "qxDateTime.h"
+#include "qxEditControls.h"
 #include "qxValueUtils.h"
 
+#include <QComboBox>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 #include <memory>
@@ -267,6 +271,71 @@ TEST_F(GridFixture, TheCardViewShowsItsCaptionRowFirstWhateverTheSettingSays)
     EXPECT_EQ(card->Columns().Item(0).FieldName, "C_Title");
     EXPECT_TRUE(card->Columns().Item(0).Visible);
     EXPECT_EQ(card->VisibleRowColumns().front(), 0);
+}
+
+// A priority picked by name, a date, a date with its time and a yes/no value, in a row with values and one without.
+TEST(GridCellEditors, CellsShowAndEditAsTheirColumnSays)
+{
+    QStandardItemModel rows(2, 4);
+    rows.setHorizontalHeaderLabels({"C_Priority", "C_Due", "C_DueAt", "C_Done"});
+    const QDateTime due(QDate(2024, 6, 3), QTime(9, 30));
+    for (int c = 0; c < 4; ++c)
+        rows.setData(rows.index(0, c), QList<QVariant>{3, due, due, 1}[c]);
+    rows.setData(rows.index(1, 0), 2);
+    rows.setData(rows.index(1, 3), 0);
+    TqxGridTableView view("grdListMainView");
+    const std::pair<const char*, TqxGridEditorKind> kinds[] = {
+        {"C_Priority", gekImageCombo}, {"C_Due", gekDate}, {"C_DueAt", gekDateTime}, {"C_Done", gekCheckBox}};
+    for (const auto& [field, kind] : kinds) {
+        TqxGridColumn column = Column(view.Name(), field, 80);
+        column.EditorKind = kind;
+        view.Columns().Add(column);
+    }
+    view.Columns().Item(0).PickItems = {{"Low", 1, {}}, {"High", 3, {}}};
+    view.SetSourceModel(&rows);
+    QAbstractItemModel& model = *view.model();
+
+    EXPECT_EQ(model.index(0, 0).data().toString(), "High");
+    // A value without an item shows nothing rather than the bare number.
+    EXPECT_EQ(model.index(1, 0).data().toString(), "");
+    EXPECT_EQ(model.index(0, 1).data().toString(), DateToStr(EncodeDate(2024, 6, 3)));
+    EXPECT_EQ(model.index(0, 2).data().toString(), DateTimeToStr(EncodeDateTime(2024, 6, 3, 9, 30, 0, 0)));
+    EXPECT_EQ(model.index(1, 1).data().toString(), "");
+    EXPECT_FALSE(model.index(0, 3).data().isValid());
+    EXPECT_EQ(model.index(0, 3).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model.index(1, 3).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(model.flags(model.index(1, 3)) & Qt::ItemIsUserCheckable);
+    ASSERT_TRUE(model.setData(model.index(1, 3), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(rows.index(1, 3).data(), QVariant(1));
+
+    QSignalSpy editing(&view.Columns(), &TqxGridColumns::EditingStarted);
+    QAbstractItemDelegate& delegate = *view.itemDelegate();
+    std::unique_ptr<QWidget> editor(delegate.createEditor(&view, {}, model.index(0, 0)));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(editing.count(), 1);
+    delegate.setEditorData(combo, model.index(0, 0));
+    EXPECT_EQ(combo->currentText(), "High");
+    combo->setCurrentIndex(0);
+    delegate.setModelData(combo, &model, model.index(0, 0));
+    EXPECT_EQ(rows.index(0, 0).data(), QVariant(1));
+
+    // The date edit starts empty for a cell without a date; cleared, it stores none.
+    editor.reset(delegate.createEditor(&view, {}, model.index(1, 1)));
+    auto* date = qobject_cast<TDropDownDateEdit*>(editor.get());
+    ASSERT_NE(date, nullptr);
+    delegate.setEditorData(date, model.index(1, 1));
+    EXPECT_TRUE(date->IsNull());
+    date->SetValue(EncodeDate(2025, 1, 2));
+    delegate.setModelData(date, &model, model.index(1, 1));
+    EXPECT_EQ(rows.index(1, 1).data().toDateTime().date(), QDate(2025, 1, 2));
+    delegate.setEditorData(date, model.index(0, 1));
+    date->SetValue(EditorNullDate);
+    delegate.setModelData(date, &model, model.index(0, 1));
+    EXPECT_TRUE(rows.index(0, 1).data().isNull());
+
+    view.Columns().Item(3).Editing = false;
+    EXPECT_FALSE(model.flags(model.index(1, 3)) & Qt::ItemIsUserCheckable);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ public:
     TDomainClass GetInfoClass() const override { return TEvent::ClassType(); }
 };
 
-// The event list as designed for these tests: subject, location, start and the hidden key.
+// The event list as designed for these tests: subject, location, start, the importance and the hidden key.
 class TTestEventPage : public TInfoViewBaseForm {
     Q_OBJECT
 public:
@@ -47,6 +47,7 @@ protected:
         AddColumn("C_Subject", "Subject", 200);
         AddColumn("C_Location", "Location", 120);
         AddColumn("C_StartTime", "Start", 140);
+        AddColumn("C_Priority", "", 80);
         AddColumn("C_ID", "", 60, false).VisibleForCustomization = false;
     }
 };

@@ -5,11 +5,19 @@
 
 #include "TestSupport.h"
 #include "WorkPageFactory.h"
+#include "CustomFieldManager.h"
 #include "InfoMemoCommentFram.h"
+#include "KdUtils.h"
+#include "PasswordRecords.h"
+#include "Task.h"
+#include "qxBusyForm.h"
+#include "qxCxGridUtils.h"
+#include "qxStrings.h"
 
 #include <QPlainTextEdit>
 
 #include <QDir>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -201,6 +209,217 @@ TEST_F(ListPageFixture, ThePlainCommentPaneFollowsTheRecordAndTheRecycleBinsRead
     EXPECT_FALSE(memo->mmComment->isReadOnly());
     page.ShowDeletedInfos();
     EXPECT_TRUE(memo->mmComment->isReadOnly());
+}
+
+// The cell of a record's row in a view's column bound to the field.
+QModelIndex CellOf(TqxCustomGridView& AView, int AKey, const QString& AFieldName)
+{
+    const int column = AView.Columns().IndexOf(AView.Columns().FindByFieldName(AFieldName));
+    const int row = AView.SourceRowOfKey(AKey);
+    if (auto* tree = dynamic_cast<TqxGridTreeList*>(&AView))
+        return tree->TreeModel().NodeOfSourceRow(row, column);
+    return AView.ItemView()->model()->index(row, column);
+}
+
+TEST_F(ListPageFixture, PriorityAndCustomFieldColumnsShowAndEditAsTheirKindInEveryView)
+{
+    TCustomFieldManager& fields = TCustomFieldManager::Sole();
+    fields.Add(EventTypeID(), "Due", ctfDate);
+    fields.Add(EventTypeID(), "Done", ctfBoolean);
+    const QString due = fields.GetFields(EventTypeID())[0]->DBFieldName();
+    const QString done = fields.GetFields(EventTypeID())[1]->DBFieldName();
+    TTestEventPage& page = OpenPage();
+    TqxGridColumns& columns = page.grdListMainView->Columns();
+    EXPECT_EQ(columns.FindByFieldName(due)->EditorKind, gekDate);
+    EXPECT_EQ(columns.FindByFieldName(done)->EditorKind, gekCheckBox);
+    EXPECT_EQ(columns.FindByFieldName("C_Priority")->PickItems.size(), 5u);
+
+    // Ticking the check box saves the record at once.
+    columns.FindByFieldName(done)->Visible = true;
+    QAbstractItemModel& model = *page.grdListMainView->model();
+    ASSERT_TRUE(model.setData(CellOf(*page.grdListMainView, Keys[0], done), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(Count(QStringLiteral("SELECT %1 FROM T_Event WHERE C_ID = %2").arg(done).arg(Keys[0])), 1);
+
+    // A new event is of normal importance: each view shows the name, and follows a new language's captions.
+    const QString normal = TPriorityUtils::GetPriorityName(int(TKdPriority::kdpNormal));
+    for (TGridViewType type : {gvtTable, gvtCard, gvtTree}) {
+        page.SetViewType(type);
+        TqxCustomGridView& view = *page.CurrentView();
+        EXPECT_EQ(view.Columns().FindByFieldName("C_Priority")->EditorKind, gekImageCombo) << type;
+        EXPECT_EQ(CellOf(view, Keys[1], "C_Priority").data().toString(), normal) << type;
+    }
+    columns.FindByFieldName("C_Subject")->Caption = "Betreff";
+    page.AppLanguageChanged();
+    EXPECT_EQ(page.grdListCardView->Columns().FindByFieldName("C_Subject")->Caption, "Betreff");
+    EXPECT_EQ(page.tlList->Columns().FindByFieldName("C_Subject")->Caption, "Betreff");
+}
+
+// The e-mail accounts' list: an account band and a login band; custom fields join the second.
+class TTestEmailAccountPage : public TInfoViewBaseForm {
+public:
+    explicit TTestEmailAccountPage(QWidget* AOwner) : TInfoViewBaseForm(AOwner, AsInfoClass(TEmailAccount::ClassType())) {}
+
+protected:
+    void DesignColumns() override
+    {
+        TqxGridColumns& columns = grdListMainView->Columns();
+        const int account = columns.AddBand("Account");
+        const int login = columns.AddBand("Login");
+        AddColumn("C_EmailAddress", "Address", 120).BandIndex = account;
+        TqxGridColumn& user = AddColumn("C_IncomingUserName", "User", 100);
+        user.BandIndex = login;
+        AddColumn("C_ID", "", 60, false).VisibleForCustomization = false;
+    }
+};
+
+TEST_F(ListPageFixture, TheEmailAccountsCustomFieldsJoinTheSecondBand)
+{
+    const int type = AsInfoClass(TEmailAccount::ClassType())->InfoTypeID();
+    TCustomFieldManager::Sole().Add(type, "Provider", cftText);
+    TTestEmailAccountPage page(nullptr);
+    page.ShowAllInfos();
+    const TqxGridColumn* provider =
+        page.grdListMainView->Columns().FindByFieldName(TCustomFieldManager::Sole().GetFields(type)[0]->DBFieldName());
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider->BandIndex, 1);
+    EXPECT_EQ(provider->ColIndex, 1);
+    EXPECT_EQ(TqxCxGridUtils::GetColumnActualCaption(*page.grdListMainView, *provider), "Login | Provider");
+}
+
+TEST_F(ListPageFixture, TheMainWindowsColumnAndPaneQuestions)
+{
+    TTestEventPage& page = OpenPage();
+    QStringList captions;
+    for (const auto& [caption, column] : page.GetInfoListColumns())
+        captions << caption;
+    // The importance column has no caption of its own: it shows its alternate one.
+    EXPECT_EQ(captions, QStringList({"Subject", "Location", "Start", "Importance", ""}));
+    TqxGridColumn& subject = *page.grdListMainView->Columns().FindByFieldName("C_Subject");
+    TqxGridColumn& location = *page.grdListMainView->Columns().FindByFieldName("C_Location");
+    page.SortBy(subject);
+    EXPECT_TRUE(page.SortByInfoListColumn(subject));
+    EXPECT_FALSE(page.SortByInfoListColumn(location));
+    EXPECT_TRUE(page.SortByDirection(sdAscending));
+    page.SortDirection(sdDescending);
+    EXPECT_FALSE(page.SortByDirection(sdAscending));
+    EXPECT_TRUE(page.SortByDirection(sdDescending));
+    EXPECT_EQ(Subjects(), QStringList({"Charlie", "Bravo", "Alpha"}));
+
+    TStringList ranges;
+    page.GetShowInfoFieldRangeTypes(ranges);
+    EXPECT_EQ(ranges.Count(), 3);
+    EXPECT_TRUE(page.CurrShowInfoFieldRangeIs(0));
+    page.SetShowDetailsFieldRange(2);
+    EXPECT_TRUE(page.CurrShowInfoFieldRangeIs(2));
+    page.SetCardLayoutDirection(1);
+    EXPECT_EQ(page.GetCardLayoutDirection(), 1);
+    TDomainPtr<TInfoObject> selected = page.CreateSelectedInfoObject();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->Key(), page.FocusedInfoObject()->Key());
+}
+
+TEST_F(ListPageFixture, EditingACellSelectsTheFocusedRecord)
+{
+    TTestEventPage& page = OpenPage();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    TqxGridTableView& view = *page.grdListMainView;
+    view.ClearSelection();
+    view.SelectSourceRow(0, true);
+    view.SelectSourceRow(2, true);
+    const QModelIndex cell = view.model()->index(1, 0);
+    view.selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    ASSERT_EQ(view.SelectedSourceRows().size(), 2u);
+    view.edit(cell);
+    EXPECT_EQ(view.SelectedSourceRows().size(), 3u);
+}
+
+TEST_F(ListPageFixture, ReloadingInCardViewMakesTheCardViewAnew)
+{
+    TTestEventPage& page = OpenPage();
+    page.SetViewType(gvtCard);
+    QPointer<TqxGridCardView> old = page.grdListCardView;
+    page.DoBeforeRefreshView();
+    page.RefreshView();
+    EXPECT_NE(page.grdListCardView, old.data());
+    EXPECT_EQ(page.grdListCardView->objectName(), "grdListCardView");
+    EXPECT_EQ(page.GetViewType(), gvtCard);
+    EXPECT_EQ(page.CurrentView()->ItemView()->model()->rowCount(), 3);
+    EXPECT_TRUE(page.SelectedFocusedRecordOnly());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+}
+
+// Tasks listed with their user order: the tree orders children by it while no column is sorted.
+class TTestTaskPage : public TInfoViewBaseForm {
+public:
+    explicit TTestTaskPage(QWidget* AOwner) : TInfoViewBaseForm(AOwner, AsInfoClass(TTask::ClassType())) {}
+
+protected:
+    void DesignColumns() override
+    {
+        AddColumn("C_Subject", "Subject", 200);
+        AddColumn("C_Order", "Order", 60);
+        AddColumn("C_ParentID", "", 60, false).VisibleForCustomization = false;
+        AddColumn("C_ID", "", 60, false).VisibleForCustomization = false;
+    }
+};
+
+TEST_F(ListPageFixture, TheTreeOrdersTasksByTheirOrderColumn)
+{
+    for (const char* subject : {"a", "b", "c"}) {
+        TDomainPtr<TTask> task = TDomainObject::Create<TTask>();
+        task->SetName(subject);
+        task->Save();
+    }
+    TKdDataGateway::GetConn().ExecuteNonQueryInTrans(
+        "UPDATE T_Task SET C_Order = CASE C_Subject WHEN 'a' THEN 3 WHEN 'b' THEN 1 ELSE 2 END");
+    TTestTaskPage page(nullptr);
+    page.ShowAllInfos();
+    ASSERT_EQ(page.GetViewType(), gvtTree);
+    EXPECT_EQ(page.tlList->OrderFieldName(), "C_Order");
+    QStringList order;
+    for (const QModelIndex& node : page.tlList->TreeModel().AllNodes())
+        order << node.data().toString();
+    EXPECT_EQ(order, QStringList({"b", "c", "a"}));
+}
+
+// Collecting the ids of a selection in grid mode shows the busy window only above 50 records.
+TEST_F(ListPageFixture, GridModeCollectsSelectedIdsBehindTheBusyWindowAboveFifty)
+{
+    TKdDataGateway::GetConn().ExecuteNonQueryInTrans(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 48) DO BEGIN i = i + 1; "
+        "INSERT INTO T_Event (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_DeletedFlag, "
+        "C_AttachmentFlag, C_HasSpecialItem, C_Subject, C_StartTime, C_EndTime, C_AllDayFlag, C_Priority, "
+        "C_RemindType, C_RecurrencePattern, C_CalendarID, C_Workdays, C_FirstDayOfWeek) VALUES (1000 + :i, 0, "
+        "'2026-01-01', '2026-01-01', '{' || LPAD(:i, 36, '0') || '}', 0, 0, 0, 'event ' || :i, "
+        "TIMESTAMP '2026-01-01 08:00', TIMESTAMP '2026-01-01 09:00', 0, 2, 0, 0, 1, 31, 1); END END");
+    TTestEventPage& page = OpenPage();
+    TqxGridTableView& view = *page.grdListMainView;
+    ASSERT_EQ(view.ColumnsModel().SourceRowCount(), 51);
+    view.ColumnsModel().SetGridMode(true);
+    // Counts the busy windows that show.
+    struct TShows : QObject {
+        int Count = 0;
+        bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+        {
+            if (AEvent->type() == QEvent::Show && qobject_cast<TqxBusyForm*>(AWatched))
+                ++Count;
+            return false;
+        }
+    } shows;
+    qApp->installEventFilter(&shows);
+    for (const auto& [selected, busy] : {std::pair{50, 0}, std::pair{51, 1}}) {
+        shows.Count = 0;
+        view.ClearSelection();
+        for (int r = 0; r < selected; ++r)
+            view.SelectSourceRow(r, true);
+        const QList<int> ids = TqxCxGridTableViewExtender(&view, page.InfoViewDataSet()).GetSelectedRecordIDs();
+        EXPECT_EQ(ids.size(), selected);
+        EXPECT_EQ(QSet<int>(ids.begin(), ids.end()).size(), selected);
+        EXPECT_EQ(shows.Count, busy) << selected;
+    }
+    qApp->removeEventFilter(&shows);
 }
 
 struct TPaneCase {
