@@ -26,6 +26,14 @@ struct TFindFieldInfo {
 };
 using TFindFieldInfoDynArray = QList<TFindFieldInfo>;
 
+// What a record type offers to search in: the text or the date field groups of its list (a list page, or one
+// made for the record class alone). Not owned by its user.
+class IFindFieldInfoProvider {
+public:
+    virtual ~IFindFieldInfoProvider() = default;
+    virtual void GetFindFieldInfos(TFieldDataKind AKind, TFindFieldInfoDynArray& AFields) = 0;
+};
+
 // One complete request of the advanced find panel: a text part and a date part, joined as told.
 struct TFindCondition {
     QStringList TextFieldNames;

@@ -218,10 +218,12 @@ void TAdvancedFindForm::Initialize(TInfoClass AInfoClass, IFindFieldInfoProvider
 
 void TAdvancedFindForm::LoadFieldInfos()
 {
-    FTextFieldInfos = FFindFieldInfoProvider ? FFindFieldInfoProvider->GetFindFieldInfos(fdkText)
-                                             : TFindFieldInfoDynArray();
-    FDateFieldInfos = FFindFieldInfoProvider ? FFindFieldInfoProvider->GetFindFieldInfos(fdkDateTime)
-                                             : TFindFieldInfoDynArray();
+    FTextFieldInfos.clear();
+    FDateFieldInfos.clear();
+    if (FFindFieldInfoProvider) {
+        FFindFieldInfoProvider->GetFindFieldInfos(fdkText, FTextFieldInfos);
+        FFindFieldInfoProvider->GetFindFieldInfos(fdkDateTime, FDateFieldInfos);
+    }
 }
 
 void TAdvancedFindForm::FillCombos()

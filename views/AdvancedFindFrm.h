@@ -5,7 +5,7 @@
 // and hands it to its find executor, which runs the search and answers the number of records found. The recent
 // search texts are kept in the recent-items file of find texts. Owned by the page that embeds it (Qt parent).
 //
-// The interfaces around it: IFindFieldInfoProvider names the column groups offered, IFindExecutor runs a search
+// The interfaces around it: IFindFieldInfoProvider (qxFindTypes.h) names the column groups offered, IFindExecutor runs a search
 // (the list page, the global search page), IFindInfoFoldersConditionInfo is the Search navigator's folder and
 // record-type choice.
 
@@ -28,15 +28,6 @@ class QTabWidget;
 class TqxDateEdit;
 
 enum TFindState { fsNoInit, fsNewSearch, fsInSearching, fsSearchCompleted };
-
-// The column groups a search may use, of one kind (texts or dates).
-class IFindFieldInfoProvider {
-public:
-    virtual TFindFieldInfoDynArray GetFindFieldInfos(TFieldDataKind AFieldDataKind) = 0;
-
-protected:
-    ~IFindFieldInfoProvider() = default;
-};
 
 // The panel's SQL for a condition; an executor calls it again with the columns of each record type it searches.
 using TFindConditionBuilder = std::function<QString(const TFindCondition& ACondition)>;

@@ -2,6 +2,8 @@
 
 #include "AppSplitUtils.h"
 #include "FolderUtils.h"
+#include "ImagesForm.h"
+#include "ImagesStore.h"
 #include "GlobalSearchResultFrm.h"
 #include "InfoTypeMgr.h"
 #include "InfoViewBaseFrm.h"
@@ -19,6 +21,7 @@
 #include "qxDB.h"
 #include "qxForms.h"
 #include "qxFormat.h"
+#include "qxImageList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -191,10 +194,13 @@ void TAdvancedFindNavigatorFrame::FillInfoTypes()
     const QVariant previous = cbInfoType->currentData();
     const QSignalBlocker quiet(cbInfoType);
     cbInfoType->clear();
+    const TImageList& images = *TImagesForm::Sole().ilSmallMain;
     for (TInfoClass infoClass : OfferedInfoClasses())
-        cbInfoType->addItem(infoClass->InfoTypePluralName(), infoClass->InfoTypeID());
+        cbInfoType->addItem(images.Image(infoClass->ImageIndex()), infoClass->InfoTypePluralName(),
+                            infoClass->InfoTypeID());
     if (cbInfoType->count() > 1)
-        cbInfoType->insertItem(0, TKdRSStore::Sole().Get(QStringLiteral("GlobalSearchCaption")), TqxUtils::InvalidID);
+        cbInfoType->insertItem(0, images.Image(TImagesStore::ImageIndexOfAdvancedFind()),
+                               TKdRSStore::Sole().Get(QStringLiteral("GlobalSearchCaption")), TqxUtils::InvalidID);
     int index = previous.isValid() ? cbInfoType->findData(previous) : -1;
     // Without an earlier choice: the first record type offered.
     if (index < 0)

@@ -197,20 +197,19 @@ void TGlobalSearchResultForm::RegisterObservers(bool ARegister)
     }
 }
 
-TFindFieldInfoDynArray TGlobalSearchResultForm::GetFindFieldInfos(TFieldDataKind AFieldDataKind)
+void TGlobalSearchResultForm::GetFindFieldInfos(TFieldDataKind AKind, TFindFieldInfoDynArray& AFields)
 {
-    TFindFieldInfoDynArray infos;
+    AFields.clear();
     TKdRSStore& store = TKdRSStore::Sole();
-    if (AFieldDataKind == fdkText) {
-        TFindUtils::AddFindFieldInfoToArray(infos, store.Get(QStringLiteral("FieldGroupKind_Any")), AnyFieldName);
-        TFindUtils::AddFindFieldInfoToArray(infos, store.Get(QStringLiteral("Title")), TitleFieldName);
-    } else if (AFieldDataKind == fdkDateTime) {
-        TFindUtils::AddFindFieldInfoToArray(infos, store.Get(QStringLiteral("TitleOfCreationTimeField")),
+    if (AKind == fdkText) {
+        TFindUtils::AddFindFieldInfoToArray(AFields, store.Get(QStringLiteral("FieldGroupKind_Any")), AnyFieldName);
+        TFindUtils::AddFindFieldInfoToArray(AFields, store.Get(QStringLiteral("Title")), TitleFieldName);
+    } else if (AKind == fdkDateTime) {
+        TFindUtils::AddFindFieldInfoToArray(AFields, store.Get(QStringLiteral("TitleOfCreationTimeField")),
                                             QStringLiteral("C_CreationTime"));
-        TFindUtils::AddFindFieldInfoToArray(infos, store.Get(QStringLiteral("TitleOfLastModificationTimeField")),
+        TFindUtils::AddFindFieldInfoToArray(AFields, store.Get(QStringLiteral("TitleOfLastModificationTimeField")),
                                             QStringLiteral("C_LastModificationTime"));
     }
-    return infos;
 }
 
 int TGlobalSearchResultForm::ExecuteFind(const QString& AConditionSQL, const TFindCondition& ACondition,

@@ -52,7 +52,7 @@ public:
                     const TFindConditionBuilder& AConditionBuilder) override;
     void NewSearch() override;
     // IFindFieldInfoProvider: "[Any]" and "Title", "Creation Time" and "Last Modification Time".
-    TFindFieldInfoDynArray GetFindFieldInfos(TFieldDataKind AFieldDataKind) override;
+    void GetFindFieldInfos(TFieldDataKind AKind, TFindFieldInfoDynArray& AFields) override;
     // IDomainObserver, IDomainObserverEx: listed rows follow their records.
     void DomainInserted(TDomainObject* AObject) override { Q_UNUSED(AObject); }
     void DomainUpdated(TDomainObject* AObject) override;

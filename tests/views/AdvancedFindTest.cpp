@@ -26,11 +26,10 @@ using TqxUtils::InvalidID;
 class TFieldProvider : public IFindFieldInfoProvider {
 public:
     explicit TFieldProvider(QStringList ATextColumns) : FTextColumns(std::move(ATextColumns)) {}
-    TFindFieldInfoDynArray GetFindFieldInfos(TFieldDataKind AKind) override
+    void GetFindFieldInfos(TFieldDataKind AKind, TFindFieldInfoDynArray& AFields) override
     {
-        if (AKind == fdkText)
-            return {{"Texts", FTextColumns}};
-        return {{"Created", {"C_CreationTime"}}};
+        AFields = AKind == fdkText ? TFindFieldInfoDynArray{{"Texts", FTextColumns}}
+                                   : TFindFieldInfoDynArray{{"Created", {"C_CreationTime"}}};
     }
 
 private:
