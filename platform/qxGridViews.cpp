@@ -332,7 +332,7 @@ QVariant TqxGridColumnsModel::data(const QModelIndex& AIndex, int ARole) const
         if (ARole == Qt::DisplayRole || ARole == Qt::DecorationRole) {
             const TqxGridPickItem* item = PickItemOf(column, source.data(Qt::EditRole));
             if (ARole == Qt::DisplayRole)
-                return item ? item->Description : QString();
+                return item && column.ShowDescriptions ? item->Description : QString();
             return item && !item->Image.isNull() ? QVariant(item->Image) : QVariant();
         }
         break;

@@ -61,8 +61,9 @@ struct TqxGridColumn {
     // A card view's caption row: shown first, in bold.
     bool IsCaptionRow = false;
     TqxGridEditorKind EditorKind = gekText;
-    // The items of an image-combo column.
+    // The items of an image-combo column, and whether its cells show the item's description beside its image.
     std::vector<TqxGridPickItem> PickItems;
+    bool ShowDescriptions = true;
     // The text shown for a value (masked secrets, formatted times); empty: the value's own text.
     std::function<QString(const QVariant& AValue)> DisplayText;
 };

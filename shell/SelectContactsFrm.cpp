@@ -58,6 +58,15 @@ TqxGridTableView* NewContactGrid(const QString& AName, QWidget* AParent)
     return grid;
 }
 
+// The grid's header sort as the data set's order text ("C_FullName DESC, C_Company").
+QString SortOf(TqxGridTableView& AGrid)
+{
+    QStringList parts;
+    for (const TqxGridColumn* column : AGrid.Columns().SortedItems())
+        parts << column->FieldName + (column->SortOrder == gsoDescending ? QStringLiteral(" DESC") : QString());
+    return parts.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 TSelectContactsForm::TSelectContactsForm(QWidget* AOwner, const QList<int>& APreselectedIDs)
@@ -153,6 +162,23 @@ TSelectContactsForm::TSelectContactsForm(QWidget* AOwner, const QList<int>& APre
     connect(grdContacts, &QAbstractItemView::doubleClicked, this, guarded(&TSelectContactsForm::SelectContacts));
     connect(btnUnselect, &QPushButton::clicked, this, guarded(&TSelectContactsForm::UnselectContacts));
     connect(edtTextConditionText, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+    connect(&grdContacts->Columns(), &TqxGridColumns::SortingChanged, this, [this] {
+        Application::Guarded([this] {
+            if (FContacts)
+                FContacts->SetSort(SortOf(*grdContacts));
+        });
+    });
+    connect(&grdSelectedContacts->Columns(), &TqxGridColumns::SortingChanged, this, [this] {
+        Application::Guarded([this] {
+            const std::vector<TqxGridColumn*> sorted = grdSelectedContacts->Columns().SortedItems();
+            if (sorted.empty())
+                return;
+            const int column = QStringList{KeyField, FullNameField, CompanyField, JobTitleField}.indexOf(
+                sorted.front()->FieldName);
+            FSelected->sort(column,
+                            sorted.front()->SortOrder == gsoDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        });
+    });
     connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     if (tvFolders->topLevelItemCount() > 0)
@@ -192,7 +218,7 @@ void TSelectContactsForm::ShowFolder()
     const bool all = !node || TFolderUtils::IsAllInfosNode(node);
     const int folderID = all ? TqxUtils::InvalidID : TTreeViewUtils::GetID(node);
     std::unique_ptr<TInfoViewDataSet> contacts =
-        TInfoViewDataSet::Create(FContactClass, folderID, all, false, FullNameField, false, {});
+        TInfoViewDataSet::Create(FContactClass, folderID, all, false, SortOf(*grdContacts), false, {});
     if (!FFilter.isEmpty())
         contacts->SetFilter(FFilter);
     grdContacts->SetSourceModel(nullptr);

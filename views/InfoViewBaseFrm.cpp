@@ -366,10 +366,12 @@ QString TInfoViewBaseForm::GetPriorityCaption() const
 void TInfoViewBaseForm::FillPriorityPickLists()
 {
     const std::vector<TqxGridPickItem> items = PriorityPickItems();
-    const auto fill = [&items](TqxCustomGridView& AView) {
+    // The table and the tree show the priority's image alone, a card names it too.
+    const auto fill = [this, &items](TqxCustomGridView& AView) {
         if (TqxGridColumn* priority = TqxCxGridUtils::GetColumnByFieldName(AView, QStringLiteral("C_Priority"))) {
             priority->EditorKind = gekImageCombo;
             priority->PickItems = items;
+            priority->ShowDescriptions = &AView == grdListCardView;
             AView.Columns().Changed();
         }
     };
@@ -936,9 +938,9 @@ void TInfoViewBaseForm::SetViewType(TGridViewType AGridViewType)
     if (AGridViewType == gvtTree) {
         grdListMainView->SetSourceModel(nullptr);
         grdListCardView->SetSourceModel(nullptr);
-        if (tlList->Columns().Count() > 0)
+        if (tlList->Columns().Count() > 0) {
             TqxCxGridUtils::SyncLayoutFromTableViewToTreeList(*grdListMainView, *tlList);
-        else {
+        } else {
             TqxCxGridUtils::CopyFieldsFromTableViewToTreeList(*grdListMainView, *tlList);
             // The record class's user order orders the tree's children while no column is sorted.
             const QString order = FInfoClass ? FInfoClass->GetOrderFieldName() : QString();

@@ -9,6 +9,8 @@
 #include "PasswordUtils.h"
 #include "StickyNote.h"
 #include "qxCxGridUtils.h"
+#include "qxDataSet.h"
+#include "qxDateUtils.h"
 
 #include <QAbstractItemView>
 
@@ -181,9 +183,14 @@ TNoteViewForm::TNoteViewForm(QWidget* AOwner) : TInfoViewBaseForm(AOwner, AsInfo
 
 void TNoteViewForm::DesignColumns()
 {
+    const auto shortDateTime = [](const QVariant& AValue) {
+        return AValue.isNull() ? QString() : TDateUtils::FormatShortDateTime(VarToDateTime(AValue));
+    };
     AddColumn(QStringLiteral("C_Title"), tr("Title"), 240);
-    AddColumn(QStringLiteral("C_CreationTime"), tr("Creation Time"), 130);
-    grdListMainView->Columns().SetSortOrder(AddColumn(QStringLiteral("C_LastModificationTime"), tr("Last Modification Time"), 130), gsoDescending);
+    AddColumn(QStringLiteral("C_CreationTime"), tr("Creation Time"), 130).DisplayText = shortDateTime;
+    TqxGridColumn& modified = AddColumn(QStringLiteral("C_LastModificationTime"), tr("Last Modification Time"), 130);
+    modified.DisplayText = shortDateTime;
+    grdListMainView->Columns().SetSortOrder(modified, gsoDescending);
     AddColumn(QStringLiteral("C_ContentBrief"), tr("Content Brief"), 240, false);
     AddColumn(QStringLiteral("C_Categories"), tr("Categories"), 120, false);
     AddColumn(QStringLiteral("C_AttachmentFlag"), QString(), 24, false);
@@ -318,10 +325,7 @@ void TFavoriteURLViewForm::DesignColumns()
     AddColumn(QStringLiteral("C_URL"), tr("URL"), 220);
     AddColumn(QStringLiteral("C_UserName"), tr("User Name"), 120);
     AddPasswordColumn(QStringLiteral("C_Password"), tr("Password"), 100);
-    AddColumn(QStringLiteral("C_Categories"), tr("Categories"), 120, false);
-    AddColumn(QStringLiteral("C_AttachmentFlag"), QString(), 24, false);
-    AddColumn(QStringLiteral("C_Priority"), QString(), 24, false);
-    AddColumn(QStringLiteral("C_ID"), QString(), 64, false).VisibleForCustomization = false;
+    AddHiddenCommonColumns();
 }
 
 TSoftRegCodeViewForm::TSoftRegCodeViewForm(QWidget* AOwner)

@@ -319,6 +319,8 @@ void TqxCxGridUtils::CopyFieldsFromTableViewToCardView(TqxGridTableView& AFrom, 
         row.Editing = source.Editing;
         row.EditorKind = source.EditorKind;
         row.PickItems = source.PickItems;
+        // A card row names its item.
+        row.ShowDescriptions = true;
         row.DisplayText = source.DisplayText;
         row.IsCaptionRow = wrapper.IsCaptionRowInCardView(source);
         row.Visible = row.IsCaptionRow || source.Visible;

@@ -13,16 +13,6 @@ using TqxUtils::InvalidID;
 
 class ContactServerTest : public ServerUsersFixture {
 protected:
-    void SetUp() override
-    {
-        ServerUsersFixture::SetUp();
-        FOther.Open(FServer->Host() + QLatin1Char(':') + FPath, TFirebirdServer::AdminUser(), FServer->AdminPassword());
-    }
-    void TearDown() override
-    {
-        FOther.Close();
-        ServerUsersFixture::TearDown();
-    }
     static int NewContact(const QString& AFirst)
     {
         TDomainPtr<TContact> contact = TDomainObject::Create<TContact>(InvalidID, true);
@@ -30,15 +20,12 @@ protected:
         contact->Save();
         return contact->Key();
     }
-    int Links(int AEventID)
+    static int Count(const QString& ASql)
     {
-        return FOther.ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_InfoContact WHERE C_InfoID = %1").arg(AEventID))
-            ->Fields()[0]
-            .AsInteger();
+        return TKdDataGateway::GetConn().ExecuteReader(ASql)->Fields()[0].AsInteger();
     }
-
-    // Another user's client.
-    TqxFIBConnection FOther;
+    // Another user's writes: straight to the server, told to no one.
+    static void OtherUser(const QString& ASql) { TKdDataGateway::GetConn().ExecuteNonQueryInTrans(ASql); }
 };
 
 TEST_F(ContactServerTest, ALinkToABinnedContactSurvivesASaveAndAPurgedOneGoes)
@@ -53,22 +40,19 @@ TEST_F(ContactServerTest, ALinkToABinnedContactSurvivesASaveAndAPurgedOneGoes)
     event->Contacts().Add(binned, "Ann");
     event->Contacts().Add(purged, "Bea");
     event->Save();
-    ASSERT_EQ(Links(event->Key()), 2);
+    const QString links = QStringLiteral("SELECT COUNT(*) FROM T_InfoContact WHERE C_InfoID = %1").arg(event->Key());
+    ASSERT_EQ(Count(links), 2);
 
-    // The other user bins one contact and removes the other for good; this client hears of neither.
-    FOther.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Contact SET C_DeletedFlag = 1 WHERE C_ID = %1").arg(binned));
-    FOther.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Contact WHERE C_ID = %1").arg(purged));
+    // Another user bins one contact and removes the other for good; this client hears of neither.
+    OtherUser(QStringLiteral("UPDATE T_Contact SET C_DeletedFlag = 1 WHERE C_ID = %1").arg(binned));
+    OtherUser(QStringLiteral("DELETE FROM T_Contact WHERE C_ID = %1").arg(purged));
 
     const int third = NewContact("Cy");
     event->Contacts().Add(third, "Cy");
     event->Save();
     EXPECT_EQ(event->Contacts().IDs(), (QList<int>{binned, third}));
-    EXPECT_EQ(Links(event->Key()), 2);
-    EXPECT_EQ(FOther.ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_InfoContact WHERE C_ContactID = %1")
-                                       .arg(binned))
-                  ->Fields()[0]
-                  .AsInteger(),
-              1);
+    EXPECT_EQ(Count(links), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_InfoContact WHERE C_ContactID = %1").arg(binned)), 1);
 }
 
 }  // namespace

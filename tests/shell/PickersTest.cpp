@@ -152,7 +152,12 @@ TEST_F(PickersTest, ContactsArePickedFromTheTreeAndNeverLinkedToThemselves)
     form.SelectButton()->click();
     EXPECT_EQ(form.SelectedContactIDs(), (QList<int>{bob, ann}));
     form.CancelFilterButton()->click();
-    EXPECT_EQ(Column(*form.ContactGrid(), "C_FullName").size(), 2);
+    EXPECT_EQ(Column(*form.ContactGrid(), "C_FullName"), (QStringList{"Ann", "Bob"}));
+    // A header click re-sorts the contacts.
+    TqxGridColumns& columns = form.ContactGrid()->Columns();
+    columns.SetSortOrder(*columns.FindByFieldName("C_FullName"), gsoDescending);
+    emit columns.SortingChanged();
+    EXPECT_EQ(Column(*form.ContactGrid(), "C_FullName"), (QStringList{"Bob", "Ann"}));
 
     TDomainPtr<TContact> annRecord = TDomainObject::Create<TContact>(ann, true);
     form.WriteSelection(*annRecord);

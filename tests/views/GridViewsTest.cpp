@@ -298,6 +298,9 @@ TEST(GridCellEditors, CellsShowAndEditAsTheirColumnSays)
     EXPECT_EQ(model.index(0, 0).data().toString(), "High");
     // A value without an item shows nothing rather than the bare number.
     EXPECT_EQ(model.index(1, 0).data().toString(), "");
+    view.Columns().Item(0).ShowDescriptions = false;
+    EXPECT_EQ(model.index(0, 0).data().toString(), "");
+    view.Columns().Item(0).ShowDescriptions = true;
     EXPECT_EQ(model.index(0, 1).data().toString(), DateToStr(EncodeDate(2024, 6, 3)));
     EXPECT_EQ(model.index(0, 2).data().toString(), DateTimeToStr(EncodeDateTime(2024, 6, 3, 9, 30, 0, 0)));
     EXPECT_EQ(model.index(1, 1).data().toString(), "");

@@ -228,6 +228,8 @@ TEST_F(ListPageFixture, PriorityAndCustomFieldColumnsShowAndEditAsTheirKindInEve
     fields.Add(EventTypeID(), "Done", ctfBoolean);
     const QString due = fields.GetFields(EventTypeID())[0]->DBFieldName();
     const QString done = fields.GetFields(EventTypeID())[1]->DBFieldName();
+    TKdDataGateway::GetConn().ExecuteNonQueryInTrans(
+        QStringLiteral("UPDATE T_Event SET C_Priority = %1 WHERE C_ID = %2").arg(int(TKdPriority::kdpHigh)).arg(Keys[1]));
     TTestEventPage& page = OpenPage();
     TqxGridColumns& columns = page.grdListMainView->Columns();
     EXPECT_EQ(columns.FindByFieldName(due)->EditorKind, gekDate);
@@ -240,13 +242,16 @@ TEST_F(ListPageFixture, PriorityAndCustomFieldColumnsShowAndEditAsTheirKindInEve
     ASSERT_TRUE(model.setData(CellOf(*page.grdListMainView, Keys[0], done), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(Count(QStringLiteral("SELECT %1 FROM T_Event WHERE C_ID = %2").arg(done).arg(Keys[0])), 1);
 
-    // A new event is of normal importance: each view shows the name, and follows a new language's captions.
-    const QString normal = TPriorityUtils::GetPriorityName(int(TKdPriority::kdpNormal));
+    // An event of high importance: the table and the tree show the priority's image, a card names it too; each
+    // view follows a new language's captions.
+    const QString high = TPriorityUtils::GetPriorityName(int(TKdPriority::kdpHigh));
     for (TGridViewType type : {gvtTable, gvtCard, gvtTree}) {
         page.SetViewType(type);
         TqxCustomGridView& view = *page.CurrentView();
         EXPECT_EQ(view.Columns().FindByFieldName("C_Priority")->EditorKind, gekImageCombo) << type;
-        EXPECT_EQ(CellOf(view, Keys[1], "C_Priority").data().toString(), normal) << type;
+        const QModelIndex cell = CellOf(view, Keys[1], "C_Priority");
+        EXPECT_EQ(cell.data().toString(), type == gvtCard ? high : QString()) << type;
+        EXPECT_EQ(cell.data(Qt::DecorationRole).typeId(), QMetaType::QIcon) << type;
     }
     columns.FindByFieldName("C_Subject")->Caption = "Betreff";
     page.AppLanguageChanged();

@@ -12,6 +12,7 @@
 #include "PasswordUtils.h"
 #include "RecordListPages.h"
 #include "ViewsRegistration.h"
+#include "qxDateUtils.h"
 #include "qxStrings.h"
 
 #include <functional>
@@ -178,6 +179,7 @@ TEST_F(RecordListPagesTest, ContactAndNotePagesShowTheirColumnsAndFollowTheMesse
     note->Save();
     Open(TNote::ClassType());
     EXPECT_EQ(Cell("C_Title"), "Ideas");
+    EXPECT_EQ(Cell("C_CreationTime"), TDateUtils::FormatShortDateTime(note->CreationTime()));
     EXPECT_EQ(FPage->GetTableView()->Columns().FindByFieldName("C_LastModificationTime")->SortOrder, gsoDescending);
 }
 
