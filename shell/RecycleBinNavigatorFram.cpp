@@ -6,7 +6,7 @@
 #include "KdRSStore.h"
 #include "MsgBoxUtils.h"
 #include "RecycleBinManager.h"
-#include "ShellHooks.h"
+#include "InfoViewPageHooks.h"
 #include "UIUtils.h"
 #include "UserRights.h"
 #include "WorkPageBaseFrm.h"
@@ -79,7 +79,6 @@ TRecycleBinNavigatorFrame::TRecycleBinNavigatorFrame(QWidget* AOwner)
     palette.setColor(QPalette::WindowText, Qt::blue);
     lblCustomizeCurrView->setPalette(palette);
     lblCustomizeCurrView->setCursor(Qt::PointingHandCursor);
-    lblCustomizeCurrView->setVisible(bool(ShellHooks().CustomizeCurrView));
     lblCustomizeCurrView->installEventFilter(this);
     UpdateHeight();
 
@@ -129,11 +128,11 @@ void TRecycleBinNavigatorFrame::NodeSelected(QTreeWidgetItem* ANode)
     const auto unlock = qScopeGuard([window] { window->setUpdatesEnabled(true); });
     actEmptyDeletedInfos->setText(
         TKdRSStore::Sole().Fmt(QStringLiteral("EmptyDeletedInfosCaptionFmt"), {infoClass->TitleOfDeleted()}));
-    TWorkPageBaseForm* page =
-        ShellHooks().ShowInfoViewPage ? ShellHooks().ShowInfoViewPage(*FListener, infoClass->InfoTypeID()) : nullptr;
-    if (page && ShellHooks().ShowDeletedInfos) {
+    TInfoViewPageHooks& hooks = InfoViewPageHooks();
+    TWorkPageBaseForm* page = hooks.WorkPageClassOf ? FListener->ShowWorkPage(hooks.WorkPageClassOf(infoClass)) : nullptr;
+    if (page && hooks.ShowDeletedInfos) {
         TUIUtils::TBusyCursor busy;
-        ShellHooks().ShowDeletedInfos(page);
+        hooks.ShowDeletedInfos(page);
     }
     FListener->SetWorkPageCaption(ANode->text(0));
     FListener->AfterShowWorkPage();
@@ -195,8 +194,8 @@ bool TRecycleBinNavigatorFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
             if (QTreeWidgetItem* node = tvInfoTypes->itemAt(press->position().toPoint()))
                 tvInfoTypes->setCurrentItem(node);
     } else if (AWatched == lblCustomizeCurrView && AEvent->type() == QEvent::MouseButtonRelease && FListener &&
-               ShellHooks().CustomizeCurrView) {
-        Application::Guarded([this] { ShellHooks().CustomizeCurrView(FListener->GetCurrWorkPage()); });
+               InfoViewPageHooks().CustomizeCurrView) {
+        Application::Guarded([this] { InfoViewPageHooks().CustomizeCurrView(FListener->GetCurrWorkPage()); });
         return true;
     }
     return TqxBaseFrame::eventFilter(AWatched, AEvent);

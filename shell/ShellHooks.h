@@ -10,7 +10,6 @@
 
 class QObject;
 class QWidget;
-class IWorkPageNavigatorListener;
 class TWorkPageBaseForm;
 
 struct TShellHooks {
@@ -36,13 +35,6 @@ struct TShellHooks {
     std::function<void(TWorkPageBaseForm* APage)> SetUpWorkPage;
     // The number of records a list page shows, for the status bar; -1 for a page that is no list page.
     std::function<int(TWorkPageBaseForm* APage)> PageRecordCount;
-    // The list page of a record type, shown through the listener and answered (the recycle bin's navigator).
-    // Without it the recycle bin shows no page.
-    std::function<TWorkPageBaseForm*(IWorkPageNavigatorListener& AListener, int AInfoTypeID)> ShowInfoViewPage;
-    // A list page switches to its deleted records.
-    std::function<void(TWorkPageBaseForm* APage)> ShowDeletedInfos;
-    // The view customizer of the current list page ("Customize Current View"). Without it the links are hidden.
-    std::function<void(TWorkPageBaseForm* APage)> CustomizeCurrView;
     // Before the shut-down frees a list page: its rich-text find and spell dialogs close.
     std::function<void(TWorkPageBaseForm* APage)> CloseRichViewDialogs;
     // A new record of a type, in its default folder (the tray menu's New items). Without it those items are hidden.

@@ -13,7 +13,7 @@
 #include "LoginFrm.h"
 #include "MsgBoxUtils.h"
 #include "Options.h"
-#include "ShellHooks.h"
+#include "InfoViewPageHooks.h"
 #include "TreeViewUtils.h"
 #include "UIUtils.h"
 #include "ViewsLog.h"
@@ -181,7 +181,6 @@ void TAdvancedFindNavigatorFrame::ApplyFonts()
     QPalette palette = lblCustomizeCurrView->palette();
     palette.setColor(QPalette::WindowText, Qt::blue);
     lblCustomizeCurrView->setPalette(palette);
-    lblCustomizeCurrView->setVisible(bool(ShellHooks().CustomizeCurrView));
     if (TOptions* options = TOptions::Sole(false)) {
         TFont font;
         options->GetFolderFont(font);
@@ -267,7 +266,7 @@ void TAdvancedFindNavigatorFrame::UpdateLayout()
     for (QWidget* w : {static_cast<QWidget*>(rbAny), static_cast<QWidget*>(rbMemberOf), pnlFolders,
                        pnlIncludeSubFolders, pnlSeparator})
         w->setVisible(!global);
-    lblCustomizeCurrView->setVisible(!global && ShellHooks().CustomizeCurrView);
+    lblCustomizeCurrView->setVisible(!global);
 }
 
 void TAdvancedFindNavigatorFrame::UpdateEnabling()
@@ -430,8 +429,8 @@ void TAdvancedFindNavigatorFrame::OptionsModified(TOptionsKinds AModifiedOptions
 bool TAdvancedFindNavigatorFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AWatched == lblCustomizeCurrView && AEvent->type() == QEvent::MouseButtonRelease && FListener &&
-        ShellHooks().CustomizeCurrView) {
-        Application::Guarded([this] { ShellHooks().CustomizeCurrView(FListener->GetCurrWorkPage()); });
+        InfoViewPageHooks().CustomizeCurrView) {
+        Application::Guarded([this] { InfoViewPageHooks().CustomizeCurrView(FListener->GetCurrWorkPage()); });
         return true;
     }
     return TqxBaseFrame::eventFilter(AWatched, AEvent);

@@ -201,7 +201,7 @@ void TNoteViewForm::DesignColumns()
 // ---- password-like records ----
 
 TPasswordObjectViewBaseForm::TPasswordObjectViewBaseForm(QWidget* AOwner, TInfoClass AInfoClass)
-    : TInfoViewBaseForm(AOwner, AInfoClass), FHidePassword(HidePasswordInView())
+    : TInfoViewBaseForm(AOwner, AInfoClass), FHidePassword(std::make_shared<bool>(HidePasswordInView()))
 {
 }
 
@@ -209,7 +209,9 @@ TqxGridColumn& TPasswordObjectViewBaseForm::AddPasswordColumn(const QString& AFi
                                                               int AWidth, bool AVisible)
 {
     TqxGridColumn& column = AddColumn(AFieldName, ACaption, AWidth, AVisible);
-    column.DisplayText = [this](const QVariant& AValue) { return MaskedOrStored(FHidePassword, AValue.toString()); };
+    column.DisplayText = [hide = FHidePassword](const QVariant& AValue) {
+        return MaskedOrStored(*hide, AValue.toString());
+    };
     return column;
 }
 
@@ -226,7 +228,7 @@ void TPasswordObjectViewBaseForm::OptionsModified(TOptionsKinds AModifiedOptions
     TInfoViewBaseForm::OptionsModified(AModifiedOptionsKinds);
     if (!AModifiedOptionsKinds.Contains(okHidePassword))
         return;
-    FHidePassword = HidePasswordInView();
+    *FHidePassword = HidePasswordInView();
     RepaintViews({grdListMainView, grdListCardView, tlList});
 }
 

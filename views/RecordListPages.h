@@ -7,6 +7,8 @@
 #include "InfoAllFieldsFram.h"
 #include "InfoViewBaseFrm.h"
 
+#include <memory>
+
 // The pages and frames registered for their record classes (at RegisterViews).
 void RegisterRecordListPages();
 
@@ -37,18 +39,19 @@ class TPasswordObjectViewBaseForm : public TInfoViewBaseForm {
     Q_OBJECT
 public:
     TPasswordObjectViewBaseForm(QWidget* AOwner, TInfoClass AInfoClass);
-    bool HidePassword() const { return FHidePassword; }
+    bool HidePassword() const { return *FHidePassword; }
     void OptionsModified(TOptionsKinds AModifiedOptionsKinds) override;
 
 protected:
-    // A column of a secret: masked while passwords are hidden.
+    // A column of a secret: masked while passwords are hidden (also in copies of the column, which may outlive
+    // the page).
     TqxGridColumn& AddPasswordColumn(const QString& AFieldName, const QString& ACaption, int AWidth,
                                      bool AVisible = true);
     // Categories, the attachment flag and the importance, hidden, and the hidden key.
     void AddHiddenCommonColumns();
 
 private:
-    bool FHidePassword = true;
+    std::shared_ptr<bool> FHidePassword;
 };
 
 class TPasswordViewForm : public TPasswordObjectViewBaseForm {

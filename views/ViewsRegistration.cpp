@@ -3,8 +3,8 @@
 #include "AdvancedFindNavigatorFram.h"
 #include "GlobalSearchResultFrm.h"
 #include "InfoActions.h"
-#include "InfoTypeMgr.h"
 #include "InfoViewBaseFrm.h"
+#include "InfoViewPageHookUp.h"
 #include "KdDBFileBase.h"
 #include "NavigatorFactory.h"
 #include "RecordListPages.h"
@@ -40,18 +40,12 @@ void RegisterViews()
     TMapperRegistry::RegisterMapperClass(TViewSetting::ClassType(), TMapperRegistry::MapperClass<TViewSettingMapper>());
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
+    InstallInfoViewPageHooks();
     RegisterRecordListPages();
     TInfoActions::RegisterStandardInfoActions();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
         return page && page->InfoViewDataSet() ? page->InfoViewDataSet()->DataSet().RecordCount() : -1;
-    };
-    ShellHooks().ShowInfoViewPage = [](IWorkPageNavigatorListener& AListener, int AInfoTypeID) {
-        return AListener.ShowWorkPage(TInfoViewBaseForm::WorkPageClassOf(TInfoTypeMgr::GetInfoClass(AInfoTypeID)));
-    };
-    ShellHooks().ShowDeletedInfos = [](TWorkPageBaseForm* APage) {
-        if (auto* page = dynamic_cast<TInfoViewBaseForm*>(APage))
-            page->ShowDeletedInfos();
     };
     ShellHooks().CloseRichViewDialogs = [](TWorkPageBaseForm* APage) {
         if (auto* page = dynamic_cast<TInfoViewBaseForm*>(APage))
@@ -64,8 +58,7 @@ void FinalizeViews()
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = nullptr;
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
-    ShellHooks().ShowInfoViewPage = nullptr;
-    ShellHooks().ShowDeletedInfos = nullptr;
+    UninstallInfoViewPageHooks();
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind, {});
     TAdvancedFindNavigatorFrame::SetShowAdvancedFind({});
     ShellHooks().CloseRichViewDialogs = nullptr;

@@ -183,6 +183,18 @@ TEST_F(RecordListPagesTest, ContactAndNotePagesShowTheirColumnsAndFollowTheMesse
     EXPECT_EQ(FPage->GetTableView()->Columns().FindByFieldName("C_LastModificationTime")->SortOrder, gsoDescending);
 }
 
+TEST_F(RecordListPagesTest, ACopyOfAPasswordColumnStillMasksAfterItsPageIsGone)
+{
+    SetHidePassword(true);
+    TqxGridTableView copy("copy");
+    TInfoViewBaseForm::CopyTableViewFieldsTo(*TInfoViewBaseForm::GetInfoViewForm(AsInfoClass(TPassword::ClassType())),
+                                             copy);
+    const TqxGridColumn* password = copy.Columns().FindByFieldName("C_Password");
+    ASSERT_NE(password, nullptr);
+    ASSERT_TRUE(password->DisplayText);
+    EXPECT_EQ(password->DisplayText(QStringLiteral("abc")), "********");
+}
+
 TEST(PasswordUtils, MasksWithAFixedLengthAndReadsAuthenticationTexts)
 {
     EXPECT_EQ(TPasswordUtils::ConvertToPasswordString(""), "");

@@ -1,0 +1,7 @@
+#include "InfoViewPageHooks.h"
+
+TInfoViewPageHooks& InfoViewPageHooks()
+{
+    static TInfoViewPageHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,117 @@
+#include "NewFolderFrm.h"
+
+#include "Folder.h"
+#include "FolderDialogUtils.h"
+#include "FolderUtils.h"
+#include "TreeViewUtils.h"
+#include "UIUtils.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TNewFolderForm::TNewFolderForm(QWidget* AOwner, int AInfoTypeID, int ADefaultParentFolderID, bool ANewSubFolder)
+    : TDataEditorBaseForm(AOwner),
+      edtName(new QLineEdit(this)),
+      rbGeneralFolder(new QRadioButton(QStringLiteral("&This is a general group"), this)),
+      rbSubFolder(new QRadioButton(QStringLiteral("This is a &subgroup"), this)),
+      lblParent(new QLabel(QStringLiteral("&Please select a parent group for the new group to be created in:"), this)),
+      tvFolders(TFolderDialogUtils::NewFolderTree(this, QStringLiteral("tvFolders"))),
+      btnExpandAll(new QPushButton(QStringLiteral("&Expand All"), this)),
+      FFolder(TDomainObject::Create<TFolder>()),
+      FInfoTypeID(AInfoTypeID)
+{
+    setObjectName(QStringLiteral("NewFolderForm"));
+    setWindowTitle(QStringLiteral("New Group"));
+    edtName->setObjectName(QStringLiteral("edtName"));
+    rbGeneralFolder->setObjectName(QStringLiteral("rbGeneralFolder"));
+    rbSubFolder->setObjectName(QStringLiteral("rbSubFolder"));
+    lblParent->setObjectName(QStringLiteral("lblParent"));
+    btnExpandAll->setObjectName(QStringLiteral("btnExpandAll"));
+    auto* lblName = new QLabel(QStringLiteral("&Group name:"), this);
+    lblName->setObjectName(QStringLiteral("lblName"));
+    lblName->setBuddy(edtName);
+    lblParent->setBuddy(tvFolders);
+    rbGeneralFolder->setChecked(true);
+    FFolder->SetInfoTypeID(AInfoTypeID);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblName);
+    layout->addWidget(edtName);
+    layout->addWidget(rbGeneralFolder);
+    layout->addWidget(rbSubFolder);
+    layout->addWidget(lblParent);
+    layout->addWidget(tvFolders, 1);
+    auto* buttons = TFolderDialogUtils::NewButtonRow(this, btnOK, btnCancel);
+    buttons->insertWidget(0, btnExpandAll);
+    layout->addLayout(buttons);
+
+    TFolderDialogUtils::FillFolderTree(tvFolders, AInfoTypeID, false, false);
+    if (tvFolders->topLevelItemCount() == 0) {
+        // Nothing to choose a parent from: a small fixed dialog with the name alone.
+        for (QWidget* ctrl : {static_cast<QWidget*>(rbGeneralFolder), static_cast<QWidget*>(rbSubFolder),
+                              static_cast<QWidget*>(lblParent), static_cast<QWidget*>(tvFolders),
+                              static_cast<QWidget*>(btnExpandAll)})
+            ctrl->hide();
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        edtName->setMinimumWidth(320);
+    } else {
+        QTreeWidgetItem* node = ADefaultParentFolderID != TqxUtils::InvalidID
+                                    ? TTreeViewUtils::FindNode(tvFolders, ADefaultParentFolderID)
+                                    : nullptr;
+        TFolderDialogUtils::SelectNode(tvFolders, node ? node : tvFolders->topLevelItem(0));
+        rbSubFolder->setChecked(ANewSubFolder);
+        resize(360, 380);
+    }
+    UpdateParentCtrls();
+
+    connect(rbSubFolder, &QRadioButton::toggled, this, [this] { UpdateParentCtrls(); });
+    connect(btnExpandAll, &QPushButton::clicked, tvFolders, &QTreeWidget::expandAll);
+    connect(btnOK, &QPushButton::clicked, this, [this] { Application::Guarded([this] { OK(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+}
+
+TNewFolderForm::~TNewFolderForm() = default;
+
+void TNewFolderForm::FillCtrlFieldMap(TCtrlFieldMap& AMap)
+{
+    AMap.Add(edtName, QStringLiteral("C_Name"), QStringLiteral("T_Folder"));
+}
+
+void TNewFolderForm::UpdateParentCtrls()
+{
+    lblParent->setEnabled(rbSubFolder->isChecked());
+    tvFolders->setEnabled(rbSubFolder->isChecked());
+}
+
+void TNewFolderForm::OK()
+{
+    FFolder->SetName(edtName->text().trimmed());
+    int parentID = TqxUtils::InvalidID;
+    if (rbSubFolder->isChecked() && !TFolderUtils::IsMyInfosNode(tvFolders->currentItem()))
+        parentID = TTreeViewUtils::GetSelectedID(tvFolders);
+    FFolder->SetParentID(parentID);
+    const bool saved = TqxDataChecker::Check(
+        [this] {
+            FFolder->CheckForSave();
+            TFolderDialogUtils::CheckSiblingName(*FFolder);
+            FFolder->Save();
+        },
+        this);
+    if (saved)
+        SetModalResult(mrOk);
+}
+
+bool TNewFolderForm::Execute(int AInfoTypeID, int ADefaultParentFolderID, int& AFolderID, bool ANewSubFolder,
+                             QWidget* AOwner)
+{
+    auto form = std::make_unique<TNewFolderForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AInfoTypeID,
+                                                 ADefaultParentFolderID, ANewSubFolder);
+    if (form->ShowModal() != mrOk)
+        return false;
+    AFolderID = form->Folder().Key();
+    return true;
+}

@@ -1,0 +1,37 @@
+#include "InfoViewPageHookUp.h"
+
+#include "InfoViewBaseFrm.h"
+#include "InfoViewPageHooks.h"
+
+namespace {
+
+TInfoViewBaseForm* ListPage(TWorkPageBaseForm* APage) { return dynamic_cast<TInfoViewBaseForm*>(APage); }
+
+}  // namespace
+
+void InstallInfoViewPageHooks()
+{
+    TInfoViewPageHooks& hooks = InfoViewPageHooks();
+    hooks.WorkPageClassOf = &TInfoViewBaseForm::WorkPageClassOf;
+    hooks.ShowInfos = [](TWorkPageBaseForm* APage, int AFolderID) {
+        if (TInfoViewBaseForm* page = ListPage(APage)) {
+            if (AFolderID == TqxUtils::InvalidID)
+                page->ShowAllInfos();
+            else
+                page->ShowInfos(AFolderID);
+        }
+    };
+    hooks.ShowDeletedInfos = [](TWorkPageBaseForm* APage) {
+        if (TInfoViewBaseForm* page = ListPage(APage))
+            page->ShowDeletedInfos();
+    };
+    hooks.SetInfoViewBaseFilter = [](TWorkPageBaseForm* APage, const QString& ABaseFilter) {
+        if (TInfoViewBaseForm* page = ListPage(APage))
+            page->SetInfoViewBaseFilter(ABaseFilter);
+    };
+}
+
+void UninstallInfoViewPageHooks()
+{
+    InfoViewPageHooks() = {};
+}
