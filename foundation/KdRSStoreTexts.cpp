@@ -542,6 +542,7 @@ const TRSEntry Entries[] = {
     {u"ImportFileToNewInfoCaptionFmt", u"Import Ne&w %s from File..."},
     {u"ExportToFileSuccessPromptFmt", u"Exporting to file '%s' succeeded."},
     {u"ExportToFileFailPrompt", u"Failed to export to file '%s'."},
+    {u"ExportFilesFailPromptFmt", u"%d of %d records have been exported. Failed to export to these files:\r\n%s"},
     {u"ExportInfoToFileCaptionFmt", u"E&xport %s to File..."},
     {u"UserRights_ExportData", u"Export data"},
     {u"UserRights_ImportData", u"Import data"},

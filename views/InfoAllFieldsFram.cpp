@@ -95,6 +95,17 @@ void TInfoAllFieldsFrame::GetShowInfoFieldRangeTypes(TStrings& ARangeTypes)
     ARangeTypes.AddObject(texts.Get(QStringLiteral("InfoEmptyFields")), reinterpret_cast<TObject*>(quintptr(2)));
 }
 
+void TInfoAllFieldsFrame::GetShowInfoFieldRangeTypes(TDomainClass AInfoClass, TStrings& ARangeTypes)
+{
+    GetShowInfoFieldRangeTypes(ARangeTypes);
+    const TDomainClass contact = TInfoObject::Hooks().ContactClass;
+    if (!contact || !AInfoClass || !AInfoClass->InheritsFrom(contact))
+        return;
+    const TKdRSStore& texts = TKdRSStore::Sole();
+    ARangeTypes.AddObject(texts.Get(QStringLiteral("ContactBusinessFields")), reinterpret_cast<TObject*>(quintptr(3)));
+    ARangeTypes.AddObject(texts.Get(QStringLiteral("ContactHomeFields")), reinterpret_cast<TObject*>(quintptr(4)));
+}
+
 void TInfoAllFieldsFrame::SetInfoObject(TInfoObject* AInfoObject)
 {
     TqxDataSet* dataSet = AInfoObject && AInfoObject->DataHolder() ? &AInfoObject->DataHolder()->DataSet() : nullptr;

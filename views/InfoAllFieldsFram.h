@@ -23,6 +23,8 @@ public:
     static TInfoDetailsFrameClass GetInfoAllFieldsFrameClass(TDomainClass AInfoClass);
     // "All Fields" 0, "Filled Fields" 1, "Empty Fields" 2, each value the item's object.
     static void GetShowInfoFieldRangeTypes(TStrings& ARangeTypes);
+    // Those of the record class's list: contacts add "Business" 3 and "Home" 4.
+    static void GetShowInfoFieldRangeTypes(TDomainClass AInfoClass, TStrings& ARangeTypes);
 
     void SetInfoObject(TInfoObject* AInfoObject) override;
     void SetReadOnly(bool AReadOnly) override;

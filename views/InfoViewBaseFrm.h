@@ -9,6 +9,7 @@
 // (RegisterInfoViewForm); the main window's page factory makes pages through WorkPageClassOf.
 
 #include "GridViewCustomizer.h"
+#include "InfoFieldProviders.h"
 #include "InfoObjectBase.h"
 #include "InfoRecordNavigator.h"
 #include "InfoViewController.h"
@@ -20,6 +21,7 @@
 #include "qxDBTreeList.h"
 #include "qxDomainNotificationMgr.h"
 
+#include <QFont>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -44,7 +46,10 @@ struct TInfoViewFormClass : public TObject {
 class TInfoViewBaseForm : public TWorkPageBaseForm,
                           public IInfoRecordNavigator,
                           public IDomainObserver,
-                          public IOptionsObserver {
+                          public IOptionsObserver,
+                          public IFindFieldInfoProvider,
+                          public IImportableFieldInfoProvider,
+                          public IExportableFieldInfoProvider {
     Q_OBJECT
 public:
     // Messages the page posts to itself: focus the list after a mouse press; make one record the only selected.
@@ -151,6 +156,83 @@ public:
     void AddOnSelectionChangedListener(const TqxMethod<TInfoViewBaseForm&>& AListener);
     void RemoveOnSelectionChangedListener(const TqxMethod<TInfoViewBaseForm&>& AListener);
 
+    // ---- Record commands (InfoViewCommands.cpp): each asks its guard and, when allowed, runs its Do step,
+    // which a record type's page may replace. Those on the selection first drop rows other users deleted.
+    void InsertInfo();
+    void EditInfo();
+    void DeleteInfo();
+    void UndeleteInfo();
+    void InsertChildInfo();
+    void InsertSameLevelInfo();
+    void Indent();
+    void Outdent();
+    void MoveUp();
+    void MoveDown();
+    void CopyInfoTo();
+    void SetInfoFolders();
+    void SetInfoCategories();
+    void SetInfoContacts();
+    // The main window asks CanInsertAttachFile first.
+    void InsertAttachFile() { InsertAttachOrLink(true); }
+    void InsertLinkToFile() { InsertAttachOrLink(false); }
+    // The comment as a rich-text file: one record into a chosen file, several into a chosen folder; a file
+    // imported into a new record's comment.
+    void ImportFromFile() { DoImportFromFile(); }
+    void ExportToFile() { DoExportToFile(); }
+    virtual bool ShowImportExportFileAction() const;
+    // C_Private and C_Modifier of the selected records that differ and that the user may edit.
+    void SetInfoAccess(bool APrivate);
+    void SetInfoModifier(int AUserID);
+    // A drop of the selection onto a folder: moved from the current folder, or with AMapTo added to the target.
+    void MoveSelectedInfoObjectToFolder(int ACurrFolderID, int AMoveToFolderID, bool AMapTo);
+
+    virtual bool CanInsertInfo();
+    virtual bool CanOpenEditForms();
+    virtual bool CanEditInfo();
+    virtual bool CanDeleteInfo();
+    virtual bool CanUndeleteInfo();
+    virtual bool CanInsertChildInfo();
+    virtual bool CanInsertSameLevelInfo();
+    virtual bool CanIndent();
+    virtual bool CanOutdent();
+    // Not while the table view is sorted by a column.
+    virtual bool CanMoveUp();
+    virtual bool CanMoveDown();
+    virtual bool CanCopyInfoTo();
+    virtual bool CanSetInfoFolders();
+    virtual bool CanSetInfoCategories();
+    virtual bool CanSetInfoContacts();
+    virtual bool CanInsertAttachFile();
+    virtual bool CanMoveSelectedInfoObjectToFolder(int ACurrFolderID, int AMoveToFolderID);
+
+    // Menu captions with the record type's name.
+    virtual QString GetInsertInfoCaption() const;
+    virtual QString GetImportFromFileCaption() const;
+    virtual QString GetExportToFileCaption() const;
+    // The first selected record's stored C_Private and C_Modifier.
+    bool CurrInfoIsPrivate();
+    bool ModifierOfCurrInfoIs(int AUserID);
+    // The file a batch export writes a record's comment to: the class name without its "T" and the creation
+    // date as "yymmdd" (".rtf" follows).
+    virtual QString GetDefaultExportFileName(TInfoObject& ARecord) const;
+
+    // The record clipboard.
+    void DoCanEdit(bool& ACut, bool& ACopy, bool& APaste, bool& ADelete, bool& ASelectAll) override;
+    void DoCut() override;
+    void DoCopy() override;
+    void DoPaste() override;
+    void DoDelete() override { DeleteInfo(); }
+    void DoSelectAll() override;
+
+    // The view dialogs; true on OK.
+    bool CustomizeCurrView();
+    bool SetShowFields();
+
+    // IFindFieldInfoProvider, IImportableFieldInfoProvider, IExportableFieldInfoProvider
+    void GetFindFieldInfos(TFieldDataKind AKind, TFindFieldInfoDynArray& AFields) override;
+    void GetImportableFields(TFieldNameDisplayNamePairDynArray& APairs) override;
+    void GetExportableFields(TGridViewSetting& ASetting, TExportableFieldInfoDynArray& AFields) override;
+
     // TWorkPageBaseForm
     bool IsInfoWorkPage() const override { return true; }
     bool IsInfoWorkPage(TDomainClass AInfoClass) const override { return AInfoClass == FInfoClass; }
@@ -221,10 +303,44 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
 
+    virtual void DoInsertInfo();
+    virtual void DoEditInfo();
+    virtual void DoDeleteInfo();
+    virtual void DoUndeleteInfo();
+    virtual void DoInsertChildInfo();
+    virtual void DoInsertSameLevelInfo();
+    virtual void DoIndent();
+    virtual void DoOutdent();
+    virtual void DoMoveUp();
+    virtual void DoMoveDown();
+    virtual void DoCopyInfoTo();
+    virtual void DoSetInfoFolders();
+    virtual void DoSetInfoCategories();
+    virtual void DoSetInfoContacts();
+    virtual void DoImportFromFile();
+    virtual void DoExportToFile();
+    virtual void GetFindFieldGroups(TFieldDataKind AKind, TFindFieldInfoDynArray& AFields);
+    virtual bool IsColumnFindable(const TqxGridColumn& AColumn) const;
+    virtual bool IsColumnImportable(const TqxGridColumn& AColumn) const;
+    virtual bool IsColumnExportable(const TqxGridColumn& AColumn) const;
+    virtual int GetColumnExportWidth(const TqxGridColumn& AColumn) const { return AColumn.Width; }
+    // The font a comment imported from a plain file takes.
+    virtual QFont GetDefaultCommentFont() const;
+
     // One column of the table view bound to the field.
     TqxGridColumn& AddColumn(const QString& AFieldName, const QString& ACaption, int AWidth, bool AVisible = true);
 
 private:
+    // The commands' shared steps (InfoViewCommands.cpp).
+    void InsertAttachOrLink(bool AAttach);
+    void InsertNewInfoRelatedTo(bool AAsChild);
+    void ChangeInfoField(const std::function<bool(TInfoObject& ARecord)>& ADiffers,
+                         const std::function<void(TInfoObject& ARecord)>& AWrite);
+    bool MoveToFolder(TInfoObject& ARecord, int ACurrFolderID, int AMoveToFolderID, bool AMapTo);
+    TInfoObject& GetActualFocusedInfoObject();
+    void ApplyCustomizedViewSetting();
+    void FollowTableLayoutInTree();
+
     void BuildPage();
     void AddCustomFieldColumns();
     // The table view's captions from the page's section of the language file (missing entries keep theirs).
