@@ -3,8 +3,11 @@
 // occurrences of the month, beside the bare SELECT of the same rows through the connection's reader. (2) Saving a
 // public event that reminds three active users through the event mapper (row, folder link, three reminder rows,
 // the broadcasts), beside the same rows written with bare statements on the same connection. (3) The calendar's
-// month load of the same month: the scheduler adapter's ForceLoadData making one item per occurrence. Real time.
+// month load of the same month: the scheduler adapter's ForceLoadData making one item per occurrence. (4) The
+// Today page's week of events: the date-range data set with one row per occurrence, beside the bare SELECT of the
+// same week. Real time.
 #include "BenchApplication.h"
+#include "DateRangeViewDataSets.h"
 #include "Event.h"
 #include "KdCxSchedulerStorage.h"
 #include "KdDBFileBase.h"
@@ -104,16 +107,23 @@ void BM_SchedulerMonthLoad(benchmark::State& AState)
     TKdDBFileBase::Sole().TempClose();
 }
 
-void BM_BareSelectOfTheMonth(benchmark::State& AState)
+// The candidate rows of the days from AFrom to ATo, as the event gateway selects them.
+QString RangeSelect(TDateTime AFrom, TDateTime ATo)
 {
-    OpenNewFile(true);
     TqxConnectionBase& conn = Conn();
-    const QString sql = QStringLiteral(
+    return QStringLiteral(
         "SELECT * FROM V_Event WHERE (C_DeletedFlag = 0) AND ((C_RecurrencePattern = 0) AND (C_StartTime >= %1) AND "
         "(C_StartTime < %2) OR (C_RecurrencePattern = 0) AND (C_StartTime < %1) AND (C_EndTime > %1) OR "
         "(C_RecurrencePattern <> 0) AND (C_HasSpecialItem = 0) AND (C_RecurrenceStartDate < %2) OR "
         "(C_RecurrencePattern <> 0) AND (C_HasSpecialItem <> 0))")
-                            .arg(conn.DateTimeToSQL(MonthStart), conn.DateTimeToSQL(MonthEnd + 1));
+        .arg(conn.DateTimeToSQL(AFrom), conn.DateTimeToSQL(ATo + 1));
+}
+
+void BareSelect(benchmark::State& AState, TDateTime AFrom, TDateTime ATo)
+{
+    OpenNewFile(true);
+    TqxConnectionBase& conn = Conn();
+    const QString sql = RangeSelect(AFrom, ATo);
     for (auto _ : AState) {
         int rows = 0;
         for (IDataSetSourcePtr reader = conn.ExecuteReader(sql); !reader->Eof(); reader->Next())
@@ -121,6 +131,33 @@ void BM_BareSelectOfTheMonth(benchmark::State& AState)
         benchmark::DoNotOptimize(rows);
     }
     TKdDBFileBase::Sole().TempClose();
+}
+
+void BM_BareSelectOfTheMonth(benchmark::State& AState)
+{
+    BareSelect(AState, MonthStart, MonthEnd);
+}
+
+const TDateTime WeekStart = EncodeDate(2024, 6, 10);
+const TDateTime WeekEnd = EncodeDate(2024, 6, 16);
+
+void BM_TodayWeekOfEvents(benchmark::State& AState)
+{
+    OpenNewFile(true);
+    int rows = 0;
+    for (auto _ : AState) {
+        const std::unique_ptr<TDateRangeEventViewDataSet> week =
+            TDateRangeEventViewDataSet::Create(WeekStart, WeekEnd, QString(), QStringLiteral("*"), QString(), false);
+        rows = week->DataSet().RecordCount();
+        benchmark::DoNotOptimize(rows);
+    }
+    AState.counters["rows"] = rows;
+    TKdDBFileBase::Sole().TempClose();
+}
+
+void BM_BareSelectOfTheWeek(benchmark::State& AState)
+{
+    BareSelect(AState, WeekStart, WeekEnd);
 }
 
 void BM_EventSaveWithReminders(benchmark::State& AState)
@@ -172,6 +209,8 @@ void BM_BareEventInserts(benchmark::State& AState)
 BENCHMARK(BM_MonthOfOccurrences)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchedulerMonthLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSelectOfTheMonth)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TodayWeekOfEvents)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSelectOfTheWeek)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventSaveWithReminders)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareEventInserts)->UseRealTime()->Unit(benchmark::kMillisecond);
 

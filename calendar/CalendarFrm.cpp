@@ -18,6 +18,7 @@
 #include "KdRSStore.h"
 #include "Options.h"
 #include "LabelMenuManager.h"
+#include "PriorityMenuManager.h"
 #include "PasteInfoObjectMgr.h"
 #include "QueryEventKindFrm.h"
 #include "Task.h"
@@ -185,6 +186,7 @@ TCalendarForm::~TCalendarForm()
     FEventLabelMenuManager.reset();
     FTaskLabelMenuManager.reset();
     FFilterEventLabelMenuManager.reset();
+    FPriorityMenuManager.reset();
     FAttachmentMenuManager.reset();
     cxScheduler->SetStorage(nullptr);
     FKdCxSchedulerStorage.reset();
@@ -1290,11 +1292,11 @@ void TCalendarForm::CreateFilterMenu()
             TLabelMenuManager::CreateForSelectLabels<TEventLabelMenuManager>({miContentFilter, miEventFilter});
 }
 
-void TCalendarForm::GetSelectedForLabel(TLabelMenuSelection& ASelection, bool ACheckDeletedByOtherUser)
+void TCalendarForm::GetSelectedForLabel(TInfoObjectSelection& ASelection, bool ACheckDeletedByOtherUser)
 {
     if (ACheckDeletedByOtherUser)
         FKdCxSchedulerStorage->CheckIfRecordsDeletedByOtherUser();
-    ASelection.Kind = TLabelMenuSelection::skIDs;
+    ASelection.Kind = TInfoObjectSelection::skIDs;
     const QList<TSchedulerItem*> selected = cxScheduler->SelectedItems();
     if (selected.isEmpty())
         return;
@@ -1328,7 +1330,7 @@ void TCalendarForm::PrepareEventMenu()
     LoadSelectedEvent();
     const QList<TSchedulerItem*> selected = cxScheduler->SelectedItems();
     const bool task = dynamic_cast<TTask*>(FSelectedEvent.get()) != nullptr;
-    const auto selection = [this](TLabelMenuSelection& ASelection, bool ACheck) { GetSelectedForLabel(ASelection, ACheck); };
+    const auto selection = [this](TInfoObjectSelection& ASelection, bool ACheck) { GetSelectedForLabel(ASelection, ACheck); };
     if (task) {
         FEventLabelMenuManager.reset();
         if (!FTaskLabelMenuManager)
@@ -1340,6 +1342,10 @@ void TCalendarForm::PrepareEventMenu()
                 {miEventLabel}, selection, true, {},
                 [this](bool ACheck) { return GetSelectedScheduledTimes(ACheck); });
     }
+    if (!FPriorityMenuManager)
+        FPriorityMenuManager = std::make_unique<TPriorityMenuManager>(
+            QList<QMenu*>{miEventImportance, miEventPriority}, selection, true, TExecuteCaller(),
+            [this](bool ACheck) { return GetSelectedScheduledTimes(ACheck); });
     CreateFilterMenu();
     actEventMarkComplete->setVisible(task && !dynamic_cast<TTask&>(*FSelectedEvent).CompletedFlag());
     miEventImportance->menuAction()->setVisible(!task);

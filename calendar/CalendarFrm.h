@@ -26,7 +26,8 @@ class TDomainObject;
 class TEvent;
 class TEventLabelMenuManager;
 class TLabelMenuManager;
-struct TLabelMenuSelection;
+class TPriorityMenuManager;
+struct TInfoObjectSelection;
 class TTaskLabelMenuManager;
 class TKdCxSchedulerStorage;
 class TScheduler;
@@ -198,7 +199,7 @@ private:
     bool MayEdit(const TSchedulerItem& AItem) const;
     void OpenItem(TSchedulerItem& AItem, int AOpenKind);
     // The set-label menus' records: the first selected item's, and its occurrence.
-    void GetSelectedForLabel(TLabelMenuSelection& ASelection, bool ACheckDeletedByOtherUser);
+    void GetSelectedForLabel(TInfoObjectSelection& ASelection, bool ACheckDeletedByOtherUser);
     QList<TDateTime> GetSelectedScheduledTimes(bool ACheckDeletedByOtherUser);
     void CreateFilterMenu();
     void SetTaskTimesFrom(TTask& ATask, TDateTime AStart, TDateTime AFinish, bool AOnlyItsOwnTimes) const;
@@ -230,6 +231,7 @@ private:
     TCalendarViewKind FCalendarViewKind = TCalendarViewKind::cvkDay;
     TDomainObjectPtr FSelectedEvent;
     std::unique_ptr<TEventLabelMenuManager> FEventLabelMenuManager;
+    std::unique_ptr<TPriorityMenuManager> FPriorityMenuManager;
     std::unique_ptr<TTaskLabelMenuManager> FTaskLabelMenuManager;
     std::unique_ptr<TEventLabelMenuManager> FFilterEventLabelMenuManager;
     std::unique_ptr<TAttachmentMenuManager> FAttachmentMenuManager;

@@ -132,13 +132,13 @@ void TLabelMenuManager::UpdateChecks()
 {
     std::function<bool(int)> pressed;
     if (IsSetMode()) {
-        TLabelMenuSelection selection;
+        TInfoObjectSelection selection;
         FGetSelectedInfoObjectsFunc(selection, false);
         int current = TqxUtils::InvalidID;
         if (selection.Count() > 0) {
             TDomainObjectPtr loaded;
             TDomainObject* first = nullptr;
-            if (selection.Kind == TLabelMenuSelection::skObjects) {
+            if (selection.Kind == TInfoObjectSelection::skObjects) {
                 first = selection.Objects.first();
             } else {
                 loaded = selection.InfoClass->Create(selection.IDs.first(), false);
@@ -196,7 +196,7 @@ void TLabelMenuManager::ExecuteSelectLabels()
 
 void TLabelMenuManager::DoSetLabel()
 {
-    TLabelMenuSelection selection;
+    TInfoObjectSelection selection;
     FGetSelectedInfoObjectsFunc(selection, true);
     QList<TDateTime> times;
     if (selection.InfoClass && selection.InfoClass->InheritsFrom(TEvent::ClassType()) &&
@@ -204,7 +204,7 @@ void TLabelMenuManager::DoSetLabel()
         times = FGetSelectedEventScheduledTimesFunc(true);
     const int count = selection.Count();
     const int labelID = FSelectedLabelID;
-    const bool byID = selection.Kind == TLabelMenuSelection::skIDs;
+    const bool byID = selection.Kind == TInfoObjectSelection::skIDs;
     TqxBusyForm::Show(
         OwnerForm(), QString(),
         [&] {

@@ -6,10 +6,8 @@
 // TTaskLabelMenuManager bind it to event and task labels. Whoever creates a manager owns it; the menus must
 // outlive it.
 
+#include "InfoObjectSelection.h"
 #include "OptionsNotificationMgr.h"
-#include "qxDateTime.h"
-#include "qxDomainClass.h"
-#include "qxTypes.h"
 
 #include <QList>
 #include <QObject>
@@ -21,28 +19,9 @@ class QMenu;
 class TDomainObject;
 class TqxColorImageList;
 
-// The records a set-mode menu works on: by id (loaded and freed by the menu) or given objects (not owned).
-struct TLabelMenuSelection {
-    enum TKind { skIDs, skObjects };
-    TKind Kind = skIDs;
-    TDomainClass InfoClass = nullptr;
-    TIntegerDynArray IDs;
-    QList<TDomainObject*> Objects;
-    int Count() const { return Kind == skIDs ? int(IDs.size()) : int(Objects.size()); }
-};
-
 class TLabelMenuManager : public QObject, public IOptionsObserver {
     Q_OBJECT
 public:
-    // ACheckDeletedByOtherUser: the caller first checks that no other user deleted the records (its check ends the
-    // command with the silent abort).
-    using TGetSelectedInfoObjectsFunc =
-        std::function<void(TLabelMenuSelection& ASelection, bool ACheckDeletedByOtherUser)>;
-    // One scheduled time per selected record (the null date for a record that is no occurrence).
-    using TGetSelectedEventScheduledTimesFunc = std::function<QList<TDateTime>(bool ACheckDeletedByOtherUser)>;
-    // Runs the menu's work, e.g. as a batch change of a list page.
-    using TExecuteCaller = std::function<void(const std::function<void()>& AProc)>;
-
     template <class T>
     static std::unique_ptr<T> CreateForSetLabel(const QList<QMenu*>& AParentItems,
                                                 TGetSelectedInfoObjectsFunc AGetSelectedInfoObjectsFunc,

@@ -36,7 +36,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -46,14 +45,9 @@
 namespace {
 
 using TEventTaskEditUtils::ComboValue;
+using TEventTaskEditUtils::EditableCombo;
 using TEventTaskEditUtils::FillStrings;
-
-template <typename T>
-T* Named(T* AWidget, const char* AName)
-{
-    AWidget->setObjectName(QLatin1String(AName));
-    return AWidget;
-}
+using TEventTaskEditUtils::Named;
 
 const QString SubjectField = QStringLiteral("C_Subject");
 const QString LocationField = QStringLiteral("C_Location");
@@ -85,14 +79,6 @@ TDateTime NextDay(TDateTime ADate)
 bool ReadTime(const QComboBox* ABox, TDateTime& ATime)
 {
     return TryStrToTime(ABox->currentText().trimmed(), ATime);
-}
-
-QComboBox* EditableCombo(QWidget* AParent, const char* AName)
-{
-    auto* combo = Named(new QComboBox(AParent), AName);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
 }
 
 // A date-time value as the calendar page and the reminders window pass it: the scheduled time of an occurrence.
@@ -176,9 +162,7 @@ TEditEventForm::TEditEventForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner), FSc
 
     auto* remindRow = new QWidget(tsGeneral);
     cbRemindFlag = Named(new QCheckBox(QStringLiteral("Re&mind before:"), remindRow), "cbRemindFlag");
-    cbRemindBeforeTimeAmount = EditableCombo(remindRow, "cbRemindBeforeTimeAmount");
-    cbRemindBeforeTimeAmount->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,5}")), cbRemindBeforeTimeAmount));
+    cbRemindBeforeTimeAmount = EditableCombo(remindRow, "cbRemindBeforeTimeAmount", QStringLiteral("[0-9]{0,5}"));
     cbRemindBeforeTimeUnit = Named(new QComboBox(remindRow), "cbRemindBeforeTimeUnit");
     new TqxImageComboBoxProperties(cbRemindBeforeTimeUnit);
     actRemindSoundFile = new QAction(QStringLiteral("S&ound Setting..."), this);
@@ -801,13 +785,6 @@ void TEditEventForm::ShowDuration()
     cbDuration->setCurrentIndex(index);
 }
 
-void TEditEventForm::FillReminderAmounts(int ATimeUnit)
-{
-    FillStrings(cbRemindBeforeTimeAmount, [ATimeUnit](TStrings& AItems) {
-        TEventTaskUtils::FillSelectionTimeAmountList(AItems, TTimeUnit(ATimeUnit), true);
-    });
-}
-
 void TEditEventForm::ShowReminder()
 {
     DisableOnChangedEvents();
@@ -819,7 +796,7 @@ void TEditEventForm::ShowReminder()
     TEventTaskUtils::ExtractDurationMinutes(std::max<qint64>(info.RemindBeforeMinutes(), 0), unit, amount);
     cbRemindBeforeTimeUnit->setCurrentIndex(
         cbRemindBeforeTimeUnit->findData(int(unit), TqxImageComboBoxProperties::ValueRole));
-    FillReminderAmounts(unit);
+    TEventTaskEditUtils::FillRemindAmounts(cbRemindBeforeTimeAmount, unit);
     cbRemindBeforeTimeAmount->setEditText(QString::number(amount));
 }
 
@@ -885,7 +862,7 @@ void TEditEventForm::ReminderUnitChanged()
         DisableOnChangedEvents();
         const auto enable = qScopeGuard([this] { EnableOnChangedEvents(); });
         const int unit = ComboValue(cbRemindBeforeTimeUnit, tuMinute);
-        FillReminderAmounts(unit);
+        TEventTaskEditUtils::FillRemindAmounts(cbRemindBeforeTimeAmount, unit);
         cbRemindBeforeTimeAmount->setEditText(
             QString::number(TEventTaskUtils::GetDefaultDurationTimeAmount(TTimeUnit(unit))));
     }
@@ -932,7 +909,7 @@ void TEditEventForm::AllDayFieldChanged()
         TEventTaskUtils::ExtractDurationMinutes(minutes, newUnit, amount);
         cbRemindBeforeTimeUnit->setCurrentIndex(
             cbRemindBeforeTimeUnit->findData(int(newUnit), TqxImageComboBoxProperties::ValueRole));
-        FillReminderAmounts(newUnit);
+        TEventTaskEditUtils::FillRemindAmounts(cbRemindBeforeTimeAmount, newUnit);
         cbRemindBeforeTimeAmount->setEditText(QString::number(amount));
         info.SetRemindBeforeMinutes(TEventTaskUtils::GetDurationMinutes(newUnit, amount));
     }

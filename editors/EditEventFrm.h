@@ -129,7 +129,6 @@ private:
     void WriteEnd();
     void ShowDuration();
     void ShowReminder();
-    void FillReminderAmounts(int ATimeUnit);
 
     // Reactions of the boxes.
     void StartChanged();

@@ -1,8 +1,10 @@
 #include "EditorsRegistration.h"
 
 #include "EditEventFrm.h"
+#include "EditTaskFrm.h"
 
 void RegisterEditors()
 {
     TEditInfoBaseForm::RegisterEditInfoForm<TEditEventForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditTaskForm>();
 }

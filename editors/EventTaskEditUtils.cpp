@@ -1,9 +1,11 @@
 #include "EventTaskEditUtils.h"
 
+#include "EventTaskUtils.h"
 #include "qxImagePicker.h"
 #include "qxStrings.h"
 
 #include <QComboBox>
+#include <QRegularExpressionValidator>
 
 namespace TEventTaskEditUtils {
 
@@ -27,6 +29,23 @@ void FillStrings(QComboBox* ACombo, const std::function<void(TStrings&)>& AFill)
     ACombo->addItems(items.ToStringList());
     if (ACombo->isEditable())
         ACombo->setEditText(text);
+}
+
+void FillRemindAmounts(QComboBox* ACombo, int ATimeUnit)
+{
+    FillStrings(ACombo, [ATimeUnit](TStrings& AItems) {
+        TEventTaskUtils::FillSelectionTimeAmountList(AItems, TTimeUnit(ATimeUnit), true);
+    });
+}
+
+QComboBox* EditableCombo(QWidget* AParent, const char* AName, const QString& AMask)
+{
+    auto* combo = Named(new QComboBox(AParent), AName);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    if (!AMask.isEmpty())
+        combo->setValidator(new QRegularExpressionValidator(QRegularExpression(AMask), combo));
+    return combo;
 }
 
 }  // namespace TEventTaskEditUtils

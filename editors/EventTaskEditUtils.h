@@ -2,10 +2,12 @@
 // The event and task editors' small combo-box helpers: values carried under the image combo's value role, and
 // lists filled through the record layer's string-list fillers.
 
+#include <QString>
 #include <QVariant>
 #include <functional>
 
 class QComboBox;
+class QWidget;
 class TStrings;
 
 namespace TEventTaskEditUtils {
@@ -15,5 +17,17 @@ int ComboValue(const QComboBox* ACombo, int AEmpty);
 void SelectComboValue(QComboBox* ACombo, const QVariant& AValue);
 // Replaces the items by what AFill gives; an editable box keeps its text.
 void FillStrings(QComboBox* ACombo, const std::function<void(TStrings&)>& AFill);
+// The reminder amounts of the unit, zero among them.
+void FillRemindAmounts(QComboBox* ACombo, int ATimeUnit);
+
+// A control with its component name, the key of its texts in the language file.
+template <typename T>
+T* Named(T* AWidget, const char* AName)
+{
+    AWidget->setObjectName(QLatin1String(AName));
+    return AWidget;
+}
+// A box the user may type in, that adds nothing to its list; AMask limits what may be typed.
+QComboBox* EditableCombo(QWidget* AParent, const char* AName, const QString& AMask = {});
 
 }  // namespace TEventTaskEditUtils

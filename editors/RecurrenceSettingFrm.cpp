@@ -480,8 +480,9 @@ void TRecurrenceSettingFrame::ReadControls(bool ARaiseErrors)
     info.SetRecurrenceRangeType(rbEndByTimes->isChecked() ? rrtEndByTimes
                                 : rbEndByDate->isChecked() ? rrtEndByDate
                                                            : rrtNoEndDate);
-    info.SetRecurrenceTimes(ReadTimes(ARaiseErrors));
-    info.SetRecurrenceEndDate(ReadDate(edtEndDate, ARaiseErrors));
+    // Only the range the user chose is checked: a stored series without an end may hold no count or end date.
+    info.SetRecurrenceTimes(ReadTimes(ARaiseErrors && rbEndByTimes->isChecked()));
+    info.SetRecurrenceEndDate(ReadDate(edtEndDate, ARaiseErrors && rbEndByDate->isChecked()));
 
     const auto frequency = [ARaiseErrors](const QLineEdit* AEdit) {
         return ReadInteger(AEdit->text(), TRecurrenceInfo::MinRecurrenceFrequency,

@@ -294,8 +294,9 @@ void TInfoViewDataSet::RemoveRows(TDomainClass ADomainClass, const QList<int>& A
                 LocateKey(current);
         });
         ds.SetFiltered(false);
+        // A key may have several rows (the occurrences of a range); a row that would not go ends its walk.
         for (int key : AKeys)
-            if (LocateKey(key))
+            for (int rows = ds.RecordCount(); rows > 0 && LocateKey(key); --rows)
                 DeleteCurrRow();
     }
 }

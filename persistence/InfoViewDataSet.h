@@ -114,6 +114,8 @@ public:
     void RemoveInfoRecordChangedListener(const TInfoRecordChangedEvent& AListener) override;
 
 protected:
+    // Finishes a view that a descendant's own Create made: the steps the Create functions run on the new object.
+    static void FinishCreate(TInfoViewDataSet& AView) { AView.Loaded(); }
     // True: a new sort runs the query again before the rows are ordered.
     virtual bool ReQueryOnSort() const { return false; }
     // Once, after the rows are loaded and before the first sort.

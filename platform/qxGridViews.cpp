@@ -773,7 +773,8 @@ public:
         const TqxGridColumns& columns = FView->Columns();
         for (int c : FView->VisibleRowColumns()) {
             const TqxGridColumn& column = columns.Item(c);
-            const QString value = AIndex.model()->index(AIndex.row(), c).data().toString();
+            // Values read as the table shows them (dates in the locale's form, not as stored).
+            const QString value = displayText(AIndex.model()->index(AIndex.row(), c).data(), AOption.locale);
             QFont font = AOption.font;
             font.setBold(column.IsCaptionRow);
             APainter->setFont(font);

@@ -13,6 +13,7 @@
 #include "MsgBoxUtils.h"
 #include "OnChangedEventManager.h"
 #include "Options.h"
+#include "PriorityMenuManager.h"
 #include "ShellLog.h"
 #include "UIUtils.h"
 #include "UserRights.h"
@@ -282,8 +283,16 @@ void TEditInfoBaseForm::Construct(TEditInfoFormClass AFormClass, const TInitNewI
     mgr.DeletedFlagChangedNotification(this, cls);
     mgr.RecordDeletedNotification(this, cls);
     FObserving = true;
-    if (Hooks().FillPriorityMenu)
-        Hooks().FillPriorityMenu(*this, *siEditPriority);
+    // A chosen level goes into the editor's record, saved with it.
+    FPriorityMenuManager = std::make_unique<TPriorityMenuManager>(
+        QList<QMenu*>{siEditPriority},
+        [this](TInfoObjectSelection& ASelection, bool) {
+            ASelection.Kind = TInfoObjectSelection::skObjects;
+            ASelection.InfoClass = InfoClass();
+            if (FInfoObject)
+                ASelection.Objects = {FInfoObject.get()};
+        },
+        false);
     InitActions();
     LoadInfo(AFolderID, AInfoID, AInitNewInfoObjectProc, AExtData);
     TEditInfoFormRegistry::Sole().Register(this);
@@ -620,7 +629,7 @@ void TEditInfoBaseForm::ApplyDefaultParaAttributes()
 void TEditInfoBaseForm::InitActions()
 {
     actEditContact->setVisible(false);
-    siEditPriority->menuAction()->setVisible(InfoClass()->AllowSetPriority() && Hooks().FillPriorityMenu);
+    siEditPriority->menuAction()->setVisible(InfoClass()->AllowSetPriority());
     ApplyDefaultCommentFont();
 }
 
@@ -646,7 +655,7 @@ void TEditInfoBaseForm::ApplyUserRights()
     actEditCategory->setVisible(canEdit && hooks.EditCategories);
     actEditContact->setVisible(canEdit && hooks.EditContacts && InfoClass()->AllowSetContacts());
     actFileDelete->setVisible(canDelete);
-    siEditPriority->menuAction()->setVisible(canEdit && hooks.FillPriorityMenu && InfoClass()->AllowSetPriority());
+    siEditPriority->menuAction()->setVisible(canEdit && InfoClass()->AllowSetPriority());
     actToolsOptions->setVisible(bool(hooks.ShowOptions));
     actHelpContents->setVisible(bool(hooks.ShowHelp));
     for (TqxDBRichViewEdit* edit : GetRichViewEdits())

@@ -29,6 +29,7 @@ class QVBoxLayout;
 class TEditInfoAllFieldsFrame;
 class TEditInfoBaseForm;
 class TOnChangedEventManager;
+class TPriorityMenuManager;
 class TqxDBRichViewEdit;
 class TqxDataSet;
 
@@ -61,8 +62,7 @@ TEditInfoFormClass EditInfoFormClassOf()
     return &meta;
 }
 
-// What the editors call in the layers above the shell; each left empty hides its action (the Importance menu,
-// the folder, category and contact commands, options and help) or does without (the all-fields frame).
+// What the editors call in the layers above the shell; each left empty hides its action (the folder, category and contact commands, options and help) or does without (the all-fields frame).
 struct TEditInfoFormHooks {
     // "&Owning Groups...", "&Belong to Categories..." and "&Related Contacts...": the dialogs on the record; a record
     // that owns its row (an editor's) gets its links changed in memory, saved with it, any other by its key.
@@ -71,8 +71,6 @@ struct TEditInfoFormHooks {
     std::function<void(TInfoObject& AInfoObject, QWidget* AOwner)> EditContacts;
     // "&Copy to Group...": a copy of the editor's stored record into a folder chosen from the editor's folder.
     std::function<void(TEditInfoBaseForm& AForm)> CopyToFolder;
-    // Fills the "&Importance" menu; a chosen level goes into the editor's record, saved with it.
-    std::function<void(TEditInfoBaseForm& AForm, QMenu& AMenu)> FillPriorityMenu;
     // The options dialog on the page of the record type, and the help of the record type's list page.
     std::function<void(int AInfoTypeID)> ShowOptions;
     std::function<void(int AInfoTypeID)> ShowHelp;
@@ -291,6 +289,7 @@ private:
     bool FObserving = false;
     bool FListening = false;
     std::unique_ptr<TOnChangedEventManager> FOnChangedEventManager;
+    std::unique_ptr<TPriorityMenuManager> FPriorityMenuManager;
     TEditInfoAllFieldsFrame* FEditInfoAllFieldsFrame = nullptr;
     QList<TControlBinding> FBindings;
     QMenuBar* FMainMenu;

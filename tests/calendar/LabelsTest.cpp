@@ -180,10 +180,10 @@ TEST_F(LabelsTest, ALabelSetOnAnOccurrenceGoesToItsOverrideOnly)
     const TDateTime second = EncodeDateTime(2024, 6, 11, 9, 0, 0, 0);
 
     QMenu menu;
-    TLabelMenuSelection selected;
+    TInfoObjectSelection selected;
     QList<TDateTime> times;
     const auto manager = TLabelMenuManager::CreateForSetLabel<TEventLabelMenuManager>(
-        {&menu}, [&](TLabelMenuSelection& ASelection, bool) { ASelection = selected; }, true, {},
+        {&menu}, [&](TInfoObjectSelection& ASelection, bool) { ASelection = selected; }, true, {},
         [&](bool) { return times; });
     const auto click = [&menu](int ALabelID) {
         for (QAction* item : TLabelMenuManager::LabelItems(&menu))
@@ -200,7 +200,7 @@ TEST_F(LabelsTest, ALabelSetOnAnOccurrenceGoesToItsOverrideOnly)
     EXPECT_EQ(TLabelMenuManager::LabelItems(&menu).size(), 12);
     EXPECT_EQ(menu.actions().last()->text(), QStringLiteral("&Edit Labels..."));
 
-    selected.Kind = TLabelMenuSelection::skIDs;
+    selected.Kind = TInfoObjectSelection::skIDs;
     selected.InfoClass = TEvent::ClassType();
     selected.IDs = {series->Key(), single->Key()};
     times = {second, TDateUtils::NullDateTime};

@@ -32,6 +32,9 @@ int EventTypeID()
 
 TEST_F(ListPageFixture, ShowsEventsAsTableCardsAndTreeWithBothPanes)
 {
+    // Alpha of high importance: its image in the table and the tree, its name on the card.
+    TKdDataGateway::GetConn().ExecuteNonQueryInTrans(
+        QStringLiteral("UPDATE T_Event SET C_Priority = %1 WHERE C_ID = %2").arg(int(TKdPriority::kdpHigh)).arg(Keys[1]));
     TTestEventPage& page = OpenPage();
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));

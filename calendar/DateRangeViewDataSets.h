@@ -1,0 +1,69 @@
+#pragma once
+// The live data sets of a range of whole days, behind the Today page and its export.
+// TDateRangeEventViewDataSet: one row per occurrence of every event that occurs in the range: a row starting in
+// it, or started before it and still running at its start. Rows carry all columns of the event; a recurring
+// event's rows share its key and carry the occurrence's times, an edited occurrence its override's values. A
+// saved event's rows are all replaced. TDateRangeTaskViewDataSet: the tasks due, overdue and not completed,
+// completed in the range, or running across its end. Both are owned by their maker; the range is fixed for the
+// data set's life.
+
+#include "EventViewDataSet.h"
+#include "TaskViewDataSet.h"
+
+#include <memory>
+
+class TDomainDataSet;
+
+class TDateRangeEventViewDataSet : public TEventViewDataSet {
+public:
+    // AWhereClause is ANDed to the range query and must be built from column names and the connection's literals.
+    static std::unique_ptr<TDateRangeEventViewDataSet> Create(TDateTime AFromDate, TDateTime AToDate,
+                                                              const QString& AWhereClause, const QString& AColumns,
+                                                              const QString& AOrderByColumns, bool AReadOnly);
+
+    TDateRangeEventViewDataSet(TInfoViewDataSetParams AParams, TDateTime AFromDate, TDateTime AToDate);
+    ~TDateRangeEventViewDataSet() override;
+
+    TDateTime FromDate() const { return FFromDate; }
+    TDateTime ToDate() const { return FToDate; }
+
+    void DomainInserted(TDomainObject* AObject) override;
+    void DomainUpdated(TDomainObject* AObject) override;
+    void DomainDeleted(TDomainObject* AObject) override;
+
+protected:
+    TDateTime CurrentDate() const override { return FFromDate; }
+    void AfterLoaded() override;
+    void DataSetRowChanged() override;
+    bool ObjectBelongsToView(TDomainObject& AObject) override;
+
+private:
+    // The midnight after the last day.
+    TDateTime RangeEnd() const;
+    bool BeforeRangeEnd(TDateTime AValue) const;
+    // The buffer of further occurrences, made afresh before each collection and appended afterwards.
+    void NewBuffer();
+    void AppendBuffer();
+    // The current row's event, copied into a new buffer row and changed there by AChange.
+    void BufferRow(const std::function<void(TEvent& ARow)>& AChange);
+    void CollectFurtherOccurrences(TEvent& AEvent, TDateTime AFirst);
+    // Removes every row with the key; the filter, position and controls come back as they were.
+    void RemoveRowsOf(int AKey, bool AInsertAfterwards, TDomainObject* AObject);
+    void InsertEvent(TDomainObject& AObject);
+
+    TDateTime FFromDate;
+    TDateTime FToDate;
+    bool FRequireProcessOccurrences = false;
+    std::unique_ptr<TDomainDataSet> FToBeAddedOccurrences;
+};
+
+class TDateRangeTaskViewDataSet : public TTaskViewDataSet {
+public:
+    static std::unique_ptr<TDateRangeTaskViewDataSet> Create(TDateTime AFromDate, TDateTime AToDate,
+                                                             bool AIncludeNoEndTimeTask, bool AHideCompletedTask);
+
+    using TTaskViewDataSet::TTaskViewDataSet;
+
+protected:
+    bool ObjectBelongsToView(TDomainObject& AObject) override;
+};
