@@ -13,7 +13,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace TFolderDialogUtils {
 
@@ -62,6 +64,37 @@ void SelectNode(QTreeWidget* ATree, QTreeWidgetItem* ANode)
     ATree->setCurrentItem(ANode);
     ANode->setSelected(true);
     ATree->scrollToItem(ANode);
+}
+
+void KeepingState(QTreeWidget* ATree, const std::function<void()>& AChange)
+{
+    QSet<int> expanded;
+    QSet<int> selected;
+    for (QTreeWidgetItemIterator it(ATree); *it; ++it) {
+        if ((*it)->isExpanded())
+            expanded.insert(TTreeViewUtils::GetID(*it));
+        if ((*it)->isSelected())
+            selected.insert(TTreeViewUtils::GetID(*it));
+    }
+    const int current = ATree->currentItem() ? TTreeViewUtils::GetID(ATree->currentItem()) : TqxUtils::InvalidID;
+    AChange();
+    for (QTreeWidgetItemIterator it(ATree); *it; ++it) {
+        const int id = TTreeViewUtils::GetID(*it);
+        (*it)->setExpanded(expanded.contains(id));
+        if (id == current)
+            ATree->setCurrentItem(*it);
+        (*it)->setSelected(selected.contains(id));
+    }
+}
+
+void SortSiblings(QTreeWidget* ATree, QTreeWidgetItem* AParent, int ADefaultFolderID)
+{
+    KeepingState(ATree, [&] {
+        if (AParent)
+            TFolderUtils::SortFolderList(AParent, ADefaultFolderID, false);
+        else
+            TFolderUtils::SortFolderList(ATree, ADefaultFolderID, false);
+    });
 }
 
 void CheckSiblingName(const TFolder& AFolder)

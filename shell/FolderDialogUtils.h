@@ -5,6 +5,7 @@
 #include "qxDomainBase.h"
 
 #include <QString>
+#include <functional>
 
 class QHBoxLayout;
 class QPushButton;
@@ -25,6 +26,11 @@ void ApplyFolderFont(QWidget* AControl);
 void FillFolderTree(QTreeWidget* ATree, int AInfoTypeID, bool AIncludeMyInfosNode, bool AIncludeDefaultFolder);
 // Selects the node and makes it visible; nothing for null.
 void SelectNode(QTreeWidget* ATree, QTreeWidgetItem* ANode);
+// Runs a change that takes nodes out of the tree and puts them back, keeping which nodes are selected, current and
+// expanded, by folder id.
+void KeepingState(QTreeWidget* ATree, const std::function<void()>& AChange);
+// Sorts the children of AParent (the top level for null) by name, the default folder last, keeping the state.
+void SortSiblings(QTreeWidget* ATree, QTreeWidgetItem* AParent, int ADefaultFolderID);
 // Raises the field exception of C_Name (so the data checker focuses the name box) when another folder of the
 // type's parent already has that name.
 void CheckSiblingName(const TFolder& AFolder);

@@ -159,10 +159,7 @@ void TSelectFoldersForm::NewFolder()
 
 void TSelectFoldersForm::ResortSiblings(QTreeWidgetItem* ANode)
 {
-    if (ANode->parent())
-        TFolderUtils::SortFolderList(ANode->parent(), FDefaultFolderID, false);
-    else
-        TFolderUtils::SortFolderList(tvFolders, FDefaultFolderID, false);
+    TFolderDialogUtils::SortSiblings(tvFolders, ANode->parent(), FDefaultFolderID);
     TTreeViewUtils::AutoDetermineIfShowRoot(tvFolders);
     tvFolders->scrollToItem(ANode);
 }

@@ -9,12 +9,15 @@
 #include "InfoTypeMgr.h"
 #include "KdUtils.h"
 #include "MainFrm.h"
+#include "MultiTypesInfoNavigatorFram.h"
 #include "NavigatorFactory.h"
 #include "Options.h"
 #include "RVStyleForm.h"
 #include "RecycleBinNavigatorFram.h"
 #include "SelectCategoriesFrm.h"
 #include "SelectContactsFrm.h"
+#include "SelectFolderFrm.h"
+#include "SelectFoldersFrm.h"
 #include "ShellHooks.h"
 #include "ShellLog.h"
 #include "WorkPageBaseFrm.h"
@@ -188,10 +191,18 @@ void RegisterShell()
     editorHooks.EditContacts = [](TInfoObject& AInfoObject, QWidget* AOwner) {
         TSelectContactsForm::Execute(AInfoObject, AOwner);
     };
+    editorHooks.EditFolders = [](TInfoObject& AInfoObject, QWidget* AOwner) {
+        TSelectFoldersForm::Execute(AInfoObject, AOwner);
+    };
+    editorHooks.CopyToFolder = [](TEditInfoBaseForm& AForm) {
+        TSelectFolderForm::ExecuteForCopyInfoTo(*AForm.InfoObject(), AForm.FolderID(), &AForm);
+    };
+    RegisterInfoNavigatorCreators(true);
 }
 
 void FinalizeShell()
 {
+    RegisterInfoNavigatorCreators(false);
     TEditInfoFormRegistry::FreeSole();
     TEditInfoBaseForm::ClearEditInfoFormClasses();
     TEditInfoBaseForm::Hooks() = {};

@@ -254,7 +254,7 @@ TEST_F(FolderDialogsTest, SelectFolderAsksTheCheckAndCopiesRecords)
     EXPECT_EQ(copies, 2);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_DeletedFlag = 0")), 5);
     for (const int key : Keys.mid(0, 2))
-        EXPECT_EQ(FoldersOf(key), QList<int>{DefaultFolderID()}) << "the originals stay";
+        EXPECT_EQ(FoldersOf(key), QList<int>{DefaultFolderID()}) << "the copied records stay";
 }
 
 TEST_F(FolderDialogsTest, SelectFoldersInSingleAndMultipleMode)
