@@ -1,7 +1,5 @@
 // The list page's record commands: guards, the Do steps, the record clipboard, the comment as a file, the view
 // dialogs and the fields the searches, the import and the export are offered.
-#include "InfoViewCommands.h"
-
 #include "InfoObjectMapperBase.h"
 
 #include "AppInfo.h"
@@ -33,6 +31,8 @@
 #include "qxStrUtils.h"
 #include "SelectCategoriesFrm.h"
 #include "SelectContactsFrm.h"
+#include "SelectFolderFrm.h"
+#include "SelectFoldersFrm.h"
 
 #include "qxDBDataSetUtils.h"
 
@@ -73,12 +73,6 @@ bool IsDateFieldType(TFieldType AType)
 }
 
 }  // namespace
-
-TInfoViewCommandHooks& InfoViewCommandHooks()
-{
-    static TInfoViewCommandHooks hooks;
-    return hooks;
-}
 
 // ---- guards ----
 
@@ -379,32 +373,38 @@ void TInfoViewBaseForm::DoCopyInfoTo()
 {
     FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser();
     FInfoViewDataSet->Save();
-    const TInfoViewCommandHooks& hooks = InfoViewCommandHooks();
     const bool tree = GetViewType() == gvtTree;
     const QList<int> ids = GetSelectedRecordIDs();
-    if (tree)
+    // The copies join the tree while it waits; its position and selection come back afterwards.
+    QModelIndex top;
+    if (tree) {
+        top = tlList->indexAt(QPoint(0, 0));
         tlList->setUpdatesEnabled(false);
-    auto resume = qScopeGuard([this, tree] {
-        if (tree)
-            tlList->setUpdatesEnabled(true);
-    });
-    if (SelectedFocusedRecordOnly()) {
-        if (!hooks.CopyInfoTo) {
-            qCWarning(lcViews) << "no folder dialog to copy records with";
-            return;
+    }
+    bool copied = false;
+    {
+        auto resume = qScopeGuard([this, tree] {
+            if (tree)
+                tlList->setUpdatesEnabled(true);
+        });
+        if (SelectedFocusedRecordOnly()) {
+            TInfoObject& record = GetActualFocusedInfoObject();
+            int folder = FFolderID;
+            if (folder == InvalidID && record.Folders().Count() > 0)
+                folder = record.Folders().IDs().first();
+            copied = TSelectFolderForm::ExecuteForCopyInfoTo(record, folder, MainWindow());
+        } else {
+            copied = TSelectFolderForm::ExecuteForCopyInfoTo(FInfoClass, ids, FFolderID, MainWindow());
         }
-        TInfoObject& record = GetActualFocusedInfoObject();
-        int folder = FFolderID;
-        if (folder == InvalidID && record.Folders().Count() > 0)
-            folder = record.Folders().IDs().first();
-        hooks.CopyInfoTo(record, folder, MainWindow());
-        return;
     }
-    if (!hooks.CopyInfosTo) {
-        qCWarning(lcViews) << "no folder dialog to copy records with";
-        return;
+    if (tree && copied) {
+        if (top.isValid())
+            tlList->scrollTo(top, QAbstractItemView::PositionAtTop);
+        if (ids.size() > 1)
+            for (int id : ids)
+                if (const int row = RowOfKey(id); row >= 0)
+                    tlList->SelectSourceRow(row, true);
     }
-    hooks.CopyInfosTo(FInfoClass, ids, FFolderID, MainWindow());
 }
 
 void TInfoViewBaseForm::DoSetInfoFolders()
@@ -412,16 +412,12 @@ void TInfoViewBaseForm::DoSetInfoFolders()
     FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser();
     FInfoViewDataSet->Save();
     if (SelectedFocusedRecordOnly()) {
-        if (const auto& edit = TEditInfoBaseForm::Hooks().EditFolders)
-            edit(GetActualFocusedInfoObject(), MainWindow());
-        else
-            qCWarning(lcViews) << "no folder dialog for the record's folders";
+        TInfoObject& record = GetActualFocusedInfoObject();
+        if (TSelectFoldersForm::Execute(record, MainWindow()))
+            record.Save();
         return;
     }
-    if (const auto& set = InfoViewCommandHooks().SetFoldersOf)
-        set(FInfoClass, GetSelectedRecordIDs(), MainWindow());
-    else
-        qCWarning(lcViews) << "no folder dialog for the records' folders";
+    TSelectFoldersForm::Execute(FInfoClass, GetSelectedRecordIDs(), MainWindow());
 }
 
 void TInfoViewBaseForm::DoSetInfoContacts()

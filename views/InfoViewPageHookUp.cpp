@@ -29,6 +29,19 @@ void InstallInfoViewPageHooks()
         if (TInfoViewBaseForm* page = ListPage(APage))
             page->SetInfoViewBaseFilter(ABaseFilter);
     };
+    hooks.CustomizeCurrView = [](TWorkPageBaseForm* APage) {
+        if (TInfoViewBaseForm* page = ListPage(APage))
+            page->CustomizeCurrView();
+    };
+    hooks.CanMoveSelectedInfoObjectToFolder = [](TWorkPageBaseForm* APage, int ACurrFolderID, int ADropToFolderID) {
+        TInfoViewBaseForm* page = ListPage(APage);
+        return page && page->CanMoveSelectedInfoObjectToFolder(ACurrFolderID, ADropToFolderID);
+    };
+    hooks.MoveSelectedInfoObjectToFolder = [](TWorkPageBaseForm* APage, int ACurrFolderID, int ADropToFolderID,
+                                              bool AMapTo) {
+        if (TInfoViewBaseForm* page = ListPage(APage))
+            page->MoveSelectedInfoObjectToFolder(ACurrFolderID, ADropToFolderID, AMapTo);
+    };
 }
 
 void UninstallInfoViewPageHooks()

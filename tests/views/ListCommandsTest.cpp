@@ -10,12 +10,16 @@
 #include "InfoTypeMgr.h"
 #include "KdDataFileEnvironment.h"
 #include "PasteInfoObjectMgr.h"
+#include "SelectFolderFrm.h"
+#include "SelectFoldersFrm.h"
 #include "User.h"
 #include "qxDBRichViewUtils.h"
 #include "qxDomainClipbrd.h"
 
 #include <QLabel>
 #include <QTest>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <QDir>
 #include <QFileDialog>
@@ -258,6 +262,55 @@ TEST_F(ListCommands, PrivateAndOwnerChangeOnlyRecordsThatDiffer)
     page.SetInfoModifier(me);
     EXPECT_TRUE(page.ModifierOfCurrInfoIs(me));
     EXPECT_FALSE(page.ModifierOfCurrInfoIs(me + 1));
+}
+
+TEST_F(ListCommands, CopiesAndFoldersGoThroughTheFolderDialogs)
+{
+    const int work = NewFolder("Work");
+    for (const int key : Keys)
+        SetFolders(key, {Default()});
+    const auto choose = [](QTreeWidget* ATree) {
+        const QList<QTreeWidgetItem*> found = ATree->findItems("Work", Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        ATree->clearSelection();
+        ATree->setCurrentItem(found.first());
+        found.first()->setSelected(true);
+    };
+    TTestEventPage& page = OpenPage();
+    struct TCase {
+        const char* Name;
+        QStringList Selected;
+    };
+    const TCase cases[] = {{"the focused record", {"Alpha"}}, {"two records", {"Bravo", "Charlie"}}};
+    int copies = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        page.ShowAllInfos();
+        Select(c.Selected);
+        TestSupport::OnNextModal([&](QWidget* AWindow) {
+            auto* form = qobject_cast<TSelectFolderForm*>(AWindow);
+            ASSERT_NE(form, nullptr);
+            choose(form->tvFolders);
+            form->btnOK->click();
+        });
+        page.CopyInfoTo();
+        copies += int(c.Selected.size());
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_FolderID = %1").arg(work)), copies);
+    }
+    for (const int key : Keys)
+        EXPECT_EQ(FoldersOf(key), QList<int>{Default()}) << "the originals stay";
+
+    // The focused record's folders, saved after OK.
+    page.ShowAllInfos();
+    Select({"Alpha"});
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        auto* form = qobject_cast<TSelectFoldersForm*>(AWindow);
+        ASSERT_NE(form, nullptr);
+        choose(form->tvFolders);
+        form->btnOK->click();
+    });
+    page.SetInfoFolders();
+    EXPECT_EQ(FoldersOf(Keys[1]), QList<int>{work});
 }
 
 // ---- the record clipboard ----
