@@ -1,10 +1,12 @@
 #include "ViewsRegistration.h"
 
-#include "GlobalSearchResultGridLayout.h"
+#include "AdvancedFindNavigatorFram.h"
+#include "GlobalSearchResultFrm.h"
 #include "InfoActions.h"
 #include "InfoViewBaseFrm.h"
 #include "InfoViewPageHookUp.h"
 #include "KdDBFileBase.h"
+#include "NavigatorFactory.h"
 #include "RecordListPages.h"
 #include "TaskViewFrm.h"
 #include "ShellHooks.h"
@@ -31,7 +33,11 @@ QString DesignedGridViewSetting(TInfoClass AInfoClass)
 
 void RegisterViews()
 {
-    TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = &TGlobalSearchResultGridLayout::DefaultGridViewSetting;
+    TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = &TGlobalSearchResultForm::GetDefaultGridViewSetting;
+    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind,
+                                                [](QWidget* AOwner, const TNavBarPanelInfo&) {
+                                                    return new TAdvancedFindNavigatorFrame(AOwner);
+                                                });
     TMapperRegistry::RegisterMapperClass(TViewSetting::ClassType(), TMapperRegistry::MapperClass<TViewSettingMapper>());
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
@@ -55,6 +61,8 @@ void FinalizeViews()
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
     UninstallInfoViewPageHooks();
+    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind, {});
+    TAdvancedFindNavigatorFrame::SetShowAdvancedFind({});
     ShellHooks().CloseRichViewDialogs = nullptr;
     TInfoActions::UnregisterInfoActionsClasses();
     FinalizeTaskViewForm();
