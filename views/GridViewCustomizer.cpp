@@ -33,7 +33,12 @@ TcxGridViewCustomizer::TcxGridViewCustomizer(TqxGrid* AGrid) : TGridViewCustomiz
     FTableView = TqxCxGridUtils::GetFirstCxGridBandedTableViewInGrid(*AGrid);
     if (!FTableView)
         FTableView = TqxCxGridUtils::GetFirstCxGridTableViewInGrid(*AGrid);
-    FCardView = TqxCxGridUtils::GetFirstCxGridCardViewInGrid(*AGrid);
+}
+
+TqxGridCardView* TcxGridViewCustomizer::CardView() const
+{
+    // Looked up each time: a list page recreates its card view on a reload.
+    return TqxCxGridUtils::GetFirstCxGridCardViewInGrid(*FGrid);
 }
 
 QString TcxGridViewCustomizer::GetColumnCaptionByColumnName(const QString& AColumnName)
@@ -71,9 +76,9 @@ void TcxGridViewCustomizer::AutoSetStretchColumnWidth(const QString& AStretchCol
 
 void TcxGridViewCustomizer::LoadFromGrid(TGridViewSetting& AGridViewSetting)
 {
-    if (FCardView) {
-        AGridViewSetting.SetCardWidth(FCardView->CardWidth());
-        AGridViewSetting.SetCardLayoutDirection(FCardView->LayoutDirection() == qcldVertical ? cldVertical
+    if (TqxGridCardView* card = CardView()) {
+        AGridViewSetting.SetCardWidth(card->CardWidth());
+        AGridViewSetting.SetCardLayoutDirection(card->LayoutDirection() == qcldVertical ? cldVertical
                                                                                               : cldHorizontal);
     }
     AGridViewSetting.ClearColumns();
@@ -147,11 +152,11 @@ void TcxGridViewCustomizer::ApplyToGrid(TGridViewSetting& AGridViewSetting)
         return;
     FGrid->setUpdatesEnabled(false);
     ApplyToView(*FTableView, AGridViewSetting, false);
-    if (FCardView) {
-        ApplyToView(*FCardView, AGridViewSetting, true);
-        FCardView->SetLayoutDirection(AGridViewSetting.CardLayoutDirection() == cldVertical ? qcldVertical
-                                                                                             : qcldHorizontal);
-        FCardView->SetCardWidth(AGridViewSetting.CardWidth());
+    if (TqxGridCardView* card = CardView()) {
+        ApplyToView(*card, AGridViewSetting, true);
+        card->SetLayoutDirection(AGridViewSetting.CardLayoutDirection() == cldVertical ? qcldVertical
+                                                                                        : qcldHorizontal);
+        card->SetCardWidth(AGridViewSetting.CardWidth());
     }
     FGrid->setUpdatesEnabled(true);
 }

@@ -50,7 +50,7 @@ public:
 
 private:
     void ApplyToView(TqxCustomGridView& AView, TGridViewSetting& AGridViewSetting, bool ACardView);
+    TqxGridCardView* CardView() const;
 
     TqxGridTableView* FTableView;
-    TqxGridCardView* FCardView;
 };

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -232,7 +233,10 @@ TEST_F(AdvancedFindFixture, MatchesAbbreviationValuesByTheirSemicolons)
         for (const QString& name : c.Found)
             expected << keys[name];
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(executor.Keys, expected) << c.Text << ": " << executor.LastSQL.toStdString();
+        // As vectors: comparing two empty QList<int> hands memcmp a null pointer (Qt 6.4).
+        EXPECT_EQ(std::vector<int>(executor.Keys.begin(), executor.Keys.end()),
+                  std::vector<int>(expected.begin(), expected.end()))
+            << c.Text << ": " << executor.LastSQL.toStdString();
     }
 }
 
