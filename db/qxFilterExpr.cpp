@@ -1,6 +1,8 @@
 #include "qxFilterExpr.h"
 
+#include "qxDataSet.h"
 #include "qxFieldValue.h"
+#include "qxVariants.h"
 #include "qxStrUtils.h"
 
 #include <cmath>
@@ -124,7 +126,12 @@ struct TqxFilterExpr::TNode {
     std::vector<TLikePart> Pattern;  // LIKE with a constant pattern, compiled once
     bool PatternCompiled = false;
     std::vector<std::unique_ptr<TNode>> Args;
+    // A text constant compared with dates (the connection's date literals), read as a date once for all rows.
+    mutable QVariant DateOfText;
+    mutable bool DateOfTextRead = false;
 
+    // The constant as a date when its text reads as one, else the text.
+    QVariant TextAsDate(const QVariant& AText) const;
     // Values.
     QVariant Eval(const std::vector<QVariant>& ARow, TFilterOptions AOptions) const;
     // Conditions.
@@ -662,6 +669,19 @@ QVariant TqxFilterExpr::TNode::Eval(const std::vector<QVariant>& ARow, TFilterOp
     }
 }
 
+QVariant TqxFilterExpr::TNode::TextAsDate(const QVariant& AText) const
+{
+    if (!DateOfTextRead) {
+        DateOfTextRead = true;
+        try {
+            DateOfText = VarFromDateTime(VarToDateTime(AText));
+        } catch (const EConvertError&) {
+            // No date: it compares as the text it is.
+        }
+    }
+    return DateOfText.isValid() ? DateOfText : AText;
+}
+
 TTruth TqxFilterExpr::TNode::Test(const std::vector<QVariant>& ARow, TFilterOptions AOptions) const
 {
     const bool ci = AOptions & foCaseInsensitive;
@@ -693,9 +713,13 @@ TTruth TqxFilterExpr::TNode::Test(const std::vector<QVariant>& ARow, TFilterOpti
         return Negated ? !isNull : isNull;
     }
     case nkCompare: {
-        const QVariant a = Args[0]->Eval(ARow, AOptions), b = Args[1]->Eval(ARow, AOptions);
+        QVariant a = Args[0]->Eval(ARow, AOptions), b = Args[1]->Eval(ARow, AOptions);
         if (a.isNull() || b.isNull())
             return std::nullopt;
+        if (Args[1]->Kind == nkConst && b.typeId() == QMetaType::QString && VarIsDate(a))
+            b = Args[1]->TextAsDate(b);
+        else if (Args[0]->Kind == nkConst && a.typeId() == QMetaType::QString && VarIsDate(b))
+            a = Args[0]->TextAsDate(a);
         // Without foNoPartialCompare a text ending in "*" on the right of "=" compares its beginning only.
         if (!(AOptions & foNoPartialCompare) && (Op == QLatin1String("=") || Op == QLatin1String("<>")) &&
             Args[1]->Kind == nkConst && b.typeId() == QMetaType::QString && b.toString().endsWith(QLatin1Char('*'))) {
