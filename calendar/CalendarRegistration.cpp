@@ -9,6 +9,9 @@
 #include "ReminderManager.h"
 #include "SchedulerDayText.h"
 #include "ShellHooks.h"
+#include "TaskViewFrm.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -27,6 +30,12 @@ void RegisterCalendarLibrary()
     TKdDBFileBase::Hooks().DefaultCalendarTaskPaneGridViewSetting = &TCalendarTaskPaneGridLayout::DefaultGridViewSetting;
     ShellHooks().SetRemindersActive = [](bool AActive) { TReminderManager::Sole()->SetActive(AActive); };
     ShellHooks().CreateReminderForm = [](QWidget* AOwner) -> QWidget* { return new TReminderForm(AOwner); };
+    // The task list's batches hold the reminders window still, so it neither shows nor hides at every task.
+    TTaskViewForm::HoldRemindersWindow() = [](bool AHold) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* reminders = qobject_cast<TReminderForm*>(window))
+                AHold ? reminders->BeginUpdate() : reminders->EndUpdate();
+    };
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkCalendars,
                                                 [](QWidget* AOwner, const TNavBarPanelInfo&) {
                                                     return new TCalendarsNavigatorFrame(AOwner, TWorkPageKind::wpkCalendar);
@@ -51,6 +60,7 @@ void FinalizeCalendarLibrary()
     TCalendarForm::FreeClipboard();
     ShellHooks().SetRemindersActive = nullptr;
     ShellHooks().CreateReminderForm = nullptr;
+    TTaskViewForm::HoldRemindersWindow() = nullptr;
     TReminderManager::FreeSole();
     TKdDBFileBase::Hooks().DefaultCalendarTaskPaneGridViewSetting = nullptr;
     SetSchedulerDayTextHook({});

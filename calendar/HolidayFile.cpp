@@ -154,11 +154,14 @@ namespace THolidayFileParser {
 
 IHolidayFileInfoPtr Parse(const QString& AFile)
 {
-    std::unique_ptr<TqxIniFile> file;
+    // Two owners: the ini file's destructor is not virtual, so the UTF-8 file must be freed as itself.
+    std::unique_ptr<TUTF8IniFile> utf8File;
+    std::unique_ptr<TqxIniFile> ansiFile;
     if (TFileUtils::IsUTF8File(AFile))
-        file = std::make_unique<TUTF8IniFile>(AFile);
+        utf8File = std::make_unique<TUTF8IniFile>(AFile);
     else
-        file = std::make_unique<TqxIniFile>(AFile);  // text that is no UTF-8 reads in the ANSI code page
+        ansiFile = std::make_unique<TqxIniFile>(AFile);  // text that is no UTF-8 reads in the ANSI code page
+    TqxIniFile* file = utf8File ? static_cast<TqxIniFile*>(utf8File.get()) : ansiFile.get();
     auto info = std::make_shared<THolidayFileInfo>();
     const QString infoSection = QStringLiteral("Info");
     info->FTitle = file->ReadString(infoSection, QStringLiteral("Title"));

@@ -14,6 +14,8 @@ struct TInfoViewPageHooks {
     std::function<TWorkPageClass(TInfoClass AInfoClass)> WorkPageClassOf;
     // The list shows one folder, or (null id) all records of its type. Empty: the list is not switched.
     std::function<void(TWorkPageBaseForm* APage, int AFolderID)> ShowInfos;
+    // The list shows the deleted records of its type (the recycle bin). Empty: the list is not switched.
+    std::function<void(TWorkPageBaseForm* APage)> ShowDeletedInfos;
     // The navigator's filter condition joins the list's base filter. Empty: filters do nothing.
     std::function<void(TWorkPageBaseForm* APage, const QString& ABaseFilter)> SetInfoViewBaseFilter;
     // "Customize Current View...". Empty: the link does nothing.

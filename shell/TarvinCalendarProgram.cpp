@@ -10,8 +10,10 @@
 #include "KdUtils.h"
 #include "MainFrm.h"
 #include "MultiTypesInfoNavigatorFram.h"
+#include "NavigatorFactory.h"
 #include "Options.h"
 #include "RVStyleForm.h"
+#include "RecycleBinNavigatorFram.h"
 #include "SelectCategoriesFrm.h"
 #include "SelectContactsFrm.h"
 #include "SelectFolderFrm.h"
@@ -178,6 +180,10 @@ void RegisterShell()
         TEditInfoBaseForm::ExecuteForNew(Application::MainForm(), TInfoTypeMgr::GetInfoClass(AInfoTypeID), {},
                                          TqxUtils::InvalidID);
     };
+    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkRecycleBin,
+                                                [](QWidget* AOwner, const TNavBarPanelInfo&) {
+                                                    return new TRecycleBinNavigatorFrame(AOwner);
+                                                });
     TEditInfoFormHooks& editorHooks = TEditInfoBaseForm::Hooks();
     editorHooks.EditCategories = [](TInfoObject& AInfoObject, QWidget* AOwner) {
         TSelectCategoriesForm::Execute(AInfoObject, AOwner);
@@ -203,5 +209,6 @@ void FinalizeShell()
     TEditInfoAllFieldsFrame::CreateInfoAllFieldsFrameHook() = {};
     TNullWorkPageForm::FreeSole();
     SetInfoTypeWorkPageDescriber({});
+    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkRecycleBin, {});
     ShellHooks() = {};
 }

@@ -62,22 +62,6 @@ int RoundEven(double AValue)
     return int(std::nearbyint(AValue));
 }
 
-// The priorities by name and image, as the record editors offer them.
-std::vector<TqxGridPickItem> PriorityPickItems()
-{
-    QComboBox combo;
-    TqxImageComboBoxProperties items(&combo);
-    TPriorityUtils::FillPriorityList(items);
-    const TImageList* images = TImagesForm::Sole().ilSmallMain;
-    std::vector<TqxGridPickItem> result;
-    for (int i = 0; i < combo.count(); ++i) {
-        const int image = combo.itemData(i, TqxImageComboBoxProperties::ImageIndexRole).toInt();
-        result.push_back({combo.itemText(i), combo.itemData(i, TqxImageComboBoxProperties::ValueRole),
-                          image >= 0 && image < images->Count() ? QIcon(images->Image(image)) : QIcon()});
-    }
-    return result;
-}
-
 // The filter with the rule that hides other users' tasks (task lists) or private records (the others).
 QString BaseFilterOf(TInfoClass AInfoClass, const QString& ABaseFilter)
 {
@@ -363,15 +347,36 @@ QString TInfoViewBaseForm::GetPriorityCaption() const
     return TKdRSStore::Sole().Get(QStringLiteral("Importance"));
 }
 
+std::vector<TqxGridPickItem> TInfoViewBaseForm::ImageComboPickItems(
+    const std::function<void(TqxImageComboBoxProperties& AItems)>& AFill)
+{
+    QComboBox combo;
+    TqxImageComboBoxProperties items(&combo);
+    AFill(items);
+    const TImageList* images = TImagesForm::Sole().ilSmallMain;
+    std::vector<TqxGridPickItem> result;
+    for (int i = 0; i < combo.count(); ++i) {
+        const int image = combo.itemData(i, TqxImageComboBoxProperties::ImageIndexRole).toInt();
+        result.push_back({combo.itemText(i), combo.itemData(i, TqxImageComboBoxProperties::ValueRole),
+                          image >= 0 && image < images->Count() ? QIcon(images->Image(image)) : QIcon()});
+    }
+    return result;
+}
+
 void TInfoViewBaseForm::FillPriorityPickLists()
 {
-    const std::vector<TqxGridPickItem> items = PriorityPickItems();
-    // The table and the tree show the priority's image alone, a card names it too.
-    const auto fill = [this, &items](TqxCustomGridView& AView) {
-        if (TqxGridColumn* priority = TqxCxGridUtils::GetColumnByFieldName(AView, QStringLiteral("C_Priority"))) {
-            priority->EditorKind = gekImageCombo;
-            priority->PickItems = items;
-            priority->ShowDescriptions = &AView == grdListCardView;
+    // The table and the tree show the priority's image alone, as the record editors offer it.
+    FillPickLists(QStringLiteral("C_Priority"), ImageComboPickItems(&TPriorityUtils::FillPriorityList), false);
+}
+
+void TInfoViewBaseForm::FillPickLists(const QString& AFieldName, const std::vector<TqxGridPickItem>& AItems,
+                                      bool ADescriptions)
+{
+    const auto fill = [&](TqxCustomGridView& AView) {
+        if (TqxGridColumn* column = TqxCxGridUtils::GetColumnByFieldName(AView, AFieldName)) {
+            column->EditorKind = gekImageCombo;
+            column->PickItems = AItems;
+            column->ShowDescriptions = ADescriptions || &AView == grdListCardView;
             AView.Columns().Changed();
         }
     };

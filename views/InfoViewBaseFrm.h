@@ -27,6 +27,7 @@
 #include <memory>
 
 class QSplitter;
+class TqxImageComboBoxProperties;
 class TStrings;
 class TInfoDetailsFrame;
 class TInfoViewBaseForm;
@@ -71,6 +72,9 @@ public:
     // The grid layout as designed, from a throw-away page of the class.
     static QString GetDefaultGridViewSetting(const TInfoViewFormClass& AInfoViewForm);
     static void CopyTableViewFieldsTo(const TInfoViewFormClass& AInfoViewForm, TqxCustomGridView& ATo);
+    // The items a fill function of the editors' image combo boxes gives, as grid pick items.
+    static std::vector<TqxGridPickItem> ImageComboPickItems(
+        const std::function<void(TqxImageComboBoxProperties& AItems)>& AFill);
 
     TInfoClass GetInfoClass() const { return FInfoClass; }
     int InfoTypeID() const { return FInfoTypeID; }
@@ -298,6 +302,9 @@ protected:
     virtual void RecreateCardView();
     // The priority columns of the three views pick among the priorities by name and image.
     void FillPriorityPickLists();
+    // The image-combo columns of a field in the three views pick among the items; ADescriptions: the table and
+    // the tree name them too (a card always does).
+    void FillPickLists(const QString& AFieldName, const std::vector<TqxGridPickItem>& AItems, bool ADescriptions);
     void EndLocalize() override;
     bool PrivateMessage(TqxMessageEvent& AMessage) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;

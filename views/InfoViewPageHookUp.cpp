@@ -21,6 +21,10 @@ void InstallInfoViewPageHooks()
                 page->ShowInfos(AFolderID);
         }
     };
+    hooks.ShowDeletedInfos = [](TWorkPageBaseForm* APage) {
+        if (TInfoViewBaseForm* page = ListPage(APage))
+            page->ShowDeletedInfos();
+    };
     hooks.SetInfoViewBaseFilter = [](TWorkPageBaseForm* APage, const QString& ABaseFilter) {
         if (TInfoViewBaseForm* page = ListPage(APage))
             page->SetInfoViewBaseFilter(ABaseFilter);

@@ -5,12 +5,16 @@
 #include "DiaryNote.h"
 #include "FileOptions.h"
 #include "GeneralFileOptions.h"
+#include "KdRSStore.h"
 #include "PasswordRecords.h"
 #include "PasswordUtils.h"
 #include "StickyNote.h"
 #include "qxCxGridUtils.h"
 #include "qxDataSet.h"
 #include "qxDateUtils.h"
+#include "qxFind.h"
+#include "qxMultiLang.h"
+#include "qxStrUtils.h"
 
 #include <QAbstractItemView>
 
@@ -39,6 +43,31 @@ void RepaintViews(std::initializer_list<TqxCustomGridView*> AViews)
 {
     for (TqxCustomGridView* view : AViews)
         view->ItemView()->viewport()->update();
+}
+
+QString Text(const char* AName) { return TKdRSStore::Sole().Get(QLatin1String(AName)); }
+
+// A ciphered column of the record class (a password, or a registration code).
+bool IsSecretColumn(TInfoClass AInfoClass, const TqxGridColumn& AColumn)
+{
+    const auto* meta = dynamic_cast<const TPasswordObject::TMeta*>(AInfoClass);
+    return meta && meta->GetPasswordFieldNames().contains(AColumn.FieldName, Qt::CaseInsensitive);
+}
+
+// The contact fields the import and export offer beside the columns; the lunar-calendar flags only under a Chinese
+// user interface.
+TFieldNameDisplayNamePairDynArray ContactFieldsWithoutColumn()
+{
+    TFieldNameDisplayNamePairDynArray fields{
+        {QStringLiteral("C_RemindBirthday"), Text("BirthdayReminderOnOff")},
+        {QStringLiteral("C_RemindAnniversary"), Text("AnniversaryReminderOnOff")},
+    };
+    const TqxMultiLang* lang = TqxMultiLang::Sole(false);
+    if (lang && lang->CurrIsChineseLanguage()) {
+        fields.append({QStringLiteral("BirthdayLunarFlag"), Text("BirthdayLunarFlag")});
+        fields.append({QStringLiteral("AnniversaryLunarFlag"), Text("AnniversaryLunarFlag")});
+    }
+    return fields;
 }
 
 template <class TPage>
@@ -174,6 +203,19 @@ void TContactViewForm::OptionsModified(TOptionsKinds AModifiedOptionsKinds)
         SetIMCaptions();
 }
 
+void TContactViewForm::GetImportableFields(TFieldNameDisplayNamePairDynArray& APairs)
+{
+    TInfoViewBaseForm::GetImportableFields(APairs);
+    APairs += ContactFieldsWithoutColumn();
+}
+
+void TContactViewForm::GetExportableFields(TGridViewSetting& ASetting, TExportableFieldInfoDynArray& AFields)
+{
+    TInfoViewBaseForm::GetExportableFields(ASetting, AFields);
+    for (const TFieldNameDisplayNamePair& field : ContactFieldsWithoutColumn())
+        AFields.append({field.FieldName, field.DisplayName, QString(), 0});
+}
+
 // ---- notes ----
 
 TNoteViewForm::TNoteViewForm(QWidget* AOwner) : TInfoViewBaseForm(AOwner, AsInfoClass(TNote::ClassType()))
@@ -196,6 +238,35 @@ void TNoteViewForm::DesignColumns()
     AddColumn(QStringLiteral("C_AttachmentFlag"), QString(), 24, false);
     AddColumn(QStringLiteral("C_Priority"), QString(), 24, false);
     AddColumn(QStringLiteral("C_ID"), QString(), 64, false).VisibleForCustomization = false;
+}
+
+bool TNoteViewForm::IsColumnFindable(const TqxGridColumn& AColumn) const
+{
+    // The brief is derived from the content, so it is searched even where the list does not edit it.
+    return AColumn.FieldName.compare(QStringLiteral("C_ContentBrief"), Qt::CaseInsensitive) == 0 ||
+           TInfoViewBaseForm::IsColumnFindable(AColumn);
+}
+
+void TNoteViewForm::GetFindFieldGroups(TFieldDataKind AKind, TFindFieldInfoDynArray& AFields)
+{
+    TInfoViewBaseForm::GetFindFieldGroups(AKind, AFields);
+    if (AKind == fdkText)
+        TFindUtils::AddFindFieldInfoToArray(AFields, TStrUtils::StripHotkey(Text("NoteContentFieldDisplayName")),
+                                            QStringLiteral("C_ContentPlainText"));
+}
+
+void TNoteViewForm::GetImportableFields(TFieldNameDisplayNamePairDynArray& APairs)
+{
+    TInfoViewBaseForm::GetImportableFields(APairs);
+    APairs.append({QStringLiteral("C_ContentPlainText"), Text("Content")});
+}
+
+void TNoteViewForm::GetExportableFields(TGridViewSetting& ASetting, TExportableFieldInfoDynArray& AFields)
+{
+    TInfoViewBaseForm::GetExportableFields(ASetting, AFields);
+    const TqxGridColumn* brief = grdListMainView->Columns().FindByFieldName(QStringLiteral("C_ContentBrief"));
+    const int width = brief ? 2 * GetColumnExportWidth(*brief) : 0;
+    AFields.append({QStringLiteral("C_ContentPlainText"), Text("Content"), QString(), width});
 }
 
 // ---- password-like records ----
@@ -221,6 +292,16 @@ void TPasswordObjectViewBaseForm::AddHiddenCommonColumns()
     AddColumn(QStringLiteral("C_AttachmentFlag"), QString(), 24, false);
     AddColumn(QStringLiteral("C_Priority"), QString(), 24, false);
     AddColumn(QStringLiteral("C_ID"), QString(), 64, false).VisibleForCustomization = false;
+}
+
+bool TPasswordObjectViewBaseForm::IsColumnFindable(const TqxGridColumn& AColumn) const
+{
+    return !IsSecretColumn(GetInfoClass(), AColumn) && TInfoViewBaseForm::IsColumnFindable(AColumn);
+}
+
+bool TPasswordObjectViewBaseForm::IsColumnExportable(const TqxGridColumn& AColumn) const
+{
+    return !IsSecretColumn(GetInfoClass(), AColumn) && TInfoViewBaseForm::IsColumnExportable(AColumn);
 }
 
 void TPasswordObjectViewBaseForm::OptionsModified(TOptionsKinds AModifiedOptionsKinds)
@@ -347,6 +428,16 @@ void TSoftRegCodeViewForm::DesignColumns()
     AddColumn(QStringLiteral("C_AttachmentFlag"), QString(), 24, false);
     AddColumn(QStringLiteral("C_Priority"), QString(), 24, false);
     AddColumn(QStringLiteral("C_ID"), QString(), 64, false).VisibleForCustomization = false;
+}
+
+bool TSoftRegCodeViewForm::IsColumnFindable(const TqxGridColumn& AColumn) const
+{
+    return !IsSecretColumn(GetInfoClass(), AColumn) && TInfoViewBaseForm::IsColumnFindable(AColumn);
+}
+
+bool TSoftRegCodeViewForm::IsColumnExportable(const TqxGridColumn& AColumn) const
+{
+    return !IsSecretColumn(GetInfoClass(), AColumn) && TInfoViewBaseForm::IsColumnExportable(AColumn);
 }
 
 // ---- details frames ----

@@ -17,6 +17,10 @@ class TContactViewForm : public TInfoViewBaseForm {
 public:
     explicit TContactViewForm(QWidget* AOwner);
     void OptionsModified(TOptionsKinds AModifiedOptionsKinds) override;
+    // The columns' fields, then the reminder switches and, under a Chinese user interface, the lunar-calendar
+    // flags (fields without a column).
+    void GetImportableFields(TFieldNameDisplayNamePairDynArray& APairs) override;
+    void GetExportableFields(TGridViewSetting& ASetting, TExportableFieldInfoDynArray& AFields) override;
 
 protected:
     void DesignColumns() override;
@@ -30,9 +34,14 @@ class TNoteViewForm : public TInfoViewBaseForm {
     Q_OBJECT
 public:
     explicit TNoteViewForm(QWidget* AOwner);
+    // The columns' fields, then the note's content as plain text.
+    void GetImportableFields(TFieldNameDisplayNamePairDynArray& APairs) override;
+    void GetExportableFields(TGridViewSetting& ASetting, TExportableFieldInfoDynArray& AFields) override;
 
 protected:
     void DesignColumns() override;
+    void GetFindFieldGroups(TFieldDataKind AKind, TFindFieldInfoDynArray& AFields) override;
+    bool IsColumnFindable(const TqxGridColumn& AColumn) const override;
 };
 
 class TPasswordObjectViewBaseForm : public TInfoViewBaseForm {
@@ -49,6 +58,9 @@ protected:
                                      bool AVisible = true);
     // Categories, the attachment flag and the importance, hidden, and the hidden key.
     void AddHiddenCommonColumns();
+    // Secrets are stored ciphered: a search cannot match them, and an export leaves them out.
+    bool IsColumnFindable(const TqxGridColumn& AColumn) const override;
+    bool IsColumnExportable(const TqxGridColumn& AColumn) const override;
 
 private:
     std::shared_ptr<bool> FHidePassword;
@@ -98,6 +110,9 @@ public:
 
 protected:
     void DesignColumns() override;
+    // The registration code is stored ciphered like a password: neither searched nor exported.
+    bool IsColumnFindable(const TqxGridColumn& AColumn) const override;
+    bool IsColumnExportable(const TqxGridColumn& AColumn) const override;
 };
 
 // ---- details frames ----

@@ -1,11 +1,14 @@
 #include "ViewsRegistration.h"
 
-#include "GlobalSearchResultGridLayout.h"
+#include "AdvancedFindNavigatorFram.h"
+#include "GlobalSearchResultFrm.h"
 #include "InfoActions.h"
 #include "InfoViewBaseFrm.h"
 #include "InfoViewPageHookUp.h"
 #include "KdDBFileBase.h"
+#include "NavigatorFactory.h"
 #include "RecordListPages.h"
+#include "TaskViewFrm.h"
 #include "ShellHooks.h"
 #include "TaskViewEventHandler.h"
 #include "ViewSetting.h"
@@ -30,12 +33,17 @@ QString DesignedGridViewSetting(TInfoClass AInfoClass)
 
 void RegisterViews()
 {
-    TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = &TGlobalSearchResultGridLayout::DefaultGridViewSetting;
+    TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = &TGlobalSearchResultForm::GetDefaultGridViewSetting;
+    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind,
+                                                [](QWidget* AOwner, const TNavBarPanelInfo&) {
+                                                    return new TAdvancedFindNavigatorFrame(AOwner);
+                                                });
     TMapperRegistry::RegisterMapperClass(TViewSetting::ClassType(), TMapperRegistry::MapperClass<TViewSettingMapper>());
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
     InstallInfoViewPageHooks();
     RegisterRecordListPages();
+    RegisterTaskViewForm();
     TInfoActions::RegisterStandardInfoActions();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
@@ -53,6 +61,9 @@ void FinalizeViews()
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
     UninstallInfoViewPageHooks();
+    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind, {});
+    TAdvancedFindNavigatorFrame::SetShowAdvancedFind({});
     ShellHooks().CloseRichViewDialogs = nullptr;
     TInfoActions::UnregisterInfoActionsClasses();
+    FinalizeTaskViewForm();
 }

@@ -12,6 +12,7 @@
 #include "Task.h"
 #include "TreeViewUtils.h"
 #include "qxCxTreeView.h"
+#include "qxGridViews.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -279,6 +280,37 @@ TEST_F(InfoNavigatorTest, RecordDropsGoToTheListPageTheyCameFrom)
     EXPECT_EQ(drops[0].Folder, work);
     EXPECT_FALSE(drops[0].MapTo);
     EXPECT_TRUE(drops[1].MapTo);
+}
+
+TEST_F(InfoNavigatorTest, ThreeRecordsDraggedOntoAFolderMoveAndWithCtrlAreLinked)
+{
+    const int work = NewFolder(QStringLiteral("Work"));
+    const int home = NewFolder(QStringLiteral("Home"));
+    Navigator->Refresh();
+    auto* page = static_cast<TInfoViewBaseForm*>(Listener.Page.get());
+    const auto selectAll = [page] {
+        TqxCustomGridView* view = page->CurrentView();
+        view->ClearSelection();
+        view->SetFocusedSourceRow(0);
+        for (int row = 0; row < 3; ++row)
+            view->SelectSourceRow(row, true);
+    };
+    QObject* source = page->CurrentView()->ItemView();
+    QTreeWidgetItem* workNode = Folders()->findItems(QStringLiteral("Work"), Qt::MatchExactly).value(0);
+    QTreeWidgetItem* homeNode = Folders()->findItems(QStringLiteral("Home"), Qt::MatchExactly).value(0);
+
+    selectAll();
+    ASSERT_TRUE(Navigator->CanDropTo(source, workNode));
+    Navigator->DropTo(source, workNode, false);
+    for (const int key : Keys)
+        EXPECT_EQ(FoldersOf(key), QList<int>{work}) << "moved out of the default folder";
+
+    Choose(QStringLiteral("Work"));
+    ASSERT_EQ(Shown(), (QStringList{"Alpha", "Bravo", "Charlie"}));
+    selectAll();
+    Navigator->DropTo(source, homeNode, true);
+    for (const int key : Keys)
+        EXPECT_EQ(FoldersOf(key), (QList<int>{work, home})) << "linked to Home as well";
 }
 
 namespace {

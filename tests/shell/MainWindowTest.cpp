@@ -139,8 +139,10 @@ TEST_F(MainWindowTest, ListPagesAreKeptAcrossGroupChangesAndDroppedAtANewDay)
     EXPECT_EQ(form.windowTitle(), "MyCalendar.tcfw - TarvinCalendar - List 2");
     EXPECT_EQ(form.StatusText(), "0 Item(s)");
 
+    // The search of the event type is a list page of its own, made for the search and not kept.
     ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkSearch)));
-    EXPECT_FALSE(form.CurrWorkPage()->IsInfoWorkPage());
+    EXPECT_NE(form.CurrWorkPage(), events.data());
+    EXPECT_EQ(form.CurrWorkPage()->WorkPageCaption(), "Search Events");
     ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
     EXPECT_EQ(form.CurrWorkPage(), events.data());
     EXPECT_EQ(TFakeListPage::Made, 1);

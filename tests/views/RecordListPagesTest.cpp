@@ -11,8 +11,11 @@
 #include "PasswordRecords.h"
 #include "PasswordUtils.h"
 #include "RecordListPages.h"
+#include "TestSupport.h"
+#include "ViewSetting.h"
 #include "ViewsRegistration.h"
 #include "qxDateUtils.h"
+#include "qxMultiLang.h"
 #include "qxStrings.h"
 
 #include <functional>
@@ -193,6 +196,157 @@ TEST_F(RecordListPagesTest, ACopyOfAPasswordColumnStillMasksAfterItsPageIsGone)
     ASSERT_NE(password, nullptr);
     ASSERT_TRUE(password->DisplayText);
     EXPECT_EQ(password->DisplayText(QStringLiteral("abc")), "********");
+}
+
+// ---- the fields offered to searches, imports and exports, asked of the record class alone ----
+
+// A field a hook offers (with its caption, and for an export its width; -1 for any) or must not offer (null caption).
+struct TOfferedField {
+    const char* FieldName;
+    const char* Caption;
+    int Width = -1;
+};
+
+struct TOfferCase {
+    const char* Name;
+    std::function<TDomainClass()> Class;
+    bool Chinese;
+    std::vector<TOfferedField> Fields;
+};
+
+class FieldOffers : public RecordListPagesTest {
+protected:
+    // The user interface in simplified Chinese, from a language file without texts of its own.
+    void UseChinese(bool AChinese)
+    {
+        if (AChinese) {
+            TestSupport::WriteFile(FProgram + "Language/Chinese_Simpl.lng", "\xEF\xBB\xBF[General]\r\nLangID=04\r\n");
+            TqxMultiLang::Sole().Localize("Chinese_Simpl.lng");
+        }
+        ASSERT_EQ(TqxMultiLang::Sole().CurrIsChineseLanguage(), AChinese);
+    }
+    // Checks each expected field against what the hook offered: field name to caption and width.
+    static void Check(const TOfferCase& ACase, const QHash<QString, std::pair<QString, int>>& AOffered)
+    {
+        for (const TOfferedField& f : ACase.Fields) {
+            SCOPED_TRACE(f.FieldName);
+            const auto it = AOffered.constFind(QLatin1String(f.FieldName));
+            if (!f.Caption) {
+                EXPECT_EQ(it, AOffered.constEnd()) << "offered";
+                continue;
+            }
+            ASSERT_NE(it, AOffered.constEnd()) << "not offered";
+            EXPECT_EQ(it->first, QLatin1String(f.Caption));
+            if (f.Width >= 0) {
+                EXPECT_EQ(it->second, f.Width);
+            }
+        }
+    }
+};
+
+// The password-like types: searches and exports offer their other fields and never a ciphered one.
+std::vector<TOfferCase> WithoutSecrets(std::initializer_list<TOfferCase> AOthers)
+{
+    std::vector<TOfferCase> cases{
+        {"Password", [] { return TPassword::ClassType(); }, false,
+         {{"C_UserName", "User Name"}, {"C_Password", nullptr}}},
+        {"EmailAccount", [] { return TEmailAccount::ClassType(); }, false,
+         {{"C_EmailAddress", "E-mail Address"}, {"C_IncomingPassword", nullptr}, {"C_OutgoingPassword", nullptr}}},
+        {"FTPAccount", [] { return TFTPAccount::ClassType(); }, false, {{"C_Host", "Host"}, {"C_Password", nullptr}}},
+        {"FavoriteURL", [] { return TFavoriteURL::ClassType(); }, false, {{"C_URL", "URL"}, {"C_Password", nullptr}}},
+        {"SoftRegCode", [] { return TSoftRegCode::ClassType(); }, false,
+         {{"C_RegUserName", "User Name"}, {"C_RegCode", nullptr}}},
+    };
+    cases.insert(cases.end(), AOthers);
+    return cases;
+}
+
+TEST_F(FieldOffers, TextSearchesOfferTheNoteContentAndNoSecret)
+{
+    const std::vector<TOfferCase> cases = WithoutSecrets({
+        {"Note", [] { return TNote::ClassType(); }, false,
+         {{"C_Title", "Title"}, {"C_ContentBrief", "Content Brief"}, {"C_ContentPlainText", "Note Content"}}},
+    });
+    for (const TOfferCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInfoViewFieldInfoProvider provider(AsInfoClass(c.Class()));
+        TFindFieldInfoDynArray infos;
+        provider.GetFindFieldInfos(fdkText, infos);
+        QHash<QString, std::pair<QString, int>> offered;
+        for (const TFindFieldInfo& info : infos)
+            for (const QString& field : info.FieldNames)
+                offered.insert(field, {info.DisplayName, -1});
+        Check(c, offered);
+    }
+    // The note content is no date.
+    TInfoViewFieldInfoProvider notes(AsInfoClass(TNote::ClassType()));
+    TFindFieldInfoDynArray dates;
+    notes.GetFindFieldInfos(fdkDateTime, dates);
+    for (const TFindFieldInfo& info : dates)
+        EXPECT_FALSE(info.FieldNames.contains("C_ContentPlainText"));
+}
+
+TEST_F(FieldOffers, ImportsOfferTheFieldsWithoutAColumn)
+{
+    const TOfferCase cases[] = {
+        {"ContactEnglish", [] { return TContact::ClassType(); }, false,
+         {{"C_FullName", "Full Name"},
+          {"C_RemindBirthday", "Birthday Reminder On/Off"},
+          {"C_RemindAnniversary", "Anniversary Reminder On/Off"},
+          {"BirthdayLunarFlag", nullptr},
+          {"AnniversaryLunarFlag", nullptr}}},
+        {"Note", [] { return TNote::ClassType(); }, false, {{"C_Title", "Title"}, {"C_ContentPlainText", "Content"}}},
+        // An import writes a secret through its record, which ciphers it.
+        {"Password", [] { return TPassword::ClassType(); }, false, {{"C_Password", "Password"}}},
+        // The interface language stays Chinese for the rest of the test.
+        {"ContactChinese", [] { return TContact::ClassType(); }, true,
+         {{"C_RemindBirthday", "Birthday Reminder On/Off"},
+          {"BirthdayLunarFlag", "Birthday Lunar Calendar Flag"},
+          {"AnniversaryLunarFlag", "Anniversary Lunar Calendar Flag"}}},
+    };
+    for (const TOfferCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UseChinese(c.Chinese);
+        TInfoViewFieldInfoProvider provider(AsInfoClass(c.Class()));
+        TFieldNameDisplayNamePairDynArray pairs;
+        provider.GetImportableFields(pairs);
+        QHash<QString, std::pair<QString, int>> offered;
+        for (const TFieldNameDisplayNamePair& pair : pairs)
+            offered.insert(pair.FieldName, {pair.DisplayName, -1});
+        Check(c, offered);
+        EXPECT_EQ(pairs.size(), offered.size()) << "a field twice";
+    }
+}
+
+TEST_F(FieldOffers, ExportsAddTheFieldsWithoutAColumnAndLeaveSecretsOut)
+{
+    const std::vector<TOfferCase> cases = WithoutSecrets({
+        {"ContactEnglish", [] { return TContact::ClassType(); }, false,
+         {{"C_FullName", "Full Name", 160},
+          {"C_RemindBirthday", "Birthday Reminder On/Off", 0},
+          {"C_RemindAnniversary", "Anniversary Reminder On/Off", 0},
+          {"BirthdayLunarFlag", nullptr}}},
+        // Twice the width of the content brief's column.
+        {"Note", [] { return TNote::ClassType(); }, false,
+         {{"C_Title", "Title"}, {"C_ContentPlainText", "Content", 480}}},
+        // The interface language stays Chinese for the rest of the test.
+        {"ContactChinese", [] { return TContact::ClassType(); }, true,
+         {{"BirthdayLunarFlag", "Birthday Lunar Calendar Flag", 0},
+          {"AnniversaryLunarFlag", "Anniversary Lunar Calendar Flag", 0}}},
+    });
+    for (const TOfferCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UseChinese(c.Chinese);
+        const TInfoClass infoClass = AsInfoClass(c.Class());
+        TInfoViewFieldInfoProvider provider(infoClass);
+        TGridViewSetting setting(QString(), TViewSetting::DefaultGridViewSetting(infoClass));
+        TExportableFieldInfoDynArray fields;
+        provider.GetExportableFields(setting, fields);
+        QHash<QString, std::pair<QString, int>> offered;
+        for (const TExportableFieldInfo& field : fields)
+            offered.insert(field.FieldName, {field.DisplayName, field.Width});
+        Check(c, offered);
+    }
 }
 
 TEST(PasswordUtils, MasksWithAFixedLengthAndReadsAuthenticationTexts)
