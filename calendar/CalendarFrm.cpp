@@ -805,7 +805,8 @@ void TCalendarForm::Reload()
         TSchedulerUpdate update(*cxScheduler);
         FDragingEvent = nullptr;
         cxScheduler->SetStorage(nullptr);
-        FKdCxSchedulerStorage.reset();
+        // The new adapter is made before the old one goes, so it never takes the old one's address: whoever kept
+        // the old adapter's address sees the reload.
         BindStorage();
         FHasLastDateNavigatorSelection = false;
     }

@@ -197,10 +197,8 @@ bool TKdCxSchedulerStorage::AnyMonthLoaded(TDateTime AFromDate, TDateTime AToDat
     int year = 0, month = 0, day = 0, lastYear = 0, lastMonth = 0;
     DecodeDate(AFromDate, year, month, day);
     DecodeDate(AToDate, lastYear, lastMonth, day);
-    for (; year * 12 + month <= lastYear * 12 + lastMonth; month == 12 ? (month = 1, ++year) : ++month)
-        if (std::binary_search(FLoadedMonths.begin(), FLoadedMonths.end(), MonthKey(year, month)))
-            return true;
-    return false;
+    const auto first = std::lower_bound(FLoadedMonthNumbers.begin(), FLoadedMonthNumbers.end(), year * 12 + month);
+    return first != FLoadedMonthNumbers.end() && *first <= lastYear * 12 + lastMonth;
 }
 
 void TKdCxSchedulerStorage::ForceLoadData(TDateTime AFromDate, TDateTime AToDate)
@@ -218,7 +216,7 @@ void TKdCxSchedulerStorage::LoadMonths(int AFirstYear, int AFirstMonth, int ALas
     int fromYear = 0, fromMonth = 0, toYear = 0, toMonth = 0;
     for (int year = AFirstYear, month = AFirstMonth; year * 12 + month <= ALastYear * 12 + ALastMonth;
          month == 12 ? (month = 1, ++year) : ++month) {
-        if (std::binary_search(FLoadedMonths.begin(), FLoadedMonths.end(), MonthKey(year, month)))
+        if (std::binary_search(FLoadedMonthNumbers.begin(), FLoadedMonthNumbers.end(), year * 12 + month))
             continue;
         if (fromYear == 0 && fromMonth == 0) {
             fromYear = year;
@@ -259,10 +257,12 @@ void TKdCxSchedulerStorage::LoadMonths(int AFirstYear, int AFirstMonth, int ALas
     }
     for (int year = fromYear, month = fromMonth; year * 12 + month <= toYear * 12 + toMonth;
          month == 12 ? (month = 1, ++year) : ++month) {
-        const QString key = MonthKey(year, month);
-        const auto at = std::lower_bound(FLoadedMonths.begin(), FLoadedMonths.end(), key);
-        if (at == FLoadedMonths.end() || *at != key)
-            FLoadedMonths.insert(at, key);
+        const int number = year * 12 + month;
+        const auto at = std::lower_bound(FLoadedMonthNumbers.begin(), FLoadedMonthNumbers.end(), number);
+        if (at == FLoadedMonthNumbers.end() || *at != number) {
+            FLoadedMonths.insert(FLoadedMonths.begin() + (at - FLoadedMonthNumbers.begin()), MonthKey(year, month));
+            FLoadedMonthNumbers.insert(at, number);
+        }
     }
 }
 
@@ -291,27 +291,59 @@ TDateRangeDynArray TKdCxSchedulerStorage::GetLoadedDateRanges() const
     return ranges;
 }
 
+// What the items of one event share, read from its row once rather than once per occurrence.
+struct TKdCxSchedulerStorage::TEventValues {
+    TEventValues(const TEvent& AEvent, bool AByResource);
+
+    int Key;
+    bool Recurring;
+    bool HasOverrides;
+    // An annual series whose birthday or anniversary items show the count of years.
+    bool CountsYears;
+    QString Content;
+    QString Place;
+    bool WholeDay;
+    int LabelID;
+    bool AttachmentFlag;
+    QVariant ResourceID;
+    TDateTime Length;
+};
+
+TKdCxSchedulerStorage::TEventValues::TEventValues(const TEvent& AEvent, bool AByResource)
+    : Key(AEvent.Key()),
+      Recurring(AEvent.RecurrencePattern() != rpOnce),
+      HasOverrides(Recurring && AEvent.HasSpecialItem()),
+      CountsYears(Recurring && AEvent.RecurrencePattern() == rpAnnually && AEvent.RecurrenceFrequency() == 1),
+      Content(AEvent.Content()),
+      Place(AEvent.Place()),
+      WholeDay(AEvent.WholeDayFlag()),
+      LabelID(AEvent.LabelID()),
+      AttachmentFlag(AEvent.AttachmentFlag()),
+      ResourceID(AByResource && AEvent.IsPrivate() ? QVariant(AEvent.Modifier()) : QVariant()),
+      Length(Recurring ? OccurrenceLength(AEvent) : 0)
+{
+}
+
 void TKdCxSchedulerStorage::AddEventOccurrences(const TEvent& AEvent, bool ACheckLoaded, bool AUpdate,
                                                 TDateTime AFrom, TDateTime ATo)
 {
-    if (AEvent.RecurrencePattern() == rpOnce) {
+    const TEventValues values(AEvent, FcxSchedulerStorage->ResourceCount() > 0);
+    if (!values.Recurring) {
         // The whole span counts, so an event that starts before the range and ends after it shows there too.
         if (TDateUtils::DateOf(AEvent.StartTime()) <= TDateUtils::DateOf(ATo) &&
             TDateUtils::DateOf(AEvent.EndTime()) >= TDateUtils::DateOf(AFrom))
-            AddEventOccurrence(AEvent, ACheckLoaded, AUpdate, TDateUtils::NullDateTime);
+            AddEventOccurrence(AEvent, values, ACheckLoaded, AUpdate, TDateUtils::NullDateTime);
         return;
     }
-    const bool hasOverrides = AEvent.HasSpecialItem();
-    const TDateTime length = OccurrenceLength(AEvent);
     for (TDateTime at = AEvent.GetThisOrNextDueDateTime(AFrom);
          !TDateUtils::InvalidDateTime(at) && TDateUtils::DateOf(at) <= TDateUtils::DateOf(ATo);
          at = AEvent.GetNextDueDateTime(at)) {
-        if (hasOverrides && AEvent.ContainsSpecialItem(at))
+        if (values.HasOverrides && AEvent.ContainsSpecialItem(at))
             continue;
-        if (DateInRange(at, AFrom, ATo) || DateInRange(at + length, AFrom, ATo))
-            AddEventOccurrence(AEvent, ACheckLoaded, AUpdate, at);
+        if (DateInRange(at, AFrom, ATo) || DateInRange(at + values.Length, AFrom, ATo))
+            AddEventOccurrence(AEvent, values, ACheckLoaded, AUpdate, at);
     }
-    if (!hasOverrides)
+    if (!values.HasOverrides)
         return;
     const TSpecialEventItems& items = AEvent.SpecialItems();
     for (int i = 0; i < items.Count(); ++i) {
@@ -320,36 +352,33 @@ void TKdCxSchedulerStorage::AddEventOccurrences(const TEvent& AEvent, bool AChec
         if (AEvent.GetSpecialItem(item->ScheduledTime()) != item || !DateInRange(item->ScheduledTime(), AFrom, ATo))
             continue;
         if (DateInRange(item->StartTime(), AFrom, ATo) || DateInRange(item->EndTime(), AFrom, ATo))
-            AddEventOccurrence(AEvent, ACheckLoaded, AUpdate, item->ScheduledTime());
+            AddEventOccurrence(AEvent, values, ACheckLoaded, AUpdate, item->ScheduledTime());
     }
 }
 
-void TKdCxSchedulerStorage::AddEventOccurrence(const TEvent& AEvent, bool ACheckLoaded, bool AUpdate,
-                                               TDateTime AScheduledTime)
+void TKdCxSchedulerStorage::AddEventOccurrence(const TEvent& AEvent, const TEventValues& AValues, bool ACheckLoaded,
+                                               bool AUpdate, TDateTime AScheduledTime)
 {
-    const bool recurring = AEvent.RecurrencePattern() != rpOnce;
     // Overrides are read from the file on first use: only for an event that has some.
-    const TEventItem* special = recurring && AEvent.HasSpecialItem() ? AEvent.GetSpecialItem(AScheduledTime) : nullptr;
-    const IEventInfo& source = special ? static_cast<const IEventInfo&>(*special) : AEvent;
+    const IEventInfo* special = AValues.HasOverrides ? AEvent.GetSpecialItem(AScheduledTime) : nullptr;
     if (ACheckLoaded) {
         // A single event was added by the first load that met any month of its span.
-        const bool loaded = special      ? MonthLoaded(special->StartTime())
-                            : recurring ? MonthLoaded(AScheduledTime)
-                                        : AnyMonthLoaded(AEvent.StartTime(), AEvent.EndTime());
+        const bool loaded = special             ? MonthLoaded(special->StartTime())
+                            : AValues.Recurring ? MonthLoaded(AScheduledTime)
+                                                : AnyMonthLoaded(AEvent.StartTime(), AEvent.EndTime());
         if (loaded)
             return;
     }
-    TSchedulerItem* item = AUpdate ? FindSchedulerItem(eottEvent, AEvent.Key(), AScheduledTime) : nullptr;
+    TSchedulerItem* item = AUpdate ? FindSchedulerItem(eottEvent, AValues.Key, AScheduledTime) : nullptr;
     if (!item)
         item = FcxSchedulerStorage->CreateItem();
     // New occurrences of an updated event are kept as well as the found ones.
     if (FInUpdatingSchedulerEvents)
         FUpdatedSchedulerEvents.push_back(item);
 
-    QString caption = source.Content();
-    const int labelID = source.LabelID();
-    if (recurring && AEvent.RecurrencePattern() == rpAnnually && AEvent.RecurrenceFrequency() == 1 &&
-        (labelID == BirthdayLabelID || labelID == AnniversaryLabelID)) {
+    QString caption = special ? special->Content() : AValues.Content;
+    const int labelID = special ? special->LabelID() : AValues.LabelID;
+    if (AValues.CountsYears && (labelID == BirthdayLabelID || labelID == AnniversaryLabelID)) {
         const TDateTime date = TDateUtils::DateOf(AScheduledTime);
         int years = 0;
         if (const TCalendarArithmetic* arithmetic = AEvent.CalendarArithmetic()) {
@@ -363,19 +392,20 @@ void TKdCxSchedulerStorage::AddEventOccurrence(const TEvent& AEvent, bool ACheck
         caption += QStringLiteral(" (%1)").arg(years);
     }
     item->SetCaption(caption);
-    item->SetLocation(source.Place());
-    item->SetAllDay(source.WholeDayFlag());
-    if (recurring && !special)
-        item->SetTimes(AScheduledTime, AScheduledTime + OccurrenceLength(AEvent));
+    item->SetLocation(special ? special->Place() : AValues.Place);
+    item->SetAllDay(special ? special->WholeDayFlag() : AValues.WholeDay);
+    if (special)
+        item->SetTimes(special->StartTime(), special->EndTime());
+    else if (AValues.Recurring)
+        item->SetTimes(AScheduledTime, AScheduledTime + AValues.Length);
     else
-        item->SetTimes(source.StartTime(), source.EndTime());
+        item->SetTimes(AEvent.StartTime(), AEvent.EndTime());
     item->SetLabelID(labelID);
-    item->SetResourceID(FcxSchedulerStorage->ResourceCount() > 0 && AEvent.IsPrivate() ? QVariant(AEvent.Modifier())
-                                                                                        : QVariant());
+    item->SetResourceID(AValues.ResourceID);
     item->SetState(TSchedulerItemState::sisBusy);
-    item->SetCustomValue(FEventIDFieldIndex, AEvent.Key());
+    item->SetCustomValue(FEventIDFieldIndex, AValues.Key);
     item->SetCustomValue(FScheduledTimeFieldIndex, NullOr(AScheduledTime));
-    item->SetCustomValue(FAttachmentFlagFieldIndex, source.AttachmentFlag());
+    item->SetCustomValue(FAttachmentFlagFieldIndex, special ? special->AttachmentFlag() : AValues.AttachmentFlag);
     item->SetCustomValue(FReminderFlagFieldIndex, false);
     item->SetCustomValue(FTaskFlagFieldIndex, TaskFlagEvent);
     item->SetCustomValue(FLabelIDFieldIndex, labelID);

@@ -96,7 +96,9 @@ private:
     bool MonthLoaded(TDateTime ADate) const;
     bool AnyMonthLoaded(TDateTime AFromDate, TDateTime AToDate) const;
     void AddEventOccurrences(const TEvent& AEvent, bool ACheckLoaded, bool AUpdate, TDateTime AFrom, TDateTime ATo);
-    void AddEventOccurrence(const TEvent& AEvent, bool ACheckLoaded, bool AUpdate, TDateTime AScheduledTime);
+    struct TEventValues;
+    void AddEventOccurrence(const TEvent& AEvent, const TEventValues& AValues, bool ACheckLoaded, bool AUpdate,
+                            TDateTime AScheduledTime);
     void AddTask(const TTask& ATask, bool ACheckLoaded, bool AUpdate);
     TSchedulerItem* FindSchedulerItem(TEventOrTaskType AType, int AID, TDateTime AScheduledTime) const;
     void RemoveItems(TEventOrTaskType AType, int AID);
@@ -114,6 +116,8 @@ private:
     const int FSupportMaxYear = 9999;
     // Sorted: keys sort chronologically as text.
     QStringList FLoadedMonths;
+    // The same months as year * 12 + month, position for position: tested once per occurrence while loading.
+    std::vector<int> FLoadedMonthNumbers;
     std::unique_ptr<TSchedulerStorage> FcxSchedulerStorage;
     int FEventIDFieldIndex = 0;
     int FScheduledTimeFieldIndex = 1;

@@ -138,6 +138,15 @@ TqxField& TqxFields::operator[](int AIndex) const
 
 int TqxFields::IndexOf(const QString& AFieldName) const
 {
+    if (const auto known = FIndexBySpelling.constFind(AFieldName); known != FIndexBySpelling.cend())
+        return *known;
+    const int index = SearchIndexOf(AFieldName);
+    FIndexBySpelling.insert(AFieldName, index);
+    return index;
+}
+
+int TqxFields::SearchIndexOf(const QString& AFieldName) const
+{
     // Callers mostly spell a name as the field does, which compares at memory speed; names are unique ignoring
     // case, so the first exact match is the one match.
     for (size_t i = 0; i < FItems.size(); ++i)
@@ -188,6 +197,7 @@ TqxField& TqxDataSet::AddDistinctField(const QString& AFieldName, TFieldType ADa
     if (Active())
         Fail(QStringLiteral("Cannot add field '%1' to an open dataset").arg(AFieldName));
     FFields.FItems.push_back(std::make_unique<TqxField>(*this, AFieldName, ADataType, ASize, FFields.Count()));
+    FFields.FieldsChanged();
     return *FFields.FItems.back();
 }
 
@@ -197,6 +207,7 @@ void TqxDataSet::ClearFields()
         Fail(QStringLiteral("Cannot remove the fields of an open dataset"));
     FImpl->Filter.reset();
     FFields.FItems.clear();
+    FFields.FieldsChanged();
 }
 
 void TqxDataSet::SetUniDirectional(bool AValue)

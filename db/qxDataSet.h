@@ -8,6 +8,7 @@
 #include "qxMethod.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -168,7 +169,13 @@ public:
 
 private:
     friend class TqxDataSet;
+    int SearchIndexOf(const QString& AFieldName) const;
+    void FieldsChanged() { FIndexBySpelling.clear(); }
+
     std::vector<std::unique_ptr<TqxField>> FItems;
+    // Records read their columns by name on every access: the index of each spelling asked for (-1: none), kept
+    // until the fields change.
+    mutable QHash<QString, int> FIndexBySpelling;
 };
 
 // A cursor over rows of fields. Owned by one owner (an IDataSetSource above this layer); used by one thread at a time.

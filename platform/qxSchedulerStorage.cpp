@@ -136,6 +136,8 @@ TSchedulerItem* TSchedulerStorage::Items(int AIndex) const
 TSchedulerItem* TSchedulerStorage::CreateItem()
 {
     FItems.push_back(std::unique_ptr<TSchedulerItem>(new TSchedulerItem(this)));
+    // Sized once: fillers set every custom value of each new item.
+    FItems.back()->FCustomValues.resize(FCustomFieldNames.size());
     NotifyChanged();
     return FItems.back().get();
 }
