@@ -345,6 +345,7 @@ private:
                          const std::function<void(TInfoObject& ARecord)>& AWrite);
     bool MoveToFolder(TInfoObject& ARecord, int ACurrFolderID, int AMoveToFolderID, bool AMapTo);
     TInfoObject& GetActualFocusedInfoObject();
+    QString CaptionOf(const TqxGridColumn& AColumn) const;
     void ApplyCustomizedViewSetting();
     void FollowTableLayoutInTree();
 

@@ -823,10 +823,16 @@ void TInfoViewBaseForm::GetFindFieldGroups(TFieldDataKind AKind, TFindFieldInfoD
             continue;
         const bool fits = AKind == fdkText ? IsTextFieldType(field->DataType()) : IsDateFieldType(field->DataType());
         if (fits)
-            TFindUtils::AddFindFieldInfoToArray(AFields, column.Caption, column.FieldName);
+            TFindUtils::AddFindFieldInfoToArray(AFields, CaptionOf(column), column.FieldName);
     }
     if (AKind == fdkText && !FInfoClass->GetCommentPlainTextFieldName().isEmpty())
         TFindUtils::AddFindFieldInfoToArray(AFields, CommentCaption(), QStringLiteral("C_CommentPlainText"));
+}
+
+QString TInfoViewBaseForm::CaptionOf(const TqxGridColumn& AColumn) const
+{
+    // A column without a caption of its own (an image column) goes by its alternate caption.
+    return AColumn.Caption.isEmpty() ? TqxCxGridUtils::GetColumnActualCaption(*grdListMainView, AColumn) : AColumn.Caption;
 }
 
 bool TInfoViewBaseForm::IsColumnFindable(const TqxGridColumn& AColumn) const
@@ -855,7 +861,7 @@ void TInfoViewBaseForm::GetImportableFields(TFieldNameDisplayNamePairDynArray& A
     const TqxGridColumns& columns = grdListMainView->Columns();
     for (int i = 0; i < columns.Count(); ++i)
         if (IsColumnImportable(columns.Item(i)))
-            APairs.append({columns.Item(i).FieldName, columns.Item(i).Caption});
+            APairs.append({columns.Item(i).FieldName, CaptionOf(columns.Item(i))});
     if (FInfoClass->GetCommentFieldName() == QStringLiteral("C_Comment"))
         APairs.append({QStringLiteral("C_Comment"), CommentCaption()});
     APairs.append({QStringLiteral("C_FolderID"), TKdRSStore::Sole().Get(QStringLiteral("Folder"))});
@@ -868,7 +874,7 @@ void TInfoViewBaseForm::GetExportableFields(TGridViewSetting& ASetting, TExporta
     for (int i = 0; i < ASetting.ColumnCount(); ++i) {
         const TqxGridColumn* column = grdListMainView->Columns().FindByName(ASetting.Columns(i).ColumnName());
         if (column && IsColumnExportable(*column))
-            AFields.append({column->FieldName, column->Caption, column->Name, GetColumnExportWidth(*column)});
+            AFields.append({column->FieldName, CaptionOf(*column), column->Name, GetColumnExportWidth(*column)});
     }
     if (FInfoClass->GetCommentFieldName() == QStringLiteral("C_Comment"))
         AFields.append({QStringLiteral("C_Comment"), CommentCaption(), QString(), 0});

@@ -298,7 +298,7 @@ TEST_F(ListCommands, CopiesAndFoldersGoThroughTheFolderDialogs)
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_FolderID = %1").arg(work)), copies);
     }
     for (const int key : Keys)
-        EXPECT_EQ(FoldersOf(key), QList<int>{Default()}) << "the originals stay";
+        EXPECT_EQ(FoldersOf(key), QList<int>{Default()}) << "the copied records keep their folders";
 
     // The focused record's folders, saved after OK.
     page.ShowAllInfos();
@@ -311,6 +311,54 @@ TEST_F(ListCommands, CopiesAndFoldersGoThroughTheFolderDialogs)
     });
     page.SetInfoFolders();
     EXPECT_EQ(FoldersOf(Keys[1]), QList<int>{work});
+}
+
+// ---- the fields offered to searches, imports and exports ----
+
+TEST_F(ListCommands, TheRecordClassOffersItsListsFieldsWithoutAPage)
+{
+    TInfoViewFieldInfoProvider provider(AsInfoClass(TEvent::ClassType()));
+    TFieldNameDisplayNamePairDynArray imported;
+    provider.GetImportableFields(imported);
+    QStringList importable;
+    for (const TFieldNameDisplayNamePair& pair : imported)
+        importable << pair.FieldName + "=" + pair.DisplayName;
+    // By their actual captions (the image column of the priority has none of its own); the hidden key is no
+    // import target.
+    EXPECT_EQ(importable, QStringList({"C_Subject=Subject", "C_Location=Location", "C_StartTime=Start",
+                                       "C_Priority=Importance", "C_Comment=Comment", "C_FolderID=Group"}));
+
+    // In the setting's column order, which need not be the list's.
+    TGridViewSetting setting;
+    setting.AddColumn("grdListMainViewC_StartTime", 90, true, false);
+    setting.AddColumn("grdListMainViewC_Subject", 200, true, false);
+    setting.AddColumn("grdListMainViewNoSuchColumn", 50, true, false);
+    TExportableFieldInfoDynArray exported;
+    provider.GetExportableFields(setting, exported);
+    QStringList exportable;
+    for (const TExportableFieldInfo& field : exported)
+        exportable << QStringLiteral("%1=%2@%3/%4").arg(field.FieldName, field.DisplayName, field.ColumnName).arg(field.Width);
+    EXPECT_EQ(exportable, QStringList({"C_StartTime=Start@grdListMainViewC_StartTime/140",
+                                       "C_Subject=Subject@grdListMainViewC_Subject/200", "C_Comment=Comment@/0",
+                                       "C_FolderID=Group@/0"}));
+
+    const auto names = [&provider](TFieldDataKind AKind) {
+        TFindFieldInfoDynArray fields;
+        provider.GetFindFieldInfos(AKind, fields);
+        QStringList found;
+        for (const TFindFieldInfo& field : fields)
+            found << field.DisplayName + "=" + field.FieldNames.join(",");
+        return found;
+    };
+    const QStringList text = names(fdkText);
+    EXPECT_TRUE(text.contains("Subject=C_Subject"));
+    EXPECT_TRUE(text.contains("Location=C_Location"));
+    EXPECT_EQ(text.last(), "Comment=C_CommentPlainText");
+    EXPECT_FALSE(text.contains("Start=C_StartTime")) << "a date is no text field";
+    const QStringList dates = names(fdkDateTime);
+    EXPECT_TRUE(dates.contains("Start=C_StartTime"));
+    EXPECT_EQ(dates.mid(dates.size() - 2), QStringList({"Creation Time=C_CreationTime",
+                                                        "Last Modification Time=C_LastModificationTime"}));
 }
 
 // ---- the record clipboard ----
