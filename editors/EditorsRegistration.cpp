@@ -2,6 +2,8 @@
 
 #include "EditDiaryFrm.h"
 #include "EditEventFrm.h"
+#include "EditNoteFrm.h"
+#include "EditPasswordFrms.h"
 #include "EditTaskFrm.h"
 
 void RegisterEditors()
@@ -9,4 +11,10 @@ void RegisterEditors()
     TEditInfoBaseForm::RegisterEditInfoForm<TEditDiaryForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditEventForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditTaskForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditNoteForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditPasswordForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditSoftRegCodeForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditEmailAccountForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditFTPAccountForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditFavoriteURLForm>();
 }
