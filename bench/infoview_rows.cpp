@@ -3,6 +3,7 @@
 // layer alone; the fetched rows re-sorted in memory; and 1,000 update broadcasts applied to the loaded view. Real
 // time, so the waits for the disk count.
 #include "BenchApplication.h"
+#include "BenchFilledFile.h"
 #include "InfoObjectMapperBase.h"
 #include "InfoTypeRegistry.h"
 #include "InfoViewDataSet.h"
@@ -41,16 +42,7 @@ void OpenFileWithTasks()
     if (TKdDBFileBase::Sole().Active())
         return;
     TKdDBFileBase::Sole().New(dir.filePath(QStringLiteral("rows.tcfw")), QString());
-    TKdDBFileBase::Sole().Conn()->ExecuteNonQueryInTrans(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE k INTEGER; BEGIN WHILE (i < %1) DO BEGIN "
-        "k = GEN_ID(G_Task_ID, 1); "
-        "INSERT INTO T_Task (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_Order, "
-        "C_DeletedFlag, C_AttachmentFlag, C_EndTimeIsNull, C_AllDayFlag, C_Priority, C_State, C_CompletedFlag, "
-        "C_CompletionPercent, C_RemindType, C_RecurrencePattern, C_RecurrenceOnCompletionTime, C_CalendarID, "
-        "C_Workdays, C_FirstDayOfWeek, C_Subject, C_Folders) VALUES (:k, 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
-        "UUID_TO_CHAR(GEN_UUID()), :k * 1E0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, "
-        "'task ' || MOD(:k * 7919, %1), '3'); i = i + 1; END END")
-                                                             .arg(RowCount));
+    InsertBenchTasks(*TKdDBFileBase::Sole().Conn(), RowCount);
 }
 
 void BM_InfoViewLoad(benchmark::State& AState)

@@ -3,6 +3,7 @@
 // column (the grid's sort written into the data set) beside sorting the data set alone; and scrolling the table in
 // grid mode (rows handed over 200 at a time) beside a plain QTableView over the same model. Real time.
 #include "BenchApplication.h"
+#include "BenchFilledFile.h"
 #include "InfoViewBaseFrm.h"
 #include "KdDBFileBase.h"
 #include "Task.h"
@@ -26,16 +27,7 @@ void OpenFileWithTasks()
     if (TKdDBFileBase::Sole().Active())
         return;
     TKdDBFileBase::Sole().New(dir.filePath(QStringLiteral("list.tcfw")), QString());
-    TKdDBFileBase::Sole().Conn()->ExecuteNonQueryInTrans(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE k INTEGER; BEGIN WHILE (i < %1) DO BEGIN "
-        "k = GEN_ID(G_Task_ID, 1); "
-        "INSERT INTO T_Task (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_Order, "
-        "C_DeletedFlag, C_AttachmentFlag, C_EndTimeIsNull, C_AllDayFlag, C_Priority, C_State, C_CompletedFlag, "
-        "C_CompletionPercent, C_RemindType, C_RecurrencePattern, C_RecurrenceOnCompletionTime, C_CalendarID, "
-        "C_Workdays, C_FirstDayOfWeek, C_Subject, C_Folders) VALUES (:k, 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
-        "UUID_TO_CHAR(GEN_UUID()), :k * 1E0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, "
-        "'task ' || MOD(:k * 7919, %1), '3'); i = i + 1; END END")
-                                                             .arg(RowCount));
+    InsertBenchTasks(*TKdDBFileBase::Sole().Conn(), RowCount);
 }
 
 // The base list page of tasks as a table, 1000 x 700.

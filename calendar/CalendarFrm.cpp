@@ -3,6 +3,8 @@
 #include "AttachmentMenuManager.h"
 #include "CalendarGotoDateFrm.h"
 #include "CalendarLog.h"
+#include "CalendarTaskPaneFram.h"
+#include "qxDBTreeList.h"
 #include "CalendarMgr.h"
 #include "CalendarArithmetic.h"
 #include "EditInfoBaseFrm.h"
@@ -171,6 +173,9 @@ TCalendarForm::TCalendarForm(QWidget* AOwner)
 
 TCalendarForm::~TCalendarForm()
 {
+    // The pane stores its layout and options while the page it works for is still whole.
+    delete FCalendarTaskPaneFrame;
+    FCalendarTaskPaneFrame = nullptr;
     if (TOptionsNotificationMgr* mgr = TOptionsNotificationMgr::Sole(false))
         mgr->RemoveOnOptionsModifiedEvent(TOptionsModifiedEvent(this, &TCalendarForm::OptionsModified));
     try {
@@ -620,6 +625,8 @@ void TCalendarForm::DateNavigatorSelectionChanged(TDateTime AStart, TDateTime AF
         FKdCxSchedulerStorage->ForceLoadData(from, to);
     UpdateRangeCaptions(from, to);
     UpdateWeekCaptions();
+    if (FCalendarTaskPaneFrame && FCalendarTaskPaneFrame->DependsOnSelectedDays())
+        RefreshTaskPaneView();
 }
 
 void TCalendarForm::SchedulerSelectionChanged()
@@ -780,8 +787,14 @@ void TCalendarForm::LayoutCaptionLabels()
 
 void TCalendarForm::DetermineIfShowTaskPane()
 {
-    // The task pane is placed in the control box once it is built.
     const bool show = General().ShowCalendarTaskPane();
+    if (show && !FCalendarTaskPaneFrame && FFormShowed) {
+        FCalendarTaskPaneFrame = new TCalendarTaskPaneFrame(
+            cxScheduler->ControlBox(), this, [this](TDateTime& AStart, TDateTime& AFinish) {
+                GetCalendarViewDateRange(AStart, AFinish);
+            });
+        cxScheduler->ControlBox()->layout()->addWidget(FCalendarTaskPaneFrame);
+    }
     cxScheduler->SetControlBoxVisible(show);
     if (show && General().DateNavigatorRowCount() > 0)
         cxScheduler->DateNavigator()->SetRowCount(General().DateNavigatorRowCount());
@@ -835,9 +848,22 @@ bool TCalendarForm::CanProcessDateChangedEventNow()
     return !cxScheduler->IsEditing();
 }
 
+void TCalendarForm::RefreshTaskPaneView()
+{
+    if (FCalendarTaskPaneFrame && !FDisableTaskPaneRefresh)
+        FCalendarTaskPaneFrame->Refresh();
+}
+
+bool TCalendarForm::TaskPadIsFocused() const { return FCalendarTaskPaneFrame && FCalendarTaskPaneFrame->IsFocused(); }
+
 QObject* TCalendarForm::GetComponentToPrint(bool APreview)
 {
     Q_UNUSED(APreview);
+    // The task pad prints while it has the focus.
+    if (TaskPadIsFocused())
+        return FCalendarTaskPaneFrame->GridViewType() == gvtTree
+                   ? static_cast<QObject*>(FCalendarTaskPaneFrame->tlList)
+                   : static_cast<QObject*>(FCalendarTaskPaneFrame->grdListMainView);
     return cxScheduler;
 }
 
@@ -1210,6 +1236,10 @@ void TCalendarForm::AddAttachment(bool ALink)
 
 void TCalendarForm::DoCanEdit(bool& ACut, bool& ACopy, bool& APaste, bool& ADelete, bool& ASelectAll)
 {
+    if (TaskPadIsFocused()) {
+        FCalendarTaskPaneFrame->CanEdit(ACut, ACopy, ASelectAll, ADelete, APaste);
+        return;
+    }
     const QList<TSchedulerItem*> selected = cxScheduler->SelectedItems();
     ACut = ACopy = !selected.isEmpty() && !FKdCxSchedulerStorage->IsRecurrenceEvent(*selected.first());
     APaste = Clipboard().CanPaste(TEvent::ClassType()) || Clipboard().CanPaste(TTask::ClassType());
@@ -1219,6 +1249,10 @@ void TCalendarForm::DoCanEdit(bool& ACut, bool& ACopy, bool& APaste, bool& ADele
 
 void TCalendarForm::DoCopy()
 {
+    if (TaskPadIsFocused()) {
+        FCalendarTaskPaneFrame->Copy();
+        return;
+    }
     FKdCxSchedulerStorage->CheckIfRecordsDeletedByOtherUser();
     if (!LoadSelectedEvent())
         return;
@@ -1229,6 +1263,10 @@ void TCalendarForm::DoCopy()
 
 void TCalendarForm::DoCut()
 {
+    if (TaskPadIsFocused()) {
+        FCalendarTaskPaneFrame->Cut();
+        return;
+    }
     FKdCxSchedulerStorage->CheckIfRecordsDeletedByOtherUser();
     if (!LoadSelectedEvent())
         return;
@@ -1242,6 +1280,10 @@ void TCalendarForm::DoCut()
 
 void TCalendarForm::DoPaste()
 {
+    if (TaskPadIsFocused()) {
+        FCalendarTaskPaneFrame->Paste();
+        return;
+    }
     const TBeforePasteDomainObjectProc prepare(this, [this](TDomainObject& AObject) { PrepareForPaste(AObject); });
     if (Clipboard().CanPaste(TEvent::ClassType()))
         Clipboard().Paste(TEvent::ClassType(), prepare, nullptr);
@@ -1249,7 +1291,19 @@ void TCalendarForm::DoPaste()
         Clipboard().Paste(TTask::ClassType(), prepare, nullptr);
 }
 
-void TCalendarForm::DoDelete() { DeleteSelected(); }
+void TCalendarForm::DoDelete()
+{
+    if (TaskPadIsFocused())
+        FCalendarTaskPaneFrame->Delete();
+    else
+        DeleteSelected();
+}
+
+void TCalendarForm::DoSelectAll()
+{
+    if (TaskPadIsFocused())
+        FCalendarTaskPaneFrame->SelectAll();
+}
 
 void TCalendarForm::PrepareForPaste(TDomainObject& AObject) const
 {

@@ -21,6 +21,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class TAttachmentMenuManager;
+class TCalendarTaskPaneFrame;
 class TDomainClipboard;
 class TDomainObject;
 class TEvent;
@@ -76,10 +77,13 @@ public:
     void DetermineIfShowTaskPane();
     void DetermineIfShowDateNavigator();
     void SaveDateNavigatorRowCountSetting();
-    void RefreshTaskPaneView() {}
+    // The task pane reads its tasks again (not while the year view is being set up).
+    void RefreshTaskPaneView();
+    // Made after the page's first show while the file's options show it; null before.
+    TCalendarTaskPaneFrame* CalendarTaskPaneFrame() const { return FCalendarTaskPaneFrame; }
     // A new adapter over the file (the tasks option changed, a refresh, a new day); the view and its days stay.
     void Reload();
-    bool TaskPadIsFocused() const { return false; }
+    bool TaskPadIsFocused() const;
     bool CanQuickGotoNextDay() const;
     bool CanQuickGotoNextWeek() const;
     bool CanQuickGotoNextMonth() const;
@@ -120,7 +124,7 @@ public:
     void DoCopy() override;
     void DoPaste() override;
     void DoDelete() override;
-    void DoSelectAll() override {}
+    void DoSelectAll() override;
     bool IsCalendarWorkPage() const override { return true; }
     QObject* GetComponentToPrint(bool APreview) override;
     void RefreshView() override;
@@ -235,6 +239,7 @@ private:
     std::unique_ptr<TTaskLabelMenuManager> FTaskLabelMenuManager;
     std::unique_ptr<TEventLabelMenuManager> FFilterEventLabelMenuManager;
     std::unique_ptr<TAttachmentMenuManager> FAttachmentMenuManager;
+    TCalendarTaskPaneFrame* FCalendarTaskPaneFrame = nullptr;
     bool FDisableTaskPaneRefresh = false;
     bool FProcessingMainSelectionChanged = false;
     bool FDisableNotifyListeners = false;

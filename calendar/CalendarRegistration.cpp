@@ -1,7 +1,7 @@
 #include "CalendarRegistration.h"
 
 #include "CalendarFrm.h"
-#include "CalendarTaskPaneGridLayout.h"
+#include "CalendarTaskPaneFram.h"
 #include "CalendarsNavigatorFram.h"
 #include "DesktopStickyNoteFrm.h"
 #include "KdDBFileBase.h"
@@ -28,7 +28,7 @@ std::function<void(TWorkPageBaseForm*)>& PreviousSetUpWorkPage()
 void RegisterCalendarLibrary()
 {
     SetSchedulerDayTextHook(&GetSchedulerDayText);
-    TKdDBFileBase::Hooks().DefaultCalendarTaskPaneGridViewSetting = &TCalendarTaskPaneGridLayout::DefaultGridViewSetting;
+    TKdDBFileBase::Hooks().DefaultCalendarTaskPaneGridViewSetting = &TCalendarTaskPaneFrame::GetDefaultGridViewSetting;
     ShellHooks().SetRemindersActive = [](bool AActive) { TReminderManager::Sole()->SetActive(AActive); };
     ShellHooks().CreateReminderForm = [](QWidget* AOwner) -> QWidget* { return new TReminderForm(AOwner); };
     // The task list's batches hold the reminders window still, so it neither shows nor hides at every task.

@@ -17,11 +17,4 @@ const std::vector<TDesignedGridColumn>& Columns()
     return columns;
 }
 
-QString DefaultGridViewSetting()
-{
-    TGridViewSetting setting;
-    setting.AddColumns(Columns());
-    return setting.AsString();
-}
-
 }  // namespace TCalendarTaskPaneGridLayout

@@ -20,8 +20,6 @@
 
 namespace {
 
-// Set mode runs in the progress window above this many records.
-constexpr int BusyFormThreshold = 20;
 const char* const LabelIDProperty = "LabelID";
 
 bool IsOccurrence(const QList<TDateTime>& ATimes, int AIndex)
@@ -39,8 +37,7 @@ void TLabelMenuManager::Init(const QList<QMenu*>& AParentItems)
     if (IsSetMode())
         FImages = std::make_unique<TqxColorImageList>();
     FParentItems = AParentItems;
-    for (QMenu* menu : FParentItems)
-        connect(menu, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { UpdateChecks(); }); });
+    TRecordMenuUtils::AttachMenus(this, FParentItems, [this] { UpdateChecks(); });
     BuildMenu();
 }
 
@@ -48,16 +45,10 @@ TLabelMenuManager::~TLabelMenuManager()
 {
     if (TOptionsNotificationMgr* mgr = TOptionsNotificationMgr::Sole(false))
         mgr->DetachObserver(this);
-    for (QMenu* menu : FParentItems) {
-        disconnect(menu, nullptr, this, nullptr);
-        menu->clear();
-    }
+    TRecordMenuUtils::ReleaseMenus(this, FParentItems);
 }
 
-QWidget* TLabelMenuManager::OwnerForm() const
-{
-    return FParentItems.isEmpty() ? nullptr : TUIUtils::GetFormOfComponentAt(FParentItems.first());
-}
+QWidget* TLabelMenuManager::OwnerForm() const { return TRecordMenuUtils::OwnerForm(FParentItems); }
 
 void TLabelMenuManager::BuildMenu()
 {
@@ -135,15 +126,8 @@ void TLabelMenuManager::UpdateChecks()
         TInfoObjectSelection selection;
         FGetSelectedInfoObjectsFunc(selection, false);
         int current = TqxUtils::InvalidID;
-        if (selection.Count() > 0) {
-            TDomainObjectPtr loaded;
-            TDomainObject* first = nullptr;
-            if (selection.Kind == TInfoObjectSelection::skObjects) {
-                first = selection.Objects.first();
-            } else {
-                loaded = selection.InfoClass->Create(selection.IDs.first(), false);
-                first = loaded.get();
-            }
+        TDomainObjectPtr loaded;
+        if (TDomainObject* first = TRecordMenuUtils::FirstSelected(selection, loaded)) {
             if (const auto* record = dynamic_cast<const TEventTaskBase*>(first)) {
                 current = record->LabelID();
                 const auto* event = dynamic_cast<const TEvent*>(first);
@@ -202,59 +186,29 @@ void TLabelMenuManager::DoSetLabel()
     if (selection.InfoClass && selection.InfoClass->InheritsFrom(TEvent::ClassType()) &&
         FGetSelectedEventScheduledTimesFunc)
         times = FGetSelectedEventScheduledTimesFunc(true);
-    const int count = selection.Count();
     const int labelID = FSelectedLabelID;
-    const bool byID = selection.Kind == TInfoObjectSelection::skIDs;
-    TqxBusyForm::Show(
-        OwnerForm(), QString(),
-        [&] {
-            for (int i = 0; i < count; ++i) {
-                TDomainObjectPtr loaded;
-                TDomainObject* object = nullptr;
-                if (byID) {
-                    loaded = selection.InfoClass->Create(selection.IDs[i], false);
-                    object = loaded.get();
-                } else {
-                    object = selection.Objects[i];
-                }
-                if (!TUserRights::CanEditInfoObject(object, true))
-                    continue;
-                auto* record = dynamic_cast<TEventTaskBase*>(object);
-                if (!record)
-                    continue;
-                // An occurrence of a series gets its label through its override (made when missing), so the
-                // series and its other occurrences keep theirs.
-                auto target = [&](TEventTaskBase& ARecord) -> IWritableEventInfo& {
-                    auto* event = dynamic_cast<TEvent*>(&ARecord);
-                    if (event && IsOccurrence(times, i) && event->RecurrencePattern() != rpOnce)
-                        return event->EditSpecialItem(times[i]);
-                    return ARecord;
-                };
-                auto* event = dynamic_cast<TEvent*>(record);
-                const TEventItem* item = event && IsOccurrence(times, i) ? event->GetSpecialItem(times[i]) : nullptr;
-                if ((item ? item->LabelID() : record->LabelID()) == labelID)
-                    continue;
-                if (FImmediatelySave || byID) {
-                    if (record->OwnsDataHolder()) {
-                        record->EnsureEditMode();
-                        target(*record).SetLabelID(labelID);
-                        record->Save();
-                    } else {
-                        // A row object of a list: saved through a record of its own.
-                        TDomainObjectPtr fresh = record->DomainClassType()->Create(record->Key(), false);
-                        auto& own = dynamic_cast<TEventTaskBase&>(*fresh);
-                        own.EnsureEditMode();
-                        target(own).SetLabelID(labelID);
-                        own.Save();
-                    }
-                } else {
-                    record->EnsureEditMode();
-                    target(*record).SetLabelID(labelID);
-                }
-                TqxBusyForm::UpdateProgress(i + 1, count);
-            }
-        },
-        [count] { return count > BusyFormThreshold; });
+    const bool save = FImmediatelySave || selection.Kind == TInfoObjectSelection::skIDs;
+    TRecordMenuUtils::ForEachSelected(OwnerForm(), selection, [&](TDomainObject& AObject, int AIndex) {
+        if (!TUserRights::CanEditInfoObject(&AObject, true))
+            return;
+        auto* record = dynamic_cast<TEventTaskBase*>(&AObject);
+        if (!record)
+            return;
+        auto* event = dynamic_cast<TEvent*>(record);
+        const TEventItem* item = event && IsOccurrence(times, AIndex) ? event->GetSpecialItem(times[AIndex]) : nullptr;
+        if ((item ? item->LabelID() : record->LabelID()) == labelID)
+            return;
+        TRecordMenuUtils::ChangeRecord(*record, save, [&](TDomainObject& ARecord) {
+            // An occurrence of a series gets its label through its override (made when missing), so the series
+            // and its other occurrences keep theirs.
+            auto& own = dynamic_cast<TEventTaskBase&>(ARecord);
+            auto* ownEvent = dynamic_cast<TEvent*>(&own);
+            if (ownEvent && IsOccurrence(times, AIndex) && ownEvent->RecurrencePattern() != rpOnce)
+                ownEvent->EditSpecialItem(times[AIndex]).SetLabelID(labelID);
+            else
+                own.SetLabelID(labelID);
+        });
+    });
 }
 
 void TLabelMenuManager::OptionsModified(TOptionsKinds AModifiedOptionsKinds)

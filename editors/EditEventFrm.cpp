@@ -282,8 +282,17 @@ TEditEventForm::TEditEventForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner), FSc
     connect(cbRemindBeforeTimeUnit, &QComboBox::currentIndexChanged, this,
             guarded(&TEditEventForm::ReminderUnitChanged));
     connect(cbRecurrenceFlag, &QCheckBox::toggled, this, guarded(&TEditEventForm::RecurrenceFlagChanged));
+    FPageTabs = std::make_unique<TEventTaskEditUtils::TEventTaskPageTabs>(
+        pcMain, tsRecurrence, tsAttachments,
+        TEventTaskEditUtils::TEventTaskPageTabs::TSteps{
+            [this] { CloseRichViewDialogs(); }, [this] { return !FEvent || LeaveRecurrencePage(); },
+            [this] {
+                if (FEvent && cbRecurrenceFlag->isChecked())
+                    GetRecurrenceSettingFrame();
+            },
+            FAttachmentFrame->AttachmentToolBar()});
     connect(pcMain, &QTabWidget::currentChanged, this,
-            [this](int AIndex) { Application::Guarded([this, AIndex] { PageChanged(AIndex); }); });
+            [this](int AIndex) { Application::Guarded([this, AIndex] { FPageTabs->PageChanged(AIndex); }); });
     connect(actRemindSoundFile, &QAction::triggered, this, guarded(&TEditEventForm::EditSoundFile));
     connect(actToolsEditLabels, &QAction::triggered, this, guarded(&TEditEventForm::EditLabels));
 
@@ -568,10 +577,7 @@ void TEditEventForm::DoCheckData()
             try {
                 FRecurrenceSettingFrame->CheckData();
             } catch (const EAbort&) {
-                FChangingPage = true;
-                pcMain->setCurrentWidget(tsRecurrence);
-                FCurrentPage = pcMain->currentIndex();
-                FChangingPage = false;
+                FPageTabs->ShowPageQuietly(tsRecurrence);
                 throw;
             }
         }
@@ -1088,28 +1094,6 @@ bool TEditEventForm::LeaveRecurrencePage()
     UpdatePanels();
     ShowStartAndEnd();
     return true;
-}
-
-void TEditEventForm::PageChanged(int AIndex)
-{
-    if (FChangingPage)
-        return;
-    CloseRichViewDialogs();
-    QWidget* left = pcMain->widget(FCurrentPage);
-    if (left == tsRecurrence && FEvent && !LeaveRecurrencePage()) {
-        FChangingPage = true;
-        pcMain->setCurrentIndex(FCurrentPage);
-        FChangingPage = false;
-        return;
-    }
-    if (left == tsAttachments)
-        TqxDxBarUtils::StripHotKey(FAttachmentFrame->AttachmentToolBar());
-    FCurrentPage = AIndex;
-    QWidget* entered = pcMain->widget(AIndex);
-    if (entered == tsAttachments)
-        TqxDxBarUtils::UnStripHotKey(FAttachmentFrame->AttachmentToolBar());
-    else if (entered == tsRecurrence && FEvent && cbRecurrenceFlag->isChecked())
-        GetRecurrenceSettingFrame();
 }
 
 void TEditEventForm::OptionsModified(TOptionsKinds AModifiedOptionsKinds)

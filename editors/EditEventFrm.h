@@ -7,6 +7,7 @@
 // RegisterEditors(); owned by its owner window and kept in the editor pool.
 
 #include "EditInfoBaseFrm.h"
+#include "EventTaskEditUtils.h"
 #include "OptionsNotificationMgr.h"
 #include "qxDateTime.h"
 
@@ -137,7 +138,6 @@ private:
     void ReminderChanged();
     void ReminderUnitChanged();
     void RecurrenceFlagChanged();
-    void PageChanged(int AIndex);
     void EditSoundFile();
     void EditLabels();
 
@@ -167,6 +167,5 @@ private:
     TRecurrenceSettingFrame* FRecurrenceSettingFrame = nullptr;
     TEventTaskAttachmentFrame* FAttachmentFrame = nullptr;
     TDomainObject* FReactionsRecord = nullptr;
-    int FCurrentPage = 0;
-    bool FChangingPage = false;
+    std::unique_ptr<TEventTaskEditUtils::TEventTaskPageTabs> FPageTabs;
 };

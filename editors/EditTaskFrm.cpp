@@ -126,7 +126,7 @@ TEditTaskForm::TEditTaskForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     edtEndDate->SetDataFieldOfDate(EndTimeField);
     cbState = Named(new TqxDBColorImageComboBox(tsGeneral), "cbState");
     cbState->SetDataField(StateField);
-    cbCompletionPercent = EditableCombo(tsGeneral, "cbCompletionPercent", QStringLiteral("[0-9]?[0-9]|100"));
+    cbCompletionPercent = EditableCombo(tsGeneral, "cbCompletionPercent", QLatin1String(CompletionPercentEditMask));
 
     auto* remindRow = new QWidget(tsGeneral);
     cbRemindFlag = Named(new QCheckBox(QStringLiteral("&Remind:"), remindRow), "cbRemindFlag");
@@ -274,8 +274,17 @@ TEditTaskForm::TEditTaskForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     connect(cbRemindTime->lineEdit(), &QLineEdit::editingFinished, this, dateOrTime(cbRemindTime));
     connect(cbRemindTime, &QComboBox::activated, this, dateOrTime(cbRemindTime));
     connect(cbRecurrenceFlag, &QCheckBox::toggled, this, guarded(&TEditTaskForm::RecurrenceFlagChanged));
+    FPageTabs = std::make_unique<TEventTaskEditUtils::TEventTaskPageTabs>(
+        pcMain, tsRecurrence, tsAttachments,
+        TEventTaskEditUtils::TEventTaskPageTabs::TSteps{
+            [this] { CloseRichViewDialogs(); }, [this] { return !FTask || LeaveRecurrencePage(); },
+            [this] {
+                if (FTask && cbRecurrenceFlag->isChecked())
+                    GetRecurrenceSettingFrame();
+            },
+            FAttachmentFrame->AttachmentToolBar()});
     connect(pcMain, &QTabWidget::currentChanged, this,
-            [this](int AIndex) { Application::Guarded([this, AIndex] { PageChanged(AIndex); }); });
+            [this](int AIndex) { Application::Guarded([this, AIndex] { FPageTabs->PageChanged(AIndex); }); });
     connect(actSkipOneOccurrence, &QAction::triggered, this, guarded(&TEditTaskForm::SkipOneOccurrence));
     connect(actRemindSoundFile, &QAction::triggered, this, guarded(&TEditTaskForm::EditSoundFile));
     connect(actToolsEditLabels, &QAction::triggered, this, guarded(&TEditTaskForm::EditLabels));
@@ -457,10 +466,7 @@ void TEditTaskForm::DoCheckData()
     try {
         FRecurrenceSettingFrame->CheckData();
     } catch (const EAbort&) {
-        FChangingPage = true;
-        pcMain->setCurrentWidget(tsRecurrence);
-        FCurrentPage = pcMain->currentIndex();
-        FChangingPage = false;
+        FPageTabs->ShowPageQuietly(tsRecurrence);
         throw;
     }
 }
@@ -858,28 +864,6 @@ bool TEditTaskForm::LeaveRecurrencePage()
     UpdateSkipAction();
     LayoutInfoPanels();
     return true;
-}
-
-void TEditTaskForm::PageChanged(int AIndex)
-{
-    if (FChangingPage)
-        return;
-    CloseRichViewDialogs();
-    QWidget* left = pcMain->widget(FCurrentPage);
-    if (left == tsRecurrence && FTask && !LeaveRecurrencePage()) {
-        FChangingPage = true;
-        pcMain->setCurrentIndex(FCurrentPage);
-        FChangingPage = false;
-        return;
-    }
-    if (left == tsAttachments)
-        TqxDxBarUtils::StripHotKey(FAttachmentFrame->AttachmentToolBar());
-    FCurrentPage = AIndex;
-    QWidget* entered = pcMain->widget(AIndex);
-    if (entered == tsAttachments)
-        TqxDxBarUtils::UnStripHotKey(FAttachmentFrame->AttachmentToolBar());
-    else if (entered == tsRecurrence && FTask && cbRecurrenceFlag->isChecked())
-        GetRecurrenceSettingFrame();
 }
 
 // Commands -----------------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // owned by its owner window and kept in the editor pool.
 
 #include "EditInfoBaseFrm.h"
+#include "EventTaskEditUtils.h"
 #include "EventTaskTypes.h"
 #include "OptionsNotificationMgr.h"
 
@@ -115,7 +116,6 @@ private:
     void RemindUnitChanged();
     void RemindDateOrTimeChanged(const QString& AText);
     void RecurrenceFlagChanged();
-    void PageChanged(int AIndex);
     void SkipOneOccurrence();
     void EditSoundFile();
     void EditLabels();
@@ -145,6 +145,5 @@ private:
     bool FCustomRemindTime = false;
     TRemindType FOldDefaultRemindType = rtNoRemind;
     bool FReactionsRegistered = false;
-    int FCurrentPage = 0;
-    bool FChangingPage = false;
+    std::unique_ptr<TEventTaskEditUtils::TEventTaskPageTabs> FPageTabs;
 };

@@ -1,11 +1,15 @@
 #include "EventTaskEditUtils.h"
 
 #include "EventTaskUtils.h"
+#include "qxDxBarUtils.h"
+#include "qxGridViews.h"
 #include "qxImagePicker.h"
 #include "qxStrings.h"
 
 #include <QComboBox>
-#include <QRegularExpressionValidator>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTabWidget>
 
 namespace TEventTaskEditUtils {
 
@@ -43,9 +47,44 @@ QComboBox* EditableCombo(QWidget* AParent, const char* AName, const QString& AMa
     auto* combo = Named(new QComboBox(AParent), AName);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    if (!AMask.isEmpty())
-        combo->setValidator(new QRegularExpressionValidator(QRegularExpression(AMask), combo));
+    ApplyEditMask(combo->lineEdit(), AMask);
     return combo;
+}
+
+TEventTaskPageTabs::TEventTaskPageTabs(QTabWidget* ATabs, QWidget* ARecurrencePage, QWidget* AAttachmentPage,
+                                       TSteps ASteps)
+    : FTabs(ATabs), FRecurrencePage(ARecurrencePage), FAttachmentPage(AAttachmentPage), FSteps(std::move(ASteps)),
+      FCurrentPage(ATabs->currentIndex())
+{
+}
+
+void TEventTaskPageTabs::PageChanged(int AIndex)
+{
+    if (FChangingPage)
+        return;
+    if (FSteps.BeforeChange)
+        FSteps.BeforeChange();
+    QWidget* left = FTabs->widget(FCurrentPage);
+    if (left == FRecurrencePage && FSteps.LeaveRecurrencePage && !FSteps.LeaveRecurrencePage()) {
+        ShowPageQuietly(left);
+        return;
+    }
+    if (left == FAttachmentPage)
+        TqxDxBarUtils::StripHotKey(FSteps.AttachmentToolBar);
+    FCurrentPage = AIndex;
+    QWidget* entered = FTabs->widget(AIndex);
+    if (entered == FAttachmentPage)
+        TqxDxBarUtils::UnStripHotKey(FSteps.AttachmentToolBar);
+    else if (entered == FRecurrencePage && FSteps.EnterRecurrencePage)
+        FSteps.EnterRecurrencePage();
+}
+
+void TEventTaskPageTabs::ShowPageQuietly(QWidget* APage)
+{
+    FChangingPage = true;
+    const auto again = qScopeGuard([this] { FChangingPage = false; });
+    FTabs->setCurrentWidget(APage);
+    FCurrentPage = FTabs->currentIndex();
 }
 
 }  // namespace TEventTaskEditUtils

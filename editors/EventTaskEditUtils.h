@@ -7,6 +7,7 @@
 #include <functional>
 
 class QComboBox;
+class QTabWidget;
 class QWidget;
 class TStrings;
 
@@ -29,5 +30,31 @@ T* Named(T* AWidget, const char* AName)
 }
 // A box the user may type in, that adds nothing to its list; AMask limits what may be typed.
 QComboBox* EditableCombo(QWidget* AParent, const char* AName, const QString& AMask = {});
+
+// The page tabs of the event and task editors. Leaving the recurrence page may be refused (the tabs go back to
+// it); the attachment page's tool bar carries its hot keys only while that page shows; entering the recurrence
+// page builds its frame. A page the editor shows itself (ShowPageQuietly) asks nothing.
+class TEventTaskPageTabs {
+public:
+    struct TSteps {
+        // Runs before any change of page.
+        std::function<void()> BeforeChange;
+        // False keeps the recurrence page.
+        std::function<bool()> LeaveRecurrencePage;
+        std::function<void()> EnterRecurrencePage;
+        QWidget* AttachmentToolBar = nullptr;
+    };
+    TEventTaskPageTabs(QTabWidget* ATabs, QWidget* ARecurrencePage, QWidget* AAttachmentPage, TSteps ASteps);
+    void PageChanged(int AIndex);
+    void ShowPageQuietly(QWidget* APage);
+
+private:
+    QTabWidget* FTabs;
+    QWidget* FRecurrencePage;
+    QWidget* FAttachmentPage;
+    TSteps FSteps;
+    int FCurrentPage = 0;
+    bool FChangingPage = false;
+};
 
 }  // namespace TEventTaskEditUtils

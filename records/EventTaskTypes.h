@@ -28,6 +28,8 @@ enum TTaskState { tsNotStarted, tsInProgress, tsCompleted, tsAwaiting, tsPostpon
 enum TTaskRecurrenceOnStartOrEndTimeKind { trosetkStartTime, trosetkEndTime };
 // C_CompletionPercent: 0 to 100.
 using TCompletionPercent = std::uint8_t;
+// The completion percent as typed in lists and editors: 0 to 100.
+inline constexpr char CompletionPercentEditMask[] = "([0-9]?[0-9])|(100)";
 
 // A stored state that is one of TTaskState (rows that come in from outside are checked with it).
 inline bool TaskStateInRange(std::uint8_t AValue)

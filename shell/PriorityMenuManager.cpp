@@ -17,8 +17,6 @@
 
 namespace {
 
-// The work runs in the progress window above this many records.
-constexpr int BusyFormThreshold = 20;
 const char* const PriorityProperty = "Priority";
 
 // The override of the selected occurrence, when it has one; changes to any other occurrence go to the series.
@@ -56,8 +54,7 @@ TPriorityMenuManager::TPriorityMenuManager(const QList<QMenu*>& AParentItems,
       FImmediatelySave(AImmediatelySave), FExecuteCaller(std::move(AExecuteCaller))
 {
     TqxMultiLang::Sole().RegisterAppLanguageChangedListener(this);
-    for (QMenu* menu : FParentItems)
-        connect(menu, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { UpdateChecks(); }); });
+    TRecordMenuUtils::AttachMenus(this, FParentItems, [this] { UpdateChecks(); });
     BuildMenu();
 }
 
@@ -65,15 +62,7 @@ TPriorityMenuManager::~TPriorityMenuManager()
 {
     if (TqxMultiLang* lang = TqxMultiLang::Sole(false))
         lang->UnRegisterAppLanguageChangedListener(this);
-    for (QMenu* menu : FParentItems) {
-        disconnect(menu, nullptr, this, nullptr);
-        menu->clear();
-    }
-}
-
-QWidget* TPriorityMenuManager::OwnerForm() const
-{
-    return FParentItems.isEmpty() ? nullptr : TUIUtils::GetFormOfComponentAt(FParentItems.first());
+    TRecordMenuUtils::ReleaseMenus(this, FParentItems);
 }
 
 void TPriorityMenuManager::BuildMenu()
@@ -115,16 +104,10 @@ void TPriorityMenuManager::UpdateChecks()
 {
     TInfoObjectSelection selection;
     FGetSelectedInfoObjectsFunc(selection, false);
-    if (selection.Count() == 0)
-        return;
     TDomainObjectPtr loaded;
-    TDomainObject* first = nullptr;
-    if (selection.Kind == TInfoObjectSelection::skObjects) {
-        first = selection.Objects.first();
-    } else {
-        loaded = selection.InfoClass->Create(selection.IDs.first(), false);
-        first = loaded.get();
-    }
+    TDomainObject* first = TRecordMenuUtils::FirstSelected(selection, loaded);
+    if (!first)
+        return;
     QList<TDateTime> times;
     if (FGetSelectedEventScheduledTimesFunc && dynamic_cast<TEvent*>(first))
         times = FGetSelectedEventScheduledTimesFunc(false);
@@ -151,39 +134,15 @@ void TPriorityMenuManager::DoSetPriority()
     if (selection.InfoClass && selection.InfoClass->InheritsFrom(TEvent::ClassType()) &&
         FGetSelectedEventScheduledTimesFunc)
         times = FGetSelectedEventScheduledTimesFunc(true);
-    const int count = selection.Count();
     const TKdPriority priority = FSelectedPriority;
-    const bool byID = selection.Kind == TInfoObjectSelection::skIDs;
-    TqxBusyForm::Show(
-        OwnerForm(), QString(),
-        [&] {
-            for (int i = 0; i < count; ++i) {
-                TDomainObjectPtr loaded;
-                TDomainObject* object = nullptr;
-                if (byID) {
-                    loaded = selection.InfoClass->Create(selection.IDs[i], false);
-                    object = loaded.get();
-                } else {
-                    object = selection.Objects[i];
-                }
-                if (!dynamic_cast<TInfoObject*>(object) || !TUserRights::CanEditInfoObject(object, true))
-                    continue;
-                if (PriorityOf(object, times, i) == priority)
-                    continue;
-                if ((FImmediatelySave || byID) && !object->OwnsDataHolder()) {
-                    // A row object of a list: saved through a record of its own.
-                    TDomainObjectPtr fresh = object->DomainClassType()->Create(object->Key(), false);
-                    fresh->EnsureEditMode();
-                    SetPriorityOf(*fresh, times, i, priority);
-                    fresh->Save();
-                } else {
-                    object->EnsureEditMode();
-                    SetPriorityOf(*object, times, i, priority);
-                    if (FImmediatelySave || byID)
-                        object->Save();
-                }
-                TqxBusyForm::UpdateProgress(i + 1, count);
-            }
-        },
-        [count] { return count > BusyFormThreshold; });
+    const bool save = FImmediatelySave || selection.Kind == TInfoObjectSelection::skIDs;
+    TRecordMenuUtils::ForEachSelected(
+        TRecordMenuUtils::OwnerForm(FParentItems), selection, [&](TDomainObject& AObject, int AIndex) {
+            if (!dynamic_cast<TInfoObject*>(&AObject) || !TUserRights::CanEditInfoObject(&AObject, true) ||
+                PriorityOf(&AObject, times, AIndex) == priority)
+                return;
+            TRecordMenuUtils::ChangeRecord(AObject, save, [&](TDomainObject& ARecord) {
+                SetPriorityOf(ARecord, times, AIndex, priority);
+            });
+        });
 }

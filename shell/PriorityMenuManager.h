@@ -40,7 +40,6 @@ public:
 
 private:
     void BuildMenu();
-    QWidget* OwnerForm() const;
 
     QList<QMenu*> FParentItems;
     TGetSelectedInfoObjectsFunc FGetSelectedInfoObjectsFunc;

@@ -14,6 +14,7 @@
 #include "KdRSStore.h"
 #include "Options.h"
 #include "ViewsLog.h"
+#include "qxCxGridUtils.h"
 #include "qxDB.h"
 #include "qxDBUtils.h"
 #include "qxFind.h"
@@ -141,16 +142,9 @@ void TGlobalSearchResultForm::BuildGrid()
     TqxGridColumns& columns = grdListMainView->Columns();
     TqxGridUpdate update(columns);
     for (const TDesignedGridColumn& designed : TGlobalSearchResultGridLayout::Columns()) {
-        TqxGridColumn column;
-        column.Name = QString::fromLatin1(designed.Name);
+        TqxGridColumn column = TqxCxGridUtils::DesignedColumn(designed, tr(designed.Caption));
+        // The model's header names its columns by the component names.
         column.FieldName = column.Name;
-        column.Caption = tr(designed.Caption);
-        column.Width = designed.Width;
-        column.Visible = designed.Visible;
-        column.VisibleForCustomization = designed.Customizable;
-        column.Hidden = !designed.Customizable;
-        column.Sorting = designed.Sortable;
-        column.Editing = false;
         columns.Add(column);
     }
     if (TqxGridColumn* title = columns.FindByName(QStringLiteral("grdListMainViewTitle")))

@@ -79,9 +79,6 @@ private:
     std::unique_ptr<TTaskTreeListEventHandler> FTaskTreeListEventHandler;
 };
 
-// The completion percent as typed: 0 to 100.
-inline constexpr char CompletionPercentEditMask[] = "([0-9]?[0-9])|(100)";
-
 class TTaskAllFieldsFrame : public TInfoAllFieldsFrame {
     Q_OBJECT
 public:

@@ -516,3 +516,18 @@ void TqxCxGridUtils::AutoSetGridModeProperty(TqxCustomGridView& AView, int AData
 {
     AView.ColumnsModel().SetGridMode(ADataSetRecordCount >= TqxGridColumnsModel::GridModeFetchCount);
 }
+
+TqxGridColumn TqxCxGridUtils::DesignedColumn(const TDesignedGridColumn& ADesigned, const QString& ACaption)
+{
+    TqxGridColumn column;
+    column.Name = QString::fromLatin1(ADesigned.Name);
+    column.FieldName = QString::fromLatin1(ADesigned.FieldName);
+    column.Caption = ACaption;
+    column.Width = ADesigned.Width;
+    column.Visible = ADesigned.Visible;
+    column.VisibleForCustomization = ADesigned.Customizable;
+    column.Hidden = !ADesigned.Customizable;
+    column.Sorting = ADesigned.Sortable;
+    column.Editing = false;
+    return column;
+}

@@ -6,6 +6,7 @@
 // whose columns, captions, layout and sort the card view and the tree list copy and follow.
 
 #include "qxDB.h"
+#include "GridViewSetting.h"
 #include "qxGridViews.h"
 
 #include <QHash>
@@ -131,4 +132,6 @@ public:
     static void RestoreSelection(TqxGridTreeList& ATreeList, const QList<int>& ASelectedInfoIDs);
     // Grid mode from 200 records on.
     static void AutoSetGridModeProperty(TqxCustomGridView& AView, int ADataSetRecordCount);
+    // A read-only column of a grid designed in code (a column that is not customizable is kept out of the chooser).
+    static TqxGridColumn DesignedColumn(const TDesignedGridColumn& ADesigned, const QString& ACaption);
 };

@@ -3,6 +3,7 @@
 #include "../datafile/FirebirdFileFixture.h"
 
 #include "AttachmentMenuManager.h"
+#include "DomainSaves.h"
 #include "Event.h"
 #include "EventTaskLabel.h"
 #include "GeneralFileOptions.h"
@@ -67,17 +68,6 @@ protected:
         event->Save();
         return event;
     }
-};
-
-// Counts the saves of events that reach the change broadcast.
-class TEventSaves : public IDomainObserver {
-public:
-    TEventSaves() { TDomainNotificationMgr::Sole().UpdateNotification(this, TEvent::ClassType()); }
-    ~TEventSaves() { TDomainNotificationMgr::Sole().RemoveUpdateNotification(this, TEvent::ClassType()); }
-    void DomainInserted(TDomainObject*) override {}
-    void DomainUpdated(TDomainObject*) override { ++Count; }
-    void DomainDeleted(TDomainObject*) override {}
-    int Count = 0;
 };
 
 TEST_F(LabelsTest, NewLabelsReviveDeletedRowsFirstThenTakeTheNextID)
@@ -221,7 +211,7 @@ TEST_F(LabelsTest, ALabelSetOnAnOccurrenceGoesToItsOverrideOnly)
 
     // The label they already have: nothing is saved.
     times = {second, TDateUtils::NullDateTime};
-    TEventSaves saves;
+    TDomainSaves saves(TEvent::ClassType());
     click(5);
     EXPECT_EQ(saves.Count, 0);
 

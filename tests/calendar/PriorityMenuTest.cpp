@@ -2,12 +2,11 @@
 // change nothing, an editor's record changed in memory only, and the progress window for large selections.
 #include "../datafile/FirebirdFileFixture.h"
 
+#include "DomainSaves.h"
 #include "Event.h"
 #include "KdDataGatewayBase.h"
 #include "PriorityMenuManager.h"
-#include "qxBusyForm.h"
 #include "qxDateUtils.h"
-#include "qxDomainNotificationMgr.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,22 +14,6 @@
 namespace {
 
 using namespace FirebirdFileTest;
-
-// Counts the saves of events that reach the change broadcast, and those made behind the progress window.
-class TEventSaves : public IDomainObserver {
-public:
-    TEventSaves() { TDomainNotificationMgr::Sole().UpdateNotification(this, TEvent::ClassType()); }
-    ~TEventSaves() { TDomainNotificationMgr::Sole().RemoveUpdateNotification(this, TEvent::ClassType()); }
-    void DomainInserted(TDomainObject*) override {}
-    void DomainUpdated(TDomainObject*) override
-    {
-        ++Count;
-        Busy += TqxBusyForm::Current() != nullptr;
-    }
-    void DomainDeleted(TDomainObject*) override {}
-    int Count = 0;
-    int Busy = 0;
-};
 
 class PriorityMenuTest : public FirebirdFileFixture {
 protected:
@@ -133,7 +116,7 @@ TEST_F(PriorityMenuTest, AnOccurrenceWithAnOverrideChangesAloneAnyOtherChangesIt
     EXPECT_EQ(stored->GetSpecialItem(second)->Priority(), TKdPriority::kdpHighest);
 
     // The level it already has: nothing is saved.
-    TEventSaves saves;
+    TDomainSaves saves(TEvent::ClassType());
     Click(TKdPriority::kdpLow);
     EXPECT_EQ(saves.Count, 0);
 }
@@ -151,7 +134,7 @@ TEST_F(PriorityMenuTest, AGivenRecordWithoutImmediateSaveChangesInMemoryOnly)
             ASelection.Objects = {edited.get()};
         },
         false);
-    TEventSaves saves;
+    TDomainSaves saves(TEvent::ClassType());
     TPriorityMenuManager::PriorityItems(&importance).at(int(TKdPriority::kdpHigh))->trigger();
     EXPECT_EQ(editorMenu.SelectedPriority(), TKdPriority::kdpHigh);
     EXPECT_TRUE(edited->Modified());
@@ -172,7 +155,7 @@ TEST_F(PriorityMenuTest, MoreThanTwentyRecordsChangeBehindTheProgressWindow)
     for (const TCase& c : {TCase{20, false}, TCase{21, true}}) {
         SCOPED_TRACE(c.Count);
         SelectIDs(ids.mid(0, c.Count));
-        TEventSaves saves;
+        TDomainSaves saves(TEvent::ClassType());
         Click(c.Count == 20 ? TKdPriority::kdpHigh : TKdPriority::kdpLowest);
         EXPECT_EQ(saves.Count, c.Count);
         EXPECT_EQ(saves.Busy, c.Busy ? c.Count : 0);

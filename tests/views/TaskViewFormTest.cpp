@@ -4,6 +4,7 @@
 // the completion edit mask and the exported fields.
 #include "ListPageFixture.h"
 
+#include "DomainSaves.h"
 #include "EventTaskUtils.h"
 #include "PriorityMenuManager.h"
 #include "Task.h"
@@ -11,7 +12,6 @@
 #include "TaskViewFilterFram.h"
 #include "TaskViewFrm.h"
 #include "ViewSetting.h"
-#include "qxBusyForm.h"
 #include "qxDBTreeList.h"
 #include "qxXmlSerializer.h"
 
@@ -25,22 +25,6 @@
 namespace {
 
 using namespace FirebirdFileTest;
-
-// Counts the saves of tasks that reach the change broadcast, and those made behind the progress window.
-class TTaskSaves : public IDomainObserver {
-public:
-    TTaskSaves() { TDomainNotificationMgr::Sole().UpdateNotification(this, TTask::ClassType()); }
-    ~TTaskSaves() { TDomainNotificationMgr::Sole().RemoveUpdateNotification(this, TTask::ClassType()); }
-    void DomainInserted(TDomainObject*) override {}
-    void DomainUpdated(TDomainObject*) override
-    {
-        ++Count;
-        Busy += TqxBusyForm::Current() != nullptr;
-    }
-    void DomainDeleted(TDomainObject*) override {}
-    int Count = 0;
-    int Busy = 0;
-};
 
 class TaskViewFormTest : public FirebirdFileFixture {
 protected:
@@ -120,7 +104,7 @@ TEST_F(TaskViewFormTest, ASelectionChangesStateBehindTheProgressWindowAboveTwent
         Select(indexes);
         const QList<int> before = SelectedIDs();
         FHolds.clear();
-        TTaskSaves saves;
+        TDomainSaves saves(TTask::ClassType());
         page.SetState(c.State);
         EXPECT_EQ(saves.Count, c.Count);
         EXPECT_EQ(saves.Busy, c.Busy ? c.Count : 0);
@@ -129,7 +113,7 @@ TEST_F(TaskViewFormTest, ASelectionChangesStateBehindTheProgressWindowAboveTwent
         EXPECT_EQ(SelectedIDs(), before);
     }
     // The state they have already: nothing is saved.
-    TTaskSaves saves;
+    TDomainSaves saves(TTask::ClassType());
     page.SetState(tsPostponed);
     EXPECT_EQ(saves.Count, 0);
 }
