@@ -8,6 +8,8 @@
 #include "TaskViewFrm.h"
 #include "ViewsRegistration.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QTemporaryDir>
 #include <stdexcept>
 
@@ -20,8 +22,12 @@ void OpenFileWithTasks()
     static QTemporaryDir dir;
     if (TKdDBFileBase::Sole().Active())
         return;
-    TKdDBFileBase::Sole().New(dir.filePath(QStringLiteral("batch.tcfw")), QString());
+    const QString path = dir.filePath(QStringLiteral("batch.tcfw"));
+    TKdDBFileBase::Sole().New(path, QString());
     InsertBenchTasks(*TKdDBFileBase::Sole().Conn(), TaskCount);
+    // Opened again as a user does, so the login user's rights allow the changes.
+    TKdDBFileBase::Sole().TempClose();
+    TKdDBFileBase::Sole().Open(path, QString());
 }
 
 int StoredInProgress()
@@ -47,9 +53,19 @@ void BM_TaskPageSetStateOfSelection(benchmark::State& AState)
     page.resize(1000, 700);
     page.ShowAllInfos();
     page.SetViewType(gvtTable);
+    // Every row fetched once, as a user scrolling to the end would have them, so Select All takes them all.
+    QAbstractItemModel* rows = page.CurrentView()->ItemView()->model();
+    while (rows->canFetchMore(QModelIndex()))
+        rows->fetchMore(QModelIndex());
+    // A focused row first, as a user's click gives it, then Select All.
+    page.CurrentView()->SetFocusedSourceRow(0);
+    QCoreApplication::processEvents();
     bool inProgress = false;
     for (auto _ : AState) {
         page.CurrentView()->ItemView()->selectAll();
+        QCoreApplication::processEvents();
+        if (page.GetSelectedRecordIDs().size() != TaskCount)
+            throw std::runtime_error(std::to_string(page.GetSelectedRecordIDs().size()) + " tasks selected");
         page.SetState(NextState(inProgress));
     }
     if (StoredInProgress() != (inProgress ? TaskCount : 0))
