@@ -335,8 +335,9 @@ TEST_F(EventViewFormTest, EditOpensTheChosenOccurrenceOrSeriesAndAtMostTwentyEdi
         if (c.Editors) {
             EXPECT_EQ(editors.Form(0)->InfoID(), Weekly);
             EXPECT_EQ(editors.Form(0)->ExtData().isValid(), c.ExtData.isValid());
-            if (c.ExtData.isValid())
+            if (c.ExtData.isValid()) {
                 EXPECT_EQ(Stamp(editors.Form(0)->ExtData().toDouble()), Stamp(c.ExtData.toDouble()));
+            }
         }
         editors.CloseAll();
     }
