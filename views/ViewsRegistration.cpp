@@ -2,6 +2,7 @@
 
 #include "AdvancedFindNavigatorFram.h"
 #include "DiaryViewFrm.h"
+#include "EventViewFrm.h"
 #include "GlobalSearchResultFrm.h"
 #include "InfoActions.h"
 #include "InfoViewBaseFrm.h"
@@ -46,6 +47,7 @@ void RegisterViews()
     RegisterRecordListPages();
     RegisterTaskViewForm();
     RegisterDiaryViewForm();
+    RegisterEventViewForm();
     TInfoActions::RegisterStandardInfoActions();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
@@ -69,4 +71,5 @@ void FinalizeViews()
     TInfoActions::UnregisterInfoActionsClasses();
     FinalizeTaskViewForm();
     FinalizeDiaryViewForm();
+    FinalizeEventViewForm();
 }
