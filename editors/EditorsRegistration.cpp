@@ -1,10 +1,18 @@
 #include "EditorsRegistration.h"
 
 #include "EditEventFrm.h"
+#include "EditNoteFrm.h"
+#include "EditPasswordFrms.h"
 #include "EditTaskFrm.h"
 
 void RegisterEditors()
 {
     TEditInfoBaseForm::RegisterEditInfoForm<TEditEventForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditTaskForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditNoteForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditPasswordForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditSoftRegCodeForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditEmailAccountForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditFTPAccountForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditFavoriteURLForm>();
 }
