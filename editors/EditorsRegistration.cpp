@@ -1,5 +1,6 @@
 #include "EditorsRegistration.h"
 
+#include "EditDiaryFrm.h"
 #include "EditEventFrm.h"
 #include "EditNoteFrm.h"
 #include "EditPasswordFrms.h"
@@ -8,6 +9,7 @@
 
 void RegisterEditors()
 {
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditDiaryForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditEventForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditTaskForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditNoteForm>();
