@@ -1,5 +1,6 @@
 #include "EditorsRegistration.h"
 
+#include "EditContactFrm.h"
 #include "EditEventFrm.h"
 #include "EditTaskFrm.h"
 
@@ -7,4 +8,5 @@ void RegisterEditors()
 {
     TEditInfoBaseForm::RegisterEditInfoForm<TEditEventForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditTaskForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditContactForm>();
 }
