@@ -54,7 +54,8 @@ bool TqxFieldLink::UpdateRecord()
     const QVariant v = Control()->metaObject()->userProperty().read(Control());
     FWriting = true;
     try {
-        if (field->IsText() && v.toString().isEmpty())
+        // An emptied box stores NULL, also in a number column (a port, a percentage).
+        if ((field->IsText() || v.typeId() == QMetaType::QString) && v.toString().isEmpty())
             field->Clear();
         else
             field->SetValue(v);

@@ -1,12 +1,22 @@
 #include "EditorsRegistration.h"
 
 #include "EditContactFrm.h"
+#include "EditDiaryFrm.h"
 #include "EditEventFrm.h"
+#include "EditNoteFrm.h"
+#include "EditPasswordFrms.h"
 #include "EditTaskFrm.h"
 
 void RegisterEditors()
 {
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditContactForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditDiaryForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditEventForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditTaskForm>();
-    TEditInfoBaseForm::RegisterEditInfoForm<TEditContactForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditNoteForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditPasswordForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditSoftRegCodeForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditEmailAccountForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditFTPAccountForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditFavoriteURLForm>();
 }
