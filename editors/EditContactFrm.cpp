@@ -54,15 +54,7 @@ namespace {
 using TEventTaskEditUtils::EditableCombo;
 using TEventTaskEditUtils::Named;
 
-const QString FirstNameField = QStringLiteral("C_FirstName");
-const QString LastNameField = QStringLiteral("C_LastName");
-const QString FullNameField = QStringLiteral("C_FullName");
-const QString DepartmentField = QStringLiteral("C_Department");
-const QString OfficeField = QStringLiteral("C_Office");
 const QString CommentField = QStringLiteral("C_Comment");
-
-// The address parts in the order of TEnterAddressOrder's part numbers: street, city, state, zip code, country.
-const char* const AddressParts[] = {"Street", "City", "State", "Zipcode", "Country"};
 
 QStringList Columns(const char* APrefix, int ACount)
 {
@@ -574,8 +566,6 @@ void TEditContactForm::UpdateAllFieldsFrame()
     if (!FContact)
         return;
     if (FContact->IsNew()) {
-        // The defaults are no change of the user's; what an init procedure set stays a change.
-        const bool wasModified = FContact->Modified();
         if (FContact->HomeCountry().isEmpty() && FRegionManager) {
             const auto& langID = TqxLanguageEnvironment::Current().UserDefaultLangID;
             const QString country = langID ? FRegionManager->GetCountryByLangID(langID()) : QString();
@@ -585,8 +575,6 @@ void TEditContactForm::UpdateAllFieldsFrame()
             }
         }
         FContact->SetMailingAddressType(TOptions::Sole().DefaultMailingAddressType());
-        if (!wasModified)
-            FContact->SetModified(false);
     }
     RegisterFieldReactions();
     fraContactsCategories->SetInfoObject(FContact);
@@ -615,6 +603,18 @@ void TEditContactForm::UpdateAllFieldsFrame()
     UpdatePhotoActions();
     // Built and tested on its own, the activities list has no page here.
     pcMain->setTabVisible(pcMain->indexOf(tsActivities), false);
+    if (pcMain->currentIndex() == FPhotosPage)
+        ShowPhoto(0);
+}
+
+void TEditContactForm::RefreshAfterSave()
+{
+    TEditInfoBaseForm::RefreshAfterSave();
+    // The recent lists learn what was saved; the boxes keep their texts.
+    for (QComboBox* combo : {edtSalutation, edtCompany, edtWorkPosition, edtDepartment1, edtDepartment2}) {
+        const QSignalBlocker blocker(combo);
+        TcxUtils::SetTextForMRUEdit(combo, combo->currentText());
+    }
 }
 
 void TEditContactForm::RegisterFieldReactions()

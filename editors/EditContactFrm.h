@@ -135,6 +135,7 @@ protected:
     void InitActions() override;
     QWidget* GetAllFieldsFrameParent() override { return tsAllFields; }
     void UpdateAllFieldsFrame() override;
+    void RefreshAfterSave() override;
     void PostEditValues() override;
     QWidget* GetInitialFocusControl() override;
     void ApplyUserRights() override;
