@@ -42,17 +42,18 @@ void ApplyTaskCellLook(QStyleOptionViewItem& AOption, const TTaskCellValues& AVa
         AOption.palette.setColor(QPalette::Text, Qt::red);
 }
 
-class TTaskViewEventHandler::TTaskCellDelegate : public QStyledItemDelegate {
+// The grid's own editors (dates, pick lists, edit masks) stay; only the look of the cells is the tasks'.
+class TTaskViewEventHandler::TTaskCellDelegate : public TqxGridItemDelegate {
 public:
     TTaskCellDelegate(TqxGridTableView* AView, TEventTaskLabelColorProvider& ALabelColors)
-        : QStyledItemDelegate(AView), FView(AView), FLabelColors(ALabelColors)
+        : TqxGridItemDelegate(&AView->Columns(), AView), FView(AView), FLabelColors(ALabelColors)
     {
     }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override
     {
-        QStyledItemDelegate::initStyleOption(AOption, AIndex);
+        TqxGridItemDelegate::initStyleOption(AOption, AIndex);
         TqxGridColumnsModel& model = FView->ColumnsModel();
         const int row = model.mapToSource(model.index(AIndex.row(), 0)).row();
         if (AIndex.column() < FView->Columns().Count() &&
