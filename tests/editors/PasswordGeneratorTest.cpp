@@ -43,6 +43,16 @@ void ClickBox(QCheckBox* ABox)
     QTest::mouseClick(ABox, Qt::LeftButton, {}, QPoint(6, ABox->height() / 2));
 }
 
+// A one-row data set whose password column holds APassword.
+void OpenWithPassword(TqxDataSet& ARows, const QString& APassword)
+{
+    ARows.AddField(QStringLiteral("C_Password"), ftString);
+    ARows.Open();
+    ARows.Append();
+    ARows.FieldByName(QStringLiteral("C_Password")).SetAsString(APassword);
+    ARows.Post();
+}
+
 TEST(PasswordGenerator, PasswordsKeepTheRules)
 {
     const QString upper = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -331,11 +341,7 @@ TEST_F(PasswordGeneratorHooks, PasswordEditStoresTheGeneratorsOptionsWhenItGoes)
 TEST(DBPasswordEdit, DropDownWritesTheGeneratedPasswordIntoTheField)
 {
     TqxDataSet rows;
-    rows.AddField(QStringLiteral("C_Password"), ftString);
-    rows.Open();
-    rows.Append();
-    rows.FieldByName(QStringLiteral("C_Password")).SetAsString(QStringLiteral("secret"));
-    rows.Post();
+    OpenWithPassword(rows, QStringLiteral("secret"));
     {
         TqxDBPasswordEdit edit;
         edit.SetDataSource(&rows);
@@ -377,11 +383,7 @@ TEST(DBPasswordEdit, DropDownWritesTheGeneratedPasswordIntoTheField)
 TEST(DBPasswordEdit, TheDropDownMasksTheRecordsPasswordAsTheEditDoes)
 {
     TqxDataSet rows;
-    rows.AddField(QStringLiteral("C_Password"), ftString);
-    rows.Open();
-    rows.Append();
-    rows.FieldByName(QStringLiteral("C_Password")).SetAsString(QStringLiteral("secret"));
-    rows.Post();
+    OpenWithPassword(rows, QStringLiteral("secret"));
     for (const bool hidden : {true, false}) {
         SCOPED_TRACE(hidden ? "hidden" : "shown");
         TqxDBPasswordEdit edit;
