@@ -118,6 +118,7 @@ void TDateRangeEventViewDataSet::CollectFurtherOccurrences(TEvent& AEvent, TDate
             TDateUtils::CompareDateTime(scheduled, FFromDate) < 0 || !BeforeRangeEnd(scheduled))
             continue;
         BufferRow([item](TEvent& ARow) { TEventTaskUtils::CopyEvent(*item, ARow); });
+        NoteOverrideRow(AEvent.Key(), item->StartTime(), scheduled);
     }
 }
 
@@ -136,8 +137,33 @@ void TDateRangeEventViewDataSet::DataSetRowChanged()
         CollectFurtherOccurrences(event, first);
     if (TDateUtils::InvalidDateTime(first))
         first = event.GetLastDueDateTime();
-    if (!TDateUtils::InvalidDateTime(first))
-        MoveRowToOccurrence(first);
+    if (TDateUtils::InvalidDateTime(first))
+        return;
+    if (const TEventItem* item = event.HasSpecialItem() ? event.GetSpecialItem(first) : nullptr)
+        NoteOverrideRow(event.Key(), item->StartTime(), first);
+    MoveRowToOccurrence(first);
+}
+
+void TDateRangeEventViewDataSet::NoteOverrideRow(int AKey, TDateTime ARowStart, TDateTime AScheduled)
+{
+    FOverrideRows[AKey].push_back({ARowStart, AScheduled});
+}
+
+TDateTime TDateRangeEventViewDataSet::ScheduledTimeOf(int AKey, TDateTime ARowStart) const
+{
+    const auto rows = FOverrideRows.constFind(AKey);
+    if (rows != FOverrideRows.cend())
+        for (const TOverrideRow& row : *rows)
+            if (TDateUtils::SameDateTime(row.Start, ARowStart))
+                return row.Scheduled;
+    return ARowStart;
+}
+
+TDateTime TDateRangeEventViewDataSet::CurrScheduledTime() const
+{
+    const TqxDataSet& ds = DataSet();
+    return ScheduledTimeOf(ds.FieldByName(QStringLiteral("C_ID")).AsInteger(),
+                           ds.FieldByName(QStringLiteral("C_StartTime")).AsDateTime());
 }
 
 void TDateRangeEventViewDataSet::AppendBuffer()
@@ -164,6 +190,7 @@ void TDateRangeEventViewDataSet::AppendBuffer()
 
 void TDateRangeEventViewDataSet::AfterLoaded()
 {
+    FOverrideRows.clear();
     FRequireProcessOccurrences = true;
     const auto clear = qScopeGuard([this] {
         FRequireProcessOccurrences = false;
@@ -217,6 +244,7 @@ void TDateRangeEventViewDataSet::RemoveRowsOf(int AKey, bool AInsertAfterwards, 
     // Each row of the key once: a row that would not go ends the walk instead of looping on it.
     for (int rows = ds.RecordCount(); rows > 0 && LocateKey(AKey); --rows)
         DeleteCurrRow();
+    FOverrideRows.remove(AKey);
     if (AInsertAfterwards && AObject)
         InsertEvent(*AObject);
 }

@@ -10,7 +10,9 @@
 #include "EventViewDataSet.h"
 #include "TaskViewDataSet.h"
 
+#include <QHash>
 #include <memory>
+#include <vector>
 
 class TDomainDataSet;
 
@@ -26,6 +28,12 @@ public:
 
     TDateTime FromDate() const { return FFromDate; }
     TDateTime ToDate() const { return FToDate; }
+    // The scheduled time of the occurrence a row of the key starting at ARowStart stands for, which opens that
+    // occurrence in the editor: an override moved to another time keeps the time it replaces; any other row is
+    // scheduled at its start.
+    TDateTime ScheduledTimeOf(int AKey, TDateTime ARowStart) const;
+    // The same for the current row.
+    TDateTime CurrScheduledTime() const;
 
     void DomainInserted(TDomainObject* AObject) override;
     void DomainUpdated(TDomainObject* AObject) override;
@@ -50,11 +58,20 @@ private:
     // Removes every row with the key; the filter, position and controls come back as they were.
     void RemoveRowsOf(int AKey, bool AInsertAfterwards, TDomainObject* AObject);
     void InsertEvent(TDomainObject& AObject);
+    // A row of the key starting at ARowStart shows the override scheduled at AScheduled.
+    void NoteOverrideRow(int AKey, TDateTime ARowStart, TDateTime AScheduled);
+
+    struct TOverrideRow {
+        TDateTime Start;
+        TDateTime Scheduled;
+    };
 
     TDateTime FFromDate;
     TDateTime FToDate;
     bool FRequireProcessOccurrences = false;
     std::unique_ptr<TDomainDataSet> FToBeAddedOccurrences;
+    // The rows that show overrides, by key; the rows' own times may differ from the times they replace.
+    QHash<int, std::vector<TOverrideRow>> FOverrideRows;
 };
 
 class TDateRangeTaskViewDataSet : public TTaskViewDataSet {

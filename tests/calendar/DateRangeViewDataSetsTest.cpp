@@ -180,6 +180,49 @@ TEST_F(DateRangeViewDataSetsTest, ARangeHasOneRowPerOccurrenceAndEventsRunningIn
     }
 }
 
+TEST_F(DateRangeViewDataSetsTest, AMovedOverrideRowAnswersTheTimeItReplaces)
+{
+    // Overrides of the first occurrence in the range (the row moved in place) and of a later one (an added row),
+    // both moved to other times.
+    TDomainPtr<TEvent> daily = Series(QStringLiteral("Daily"), EncodeDateTime(2024, 6, 1, 7, 0, 0, 0), 1);
+    const auto move = [&daily](TDateTime AScheduled, const QString& ASubject, TDateTime AStart) {
+        TEventItem& item = daily->EditSpecialItem(AScheduled);
+        item.SetContent(ASubject);
+        item.SetStartTime(AStart);
+        item.SetEndTime(TEventTaskUtils::IncSeconds(AStart, 3600));
+    };
+    move(EncodeDateTime(2024, 6, 12, 7, 0, 0, 0), QStringLiteral("Late"), EncodeDateTime(2024, 6, 12, 11, 0, 0, 0));
+    move(EncodeDateTime(2024, 6, 13, 7, 0, 0, 0), QStringLiteral("Moved"), EncodeDateTime(2024, 6, 14, 18, 0, 0, 0));
+    daily->Save();
+    const std::unique_ptr<TDateRangeEventViewDataSet> view = Events(EncodeDate(2024, 6, 12), EncodeDate(2024, 6, 14));
+    // "subject start -> scheduled" of every row.
+    const auto scheduled = [&view] {
+        QStringList rows;
+        TqxDataSet& ds = view->DataSet();
+        const QString fmt = QStringLiteral("mm-dd hh:nn");
+        for (ds.First(); !ds.Eof(); ds.Next())
+            rows << ds.FieldByName("C_Subject").AsString() + " " +
+                        FormatDateTime(fmt, ds.FieldByName("C_StartTime").AsDateTime()) + " -> " +
+                        FormatDateTime(fmt, view->CurrScheduledTime());
+        rows.sort();
+        return rows;
+    };
+    const QStringList expected = {"Daily 06-14 07:00 -> 06-14 07:00", "Late 06-12 11:00 -> 06-12 07:00",
+                                  "Moved 06-14 18:00 -> 06-13 07:00"};
+    EXPECT_EQ(scheduled(), expected);
+    EXPECT_TRUE(TDateUtils::SameDateTime(view->ScheduledTimeOf(daily->Key(), EncodeDateTime(2024, 6, 14, 18, 0, 0, 0)),
+                                         EncodeDateTime(2024, 6, 13, 7, 0, 0, 0)));
+
+    // A save of the series rebuilds its rows; the times they replace stay known, a removed override's go.
+    daily->SetPriority(TKdPriority::kdpHigh);
+    daily->Save();
+    EXPECT_EQ(scheduled(), expected);
+    daily->RemoveSpecialItem(EncodeDateTime(2024, 6, 13, 7, 0, 0, 0));
+    daily->Save();
+    EXPECT_EQ(scheduled(), (QStringList{"Daily 06-13 07:00 -> 06-13 07:00", "Daily 06-14 07:00 -> 06-14 07:00",
+                                        "Late 06-12 11:00 -> 06-12 07:00"}));
+}
+
 TEST_F(DateRangeViewDataSetsTest, SavingASeriesReplacesItsRowsAndKeepsThePosition)
 {
     TDomainPtr<TEvent> series = Series(QStringLiteral("Daily"), EncodeDateTime(2024, 6, 1, 7, 0, 0, 0), 1);
