@@ -206,9 +206,14 @@ void TqxPasswordGeneratorForm::CopyPassword()
         return;
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->setText(password);
-    // The clearing belongs to the clipboard, not to this form, which may be gone by then.
-    QTimer::singleShot(ClipboardClearDelayMs, clipboard, [clipboard, password] {
+    // The clearing belongs to the clipboard, not to this form, which may be gone by then; the timer goes with
+    // the clipboard at the latest.
+    auto* timer = new QTimer(clipboard);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, clipboard, [clipboard, timer, password] {
         if (clipboard->text() == password)
             clipboard->clear();
+        timer->deleteLater();
     });
+    timer->start(ClipboardClearDelayMs);
 }

@@ -34,8 +34,12 @@ THtmlPrintSystem::THtmlPrintSystem(QWidget* AParent)
     : QObject(AParent),
       FDocument(std::make_unique<QTextDocument>()),
       FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      FParent(AParent)
+      FParent(AParent),
+      FLoadTimer(new QTimer(this))
 {
+    FLoadTimer->setSingleShot(true);
+    FLoadTimer->setInterval(0);
+    connect(FLoadTimer, &QTimer::timeout, this, [this] { Application::Guarded([this] { DocumentComplete(); }); });
     FCommandRunner = [](THtmlPrintSystem& ASender, TCommand ACommand) { ASender.RunDialog(ACommand); };
 }
 
@@ -46,16 +50,13 @@ void THtmlPrintSystem::Navigate(const QString& AURL)
     FURL = AURL;
     FReady = false;
     FTodoCmd = cmdNone;
-    const int load = ++FLoad;
     emit ProgressChanged(this, 0, 100);
     // Completes on the event loop, so a command given right after Navigate waits for the document.
-    QTimer::singleShot(0, this, [this, load] { Application::Guarded([this, load] { DocumentComplete(load); }); });
+    FLoadTimer->start();
 }
 
-void THtmlPrintSystem::DocumentComplete(int ALoad)
+void THtmlPrintSystem::DocumentComplete()
 {
-    if (ALoad != FLoad)
-        return;  // a later Navigate replaced this document
     QString html;
     if (!IsBlank(FURL)) {
         const QString file = LocalFile(FURL);

@@ -14,6 +14,7 @@
 
 class QPrinter;
 class QTextDocument;
+class QTimer;
 class QWidget;
 
 class THtmlPrintSystem : public QObject {
@@ -51,7 +52,7 @@ signals:
 
 private:
     void Run(TCommand ACommand);
-    void DocumentComplete(int ALoad);
+    void DocumentComplete();
     void RunDialog(TCommand ACommand);
 
     std::unique_ptr<QTextDocument> FDocument;
@@ -60,6 +61,7 @@ private:
     QString FURL;
     bool FReady = false;
     TCommand FTodoCmd = cmdNone;
-    int FLoad = 0;
+    // Completes the load on the event loop; a new Navigate restarts it.
+    QTimer* FLoadTimer;
     TCommandRunner FCommandRunner;
 };
