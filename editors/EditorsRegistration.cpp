@@ -7,6 +7,7 @@
 #include "EditEventFrm.h"
 #include "EditNoteFrm.h"
 #include "EditPasswordFrms.h"
+#include "EditStickyNoteFrm.h"
 #include "EditTaskFrm.h"
 #include "InfoDetailsFrame.h"
 
@@ -23,4 +24,5 @@ void RegisterEditors()
     TEditInfoBaseForm::RegisterEditInfoForm<TEditEmailAccountForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditFTPAccountForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditFavoriteURLForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditStickyNoteForm>();
 }
