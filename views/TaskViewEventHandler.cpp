@@ -30,11 +30,7 @@ void ApplyTaskCellLook(QStyleOptionViewItem& AOption, const TTaskCellValues& AVa
     // A selected cell keeps the selection colours.
     if (AOption.state & QStyle::State_Selected)
         return;
-    if (AValues.LabelID.isValid() && !AValues.LabelID.isNull()) {
-        const TColor color = ALabelColors.GetColor(AValues.LabelID.toInt());
-        if (color != clNone && color != clDefault)
-            AOption.backgroundBrush = ColorToQColor(color);
-    }
+    ApplyLabelBackground(AOption, AValues.LabelID, ALabelColors);
     if (completed)
         AOption.palette.setColor(QPalette::Text, Qt::gray);
     else if (AValues.EndTime.isValid() && !AValues.EndTime.isNull() &&

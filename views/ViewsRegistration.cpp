@@ -1,6 +1,8 @@
 #include "ViewsRegistration.h"
 
 #include "AdvancedFindNavigatorFram.h"
+#include "DiaryViewFrm.h"
+#include "EventViewFrm.h"
 #include "GlobalSearchResultFrm.h"
 #include "InfoActions.h"
 #include "InfoViewBaseFrm.h"
@@ -44,6 +46,8 @@ void RegisterViews()
     InstallInfoViewPageHooks();
     RegisterRecordListPages();
     RegisterTaskViewForm();
+    RegisterDiaryViewForm();
+    RegisterEventViewForm();
     TInfoActions::RegisterStandardInfoActions();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
@@ -66,4 +70,6 @@ void FinalizeViews()
     ShellHooks().CloseRichViewDialogs = nullptr;
     TInfoActions::UnregisterInfoActionsClasses();
     FinalizeTaskViewForm();
+    FinalizeDiaryViewForm();
+    FinalizeEventViewForm();
 }
