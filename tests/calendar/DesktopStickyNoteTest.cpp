@@ -6,11 +6,11 @@
 #include "../datafile/ServerUsersFixture.h"
 
 #include "DesktopStickyNoteFrm.h"
+#include "DomainSaves.h"
 #include "EventAlerterWait.h"
 #include "StickyNote.h"
 #include "UserManager.h"
 #include "qxColorPicker.h"
-#include "qxDomainNotificationMgr.h"
 #include "qxFIBDB.h"
 
 #include <QApplication>
@@ -24,17 +24,6 @@ namespace {
 
 using TqxUtils::InvalidID;
 using THit = TDesktopStickyNoteForm::THitTest;
-
-// Counts the update broadcasts of desktop notes.
-class TUpdateCounter : public IDomainObserver {
-public:
-    TUpdateCounter() { TDomainNotificationMgr::Sole().UpdateNotification(this, TStickyNote::ClassType()); }
-    ~TUpdateCounter() { TDomainNotificationMgr::Sole().RemoveUpdateNotification(this, TStickyNote::ClassType()); }
-    void DomainInserted(TDomainObject*) override {}
-    void DomainUpdated(TDomainObject*) override { ++Updates; }
-    void DomainDeleted(TDomainObject*) override {}
-    int Updates = 0;
-};
 
 QString Cell(const QString& ASql)
 {
@@ -92,12 +81,12 @@ TEST_F(DesktopStickyNoteTest, SavesWriteTheLoginUsersRowAndTheBoundsStoreWritesO
     // Another writer changes the look meanwhile: storing the bounds leaves it, and nobody hears of the store.
     TKdDataGateway::GetConn().ExecuteNonQueryInTrans(
         QStringLiteral("UPDATE T_UserStickyNote SET C_Settings = '<X/>' WHERE C_StickyNoteID = %1").arg(key));
-    TUpdateCounter heard;
+    TDomainSaves heard(TStickyNote::ClassType());
     note->FormBoundsObj().SetLeft(420);
     TStickyNoteMapper::ExecuteSaveFormBounds(*note);
     EXPECT_EQ(StoredBounds(key).left(), 420);
     EXPECT_EQ(Cell(QStringLiteral("SELECT C_Settings FROM V_UserStickyNote WHERE C_StickyNoteID = %1").arg(key)), "<X/>");
-    EXPECT_EQ(heard.Updates, 0);
+    EXPECT_EQ(heard.Count, 0);
 
     // Without a row of the user's, the store makes it.
     TKdDataGateway::GetConn().ExecuteNonQueryInTrans(
