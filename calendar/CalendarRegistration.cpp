@@ -3,6 +3,7 @@
 #include "CalendarFrm.h"
 #include "CalendarTaskPaneGridLayout.h"
 #include "CalendarsNavigatorFram.h"
+#include "DesktopStickyNoteFrm.h"
 #include "KdDBFileBase.h"
 #include "NavigatorFactory.h"
 #include "ReminderFrm.h"
@@ -67,6 +68,7 @@ void FinalizeCalendarLibrary()
     ShellHooks().CreateReminderForm = nullptr;
     TTaskViewForm::HoldRemindersWindow() = nullptr;
     TReminderManager::FreeSole();
+    TDesktopStickyNoteManager::FreeSole();
     TKdDBFileBase::Hooks().DefaultCalendarTaskPaneGridViewSetting = nullptr;
     SetSchedulerDayTextHook({});
 }

@@ -1,5 +1,6 @@
 #include "EditorsRegistration.h"
 
+#include "EditDiaryFrm.h"
 #include "EditEventFrm.h"
 #include "EditNoteFrm.h"
 #include "EditPasswordFrms.h"
@@ -7,6 +8,7 @@
 
 void RegisterEditors()
 {
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditDiaryForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditEventForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditTaskForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditNoteForm>();

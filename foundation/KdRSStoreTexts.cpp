@@ -472,6 +472,7 @@ const TRSEntry Entries[] = {
     {u"DiaryIconKind_PartlyCloudy", u"Partly Cloudy"},
     {u"DiaryIconKind_Sad", u"Sad"},
     {u"DiaryIconKind_Sigh", u"Sigh"},
+    {u"InputDateInvalidFmt", u"Please enter a date from %0:s to %1:s."},
     // Contacts and accounts
     {u"OutgoingServerAuthenticationType_Login", u"Require Authentication"},
     {u"OutgoingServerAuthenticationType_None", u"Not Require Authentication"},

@@ -104,6 +104,24 @@ bool PostOnlineHolder(TqxConnectionBase& AConn, IDataSetSource& AHolder)
     return true;
 }
 
+// A stored record made new again (an online copy set as new) still edits its source's row in a data set that
+// writes what it posts: its values go into a new row of that data set, so the post inserts instead of writing
+// over the source. The record's column handlers stay quiet meanwhile: nothing of the record changes.
+void MoveOnlineEditToNewRow(TDomainObject& AObject, TqxDataSet& ADataSet)
+{
+    std::vector<QVariant> values;
+    values.reserve(size_t(ADataSet.FieldCount()));
+    for (int i = 0; i < ADataSet.FieldCount(); ++i)
+        values.push_back(ADataSet.Fields()[i].IsNull() ? QVariant() : ADataSet.Fields()[i].Value());
+    AObject.DisableFieldOnChange();
+    const auto enable = qScopeGuard([&AObject] { AObject.EnableFieldOnChange(); });
+    ADataSet.Cancel();
+    ADataSet.Insert();
+    for (int i = 0; i < ADataSet.FieldCount(); ++i)
+        if (values[size_t(i)].isValid())
+            ADataSet.Fields()[i].SetValue(values[size_t(i)]);
+}
+
 // The record's own writes and the save's DecodeDataHolder run however the write ends.
 template <class F>
 void WithDecodeAfter(TDomainObject& AObject, F&& AWrite)
@@ -231,6 +249,8 @@ void TDataMapper::DoInsert(TDomainObject& AObject)
             return true;
         };
         if (GetConnection().IsOnlineDataSet(holder)) {
+            if (holder.DataSet().State() != dsInsert)
+                MoveOnlineEditToNewRow(AObject, holder.DataSet());
             store(holder, [&] { return post(holder); });
             holder.Edit();
             return;

@@ -92,7 +92,13 @@ TGeneralViewSettingRec TDiary::TMeta::DefaultGeneralViewSetting() const
 }
 
 TDateTime TDiary::Date() const { return GetDateValue(DateColumn); }
-void TDiary::SetDate(TDateTime AValue) { SetDateValue(DateColumn, AValue); }
+// Year and month follow here too, since a record filled with its change handlers quiet (a new record's
+// initialisation) must not keep the month of another day.
+void TDiary::SetDate(TDateTime AValue)
+{
+    SetDateValue(DateColumn, AValue);
+    DateChanged();
+}
 int TDiary::Year() const { return FieldByName(YearColumn).AsInteger(); }
 int TDiary::Month() const { return FieldByName(MonthColumn).AsInteger(); }
 std::optional<TDiaryIconKind> TDiary::IconKind() const { return IconKindOf(FieldByName(IconKindColumn)); }
@@ -116,7 +122,6 @@ void TDiary::InitNew()
 {
     TInfoObject::InitNew();
     SetDate(::Date());
-    DateChanged();
     SetIconKind(TDiaryIconKind::dikFine);
     SetIconKind2(TDiaryIconKind::dikHappy);
     SetTitle(Text("DiaryDefaultTitle"));

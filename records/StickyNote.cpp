@@ -1,10 +1,14 @@
 #include "StickyNote.h"
 
+#include "KdDBFileBase.h"
+#include "KdDataGatewayBase.h"
 #include "KdRSStore.h"
+#include "RecordsLog.h"
 #include "Options.h"
 #include "qxDataSet.h"
 #include "qxForms.h"
 #include "qxStrUtils.h"
+#include "qxTransaction.h"
 #include "qxXmlSerializer.h"
 
 #include <QAction>
@@ -348,18 +352,78 @@ void TStickyNote::FormBoundsChanged()
 
 // ---- TStickyNoteMapper ----
 
+namespace {
+
+int LoginUserID()
+{
+    return TKdDBFileBase::Sole().UserID();
+}
+
+}  // namespace
+
 void TStickyNoteMapper::DoUpdate(TDomainObject& AObject)
 {
     TInfoObjectMapper::DoUpdate(AObject);
-    const TDomainClass cls = AObject.DomainClassType();
-    const TqxDataSet& row = AObject.DataHolder()->DataSet();
+    auto& note = static_cast<TStickyNote&>(AObject);
     TqxConnectionBase& conn = GetConnection();
-    ExecuteNonQuery(QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5, %6 = %7 WHERE %8 = %9")
-                        .arg(cls->GetActualTableName(), ShowOnDesktopColumn,
-                             conn.BoolToSQL(row.FieldByName(ShowOnDesktopColumn).AsBoolean()), SettingsColumn,
-                             conn.StrToSQL(row.FieldByName(SettingsColumn).AsString()), FormBoundsColumn,
-                             conn.StrToSQL(row.FieldByName(FormBoundsColumn).AsString()), cls->GetKeyFieldName(),
-                             conn.IntToSQL(AObject.Key())));
+    const int changed = ExecuteNonQuery(
+        QStringLiteral("UPDATE V_UserStickyNote SET C_ShowOnDesktop = %1, C_Settings = %2, C_FormBounds = %3 "
+                       "WHERE C_StickyNoteID = %4 AND C_UserID = %5")
+            .arg(conn.BoolToSQL(note.ShowOnDesktop()), conn.StrToSQL(note.Settings()), conn.StrToSQL(note.FormBounds()),
+                 conn.IntToSQL(note.Key()), conn.IntToSQL(LoginUserID())));
+    if (changed == 0)
+        InsertUserRow(note);
+}
+
+void TStickyNoteMapper::InsertUserRow(TStickyNote& AStickyNote)
+{
+    TqxConnectionBase& conn = GetConnection();
+    ExecuteNonQuery(QStringLiteral("INSERT INTO V_UserStickyNote (C_ShowOnDesktop, C_Settings, C_FormBounds, "
+                                   "C_StickyNoteID, C_UserID) VALUES (%1,%2,%3,%4,%5)")
+                        .arg(conn.BoolToSQL(AStickyNote.ShowOnDesktop()), conn.StrToSQL(AStickyNote.Settings()),
+                             conn.StrToSQL(AStickyNote.FormBounds()), conn.IntToSQL(AStickyNote.Key()),
+                             conn.IntToSQL(LoginUserID())));
+}
+
+void TStickyNoteMapper::SaveFormBounds(TStickyNote& AStickyNote)
+{
+    try {
+        TqxConnectionBase& conn = GetConnection();
+        TqxTransaction transaction(conn);
+        const int changed = ExecuteNonQuery(
+            QStringLiteral("UPDATE V_UserStickyNote SET C_FormBounds = %1 WHERE C_StickyNoteID = %2 AND C_UserID = %3")
+                .arg(conn.StrToSQL(AStickyNote.FormBounds()), conn.IntToSQL(AStickyNote.Key()),
+                     conn.IntToSQL(LoginUserID())));
+        if (changed == 0)
+            InsertUserRow(AStickyNote);
+        transaction.Commit();
+    } catch (...) {
+        qCWarning(lcRecords) << "The desktop note's position was not stored:"
+                             << ExceptionMessage(std::current_exception());
+    }
+}
+
+void TStickyNoteMapper::ExecuteSaveFormBounds(TStickyNote& AStickyNote)
+{
+    IDataMapperSourcePtr source = TDataMapper::GetDataMapper(TStickyNote::ClassType());
+    if (auto* mapper = dynamic_cast<TStickyNoteMapper*>(&source->DataMapper())) {
+        mapper->SaveFormBounds(AStickyNote);
+        return;
+    }
+    TStickyNoteMapper mapper;
+    mapper.SaveFormBounds(AStickyNote);
+}
+
+// ---- TStickyNoteGateway ----
+
+IDataSetSourcePtr TStickyNoteGateway::FindShowOnDesktop(TqxDataSetType ADataSetType)
+{
+    TqxConnectionBase& conn = TKdDataGateway::GetConn();
+    return TKdDataGateway::FindByWhere(
+        TStickyNote::ClassType()->GetTableName(),
+        QStringLiteral("C_DeletedFlag = %1 AND C_ShowOnDesktop = %2 AND (C_Private = 0 or C_Modifier = %3)")
+            .arg(conn.BoolToSQL(false), conn.BoolToSQL(true), conn.IntToSQL(LoginUserID())),
+        ADataSetType);
 }
 
 // ---- TStickyNoteUtils ----

@@ -196,12 +196,32 @@ private:
     std::unique_ptr<TStickyNoteFormBounds> FFormBoundsObj;
 };
 
-// Every update passes the login user's own appearance, bounds and desktop flag: the table's trigger keeps these per
-// user and would otherwise copy the note's shared values over the user's.
+// Saves desktop notes: after the note's own row, the login user's row of V_UserStickyNote (the desktop flag, the
+// appearance and the bounds) is updated, or inserted when the user has none yet, so one user's choices never reach
+// another's. Registered for TStickyNote.
 class TStickyNoteMapper : public TInfoObjectMapper {
+public:
+    // Only the bounds of the login user's row (the whole row when it is missing), in a transaction of its own and
+    // with no broadcast, so a concurrent change of the text or the look is not overwritten and no window or page
+    // reloads. A failure is rolled back and logged; the note keeps its stored position.
+    void SaveFormBounds(TStickyNote& AStickyNote);
+    // Through the mapper registered for TStickyNote.
+    static void ExecuteSaveFormBounds(TStickyNote& AStickyNote);
+
 protected:
     void DoUpdate(TDomainObject& AObject) override;
+
+private:
+    void InsertUserRow(TStickyNote& AStickyNote);
 };
+
+namespace TStickyNoteGateway {
+
+// The notes the login user shows on the desktop: not deleted, desktop flag set (the user's own where it exists),
+// and not another user's private note.
+IDataSetSourcePtr FindShowOnDesktop(TqxDataSetType ADataSetType);
+
+}  // namespace TStickyNoteGateway
 
 // The transparency steps of desktop notes, as choice lists and menu items.
 class TStickyNoteUtils {

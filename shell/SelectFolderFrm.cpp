@@ -20,7 +20,6 @@ namespace {
 // A new record like the source, named as a copy, in that folder alone.
 void SaveCopyInFolder(TInfoObject& ASource, int AFolderID)
 {
-    // An offline copy: an online one would write its new key over the source's row.
     TDomainObjectPtr object = ASource.Clone(false);
     auto& copy = static_cast<TInfoObject&>(*object);
     copy.SetAsNew();

@@ -903,7 +903,7 @@ void TInfoViewBaseForm::CloseRichViewDialogs()
 
 void TInfoViewBaseForm::ToggleShowRecordsOfSubFolders()
 {
-    if (!FViewSetting || FFolderID == InvalidID)
+    if (!FViewSetting || FAdvancedFindForm || FFolderID == InvalidID)
         return;
     TGeneralViewSetting& general = FViewSetting->GeneralViewSettingObj();
     general.SetShowRecordsOfSubFolders(!general.ShowRecordsOfSubFolders());
@@ -1304,7 +1304,10 @@ QObject* TInfoViewBaseForm::GetComponentToPrint(bool APreview)
 
 void TInfoViewBaseForm::SetActiveControl()
 {
-    CurrentView()->ItemView()->setFocus();
+    if (FAdvancedFindForm)
+        FAdvancedFindForm->FocusTextEditor();
+    else
+        CurrentView()->ItemView()->setFocus();
 }
 
 TInfoObject* TInfoViewBaseForm::FocusedInfoObject() const

@@ -8,6 +8,7 @@
 // controller. Each record type's page derives from it, names its record class and registers itself
 // (RegisterInfoViewForm); the main window's page factory makes pages through WorkPageClassOf.
 
+#include "AdvancedFindFrm.h"
 #include "GridViewCustomizer.h"
 #include "InfoFieldProviders.h"
 #include "InfoObjectBase.h"
@@ -49,6 +50,7 @@ class TInfoViewBaseForm : public TWorkPageBaseForm,
                           public IDomainObserver,
                           public IOptionsObserver,
                           public IFindFieldInfoProvider,
+                          public IFindExecutor,
                           public IImportableFieldInfoProvider,
                           public IExportableFieldInfoProvider {
     Q_OBJECT
@@ -232,6 +234,19 @@ public:
     bool CustomizeCurrView();
     bool SetShowFields();
 
+    // The advanced find: the condition panel below the caption bar, made on first use; the page is its executor
+    // and field provider. Every call starts with an empty result.
+    void ShowAdvancedFind();
+    bool ShowingAdvancedFind() const { return FAdvancedFindForm != nullptr; }
+    TAdvancedFindForm* AdvancedFindForm() const { return FAdvancedFindForm; }
+    // The Search navigator's folder scope, joined with every search's condition; not owned.
+    IFindInfoFoldersConditionInfo* FindInfoFoldersConditionInfo() const { return FFindInfoFoldersConditionInfo; }
+    void SetFindInfoFoldersConditionInfo(IFindInfoFoldersConditionInfo* AValue) { FFindInfoFoldersConditionInfo = AValue; }
+    // IFindExecutor: the records of the condition and the folder scope; the number shown.
+    int ExecuteFind(const QString& AConditionSQL, const TFindCondition& ACondition,
+                    const TFindConditionBuilder& AConditionBuilder) override;
+    void NewSearch() override;
+
     // IFindFieldInfoProvider, IImportableFieldInfoProvider, IExportableFieldInfoProvider
     void GetFindFieldInfos(TFieldDataKind AKind, TFindFieldInfoDynArray& AFields) override;
     void GetImportableFields(TFieldNameDisplayNamePairDynArray& APairs) override;
@@ -393,6 +408,8 @@ private:
     std::unique_ptr<TInfoViewController> FInfoViewController;
     TInfoDetailsFrame* FInfoDetailsFrame = nullptr;
     IInfoViewFilterInfo* FInfoViewFilterInfo = nullptr;
+    TAdvancedFindForm* FAdvancedFindForm = nullptr;
+    IFindInfoFoldersConditionInfo* FFindInfoFoldersConditionInfo = nullptr;
     TqxDataSetModel* FModel = nullptr;
     TMethodList<IInfoRecordNavigator*> FInfoRecordOnChangedListeners;
     TMethodList<TInfoViewBaseForm&> FSelectionChangedListeners;

@@ -28,6 +28,7 @@
 #include "qxFind.h"
 #include "qxForms.h"
 #include "qxMessageForm.h"
+#include "qxPanels.h"
 #include "qxStrUtils.h"
 #include "SelectCategoriesFrm.h"
 #include "SelectContactsFrm.h"
@@ -40,6 +41,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -564,11 +566,19 @@ void TInfoViewBaseForm::MoveSelectedInfoObjectToFolder(int ACurrFolderID, int AM
         return;
     }
     const TUIUtils::TBusyCursor busy;
-    // Each record on its own object: a moved record leaves the folder's rows while the others still wait.
-    for (int id : ids) {
-        TDomainObjectPtr record = FInfoClass->Create(id, false);
-        MoveToFolder(static_cast<TInfoObject&>(*record), ACurrFolderID, AMoveToFolderID, AMapTo);
+    // All or nothing: one record that cannot be saved leaves every record in its folders, and the list hears of
+    // the moves only once they all committed.
+    TDomainNotificationMgr::THeldChanges held;
+    {
+        TqxTransaction transaction(TKdDataGateway::GetConn());
+        // Each record on its own object: a moved record leaves the folder's rows while the others still wait.
+        for (int id : ids) {
+            TDomainObjectPtr record = FInfoClass->Create(id, false);
+            MoveToFolder(static_cast<TInfoObject&>(*record), ACurrFolderID, AMoveToFolderID, AMapTo);
+        }
+        transaction.Commit();
     }
+    held.Send();
 }
 
 // ---- the record clipboard ----
@@ -786,6 +796,43 @@ bool TInfoViewBaseForm::SetShowFields()
     if (ok)
         FollowTableLayoutInTree();
     return ok;
+}
+
+// ---- the advanced find ----
+
+void TInfoViewBaseForm::ShowAdvancedFind()
+{
+    NewSearch();
+    if (!FAdvancedFindForm) {
+        FAdvancedFindForm = new TAdvancedFindForm(this);
+        // Right below the caption bar, above the list and its panes.
+        static_cast<QVBoxLayout*>(layout())->insertWidget(1, FAdvancedFindForm);
+        FAdvancedFindForm->Initialize(FInfoClass, this, QString(), this);
+        ArrangePanes();
+    }
+    FAdvancedFindForm->show();
+    CaptionPanel()->SetShowBottomBorder(true);
+}
+
+int TInfoViewBaseForm::ExecuteFind(const QString& AConditionSQL, const TFindCondition& ACondition,
+                                   const TFindConditionBuilder& AConditionBuilder)
+{
+    Q_UNUSED(ACondition);
+    Q_UNUSED(AConditionBuilder);
+    const QString folders = FFindInfoFoldersConditionInfo ? FFindInfoFoldersConditionInfo->GetFoldersConditionAsSQL()
+                                                          : QString();
+    QString condition = AConditionSQL;
+    if (condition.isEmpty())
+        condition = folders;
+    else if (!folders.isEmpty())
+        condition = TFindUtils::CombineCondition(cckAnd, condition, folders);
+    ShowInfos(condition);
+    return FInfoViewDataSet ? FInfoViewDataSet->DataSet().RecordCount() : 0;
+}
+
+void TInfoViewBaseForm::NewSearch()
+{
+    ShowInfos(QStringLiteral("1<>1"));
 }
 
 // ---- the fields offered to searches, imports and exports ----

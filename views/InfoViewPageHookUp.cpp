@@ -1,5 +1,6 @@
 #include "InfoViewPageHookUp.h"
 
+#include "AdvancedFindNavigatorFram.h"
 #include "InfoViewBaseFrm.h"
 #include "InfoViewPageHooks.h"
 
@@ -42,9 +43,17 @@ void InstallInfoViewPageHooks()
         if (TInfoViewBaseForm* page = ListPage(APage))
             page->MoveSelectedInfoObjectToFolder(ACurrFolderID, ADropToFolderID, AMapTo);
     };
+    // The Search navigator's record-type page searches in the folders the navigator chose.
+    TAdvancedFindNavigatorFrame::SetShowAdvancedFind([](TWorkPageBaseForm* APage, IFindInfoFoldersConditionInfo* AInfo) {
+        if (TInfoViewBaseForm* page = ListPage(APage)) {
+            page->SetFindInfoFoldersConditionInfo(AInfo);
+            page->ShowAdvancedFind();
+        }
+    });
 }
 
 void UninstallInfoViewPageHooks()
 {
     InfoViewPageHooks() = {};
+    TAdvancedFindNavigatorFrame::SetShowAdvancedFind({});
 }

@@ -1,6 +1,7 @@
 // TarvinCalendar: the desktop calendar.
 #include "CalendarRegistration.h"
 #include "DataFileRegistration.h"
+#include "DesktopStickyNoteFrm.h"
 #include "EditorsRegistration.h"
 #include "ExchangeRegistration.h"
 #include "FoundationRegistration.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     RegisterEditors();
     RegisterExchange();
     CountOnlineServicesRun();
+    // Desktop notes appear once a data file opens.
+    TDesktopStickyNoteManager::Sole();
     const int result = TTarvinCalendarProgram::Run(app.arguments().mid(1));
     FinalizeExchange();
     FinalizeShell();

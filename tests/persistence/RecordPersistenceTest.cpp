@@ -464,6 +464,41 @@ TEST_F(RecordPersistenceTest, BackupRestoresTheRowAndCloneAndMatchLeaveTheRecord
     EXPECT_EQ(copy->Name(), QStringLiteral("after"));
 }
 
+TEST_F(RecordPersistenceTest, CloneMadeNewIsInsertedAsARowOfItsOwnAndLaterSavesChangeOnlyIt)
+{
+    for (bool online : {false, true}) {
+        SCOPED_TRACE(online ? "online clone" : "offline clone");
+        FConn.ExecuteNonQueryInTrans("DELETE FROM T_Note");
+        int key = 0;
+        {
+            TDomainPtr<TNote> stored = TDomainObject::Create<TNote>();
+            stored->SetName("source");
+            stored->SetText("kept");
+            stored->Save();
+            key = stored->Key();
+        }
+        FObserver.Log.clear();
+        TDomainPtr<TNote> source = TDomainObject::Create<TNote>(key);
+        TDomainObjectPtr object = source->Clone(online);
+        auto& copy = static_cast<TNote&>(*object);
+        copy.SetAsNew();
+        copy.SetName("copy");
+        copy.Save();
+        ASSERT_NE(copy.Key(), key);
+        EXPECT_EQ(RowCount(), 2);
+        EXPECT_EQ(Column(key, "C_Name").toString(), QStringLiteral("source"));
+        EXPECT_EQ(Column(copy.Key(), "C_Name").toString(), QStringLiteral("copy"));
+        EXPECT_EQ(Column(copy.Key(), "C_Text").toString(), QStringLiteral("kept"));
+        EXPECT_EQ(FObserver.Log, QStringList{QStringLiteral("inserted %1 copy").arg(copy.Key())});
+
+        copy.SetText("the copy's own");
+        copy.Save();
+        EXPECT_EQ(Column(copy.Key(), "C_Text").toString(), QStringLiteral("the copy's own"));
+        EXPECT_EQ(Column(key, "C_Text").toString(), QStringLiteral("kept"));
+        EXPECT_EQ(RowCount(), 2);
+    }
+}
+
 TEST_F(RecordPersistenceTest, FindByKeysReadsLongKeyListsInChunks)
 {
     FConn.ExecuteNonQueryInTrans("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 3200) DO BEGIN "

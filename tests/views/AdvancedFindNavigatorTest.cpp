@@ -1,5 +1,6 @@
-// The Search navigator over a real data file: what "Look in" offers and shows, and its folder condition over a
-// tree of more than two thousand folders (several IN lists) against a recursive SELECT of the same sub-groups.
+// The Search navigator over a real data file: what "Look in" offers and shows, its folder condition over a tree of
+// more than two thousand folders (several IN lists) against a recursive SELECT of the same sub-groups, and the
+// record type's list page running the search in the folders chosen.
 #include "AdvancedFindNavigatorFram.h"
 
 #include "FirebirdFileFixture.h"
@@ -13,6 +14,8 @@
 #include "TreeViewUtils.h"
 #include "ViewsRegistration.h"
 #include "WorkPageBaseFrm.h"
+
+#include "qxDataSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -209,6 +212,51 @@ TEST_F(AdvancedFindNavigatorFixture, FolderConditionOverThousandsOfSubGroupsFind
     navigator.cbIncludeSubFolders->setChecked(false);
     EXPECT_EQ(navigator.GetFolderIDs(), QList<int>({RootFolder}));
     EXPECT_EQ(Found(), Keys(QStringLiteral("SELECT C_InfoID FROM T_InfoFolder WHERE C_FolderID = %1").arg(RootFolder)));
+}
+
+TEST_F(AdvancedFindNavigatorFixture, TheListPageFindsItsRecordsInTheChosenFolders)
+{
+    MakeFolderTree();
+    TAdvancedFindNavigatorFrame& navigator = OpenNavigator();
+    navigator.ShowWorkPageByKind(TWorkPageKind::wpkAdvancedFind, EventType);
+    auto* page = dynamic_cast<TInfoViewBaseForm*>(Listener.Page.get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->ShowingAdvancedFind());
+    TAdvancedFindForm& form = *page->AdvancedFindForm();
+    EXPECT_EQ(form.FindState(), fsNewSearch);
+    const auto shown = [page] {
+        QList<int> keys;
+        TqxDataSet& rows = page->InfoViewDataSet()->DataSet();
+        for (rows.First(); !rows.Eof(); rows.Next())
+            keys << rows.FieldByName("C_ID").AsInteger();
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    EXPECT_TRUE(shown().isEmpty()) << "nothing before the first search";
+
+    // Anywhere: what a plain SELECT of the subjects finds, without the deleted event.
+    form.edtTextConditionValue->setEditText("  in 1 ");
+    form.FindNow();
+    const QList<int> expected =
+        Keys("SELECT C_ID FROM T_Event WHERE C_DeletedFlag = 0 AND C_Subject LIKE '%in 1%'");
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(form.FindState(), fsSearchCompleted);
+    EXPECT_EQ(form.FindResultRecordCount(), expected.size());
+
+    // In one sub-group alone: its own event, not the deleted one linked there too.
+    navigator.rbMemberOf->setChecked(true);
+    navigator.cbIncludeSubFolders->setChecked(false);
+    QTreeWidgetItem* group = TTreeViewUtils::FindNode(navigator.tvFolders, RootFolder + 140);
+    ASSERT_NE(group, nullptr);
+    group->setSelected(true);
+    form.edtTextConditionValue->setEditText(QString());
+    form.FindNow();
+    EXPECT_EQ(shown(), Keys("SELECT C_ID FROM T_Event WHERE C_Subject = 'in 140'"));
+
+    // A new search empties the list again.
+    page->ShowAdvancedFind();
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 }  // namespace

@@ -240,6 +240,31 @@ TEST_F(ListCommands, DropsOntoAFolderMoveOrLink)
     }
 }
 
+TEST_F(ListCommands, ADropThatOneRecordRefusesLeavesEveryRecordInItsFolders)
+{
+    const int a = NewFolder("A");
+    const int b = NewFolder("B");
+    for (const int key : Keys)
+        SetFolders(key, {a});
+    // The database refuses the new folder link of one record, whichever of the three is saved last.
+    File().TempClose();
+    Alter(FPath, {"CREATE EXCEPTION E_REFUSED 'refused'",
+                  QStringLiteral("CREATE TRIGGER BI_InfoFolderRefused FOR T_InfoFolder ACTIVE BEFORE INSERT AS "
+                                 "BEGIN IF (NEW.C_InfoID = %1) THEN EXCEPTION E_REFUSED; END")
+                      .arg(Keys[2])});
+    File().Open(FPath, QString());
+    TTestEventPage& page = OpenPage();
+    page.ShowInfos(a);
+    for (const QStringList& selected : {QStringList{"Alpha", "Bravo", "Charlie"}, QStringList{"Charlie", "Alpha", "Bravo"}}) {
+        SCOPED_TRACE(selected.join(", ").toStdString());
+        Select(selected);
+        EXPECT_ANY_THROW(page.MoveSelectedInfoObjectToFolder(a, b, false));
+        for (const int key : Keys)
+            EXPECT_EQ(FoldersOf(key), QList<int>{a});
+        EXPECT_EQ(Subjects().size(), 3) << "the list still shows the three records in A";
+    }
+}
+
 TEST_F(ListCommands, PrivateAndOwnerChangeOnlyRecordsThatDiffer)
 {
     {
