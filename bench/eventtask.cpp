@@ -78,6 +78,7 @@ void BM_MonthOfOccurrences(benchmark::State& AState)
                 ++occurrences;
                 continue;
             }
+            const TEventTaskBase::TSeriesSnapshot series(*event);
             for (TDateTime at = event->GetThisOrNextDueDateTime(MonthStart);
                  !TDateUtils::InvalidDateTime(at) && TDateUtils::CompareDateTime(at, MonthEnd + 1) < 0;
                  at = event->GetNextDueDateTime(at))

@@ -96,6 +96,7 @@ void TDateRangeEventViewDataSet::CollectFurtherOccurrences(TEvent& AEvent, TDate
 {
     const qint64 seconds = RowDurationMinutes(AEvent) * 60;
     TDateTime previous = AFirst;
+    const TEventTaskBase::TSeriesSnapshot series(AEvent);
     for (TDateTime next = AEvent.GetNextDueDateTime(AFirst);
          !TDateUtils::InvalidDateTime(next) && BeforeRangeEnd(next) &&
          TDateUtils::CompareDateTime(next, previous) > 0;

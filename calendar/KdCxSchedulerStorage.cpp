@@ -335,6 +335,7 @@ void TKdCxSchedulerStorage::AddEventOccurrences(const TEvent& AEvent, bool AChec
             AddEventOccurrence(AEvent, values, ACheckLoaded, AUpdate, TDateUtils::NullDateTime);
         return;
     }
+    const TEventTaskBase::TSeriesSnapshot series(AEvent);
     for (TDateTime at = AEvent.GetThisOrNextDueDateTime(AFrom);
          !TDateUtils::InvalidDateTime(at) && TDateUtils::DateOf(at) <= TDateUtils::DateOf(ATo);
          at = AEvent.GetNextDueDateTime(at)) {

@@ -4,6 +4,7 @@
 #include "EditEventFrm.h"
 #include "EditNoteFrm.h"
 #include "EditPasswordFrms.h"
+#include "EditStickyNoteFrm.h"
 #include "EditTaskFrm.h"
 
 void RegisterEditors()
@@ -17,4 +18,5 @@ void RegisterEditors()
     TEditInfoBaseForm::RegisterEditInfoForm<TEditEmailAccountForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditFTPAccountForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditFavoriteURLForm>();
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditStickyNoteForm>();
 }

@@ -30,9 +30,10 @@ TqxDBPasswordEdit::TqxDBPasswordEdit(QWidget* AParent)
     const QRect cancel = form->btnCancel->geometry();
     form->setFixedSize(cancel.right() + 1 + 8, cancel.bottom() + 1 + 8);
 
+    // The record's password shows in the drop-down as the edit shows it: masked while the user's choice hides it.
     connect(this, &TPopupEdit::InitPopup, this, [this] {
         if (!Text().isEmpty())
-            FPasswordGeneratorForm->SetPassword(Text());
+            FPasswordGeneratorForm->SetPassword(Text(), Edit()->echoMode() != QLineEdit::Normal);
     });
     // The field refuses what its data set cannot take (no edit state, a value too long): the user is told.
     connect(Edit(), &QLineEdit::textEdited, this,

@@ -16,10 +16,14 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
 namespace {
+
+constexpr int DefaultClipboardClearDelay = 30000;
+int ClipboardClearDelayMs = DefaultClipboardClearDelay;
 
 template <typename T>
 T* Named(T* AWidget, const char* AName)
@@ -154,8 +158,13 @@ TqxPasswordGeneratorOptions TqxPasswordGeneratorForm::GetOptions()
 
 QString TqxPasswordGeneratorForm::GetPassword() const { return edtPassword->text(); }
 
-void TqxPasswordGeneratorForm::SetPassword(const QString& APassword)
+int TqxPasswordGeneratorForm::ClipboardClearDelay() { return ClipboardClearDelayMs; }
+
+void TqxPasswordGeneratorForm::SetClipboardClearDelay(int AMilliseconds) { ClipboardClearDelayMs = AMilliseconds; }
+
+void TqxPasswordGeneratorForm::SetPassword(const QString& APassword, bool AMasked)
 {
+    edtPassword->setEchoMode(AMasked ? QLineEdit::Password : QLineEdit::Normal);
     edtPassword->setText(APassword);
     btnOK->setEnabled(!APassword.isEmpty());
 }
@@ -192,6 +201,19 @@ void TqxPasswordGeneratorForm::Regenerate()
 
 void TqxPasswordGeneratorForm::CopyPassword()
 {
-    if (!GetPassword().isEmpty())
-        QApplication::clipboard()->setText(GetPassword());
+    const QString password = GetPassword();
+    if (password.isEmpty())
+        return;
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(password);
+    // The clearing belongs to the clipboard, not to this form, which may be gone by then; the timer goes with
+    // the clipboard at the latest.
+    auto* timer = new QTimer(clipboard);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, clipboard, [clipboard, timer, password] {
+        if (clipboard->text() == password)
+            clipboard->clear();
+        timer->deleteLater();
+    });
+    timer->start(ClipboardClearDelayMs);
 }

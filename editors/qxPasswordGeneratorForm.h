@@ -27,8 +27,14 @@ public:
     // Reads the controls into the working copy and returns it.
     TqxPasswordGeneratorOptions GetOptions();
     QString GetPassword() const;
-    // Shows a password of the caller's (the password edit's current text).
-    void SetPassword(const QString& APassword);
+    // Shows a password of the caller's (the password edit's current text), masked when AMasked; a password
+    // generated afterwards shows in clear.
+    void SetPassword(const QString& APassword, bool AMasked = false);
+
+    // "Copy" leaves the password on the clipboard this long (30 s), then clears it unless the clipboard holds
+    // something else by then. Tests shorten it.
+    static int ClipboardClearDelay();
+    static void SetClipboardClearDelay(int AMilliseconds);
 
     QGroupBox* gbOptions;
     QLabel* lblPasswordLength;

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QPainter>
 #include <algorithm>
 #include <numeric>
@@ -392,6 +394,23 @@ Qt::ItemFlags TqxGridColumnsModel::flags(const QModelIndex& AIndex) const
     return flags;
 }
 
+// ---- edit masks ----
+
+void ApplyEditMask(QWidget* AEditor, const QString& AEditMask)
+{
+    auto* edit = qobject_cast<QLineEdit*>(AEditor);
+    if (!edit || AEditMask.isEmpty())
+        return;
+    // The validator matches the whole text: "([0-9]?[0-9])|(100)" admits 0 to 100 and nothing around them.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(AEditMask), edit));
+}
+
+bool EditMaskRefuses(const QWidget* AEditor)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(AEditor);
+    return edit && edit->validator() && !edit->hasAcceptableInput();
+}
+
 // ---- TqxGridItemDelegate ----
 
 TqxGridItemDelegate::TqxGridItemDelegate(TqxGridColumns* AColumns, QObject* AParent)
@@ -429,6 +448,11 @@ QWidget* TqxGridItemDelegate::createEditor(QWidget* AParent, const QStyleOptionV
     case gekCheckBox:
         return nullptr;
     case gekText:
+        if (column && !column->EditMask.isEmpty()) {
+            auto* edit = new QLineEdit(AParent);
+            ApplyEditMask(edit, column->EditMask);
+            return edit;
+        }
         break;
     }
     return QStyledItemDelegate::createEditor(AParent, AOption, AIndex);
@@ -458,6 +482,8 @@ void TqxGridItemDelegate::setEditorData(QWidget* AEditor, const QModelIndex& AIn
 
 void TqxGridItemDelegate::setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const
 {
+    if (EditMaskRefuses(AEditor))
+        return;
     if (auto* combo = qobject_cast<QComboBox*>(AEditor)) {
         if (combo->currentIndex() >= 0)
             AModel->setData(AIndex, combo->currentData(), Qt::EditRole);
@@ -1173,6 +1199,26 @@ namespace {
 constexpr int RowNameRole = Qt::UserRole + 1;
 constexpr int RowFieldRole = Qt::UserRole + 2;
 constexpr int RowCategoryRole = Qt::UserRole + 3;
+constexpr int RowEditMaskRole = Qt::UserRole + 4;
+
+// The value column's editors under the rows' edit masks.
+class TqxPropertyGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem& AOption,
+                          const QModelIndex& AIndex) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(AParent, AOption, AIndex);
+        ApplyEditMask(editor, AIndex.siblingAtColumn(0).data(RowEditMaskRole).toString());
+        return editor;
+    }
+    void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override
+    {
+        if (!EditMaskRefuses(AEditor))
+            QStyledItemDelegate::setModelData(AEditor, AModel, AIndex);
+    }
+};
+
 }  // namespace
 
 TqxPropertyGrid::TqxPropertyGrid(const QString& AName, QWidget* AParent) : QTreeWidget(AParent)
@@ -1188,6 +1234,7 @@ TqxPropertyGrid::TqxPropertyGrid(const QString& AName, QWidget* AParent) : QTree
                     QAbstractItemView::SelectedClicked);
     header()->setMinimumSectionSize(MinRowHeaderWidth);
     setColumnWidth(0, 120);
+    setItemDelegate(new TqxPropertyGridDelegate(this));
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* AItem, int AColumn) {
         if (!FFilling && AColumn == 1)
             emit ValueEdited(indexOfTopLevelItem(AItem), AItem->text(1));
@@ -1276,6 +1323,16 @@ void TqxPropertyGrid::SetRowValue(int ARow, const QString& AText)
 QString TqxPropertyGrid::RowValue(int ARow) const
 {
     return topLevelItem(ARow)->text(1);
+}
+
+void TqxPropertyGrid::SetRowEditMask(int ARow, const QString& AEditMask)
+{
+    topLevelItem(ARow)->setData(0, RowEditMaskRole, AEditMask);
+}
+
+QString TqxPropertyGrid::RowEditMask(int ARow) const
+{
+    return topLevelItem(ARow)->data(0, RowEditMaskRole).toString();
 }
 
 void TqxPropertyGrid::SetReadOnly(bool AValue)

@@ -66,6 +66,8 @@ struct TqxGridColumn {
     bool ShowDescriptions = true;
     // The text shown for a value (masked secrets, formatted times); empty: the value's own text.
     std::function<QString(const QVariant& AValue)> DisplayText;
+    // A text cell's edit mask: a regular expression the whole typed text must match; empty for none.
+    QString EditMask;
 };
 
 struct TqxGridBand {
@@ -203,6 +205,11 @@ private:
 
     TqxGridColumns* FColumns;
 };
+
+// Edit masks: a line editor takes only text the mask's regular expression matches whole (or could still match
+// while typing); an editor left with text the mask does not admit writes nothing back.
+void ApplyEditMask(QWidget* AEditor, const QString& AEditMask);
+bool EditMaskRefuses(const QWidget* AEditor);
 
 // What the list pages ask of any of the three views.
 class TqxCustomGridView {
@@ -428,6 +435,9 @@ public:
     void SetRowVisible(int ARow, bool AVisible);
     void SetRowValue(int ARow, const QString& AText);
     QString RowValue(int ARow) const;
+    // The row's edit mask (see TqxGridColumn::EditMask).
+    void SetRowEditMask(int ARow, const QString& AEditMask);
+    QString RowEditMask(int ARow) const;
     int RowHeaderWidth() const { return columnWidth(0); }
     void SetRowHeaderWidth(int AValue) { setColumnWidth(0, AValue); }
     bool ReadOnly() const { return FReadOnly; }

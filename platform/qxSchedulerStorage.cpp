@@ -85,16 +85,16 @@ void TSchedulerItem::SetState(TSchedulerItemState AValue)
 
 QVariant TSchedulerItem::CustomValue(int AIndex) const
 {
-    return AIndex >= 0 && size_t(AIndex) < FCustomValues.size() ? FCustomValues[size_t(AIndex)] : QVariant();
+    return AIndex >= 0 && AIndex < FCustomValues.size() ? FCustomValues[AIndex] : QVariant();
 }
 
 void TSchedulerItem::SetCustomValue(int AIndex, const QVariant& AValue)
 {
     if (AIndex < 0 || !FStorage || AIndex >= FStorage->CustomFieldCount())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
-    if (size_t(AIndex) >= FCustomValues.size())
-        FCustomValues.resize(size_t(AIndex) + 1);
-    FCustomValues[size_t(AIndex)] = AValue;
+    if (AIndex >= FCustomValues.size())
+        FCustomValues.resize(AIndex + 1);
+    FCustomValues[AIndex] = AValue;
 }
 
 bool TSchedulerItem::IsLongItem() const

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -72,7 +73,8 @@ private:
     int FLabelID = 0;
     QVariant FResourceID;
     TSchedulerItemState FState = TSchedulerItemState::sisBusy;
-    std::vector<QVariant> FCustomValues;
+    // Held in the item for the usual few custom fields: a month's load makes tens of thousands of items.
+    QVarLengthArray<QVariant, 8> FCustomValues;
 };
 
 // A column of the day views and a row of the time grid: items whose resource id equals its id show there.

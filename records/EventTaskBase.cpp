@@ -4,10 +4,12 @@
 #include "CalendarOptions.h"
 #include "EventTaskUtils.h"
 #include "Options.h"
+#include "RecordsLog.h"
 #include "RecurrencePattern.h"
 #include "qxDateUtils.h"
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -227,8 +229,61 @@ TCalendarArithmetic* TEventTaskBase::CalendarArithmetic() const
     return FCalendarArithmetic;
 }
 
+namespace {
+
+// The recurrence values of a record, detached, naming the calendar the record itself resolves (a record may be
+// given its own calendar look-up).
+class TDetachedSeriesValues : public TRecurrenceInfo {
+public:
+    explicit TDetachedSeriesValues(const TEventTaskBase& ARecord)
+        : TRecurrenceInfo(&ARecord), FCalendarArithmetic(ARecord.CalendarArithmetic())
+    {
+    }
+    TCalendarArithmetic* CalendarArithmetic() const override { return FCalendarArithmetic; }
+
+private:
+    TCalendarArithmetic* FCalendarArithmetic;
+};
+
+}  // namespace
+
+struct TEventTaskBase::TSeriesSnapshot::TImpl {
+    explicit TImpl(const TEventTaskBase& ARecord)
+        : Values(ARecord), Pattern(TRecurrencePatternFactory::CreateRecurrencePattern(&Values))
+    {
+        if (Pattern)
+            Hold.emplace(*Pattern);
+    }
+    TDetachedSeriesValues Values;
+    std::unique_ptr<TRecurrencePatternBase> Pattern;
+    std::optional<TRecurrencePatternBase::THold> Hold;
+};
+
+TEventTaskBase::TSeriesSnapshot::TSeriesSnapshot(const TEventTaskBase& ARecord) : FRecord(ARecord)
+{
+    if (FRecord.FSnapshotPattern || FRecord.RecurrencePattern() == rpOnce)
+        return;
+    try {
+        FImpl = std::make_unique<TImpl>(FRecord);
+    } catch (const std::exception& e) {
+        // The walk then reads the row as without a snapshot, and meets the same fault there.
+        qCDebug(lcRecords) << "series snapshot not taken:" << e.what();
+        return;
+    }
+    FRecord.FSnapshotTimeOfDay = FRecord.StartTimeOfDay();
+    FRecord.FSnapshotPattern = FImpl->Pattern.get();
+}
+
+TEventTaskBase::TSeriesSnapshot::~TSeriesSnapshot()
+{
+    if (FImpl && FRecord.FSnapshotPattern == FImpl->Pattern.get())
+        FRecord.FSnapshotPattern = nullptr;
+}
+
 TRecurrencePatternBase* TEventTaskBase::RecurrencePatternObj() const
 {
+    if (FSnapshotPattern)
+        return FSnapshotPattern;
     if (!FRecurrencePatternObj && RecurrencePattern() != rpOnce)
         FRecurrencePatternObj = TRecurrencePatternFactory::CreateRecurrencePattern(this);
     return FRecurrencePatternObj.get();
@@ -248,9 +303,14 @@ TDateTime TEventTaskBase::DueDateWithStartTime(TDateTime ADueDate) const
 {
     if (TDateUtils::InvalidDate(ADueDate))
         return TDateUtils::NullDateTime;
-    const TDateTime start = StartTime();
-    const TDateTime time = TDateUtils::InvalidDateTime(start) ? 0 : TDateUtils::TimeOf(start);
+    const TDateTime time = FSnapshotPattern ? FSnapshotTimeOfDay : StartTimeOfDay();
     return TEventTaskUtils::WholeSeconds(TDateUtils::MergeDateTime(ADueDate, time));
+}
+
+TDateTime TEventTaskBase::StartTimeOfDay() const
+{
+    const TDateTime start = StartTime();
+    return TDateUtils::InvalidDateTime(start) ? 0 : TDateUtils::TimeOf(start);
 }
 
 TDateTime TEventTaskBase::GetNextDueDateTime(TDateTime AFromDateTime) const
@@ -395,6 +455,7 @@ void TEventTaskBase::DataHolderScrolled()
     TEventTaskBaseRec::DataHolderScrolled();
     FCalendarArithmeticResolved = false;
     FRecurrencePatternObj.reset();
+    FSnapshotPattern = nullptr;
     FReminderMemento.reset();
     RefreshMementos();
 }
@@ -409,9 +470,11 @@ void TEventTaskBase::RegisterFieldOnChanges()
 void TEventTaskBase::CalendarIDChanged()
 {
     FCalendarArithmeticResolved = false;
+    FSnapshotPattern = nullptr;
 }
 
 void TEventTaskBase::RecurrencePatternChanged()
 {
     FRecurrencePatternObj.reset();
+    FSnapshotPattern = nullptr;
 }

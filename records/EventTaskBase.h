@@ -136,6 +136,22 @@ public:
         QString GetNameFieldName() const override { return QStringLiteral("C_Subject"); }
     };
 
+    // While it lives, walks of the series (GetThisOrNextDueDateTime, GetNextDueDateTime and the ones built on them)
+    // read a copy of the recurrence taken when it was made, with its calendar resolved once, instead of the row's
+    // columns at every step. The record must not be edited meanwhile; moving to another row drops the copy.
+    class TSeriesSnapshot {
+    public:
+        explicit TSeriesSnapshot(const TEventTaskBase& ARecord);
+        ~TSeriesSnapshot();
+        TSeriesSnapshot(const TSeriesSnapshot&) = delete;
+        TSeriesSnapshot& operator=(const TSeriesSnapshot&) = delete;
+
+    private:
+        struct TImpl;
+        const TEventTaskBase& FRecord;
+        std::unique_ptr<TImpl> FImpl;
+    };
+
     TEventTaskBase();
     ~TEventTaskBase() override;
 
@@ -229,6 +245,7 @@ protected:
     TDateTime DueDateWithStartTime(TDateTime ADueDate) const;
 
 private:
+    TDateTime StartTimeOfDay() const;
     void RefreshMementos();
     void CalendarIDChanged();
     void RecurrencePatternChanged();
@@ -238,6 +255,10 @@ private:
     mutable TCalendarArithmetic* FCalendarArithmetic = nullptr;
     mutable bool FCalendarArithmeticResolved = false;
     mutable std::unique_ptr<TRecurrencePatternBase> FRecurrencePatternObj;
+    // The engine of a live TSeriesSnapshot, used before FRecurrencePatternObj.
+    mutable TRecurrencePatternBase* FSnapshotPattern = nullptr;
+    // The start's time of day while a snapshot lives.
+    mutable TDateTime FSnapshotTimeOfDay = 0;
     std::unique_ptr<TRecurrenceInfo> FRecurrenceMemento;
     std::unique_ptr<TReminderInfo> FReminderMemento;
     TReminderRecordsOperationKind FReminderRecordsOperationKind = rrokNone;

@@ -76,6 +76,38 @@ private:
     bool FOwner = false;
 };
 
+TRecurrencePatternBase::THold::THold(const TRecurrencePatternBase& APattern) : FPattern(APattern)
+{
+    if (FPattern.FHeld)
+        return;
+    if (!FPattern.FCallCalendarKnown) {
+        try {
+            FPattern.FCallCalendar = TRecurrenceInfo::GetRecurrenceByCalendarArithmetic(FPattern.FRecurrenceInfo);
+            FPattern.FCallCalendarKnown = true;
+            FOwnsCalendar = true;
+        } catch (const std::exception&) {
+            // Left to each call, which turns the failure into its "no answer"; nothing is held then.
+            return;
+        }
+    }
+    FPattern.FHeldFirstDueDate = FPattern.FirstDueDateFrom(FPattern.FRecurrenceInfo->RecurrenceStartDate());
+    FPattern.FHeld = true;
+    FOwnsHold = true;
+}
+
+TRecurrencePatternBase::THold::~THold()
+{
+    if (FOwnsHold)
+        FPattern.FHeld = false;
+    if (FOwnsCalendar)
+        FPattern.FCallCalendarKnown = false;
+}
+
+TDateTime TRecurrencePatternBase::SeriesFirstDueDate() const
+{
+    return FHeld ? FHeldFirstDueDate : FirstDueDateFrom(FRecurrenceInfo->RecurrenceStartDate());
+}
+
 const TCalendarArithmetic* TRecurrencePatternBase::ByCalendar() const
 {
     return FCallCalendarKnown ? FCallCalendar : TRecurrenceInfo::GetRecurrenceByCalendarArithmetic(FRecurrenceInfo);
@@ -162,7 +194,7 @@ TDateTime TRecurrencePatternBase::GetAdjustedRecurrenceStartDate(TDateTime AStar
 TDateTime TRecurrencePatternBase::NextOrCurrent(TDateTime AFromDateTime, bool AExcludeCurrent) const
 {
     const TCallScope scope(*this);
-    const TDateTime first = FirstDueDateFrom(FRecurrenceInfo->RecurrenceStartDate());
+    const TDateTime first = SeriesFirstDueDate();
     if (TDBUtils::IsNullDate(first))
         return TDateUtils::NullDateTime;
     try {
@@ -243,7 +275,7 @@ bool TRecurrencePatternBase::HasThisOrNextDueDate() const
 TDateTime TRecurrencePatternBase::GetPrevDueDate(TDateTime AFromDateTime) const
 {
     const TCallScope scope(*this);
-    const TDateTime first = FirstDueDateFrom(FRecurrenceInfo->RecurrenceStartDate());
+    const TDateTime first = SeriesFirstDueDate();
     if (TDBUtils::IsNullDate(first))
         return TDateUtils::NullDateTime;
     try {
@@ -262,7 +294,7 @@ TDateTime TRecurrencePatternBase::GetPrevDueDate() const
 bool TRecurrencePatternBase::IsADueDate(TDateTime ADate) const
 {
     const TCallScope scope(*this);
-    const TDateTime first = FirstDueDateFrom(FRecurrenceInfo->RecurrenceStartDate());
+    const TDateTime first = SeriesFirstDueDate();
     if (TDBUtils::IsNullDate(first))
         return false;
     try {

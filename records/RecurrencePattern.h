@@ -7,7 +7,7 @@
 // A due date is a date without time of day; the occurrence on due date D begins at D + BeginTime and lasts
 // DurationMinutes, at least one minute. No operation raises: what has no answer is the null date (or 0).
 // The description is read afresh on every call and is not owned; it must outlive the pattern. The calendar it names
-// is resolved once per call; one pattern serves one thread at a time.
+// is resolved once per call (once per hold, see THold); one pattern serves one thread at a time.
 
 #include "RecurrenceInfo.h"
 
@@ -21,6 +21,21 @@ public:
     TRecurrencePatternBase& operator=(const TRecurrencePatternBase&) = delete;
 
     const IRecurrenceInfo* RecurrenceInfo() const { return FRecurrenceInfo; }
+
+    // While a hold lives, every call shares one resolved calendar and one first due date, so walking a series costs
+    // only the pattern's steps. Only for a description that does not change meanwhile (a detached copy).
+    class THold {
+    public:
+        explicit THold(const TRecurrencePatternBase& APattern);
+        ~THold();
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+    private:
+        const TRecurrencePatternBase& FPattern;
+        bool FOwnsCalendar = false;
+        bool FOwnsHold = false;
+    };
 
     // The first due date on or after the date, or the null date.
     TDateTime GetAdjustedRecurrenceStartDate(TDateTime AStartDate) const;
@@ -74,6 +89,8 @@ private:
     class TCallScope;
 
     TDateTime FirstDueDateFrom(TDateTime AStartDate) const;
+    // The first due date of the series from its start date (held during a hold).
+    TDateTime SeriesFirstDueDate() const;
     // The null date for a due date after the end of a bounded series or outside the supported range.
     TDateTime KeepInSeries(TDateTime ADueDate) const;
     // The last day a due date may fall on.
@@ -86,6 +103,8 @@ private:
 
     mutable const TCalendarArithmetic* FCallCalendar = nullptr;
     mutable bool FCallCalendarKnown = false;
+    mutable bool FHeld = false;
+    mutable TDateTime FHeldFirstDueDate = 0;
 };
 
 // Every N days, every workday or every weekend day.

@@ -70,3 +70,13 @@ void TEventTaskLabelColorProvider::OptionsModified(TOptionsKinds AModifiedOption
         qCWarning(lcViews) << "Reading the label colours of" << FLabelTableName << "failed:" << e.Message();
     }
 }
+
+void ApplyLabelBackground(QStyleOptionViewItem& AOption, const QVariant& ALabelID,
+                          TEventTaskLabelColorProvider& ALabelColors)
+{
+    if ((AOption.state & QStyle::State_Selected) || !ALabelID.isValid() || ALabelID.isNull())
+        return;
+    const TColor color = ALabelColors.GetColor(ALabelID.toInt());
+    if (color != clNone && color != clDefault)
+        AOption.backgroundBrush = ColorToQColor(color);
+}

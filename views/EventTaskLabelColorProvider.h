@@ -7,6 +7,8 @@
 #include "qxGraphics.h"
 
 #include <QHash>
+#include <QStyleOptionViewItem>
+#include <QVariant>
 #include <array>
 #include <memory>
 
@@ -34,3 +36,8 @@ private:
     std::array<TColor, FixedLabelCount> FLabelColors;
     QHash<int, TColor> FLabelColorsEx;
 };
+
+// Unless the cell is selected, the label's colour behind it; a label without a colour of its own (clNone,
+// clDefault) and a row without a label keep the view's colours.
+void ApplyLabelBackground(QStyleOptionViewItem& AOption, const QVariant& ALabelID,
+                          TEventTaskLabelColorProvider& ALabelColors);

@@ -349,6 +349,10 @@ protected:
     // The font a comment imported from a plain file takes.
     virtual QFont GetDefaultCommentFont() const;
 
+    // The focused record as the commands on one record (copy to, folders, categories, contacts) work on it: the
+    // row's own object; a page whose rows differ from the stored records gives one loaded from the database.
+    virtual TInfoObject& GetActualFocusedInfoObject();
+
     // One column of the table view bound to the field.
     TqxGridColumn& AddColumn(const QString& AFieldName, const QString& ACaption, int AWidth, bool AVisible = true);
 
@@ -359,7 +363,6 @@ private:
     void ChangeInfoField(const std::function<bool(TInfoObject& ARecord)>& ADiffers,
                          const std::function<void(TInfoObject& ARecord)>& AWrite);
     bool MoveToFolder(TInfoObject& ARecord, int ACurrFolderID, int AMoveToFolderID, bool AMapTo);
-    TInfoObject& GetActualFocusedInfoObject();
     QString CaptionOf(const TqxGridColumn& AColumn) const;
     void ApplyCustomizedViewSetting();
     void FollowTableLayoutInTree();

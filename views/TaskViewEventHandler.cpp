@@ -30,11 +30,7 @@ void ApplyTaskCellLook(QStyleOptionViewItem& AOption, const TTaskCellValues& AVa
     // A selected cell keeps the selection colours.
     if (AOption.state & QStyle::State_Selected)
         return;
-    if (AValues.LabelID.isValid() && !AValues.LabelID.isNull()) {
-        const TColor color = ALabelColors.GetColor(AValues.LabelID.toInt());
-        if (color != clNone && color != clDefault)
-            AOption.backgroundBrush = ColorToQColor(color);
-    }
+    ApplyLabelBackground(AOption, AValues.LabelID, ALabelColors);
     if (completed)
         AOption.palette.setColor(QPalette::Text, Qt::gray);
     else if (AValues.EndTime.isValid() && !AValues.EndTime.isNull() &&
@@ -42,17 +38,18 @@ void ApplyTaskCellLook(QStyleOptionViewItem& AOption, const TTaskCellValues& AVa
         AOption.palette.setColor(QPalette::Text, Qt::red);
 }
 
-class TTaskViewEventHandler::TTaskCellDelegate : public QStyledItemDelegate {
+// The grid's own editors (dates, pick lists, edit masks) stay; only the look of the cells is the tasks'.
+class TTaskViewEventHandler::TTaskCellDelegate : public TqxGridItemDelegate {
 public:
     TTaskCellDelegate(TqxGridTableView* AView, TEventTaskLabelColorProvider& ALabelColors)
-        : QStyledItemDelegate(AView), FView(AView), FLabelColors(ALabelColors)
+        : TqxGridItemDelegate(&AView->Columns(), AView), FView(AView), FLabelColors(ALabelColors)
     {
     }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override
     {
-        QStyledItemDelegate::initStyleOption(AOption, AIndex);
+        TqxGridItemDelegate::initStyleOption(AOption, AIndex);
         TqxGridColumnsModel& model = FView->ColumnsModel();
         const int row = model.mapToSource(model.index(AIndex.row(), 0)).row();
         if (AIndex.column() < FView->Columns().Count() &&

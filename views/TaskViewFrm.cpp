@@ -9,6 +9,7 @@
 #include "TaskTreeListEventHandler.h"
 #include "TaskViewDataSet.h"
 #include "TaskViewEventHandler.h"
+#include "TaskViewFilterFram.h"
 #include "UIUtils.h"
 #include "UserRights.h"
 #include "ViewsLog.h"
@@ -16,6 +17,7 @@
 #include "qxCxGridUtils.h"
 #include "qxDBDataSetUtils.h"
 #include "qxException.h"
+#include "qxMultiLang.h"
 
 #include <QAbstractItemView>
 #include <QScopeGuard>
@@ -50,10 +52,13 @@ void RegisterTaskViewForm()
     TInfoDetailsFrame::RegisterInfoDetailsFrame(TTask::ClassType(), &TTaskAllFieldsFrame::staticMetaObject);
     TInfoViewDataSet::RegisterInfoViewDataSetClass(AsInfoClass(TTask::ClassType()),
                                                    InfoViewDataSetClassOf<TTaskViewDataSet>());
+    TInfoViewFilterFrame::RegisterInfoViewFilterFrame(AsInfoClass(TTask::ClassType()),
+                                                      &TTaskViewFilterFrame::staticMetaObject);
 }
 
 void FinalizeTaskViewForm()
 {
+    TInfoViewFilterFrame::RegisterInfoViewFilterFrame(AsInfoClass(TTask::ClassType()), nullptr);
     TInfoViewDataSet::UnregisterInfoViewDataSetClass(AsInfoClass(TTask::ClassType()));
 }
 
@@ -85,7 +90,7 @@ void TTaskViewForm::DesignColumns()
     AddColumn(QStringLiteral("C_Priority"), QString(), 24);
     AddColumn(QStringLiteral("C_AttachmentFlag"), QString(), 24);
     AddColumn(StateField, tr("State"), 90);
-    AddColumn(PercentField, tr("% Complete"), 70);
+    AddColumn(PercentField, tr("% Complete"), 70).EditMask = QLatin1String(CompletionPercentEditMask);
     AddColumn(QStringLiteral("C_CompletionTime"), tr("Date Completed"), 90, false).EditorKind = gekDate;
     AddColumn(CompletedField, QString(), 24).EditorKind = gekCheckBox;
     TqxGridColumn& contacts = AddColumn(QStringLiteral("C_Contacts"), tr("Contacts"), 120, false);
@@ -129,6 +134,8 @@ void TTaskViewForm::AppLanguageChanged()
 std::unique_ptr<TInfoViewDataSet> TTaskViewForm::CreateInfoViewDataSet()
 {
     std::unique_ptr<TInfoViewDataSet> dataSet = TInfoViewBaseForm::CreateInfoViewDataSet();
+    if (auto* tasks = dynamic_cast<TTaskViewDataSet*>(dataSet.get()))
+        tasks->SetTreeList(tlList);
     TqxDataSet& rows = dataSet->DataSet();
     if (TUserRights::CanEditData() && !TUserRights::CanAssignTaskToOtherUsers())
         if (TqxField* modifier = rows.FindField(ModifierField))
@@ -161,6 +168,58 @@ void TTaskViewForm::MarkSpecialColumns()
 QString TTaskViewForm::GetPriorityCaption() const
 {
     return TKdRSStore::Sole().Get(QStringLiteral("Priority"));
+}
+
+namespace {
+
+TFieldNameDisplayNamePairDynArray ReminderFields()
+{
+    const TKdRSStore& texts = TKdRSStore::Sole();
+    return {{QStringLiteral("ReminderOnOff"), texts.Get(QStringLiteral("ReminderOnOff"))},
+            {QStringLiteral("ReminderDate"), texts.Get(QStringLiteral("ReminderDate"))},
+            {QStringLiteral("ReminderTime"), texts.Get(QStringLiteral("ReminderTime"))}};
+}
+
+}  // namespace
+
+void TTaskViewForm::GetImportableFields(TFieldNameDisplayNamePairDynArray& APairs)
+{
+    TInfoViewBaseForm::GetImportableFields(APairs);
+    APairs += ReminderFields();
+}
+
+void TTaskViewForm::GetExportableFields(TGridViewSetting& ASetting, TExportableFieldInfoDynArray& AFields)
+{
+    TInfoViewBaseForm::GetExportableFields(ASetting, AFields);
+    for (const TFieldNameDisplayNamePair& field : ReminderFields())
+        AFields.append({field.FieldName, field.DisplayName, QString(), 0});
+    // The caption of the task editor's recurrence page, as the language file names it.
+    const QString recurrence = QStringLiteral("Recurrence");
+    const TqxMultiLang* lang = TqxMultiLang::Sole(false);
+    AFields.append({QStringLiteral("C_RecurrencePattern"),
+                    lang ? lang->GetSectionValue(QStringLiteral("TEditTaskForm"), QStringLiteral("tsRecurrence"),
+                                                 recurrence)
+                         : recurrence,
+                    QString(), 0});
+}
+
+bool TTaskViewForm::IsColumnExportable(const TqxGridColumn& AColumn) const
+{
+    if (AColumn.FieldName.compare(CompletedField, Qt::CaseInsensitive) == 0)
+        return false;
+    return TInfoViewBaseForm::IsColumnExportable(AColumn);
+}
+
+int TTaskViewForm::GetColumnExportWidth(const TqxGridColumn& AColumn) const
+{
+    const QString& field = AColumn.FieldName;
+    if (field == QLatin1String("C_StartTime") || field == QLatin1String("C_EndTime"))
+        return AColumn.Width + AColumn.Width / 2;
+    if (field == PercentField)
+        return AColumn.Width / 2;
+    if (field == QLatin1String("C_Priority"))
+        return AColumn.Width * 4;
+    return AColumn.Width;
 }
 
 void TTaskViewForm::SetViewType(TGridViewType AGridViewType)
@@ -301,6 +360,8 @@ TTaskAllFieldsFrame::TTaskAllFieldsFrame(QWidget* AOwner) : TInfoAllFieldsFrame(
     for (const auto& [field, caption] : rows)
         grdAllFields->AddEditorRow(QStringLiteral("grdAllFields") + QLatin1String(field), tr(caption),
                                    QLatin1String(field));
+    grdAllFields->SetRowEditMask(grdAllFields->IndexOfRow(QStringLiteral("grdAllFieldsC_CompletionPercent")),
+                                 QLatin1String(CompletionPercentEditMask));
     InitFrame();
 }
 

@@ -48,12 +48,17 @@ public:
     bool NeedRefreshViewWhenDateChanges() override { return true; }
     void RefreshView() override;
     void AppLanguageChanged() override;
+    // The list's fields and the reminder switch, date and time; the export also the recurrence.
+    void GetImportableFields(TFieldNameDisplayNamePairDynArray& APairs) override;
+    void GetExportableFields(TGridViewSetting& ASetting, TExportableFieldInfoDynArray& AFields) override;
 
 protected:
     void DesignColumns() override;
     std::unique_ptr<TInfoViewDataSet> CreateInfoViewDataSet() override;
     void MarkSpecialColumns() override;
     QString GetPriorityCaption() const override;
+    bool IsColumnExportable(const TqxGridColumn& AColumn) const override;
+    int GetColumnExportWidth(const TqxGridColumn& AColumn) const override;
 
 private:
     // A value for tasks: whether a task has it, and how it gets it.
@@ -73,6 +78,9 @@ private:
     std::unique_ptr<TTaskViewEventHandler> FTaskViewEventHandler;
     std::unique_ptr<TTaskTreeListEventHandler> FTaskTreeListEventHandler;
 };
+
+// The completion percent as typed: 0 to 100.
+inline constexpr char CompletionPercentEditMask[] = "([0-9]?[0-9])|(100)";
 
 class TTaskAllFieldsFrame : public TInfoAllFieldsFrame {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "ViewsRegistration.h"
 
 #include "AdvancedFindNavigatorFram.h"
+#include "EventViewFrm.h"
 #include "GlobalSearchResultFrm.h"
 #include "InfoActions.h"
 #include "InfoViewBaseFrm.h"
@@ -44,6 +45,7 @@ void RegisterViews()
     InstallInfoViewPageHooks();
     RegisterRecordListPages();
     RegisterTaskViewForm();
+    RegisterEventViewForm();
     TInfoActions::RegisterStandardInfoActions();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
         auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
@@ -66,4 +68,5 @@ void FinalizeViews()
     ShellHooks().CloseRichViewDialogs = nullptr;
     TInfoActions::UnregisterInfoActionsClasses();
     FinalizeTaskViewForm();
+    FinalizeEventViewForm();
 }

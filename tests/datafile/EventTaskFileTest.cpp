@@ -6,6 +6,8 @@
 #include "EventAlerterWait.h"
 #include "Event.h"
 #include "KdDBFileSchema.h"
+#include "KdDataGatewayBase.h"
+#include "LunarCalendar.h"
 #include "EventTaskUtils.h"
 #include "Reminder.h"
 #include "Task.h"
@@ -16,6 +18,7 @@
 #include "qxDomainNotificationMgr.h"
 
 #include <QLineEdit>
+#include <functional>
 #include <map>
 
 namespace {
@@ -485,6 +488,86 @@ TEST_F(EventTaskFileTest, OccurrenceQueriesFindWhatMayFallInTheRange)
     // A caller's clause that names the deleted flag no longer changes the built-in condition; the argument does.
     EXPECT_EQ(subjects(true, QStringLiteral("c_deletedflag = 1")), QStringList{});
     EXPECT_EQ(subjects(false, QStringLiteral("c_deletedflag = 1")), QStringList{"Recycled"});
+}
+
+// Walking a series from a snapshot of its recurrence (as the calendar's month load does) must meet exactly the
+// occurrences the row's own columns give, also with deleted occurrences, a bounded range and the record's own
+// calendar look-up; and a snapshot must not outlive the row it was taken of.
+TEST_F(EventTaskFileTest, ASeriesWalkedFromASnapshotMeetsTheOccurrencesOfItsRow)
+{
+    TLunarCalendar lunar;
+    struct TCase {
+        const char* Name;
+        std::function<void(TEvent&)> Shape;
+    };
+    const std::vector<TCase> cases = {
+        {"every third day, two deleted", [](TEvent& e) {
+             e.SetRecurrencePattern(rpDaily);
+             e.SetDailyPattern(rdpEveryDay);
+             e.SetRecurrenceFrequency(3);
+             e.DeleteItem(EncodeDateTime(2024, 6, 6, 9, 0, 0, 0));
+             e.DeleteItem(EncodeDateTime(2024, 6, 9, 9, 0, 0, 0));
+         }},
+        {"workdays until the end of August", [](TEvent& e) {
+             e.SetRecurrencePattern(rpDaily);
+             e.SetDailyPattern(rdpEveryWorkday);
+             e.SetRecurrenceRangeType(rrtEndByDate);
+             e.SetRecurrenceEndDate(EncodeDate(2024, 8, 30));
+         }},
+        {"Mondays and Fridays every other week", [](TEvent& e) {
+             e.SetWeeklyPattern(TDaysOfWeek{1, 5});
+             e.SetRecurrenceFrequency(2);
+         }},
+        {"monthly on the first Monday", [](TEvent& e) {
+             e.SetRecurrencePattern(rpMonthly);
+             e.SetMonthlyPattern(rmpOneWeek);
+         }},
+        {"yearly on the day", [](TEvent& e) {
+             e.SetRecurrencePattern(rpAnnually);
+             e.SetAnnuallyPattern(rapOneDayOfMonth);
+         }},
+        {"lunar monthly on the day, through the record's own look-up", [&lunar](TEvent& e) {
+             e.SetRecurrencePattern(rpMonthly);
+             e.SetMonthlyPattern(rmpOneDay);
+             e.SetCalendarID(77);  // unknown to the calendar manager
+             e.SetOnGetCalendarArithmetic([&lunar](int) { return &lunar; });
+         }},
+    };
+    const auto walk = [](const TEvent& AEvent) {
+        std::vector<double> dates;
+        for (TDateTime at = AEvent.GetThisOrNextDueDateTime(EncodeDate(2024, 5, 20));
+             !TDateUtils::InvalidDateTime(at) && at < EncodeDate(2026, 1, 1) && dates.size() < 1000;
+             at = AEvent.GetNextDueDateTime(at))
+            dates.push_back(at);
+        return dates;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDomainPtr<TEvent> event = WeeklyEvent(QString::fromLatin1(c.Name));
+        c.Shape(*event);
+        const std::vector<double> fromColumns = walk(*event);
+        ASSERT_GE(fromColumns.size(), 2u);
+        const TEventTaskBase::TSeriesSnapshot snapshot(*event);
+        EXPECT_EQ(walk(*event), fromColumns);
+    }
+
+    // Two stored series read as rows of one data set: moving on drops the first row's snapshot.
+    TDomainPtr<TEvent> daily = WeeklyEvent(QStringLiteral("A daily"));
+    daily->SetRecurrencePattern(rpDaily);
+    daily->SetDailyPattern(rdpEveryDay);
+    daily->Save();
+    WeeklyEvent(QStringLiteral("B weekly"))->Save();
+    IDataSetSourcePtr rows = TKdDataGateway::FindByWhere(QStringLiteral("V_Event"), QStringLiteral("C_RecurrencePattern <> 0"),
+                                                         TqxDataSetType::dstOffline, QStringLiteral("*"),
+                                                         QStringLiteral("C_Subject"));
+    TDomainPtr<TEvent> row = TDomainObject::CreateOver<TEvent>(rows, false, false, true, true);
+    rows->First();
+    ASSERT_EQ(row->Content(), QStringLiteral("A daily"));
+    const TEventTaskBase::TSeriesSnapshot snapshot(*row);
+    rows->Next();
+    ASSERT_EQ(row->Content(), QStringLiteral("B weekly"));
+    EXPECT_TRUE(TDateUtils::SameDateTime(row->GetNextDueDateTime(EncodeDateTime(2024, 6, 4, 9, 0, 0, 0)),
+                                         EncodeDateTime(2024, 6, 10, 9, 0, 0, 0)));
 }
 
 }  // namespace

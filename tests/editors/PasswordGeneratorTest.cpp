@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -39,6 +41,16 @@ int CountOf(const QString& APassword, const QString& AChars)
 void ClickBox(QCheckBox* ABox)
 {
     QTest::mouseClick(ABox, Qt::LeftButton, {}, QPoint(6, ABox->height() / 2));
+}
+
+// A one-row data set whose password column holds APassword.
+void OpenWithPassword(TqxDataSet& ARows, const QString& APassword)
+{
+    ARows.AddField(QStringLiteral("C_Password"), ftString);
+    ARows.Open();
+    ARows.Append();
+    ARows.FieldByName(QStringLiteral("C_Password")).SetAsString(APassword);
+    ARows.Post();
 }
 
 TEST(PasswordGenerator, PasswordsKeepTheRules)
@@ -220,6 +232,39 @@ TEST(PasswordGeneratorForm, ControlsFollowTheOptionsAndTheMode)
     }
 }
 
+// A copied password leaves the clipboard after the delay, unless something else was copied meanwhile.
+TEST(PasswordGeneratorForm, ACopiedPasswordIsClearedAfterTheDelay)
+{
+    constexpr int delay = 20;
+    TqxPasswordGeneratorForm::SetClipboardClearDelay(delay);
+    const auto restore = qScopeGuard([] { TqxPasswordGeneratorForm::SetClipboardClearDelay(30000); });
+    struct TCase {
+        const char* Name;
+        QString CopiedMeanwhile;  // empty: nothing
+        QString Left;
+    };
+    for (const TCase& c : std::vector<TCase>{{"untouched", {}, {}}, {"changed meanwhile", "minutes", "minutes"}}) {
+        SCOPED_TRACE(c.Name);
+        QString password;
+        {
+            TqxPasswordGeneratorForm form(nullptr, TqxPasswordGeneratorOptions(), true);
+            password = form.GetPassword();
+            QTest::mouseClick(form.btnCopy, Qt::LeftButton);
+        }
+        EXPECT_EQ(QApplication::clipboard()->text(), password) << "the form may go before the delay ends";
+        if (!c.CopiedMeanwhile.isEmpty())
+            QApplication::clipboard()->setText(c.CopiedMeanwhile);
+        // Timers of one thread fire in the order they fall due: this one comes after the clearing.
+        QTimer after;
+        after.setSingleShot(true);
+        QSignalSpy fired(&after, &QTimer::timeout);
+        after.start(2 * delay);
+        ASSERT_TRUE(fired.wait(60000));
+        EXPECT_EQ(QApplication::clipboard()->text(), c.Left);
+    }
+    QApplication::clipboard()->clear();
+}
+
 TEST(PasswordGeneratorForm, ValuesOutOfRangeShowWithinIt)
 {
     TqxPasswordGeneratorForm form(nullptr, Options(500, true, true, true, 0, false, true), true);
@@ -296,11 +341,7 @@ TEST_F(PasswordGeneratorHooks, PasswordEditStoresTheGeneratorsOptionsWhenItGoes)
 TEST(DBPasswordEdit, DropDownWritesTheGeneratedPasswordIntoTheField)
 {
     TqxDataSet rows;
-    rows.AddField(QStringLiteral("C_Password"), ftString);
-    rows.Open();
-    rows.Append();
-    rows.FieldByName(QStringLiteral("C_Password")).SetAsString(QStringLiteral("secret"));
-    rows.Post();
+    OpenWithPassword(rows, QStringLiteral("secret"));
     {
         TqxDBPasswordEdit edit;
         edit.SetDataSource(&rows);
@@ -334,6 +375,30 @@ TEST(DBPasswordEdit, DropDownWritesTheGeneratedPasswordIntoTheField)
         EXPECT_EQ(rows.FieldByName(QStringLiteral("C_Password")).AsString(), generated + "x");
         rows.Cancel();
         EXPECT_EQ(edit.Text(), "secret");
+        edit.SetDataSource(nullptr);
+    }
+}
+
+// The record's password shows in the drop-down as the edit shows it; a newly generated one shows in clear.
+TEST(DBPasswordEdit, TheDropDownMasksTheRecordsPasswordAsTheEditDoes)
+{
+    TqxDataSet rows;
+    OpenWithPassword(rows, QStringLiteral("secret"));
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        TqxDBPasswordEdit edit;
+        edit.SetDataSource(&rows);
+        edit.SetDataField(QStringLiteral("C_Password"));
+        edit.Edit()->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+        edit.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+        edit.DropDown();
+        QLineEdit* shown = edit.PasswordGeneratorForm()->edtPassword;
+        EXPECT_EQ(shown->text(), "secret");
+        EXPECT_EQ(shown->echoMode(), hidden ? QLineEdit::Password : QLineEdit::Normal);
+        QTest::mouseClick(edit.PasswordGeneratorForm()->btnRegenerate, Qt::LeftButton);
+        EXPECT_EQ(shown->echoMode(), QLineEdit::Normal);
+        edit.CloseUp();
         edit.SetDataSource(nullptr);
     }
 }
