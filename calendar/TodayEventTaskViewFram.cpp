@@ -449,7 +449,9 @@ TTodayEventViewFrame::TTodayEventViewFrame(QWidget* AOwner)
 
 TTodayEventViewFrame::~TTodayEventViewFrame()
 {
+    tvEvents->viewport()->removeEventFilter(this);
     FGroups->SetSource(nullptr);
+    delete FModel;
     FInfoViewController->SetInfoViewDataSet(nullptr);
 }
 
@@ -564,10 +566,13 @@ TTodayTaskViewFrame::TTodayTaskViewFrame(QWidget* AOwner)
 
 TTodayTaskViewFrame::~TTodayTaskViewFrame()
 {
+    tvTasks->viewport()->removeEventFilter(this);
+    tlTasks->viewport()->removeEventFilter(this);
     FTaskTreeListEventHandler.reset();
     FTaskViewEventHandler.reset();
     tvTasks->SetSourceModel(nullptr);
     tlTasks->SetDataSetModel(nullptr);
+    delete FModel;
     FInfoViewController->SetInfoViewDataSet(nullptr);
 }
 

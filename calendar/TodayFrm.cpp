@@ -111,13 +111,12 @@ TTodayForm::TTodayForm(QWidget* AOwner)
     FTodayEventViewFrame = new TTodayEventViewFrame(pnlEvents);
     FTodayTaskViewFrame = new TTodayTaskViewFrame(pnlTasks);
     pnlEvents->setMinimumWidth(50);
-    const auto panel = [this](QWidget* APanel, QWidget* AStrip, QWidget* AFrame) {
+    const auto panel = [](QWidget* APanel, QWidget* AStrip, QWidget* AFrame) {
         auto* layout = new QVBoxLayout(APanel);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(AStrip);
         layout->addWidget(AFrame, 1);
-        Q_UNUSED(this);
     };
     panel(pnlEvents, CaptionStrip(pnlEvents, {lblCalendar, lblEvents}, lblNewEvent), FTodayEventViewFrame);
     panel(pnlTasks, CaptionStrip(pnlTasks, {lblTasks}, lblNewTask), FTodayTaskViewFrame);
