@@ -1,14 +1,20 @@
 #include "EditorsRegistration.h"
 
+#include "Contact.h"
+#include "ContactAllFieldsFram.h"
+#include "EditContactFrm.h"
 #include "EditDiaryFrm.h"
 #include "EditEventFrm.h"
 #include "EditNoteFrm.h"
 #include "EditPasswordFrms.h"
 #include "EditStickyNoteFrm.h"
 #include "EditTaskFrm.h"
+#include "InfoDetailsFrame.h"
 
 void RegisterEditors()
 {
+    TEditInfoBaseForm::RegisterEditInfoForm<TEditContactForm>();
+    TInfoDetailsFrame::RegisterInfoDetailsFrame(TContact::ClassType(), &TContactAllFieldsFrame::staticMetaObject);
     TEditInfoBaseForm::RegisterEditInfoForm<TEditDiaryForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditEventForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditTaskForm>();

@@ -1,0 +1,242 @@
+// The contact editor on a data file with a small region file of its own: the name typed in parts gives the full
+// name, the selectors and the address block rebind their boxes, a chosen city fills an empty zip code, and a new
+// contact of the same company takes the business fields.
+
+#include "EditorsTestFixture.h"
+
+#include "Contact.h"
+#include "EditContactFrm.h"
+#include "EditorsRegistration.h"
+#include "Options.h"
+#include "RegionManager.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+namespace {
+
+const QByteArray RegionInfo =
+    "[Country/Region]\r\nItems=Norway,Sweden\r\n"
+    "[Norway]\r\nCountry/Region Code=47\r\nLangID=1044\r\nItems=Oslo County,Vestland\r\n"
+    "[Oslo County]\r\nItems=Oslo,0150,22,Blindern,0316,22\r\n"
+    "[Vestland]\r\nItems=Bergen,5003,55\r\n"
+    "[Sweden]\r\nCountry/Region Code=46\r\nLangID=1053\r\nItems=\r\n";
+
+class EditContactFormTest : public EditorsTest::EditorsFixture {
+protected:
+    void SetUp() override
+    {
+        EditorsFixture::SetUp();
+        TestSupport::WriteFile(EnglishFolder() + QStringLiteral("RegionInfo.ini"), RegionInfo);
+        RegisterEditors();
+    }
+    void TearDown() override
+    {
+        QList<QPointer<TEditContactForm>> forms;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TEditContactForm*>(window))
+                forms << form;
+        for (const QPointer<TEditContactForm>& form : forms)
+            delete form.data();
+        EditorsFixture::TearDown();
+    }
+
+    static TEditContactForm* Made(TEditInfoBaseForm* AForm)
+    {
+        auto* form = qobject_cast<TEditContactForm*>(AForm);
+        EXPECT_NE(form, nullptr);
+        form->show();
+        return form;
+    }
+    static TEditContactForm& Open(int AContactID)
+    {
+        return *Made(TEditInfoBaseForm::CreateForEdit(TEditInfoBaseForm::GetEditInfoFormClass(TContact::ClassType()),
+                                                      nullptr, AContactID));
+    }
+    static TEditContactForm& OpenNew()
+    {
+        return *Made(TEditInfoBaseForm::CreateForNew(TEditInfoBaseForm::GetEditInfoFormClass(TContact::ClassType()),
+                                                     nullptr, {}, TqxUtils::InvalidID));
+    }
+    static int SaveContact(const std::function<void(TContact&)>& AFill)
+    {
+        TDomainPtr<TContact> contact = TDomainObject::Create<TContact>();
+        contact->SetFullName(QStringLiteral("Stored"));
+        AFill(*contact);
+        contact->Save();
+        return contact->Key();
+    }
+    // As the user types into a box and leaves it.
+    static void Type(QLineEdit* AEdit, const QString& AText)
+    {
+        AEdit->setText(AText);
+        emit AEdit->editingFinished();
+    }
+    static void Choose(QComboBox* ACombo, const QString& AText)
+    {
+        const int index = ACombo->findText(AText);
+        ASSERT_GE(index, 0) << AText.toStdString();
+        ACombo->setCurrentIndex(index);
+        emit ACombo->activated(index);
+    }
+    static QStringList Items(const QComboBox* ACombo)
+    {
+        QStringList items;
+        for (int i = 0; i < ACombo->count(); ++i)
+            items << ACombo->itemText(i);
+        return items;
+    }
+    static TDomainPtr<TContact> Stored(int AKey) { return TDomainObject::Create<TContact>(AKey); }
+};
+
+TEST_F(EditContactFormTest, NamesTypedInPartsGiveTheFullNameAndItsVariants)
+{
+    TOptions::Sole().SetEnterContactNameKind(ecnkEnterPartialName);
+    TOptions::Sole().SetEnterPartialNameOrder(epnoFirstNameLastName);
+    TEditContactForm& form = OpenNew();
+    EXPECT_TRUE(form.edtFirstName->isVisible());
+    EXPECT_TRUE(form.cboFullName->isVisible());
+    EXPECT_FALSE(form.edtFullName->isVisible());
+    EXPECT_FALSE(form.pnlDepartmentOffice2->isHidden());
+    Type(form.edtFirstName, QStringLiteral("Ann"));
+    Type(form.edtLastName, QStringLiteral("Lee"));
+    EXPECT_EQ(form.Contact()->FullName(), "Ann Lee");
+    EXPECT_EQ(form.cboFullName->currentText(), "Ann Lee");
+    EXPECT_TRUE(Items(form.cboFullName).contains("Lee, Ann")) << Items(form.cboFullName).join('|').toStdString();
+    form.actFileSave->trigger();
+    EXPECT_EQ(Stored(form.Contact()->Key())->FullName(), "Ann Lee");
+}
+
+TEST_F(EditContactFormTest, InFullNameModeOnlyTheFullNameBoxShows)
+{
+    TOptions::Sole().SetEnterContactNameKind(ecnkEnterFullName);
+    TEditContactForm& form = OpenNew();
+    EXPECT_TRUE(form.edtFullName->isVisible());
+    for (QWidget* hidden : std::initializer_list<QWidget*>{form.edtFirstName, form.edtLastName, form.cboFullName,
+                                                           form.pnlDepartmentOffice2})
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    EXPECT_TRUE(form.edtDepartment1->isVisible());
+    QApplication::processEvents();  // the initial focus is posted
+    EXPECT_EQ(QApplication::focusWidget(), form.edtFullName);
+}
+
+TEST_F(EditContactFormTest, SelectorsRebindTheirBoxesAndKeepWhatWasTyped)
+{
+    const int id = SaveContact([](TContact& c) {
+        c.SetBusinessPhone(QStringLiteral("111"));
+        c.SetBusinessPhone2(QStringLiteral("222"));
+        c.SetHomeFax(QStringLiteral("333"));
+        c.SetIM3(QStringLiteral("im3"));
+        c.SetBusinessCity(QStringLiteral("Oslo"));
+        c.SetHomeCity(QStringLiteral("Bergen"));
+        c.SetHomeStreet(QStringLiteral("Home street 1"));
+        c.SetMailingAddressType(matHome);
+    });
+    TEditContactForm& form = Open(id);
+    // The fax and messenger selectors open on the first filled column, the address on the mailing address.
+    EXPECT_EQ(form.cboFaxType->currentIndex(), 1);
+    EXPECT_EQ(form.edtFax->text(), "333");
+    EXPECT_EQ(form.cboIMType->currentIndex(), 2);
+    EXPECT_EQ(form.edtIM->text(), "im3");
+    EXPECT_EQ(form.cboAddressType->currentIndex(), 1);
+    EXPECT_EQ(form.cboCity->currentText(), "Bergen");
+    EXPECT_EQ(form.mmStreet->toPlainText(), "Home street 1");
+    EXPECT_TRUE(form.chkIsMailingAddress->isChecked());
+
+    EXPECT_EQ(form.edtBusinessPhone->text(), "111");
+    form.cboBusinessPhoneType->setCurrentIndex(1);
+    EXPECT_EQ(form.edtBusinessPhone->text(), "222");
+    form.edtBusinessPhone->setText(QStringLiteral("2222"));
+    form.cboBusinessPhoneType->setCurrentIndex(3);
+    EXPECT_EQ(form.edtBusinessPhone->text(), "");
+
+    form.cboAddressType->setCurrentIndex(0);
+    EXPECT_EQ(form.cboCity->currentText(), "Oslo");
+    EXPECT_EQ(form.mmStreet->toPlainText(), "");
+    EXPECT_FALSE(form.chkIsMailingAddress->isChecked());
+    form.chkIsMailingAddress->setChecked(true);
+    EXPECT_EQ(form.Contact()->MailingAddressType(), matBusiness);
+    form.chkIsMailingAddress->setChecked(false);
+    EXPECT_EQ(form.Contact()->MailingAddressType(), matNone);
+
+    form.actFileSave->trigger();
+    const TDomainPtr<TContact> stored = Stored(id);
+    EXPECT_EQ(stored->BusinessPhone(), "111");
+    EXPECT_EQ(stored->BusinessPhone2(), "2222");
+    EXPECT_EQ(stored->MailingAddressType(), matNone);
+    EXPECT_EQ(stored->HomeCity(), "Bergen");
+}
+
+TEST_F(EditContactFormTest, RegionListsFollowTheAddressAndAChosenCityFillsAnEmptyZipCode)
+{
+    TEditContactForm& form = OpenNew();
+    EXPECT_EQ(Items(form.cboCountry), QStringList({"Norway", "Sweden"}));
+    // The user's language (English, no country in the file) preselects nothing.
+    EXPECT_EQ(form.cboCountry->currentText(), "");
+    form.cboCountry->setEditText(QStringLiteral("norway"));
+    emit form.cboCountry->lineEdit()->editingFinished();
+    EXPECT_EQ(Items(form.cboState), QStringList({"Oslo County", "Vestland"}));
+    Choose(form.cboState, QStringLiteral("Oslo County"));
+    EXPECT_EQ(Items(form.cboCity), QStringList({"Blindern", "Oslo"}));
+    Choose(form.cboCity, QStringLiteral("Blindern"));
+    EXPECT_EQ(form.edtZipcode->text(), "0316");
+    EXPECT_EQ(form.Contact()->BusinessZipcode(), "0316");
+
+    // A zip code already there is kept; a city the file does not know leaves it empty.
+    Choose(form.cboCity, QStringLiteral("Oslo"));
+    EXPECT_EQ(form.edtZipcode->text(), "0316");
+    form.cboAddressType->setCurrentIndex(1);
+    EXPECT_EQ(Items(form.cboState), QStringList());
+    form.cboCountry->setEditText(QStringLiteral("Norway"));
+    emit form.cboCountry->lineEdit()->editingFinished();
+    Choose(form.cboState, QStringLiteral("Vestland"));
+    form.cboCity->setEditText(QStringLiteral("Nowhere"));
+    emit form.cboCity->lineEdit()->editingFinished();
+    EXPECT_EQ(form.edtZipcode->text(), "");
+    Choose(form.cboCity, QStringLiteral("Bergen"));
+    EXPECT_EQ(form.Contact()->HomeZipcode(), "5003");
+}
+
+TEST_F(EditContactFormTest, ANewContactOfTheSameCompanyTakesTheBusinessFields)
+{
+    const int id = SaveContact([](TContact& c) {
+        c.SetCompany(QStringLiteral("Tarn Works"));
+        c.SetBusinessStreet(QStringLiteral("Quay 4"));
+        c.SetBusinessCity(QStringLiteral("Oslo"));
+        c.SetBusinessPhone(QStringLiteral("111"));
+        c.SetBusinessPhone2(QStringLiteral("555"));
+        c.SetBusinessWebPage(QStringLiteral("https://tarn.example/"));
+        c.SetHomeCity(QStringLiteral("Bergen"));
+        c.SetEmail(QStringLiteral("ann@tarn.example"));
+    });
+    TEditContactForm& form = Open(id);
+    form.actNewContactFromSameCompany->trigger();
+    TEditContactForm* other = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<TEditContactForm*>(window); editor && editor != &form && editor->Contact())
+            other = editor;
+    ASSERT_NE(other, nullptr);
+    TContact& copy = *other->Contact();
+    EXPECT_TRUE(copy.IsNew());
+    EXPECT_EQ(copy.Company(), "Tarn Works");
+    EXPECT_EQ(copy.BusinessStreet(), "Quay 4");
+    EXPECT_EQ(copy.BusinessCity(), "Oslo");
+    EXPECT_EQ(copy.BusinessPhone2(), "555");
+    EXPECT_EQ(copy.BusinessWebPage(), "https://tarn.example/");
+    EXPECT_EQ(copy.HomeCity(), "");
+    EXPECT_EQ(copy.Email(), "");
+    EXPECT_EQ(other->edtCompany->currentText(), "Tarn Works");
+    EXPECT_EQ(copy.Folders().IDs(), form.Contact()->Folders().IDs());
+}
+
+TEST_F(EditContactFormTest, TheActivitiesPageStaysHidden)
+{
+    TEditContactForm& form = Open(SaveContact([](TContact&) {}));
+    EXPECT_FALSE(form.pcMain->isTabVisible(form.pcMain->indexOf(form.tsActivities)));
+}
+
+}  // namespace
