@@ -9,6 +9,7 @@
 #include "ReminderFrm.h"
 #include "ReminderManager.h"
 #include "SchedulerDayText.h"
+#include "StickyNoteViewFrm.h"
 #include "ShellHooks.h"
 #include "TaskViewFrm.h"
 
@@ -28,6 +29,7 @@ std::function<void(TWorkPageBaseForm*)>& PreviousSetUpWorkPage()
 void RegisterCalendarLibrary()
 {
     SetSchedulerDayTextHook(&GetSchedulerDayText);
+    RegisterStickyNoteViewForm();
     TKdDBFileBase::Hooks().DefaultCalendarTaskPaneGridViewSetting = &TCalendarTaskPaneGridLayout::DefaultGridViewSetting;
     ShellHooks().SetRemindersActive = [](bool AActive) { TReminderManager::Sole()->SetActive(AActive); };
     ShellHooks().CreateReminderForm = [](QWidget* AOwner) -> QWidget* { return new TReminderForm(AOwner); };

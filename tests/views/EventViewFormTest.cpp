@@ -246,6 +246,8 @@ TEST_F(EventViewFormTest, ComputedTextsOfTimesAndDaysLeft)
         {"one whole day", d3, d4, "All day", DateToStr(d3), "All day", "Overdue"},
         {"three whole days", d3, d6, "Multi-day", DateToStr(EncodeDate(2024, 6, 5)), "All day", "Overdue"},
         {"start equals end at midnight", d3, d3, midnight + " - " + midnight, "own", midnight, "Overdue"},
+        {"ends at midnight", d3 + 22.0 / 24, d4, FormatShortTime(22.0 / 24) + " - " + midnight, "own", midnight,
+         "Overdue"},
         {"tomorrow morning", tomorrow8, tomorrow8 + 1.0 / 24, FormatShortTime(tomorrow8) + " - " +
          FormatShortTime(tomorrow8 + 1.0 / 24), "own", FormatShortTime(tomorrow8 + 1.0 / 24), "Tomorrow"},
         {"started today, still running", today0001, today0001 + 1, FormatShortTime(today0001) + " - " +
