@@ -86,6 +86,9 @@ void TContactActionsFrame::Build()
     actEdit->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     actDelete = action("actDelete", QStringLiteral("&Delete"), {}, [this] { DeleteSelected(); });
     actDelete->setShortcut(QKeySequence(QKeySequence::Delete));
+    // The keys act inside the frame only, not in the window that holds it.
+    for (QAction* a : {actEdit, actDelete})
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     actNewEvent = action("actNewEvent", QStringLiteral("Ne&w Event"), QStringLiteral("New Event Related to Contact"),
                          [this] { NewLinked(2); });
     actNewTask = action("actNewTask", QStringLiteral("New Tas&k"), QStringLiteral("New Task Related to Contact"),

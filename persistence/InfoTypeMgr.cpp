@@ -61,6 +61,15 @@ TInfoClass TInfoTypeMgr::GetInfoClass(int AInfoTypeID)
     return TInfoTypeRegistry::GetInfoClass(QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[size_t(AInfoTypeID - 1)]));
 }
 
+TInfoClassDynArray TInfoTypeMgr::GetInfoClassesInIDOrder()
+{
+    TInfoClassDynArray classes;
+    for (int id = 1; id <= int(TKdInfoTypeGUIDs::InIDOrder.size()); ++id)
+        if (TInfoClass infoClass = GetInfoClass(id))
+            classes << infoClass;
+    return classes;
+}
+
 TInfoClassDynArray TInfoTypeMgr::GetInfoClasses(const QStringList& AClassNames) const
 {
     TInfoClassDynArray classes;

@@ -36,6 +36,8 @@ public:
     // The record class of an info type id by the fixed table (null while the record module is not registered);
     // Exception for an id outside 1 to 11.
     static TInfoClass GetInfoClass(int AInfoTypeID);
+    // The registered record classes of the fixed table, in id order.
+    static TInfoClassDynArray GetInfoClassesInIDOrder();
     // For each class name in order (letter case ignored) the class of the loaded info type of that name; a name
     // that names none raises Exception.
     TInfoClassDynArray GetInfoClasses(const QStringList& AClassNames) const;

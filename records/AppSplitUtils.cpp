@@ -1,6 +1,7 @@
 #include "AppSplitUtils.h"
 
 #include "Event.h"
+#include "InfoTypeMgr.h"
 
 namespace TAppSplitUtils {
 
@@ -10,6 +11,13 @@ bool SupportsInfoType(TDomainClass AInfoClass)
         return false;
     const QString& name = AInfoClass->ClassName();
     return name == QLatin1String("TEvent") || name == QLatin1String("TTask");
+}
+
+TInfoClassDynArray GetSupportedInfoClasses()
+{
+    TInfoClassDynArray classes = TInfoTypeMgr::GetInfoClassesInIDOrder();
+    classes.removeIf([](TInfoClass AInfoClass) { return !SupportsInfoType(AInfoClass); });
+    return classes;
 }
 
 TDomainClass GetDefaultInfoType()

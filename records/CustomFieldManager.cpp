@@ -1,9 +1,7 @@
 #include "CustomFieldManager.h"
 
 #include "AppSplitUtils.h"
-#include "InfoTypeRegistry.h"
 #include "KdDataMapperBase.h"
-#include "KdInfoTypeGUIDs.h"
 #include "KdRSStore.h"
 #include "RecordsLog.h"
 #include "qxDB.h"
@@ -367,9 +365,7 @@ void TCustomFieldManager::FillFieldTypeList(TStrings& AStrings)
 void TCustomFieldManager::FillInfoTypeList(TqxImageComboBoxProperties& AItems) const
 {
     AItems.Clear();
-    for (int id = 1; id <= int(TKdInfoTypeGUIDs::InIDOrder.size()); ++id) {
-        const TInfoClass cls = TInfoTypeRegistry::GetInfoClass(QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[id - 1]));
-        if (cls && TAppSplitUtils::SupportsInfoType(cls) && CanAdd(id))
-            AItems.AddItem(cls->InfoTypePluralName(), id, cls->ImageIndex());
-    }
+    for (const TInfoClass cls : TAppSplitUtils::GetSupportedInfoClasses())
+        if (CanAdd(cls->InfoTypeID()))
+            AItems.AddItem(cls->InfoTypePluralName(), cls->InfoTypeID(), cls->ImageIndex());
 }

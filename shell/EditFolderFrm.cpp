@@ -8,22 +8,19 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TEditFolderForm::TEditFolderForm(QWidget* AOwner, int AFolderID)
-    : TDataEditorBaseForm(AOwner),
+    : TFolderNameBaseForm(AOwner, TFolderDialogUtils::LoadFolder(AFolderID), QStringLiteral("edtNewName")),
       stOldName(new QLabel(this)),
-      edtNewName(new QLineEdit(this)),
-      FFolder(TFolderDialogUtils::LoadFolder(AFolderID))
+      edtNewName(NameEdit())
 {
     setObjectName(QStringLiteral("EditFolderForm"));
     setWindowTitle(QStringLiteral("Rename Group"));
     stOldName->setObjectName(QStringLiteral("stOldName"));
-    edtNewName->setObjectName(QStringLiteral("edtNewName"));
     stOldName->setFont(QApplication::font("QMenu"));
-    stOldName->setText(FFolder->Name());
-    edtNewName->setText(FFolder->Name());
+    stOldName->setText(Folder().Name());
+    edtNewName->setText(Folder().Name());
     edtNewName->setMinimumWidth(260);
 
     auto* fields = new QFormLayout;
@@ -36,32 +33,8 @@ TEditFolderForm::TEditFolderForm(QWidget* AOwner, int AFolderID)
     fields->addRow(lblNewName, edtNewName);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(TFolderDialogUtils::NewButtonRow(this, btnOK, btnCancel));
+    layout->addLayout(NewButtonRow());
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(btnOK, &QPushButton::clicked, this, [this] { Application::Guarded([this] { OK(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-}
-
-TEditFolderForm::~TEditFolderForm() = default;
-
-void TEditFolderForm::FillCtrlFieldMap(TCtrlFieldMap& AMap)
-{
-    AMap.Add(edtNewName, QStringLiteral("C_Name"), QStringLiteral("T_Folder"));
-}
-
-void TEditFolderForm::OK()
-{
-    FFolder->SetName(edtNewName->text().trimmed());
-    const bool saved = TqxDataChecker::Check(
-        [this] {
-            FFolder->CheckForSave();
-            TFolderDialogUtils::CheckSiblingName(*FFolder);
-            FFolder->Save();
-        },
-        this);
-    if (saved)
-        SetModalResult(mrOk);
 }
 
 bool TEditFolderForm::Execute(int AFolderID, QWidget* AOwner)

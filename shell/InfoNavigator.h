@@ -45,3 +45,47 @@ public:
     virtual bool CanCollapseAll() = 0;
     virtual bool CanSortFolders() = 0;
 };
+
+// An IInfoNavigator that hands every call to the navigator it is built around (a group's navigator over an inner
+// one that shows the chosen type's folders).
+class TInfoNavigatorForwarder : public IInfoNavigator {
+public:
+    IWorkPageNavigatorListener* GetListener() override { return Target().GetListener(); }
+    void SetListener(IWorkPageNavigatorListener* AListener) override { Target().SetListener(AListener); }
+    void Refresh() override { Target().Refresh(); }
+    void ShowWorkPage() override { Target().ShowWorkPage(); }
+    int GetInfoTypeID() override { return Target().GetInfoTypeID(); }
+    void SetInfoTypeID(int AInfoTypeID) override { Target().SetInfoTypeID(AInfoTypeID); }
+    int GetSelectedFolderID() override { return Target().GetSelectedFolderID(); }
+    TInfoFolderSortKind GetFolderSortKind() override { return Target().GetFolderSortKind(); }
+    void SetFolderSortKind(TInfoFolderSortKind AValue) override { Target().SetFolderSortKind(AValue); }
+    bool GetShowHiddenFolders() override { return Target().GetShowHiddenFolders(); }
+    void SetShowHiddenFolders(bool AValue) override { Target().SetShowHiddenFolders(AValue); }
+    QMenu* GetPopupMenu() override { return Target().GetPopupMenu(); }
+    void SetPopupMenu(QMenu* AValue) override { Target().SetPopupMenu(AValue); }
+    void NewFolder() override { Target().NewFolder(); }
+    void NewSubFolder() override { Target().NewSubFolder(); }
+    void DeleteFolder() override { Target().DeleteFolder(); }
+    void ToggleFolderVisible() override { Target().ToggleFolderVisible(); }
+    void RenameFolder() override { Target().RenameFolder(); }
+    void MoveFolderUp() override { Target().MoveFolderUp(); }
+    void MoveFolderDown() override { Target().MoveFolderDown(); }
+    void MoveFolderTo() override { Target().MoveFolderTo(); }
+    bool CanMoveFolderToFolder(int AFolderID) override { return Target().CanMoveFolderToFolder(AFolderID); }
+    void MoveFolderToFolder(int AFolderID) override { Target().MoveFolderToFolder(AFolderID); }
+    void ExpandAll() override { Target().ExpandAll(); }
+    void CollapseAll() override { Target().CollapseAll(); }
+    bool CanNewFolder() override { return Target().CanNewFolder(); }
+    bool CanNewSubFolder() override { return Target().CanNewSubFolder(); }
+    bool CanDeleteFolder() override { return Target().CanDeleteFolder(); }
+    bool CanRenameFolder() override { return Target().CanRenameFolder(); }
+    bool CanMoveFolderUp() override { return Target().CanMoveFolderUp(); }
+    bool CanMoveFolderDown() override { return Target().CanMoveFolderDown(); }
+    bool CanMoveFolderTo() override { return Target().CanMoveFolderTo(); }
+    bool CanExpandAll() override { return Target().CanExpandAll(); }
+    bool CanCollapseAll() override { return Target().CanCollapseAll(); }
+    bool CanSortFolders() override { return Target().CanSortFolders(); }
+
+protected:
+    virtual IInfoNavigator& Target() const = 0;
+};

@@ -13,6 +13,7 @@
 #include "ModalFormMonitor.h"
 #include "NavBar.h"
 #include "NavBarPanels.h"
+#include "NavigationPaneOptionsFrm.h"
 #include "NavigatorFactory.h"
 #include "Options.h"
 #include "ShellHooks.h"
@@ -150,7 +151,8 @@ TMainForm::TMainForm(bool AShowMainForm, QWidget* AOwner)
     const TOptions& options = TOptions::Sole();
     resize(1024, 700);
     options.LoadFormBoundsByOptions(this);
-    FSplitter->setSizes({options.NavBarWidth(), std::max(width() - options.NavBarWidth(), 400)});
+    const int navBarWidth = TNavigationPaneOptions::NavBarWidth();
+    FSplitter->setSizes({navBarWidth, std::max(width() - navBarWidth, 400)});
     FToolBar->setVisible(options.ShowToolbar());
     FStatusBar->setVisible(options.ShowStatusBar());
 
@@ -400,16 +402,56 @@ TNavBarGroup* TMainForm::GroupOfKind(TNavBarPanelKind AKind) const { return FNav
 
 void TMainForm::ApplyEditionScope()
 {
-    // Six groups are not part of this edition: hidden from the pane and from its customization.
-    for (int kind = 0; kind < TNavBarPanels::PanelCount; ++kind)
-        if (!TKdUtils::GetNavBarPanelActive(TNavBarPanelKind(kind)))
-            FNavBar->SetGroupVisible(GroupOfKind(TNavBarPanelKind(kind)), false);
-    FNavBar->SetLargeButtonCount(TOptions::Sole().NavBarSplitterPosition());
-    FNavBar->DisableEvents();
-    FNavBar->SetActiveGroup(GroupOfKind(TNavBarPanelKind::nbpkCalendar));
-    FNavBar->EnableEvents();
+    // The groups this edition does not offer never show (the stored layout hides them).
+    ApplyNavigationPaneOptions(true);
     QAction* saveAs = Action(QStringLiteral("actFileSaveAsTarvinPIMFile"));
     saveAs->setText(WithEditionName(saveAs->text()));
+}
+
+void TMainForm::ApplyNavigationPaneOptions(bool AAtStartup)
+{
+    const TNavigationPaneOptions layout;
+    constexpr int count = TNavBarPanels::PanelCount;
+    FNavBar->DisableEvents();
+    const auto enable = qScopeGuard([this] { FNavBar->EnableEvents(); });
+    for (int number = 0; number < count; ++number) {
+        TNavBarPanelKind kind;
+        if (layout.GetNavBarPanelKindByPanelIndex(number, kind))
+            FNavBar->MoveGroup(GroupOfKind(kind), count - 1 - number);
+    }
+    if (AAtStartup)
+        FNavBar->SetActiveGroup(GroupOfKind(TNavBarPanelKind::nbpkCalendar));
+    for (int kind = 0; kind < count; ++kind)
+        FNavBar->SetGroupVisible(GroupOfKind(TNavBarPanelKind(kind)), layout.GetNavBarPanelVisible(TNavBarPanelKind(kind)));
+    if (AAtStartup) {
+        const int large = TOptions::Sole().NavBarSplitterPosition();
+        if (large >= -1 && large <= FNavBar->VisibleGroupCount())
+            FNavBar->SetLargeButtonCount(large);
+    } else if (FNavBar->LargeButtonCount() > FNavBar->VisibleGroupCount()) {
+        FNavBar->SetLargeButtonCount(FNavBar->VisibleGroupCount());
+    }
+}
+
+void TMainForm::WriteNavigationPaneOptions()
+{
+    TNavigationPaneOptions layout;
+    for (int kind = 0; kind < TNavBarPanels::PanelCount; ++kind) {
+        const TNavBarGroup* group = GroupOfKind(TNavBarPanelKind(kind));
+        layout.SetNavBarPanelIndex(TNavBarPanelKind(kind), TNavBarPanels::PanelCount - 1 - FNavBar->IndexOfGroup(group));
+        layout.SetNavBarPanelVisible(TNavBarPanelKind(kind), group->Visible());
+    }
+    layout.Save();
+}
+
+void TMainForm::ShowNavigationPaneOptions()
+{
+    WriteNavigationPaneOptions();
+    const auto caption = [this](TNavBarPanelKind AKind) {
+        const TNavBarGroup* group = GroupOfKind(AKind);
+        return group ? group->Caption() : QString();
+    };
+    if (TNavigationPaneOptionsForm::Execute(this, caption))
+        ApplyNavigationPaneOptions(false);
 }
 
 void TMainForm::ApplySkinColors()
@@ -724,6 +766,7 @@ bool TMainForm::ShutDown(bool AEndSession, bool ACloseFile)
         if (options.FirstTimeToUse())
             options.SetFirstTimeToUse(false);
         options.SaveFormBoundsToOptions(this);
+        WriteNavigationPaneOptions();
         const QList<int> sizes = FSplitter->sizes();
         if (!sizes.isEmpty())
             options.SetNavBarWidth(sizes.first());

@@ -150,6 +150,8 @@ public:
     // A second start asked the window to the front (the single-instance guard's restore).
     bool RestoreFromSecondStart();
     void SelectLanguage(const QString& ALanguageFile);
+    // "Navigation Pane Options": the pane's layout written to the options, edited, and after OK applied again.
+    void ShowNavigationPaneOptions();
     void SelectSkin(const QString& ASkinName);
 
 signals:
@@ -171,6 +173,11 @@ private:
     void CreateMenus();
     void CreateNavBar();
     void ApplyEditionScope();
+    // The stored order and visibility of the groups; at start-up also the Calendar group active and the number of
+    // wide buttons; afterwards the wide buttons only lowered to the groups that show.
+    void ApplyNavigationPaneOptions(bool AAtStartup);
+    // The pane's order and visibility into the options.
+    void WriteNavigationPaneOptions();
     void ApplySkinColors();
     void ApplyTraySettings();
     void UpdateRecentFilesMenu();

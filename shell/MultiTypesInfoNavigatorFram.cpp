@@ -129,41 +129,7 @@ void TMultiTypesInfoNavigatorFrame::AppLanguageChanged()
     ResizeInfoTypes();
 }
 
-IWorkPageNavigatorListener* TMultiTypesInfoNavigatorFrame::GetListener() { return FInfoNavigator->GetListener(); }
-void TMultiTypesInfoNavigatorFrame::SetListener(IWorkPageNavigatorListener* AListener) { FInfoNavigator->SetListener(AListener); }
-void TMultiTypesInfoNavigatorFrame::Refresh() { FInfoNavigator->Refresh(); }
-void TMultiTypesInfoNavigatorFrame::ShowWorkPage() { FInfoNavigator->ShowWorkPage(); }
-int TMultiTypesInfoNavigatorFrame::GetInfoTypeID() { return FInfoNavigator->GetInfoTypeID(); }
-void TMultiTypesInfoNavigatorFrame::SetInfoTypeID(int AInfoTypeID) { FInfoNavigator->SetInfoTypeID(AInfoTypeID); }
-int TMultiTypesInfoNavigatorFrame::GetSelectedFolderID() { return FInfoNavigator->GetSelectedFolderID(); }
-TInfoFolderSortKind TMultiTypesInfoNavigatorFrame::GetFolderSortKind() { return FInfoNavigator->GetFolderSortKind(); }
-void TMultiTypesInfoNavigatorFrame::SetFolderSortKind(TInfoFolderSortKind AValue) { FInfoNavigator->SetFolderSortKind(AValue); }
-bool TMultiTypesInfoNavigatorFrame::GetShowHiddenFolders() { return FInfoNavigator->GetShowHiddenFolders(); }
-void TMultiTypesInfoNavigatorFrame::SetShowHiddenFolders(bool AValue) { FInfoNavigator->SetShowHiddenFolders(AValue); }
-QMenu* TMultiTypesInfoNavigatorFrame::GetPopupMenu() { return FInfoNavigator->GetPopupMenu(); }
-void TMultiTypesInfoNavigatorFrame::SetPopupMenu(QMenu* AValue) { FInfoNavigator->SetPopupMenu(AValue); }
-void TMultiTypesInfoNavigatorFrame::NewFolder() { FInfoNavigator->NewFolder(); }
-void TMultiTypesInfoNavigatorFrame::NewSubFolder() { FInfoNavigator->NewSubFolder(); }
-void TMultiTypesInfoNavigatorFrame::DeleteFolder() { FInfoNavigator->DeleteFolder(); }
-void TMultiTypesInfoNavigatorFrame::ToggleFolderVisible() { FInfoNavigator->ToggleFolderVisible(); }
-void TMultiTypesInfoNavigatorFrame::RenameFolder() { FInfoNavigator->RenameFolder(); }
-void TMultiTypesInfoNavigatorFrame::MoveFolderUp() { FInfoNavigator->MoveFolderUp(); }
-void TMultiTypesInfoNavigatorFrame::MoveFolderDown() { FInfoNavigator->MoveFolderDown(); }
-void TMultiTypesInfoNavigatorFrame::MoveFolderTo() { FInfoNavigator->MoveFolderTo(); }
-bool TMultiTypesInfoNavigatorFrame::CanMoveFolderToFolder(int AFolderID) { return FInfoNavigator->CanMoveFolderToFolder(AFolderID); }
-void TMultiTypesInfoNavigatorFrame::MoveFolderToFolder(int AFolderID) { FInfoNavigator->MoveFolderToFolder(AFolderID); }
-void TMultiTypesInfoNavigatorFrame::ExpandAll() { FInfoNavigator->ExpandAll(); }
-void TMultiTypesInfoNavigatorFrame::CollapseAll() { FInfoNavigator->CollapseAll(); }
-bool TMultiTypesInfoNavigatorFrame::CanNewFolder() { return FInfoNavigator->CanNewFolder(); }
-bool TMultiTypesInfoNavigatorFrame::CanNewSubFolder() { return FInfoNavigator->CanNewSubFolder(); }
-bool TMultiTypesInfoNavigatorFrame::CanDeleteFolder() { return FInfoNavigator->CanDeleteFolder(); }
-bool TMultiTypesInfoNavigatorFrame::CanRenameFolder() { return FInfoNavigator->CanRenameFolder(); }
-bool TMultiTypesInfoNavigatorFrame::CanMoveFolderUp() { return FInfoNavigator->CanMoveFolderUp(); }
-bool TMultiTypesInfoNavigatorFrame::CanMoveFolderDown() { return FInfoNavigator->CanMoveFolderDown(); }
-bool TMultiTypesInfoNavigatorFrame::CanMoveFolderTo() { return FInfoNavigator->CanMoveFolderTo(); }
-bool TMultiTypesInfoNavigatorFrame::CanExpandAll() { return FInfoNavigator->CanExpandAll(); }
-bool TMultiTypesInfoNavigatorFrame::CanCollapseAll() { return FInfoNavigator->CanCollapseAll(); }
-bool TMultiTypesInfoNavigatorFrame::CanSortFolders() { return FInfoNavigator->CanSortFolders(); }
+IInfoNavigator& TMultiTypesInfoNavigatorFrame::Target() const { return *FInfoNavigator; }
 QString TMultiTypesInfoNavigatorFrame::GetFilterInfo() { return FInfoNavigator->GetFilterInfo(); }
 void TMultiTypesInfoNavigatorFrame::SetFilterInfo(const QString& AValue) { FInfoNavigator->SetFilterInfo(AValue); }
 QString TMultiTypesInfoNavigatorFrame::GetFilterAsSQL() { return FInfoNavigator->GetFilterAsSQL(); }

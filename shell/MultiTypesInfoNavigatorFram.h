@@ -1,6 +1,7 @@
 #pragma once
 // TMultiTypesInfoNavigatorFrame: the navigator of a group that serves several record types: their list above one
-// inner TInfoNavigatorFrame, which shows the chosen type's folders. Every navigator call goes to the inner one.
+// inner TInfoNavigatorFrame, which shows the chosen type's folders. Every navigator and filter call goes to the
+// inner one.
 
 #include "InfoNavigator.h"
 #include "InfoObjectBase.h"
@@ -15,7 +16,7 @@ class TInfoNavigatorFrame;
 class TqxCxTreeView;
 
 class TMultiTypesInfoNavigatorFrame : public TqxBaseFrame,
-                                      public IInfoNavigator,
+                                      public TInfoNavigatorForwarder,
                                       public IWorkPageShower,
                                       public IInfoViewFilterInfo,
                                       public IAppLanguageChangedListener {
@@ -27,43 +28,6 @@ public:
     void Initialize(const TInfoClassDynArray& AInfoClasses);
     TInfoNavigatorFrame* InfoNavigator() const { return FInfoNavigator; }
 
-    // IWorkPageNavigator
-    IWorkPageNavigatorListener* GetListener() override;
-    void SetListener(IWorkPageNavigatorListener* AListener) override;
-    void Refresh() override;
-    void ShowWorkPage() override;
-    // IInfoNavigator
-    int GetInfoTypeID() override;
-    void SetInfoTypeID(int AInfoTypeID) override;
-    int GetSelectedFolderID() override;
-    TInfoFolderSortKind GetFolderSortKind() override;
-    void SetFolderSortKind(TInfoFolderSortKind AValue) override;
-    bool GetShowHiddenFolders() override;
-    void SetShowHiddenFolders(bool AValue) override;
-    QMenu* GetPopupMenu() override;
-    void SetPopupMenu(QMenu* AValue) override;
-    void NewFolder() override;
-    void NewSubFolder() override;
-    void DeleteFolder() override;
-    void ToggleFolderVisible() override;
-    void RenameFolder() override;
-    void MoveFolderUp() override;
-    void MoveFolderDown() override;
-    void MoveFolderTo() override;
-    bool CanMoveFolderToFolder(int AFolderID) override;
-    void MoveFolderToFolder(int AFolderID) override;
-    void ExpandAll() override;
-    void CollapseAll() override;
-    bool CanNewFolder() override;
-    bool CanNewSubFolder() override;
-    bool CanDeleteFolder() override;
-    bool CanRenameFolder() override;
-    bool CanMoveFolderUp() override;
-    bool CanMoveFolderDown() override;
-    bool CanMoveFolderTo() override;
-    bool CanExpandAll() override;
-    bool CanCollapseAll() override;
-    bool CanSortFolders() override;
     // IWorkPageShower: the node of that type is chosen (its change runs even when it is chosen already).
     void ShowWorkPageByKind(TWorkPageKind AWorkPageKind, int AInfoTypeID) override;
     void GetShownWorkPageKind(TWorkPageKind& AWorkPageKind, int& AInfoTypeID) override;
@@ -79,6 +43,7 @@ public:
 
 protected:
     bool PrivateMessage(TqxMessageEvent& AMessage) override;
+    IInfoNavigator& Target() const override;
 
 private:
     void TypeNodeChanged(QTreeWidgetItem* ANode);

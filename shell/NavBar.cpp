@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -136,6 +137,33 @@ TNavBarGroup* TNavBar::GroupOfTag(int ATag) const
         if (group->Tag() == ATag)
             return group.get();
     return nullptr;
+}
+
+int TNavBar::IndexOfGroup(const TNavBarGroup* AGroup) const
+{
+    for (size_t i = 0; i < FGroups.size(); ++i)
+        if (FGroups[i].get() == AGroup)
+            return int(i);
+    return -1;
+}
+
+void TNavBar::MoveGroup(TNavBarGroup* AGroup, int AIndex)
+{
+    const int from = IndexOfGroup(AGroup);
+    if (from < 0)
+        return;
+    const int to = std::clamp(AIndex, 0, GroupCount() - 1);
+    std::unique_ptr<TNavBarGroup> group = std::move(FGroups[size_t(from)]);
+    FGroups.erase(FGroups.begin() + from);
+    FGroups.insert(FGroups.begin() + to, std::move(group));
+    // The buttons stand in the groups' order (the small buttons after their row's leading stretch).
+    for (const auto& g : FGroups) {
+        FLargeButtons->removeWidget(g->FButton);
+        FLargeButtons->addWidget(g->FButton);
+        FSmallButtons->removeWidget(g->FSmallButton);
+        FSmallButtons->addWidget(g->FSmallButton);
+    }
+    UpdateButtons();
 }
 
 void TNavBar::GroupClicked(TNavBarGroup* AGroup)

@@ -51,6 +51,9 @@ public:
     // By name, letter case ignored; null when none.
     TNavBarGroup* FindGroup(const QString& AName) const;
     TNavBarGroup* GroupOfTag(int ATag) const;
+    // The group's place from the top, -1 for none; moving a group puts it (and its buttons) at that place.
+    int IndexOfGroup(const TNavBarGroup* AGroup) const;
+    void MoveGroup(TNavBarGroup* AGroup, int AIndex);
 
     TNavBarGroup* ActiveGroup() const { return FActiveGroup; }
     // Asks the changing handler (while the events are on); false when it refuses. A hidden group stays hidden.

@@ -14,19 +14,16 @@
 #include <QVBoxLayout>
 
 TNewFolderForm::TNewFolderForm(QWidget* AOwner, int AInfoTypeID, int ADefaultParentFolderID, bool ANewSubFolder)
-    : TDataEditorBaseForm(AOwner),
-      edtName(new QLineEdit(this)),
+    : TFolderNameBaseForm(AOwner, TDomainObject::Create<TFolder>(), QStringLiteral("edtName")),
+      edtName(NameEdit()),
       rbGeneralFolder(new QRadioButton(QStringLiteral("&This is a general group"), this)),
       rbSubFolder(new QRadioButton(QStringLiteral("This is a &subgroup"), this)),
       lblParent(new QLabel(QStringLiteral("&Please select a parent group for the new group to be created in:"), this)),
       tvFolders(TFolderDialogUtils::NewFolderTree(this, QStringLiteral("tvFolders"))),
-      btnExpandAll(new QPushButton(QStringLiteral("&Expand All"), this)),
-      FFolder(TDomainObject::Create<TFolder>()),
-      FInfoTypeID(AInfoTypeID)
+      btnExpandAll(new QPushButton(QStringLiteral("&Expand All"), this))
 {
     setObjectName(QStringLiteral("NewFolderForm"));
     setWindowTitle(QStringLiteral("New Group"));
-    edtName->setObjectName(QStringLiteral("edtName"));
     rbGeneralFolder->setObjectName(QStringLiteral("rbGeneralFolder"));
     rbSubFolder->setObjectName(QStringLiteral("rbSubFolder"));
     lblParent->setObjectName(QStringLiteral("lblParent"));
@@ -36,7 +33,7 @@ TNewFolderForm::TNewFolderForm(QWidget* AOwner, int AInfoTypeID, int ADefaultPar
     lblName->setBuddy(edtName);
     lblParent->setBuddy(tvFolders);
     rbGeneralFolder->setChecked(true);
-    FFolder->SetInfoTypeID(AInfoTypeID);
+    Folder().SetInfoTypeID(AInfoTypeID);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblName);
@@ -45,7 +42,7 @@ TNewFolderForm::TNewFolderForm(QWidget* AOwner, int AInfoTypeID, int ADefaultPar
     layout->addWidget(rbSubFolder);
     layout->addWidget(lblParent);
     layout->addWidget(tvFolders, 1);
-    auto* buttons = TFolderDialogUtils::NewButtonRow(this, btnOK, btnCancel);
+    auto* buttons = NewButtonRow();
     buttons->insertWidget(0, btnExpandAll);
     layout->addLayout(buttons);
 
@@ -70,15 +67,6 @@ TNewFolderForm::TNewFolderForm(QWidget* AOwner, int AInfoTypeID, int ADefaultPar
 
     connect(rbSubFolder, &QRadioButton::toggled, this, [this] { UpdateParentCtrls(); });
     connect(btnExpandAll, &QPushButton::clicked, tvFolders, &QTreeWidget::expandAll);
-    connect(btnOK, &QPushButton::clicked, this, [this] { Application::Guarded([this] { OK(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-}
-
-TNewFolderForm::~TNewFolderForm() = default;
-
-void TNewFolderForm::FillCtrlFieldMap(TCtrlFieldMap& AMap)
-{
-    AMap.Add(edtName, QStringLiteral("C_Name"), QStringLiteral("T_Folder"));
 }
 
 void TNewFolderForm::UpdateParentCtrls()
@@ -87,22 +75,12 @@ void TNewFolderForm::UpdateParentCtrls()
     tvFolders->setEnabled(rbSubFolder->isChecked());
 }
 
-void TNewFolderForm::OK()
+void TNewFolderForm::PrepareFolder()
 {
-    FFolder->SetName(edtName->text().trimmed());
     int parentID = TqxUtils::InvalidID;
     if (rbSubFolder->isChecked() && !TFolderUtils::IsMyInfosNode(tvFolders->currentItem()))
         parentID = TTreeViewUtils::GetSelectedID(tvFolders);
-    FFolder->SetParentID(parentID);
-    const bool saved = TqxDataChecker::Check(
-        [this] {
-            FFolder->CheckForSave();
-            TFolderDialogUtils::CheckSiblingName(*FFolder);
-            FFolder->Save();
-        },
-        this);
-    if (saved)
-        SetModalResult(mrOk);
+    Folder().SetParentID(parentID);
 }
 
 bool TNewFolderForm::Execute(int AInfoTypeID, int ADefaultParentFolderID, int& AFolderID, bool ANewSubFolder,

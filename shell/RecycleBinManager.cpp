@@ -6,19 +6,11 @@
 #include "KdDataGatewayBase.h"
 #include "qxTransaction.h"
 
-namespace {
-
-constexpr int FirstInfoTypeID = 1;
-constexpr int LastInfoTypeID = 11;
-
-}  // namespace
-
 QList<int> TRecycleBinManager::InfoTypeIDs()
 {
     QList<int> ids;
-    for (int id = FirstInfoTypeID; id <= LastInfoTypeID; ++id)
-        if (TInfoClass infoClass = TInfoTypeMgr::GetInfoClass(id); infoClass && TAppSplitUtils::SupportsInfoType(infoClass))
-            ids << id;
+    for (TInfoClass infoClass : TAppSplitUtils::GetSupportedInfoClasses())
+        ids << infoClass->InfoTypeID();
     return ids;
 }
 

@@ -36,23 +36,10 @@
 
 namespace {
 
-constexpr int FirstInfoTypeID = 1;
-constexpr int LastInfoTypeID = 11;
-
 TAdvancedFindNavigatorFrame::TShowAdvancedFindFunc& ShowAdvancedFindFunc()
 {
     static TAdvancedFindNavigatorFrame::TShowAdvancedFindFunc func;
     return func;
-}
-
-// The offered record classes in id order.
-QList<TInfoClass> OfferedInfoClasses()
-{
-    QList<TInfoClass> classes;
-    for (int id = FirstInfoTypeID; id <= LastInfoTypeID; ++id)
-        if (TInfoClass infoClass = TInfoTypeMgr::GetInfoClass(id); infoClass && TAppSplitUtils::SupportsInfoType(infoClass))
-            classes << infoClass;
-    return classes;
 }
 
 // The module whose password guards a record type's records, if any.
@@ -194,7 +181,7 @@ void TAdvancedFindNavigatorFrame::FillInfoTypes()
     const QSignalBlocker quiet(cbInfoType);
     cbInfoType->clear();
     const TImageList& images = *TImagesForm::Sole().ilSmallMain;
-    for (TInfoClass infoClass : OfferedInfoClasses())
+    for (TInfoClass infoClass : TAppSplitUtils::GetSupportedInfoClasses())
         cbInfoType->addItem(images.Image(infoClass->ImageIndex()), infoClass->InfoTypePluralName(),
                             infoClass->InfoTypeID());
     if (cbInfoType->count() > 1)
@@ -277,7 +264,7 @@ void TAdvancedFindNavigatorFrame::UpdateEnabling()
 
 void TAdvancedFindNavigatorFrame::CreateInfoTypeCheckBoxes()
 {
-    for (TInfoClass infoClass : OfferedInfoClasses()) {
+    for (TInfoClass infoClass : TAppSplitUtils::GetSupportedInfoClasses()) {
         auto* box = new QCheckBox(infoClass->InfoTypePluralName(), pnlTypes);
         box->setObjectName(QStringLiteral("cbInfoType%1").arg(infoClass->InfoTypeID()));
         box->setProperty("InfoTypeID", infoClass->InfoTypeID());

@@ -36,22 +36,11 @@ namespace {
 // The source model's columns, named as the grid's columns so that the stored layout and sort name them alike.
 enum TColumn { colIcon, colType, colTitle, colCreationTime, colLastModificationTime, colID, ColumnCount };
 
-constexpr int FirstInfoTypeID = 1;
-constexpr int LastInfoTypeID = 11;
 // The key the rows are sorted by; the type id of a row sits in the icon column under it too.
 constexpr int SortRole = Qt::UserRole;
 
 const QString AnyFieldName = QStringLiteral("Any");
 const QString TitleFieldName = QStringLiteral("Title");
-
-QList<TInfoClass> AllInfoClasses()
-{
-    QList<TInfoClass> classes;
-    for (int id = FirstInfoTypeID; id <= LastInfoTypeID; ++id)
-        if (TInfoClass infoClass = TInfoTypeMgr::GetInfoClass(id))
-            classes << infoClass;
-    return classes;
-}
 
 QString DateText(TDateTime AValue)
 {
@@ -189,7 +178,7 @@ void TGlobalSearchResultForm::RegisterObservers(bool ARegister)
         return;
     FObserving = ARegister;
     TDomainNotificationMgr& mgr = TDomainNotificationMgr::Sole();
-    for (TInfoClass infoClass : AllInfoClasses()) {
+    for (TInfoClass infoClass : TInfoTypeMgr::GetInfoClassesInIDOrder()) {
         mgr.UpdateNotification(this, infoClass, ARegister);
         mgr.DeleteNotification(this, infoClass, ARegister);
         mgr.DeletedFlagChangedNotification(this, infoClass, ARegister);

@@ -1,6 +1,7 @@
 #include "ViewsRegistration.h"
 
 #include "AdvancedFindNavigatorFram.h"
+#include "DiaryViewFrm.h"
 #include "EventViewFrm.h"
 #include "GlobalSearchResultFrm.h"
 #include "InfoActions.h"
@@ -45,6 +46,7 @@ void RegisterViews()
     InstallInfoViewPageHooks();
     RegisterRecordListPages();
     RegisterTaskViewForm();
+    RegisterDiaryViewForm();
     RegisterEventViewForm();
     TInfoActions::RegisterStandardInfoActions();
     ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
@@ -68,5 +70,6 @@ void FinalizeViews()
     ShellHooks().CloseRichViewDialogs = nullptr;
     TInfoActions::UnregisterInfoActionsClasses();
     FinalizeTaskViewForm();
+    FinalizeDiaryViewForm();
     FinalizeEventViewForm();
 }

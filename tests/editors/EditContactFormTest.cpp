@@ -1,6 +1,7 @@
 // The contact editor on a data file with a small region file of its own: the name typed in parts gives the full
 // name, the selectors and the address block rebind their boxes, a chosen city fills an empty zip code, and a new
-// contact of the same company takes the business fields.
+// contact of the same company takes the business fields; the mail and web buttons open only safe links, and the
+// photo album steps through its photos.
 
 #include "EditorsTestFixture.h"
 
@@ -9,8 +10,15 @@
 #include "EditorsRegistration.h"
 #include "Options.h"
 #include "RegionManager.h"
+#include "qxShellUtils.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -237,6 +245,71 @@ TEST_F(EditContactFormTest, TheActivitiesPageStaysHidden)
 {
     TEditContactForm& form = Open(SaveContact([](TContact&) {}));
     EXPECT_FALSE(form.pcMain->isTabVisible(form.pcMain->indexOf(form.tsActivities)));
+}
+
+TEST_F(EditContactFormTest, MailAndWebButtonsHandOnlySafeLinksToTheDesktop)
+{
+    QList<QUrl> opened;
+    TShellUtils::SetDesktopOpener([&opened](const QUrl& AUrl) {
+        opened << AUrl;
+        return true;
+    });
+    TShellUtils::SetConfirmOpenHook([](const QString&) { return false; });
+    const auto restore = qScopeGuard([] {
+        TShellUtils::SetDesktopOpener({});
+        TShellUtils::SetConfirmOpenHook({});
+    });
+    TEditContactForm& form = OpenNew();
+    struct TCase {
+        const char* Name;
+        QLineEdit* Box;
+        QPushButton* Button;
+        QString Text;
+        QString Opened;  // empty: nothing
+    };
+    const std::vector<TCase> cases = {
+        {"mail address", form.edtEmail, form.btnEmail, "ann@tarn.example", "mailto:ann@tarn.example"},
+        {"web page without scheme", form.edtWebPage, form.btnWebPage, "tarn.example/team", "http://tarn.example/team"},
+        {"empty box", form.edtWebPage, form.btnWebPage, "", ""},
+        {"a local program", form.edtWebPage, form.btnWebPage, "file:///usr/bin/xterm", ""},
+    };
+    for (const TCase& c : cases) {
+        opened.clear();
+        c.Box->setText(c.Text);
+        c.Button->click();
+        EXPECT_EQ(opened.isEmpty() ? QString() : opened.first().toString(), c.Opened) << c.Name;
+    }
+}
+
+TEST_F(EditContactFormTest, PhotosStepAndDeletingTheLastShowsThePrevious)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (const char* name : {"a.png", "b.png"}) {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        files << dir.filePath(QLatin1String(name));
+        ASSERT_TRUE(image.save(files.last(), "PNG"));
+    }
+    TEditContactForm& form = OpenNew();
+    form.Contact()->Photos().Add(files.at(0))->SetComment(QStringLiteral("front"));
+    form.Contact()->Photos().Add(files.at(1));
+    form.pcMain->setCurrentWidget(form.tsPhotos);
+    EXPECT_EQ(form.CurrPhotoIndex(), 0);
+    EXPECT_FALSE(form.imgPhoto->isHidden());
+    EXPECT_EQ(form.edtPhotoComment->text(), "front");
+    EXPECT_FALSE(form.actPhotoPrevious->isEnabled());
+    form.actPhotoNext->trigger();
+    EXPECT_EQ(form.CurrPhotoIndex(), 1);
+    EXPECT_FALSE(form.actPhotoNext->isEnabled());
+    form.edtPhotoComment->setText(QStringLiteral("side"));
+    form.actPhotoDelete->trigger();
+    EXPECT_EQ(form.CurrPhotoIndex(), 0);
+    EXPECT_EQ(form.edtPhotoComment->text(), "front");
+    form.actPhotoDelete->trigger();
+    EXPECT_EQ(form.CurrPhotoIndex(), -1);
+    EXPECT_TRUE(form.imgPhoto->isHidden());
+    EXPECT_FALSE(form.actPhotoBestFit->isEnabled());
 }
 
 }  // namespace

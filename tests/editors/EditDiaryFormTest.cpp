@@ -1,8 +1,10 @@
 // The diary editor on a data file: going to a day opens its entry in the same window or starts one dated that day,
-// a cancelled save question keeps the entry, and moving an entry stores its new day with year and month.
+// a cancelled save question keeps the entry, and moving an entry stores its new day with year and month, its month
+// appearing in the diary's date tree.
 
 #include "EditorsTestFixture.h"
 
+#include "DiaryNavigatorFram.h"
 #include "DiaryNote.h"
 #include "EditDiaryFram.h"
 #include "EditDiaryFrm.h"
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -83,15 +86,21 @@ TEST_F(EditDiaryFormTest, GoingToADayOpensItsEntryOrStartsOneDatedThatDayAfterTh
     EXPECT_EQ(form.Diary()->Month(), 2);
 }
 
-TEST_F(EditDiaryFormTest, MovingAnEntryStoresItsNewDayWithYearAndMonth)
+TEST_F(EditDiaryFormTest, MovingAnEntryStoresItsNewDayWithYearAndMonthAndTheDateTreeFollows)
 {
     const int key = NewDiary(EncodeDate(2024, 5, 1), "Moved");
+    TDiaryDateViewNavigatorFrame tree(nullptr);
     TEditDiaryForm& form = Open(key);
     form.MoveToDate(EncodeDate(2023, 12, 31));
     form.actFileSave->trigger();
     EXPECT_EQ(Stored(key, "C_Year").toInt(), 2023);
     EXPECT_EQ(Stored(key, "C_Month").toInt(), 12);
     EXPECT_EQ(TDiaryGateway::GetDiaryIDsOfDate(EncodeDate(2023, 12, 31)), QList<int>{key});
+    QStringList years;
+    for (int i = 0; i < tree.tvDateRange->topLevelItem(0)->childCount(); ++i)
+        years << tree.tvDateRange->topLevelItem(0)->child(i)->text(0);
+    EXPECT_EQ(years.mid(5), (QStringList{"2023", "2024"}));
+    EXPECT_EQ(tree.tvDateRange->findItems("December", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "MainFrm.h"
 #include "NavBar.h"
 #include "NavBarPanels.h"
+#include "NavigationPaneOptionsFrm.h"
 #include "WorkPageFactory.h"
 #include "qxDxSkins.h"
 #include "qxIniFile.h"
@@ -15,6 +16,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -93,6 +95,35 @@ TEST_F(MainWindowTest, TheFirstStartOpensANewFileOnTheCalendarAmongTheEditionsGr
     EXPECT_EQ(form.RecentFiles().Items(), QStringList{NewFile()});
     EXPECT_EQ(MenuTexts("miGo"), (QStringList{"Today", "Calendar", "Search", "Recycle Bin"}));
     EXPECT_EQ(form.Action("actFileSaveAsTarvinPIMFile")->text(), "Save as &Velmora File...");
+}
+
+// The pane takes the stored order and visibility at start and the dialog's after OK, and writes them at shut-down.
+TEST_F(MainWindowTest, ThePaneFollowsTheStoredLayoutAndTheDialogAndWritesItBack)
+{
+    TOptions::Sole().SetNavBarPanelIndexInfo("11,10,9,7,8,6,5,4,3,2,1,0");
+    TOptions::Sole().SetNavBarPanelVisibleInfo("1,1,0,1,1,0,0,0,0,0,0,1");
+    TMainForm& form = Start();
+    EXPECT_EQ(VisibleGroups(), (QStringList{"pnlToday", "pnlCalendars", "pnlTask", "pnlEvent", "pnlRecycleBin"}));
+    EXPECT_EQ(Active(), K::nbpkCalendar);
+
+    TestSupport::OnNextModal([](QWidget* AWindow) {
+        auto* dialog = qobject_cast<TNavigationPaneOptionsForm*>(AWindow);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->lvButtons->item(4)->text(), "Search");
+        dialog->lvButtons->item(4)->setCheckState(Qt::Checked);
+        dialog->lvButtons->setCurrentRow(0);
+        dialog->btnMoveDown->click();
+        dialog->btnOK->click();
+    });
+    form.ShowNavigationPaneOptions();
+    EXPECT_EQ(VisibleGroups(), (QStringList{"pnlCalendars", "pnlToday", "pnlTask", "pnlEvent", "pnlAdvancedFind",
+                                            "pnlRecycleBin"}));
+    EXPECT_EQ(Active(), K::nbpkCalendar) << "the dialog does not change the active group";
+
+    TOptions::Sole().SetNavBarPanelIndexInfo(QString());
+    form.ShutDown(false, true);
+    EXPECT_EQ(TOptions::Sole().NavBarPanelIndexInfo(), "10,11,9,7,8,6,5,4,3,2,1,0");
+    EXPECT_EQ(TOptions::Sole().NavBarPanelVisibleInfo(), "1,1,0,1,1,0,0,0,0,0,1,1");
 }
 
 // A page request never shows a group this edition leaves out, whoever asks; a group the user hid comes back.
