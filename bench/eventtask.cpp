@@ -5,16 +5,18 @@
 // the broadcasts), beside the same rows written with bare statements on the same connection. (3) The calendar's
 // month load of the same month: the scheduler adapter's ForceLoadData making one item per occurrence. (4) The
 // Today page's week of events: the date-range data set with one row per occurrence, beside the bare SELECT of the
-// same week. Real time.
+// same week, and the page's event list over it (data set, model and day groups). Real time.
 #include "BenchApplication.h"
 #include "DateRangeViewDataSets.h"
 #include "Event.h"
 #include "KdCxSchedulerStorage.h"
 #include "KdDBFileBase.h"
+#include "TodayEventTaskViewFram.h"
 #include "qxDateUtils.h"
 #include "qxTransaction.h"
 
 #include <QTemporaryDir>
+#include <QTreeView>
 
 namespace {
 
@@ -156,6 +158,23 @@ void BM_TodayWeekOfEvents(benchmark::State& AState)
     TKdDBFileBase::Sole().TempClose();
 }
 
+// The file's options show seven days, the same week.
+void BM_TodayPageEventList(benchmark::State& AState)
+{
+    OpenNewFile(true);
+    int groups = 0;
+    {
+        TTodayEventViewFrame frame(nullptr);
+        for (auto _ : AState) {
+            frame.Refresh(WeekStart);
+            groups = frame.tvEvents->model()->rowCount();
+            benchmark::DoNotOptimize(groups);
+        }
+    }
+    AState.counters["days"] = groups;
+    TKdDBFileBase::Sole().TempClose();
+}
+
 void BM_BareSelectOfTheWeek(benchmark::State& AState)
 {
     BareSelect(AState, WeekStart, WeekEnd);
@@ -211,6 +230,7 @@ BENCHMARK(BM_MonthOfOccurrences)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchedulerMonthLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSelectOfTheMonth)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TodayWeekOfEvents)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TodayPageEventList)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSelectOfTheWeek)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventSaveWithReminders)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareEventInserts)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -43,6 +43,10 @@ void RegisterCalendarLibrary()
                                                 [](QWidget* AOwner, const TNavBarPanelInfo&) {
                                                     return new TCalendarsNavigatorFrame(AOwner, TWorkPageKind::wpkCalendar);
                                                 });
+    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkToday,
+                                                [](QWidget* AOwner, const TNavBarPanelInfo&) {
+                                                    return new TCalendarsNavigatorFrame(AOwner, TWorkPageKind::wpkToday);
+                                                });
     // The main window hears of the calendar page's view kind.
     PreviousSetUpWorkPage() = ShellHooks().SetUpWorkPage;
     ShellHooks().SetUpWorkPage = [](TWorkPageBaseForm* APage) {
@@ -60,6 +64,7 @@ void FinalizeCalendarLibrary()
     ShellHooks().SetUpWorkPage = PreviousSetUpWorkPage();
     PreviousSetUpWorkPage() = nullptr;
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkCalendars, {});
+    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkToday, {});
     TCalendarForm::FreeClipboard();
     ShellHooks().SetRemindersActive = nullptr;
     ShellHooks().CreateReminderForm = nullptr;

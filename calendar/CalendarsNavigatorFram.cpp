@@ -1,9 +1,9 @@
 #include "CalendarsNavigatorFram.h"
 
 #include "CalendarFrm.h"
-#include "CalendarLog.h"
 #include "CalendarNavigatorFram.h"
 #include "KdRSStore.h"
+#include "TodayFrm.h"
 #include "qxFormat.h"
 #include "qxForms.h"
 #include "qxPanels.h"
@@ -94,13 +94,9 @@ void TCalendarsNavigatorFrame::NodeChanged(QTreeWidgetItem* ANode)
     if (!FListener || !ANode)
         return;
     FLastSelectedNode = ANode;
-    if (tvCalendars->indexOfTopLevelItem(ANode) != 0) {
-        // The Today page is shown by its own navigator once it is built.
-        qCDebug(lcCalendar) << "no Today page to show";
-        return;
-    }
-    FListener->ShowWorkPage(TCalendarForm::PageClass());
-    FListener->SetWorkPageCaption(TKdRSStore::Sole().Get(QStringLiteral("Calendar")));
+    const bool today = tvCalendars->indexOfTopLevelItem(ANode) != 0;
+    FListener->ShowWorkPage(today ? TTodayForm::PageClass() : TCalendarForm::PageClass());
+    FListener->SetWorkPageCaption(TKdRSStore::Sole().Get(today ? QStringLiteral("KdToday") : QStringLiteral("Calendar")));
     FListener->AfterShowWorkPage();
 }
 

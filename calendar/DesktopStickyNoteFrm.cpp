@@ -582,7 +582,9 @@ void TDesktopStickyNoteManager::CloseStickyNoteForm(int AStickyNoteID)
     if (!form)
         return;
     FStickyNoteForms.removeAll(form);
-    // Freed once the broadcast or menu command that closes it has returned.
+    // Freed once the broadcast or menu command that closes it has returned, or with the file's close at the latest.
+    FClosingForms.removeAll(nullptr);
+    FClosingForms << form;
     form->hide();
     form->deleteLater();
 }
@@ -681,6 +683,8 @@ void TDesktopStickyNoteManager::DBFileClosing(TKdDBFileBase* AFile)
 
 void TDesktopStickyNoteManager::CloseAll()
 {
+    for (const QPointer<TDesktopStickyNoteForm>& form : std::exchange(FClosingForms, {}))
+        delete form.data();
     // Last first; each stores its bounds while the file is still open.
     while (!FStickyNoteForms.isEmpty()) {
         QPointer<TDesktopStickyNoteForm> form = FStickyNoteForms.takeLast();

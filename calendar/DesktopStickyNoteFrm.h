@@ -142,6 +142,8 @@ private:
     void CloseAll();
 
     QList<QPointer<TDesktopStickyNoteForm>> FStickyNoteForms;
+    // Closed windows whose deferred deletion is still pending.
+    QList<QPointer<TDesktopStickyNoteForm>> FClosingForms;
     IDBEventAlerter* FEventAlerter = nullptr;
     QString FEventName;
 };

@@ -994,6 +994,11 @@ std::vector<QModelIndex> TqxParentIDProxyModel::AllNodes() const
     return nodes;
 }
 
+Qt::ItemFlags TqxParentIDProxyModel::flags(const QModelIndex& AIndex) const
+{
+    return QAbstractProxyModel::flags(AIndex) & ~Qt::ItemNeverHasChildren;
+}
+
 int TqxParentIDProxyModel::AbsoluteIndexOf(const QModelIndex& ANode) const
 {
     const std::vector<QModelIndex> nodes = AllNodes();

@@ -333,6 +333,9 @@ public:
     std::vector<QModelIndex> AllNodes() const;
     int AbsoluteIndexOf(const QModelIndex& ANode) const;
 
+    // The source's flags without "never has children", which a flat table model sets and which would keep every
+    // node of the tree from expanding.
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
     QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
     QModelIndex parent(const QModelIndex& AChild) const override;
     int rowCount(const QModelIndex& AParent = {}) const override;

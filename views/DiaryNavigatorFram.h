@@ -1,6 +1,6 @@
 #pragma once
 // The diary group's navigation pane. TDiaryNavigatorFrame shows one of two navigators, switched from the main
-// window (IDiaryNavigator) and remembered per data file (DiaryViewKind of the general file options): the date
+// window (IDiaryNavigator, shell/DiaryNavigator.h) and remembered per data file (DiaryViewKind of the general file options): the date
 // navigator TDiaryDateViewNavigatorFrame, a tree of predefined date ranges and of the years and months that hold
 // entries, which filters the diary page by date; or the ordinary folder navigator of the diary (shell/). Each is made
 // on first need and lives as long as the frame.
@@ -10,6 +10,7 @@
 // snaps back when the page refuses to be left (message 3999), showing the page's reason. The chosen range is stored
 // in the general file options when the navigator goes and chosen again when it is built.
 
+#include "DiaryNavigator.h"
 #include "InfoNavigator.h"
 #include "KdTimer.h"
 #include "KdTypes.h"
@@ -28,16 +29,6 @@ class QTreeWidget;
 class TDiaryViewForm;
 class TInfoNavigatorFrame;
 class TqxScrollingWinControlContainer;
-
-class IDiaryNavigator {
-public:
-    virtual TDiaryViewKind GetDiaryViewKind() = 0;
-    // A change is stored in the file options and shows the other navigator, which shows its page.
-    virtual void SetDiaryViewKind(TDiaryViewKind AValue) = 0;
-
-protected:
-    ~IDiaryNavigator() = default;
-};
 
 // A node of the date tree. Its date range info is a predefined range's kind (1..6), a year node's year * 65536, or a
 // month node's year * 65536 + month.

@@ -234,11 +234,17 @@ TEST_F(DesktopStickyNoteTest, UnderAWindowManagerTheNoteAppearsAndADragStoresIts
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server";
+    // The window manager frames an ordinary window.
+    QWidget framed;
+    framed.resize(100, 60);
+    framed.show();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return framed.frameGeometry() != framed.geometry(); }))
+        << "no window manager runs";
     TDomainPtr<TStickyNote> note = SaveNote(QStringLiteral("On the desktop"));
     TDesktopStickyNoteForm* form = Manager().FindStickyNoteForm(note->Key());
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    // The window manager gave it no frame.
+    // The note's window has no frame.
     EXPECT_EQ(form->frameGeometry(), form->geometry());
     const QPoint start = form->geometry().topLeft();
     const QPoint inside(form->width() / 2, form->height() / 2);
