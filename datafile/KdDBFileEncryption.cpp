@@ -24,8 +24,6 @@ namespace {
 using TKind = TFileContentEncryptionKind;
 using TVersion = TEncryptedKdDBFileVersion;
 
-// How long a rewrite waits for the engine to let go of a file just closed.
-constexpr int EngineReleaseMsecs = 60000;
 constexpr qint64 BlockOffset = 16;
 constexpr qint64 HeadSize = 1040;
 constexpr qint64 MinAccessSize = 2064;
@@ -148,7 +146,8 @@ struct TRewrite {
 // The new file is written beside the old one and takes its place by a rename once whole and on disk.
 void RewriteSafely(const QString& AFile, const TRewrite& ARewrite)
 {
-    const std::unique_ptr<TFileStream> held = TFileUtils::OpenExclusiveWhenFree(AFile, EngineReleaseMsecs);
+    const std::unique_ptr<TFileStream> held =
+        TFileUtils::OpenExclusiveWhenFree(AFile, TKdDBFileBase::EngineReleaseMsecs);
     QFile& in = *held;
     QSaveFile out(AFile);
     if (!out.open(QIODevice::WriteOnly))

@@ -373,7 +373,7 @@ void TKdDBFileBase::EncryptClosedFile(const QString& AFilePathName)
         QTemporaryDir dir;
         const QString copy = dir.filePath(QFileInfo(AFilePathName).fileName());
         // Held until the copy is back, so nothing the engine still writes after the close is left behind.
-        const std::unique_ptr<TFileStream> held = TFileUtils::OpenExclusiveWhenFree(AFilePathName, 60000);
+        const std::unique_ptr<TFileStream> held = TFileUtils::OpenExclusiveWhenFree(AFilePathName, EngineReleaseMsecs);
         if (!dir.isValid() || !QFile::copy(AFilePathName, copy))
             throw EInOutError(QStringLiteral("Cannot copy %1").arg(AFilePathName));
         hooks.EncryptFile(copy, FPassword, true);

@@ -144,6 +144,9 @@ public:
     using TProc = std::function<void()>;
     using TInitDBFileRecordsProc = std::function<void(TqxConnectionBase& AConn, const QString& APassword)>;
 
+    // How long a rewrite of a file just closed waits for the engine to let go of it.
+    static constexpr int EngineReleaseMsecs = 60000;
+
     TKdDBFileBase();
     virtual ~TKdDBFileBase();
     TKdDBFileBase(const TKdDBFileBase&) = delete;

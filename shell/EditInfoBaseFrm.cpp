@@ -739,6 +739,10 @@ void TEditInfoBaseForm::DeleteAndClose()
 {
     if (!FInfoObject)
         return;
+    // The command is hidden without the right, but a caller may still reach it: refuse with the reason and keep
+    // the editor open, rather than asking and then closing as if the record were gone.
+    if (!TUserRights::CanDeleteInfoObject(FInfoObject.get(), true))
+        return;
     if (!IsNewInfo() || IsModified()) {
         if (!TKdOpPrompts::ConfirmDeleteRecordInEditForm(GetInfoDisplayName()))
             return;

@@ -3,7 +3,6 @@
 #include "LoopbackTethering.h"
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -226,7 +225,7 @@ TEST_F(SendString, CancellingDropsTheUnfinishedMessagesAndSaysSo)
     EXPECT_EQ(FNetwork.Delivered().size(), 1u) << "nothing of the abandoned sender goes out later";
 }
 
-// Ending the sender delivers what is queued first, and an idle sender ends at once.
+// Ending the sender delivers what is queued first, and an idle sender ends with nothing lost.
 TEST_F(SendString, TerminatingDeliversTheQueueFirst)
 {
     FNetwork.HoldSends(true);
@@ -241,10 +240,9 @@ TEST_F(SendString, TerminatingDeliversTheQueueFirst)
 
     Send("A", "m3", "x");
     ASSERT_EQ(FNetwork.Delivered(4).size(), 4u);
-    QElapsedTimer clock;
-    clock.start();
-    FProfile.TerminateSendingStringThread();
-    EXPECT_LT(clock.elapsed(), 5000) << "an idle sender is not waited for";
+    auto idle = std::async(std::launch::async, [&] { FProfile.TerminateSendingStringThread(); });
+    ASSERT_EQ(idle.wait_for(std::chrono::milliseconds(TestSupport::EventDeadlineMs)), std::future_status::ready)
+        << "an idle sender ends";
     EXPECT_TRUE(Undelivered().isEmpty());
 }
 

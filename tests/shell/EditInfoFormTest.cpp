@@ -11,6 +11,8 @@
 #include "Event.h"
 #include "FolderUtils.h"
 #include "InfoTypeMgr.h"
+#include "KdDataFileEnvironment.h"
+#include "User.h"
 #include "qxDateUtils.h"
 #include "qxDBColorImageComboBox.h"
 #include "FirebirdServer.h"
@@ -409,6 +411,32 @@ TEST_F(EditInfoFormTest, DeleteAsksForAStoredRecordAndDropsAnUntouchedNewOne)
     EXPECT_EQ(question, QStringLiteral("Are you sure you want to delete 'Doomed'?"));
     EXPECT_TRUE(form->Hided());
     EXPECT_EQ(Count(QStringLiteral("SELECT C_DeletedFlag FROM T_Event WHERE C_ID = %1").arg(key)), 1);
+}
+
+// The delete command is hidden from a user who may not purge the recycle bin; reached anyway, it refuses with the
+// reason, asks nothing, and the editor keeps the record.
+TEST_F(EditInfoFormTest, DeleteWithoutTheRightRefusesAndKeepsTheRecord)
+{
+    const int key = SavedEvent(QStringLiteral("Binned"));
+    TDomainObject::Create<TEvent>(key)->Delete();
+    TKdDataFileEnvironment::LoginUser()->UserRightsRecord().SetCanDeleteRecycleBinData(false);
+    TTestEventEditForm* form = Edit(key);
+    ASSERT_FALSE(form->actFileDelete->isVisible());
+    QStringList shown;
+    {
+        const TestSupport::TModalAnswerer answerer([&shown](QWidget* AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(AWindow))
+                shown << box->text();
+            else if (auto* prompt = qobject_cast<TqxMessageForm*>(AWindow))
+                shown << prompt->Message->text();
+            AWindow->close();
+        });
+        form->actFileDelete->trigger();
+    }
+    EXPECT_EQ(shown, QStringList{QStringLiteral("You don't have rights to delete 'Binned'.")});
+    EXPECT_FALSE(form->Hided());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1").arg(key)), 1);
 }
 
 TEST_F(EditInfoFormTest, TheCalendarPageOpensItsNewEventInTheRegisteredEditor)
