@@ -29,7 +29,8 @@
 namespace {
 
 // Bytes no ini file holds: NULs and control characters among broken UTF-8.
-const QByteArray Damaged("\x00\x01[Gen\xff\xfe\x02=\x00\x1b[Tips]\x00x=\x01\x7f\xc3", 30);
+const char DamagedBytes[] = "\x00\x01[Gen\xff\xfe\x02=\x00\x1b[Tips]\x00x=\x01\x7f\xc3";
+const QByteArray Damaged(DamagedBytes, sizeof(DamagedBytes) - 1);
 
 class HelpTipsPrintTest : public ShellTest {
 protected:
