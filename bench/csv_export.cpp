@@ -1,7 +1,7 @@
 // The CSV export of 100,000 events: the export engine over the list's data set (rows read offline, each row's
-// fields through the event helper and the formatter, the file written through the CSV writer), beside the bare
-// SELECT of the same rows through the connection's reader (every column read as text) and a plain write of the
-// same number of lines of the same length to a file. Real time.
+// fields through the event helper and the formatter, the file written through the CSV writer), beside the list's
+// data set alone, the bare SELECT of the same rows through the connection's reader (every column read as text)
+// and a plain write of as many lines of the same length to a file. Real time.
 #include "BenchApplication.h"
 #include "CSVFileWriter.h"
 #include "Event.h"
@@ -89,6 +89,16 @@ void BM_ExportEventsToCSV(benchmark::State& AState)
     TKdDBFileBase::Sole().TempClose();
 }
 
+// The rows as the list's data set reads them, which the export walks.
+void BM_ListRowsOfTheEvents(benchmark::State& AState)
+{
+    OpenFileWithEvents();
+    const TInfoClass events = AsInfoClass(TEvent::ClassType());
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(TInfoViewDataSet::Create(QString(), events, QString())->DataSet().RecordCount());
+    TKdDBFileBase::Sole().TempClose();
+}
+
 void BM_BareSelectOfTheEvents(benchmark::State& AState)
 {
     OpenFileWithEvents();
@@ -122,6 +132,7 @@ void BM_PlainWriteOfTheLines(benchmark::State& AState)
 }
 
 BENCHMARK(BM_ExportEventsToCSV)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListRowsOfTheEvents)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareSelectOfTheEvents)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainWriteOfTheLines)->UseRealTime()->Unit(benchmark::kMillisecond);
 
