@@ -162,11 +162,6 @@ TMatchRuleItem& TMatchRuleItems::Add(std::unique_ptr<TMatchRuleItem> AItem)
     return *FItems.back();
 }
 
-void TMatchRuleItems::Remove(const TMatchRuleItem& AItem)
-{
-    std::erase_if(FItems, [&](const std::unique_ptr<TMatchRuleItem>& AEach) { return AEach.get() == &AItem; });
-}
-
 TMatchRuleItem* TMatchRuleItems::Find(const TFieldNameDisplayNamePair& ATargetFieldInfo) const
 {
     const QString key = GetRuleKey(ATargetFieldInfo);

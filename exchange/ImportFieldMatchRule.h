@@ -58,7 +58,6 @@ public:
     bool Match(const QString& ASourceFieldName, const TFieldNameDisplayNamePair& ATargetFieldInfo) const override;
     // Appends the name unless the list holds it (letter case ignored); the rule becomes the list's comma text.
     void AddMatchedFieldName(const QString& AName);
-    const QStringList& MatchedFieldNames() const { return FMatchedFieldNames; }
 
 private:
     QStringList FMatchedFieldNames;
@@ -66,11 +65,7 @@ private:
 
 class TMatchRuleItems {
 public:
-    int Count() const { return int(FItems.size()); }
-    TMatchRuleItem& Items(int AIndex) const { return *FItems.at(size_t(AIndex)); }
-    void SetItems(int AIndex, std::unique_ptr<TMatchRuleItem> AItem) { FItems.at(size_t(AIndex)) = std::move(AItem); }
     TMatchRuleItem& Add(std::unique_ptr<TMatchRuleItem> AItem);
-    void Remove(const TMatchRuleItem& AItem);
     // The first item for the target's rule key; null for none.
     TMatchRuleItem* Find(const TFieldNameDisplayNamePair& ATargetFieldInfo) const;
     bool Match(const QString& ASourceFieldName, const TFieldNameDisplayNamePair& ATargetFieldInfo) const;
@@ -94,8 +89,6 @@ public:
     void AddMatchedFieldName(const QString& AMatchedFieldName, const TFieldNameDisplayNamePair& ATargetFieldInfo) override;
     void Save() override;
     void SaveToFile(const QString& AFileName) override;
-
-    const QString& RuleFile() const { return FRuleFile; }
 
 private:
     QString FRuleFile;

@@ -27,7 +27,6 @@ public:
     using TFactory = std::function<std::unique_ptr<TImportInfoHelper>(TInfoClass, const IImportOriginalDataParser&)>;
     static void RegisterHelper(const QString& AClassName, TFactory AFactory);
 
-    TInfoClass GetInfoClass() const { return FInfoClass; }
     virtual void DoInitNewRecord(TInfoObject& ARecord);
     // Runs once every cell of the row is written.
     virtual void DoPrepareSaveRecord(TInfoObject& ARecord);

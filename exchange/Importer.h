@@ -45,9 +45,6 @@ public:
     ~TImporter();
     TImportResult Execute();
 
-    // The folder of a path cell, found or made; the type's default folder for an empty path or its name.
-    int FolderOfPath(const QString& APath);
-
 private:
     struct TFolderRow {
         int ID;
@@ -56,6 +53,8 @@ private:
     };
 
     bool Progress(int ACurrent) const;
+    // The folder of a path cell, found or made; the type's default folder for an empty path or its name.
+    int FolderOfPath(const QString& APath);
     void ImportRecord();
     int FindOrCreateFolder(int AParentID, const QString& AName);
     QString FolderName(int AFolderID) const;

@@ -121,7 +121,7 @@ TEST_F(ImporterTest, AFilePythonWritesImportsWithItsFoldersRemindersAndPseudoFie
     const QString file = WriteWithPython(
         "[['Remind Date', 'Remind Time', 'Reminder', 'Subject', 'Location', 'Start Date', 'Start Time', 'End Date', "
         "'End Time', 'Priority', 'Notes', 'Group', 'Creator'],"
-        " ['2025-03-10', '8:30', 'Yes', 'Meeting, \"big\"', 'Room 1\\nFloor 2', '2025-03-10', '9:00 AM', "
+        " ['2025-03-10', '8:30', 'Yes', 'Meeting, \"big\" at O\\'Brien\\'s', 'Room 1\\nFloor 2', '2025-03-10', '9:00 AM', "
         "'2025-03-10', '10:00', 'High', 'first line\\nsecond', 'Work|Sub||Team', '7'],"
         " ['', '', 'yes', 'Past', '', '2/3/2025', '14:00', '2/3/2025', '15:00', '', '', 'WORK', ''],"
         " ['', '', 'no', 'Backwards', '', '2025-04-02', '12:00', '2025-04-01', '09:00', '9', '', 'default group', ''],"
@@ -133,7 +133,7 @@ TEST_F(ImporterTest, AFilePythonWritesImportsWithItsFoldersRemindersAndPseudoFie
     EXPECT_EQ(result.Saved, 4) << result.FailedRows.join('\n').toStdString();
     EXPECT_FALSE(result.Aborted);
 
-    const int meeting = Stored("SELECT C_ID FROM T_Event WHERE C_Subject = 'Meeting, \"big\"'").toInt();
+    const int meeting = Stored("SELECT C_ID FROM T_Event WHERE C_Subject = 'Meeting, \"big\" at O''Brien''s'").toInt();
     const TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>(meeting);
     EXPECT_EQ(event->Place(), "Room 1\r\nFloor 2");
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", event->StartTime()), "2025-03-10 09:00");
@@ -145,7 +145,7 @@ TEST_F(ImporterTest, AFilePythonWritesImportsWithItsFoldersRemindersAndPseudoFie
     EXPECT_EQ(event->Creator(), 1) << "the creator column is not imported";
     // Public: a reminder row for each active user, with the subject as written.
     EXPECT_EQ(Stored(QStringLiteral("SELECT LIST(C_UserID, ',') FROM (SELECT C_UserID FROM T_Reminder WHERE "
-                                    "C_InfoID = %1 AND C_Subject = 'Meeting, \"big\"' ORDER BY C_UserID)")
+                                    "C_InfoID = %1 AND C_Subject = 'Meeting, \"big\" at O''Brien''s' ORDER BY C_UserID)")
                          .arg(meeting)),
               "1,2");
 
@@ -226,6 +226,42 @@ TEST_F(ImporterTest, TasksRemindAtTheirSpecialTimeAndPrivateRecordsRemindTheLogi
     EXPECT_EQ(int(task->State()), int(tsInProgress));
     EXPECT_EQ(Stored(QStringLiteral("SELECT LIST(C_UserID) FROM T_Reminder WHERE C_InfoID = %1").arg(report)), "1");
     EXPECT_EQ(Stored("SELECT C_RemindType FROM T_Task WHERE C_Subject = 'Overdue'"), "0");
+}
+
+TEST_F(ImporterTest, CellsParseInTheUsersFormatsAndTheTablesEnumerations)
+{
+    const TImportOriginalDataParser parser(QStringLiteral("T_Task"));
+    const struct {
+        const char* Text;
+        const char* DateTime;  // empty: refused
+    } dates[] = {
+        {"3/12/2025", "2025-03-12 00:00"},  {"2025-03-12 14:05", "2025-03-12 14:05"},
+        {"3/12/25 2:05 PM", "2025-03-12 14:05"}, {"9:30", "1899-12-30 09:30"},
+        {"13/12/2025", ""},                  {"soon", ""},
+    };
+    for (const auto& c : dates) {
+        TDateTime value = 0;
+        const bool ok = parser.ParseDateTime(QString(c.Text), value);
+        EXPECT_EQ(ok ? FormatDateTime("yyyy-mm-dd hh:nn", value) : QString(), c.DateTime) << c.Text;
+    }
+    const struct {
+        const char* Field;
+        const char* Text;
+        int Value;  // -1: refused
+    } integers[] = {
+        {"C_State", "Completed", int(tsCompleted)}, {"C_Priority", "High", int(TKdPriority::kdpHigh)},
+        {"C_Priority", " 4 ", 4},                   {"C_Gender", "Male", -1},  // a contact's field, not a task's
+        {"C_CompletionPercent", "half", -1},
+    };
+    for (const auto& c : integers) {
+        int value = -1;
+        EXPECT_EQ(parser.ParseInteger(c.Field, QString(c.Text), value) ? value : -1, c.Value) << c.Field << c.Text;
+    }
+    for (const auto& [text, expected] : {std::pair{"Yes", true}, {"t", true}, {"2", true}, {"no", false}, {"", false}}) {
+        bool value = !expected;
+        EXPECT_TRUE(parser.ParseBoolean(QString(text), value));
+        EXPECT_EQ(value, expected) << text;
+    }
 }
 
 }  // namespace
