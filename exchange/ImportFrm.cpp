@@ -483,8 +483,11 @@ void TImportForm::StartImport()
         const TUIUtils::TBusyCursor busy;
         const TImportOriginalDataParser parser(TInfoTypeMgr::GetInfoClass(FInfoTypeID)->GetTableName());
         try {
-            result = TImporter::Execute(*FFieldMapping, *FDataProvider, parser, FInfoTypeID,
-                                        TTreeViewUtils::GetSelectedID(tvFolderList),
+            // No folder chosen: where new records of the type go.
+            int folderID = TTreeViewUtils::GetSelectedID(tvFolderList);
+            if (folderID == TqxUtils::InvalidID)
+                folderID = TInfoTypeMgr::Sole()->GetDefaultFolderID(FInfoTypeID);
+            result = TImporter::Execute(*FFieldMapping, *FDataProvider, parser, FInfoTypeID, folderID,
                                         cbPrivate->isVisible() && cbPrivate->isChecked(), 0,
                                         TOnProgressEvent(this, &TImportForm::Progress));
         } catch (...) {
