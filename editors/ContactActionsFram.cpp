@@ -62,6 +62,12 @@ QIcon TypeIcon(TInfoClass AInfoClass)
     return index >= 0 && index < images->Count() ? QIcon(images->Image(index)) : QIcon();
 }
 
+// The columns of the type's table: a stored or clicked order names only these in a statement.
+QStringList TableColumns(TInfoClass AInfoClass)
+{
+    return TKdDataGateway::GetConn().GetTableColumns(AInfoClass->GetTableName(), gtckAll).split(QLatin1Char(','));
+}
+
 }  // namespace
 
 // One record type's list: its table view, the order its columns sort by, and (for a contact) its live rows
@@ -362,12 +368,10 @@ void TContactActionsFrame::DesignTypeView(TTypeList& AList)
 void TContactActionsFrame::LoadTypeList(TTypeList& AList)
 {
     const TInfoClass cls = InfoClassOf(AList.InfoTypeID);
-    const QStringList columns =
-        TKdDataGateway::GetConn().GetTableColumns(cls->GetTableName(), gtckAll).split(QLatin1Char(','));
     const int contactID = FContactID;
     AList.DataSet = TInfoViewDataSet::Create(
         TInfoObjectGateway::FindByContactID(cls->GetTableName(), AList.InfoTypeID, contactID, dstOffline), cls,
-        AList.SortInfo.AsSQL(columns),
+        AList.SortInfo.AsSQL(TableColumns(cls)),
         [contactID](TDomainObject& AObject) {
             auto* info = dynamic_cast<TInfoObject*>(&AObject);
             return info && info->Contacts().ContainsID(contactID);
@@ -439,10 +443,8 @@ void TContactActionsFrame::TypeSortingChanged(TTypeList& AList)
     if (!AList.DataSet)
         return;
     const TInfoClass cls = InfoClassOf(AList.InfoTypeID);
-    const QStringList columns =
-        TKdDataGateway::GetConn().GetTableColumns(cls->GetTableName(), gtckAll).split(QLatin1Char(','));
     const TqxGridUpdate update(AList.View->Columns());
-    AList.DataSet->SetSort(AList.SortInfo.AsSQL(columns));
+    AList.DataSet->SetSort(AList.SortInfo.AsSQL(TableColumns(cls)));
 }
 
 void TContactActionsFrame::OptionsModified(TOptionsKinds AModifiedOptionsKinds)
