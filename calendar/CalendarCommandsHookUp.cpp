@@ -2,6 +2,8 @@
 
 #include "CalendarFrm.h"
 #include "ImportHolidaysFrm.h"
+#include "InfoObjectSelection.h"
+#include "LabelMenuManager.h"
 #include "MainCommands.h"
 #include "ReminderManager.h"
 #include "ShellHooks.h"
@@ -97,6 +99,14 @@ std::function<bool(TWorkPageBaseForm*, const QString&)>& PreviousRun()
 void InstallCalendarCommandHooks()
 {
     TShellHooks& hooks = ShellHooks();
+    hooks.CreateLabelMenuManager = [](QMenu* AMenu, bool ATasks, TGetSelectedInfoObjectsFunc ASelectedRecords,
+                                      TExecuteCaller ABatchModify) -> std::unique_ptr<QObject> {
+        if (ATasks)
+            return TLabelMenuManager::CreateForSetLabel<TTaskLabelMenuManager>({AMenu}, std::move(ASelectedRecords), true,
+                                                                               std::move(ABatchModify));
+        return TLabelMenuManager::CreateForSetLabel<TEventLabelMenuManager>({AMenu}, std::move(ASelectedRecords), true,
+                                                                            std::move(ABatchModify));
+    };
     PreviousFill() = hooks.FillCommandContext;
     PreviousRun() = hooks.RunPageCommand;
     hooks.FillCommandContext = [](TWorkPageBaseForm* APage, TMainCommandContext& AContext) {
@@ -133,6 +143,7 @@ void InstallCalendarCommandHooks()
 
 void UninstallCalendarCommandHooks()
 {
+    ShellHooks().CreateLabelMenuManager = nullptr;
     ShellHooks().FillCommandContext = PreviousFill();
     ShellHooks().RunPageCommand = PreviousRun();
     PreviousFill() = nullptr;

@@ -19,6 +19,8 @@
 #include "ShellHooks.h"
 #include "ShellLog.h"
 #include "UIUtils.h"
+#include "OptionsFrm.h"
+#include "PriorityMenuManager.h"
 #include "AboutFrm.h"
 #include "BackupFrm.h"
 #include "DiaryNavigator.h"
@@ -312,6 +314,14 @@ void TMainForm::CreateActions()
         {"actFilePrint", [this] { PrintCommand(THtmlPrintSystem::cmdPrint); }},
         {"actFilePrintPreview", [this] { PrintCommand(THtmlPrintSystem::cmdPrintPreview); }},
         {"actToolsCustomFields", [this] { ExecuteCustomFields(); }},
+        {"actToolsOptions",
+         [this] {
+             TWorkPageKind kind = TWorkPageKind::wpkCalendar;
+             int infoTypeID = TqxUtils::InvalidID;
+             if (FCurrWorkPage)
+                 GetShownWorkPageKind(kind, infoTypeID);
+             TOptionsForm::Execute(kind, infoTypeID, this);
+         }},
         {"actToolsEmptyAllDeletedInfos", [this] { EmptyRecycleBin(); }},
         {"actViewRefresh", [this] { RefreshCurrentPage(); }},
         {"actToolsAdvancedFind", [this] { ShowSearchPage(false); }},
@@ -453,6 +463,45 @@ void TMainForm::UpdateCommandsForPage()
     if (context.FileOpen && context.HasPage)
         ApplyUserRights(true);
     UpdateStatusBar();
+}
+
+TGetSelectedInfoObjectsFunc TMainForm::SelectedRecordsFunc()
+{
+    return [this](TInfoObjectSelection& ASelection, bool ACheckDeleted) {
+        if (ShellHooks().SelectedRecords && FCurrWorkPage)
+            ShellHooks().SelectedRecords(FCurrWorkPage, ASelection, ACheckDeleted);
+    };
+}
+
+TExecuteCaller TMainForm::BatchModifyFunc()
+{
+    return [this](const std::function<void()>& AProc) {
+        if (ShellHooks().BatchModifyRecords && FCurrWorkPage)
+            ShellHooks().BatchModifyRecords(FCurrWorkPage, AProc);
+        else
+            AProc();
+    };
+}
+
+void TMainForm::CreateLabelMenuManagers()
+{
+    FEventLabelMenuManager.reset();
+    FTaskLabelMenuManager.reset();
+    if (!ShellHooks().CreateLabelMenuManager)
+        return;
+    FEventLabelMenuManager = ShellHooks().CreateLabelMenuManager(FCommands->SubMenu(QStringLiteral("actEditEventLabel")),
+                                                                 false, SelectedRecordsFunc(), BatchModifyFunc());
+    FTaskLabelMenuManager = ShellHooks().CreateLabelMenuManager(FCommands->SubMenu(QStringLiteral("actEditTaskLabel")),
+                                                                true, SelectedRecordsFunc(), BatchModifyFunc());
+}
+
+void TMainForm::UpdateQuickActions()
+{
+    if (!ShellHooks().BuildQuickActions)
+        return;
+    for (QMenu* menu : {FRecordPopup, findChild<QMenu*>(QStringLiteral("miActions"))})
+        if (QAction* separator = menu ? menu->findChild<QAction*>(QStringLiteral("miQuickActions")) : nullptr)
+            ShellHooks().BuildQuickActions(FCurrWorkPage, *menu, separator, this);
 }
 
 void TMainForm::ShowCurrentHelp()
@@ -645,6 +694,14 @@ void TMainForm::CreateMenus()
     FNavBar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FNavBar, &QWidget::customContextMenuRequested, this,
             [this, navBarPopup](const QPoint& APos) { navBarPopup->popup(FNavBar->mapToGlobal(APos)); });
+    FRecordPopup->addSeparator()->setObjectName(QStringLiteral("miQuickActions"));
+    actions->addSeparator()->setObjectName(QStringLiteral("miQuickActions"));
+    aboutToShow(FRecordPopup, [this] { UpdateQuickActions(); });
+    aboutToShow(actions, [this] { UpdateQuickActions(); });
+    FPriorityMenuManager = std::make_unique<TPriorityMenuManager>(
+        QList<QMenu*>{commands.SubMenu(QStringLiteral("actEditEventPriority")),
+                      commands.SubMenu(QStringLiteral("actEditTaskPriority"))},
+        SelectedRecordsFunc(), true, BatchModifyFunc());
     UpdateNewMenus();
     UpdateGoMenu();
     UpdateLanguageMenu();
@@ -1056,6 +1113,7 @@ void TMainForm::FileOpened()
         PostPrivateMessage(this, WM_STARTNEWSCENTER);
     FTrayIcon->SetPopupMenu(FTrayMenu);
     UpdateGoMenu();
+    CreateLabelMenuManagers();
     UpdateCommandsForPage();
     TKdUtils::UpdateAppTitle();
     UpdateWindowCaption();
@@ -1562,6 +1620,7 @@ void TMainForm::InfoRecordChanged(IInfoRecordNavigator* AReporter)
     if (FInfoRecordOnChangedListeners)
         FInfoRecordOnChangedListeners->Call(AReporter ? AReporter : static_cast<IInfoRecordNavigator*>(this));
     UpdateCommandsForPage();
+    UpdateQuickActions();
 }
 
 // --- day and language changes, messages, the mouse wheel

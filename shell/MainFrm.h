@@ -11,6 +11,7 @@
 #include "KdDBFileBase.h"
 #include "KdDBFileMgrIntf.h"
 #include "HtmlPrintSystem.h"
+#include "InfoObjectSelection.h"
 #include "KdTimer.h"
 #include "MainCommands.h"
 #include "OptionsNotificationMgr.h"
@@ -36,6 +37,7 @@ class QToolBar;
 class TKdDBFileMgr;
 class TNavBar;
 class TNavBarGroup;
+class TPriorityMenuManager;
 class TNavigatorFactory;
 class TWorkPageFactory;
 class TqxTrayIcon;
@@ -208,6 +210,14 @@ private:
     // The toolbar's calendar previous/next: a day, a week or a month back or on by the calendar's view.
     void RunBoundCalendarCommand(bool ANext);
     void ShowCurrentHelp();
+    // The two callbacks of the record menus: the current page's selection and its batch change.
+    TGetSelectedInfoObjectsFunc SelectedRecordsFunc();
+    TExecuteCaller BatchModifyFunc();
+    // The event and task label menus, made again after every open.
+    void CreateLabelMenuManagers();
+    // The quick actions of the page's one selected record behind the record popup's and the Actions menu's
+    // separator.
+    void UpdateQuickActions();
     // Page Setup, Print and Print Preview: a focused rich-text editor first, then the page's printable control
     // (the scheduler, a record list), else the page's report through the HTML print system.
     void PrintCommand(THtmlPrintSystem::TCommand ACommand);
@@ -280,4 +290,7 @@ private:
     QMetaObject::Connection FFocusConnection;
     QTimer* FIdleUpdateTimer = nullptr;
     THtmlPrintSystem* FHtmlPrintSystem = nullptr;
+    std::unique_ptr<TPriorityMenuManager> FPriorityMenuManager;
+    std::unique_ptr<QObject> FEventLabelMenuManager;
+    std::unique_ptr<QObject> FTaskLabelMenuManager;
 };

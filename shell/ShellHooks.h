@@ -12,6 +12,9 @@ class QObject;
 class QWidget;
 class TWorkPageBaseForm;
 struct TMainCommandContext;
+struct TInfoObjectSelection;
+class QAction;
+class QMenu;
 
 struct TShellHooks {
     // The open record editors may close (each may ask to save) and close. Without them there are no editors.
@@ -33,6 +36,20 @@ struct TShellHooks {
     // Without them those commands stay as the page kind leaves them and do nothing.
     std::function<void(TWorkPageBaseForm* APage, TMainCommandContext& AContext)> FillCommandContext;
     std::function<bool(TWorkPageBaseForm* APage, const QString& ACommand)> RunPageCommand;
+    // The record menus of the main window (label, priority) and the quick actions work on the current page's
+    // selection: the records (after an optional check for rows other users deleted), a change run as the page's
+    // batch change, and the quick actions of the page's one selected record rebuilt behind ASeparator. Without
+    // them the menus have no records and the quick actions none.
+    std::function<void(TWorkPageBaseForm* APage, TInfoObjectSelection& ASelection, bool ACheckDeleted)> SelectedRecords;
+    std::function<void(TWorkPageBaseForm* APage, const std::function<void()>& AProc)> BatchModifyRecords;
+    std::function<void(TWorkPageBaseForm* APage, QMenu& AMenu, QAction* ASeparator, QWidget* AActionList)>
+        BuildQuickActions;
+    // A label menu manager over AMenu for events or tasks, with the two callbacks above. Without it the label
+    // menus stay empty.
+    std::function<std::unique_ptr<QObject>(QMenu* AMenu, bool ATasks,
+                                           std::function<void(TInfoObjectSelection&, bool)> ASelectedRecords,
+                                           std::function<void(const std::function<void()>&)> ABatchModify)>
+        CreateLabelMenuManager;
     // The custom-field dialog (the record type shown first); true when a field changed. Without it the command
     // does nothing.
     std::function<bool(QWidget* AOwner, int AInfoTypeID)> ExecuteCustomFields;

@@ -3,6 +3,8 @@
 #include "DiaryViewFrm.h"
 #include "EventViewFrm.h"
 #include "GlobalSearchResultFrm.h"
+#include "InfoActions.h"
+#include "InfoObjectSelection.h"
 #include "InfoViewBaseFrm.h"
 #include "KdDBFileBase.h"
 #include "MainCommands.h"
@@ -169,6 +171,32 @@ std::function<bool(TWorkPageBaseForm*, const QString&)>& PreviousRun()
 void InstallMainCommandHooks()
 {
     TShellHooks& hooks = ShellHooks();
+    hooks.SelectedRecords = [](TWorkPageBaseForm* APage, TInfoObjectSelection& ASelection, bool ACheckDeleted) {
+        auto* list = dynamic_cast<TInfoViewBaseForm*>(APage);
+        if (!list)
+            return;
+        if (ACheckDeleted)
+            list->CheckIfSelectedRecordsDeletedByOtherUser();
+        ASelection.InfoClass = list->GetInfoClass();
+        if (TInfoObject* focused = list->SelectedFocusedRecordOnly() ? list->FocusedInfoObject() : nullptr) {
+            ASelection.Kind = TInfoObjectSelection::skObjects;
+            ASelection.Objects = {focused};
+        } else {
+            ASelection.Kind = TInfoObjectSelection::skIDs;
+            ASelection.IDs = list->GetSelectedRecordIDs();
+        }
+    };
+    hooks.BatchModifyRecords = [](TWorkPageBaseForm* APage, const std::function<void()>& AProc) {
+        if (auto* tasks = dynamic_cast<TTaskViewForm*>(APage))
+            tasks->DoBatchModifyRecords(AProc);
+        else
+            AProc();
+    };
+    hooks.BuildQuickActions = [](TWorkPageBaseForm* APage, QMenu& AMenu, QAction* ASeparator, QWidget* AActionList) {
+        auto* list = dynamic_cast<TInfoViewBaseForm*>(APage);
+        TInfoObject* record = list && list->GetSelectedRecordCount() == 1 ? list->FocusedInfoObject() : nullptr;
+        TInfoActionsBuilder::BuildInfoActions(record, AMenu, ASeparator, AActionList);
+    };
     PreviousFill() = hooks.FillCommandContext;
     PreviousRun() = hooks.RunPageCommand;
     hooks.FillCommandContext = [](TWorkPageBaseForm* APage, TMainCommandContext& AContext) {
@@ -199,6 +227,9 @@ void InstallMainCommandHooks()
 
 void UninstallMainCommandHooks()
 {
+    ShellHooks().SelectedRecords = nullptr;
+    ShellHooks().BatchModifyRecords = nullptr;
+    ShellHooks().BuildQuickActions = nullptr;
     ShellHooks().FillCommandContext = PreviousFill();
     ShellHooks().RunPageCommand = PreviousRun();
     PreviousFill() = nullptr;

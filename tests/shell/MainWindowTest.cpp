@@ -20,6 +20,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -128,6 +133,52 @@ TEST_F(MainWindowTest, MessageAndGoMenuReachEachOfferedPage)
         EXPECT_EQ(kind, offered[i].WorkPageKind) << items[i]->text().toStdString();
         emit form.GoMenu()->aboutToShow();
         EXPECT_TRUE(items[i]->isChecked()) << items[i]->text().toStdString();
+    }
+}
+
+// Print Preview through the window: the Calendar page's scheduler, the event list of the search and the Today page's events each
+// come out of the preview as a PDF, kept with its picture as artifacts.
+TEST_F(MainWindowTest, ThePrintPreviewsOfTheCalendarAListAndTheTodayPageComeOutAsPdf)
+{
+    TMainForm& form = Start();
+    const int none = TqxUtils::InvalidID;
+    const struct {
+        const char* Name;
+        TWorkPageKind Kind;
+        int InfoTypeID;
+    } pages[] = {{"calendar", TWorkPageKind::wpkCalendar, none},
+                 {"event-list", TWorkPageKind::wpkAdvancedFind, 2},
+                 {"today", TWorkPageKind::wpkToday, none}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.Name);
+        form.ShowWorkPageByKind(page.Kind, page.InfoTypeID);
+        const QString pdf = TestSupport::ArtifactsDir() + QStringLiteral("/print-preview-%1.pdf").arg(page.Name);
+        QFile::remove(pdf);
+        const auto preview = [pdf](QWidget* AWindow) {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(AWindow);
+            ASSERT_NE(dialog, nullptr);
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            emit dialog->paintRequested(&printer);
+            dialog->reject();
+        };
+        if (page.Kind == TWorkPageKind::wpkToday)
+            TestSupport::OnNextModal([preview](QWidget* AChoice) {
+                TestSupport::OnNextModal(preview);
+                auto* events = AChoice->findChild<QRadioButton*>(QStringLiteral("rbPrintEvents"));
+                ASSERT_NE(events, nullptr);
+                events->setChecked(true);
+                QTest::keyClick(AChoice, Qt::Key_Return);
+            });
+        else
+            TestSupport::OnNextModal(preview);
+        form.Action("actFilePrintPreview")->trigger();
+        ASSERT_GT(QFileInfo(pdf).size(), 0);
+        QProcess pdftoppm;
+        pdftoppm.start(QStringLiteral("pdftoppm"), {"-png", "-r", "40", "-singlefile", pdf, pdf.chopped(4)});
+        ASSERT_TRUE(pdftoppm.waitForFinished(60000)) << "pdftoppm (poppler-utils) did not run";
+        EXPECT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
     }
 }
 
