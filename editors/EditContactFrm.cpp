@@ -3,12 +3,14 @@
 #include "Contact.h"
 #include "ContactNames.h"
 #include "ContactUtils.h"
+#include "CustomFieldManager.h"
 #include "DialogFactory.h"
 #include "EditInfoAssociatedInfosFram.h"
 #include "EditorsLog.h"
 #include "EventTaskEditUtils.h"
 #include "FileOptions.h"
 #include "GeneralFileOptions.h"
+#include "InfoCustomFieldsFram.h"
 #include "MRUItemsManager.h"
 #include "Options.h"
 #include "RegionManager.h"
@@ -312,7 +314,14 @@ TEditContactForm::TEditContactForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
         grid->setColumnStretch(1, 1);
         grid->setColumnStretch(3, 1);
         box->addLayout(grid);
-        box->addStretch(1);
+        const TCustomFieldManager* customFields = TCustomFieldManager::Sole(false);
+        if (customFields && customFields->Exists(AsInfoClass(TContact::ClassType())->InfoTypeID())) {
+            FCustomFieldsFrame = new TInfoCustomFieldsFrame<TContact>(d);
+            box->addSpacing(12 - box->spacing());
+            box->addWidget(FCustomFieldsFrame, 1);
+        } else {
+            box->addStretch(1);
+        }
     }
     pcMain->addTab(tsDetails, QStringLiteral("Details"));
 
@@ -577,6 +586,8 @@ void TEditContactForm::UpdateAllFieldsFrame()
         FContact->SetMailingAddressType(TOptions::Sole().DefaultMailingAddressType());
     }
     RegisterFieldReactions();
+    if (FCustomFieldsFrame)
+        FCustomFieldsFrame->SetInfoObject(FContact);
     fraContactsCategories->SetInfoObject(FContact);
     fraContactsCategories->SetDataSource(InfoDataSet());
     FCurrPhotoIndex = -1;
@@ -665,6 +676,8 @@ void TEditContactForm::ApplyUserRights()
     for (QAction* action : {actSaveAndNewContactFromSameCompany, actPhotoAdd, actPhotoDelete})
         action->setVisible(canEdit);
     chkIsMailingAddress->setEnabled(canEdit);
+    if (FCustomFieldsFrame)
+        FCustomFieldsFrame->SetReadOnly(!canEdit);
     for (TqxDBRichViewEdit* edit : GetRichViewEdits())
         edit->SetReadOnly(!canEdit);
 }

@@ -3,7 +3,8 @@
 // variants offered), one address block switched between the business and the home address and laid out in the
 // options' address order, single boxes whose column a selector chooses (phones, e-mail, messengers, faxes, web
 // pages), the region lists of the language's "RegionInfo.ini" with the zip code filled in, the mailing-address
-// flag, the photo album, the personal details and "New Contact from the Same Company". Registered for TContact by
+// flag, the photo album, the personal details with the contact's custom fields and "New Contact from the Same
+// Company". Registered for TContact by
 // RegisterEditors(); owned by its owner window and kept in the editor pool.
 
 #include "EditInfoBaseFrm.h"
@@ -24,6 +25,7 @@ class QTabWidget;
 class QToolBar;
 class TContact;
 class TEditInfoAssociatedInfosFrame;
+class TInfoAllFieldsFrame;
 class TRegionManager;
 class TqxDBColorImageComboBox;
 class TqxDBDateEdit;
@@ -111,6 +113,8 @@ public:
     QLineEdit* edtStrength;
     QComboBox* edtSalutation;
     QComboBox* edtPersonality;
+    // The custom fields of contacts below the details; null when contacts have none.
+    TInfoAllFieldsFrame* FCustomFieldsFrame = nullptr;
 
     QScrollArea* sbPhoto;
     QLabel* imgPhoto;

@@ -3,13 +3,17 @@
 // grid (caption and editable value) under category rows, bound to the list's current row, filtered by a field
 // range: 0 all fields, 1 filled fields, 2 empty fields (descendants may add more). A category shows only while one
 // of its rows shows. Each record type derives its frame with its rows designed in and registers it as the record
-// class's details frame; custom fields get rows of their own. The row-header width is kept per record type in the
+// class's details frame; custom fields get rows of their own, shown and typed after their kind (a number in the
+// user's decimal sign, a date or date and time in the user's short formats, "Yes"/"No"). The row-header width is kept per record type in the
 // data file's general options. Owned by its page (or editor).
 
 #include "InfoDetailsFrame.h"
+#include "CustomFields.h"
 #include "OptionsNotificationMgr.h"
 #include "qxDataSet.h"
 #include "qxGridViews.h"
+
+#include <QHash>
 
 class TStrings;
 
@@ -56,8 +60,12 @@ private:
 
     void AddCustomFieldRows();
     void ApplyDetailsFont();
+    // The value typed into a custom field's row, after the field's kind; raises EConvertError on a bad text.
+    void SetCustomFieldText(TqxField& AField, TCustomFieldType AType, const QString& AText);
 
     TDomainClass FInfoClass = nullptr;
     TqxDataSet* FDataSet = nullptr;
     int FShowFieldRange = 0;
+    // The kinds of the custom-field rows, by column name in upper case.
+    QHash<QString, TCustomFieldType> FCustomFieldTypes;
 };

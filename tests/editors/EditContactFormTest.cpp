@@ -6,10 +6,14 @@
 #include "EditorsTestFixture.h"
 
 #include "Contact.h"
+#include "CustomFieldManager.h"
 #include "EditContactFrm.h"
 #include "EditorsRegistration.h"
+#include "InfoAllFieldsFram.h"
 #include "Options.h"
 #include "RegionManager.h"
+#include "qxFieldValue.h"
+#include "qxForms.h"
 #include "qxShellUtils.h"
 
 #include <QApplication>
@@ -239,6 +243,74 @@ TEST_F(EditContactFormTest, ANewContactOfTheSameCompanyTakesTheBusinessFields)
     EXPECT_EQ(copy.Email(), "");
     EXPECT_EQ(other->edtCompany->currentText(), "Tarn Works");
     EXPECT_EQ(copy.Folders().IDs(), form.Contact()->Folders().IDs());
+}
+
+TEST_F(EditContactFormTest, CustomFieldsOnTheDetailsPageAreTypedAfterTheirKindAndSavedWithTheContact)
+{
+    struct TCase {
+        TCustomFieldType Type;
+        const char* Typed;
+        const char* Shown;
+        QVariant Stored;
+    };
+    const TCase cases[] = {
+        {cftText, "Blue", "Blue", QStringLiteral("Blue")},
+        {cftNumber, "12.5", "12.5", 12.5},
+        {ctfDate, "2024-07-09", "2024-07-09", QDate(2024, 7, 9)},
+        {ctfDateTime, "2024-07-09 14:30", "2024-07-09 14:30:00", QDateTime(QDate(2024, 7, 9), QTime(14, 30))},
+        {ctfBoolean, "yes", "Yes", true},
+    };
+    FormatSettings().LongTimeFormat = QStringLiteral("hh:nn:ss");
+    TCustomFieldManager& fields = TCustomFieldManager::Sole();
+    const int contactType = AsInfoClass(TContact::ClassType())->InfoTypeID();
+    for (const TCase& c : cases)
+        fields.Add(contactType, TCustomFieldManager::GetFieldTypeName(c.Type), c.Type);
+    const int key = SaveContact([](TContact&) {});
+    const auto row = [](TEditContactForm& AForm, TCustomFieldType AType) {
+        TqxPropertyGrid* grid = AForm.FCustomFieldsFrame->grdAllFields;
+        for (int i = 0; i < grid->RowCount(); ++i)
+            if (grid->topLevelItem(i)->text(0) == TCustomFieldManager::GetFieldTypeName(AType))
+                return grid->topLevelItem(i);
+        ADD_FAILURE() << "no row for " << TCustomFieldManager::GetFieldTypeName(AType).toStdString();
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    {
+        TEditContactForm& form = Open(key);
+        ASSERT_NE(form.FCustomFieldsFrame, nullptr);
+        EXPECT_EQ(form.FCustomFieldsFrame->parentWidget(), form.tsDetails);
+        for (const TCase& c : cases)
+            if (QTreeWidgetItem* item = row(form, c.Type)) {
+                item->setText(1, QLatin1String(c.Typed));
+            }
+        form.actFileSave->trigger();
+        delete &form;
+    }
+    TDomainPtr<TContact> stored = Stored(key);
+    TEditContactForm& form = Open(key);
+    for (const TCase& c : cases) {
+        const QString name = TCustomFieldManager::GetFieldTypeName(c.Type);
+        const TCustomFieldInfo* info = nullptr;
+        for (const TCustomFieldInfo* field : fields.GetFields(contactType))
+            if (field->FieldTitle() == name)
+                info = field;
+        ASSERT_NE(info, nullptr) << name.toStdString();
+        const QVariant value = stored->DataHolder()->DataSet().FieldByName(info->DBFieldName()).Value();
+        EXPECT_EQ(CompareFieldValues(value, c.Stored, false), 0) << name.toStdString() << ": " << value.toString().toStdString();
+        if (QTreeWidgetItem* item = row(form, c.Type)) {
+            EXPECT_EQ(item->text(1), QLatin1String(c.Shown)) << name.toStdString();
+        }
+    }
+
+    // A text that is no value of its kind is refused with a message and the row shows the stored value again.
+    QStringList shown;
+    Application::SetExceptionHandler([&](std::exception_ptr AError) { shown << ExceptionMessage(AError); });
+    const auto restore = qScopeGuard([] { Application::SetExceptionHandler({}); });
+    for (TCustomFieldType type : {cftNumber, ctfDate, ctfBoolean})
+        if (QTreeWidgetItem* item = row(form, type)) {
+            item->setText(1, QStringLiteral("soon"));
+            EXPECT_EQ(item->text(1), QLatin1String(cases[type].Shown));
+        }
+    EXPECT_EQ(shown.size(), 3) << shown.join('|').toStdString();
 }
 
 TEST_F(EditContactFormTest, TheActivitiesPageStaysHidden)
