@@ -287,7 +287,9 @@ QJsonObject TKdDBSynchronizer::GetSyncInfoJSON(const QString& ARemoteGUID, TKdDB
 {
     TqxConnectionBase& conn = AFile.Conn();
     const IDataSetSourcePtr rows = conn.ExecuteReader(
-        Format(QStringLiteral("SELECT * FROM T_SyncInfo WHERE C_From=%0:s OR C_To=%0:s"), {conn.StrToSQL(ARemoteGUID)}));
+        ARemoteGUID.isEmpty()
+            ? QStringLiteral("SELECT * FROM T_SyncInfo")
+            : Format(QStringLiteral("SELECT * FROM T_SyncInfo WHERE C_From=%0:s OR C_To=%0:s"), {conn.StrToSQL(ARemoteGUID)}));
     return DataSetToJSON(rows->DataSet());
 }
 
@@ -432,10 +434,16 @@ TKdDBSynchronizer::TKdDBSynchronizer(TqxTetheringAppProfile* ALocalProfile, cons
 
 TKdDBSynchronizer::~TKdDBSynchronizer()
 {
+    Detach();
+    Cancel();
+}
+
+void TKdDBSynchronizer::Detach()
+{
     if (FLocalProfile)
         FLocalProfile->OnResourceReceived = FOldResourceUpdatedEvent;
-    FReplyTimer.stop();
-    Cancel();
+    FLocalProfile = nullptr;
+    FOldResourceUpdatedEvent = nullptr;
 }
 
 void TKdDBSynchronizer::ComputeLastSyncTimes(const QJsonObject& ALocal, const QJsonObject& ARemote)

@@ -135,6 +135,10 @@ public:
     void Synchronize();
     // Rolls an open run back.
     void Cancel();
+    // Gives the profile its previous handler back and sends nothing more; the dialog does so before its profile goes.
+    void Detach();
+    // The profile's handler: a message of the peer (others are ignored).
+    void ResourceReceived(TRemoteResource& AResource);
     // The user stopped the run here ("CancelSync" goes to the peer from the dialog): rolled back, reported.
     void Terminate();
     bool Terminated() const { return FTerminated; }
@@ -150,6 +154,7 @@ public:
     // Carries the file password enciphered with the file's GUID: for the paired peer only, never a profile text.
     static QJsonObject GetDeviceIdentifierJSON(TKdDBSyncFile& AFile = TKdDBSyncFile::OpenFile());
     static QString GetDeviceName();
+    // Every row when the peer's GUID is not known yet (a request: the profile text every device sees holds no GUID).
     static QJsonObject GetSyncInfoJSON(const QString& ARemoteGUID, TKdDBSyncFile& AFile = TKdDBSyncFile::OpenFile());
     static QString GetJSONAsString(const QJsonObject& AValue);
     // The value at a dotted path ("Identifier.Name") as text; empty when the text is no JSON or the path is missing.
@@ -167,7 +172,6 @@ private:
     static const QList<TSyncTable>& SyncTables();
     static const TSyncTable* TableByName(const QString& AName);
 
-    void ResourceReceived(TRemoteResource& AResource);
     void HandleMessage(const QString& AName, const QString& AText);
     void SyncTimeReceived(const QString& AText);
     void RunSteps();

@@ -5,11 +5,21 @@
 #include "KdDBSynchronizer.h"
 #include "KdFirebirdDBFile.h"
 #include "LoopbackTethering.h"
+#include "Options.h"
 #include "PasswordObject.h"
+#include "SynchronizeForm.h"
 #include "TestNames.h"
 #include "qxAES.h"
 #include "qxDateUtils.h"
 #include "qxFormat.h"
+#include "qxMessages.h"
+#include "qxTetheringSettings.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
 
 #include <QJsonDocument>
 #include <QUuid>
@@ -175,7 +185,8 @@ struct TRunResult {
     QString LastStatusA, LastStatusB;
 };
 
-class Synchronizer : public FirebirdFileTest::FirebirdFileFixture {
+// Two copies of a new data file, each with a GUID of its own.
+class SyncFiles : public FirebirdFileTest::FirebirdFileFixture {
 protected:
     void SetUp() override
     {
@@ -185,6 +196,23 @@ protected:
         Alter(pathB, {Format("UPDATE T_Common SET C_GUID = '%s'", {NewGUID()})});
         FileA = std::make_unique<TTestSyncFile>(pathA, "pw-a");
         FileB = std::make_unique<TTestSyncFile>(pathB, "pw-b");
+    }
+    void TearDown() override
+    {
+        FileA.reset();
+        FileB.reset();
+        FirebirdFileFixture::TearDown();
+    }
+
+    std::unique_ptr<TTestSyncFile> FileA, FileB;
+};
+
+// The two files' synchronisers over profiles of their own on the loopback network.
+class Synchronizer : public SyncFiles {
+protected:
+    void SetUp() override
+    {
+        SyncFiles::SetUp();
         const quint16 discovery = TestSupport::FreeUdpPort();
         SideA = std::make_unique<TSide>(TestSupport::LoopbackTetheringSettings(discovery));
         SideB = std::make_unique<TSide>(TestSupport::LoopbackTetheringSettings(discovery));
@@ -197,11 +225,10 @@ protected:
     {
         InitiatorA.reset();
         ResponderB.reset();
-        SideA.reset();
+        // The responder's last answers go out before its peer leaves.
         SideB.reset();
-        FileA.reset();
-        FileB.reset();
-        FirebirdFileFixture::TearDown();
+        SideA.reset();
+        SyncFiles::TearDown();
     }
 
     // B agrees first (it waits for "SyncTime"), then A starts: what the two dialogs do after "AgreeSync".
@@ -242,7 +269,6 @@ protected:
     // Both files' runs as the messages arrived.
     QStringList Messages() const { return SideB->Received + SideA->Received; }
 
-    std::unique_ptr<TTestSyncFile> FileA, FileB;
     std::unique_ptr<TSide> SideA, SideB;
     TTetheringProfileInfo ProfileOfA, ProfileOfB;
     std::unique_ptr<TKdDBSynchronizer> InitiatorA, ResponderB;
@@ -496,6 +522,101 @@ TEST_F(Synchronizer, DeviceJSONCarriesTheIdentifierAndReadsByPath)
     EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "SyncInfo.HasData"), "false");
     EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "Identifier.Missing"), "");
     EXPECT_EQ(TKdDBSynchronizer::GetJSONValue("{not json", "Identifier.Name"), "");
+}
+
+
+// Two windows on one loopback network: each lists the other device by name and platform (its profile text holds
+// nothing of the file's password), one asks, the other agrees, the run completes on both and tears the tethering
+// down; a third device's agreement in between is refused.
+class SynchronizeWindow : public SyncFiles {
+protected:
+    void SetUp() override
+    {
+        SyncFiles::SetUp();
+        TqxIniFile& options = TOptions::Sole().IniFile();
+        options.WriteString("Synchronize", "BroadcastAddress", "127.255.255.255");
+        options.WriteInteger("Synchronize", "DiscoveryPort", TestSupport::FreeUdpPort());
+        options.WriteInteger("Synchronize", "ListenPort", 0);
+    }
+};
+
+TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
+{
+    Seed(*FileA, *FileB);
+    QPointer<TSynchronizeForm> formA = new TSynchronizeForm(nullptr, *FileA);
+    QPointer<TSynchronizeForm> formB = new TSynchronizeForm(nullptr, *FileB);
+    const auto cleanup = qScopeGuard([&] {
+        delete formA.data();
+        delete formB.data();
+        TqxTetherManager::FreeThreads();
+    });
+    EXPECT_EQ(formA->lblStatus->text(), "Searching Device...");
+    EXPECT_TRUE(formA->lblHelp->isVisibleTo(formA));
+    for (TSynchronizeForm* form : {formA.data(), formB.data()}) {
+        form->show();
+        form->activateWindow();
+        PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    }
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return formA->RemoteProfiles().size() == 1 && formB->RemoteProfiles().size() == 1; }));
+    EXPECT_EQ(formA->lvManagers->item(0, 0)->text(), TKdDBSynchronizer::GetDeviceName());
+    EXPECT_EQ(formA->lvManagers->item(0, 1)->text(), "Windows");
+    QString cipherA;
+    EncryptString("pw-a", FileA->GUID(), aesKey256, cipherA, true, true);
+    for (const QString& text : {formB->RemoteProfiles()[0].ProfileText, formA->RemoteProfiles()[0].ProfileText}) {
+        EXPECT_FALSE(text.contains(cipherA) || text.contains("pw-") || text.contains("\"Id\"")) << text.toStdString();
+        EXPECT_FALSE(text.contains(FileA->GUID()) || text.contains(FileB->GUID()));
+    }
+
+    formA->actStart->trigger();
+    EXPECT_EQ(formA->SyncStatus(), 1);
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return formB->SyncStatus() == 2; }));
+    EXPECT_EQ(formB->lblStatus->text(), "Allow synchronization with " + TKdDBSynchronizer::GetDeviceName() + "?");
+    EXPECT_EQ(formB->btn1->text(), "Yes");
+    EXPECT_EQ(formB->btn2->text(), "No");
+
+    // A third device that answers a request it was never sent is not heard.
+    TTetheringManager thirdManager;
+    thirdManager.SetNetworkSettings(TqxTetheringSettings::NetworkSettings());
+    thirdManager.SetPassword(TqxTetheringSettings::PairingPassword());
+    thirdManager.OnRequestManagerPassword = {&thirdManager, [](const TTetheringManagerInfo&, QString& APassword) {
+                                                 APassword = TqxTetheringSettings::PairingPassword();
+                                             }};
+    TqxTetheringAppProfile third(&thirdManager);
+    third.SetGroup(TqxTetheringSettings::ProfileGroup());
+    TTetheringProfileInfo profileOfA;
+    for (int round = 0; round < 30 && profileOfA.ProfileIdentifier.isEmpty(); ++round) {
+        bool ended = false;
+        thirdManager.OnEndAutoConnect = {&thirdManager, [&] { ended = true; }};
+        thirdManager.AutoConnect(300);
+        TestSupport::WaitFor([&] { return ended; });
+        for (const TTetheringProfileInfo& profile : thirdManager.RemoteProfiles())
+            if (profile.ProfileIdentifier == formA->SynchronizeApp()->Identifier())
+                profileOfA = profile;
+    }
+    thirdManager.OnEndAutoConnect = nullptr;
+    ASSERT_FALSE(profileOfA.ProfileIdentifier.isEmpty());
+    third.SendStringAsync(profileOfA, "AgreeSync",
+                          TKdDBSynchronizer::GetJSONAsString(TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileA->GUID(), *FileB)),
+                          false);
+    EXPECT_FALSE(TestSupport::WaitFor([&] { return formA->SyncStatus() != 1; }, 1500));
+    third.TerminateSendingStringThread();
+
+    formB->actAgree->trigger();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return formA->SyncStatus() == 5 && formB->SyncStatus() == 5; }));
+    EXPECT_EQ(formA->lblStatus->text(), "Synchronization is completed.");
+    EXPECT_EQ(formB->btn2->text(), "Close");
+    EXPECT_FALSE(formB->btn1->isVisibleTo(formB));
+    TestSupport::WaitFor([&] { return formA->SynchronizeApp() == nullptr && formB->SynchronizeApp() == nullptr; });
+    EXPECT_EQ(FileB->Count("SELECT COUNT(*) FROM T_SyncInfo"), 2);
+    EXPECT_GT(FileB->Count("SELECT COUNT(*) FROM T_Task"), 0);
+}
+
+// The window closed without a run answers false; its close button during a request acts as Cancel.
+TEST_F(SynchronizeWindow, ExecuteIsFalseWithoutACompletedRun)
+{
+    TestSupport::OnNextModal([](QWidget* AWindow) { AWindow->close(); });
+    EXPECT_FALSE(TSynchronizeForm::Execute(nullptr, *FileA));
+    TqxTetherManager::FreeThreads();
 }
 
 }  // namespace
