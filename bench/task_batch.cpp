@@ -57,9 +57,6 @@ void BM_TaskPageSetStateOfSelection(benchmark::State& AState)
     QAbstractItemModel* rows = page.CurrentView()->ItemView()->model();
     while (rows->canFetchMore(QModelIndex()))
         rows->fetchMore(QModelIndex());
-    // A focused row first, as a user's click gives it, then Select All.
-    page.CurrentView()->SetFocusedSourceRow(0);
-    QCoreApplication::processEvents();
     bool inProgress = false;
     for (auto _ : AState) {
         page.CurrentView()->ItemView()->selectAll();

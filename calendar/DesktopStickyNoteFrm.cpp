@@ -493,6 +493,7 @@ void TDesktopStickyNoteForm::ChangeFont()
 // ---- TDesktopStickyNoteManager ----
 
 TDesktopStickyNoteManager::TDesktopStickyNoteManager()
+    : FEvent(QStringLiteral("StickyNote-"), TqxProc(this, &TDesktopStickyNoteManager::Refresh))
 {
     TDomainNotificationMgr& mgr = TDomainNotificationMgr::Sole();
     mgr.InsertNotification(this, TStickyNote::ClassType());
@@ -507,14 +508,6 @@ TDesktopStickyNoteManager::~TDesktopStickyNoteManager()
     mgr.RemoveInsertNotification(this, TStickyNote::ClassType());
     mgr.RemoveUpdateNotification(this, TStickyNote::ClassType());
     mgr.RemoveDeleteNotification(this, TStickyNote::ClassType());
-    if (FEventAlerter) {
-        try {
-            FEventAlerter->UnregisterEvents({FEventName}, TqxProc(this, &TDesktopStickyNoteManager::Refresh));
-        } catch (...) {
-            qCWarning(lcCalendar) << "The desktop note event was not unregistered:"
-                                  << ExceptionMessage(std::current_exception());
-        }
-    }
     CloseAll();
 }
 
@@ -530,9 +523,7 @@ void TDesktopStickyNoteManager::FreeSole()
 
 QString TDesktopStickyNoteManager::StickyNoteEventName()
 {
-    TKdDBFileBase* file = TKdDBFileBase::Sole(false);
-    TDomainObject* user = file ? file->LoginUser() : nullptr;
-    return QStringLiteral("StickyNote-") + (user ? user->Name() : QString());
+    return TUserDBEvent::NameFor(QStringLiteral("StickyNote-"));
 }
 
 void TDesktopStickyNoteManager::DeleteDesktopStickyNote(int AKey)
@@ -658,26 +649,14 @@ void TDesktopStickyNoteManager::DBFileOpened(TKdDBFileBase* AFile)
     if (!AFile || AFile != TKdDBFileBase::Sole(false))
         return;
     Refresh();
-    // Only a file on a server has other clients (the embedded engine is not asked to register events).
-    if (!AFile->NetworkMode() || FEventAlerter)
-        return;
-    TqxConnectionBase* conn = AFile->Conn();
-    IDBEventAlerter* alerter = conn ? conn->EventAlerter() : nullptr;
-    if (!alerter)
-        return;
-    FEventName = StickyNoteEventName();
-    alerter->RegisterEvents({FEventName}, TqxProc(this, &TDesktopStickyNoteManager::Refresh));
-    FEventAlerter = alerter;
+    FEvent.Register(*AFile);
 }
 
 void TDesktopStickyNoteManager::DBFileClosing(TKdDBFileBase* AFile)
 {
     if (!AFile || AFile != TKdDBFileBase::Sole(false))
         return;
-    if (FEventAlerter) {
-        IDBEventAlerter* alerter = std::exchange(FEventAlerter, nullptr);
-        alerter->UnregisterEvents({FEventName}, TqxProc(this, &TDesktopStickyNoteManager::Refresh));
-    }
+    FEvent.Unregister();
     CloseAll();
 }
 

@@ -11,6 +11,7 @@
 // it is freed itself. TDesktopStickyNoteArranger places a note that was never placed beside the others.
 
 #include "KdDBFileBase.h"
+#include "UserDBEvent.h"
 #include "qxBaseForm.h"
 #include "qxDomainClass.h"
 
@@ -144,8 +145,7 @@ private:
     QList<QPointer<TDesktopStickyNoteForm>> FStickyNoteForms;
     // Closed windows whose deferred deletion is still pending.
     QList<QPointer<TDesktopStickyNoteForm>> FClosingForms;
-    IDBEventAlerter* FEventAlerter = nullptr;
-    QString FEventName;
+    TUserDBEvent FEvent;
 };
 
 // Places a window whose note was never placed: below, left of, right of or above a placed one (20 pixels apart,

@@ -244,7 +244,8 @@ void TReminderDataSet::RecordDeleted(TDomainClass ADomainClass, const QList<int>
 
 // ---- TReminderManager ----
 
-TReminderManager::TReminderManager() : FCheckIntervalOnDay(10.0 / 86400)
+TReminderManager::TReminderManager()
+    : FCheckIntervalOnDay(10.0 / 86400), FEvent(QStringLiteral("Reminder-"), TqxProc(this, &TReminderManager::Refresh))
 {
     FTimer.setInterval(TimerIntervalMs);
     QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] { Application::Guarded([this] { TimerTick(); }); });
@@ -253,14 +254,6 @@ TReminderManager::TReminderManager() : FCheckIntervalOnDay(10.0 / 86400)
 TReminderManager::~TReminderManager()
 {
     TKdDBFileBase::UnregisterObserver(this);
-    if (FEventAlerter) {
-        try {
-            FEventAlerter->UnregisterEvents({FEventName}, TqxProc(this, &TReminderManager::Refresh));
-        } catch (...) {
-            qCWarning(lcCalendar) << "The reminder event was not unregistered:"
-                                  << ExceptionMessage(std::current_exception());
-        }
-    }
 }
 
 TReminderManager* TReminderManager::Sole(bool ACreate)
@@ -288,9 +281,7 @@ void TReminderManager::UnregisterListener(IReminderManagerListener* AListener)
 
 QString TReminderManager::ReminderEventName()
 {
-    TKdDBFileBase* file = TKdDBFileBase::Sole(false);
-    TDomainObject* user = file ? file->LoginUser() : nullptr;
-    return QStringLiteral("Reminder-") + (user ? user->Name() : QString());
+    return TUserDBEvent::NameFor(QStringLiteral("Reminder-"));
 }
 
 void TReminderManager::SetActive(bool AValue)
@@ -352,16 +343,7 @@ void TReminderManager::DBFileOpened(TKdDBFileBase* AFile)
     SetActive(false);
     ReloadWindow();
     FTimer.start();
-    // Only a file on a server has other clients. Registering events again on an embedded attachment can crash it.
-    if (!AFile->NetworkMode() || FEventAlerter)
-        return;
-    TqxConnectionBase* conn = AFile->Conn();
-    IDBEventAlerter* alerter = conn ? conn->EventAlerter() : nullptr;
-    if (!alerter)
-        return;
-    FEventName = ReminderEventName();
-    alerter->RegisterEvents({FEventName}, TqxProc(this, &TReminderManager::Refresh));
-    FEventAlerter = alerter;
+    FEvent.Register(*AFile);
 }
 
 void TReminderManager::DBFileClosing(TKdDBFileBase* AFile)
@@ -369,10 +351,7 @@ void TReminderManager::DBFileClosing(TKdDBFileBase* AFile)
     if (!AFile || AFile != TKdDBFileBase::Sole(false))
         return;
     FTimer.stop();
-    if (FEventAlerter) {
-        IDBEventAlerter* alerter = std::exchange(FEventAlerter, nullptr);
-        alerter->UnregisterEvents({FEventName}, TqxProc(this, &TReminderManager::Refresh));
-    }
+    FEvent.Unregister();
     Notify([](IReminderManagerListener& AListener) { AListener.RemindingsCleared(); });
     const std::unique_ptr<TReminderDataSet> old = std::move(FReminderDataSet);
 }

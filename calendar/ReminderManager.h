@@ -6,6 +6,7 @@
 // 10 s which rows are due (remind time at most now - 10 s). TReminderDataSet holds the loaded rows.
 
 #include "KdDBFileBase.h"
+#include "UserDBEvent.h"
 #include "qxDomainDataSet.h"
 #include "qxDomainNotificationMgr.h"
 
@@ -15,7 +16,6 @@
 #include <QTimer>
 #include <memory>
 
-class IDBEventAlerter;
 class TReminder;
 class TReminderManager;
 
@@ -115,6 +115,5 @@ private:
     TDateTime FRemindMaxDateTime;
     std::unique_ptr<TReminderDataSet> FReminderDataSet;
     QList<IReminderManagerListener*> FListeners;
-    IDBEventAlerter* FEventAlerter = nullptr;
-    QString FEventName;
+    TUserDBEvent FEvent;
 };

@@ -48,48 +48,30 @@ int DaySetOccurrences(TDaysOfWeek ADays, int AWeeks, TDateTime AFirst, TDateTime
 }  // namespace
 
 // A step of an expansion asks for the calendar many times; finding it goes through the calendar manager and the
-// calendar's row, so a public call resolves it once. A failure to resolve leaves it to the call's own steps, which
-// turn it into their "no answer".
-class TRecurrencePatternBase::TCallScope {
-public:
-    explicit TCallScope(const TRecurrencePatternBase& APattern) : FPattern(APattern)
-    {
-        if (FPattern.FCallCalendarKnown)
-            return;
-        try {
-            FPattern.FCallCalendar = TRecurrenceInfo::GetRecurrenceByCalendarArithmetic(FPattern.FRecurrenceInfo);
-            FPattern.FCallCalendarKnown = true;
-            FOwner = true;
-        } catch (const std::exception&) {
-        }
-    }
-    ~TCallScope()
-    {
-        if (FOwner)
-            FPattern.FCallCalendarKnown = false;
-    }
-    TCallScope(const TCallScope&) = delete;
-    TCallScope& operator=(const TCallScope&) = delete;
-
-private:
-    const TRecurrencePatternBase& FPattern;
-    bool FOwner = false;
-};
-
-TRecurrencePatternBase::THold::THold(const TRecurrencePatternBase& APattern) : FPattern(APattern)
+// calendar's row, so a public call resolves it once.
+TRecurrencePatternBase::TCallScope::TCallScope(const TRecurrencePatternBase& APattern) : FPattern(APattern)
 {
-    if (FPattern.FHeld)
+    if (FPattern.FCallCalendarKnown)
         return;
-    if (!FPattern.FCallCalendarKnown) {
-        try {
-            FPattern.FCallCalendar = TRecurrenceInfo::GetRecurrenceByCalendarArithmetic(FPattern.FRecurrenceInfo);
-            FPattern.FCallCalendarKnown = true;
-            FOwnsCalendar = true;
-        } catch (const std::exception&) {
-            // Left to each call, which turns the failure into its "no answer"; nothing is held then.
-            return;
-        }
+    try {
+        FPattern.FCallCalendar = TRecurrenceInfo::GetRecurrenceByCalendarArithmetic(FPattern.FRecurrenceInfo);
+        FPattern.FCallCalendarKnown = true;
+        FOwner = true;
+    } catch (const std::exception&) {
     }
+}
+
+TRecurrencePatternBase::TCallScope::~TCallScope()
+{
+    if (FOwner)
+        FPattern.FCallCalendarKnown = false;
+}
+
+TRecurrencePatternBase::THold::THold(const TRecurrencePatternBase& APattern) : FPattern(APattern), FCalendar(APattern)
+{
+    // Nothing is held when the calendar could not be resolved: each call then turns the failure into its "no answer".
+    if (FPattern.FHeld || !FPattern.FCallCalendarKnown)
+        return;
     FPattern.FHeldFirstDueDate = FPattern.FirstDueDateFrom(FPattern.FRecurrenceInfo->RecurrenceStartDate());
     FPattern.FHeld = true;
     FOwnsHold = true;
@@ -99,8 +81,6 @@ TRecurrencePatternBase::THold::~THold()
 {
     if (FOwnsHold)
         FPattern.FHeld = false;
-    if (FOwnsCalendar)
-        FPattern.FCallCalendarKnown = false;
 }
 
 TDateTime TRecurrencePatternBase::SeriesFirstDueDate() const

@@ -22,6 +22,22 @@ public:
 
     const IRecurrenceInfo* RecurrenceInfo() const { return FRecurrenceInfo; }
 
+private:
+    // Resolves the description's calendar for the length of a public call or a hold (nested ones share it). A
+    // failure to resolve leaves it to the call's own steps, which turn it into their "no answer".
+    class TCallScope {
+    public:
+        explicit TCallScope(const TRecurrencePatternBase& APattern);
+        ~TCallScope();
+        TCallScope(const TCallScope&) = delete;
+        TCallScope& operator=(const TCallScope&) = delete;
+
+    private:
+        const TRecurrencePatternBase& FPattern;
+        bool FOwner = false;
+    };
+
+public:
     // While a hold lives, every call shares one resolved calendar and one first due date, so walking a series costs
     // only the pattern's steps. Only for a description that does not change meanwhile (a detached copy).
     class THold {
@@ -33,7 +49,8 @@ public:
 
     private:
         const TRecurrencePatternBase& FPattern;
-        bool FOwnsCalendar = false;
+        // Released after the hold itself.
+        const TCallScope FCalendar;
         bool FOwnsHold = false;
     };
 
@@ -85,9 +102,6 @@ protected:
     const IRecurrenceInfo* FRecurrenceInfo;
 
 private:
-    // Resolves the description's calendar for the length of a public call (nested calls share it).
-    class TCallScope;
-
     TDateTime FirstDueDateFrom(TDateTime AStartDate) const;
     // The first due date of the series from its start date (held during a hold).
     TDateTime SeriesFirstDueDate() const;

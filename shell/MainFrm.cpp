@@ -19,6 +19,9 @@
 #include "ShellHooks.h"
 #include "ShellLog.h"
 #include "UIUtils.h"
+#include "User.h"
+#include "UserRights.h"
+#include "MainCommands.h"
 #include "WorkPageBaseFrm.h"
 #include "WorkPageFactory.h"
 #include "qxDxBarUtils.h"
@@ -57,6 +60,7 @@ namespace {
 constexpr int WM_MINIMIZEAPP = 4000;
 constexpr int WM_SHOWWORKPAGE = 4001;
 constexpr int WM_RESTOREAPP = 4002;
+constexpr int WM_RUNUSERS = 4007;
 constexpr int WM_STARTEDITFORMSCREATOR = 4010;
 constexpr int WM_STARTNEWSCENTER = 4011;
 
@@ -175,6 +179,10 @@ TMainForm::TMainForm(bool AShowMainForm, QWidget* AOwner)
 
     ApplyEditionScope();
     ApplySkinColors();
+    // The idle update: the edit commands follow the focused control.
+    FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
+            [this] { Application::Guarded([this] { UpdateCommandsForPage(); }); });
+    UpdateCommandsForPage();
     qApp->installEventFilter(this);
 
     TKdDBFileBase::Hooks().AppStatusShower = [this]() -> IAppStatusShower* { return this; };
@@ -192,6 +200,7 @@ TMainForm::TMainForm(bool AShowMainForm, QWidget* AOwner)
 
 TMainForm::~TMainForm()
 {
+    disconnect(FFocusConnection);
     qApp->removeEventFilter(this);
     if (TqxMultiLang* multiLang = TqxMultiLang::Sole(false))
         multiLang->UnRegisterAppLanguageChangedListener(this);
@@ -207,68 +216,178 @@ TMainForm::~TMainForm()
 
 // --- commands, menus and the navigation pane
 
-QAction* TMainForm::Action(const QString& AName) const { return FActions.value(AName); }
+QAction* TMainForm::Action(const QString& AName) const { return FCommands->Action(AName); }
 
 void TMainForm::CreateActions()
 {
-    struct TCommand {
-        const char* Name;
-        const char* Caption;
-        const char* ShortCut;
-        QStyle::StandardPixmap Icon;
-        std::function<void()> Run;
-    };
-    const QStyle::StandardPixmap none = QStyle::StandardPixmap(-1);
-    const TCommand commands[] = {
-        {"actFileNew", "&New...", "", QStyle::SP_FileIcon, [this] { FKdDBFileMgr->New({}); }},
-        {"actFileOpen", "&Open...", "", QStyle::SP_DialogOpenButton, [this] { FKdDBFileMgr->Open({}); }},
-        {"actFileConnectToServer", "&Connect to Server...", "", QStyle::SP_DriveNetIcon,
-         [this] { FKdDBFileMgr->CloseOpenedFile(true); }},
-        {"actFileSaveAsTarvinPIMFile", "Save as &TarvinPIM File...", "", none,
+    FCommands = std::make_unique<TMainCommands>(this);
+    const auto page = [this] { return GetCurrWorkPage(); };
+    const std::pair<const char*, std::function<void()>> runners[] = {
+        {"actFileNew", [this] { FKdDBFileMgr->New({}); }},
+        {"actFileOpen", [this] { FKdDBFileMgr->Open({}); }},
+        {"actFileConnectToServer", [this] { FKdDBFileMgr->CloseOpenedFile(true); }},
+        {"actFileSaveAs", [this] { FKdDBFileMgr->SaveAs(); }},
+        {"actFileSaveAsTarvinPIMFile",
          [] {
              if (ShellHooks().SaveAsTarvinPIMFile)
                  ShellHooks().SaveAsTarvinPIMFile();
          }},
-        {"actFileClose", "C&lose", "", QStyle::SP_DialogCloseButton, [this] { FKdDBFileMgr->CloseOpenedFile(false); }},
-        {"actFileExit", "E&xit", "", none, [this] { actFileExitExecute(); }},
-        {"actEditCut", "Cu&t", "Ctrl+X", none, [this] { GetCurrWorkPage()->Cut(); }},
-        {"actEditCopy", "&Copy", "Ctrl+C", none, [this] { GetCurrWorkPage()->Copy(); }},
-        {"actEditPaste", "&Paste", "Ctrl+V", none, [this] { GetCurrWorkPage()->Paste(); }},
-        {"actEditDelete", "&Delete", "Ctrl+D", none, [this] { GetCurrWorkPage()->Delete(); }},
-        {"actEditSelectAll", "Select &All", "Ctrl+A", none, [this] { GetCurrWorkPage()->SelectAll(); }},
-        {"actEditFind", "&Find", "Ctrl+F", none, [this] { GetCurrWorkPage()->Find(); }},
-        {"actViewToolbar", "Tool&bar", "", none,
+        {"actFileClose", [this] { FKdDBFileMgr->CloseOpenedFile(false); }},
+        {"actFilePassword", [this] { FKdDBFileMgr->ChangePassword(); }},
+        {"actFilePasswordProtectedFile", [this] { FKdDBFileMgr->ChangePassword(); }},
+        {"actFileExit", [this] { actFileExitExecute(); }},
+        {"actEditCut", [page] { page()->Cut(); }},
+        {"actEditCopy", [page] { page()->Copy(); }},
+        {"actEditPaste", [page] { page()->Paste(); }},
+        {"actEditDelete", [page] { page()->Delete(); }},
+        {"actEditSelectAll", [page] { page()->SelectAll(); }},
+        {"actEditFind", [page] { page()->Find(); }},
+        {"actViewToolbar",
          [this] {
              TOptions::Sole().SetShowToolbar(!TOptions::Sole().ShowToolbar());
              FToolBar->setVisible(TOptions::Sole().ShowToolbar());
          }},
-        {"actViewStatusBar", "St&atus Bar", "", none,
+        {"actViewStatusBar",
          [this] {
              TOptions::Sole().SetShowStatusBar(!TOptions::Sole().ShowStatusBar());
              FStatusBar->setVisible(TOptions::Sole().ShowStatusBar());
          }},
-        {"actViewMinimize", "&Minimize", "", none, [this] { actViewMinimizeExecute(); }},
-        {"actViewRestore", "&Restore", "", none, [this] { actViewRestoreExecute(); }},
-        {"actHelpContents", "&Help", "F1", QStyle::SP_DialogHelpButton,
+        {"actViewMinimize", [this] { actViewMinimizeExecute(); }},
+        {"actViewRestore", [this] { actViewRestoreExecute(); }},
+        {"actHelpContents",
          [] {
              if (ShellHooks().ShowHelp)
                  ShellHooks().ShowHelp();
          }},
+        {"actNavBarOptions", [this] { ShowNavigationPaneOptions(); }},
+        {"actNavBarShowMoreButtons", [this] { FNavBar->SetLargeButtonCount(FNavBar->LargeButtonCount() + 1); }},
+        {"actNavBarShowFewerButtons",
+         [this] { FNavBar->SetLargeButtonCount(std::max(0, FNavBar->LargeButtonCount() - 1)); }},
+        {"actCalendarPrevious", [this] { RunBoundCalendarCommand(false); }},
+        {"actCalendarNext", [this] { RunBoundCalendarCommand(true); }},
     };
-    for (const TCommand& command : commands) {
-        auto* action = new QAction(QString::fromLatin1(command.Caption), this);
-        action->setObjectName(QLatin1String(command.Name));
-        if (*command.ShortCut)
-            action->setShortcut(QKeySequence(QString::fromLatin1(command.ShortCut)));
-        if (command.Icon != none)
-            action->setIcon(style()->standardIcon(command.Icon));
-        const std::function<void()> run = command.Run;
-        connect(action, &QAction::triggered, this, [run] { Application::Guarded(run); });
-        FActions.insert(action->objectName(), action);
+    QHash<QString, std::function<void()>> byName;
+    for (const auto& [name, run] : runners)
+        byName.insert(QLatin1String(name), run);
+    for (int i = 0; i < FCommands->Count(); ++i) {
+        QAction* action = FCommands->Action(i);
+        if (action->menu())
+            continue;
+        const QString name = action->objectName();
+        const std::function<void()> run = byName.value(name);
+        connect(action, &QAction::triggered, this, [this, name, run] {
+            Application::Guarded([this, name, run] {
+                if (run)
+                    run();
+                else
+                    RunPageCommand(name);
+            });
+        });
     }
-    Action(QStringLiteral("actViewToolbar"))->setCheckable(true);
-    Action(QStringLiteral("actViewStatusBar"))->setCheckable(true);
+    const std::pair<const char*, QStyle::StandardPixmap> icons[] = {
+        {"actFileNew", QStyle::SP_FileIcon},           {"actFileOpen", QStyle::SP_DialogOpenButton},
+        {"actFileConnectToServer", QStyle::SP_DriveNetIcon}, {"actFileClose", QStyle::SP_DialogCloseButton},
+        {"actHelpContents", QStyle::SP_DialogHelpButton},     {"actCalendarPrevious", QStyle::SP_ArrowLeft},
+        {"actCalendarNext", QStyle::SP_ArrowRight},           {"actViewRefresh", QStyle::SP_BrowserReload},
+    };
+    for (const auto& [name, icon] : icons)
+        Action(QLatin1String(name))->setIcon(style()->standardIcon(icon));
 }
+
+void TMainForm::RunPageCommand(const QString& AName)
+{
+    const TShellHooks& hooks = ShellHooks();
+    if (hooks.RunPageCommand && hooks.RunPageCommand(GetCurrWorkPage(), AName))
+        return;
+    // A command whose service this installation does not have yet (import, export, reports, synchronisation).
+    qCInfo(lcShell) << "The command" << AName << "has no service in this installation";
+}
+
+void TMainForm::RunBoundCalendarCommand(bool ANext)
+{
+    const char* name = nullptr;
+    switch (FCalendarViewKind) {
+    case TCalendarViewKind::cvkDay:
+    case TCalendarViewKind::cvkTimeGrid:
+        name = ANext ? "actActionCalendarGotoNextDay" : "actActionCalendarGotoPreviousDay";
+        break;
+    case TCalendarViewKind::cvkWeek:
+    case TCalendarViewKind::cvkWorkWeek:
+        name = ANext ? "actActionCalendarGotoNextWeek" : "actActionCalendarGotoPreviousWeek";
+        break;
+    case TCalendarViewKind::cvkMonth:
+        name = ANext ? "actActionCalendarGotoNextMonth" : "actActionCalendarGotoPreviousMonth";
+        break;
+    case TCalendarViewKind::cvkYear:
+        return;
+    }
+    RunPageCommand(QLatin1String(name));
+}
+
+TMainCommandContext TMainForm::CommandContext() const
+{
+    TMainCommandContext context;
+    context.FileOpen = FileIsOpen();
+    if (context.FileOpen) {
+        TKdDBFileBase& file = TKdDBFileBase::Sole();
+        context.NetworkMode = file.NetworkMode();
+        context.RemoteServer = context.NetworkMode && !file.ConnectedToLocalServer();
+        context.LoginIsSYSDBA = file.LoginUserIsSYSDBA();
+        context.SuperUser = TUserRights::CanAccessOtherUsersData();
+        if (const TUser* user = TKdDataFileEnvironment::LoginUser())
+            context.Rights = user->UserRightsRecord().Value();
+    }
+    TWorkPageBaseForm* page = FCurrWorkPage;
+    context.HasPage = page && context.FileOpen;
+    if (page) {
+        TWorkPageKind kind = TWorkPageKind::wpkInfo;
+        int infoTypeID = TqxUtils::InvalidID;
+        const_cast<TMainForm*>(this)->GetShownWorkPageKind(kind, infoTypeID);
+        context.PageKind = kind;
+        context.CalendarPage = page->IsCalendarWorkPage();
+        context.CalendarViewAction = context.CalendarPage;
+        context.ListKind = page->IsInfoWorkPage() ? TCommandListKind::lkOther : TCommandListKind::lkNone;
+        page->CanEdit(context.CanCut, context.CanCopy, context.CanPaste, context.CanDelete, context.CanSelectAll);
+        context.CanFind = page->CanFind();
+        context.CalendarCanDelete = context.CanDelete;
+        context.CalendarView = FCalendarViewKind;
+        context.CanQuickGotoDay = context.CanQuickGotoWeek = context.CanQuickGotoMonth = context.CalendarPage;
+        if (ShellHooks().FillCommandContext)
+            ShellHooks().FillCommandContext(page, context);
+    }
+    context.Minimized = MainFormIsMinimized();
+    const TOptions& options = TOptions::Sole();
+    context.ShowToolbar = options.ShowToolbar();
+    context.ShowStatusBar = options.ShowStatusBar();
+    context.HasHelp = bool(ShellHooks().ShowHelp);
+    context.HasSaveAsTarvinPIMFile = bool(ShellHooks().SaveAsTarvinPIMFile);
+    context.CanShowMoreButtons = FNavBar->LargeButtonCount() < FNavBar->VisibleGroupCount();
+    context.CanShowFewerButtons = FNavBar->LargeButtonCount() > 0;
+    return context;
+}
+
+void TMainForm::UpdateCommandsForPage()
+{
+    const TMainCommandContext context = CommandContext();
+    TMainCommandStates states;
+    ComputeMainCommandStates(context, states, false);
+    FCommands->Apply(states);
+    TWorkPageBaseForm* page = FCurrWorkPage;
+    QAction* newInfo = Action(QStringLiteral("actActionNewInfo"));
+    if (page && !page->IsInfoWorkPage()) {
+        TWorkPageKindInfoDynArray infos;
+        GetWorkPageKindInfos(infos);
+        const int infoTypeID = CurrInfoTypeID();
+        for (const TWorkPageKindInfo& info : infos)
+            if (info.WorkPageKind == TWorkPageKind::wpkInfo && info.InfoTypeID == infoTypeID)
+                newInfo->setText(QStringLiteral("&New %1").arg(info.WorkPageCaption));
+    }
+    if (context.FileOpen && context.HasPage)
+        ApplyUserRights(true);
+    UpdateStatusBar();
+}
+
+void TMainForm::ApplyUserRights(bool ACheckFirst) { FCommands->ApplyUserRights(CommandContext(), ACheckFirst); }
 
 void TMainForm::CreateMenus()
 {
@@ -279,50 +398,69 @@ void TMainForm::CreateMenus()
         m->setObjectName(QLatin1String(AName));
         return m;
     };
-    const auto add = [this](QMenu* AMenu, const char* AName) { AMenu->addAction(Action(QLatin1String(AName))); };
+    const TMainCommands& commands = *FCommands;
+    const auto aboutToShow = [this](QMenu* AMenu, std::function<void()> AUpdate) {
+        connect(AMenu, &QMenu::aboutToShow, this, [AUpdate] { Application::Guarded(AUpdate); });
+    };
+    const auto updateAll = [this] { UpdateCommandsForPage(); };
 
     QMenu* file = menu("miFile", "&File");
-    for (const char* name : {"actFileNew", "actFileOpen", "actFileConnectToServer", "actFileSaveAsTarvinPIMFile",
-                             "actFileClose"})
-        add(file, name);
+    commands.BuildMenu(file, TMainCommandLayouts::FileMenu());
     FRecentFilesMenu = file;
     file->addSeparator()->setObjectName(QStringLiteral("miRecentFilesBegin"));
     file->addSeparator()->setObjectName(QStringLiteral("miRecentFilesEnd"));
-    add(file, "actFileExit");
-    connect(file, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { UpdateRecentFilesMenu(); }); });
+    file->addAction(Action(QStringLiteral("actFileExit")));
+    aboutToShow(file, [this] {
+        UpdateCommandsForPage();
+        UpdateRecentFilesMenu();
+    });
 
     QMenu* edit = menu("miEdit", "&Edit");
-    for (const char* name : {"actEditCut", "actEditCopy", "actEditPaste", "actEditDelete", "actEditSelectAll"})
-        add(edit, name);
-    edit->addSeparator();
-    add(edit, "actEditFind");
-    connect(edit, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { UpdateEditCommands(); }); });
+    commands.BuildMenu(edit, TMainCommandLayouts::EditMenu());
+    aboutToShow(edit, updateAll);
 
     QMenu* view = menu("miView", "&View");
-    add(view, "actViewToolbar");
-    add(view, "actViewStatusBar");
-    view->addSeparator();
-    add(view, "actViewMinimize");
-    add(view, "actViewRestore");
-    view->addSeparator();
-    FInterfaceStyleMenu = view->addMenu(QStringLiteral("&Interface Style"));
-    FInterfaceStyleMenu->setObjectName(QStringLiteral("actViewInterfaceStyle"));
-    connect(view, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { UpdateViewCommands(); }); });
-    connect(FInterfaceStyleMenu, &QMenu::aboutToShow, this,
-            [this] { Application::Guarded([this] { UpdateInterfaceStyleMenu(); }); });
+    commands.BuildMenu(view, TMainCommandLayouts::ViewMenu());
+    FInterfaceStyleMenu = commands.SubMenu(QStringLiteral("actViewInterfaceStyle"));
+    aboutToShow(view, updateAll);
+    aboutToShow(FInterfaceStyleMenu, [this] { UpdateInterfaceStyleMenu(); });
 
     FGoMenu = menu("miGo", "&Go");
+    aboutToShow(FGoMenu, [this] { UpdateGoMenuChecks(); });
     QMenu* tools = menu("miTools", "&Tools");
-    FLanguageMenu = tools->addMenu(QStringLiteral("&Language"));
-    FLanguageMenu->setObjectName(QStringLiteral("miLanguage"));
-    connect(FLanguageMenu, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { UpdateLanguageMenu(); }); });
+    commands.BuildMenu(tools, TMainCommandLayouts::ToolsMenu());
+    aboutToShow(tools, updateAll);
+    FLanguageMenu = commands.SubMenu(QStringLiteral("actToolsLanguage"));
+    aboutToShow(FLanguageMenu, [this] { UpdateLanguageMenu(); });
+    QMenu* actions = menu("miActions", "&Actions");
+    commands.BuildMenu(actions, TMainCommandLayouts::ActionsMenu());
+    aboutToShow(actions, updateAll);
+    aboutToShow(commands.SubMenu(QStringLiteral("actActionFolder")), updateAll);
+    QMenu* help = menu("miHelp", "&Help");
+    commands.BuildMenu(help, TMainCommandLayouts::HelpMenu());
+    aboutToShow(help, updateAll);
+    FRecordPopup = new QMenu(this);
+    FRecordPopup->setObjectName(QStringLiteral("pmInfoList"));
+    commands.BuildMenu(FRecordPopup, TMainCommandLayouts::RecordPopup());
+    aboutToShow(FRecordPopup, updateAll);
+    FFolderPopup = new QMenu(this);
+    FFolderPopup->setObjectName(QStringLiteral("pmFolder"));
+    commands.BuildMenu(FFolderPopup, TMainCommandLayouts::FolderPopup());
+    aboutToShow(FFolderPopup, updateAll);
+    auto* navBarPopup = new QMenu(this);
+    navBarPopup->setObjectName(QStringLiteral("pmNavBar"));
+    commands.BuildMenu(navBarPopup, TMainCommandLayouts::NavBarPopup());
+    aboutToShow(navBarPopup, updateAll);
+    FNavBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FNavBar, &QWidget::customContextMenuRequested, this,
+            [this, navBarPopup](const QPoint& APos) { navBarPopup->popup(FNavBar->mapToGlobal(APos)); });
+    UpdateNewMenus();
     UpdateGoMenu();
     UpdateLanguageMenu();
     UpdateInterfaceStyleMenu();
 
     // The toolbar shows captions without accelerators; the Open button's drop-down lists the recent files.
-    FToolBar->addAction(Action(QStringLiteral("actFileNew")));
-    FToolBar->addAction(Action(QStringLiteral("actFileOpen")));
+    commands.BuildToolBar(FToolBar, TMainCommandLayouts::ToolBar());
     if (auto* open = qobject_cast<QToolButton*>(FToolBar->widgetForAction(Action(QStringLiteral("actFileOpen"))))) {
         auto* recent = new QMenu(open);
         recent->setObjectName(QStringLiteral("pmRecentFiles"));
@@ -336,13 +474,6 @@ void TMainForm::CreateMenus()
                             [this, entry] { Application::Guarded([this, entry] { FKdDBFileMgr->Open(entry); }); });
             });
         });
-    }
-    FToolBar->addSeparator();
-    for (const char* name : {"actEditCut", "actEditCopy", "actEditPaste"})
-        FToolBar->addAction(Action(QLatin1String(name)));
-    if (ShellHooks().ShowHelp) {
-        FToolBar->addSeparator();
-        FToolBar->addAction(Action(QStringLiteral("actHelpContents")));
     }
     // On the program's first run the skins are offered at the end of the toolbar too.
     if (TOptions::Sole().FirstTimeToUse() && !TQxDxSkins::GetSkinNames().isEmpty()) {
@@ -504,18 +635,34 @@ void TMainForm::UpdateRecentFilesMenu()
 void TMainForm::UpdateGoMenu()
 {
     FGoMenu->clear();
+    delete FGoGroup;
+    FGoGroup = new QActionGroup(FGoMenu);
+    QActionGroup* group = FGoGroup;
     TWorkPageKindInfoDynArray infos;
     GetWorkPageKindInfos(infos);
     for (const TWorkPageKindInfo& info : infos) {
         QAction* item = FGoMenu->addAction(info.WorkPageCaption);
+        item->setCheckable(true);
+        item->setActionGroup(group);
+        item->setData(QVariantList{int(info.WorkPageKind), info.InfoTypeID});
         if (info.ImageIndex >= 0)
             item->setIcon(QIcon(TImagesForm::Sole().ilSmallMain->Image(info.ImageIndex)));
-        if (!info.GotoShortCut.isEmpty())
-            item->setShortcut(QKeySequence(info.GotoShortCut));
         const TWorkPageKind kind = info.WorkPageKind;
         const int id = info.InfoTypeID;
-        connect(item, &QAction::triggered, this,
-                [this, kind, id] { Application::Guarded([this, kind, id] { ShowWorkPageByKind(kind, id); }); });
+        // Search is the Tools command, which carries its shortcut itself.
+        if (kind == TWorkPageKind::wpkAdvancedFind) {
+            connect(item, &QAction::triggered, this, [this] { Action(QStringLiteral("actToolsAdvancedFind"))->trigger(); });
+            continue;
+        }
+        if (!info.GotoShortCut.isEmpty())
+            item->setShortcut(QKeySequence(info.GotoShortCut));
+        connect(item, &QAction::triggered, this, [this, kind, id] {
+            Application::Guarded([this, kind, id] {
+                setUpdatesEnabled(false);
+                const auto unlock = qScopeGuard([this] { setUpdatesEnabled(true); });
+                ShowWorkPageByKind(kind, id);
+            });
+        });
     }
     TqxBaseForm::RouteShortcuts(this);
 }
@@ -561,25 +708,39 @@ void TMainForm::SelectLanguage(const QString& ALanguageFile)
     UpdateLanguageMenu();
 }
 
-void TMainForm::UpdateViewCommands()
+void TMainForm::UpdateViewCommands() { UpdateCommandsForPage(); }
+
+void TMainForm::UpdateGoMenuChecks()
 {
-    const bool minimized = MainFormIsMinimized();
-    Action(QStringLiteral("actViewMinimize"))->setEnabled(!minimized);
-    Action(QStringLiteral("actViewRestore"))->setEnabled(minimized);
-    Action(QStringLiteral("actViewToolbar"))->setChecked(TOptions::Sole().ShowToolbar());
-    Action(QStringLiteral("actViewStatusBar"))->setChecked(TOptions::Sole().ShowStatusBar());
+    TWorkPageKind kind = TWorkPageKind::wpkInfo;
+    int infoTypeID = TqxUtils::InvalidID;
+    GetShownWorkPageKind(kind, infoTypeID);
+    for (QAction* item : FGoMenu->actions()) {
+        const QVariantList key = item->data().toList();
+        item->setChecked(FCurrWorkPage && key.size() == 2 && TWorkPageKind(key[0].toInt()) == kind &&
+                         (kind != TWorkPageKind::wpkInfo || key[1].toInt() == infoTypeID));
+    }
 }
 
-void TMainForm::UpdateEditCommands()
+void TMainForm::UpdateNewMenus()
 {
-    bool cut, copy, paste, del, selectAll;
-    GetCurrWorkPage()->CanEdit(cut, copy, paste, del, selectAll);
-    Action(QStringLiteral("actEditCut"))->setEnabled(cut);
-    Action(QStringLiteral("actEditCopy"))->setEnabled(copy);
-    Action(QStringLiteral("actEditPaste"))->setEnabled(paste);
-    Action(QStringLiteral("actEditDelete"))->setEnabled(del);
-    Action(QStringLiteral("actEditSelectAll"))->setEnabled(selectAll);
-    Action(QStringLiteral("actEditFind"))->setEnabled(GetCurrWorkPage()->CanFind());
+    QMenu* newMenu = FCommands->SubMenu(QStringLiteral("actActionNew"));
+    newMenu->clear();
+    if (!ShellHooks().NewRecord)
+        return;
+    TWorkPageKindInfoDynArray infos;
+    GetWorkPageKindInfos(infos);
+    for (const TWorkPageKindInfo& info : infos) {
+        if (info.WorkPageKind != TWorkPageKind::wpkInfo)
+            continue;
+        QAction* item = newMenu->addAction(info.WorkPageCaption);
+        item->setObjectName(QStringLiteral("miNew%1").arg(info.InfoTypeID));
+        if (info.ImageIndex >= 0)
+            item->setIcon(QIcon(TImagesForm::Sole().ilSmallMain->Image(info.ImageIndex)));
+        const int infoTypeID = info.InfoTypeID;
+        connect(item, &QAction::triggered, this,
+                [infoTypeID] { Application::Guarded([infoTypeID] { ShellHooks().NewRecord(infoTypeID); }); });
+    }
 }
 
 QString TMainForm::StatusText() const { return FStatusText->text(); }
@@ -673,8 +834,7 @@ void TMainForm::ShowStartPage()
 void TMainForm::FileOpened()
 {
     TShellHooks& hooks = ShellHooks();
-    if (hooks.ApplyUserRights)
-        hooks.ApplyUserRights(false);
+    ApplyUserRights(false);
     {
         setUpdatesEnabled(false);
         const auto unlock = qScopeGuard([this] { setUpdatesEnabled(true); });
@@ -705,6 +865,7 @@ void TMainForm::FileOpened()
         PostPrivateMessage(this, WM_STARTNEWSCENTER);
     FTrayIcon->SetPopupMenu(FTrayMenu);
     UpdateGoMenu();
+    UpdateCommandsForPage();
     TKdUtils::UpdateAppTitle();
     UpdateWindowCaption();
     UpdateStatusBar();
@@ -731,7 +892,7 @@ void TMainForm::BeforeCloseFile()
         hooks.SetRemindersActive(false);
     TKdUtils::SetAppLocked(false);
     FTrayIcon->SetPopupMenu(nullptr);
-    UpdateEditCommands();
+    UpdateCommandsForPage();
     UpdateStatusBar();
     update();
 }
@@ -1085,7 +1246,6 @@ TWorkPageBaseForm* TMainForm::ShowWorkPage(const TWorkPageClass& APageClass)
     }
     FLastWorkPage = FCurrWorkPage;
     FCurrWorkPage = FWorkPageFactory->GetWorkPage(APageClass);
-    UpdateEditCommands();
     InfoRecordChanged(nullptr);
     return FCurrWorkPage;
 }
@@ -1104,7 +1264,7 @@ void TMainForm::AfterShowWorkPage()
     if (isVisible())
         FCurrWorkPage->SetActiveControl();
     UpdateWindowCaption();
-    UpdateStatusBar();
+    UpdateCommandsForPage();
 }
 
 void TMainForm::ActivateWorkPage()
@@ -1210,7 +1370,7 @@ void TMainForm::InfoRecordChanged(IInfoRecordNavigator* AReporter)
 {
     if (FInfoRecordOnChangedListeners)
         FInfoRecordOnChangedListeners->Call(AReporter ? AReporter : static_cast<IInfoRecordNavigator*>(this));
-    UpdateStatusBar();
+    UpdateCommandsForPage();
 }
 
 // --- day and language changes, messages, the mouse wheel
@@ -1225,7 +1385,11 @@ void TMainForm::DateChanged()
 
 bool TMainForm::CanProcessDateChangedEventNow() { return GetCurrWorkPage()->CanProcessDateChangedEventNow(); }
 
-void TMainForm::CalendarViewKindChanged(TCalendarViewKind) {}
+void TMainForm::CalendarViewKindChanged(TCalendarViewKind AViewKind)
+{
+    FCalendarViewKind = AViewKind;
+    UpdateCommandsForPage();
+}
 
 void TMainForm::BeginLocalize() { FNavBar->setUpdatesEnabled(false); }
 
@@ -1249,6 +1413,8 @@ void TMainForm::AppLanguageChanged()
     UpdateWindowCaption();
     UpdateStatusBar();
     UpdateGoMenu();
+    UpdateNewMenus();
+    UpdateCommandsForPage();
     TqxDxBarUtils::StripHotKey(FToolBar);
     QAction* saveAs = Action(QStringLiteral("actFileSaveAsTarvinPIMFile"));
     saveAs->setText(WithEditionName(saveAs->text()));
@@ -1270,6 +1436,9 @@ bool TMainForm::PrivateMessage(TqxMessageEvent& AMessage)
         UpdateViewCommands();
         if (Action(QStringLiteral("actViewRestore"))->isEnabled())
             actViewRestoreExecute();
+        return true;
+    case WM_RUNUSERS:
+        RunPageCommand(QStringLiteral("actFileUsers"));
         return true;
     case WM_STARTEDITFORMSCREATOR:
         if (!FEditInfoFormsCreatorThread && ShellHooks().CreateEditorWarmUp && !FFinalized)

@@ -11,6 +11,7 @@
 #include "KdDBFileBase.h"
 #include "KdDBFileMgrIntf.h"
 #include "KdTimer.h"
+#include "MainCommands.h"
 #include "OptionsNotificationMgr.h"
 #include "RecentFileList.h"
 #include "WorkPageNavigator.h"
@@ -83,6 +84,19 @@ public:
     QMenu* InterfaceStyleMenu() const { return FInterfaceStyleMenu; }
     QMenu* LanguageMenu() const { return FLanguageMenu; }
     QMenu* RecentFilesMenu() const { return FRecentFilesMenu; }
+    QMenu* GoMenu() const { return FGoMenu; }
+    // The popups the pages show: the record list's and the folder tree's.
+    QMenu* RecordPopup() const { return FRecordPopup; }
+    QMenu* FolderPopup() const { return FFolderPopup; }
+    const TMainCommands& Commands() const { return *FCommands; }
+    // Every command's state recomputed for the current page (after a page switch, a selection change, an open,
+    // and when a menu opens), then the rights (check-first).
+    void UpdateCommandsForPage();
+    // The rights onto the commands: with ACheckFirst a right only hides; without it (at file open) the right alone
+    // decides.
+    void ApplyUserRights(bool ACheckFirst);
+    // What the commands are computed from.
+    TMainCommandContext CommandContext() const;
     TWorkPageBaseForm* CurrWorkPage() const { return FCurrWorkPage; }
     // The reminders window the main routine made (not owned); it takes the focus after an open while it shows.
     void SetReminderForm(QWidget* AForm) { FReminderForm = AForm; }
@@ -185,7 +199,12 @@ private:
     void UpdateLanguageMenu();
     void UpdateInterfaceStyleMenu();
     void UpdateViewCommands();
-    void UpdateEditCommands();
+    void UpdateGoMenuChecks();
+    void UpdateNewMenus();
+    // A command served by the layer that owns the current page (or the window's other services).
+    void RunPageCommand(const QString& AName);
+    // The toolbar's calendar previous/next: a day, a week or a month back or on by the calendar's view.
+    void RunBoundCalendarCommand(bool ANext);
     void UpdateStatusBar();
     void UpdateWindowCaption();
     void UpdateLockState();
@@ -239,5 +258,10 @@ private:
     QMenu* FLanguageMenu = nullptr;
     QAction* FSkinsToolAction = nullptr;
     QActionGroup* FLanguageGroup = nullptr;
-    QMap<QString, QAction*> FActions;
+    QActionGroup* FGoGroup = nullptr;
+    QMenu* FRecordPopup = nullptr;
+    QMenu* FFolderPopup = nullptr;
+    TCalendarViewKind FCalendarViewKind = TCalendarViewKind::cvkDay;
+    std::unique_ptr<TMainCommands> FCommands;
+    QMetaObject::Connection FFocusConnection;
 };

@@ -11,6 +11,7 @@
 class QObject;
 class QWidget;
 class TWorkPageBaseForm;
+struct TMainCommandContext;
 
 struct TShellHooks {
     // The open record editors may close (each may ask to save) and close. Without them there are no editors.
@@ -27,8 +28,11 @@ struct TShellHooks {
     // The news service, started after an open until it has started in this run.
     std::function<bool()> NewsCenterHasStarted;
     std::function<void()> StartNewsCenter;
-    // The command rights after every open (ACheckFirst false: rights applied regardless of the current state).
-    std::function<void(bool ACheckFirst)> ApplyUserRights;
+    // The main window's commands that act on a page of a layer above: the page's answers for the command state
+    // (list pages, the calendar), and running a command by its name; false when the layer does not serve it.
+    // Without them those commands stay as the page kind leaves them and do nothing.
+    std::function<void(TWorkPageBaseForm* APage, TMainCommandContext& AContext)> FillCommandContext;
+    std::function<bool(TWorkPageBaseForm* APage, const QString& ACommand)> RunPageCommand;
     // Further steps after every open (the "Assign To" list, the label menus, the diary and password commands).
     std::vector<std::function<void()>> AfterFileOpened;
     // A page the page factory made, before it is placed: list pages and the calendar page take their set-up.

@@ -1011,9 +1011,7 @@ void TInfoViewBaseForm::FocusedRowChanged()
     if (row >= 0 && row != FModel->CurrentRow())
         FModel->SetCurrentRow(row);
     const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
-    const std::vector<int> selected = view->SelectedSourceRows();
-    const bool single = view->MultiSelect() && row >= 0 && std::find(selected.begin(), selected.end(), row) == selected.end() &&
-                        !(keys & (Qt::ControlModifier | Qt::ShiftModifier)) && selected.size() <= 1;
+    const bool single = !(keys & (Qt::ControlModifier | Qt::ShiftModifier)) && FocusLeftTheSelection(*view, row);
     if (single) {
         if (view->ColumnsModel().GridMode())
             PostPrivateMessage(this, WM_SINGLE_SELECTION, row, 0);
@@ -1025,6 +1023,13 @@ void TInfoViewBaseForm::FocusedRowChanged()
         ArrangePanes();
     else if (!single)
         ArrangePanes();
+}
+
+bool TInfoViewBaseForm::FocusLeftTheSelection(TqxCustomGridView& AView, int ARow)
+{
+    const std::vector<int> selected = AView.SelectedSourceRows();
+    return AView.MultiSelect() && ARow >= 0 && selected.size() <= 1 &&
+           std::find(selected.begin(), selected.end(), ARow) == selected.end();
 }
 
 void TInfoViewBaseForm::SingleSelection(int ASourceRow)
@@ -1158,7 +1163,10 @@ bool TInfoViewBaseForm::PrivateMessage(TqxMessageEvent& AMessage)
             view->setFocus();
         return true;
     case WM_SINGLE_SELECTION:
-        SingleSelection(int(AMessage.WParam()));
+        // Posted in grid mode; a selection made meanwhile (Select All) is the user's newer choice and stays.
+        if (TqxCustomGridView* view = CurrentView();
+            view && view->FocusedSourceRow() == int(AMessage.WParam()) && FocusLeftTheSelection(*view, int(AMessage.WParam())))
+            SingleSelection(int(AMessage.WParam()));
         return true;
     case 2997:
         for (QSplitter* s : {spltrList, spltrDetails})

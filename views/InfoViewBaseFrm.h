@@ -388,6 +388,8 @@ private:
     void TableSortingChanged();
     void FocusedRowChanged();
     void SelectionChanged();
+    // The focus moved to a row outside a selection of at most one row, which then narrows to it.
+    static bool FocusLeftTheSelection(TqxCustomGridView& AView, int ARow);
     void SingleSelection(int ASourceRow);
     void FreeDataSet();
     int RowOfKey(int AKey);

@@ -1,24 +1,31 @@
 // The Today page over a small data file: the days' events grouped by day with their texts, the due and overdue
 // tasks, the options it follows, a click that opens a moved occurrence at the time it replaces, the refresh on a
-// new day, completing tasks from the list, and a picture of the page with its task tree.
+// new day, completing tasks from the list (alike with the task list page and the calendar's task pane), and
+// pictures of the page with its task tree, one of them on a real X server.
 #include "../datafile/FirebirdFileFixture.h"
 
 #include "CalendarRegistration.h"
+#include "CalendarTaskPaneFram.h"
 #include "CalendarsNavigatorFram.h"
 #include "DateRangeViewDataSets.h"
 #include "EditInfoFormRegistry.h"
 #include "Event.h"
 #include "EventItem.h"
 #include "EventTaskUtils.h"
+#include "FakePageListener.h"
 #include "FileOptions.h"
 #include "GeneralFileOptions.h"
+#include "KdDataGatewayBase.h"
 #include "Options.h"
 #include "QueryEventKindFrm.h"
 #include "SelectEventOrTaskTypeFrm.h"
 #include "Task.h"
+#include "TaskViewDataSet.h"
+#include "TaskViewFrm.h"
 #include "TestSupport.h"
 #include "TodayEventTaskViewFram.h"
 #include "TodayFrm.h"
+#include "ViewsRegistration.h"
 #include "qxDBTreeList.h"
 #include "qxDateUtils.h"
 #include "qxFormat.h"
@@ -42,25 +49,6 @@ public:
     explicit TTodayTestEventEditForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner) {}
 };
 
-// What the main window hears of a navigator: the page classes asked for and the captions.
-class TRecordingListener : public IWorkPageNavigatorListener {
-public:
-    TWorkPageBaseForm* ShowWorkPage(const TWorkPageClass& APageClass) override
-    {
-        Pages << APageClass.ClassName;
-        return nullptr;
-    }
-    void AfterShowWorkPage() override {}
-    void ActivateWorkPage() override {}
-    TWorkPageBaseForm* GetCurrWorkPage() override { return nullptr; }
-    IWorkPageNavigator* GetActiveNavigator() override { return nullptr; }
-    bool CheckData(QString&) override { return true; }
-    void SaveData() override {}
-    void SetWorkPageCaption(const QString& AText) override { Captions << AText; }
-
-    QStringList Pages, Captions;
-};
-
 TDateTime At(int ADay, int AHour = 0, int AMinute = 0) { return EncodeDateTime(2024, 6, ADay, AHour, AMinute, 0, 0); }
 
 class TodayFrmTest : public FirebirdFileTest::FirebirdFileFixture {
@@ -73,6 +61,7 @@ protected:
         FormatSettings().ShortTimeFormat = QStringLiteral("hh:nn");
         FormatSettings().ShortDateFormat = QStringLiteral("yyyy-mm-dd");
         SetNowProvider([this] { return FNow; });
+        RegisterViews();
         RegisterCalendarLibrary();
         File().Open(CopyOfNewFile(QStringLiteral("today.tcfw")), QString());
         General().SetShowDaysInToday(3);
@@ -87,6 +76,7 @@ protected:
         if (File().Active())
             File().TempClose();
         FinalizeCalendarLibrary();
+        FinalizeViews();
         SetNowProvider({});
         FormatSettings() = FSavedFormats;
         FirebirdFileFixture::TearDown();
@@ -195,6 +185,14 @@ protected:
                     return row;
             }
         return {};
+    }
+    // The Today table's row of a task.
+    QModelIndex TaskRow(int AKey)
+    {
+        TqxGridTableView& table = *Page().TaskViewFrame()->tvTasks;
+        TqxGridColumnsModel& columns = table.ColumnsModel();
+        return table.model()->index(
+            columns.mapFromSource(columns.sourceModel()->index(table.SourceRowOfKey(AKey), 0)).row(), 0);
     }
     static void Click(QAbstractItemView& AView, const QModelIndex& AIndex)
     {
@@ -407,13 +405,157 @@ TEST_F(TodayFrmTest, TheEventsKeepTheirShareOfTheWidth)
 
 TEST_F(TodayFrmTest, TheTodayGroupsNavigatorShowsThePage)
 {
-    TRecordingListener listener;
+    TestSupport::TFakePageListener listener;
+    listener.MakePages = false;
     TCalendarsNavigatorFrame navigator(nullptr, TWorkPageKind::wpkToday);
     navigator.SetListener(&listener);
     navigator.ShowWorkPage();
     navigator.ShowWorkPageByKind(TWorkPageKind::wpkCalendar, TqxUtils::InvalidID);
     EXPECT_EQ(listener.Pages, (QStringList{TTodayForm::PageClass().ClassName, "TCalendarForm"}));
     EXPECT_EQ(listener.Captions, (QStringList{"Today", "Calendar"}));
+}
+
+// One weekly task due today, completed once from each page that completes tasks: every page leaves the same rows,
+// a completed copy due today and the series moved on to next week.
+TEST_F(TodayFrmTest, ARecurringTaskCompletesAlikeFromTheTaskListTheTaskPaneAndTheTodayPage)
+{
+    General().SetCalendarTaskPaneViewKind(TCalendarTaskPaneViewKind::ctpvkAllTasks);
+    General().SetCalendarTaskGridViewType(gvtTable);
+    const auto selectOnly = [](TqxCustomGridView& AView, int AKey) {
+        AView.ClearSelection();
+        AView.SetFocusedSourceRow(AView.SourceRowOfKey(AKey));
+        AView.SelectSourceRow(AView.SourceRowOfKey(AKey), true);
+    };
+    struct TCase {
+        const char* Page;
+        std::function<void(int AKey)> Complete;
+    };
+    const std::vector<TCase> cases = {
+        {"task list",
+         [&selectOnly](int AKey) {
+             TTaskViewForm page(nullptr);
+             page.resize(900, 600);
+             page.ShowAllInfos();
+             page.SetViewType(gvtTable);
+             selectOnly(*page.CurrentView(), AKey);
+             page.SetState(tsCompleted);
+         }},
+        {"task pane",
+         [&selectOnly](int AKey) {
+             TCalendarTaskPaneFrame pane(nullptr, nullptr, [](TDateTime& AStart, TDateTime& AFinish) {
+                 AStart = At(10);
+                 AFinish = At(16);
+             });
+             pane.resize(300, 400);
+             selectOnly(*pane.grdListMainView, AKey);
+             pane.MarkAsCompleted();
+         }},
+        {"Today page",
+         [this](int AKey) {
+             TTodayTaskViewFrame& frame = *Page().TaskViewFrame();
+             frame.tvTasks->selectionModel()->select(TaskRow(AKey), QItemSelectionModel::ClearAndSelect |
+                                                                        QItemSelectionModel::Rows);
+             frame.PreparePopup();
+             ASSERT_TRUE(frame.actMarkComplete->isEnabled());
+             frame.actMarkComplete->trigger();
+             FPage.reset();
+         }},
+    };
+    // The stored rows of the series and its copies, each field but the keys, the record's identity, its times of
+    // creation and change and its place among all tasks (each series is a task of its own here).
+    const auto rowsOf = [](int AKey) {
+        QStringList rows;
+        IDataSetSourcePtr source = TKdDataGateway::GetConn().ExecuteReader(
+            QStringLiteral("SELECT * FROM T_Task WHERE C_ID = %1 OR C_RegularTaskID = %1 ORDER BY C_EndTime").arg(AKey));
+        for (; !source->Eof(); source->Next()) {
+            QStringList fields;
+            for (int f = 0; f < source->FieldCount(); ++f) {
+                const TqxField& field = source->Fields()[f];
+                const QString name = field.FieldName().toUpper();
+                if (name == "C_ID" || name == "C_GUID" || name == "C_CREATIONTIME" ||
+                    name == "C_LASTMODIFICATIONTIME" || name == "C_ORDER")
+                    continue;
+                fields << name + "=" +
+                              (name == "C_REGULARTASKID" ? QString(field.IsNull() ? "" : field.AsInteger() == AKey ? "series" : "?")
+                                                         : field.AsString());
+            }
+            rows << fields.join(' ');
+        }
+        return rows;
+    };
+    std::vector<QStringList> stored;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Page);
+        TDomainPtr<TTask> series = TDomainObject::Create<TTask>();
+        series->SetContent(QStringLiteral("Water plants"));
+        series->SetEndTime(At(12));
+        series->SetRecurrencePattern(rpDaily);
+        series->SetRecurrenceFrequency(7);
+        series->SetRecurrenceStartDate(At(12));
+        series->Save();
+        c.Complete(series->Key());
+        const TDomainPtr<TTask> after = TDomainObject::Create<TTask>(series->Key());
+        EXPECT_TRUE(TDateUtils::SameDate(after->EndTime(), At(19))) << "the series moves on to next week";
+        EXPECT_NE(after->State(), tsCompleted);
+        const int copies =
+            TKdDataGateway::GetConn()
+                .ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1 AND C_State = 2 "
+                                              "AND C_EndTime = '2024-06-12 00:00:00'")
+                                   .arg(series->Key()))
+                ->Fields()[0]
+                .AsInteger();
+        EXPECT_EQ(copies, 1) << "one completed copy due today";
+        stored.push_back(rowsOf(series->Key()));
+    }
+    ASSERT_EQ(stored.front().size(), 2);
+    for (size_t i = 1; i < stored.size(); ++i)
+        EXPECT_EQ(stored[i], stored.front()) << cases[i].Page << " against " << cases.front().Page;
+}
+
+// On a real X server: the header, the days' events under their groups and the task tree, as a picture; a click on
+// an occurrence opens it in its editor.
+TEST_F(TodayFrmTest, UnderXvfbShowsTheHeaderTheGroupedEventsAndTheTaskTree)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run under Xvfb by its own test (TodayPageUnderXvfb)";
+    TEditInfoBaseForm::RegisterEditInfoForm<TTodayTestEventEditForm>();
+    const TDomainPtr<TEvent> daily = Daily(QStringLiteral("Standup"));
+    NewEvent(QStringLiteral("Lunch"), At(12, 12), At(12, 13), false, QStringLiteral("Cafe"));
+    NewEvent(QStringLiteral("Holiday"), At(13), At(14), true);
+    NewEvent(QStringLiteral("Dentist"), At(14, 10), At(14, 11), false, QStringLiteral("Main Street"));
+    const TDomainPtr<TTask> report = NewTask(QStringLiteral("Report"), At(12));
+    NewTask(QStringLiteral("Figures"), At(12), tsNotStarted, report->Key());
+    NewTask(QStringLiteral("Review"), At(11), tsInProgress);
+    General().SetTodayTaskGridViewType(gvtTree);
+
+    TTodayForm& page = Page();
+    page.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(EventLines(), (QStringList{"Today (Wednesday)", "  09:00 - 09:15 | Standup",
+                                         "  12:00 - 13:00 | Lunch (Cafe)", "Tomorrow (Thursday)",
+                                         "  All day event | Holiday", "  09:00 - 09:15 | Standup",
+                                         "2024-06-14 (Friday)", "  09:00 - 09:15 | Standup",
+                                         "  10:00 - 11:00 | Dentist (Main Street)"}));
+    ASSERT_TRUE(page.TaskViewFrame()->TreeShown());
+    EXPECT_EQ(TaskLines(), (QStringList{"Review", "Report", "  Figures"}));
+    EXPECT_TRUE(page.lblWeekNumDayNumInfo->isVisible());
+    EXPECT_FALSE(page.lblWeekNumDayNumInfo->text().isEmpty());
+    const QImage picture = page.grab().toImage();
+    EXPECT_EQ(picture.size(), page.size() * page.devicePixelRatio());
+    ASSERT_TRUE(picture.save(TestSupport::ArtifactsDir() + QStringLiteral("/today-xvfb.png")));
+
+    // Tomorrow's standup, opened as that occurrence.
+    TestSupport::OnNextModal([](QWidget* AWindow) {
+        auto* form = qobject_cast<TQueryEventKindBaseForm*>(AWindow);
+        ASSERT_NE(form, nullptr);
+        QTest::mouseDClick(form->EventItemButton(), Qt::LeftButton);
+    });
+    const QAbstractItemModel* events = page.EventViewFrame()->tvEvents->model();
+    Click(*page.EventViewFrame()->tvEvents, events->index(1, 1, events->index(1, 0)));
+    const TEditInfoFormRegistry& editors = TEditInfoFormRegistry::Sole();
+    ASSERT_TRUE(TestSupport::WaitFor([&editors] { return editors.FormCount() == 1 && editors.Form(0)->isVisible(); }));
+    EXPECT_EQ(editors.Form(0)->InfoObject()->Key(), daily->Key());
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", editors.Form(0)->ExtData().toDouble()), "2024-06-13 09:00");
 }
 
 }  // namespace

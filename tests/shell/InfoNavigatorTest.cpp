@@ -4,6 +4,7 @@
 #include "FolderFixture.h"
 
 #include "DragDropManager.h"
+#include "FakePageListener.h"
 #include "InfoNavigatorFram.h"
 #include "InfoViewFilterFram.h"
 #include "InfoViewPageHooks.h"
@@ -20,36 +21,6 @@
 using namespace FolderTest;
 
 namespace {
-
-// The main window's side as the navigator sees it: one list page, made on the first request.
-class TTestListener : public IWorkPageNavigatorListener {
-public:
-    TWorkPageBaseForm* ShowWorkPage(const TWorkPageClass& APageClass) override
-    {
-        if (!Page || Page->objectName() != APageClass.ClassName) {
-            Page.reset(APageClass.Create(nullptr));
-            Page->setObjectName(APageClass.ClassName);
-        }
-        ++Shown;
-        return Page.get();
-    }
-    void AfterShowWorkPage() override {}
-    void ActivateWorkPage() override {}
-    TWorkPageBaseForm* GetCurrWorkPage() override { return Page.get(); }
-    IWorkPageNavigator* GetActiveNavigator() override { return nullptr; }
-    bool CheckData(QString& AErrMsg) override
-    {
-        AErrMsg = RefuseWith;
-        return RefuseWith.isEmpty();
-    }
-    void SaveData() override {}
-    void SetWorkPageCaption(const QString& AText) override { Caption = AText; }
-
-    std::unique_ptr<TWorkPageBaseForm> Page;
-    QString Caption;
-    QString RefuseWith;
-    int Shown = 0;
-};
 
 class InfoNavigatorTest : public FolderFixture {
 protected:
@@ -105,7 +76,7 @@ protected:
         return node ? TTreeViewUtils::GetID(node) : TqxUtils::InvalidID;
     }
 
-    TTestListener Listener;
+    TestSupport::TFakePageListener Listener;
     std::unique_ptr<TInfoNavigatorFrame> Navigator;
 };
 
@@ -234,7 +205,7 @@ TEST_F(InfoNavigatorTest, ARefusedSwitchSnapsBackAndSaysWhy)
     NewFolder(QStringLiteral("Work"));
     Navigator->Refresh();
     Choose(QStringLiteral("Work"));
-    Listener.RefuseWith = QStringLiteral("The subject is missing.");
+    Listener.Refusal = QStringLiteral("The subject is missing.");
     TMessages messages;
     Choose(QStringLiteral("All Events"));
     ASSERT_TRUE(TestSupport::WaitFor([&] { return !messages.Texts.isEmpty(); }));

@@ -5,6 +5,7 @@
 
 #include "Contact.h"
 #include "Event.h"
+#include "FakePageListener.h"
 #include "InfoViewBaseFrm.h"
 #include "RecycleBinManager.h"
 #include "RecycleBinNavigatorFram.h"
@@ -16,24 +17,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-class TPageListener : public IWorkPageNavigatorListener {
-public:
-    TWorkPageBaseForm* ShowWorkPage(const TWorkPageClass& APageClass) override
-    {
-        Page.reset(APageClass.Create(nullptr));
-        return Page.get();
-    }
-    void AfterShowWorkPage() override {}
-    void ActivateWorkPage() override {}
-    TWorkPageBaseForm* GetCurrWorkPage() override { return Page.get(); }
-    IWorkPageNavigator* GetActiveNavigator() override { return nullptr; }
-    bool CheckData(QString&) override { return true; }
-    void SaveData() override {}
-    void SetWorkPageCaption(const QString& AText) override { Caption = AText; }
-    std::unique_ptr<TWorkPageBaseForm> Page;
-    QString Caption;
-};
 
 class RecycleBinTest : public ShellTest {
 protected:
@@ -84,7 +67,7 @@ protected:
             .AsInteger();
     }
 
-    TPageListener Listener;
+    TestSupport::TFakePageListener Listener;
 };
 
 TEST_F(RecycleBinTest, ListsTheEditionsTypesAndShowsTheirDeletedRecords)

@@ -3,6 +3,7 @@
 // record type's list page running the search in the folders chosen.
 #include "AdvancedFindNavigatorFram.h"
 
+#include "FakePageListener.h"
 #include "FirebirdFileFixture.h"
 #include "TestSupport.h"
 
@@ -25,34 +26,6 @@
 #include <memory>
 
 namespace {
-
-// The main window's side: makes the page asked for and remembers the caption.
-class TPageListener : public IWorkPageNavigatorListener {
-public:
-    TWorkPageBaseForm* ShowWorkPage(const TWorkPageClass& APageClass) override
-    {
-        Page.reset(APageClass.Create(nullptr));
-        PageClassName = APageClass.ClassName;
-        return Page.get();
-    }
-    void AfterShowWorkPage() override { ++Shown; }
-    void ActivateWorkPage() override {}
-    TWorkPageBaseForm* GetCurrWorkPage() override { return Page.get(); }
-    IWorkPageNavigator* GetActiveNavigator() override { return nullptr; }
-    bool CheckData(QString& AErrMsg) override
-    {
-        AErrMsg = Refusal;
-        return Refusal.isEmpty();
-    }
-    void SaveData() override {}
-    void SetWorkPageCaption(const QString& AText) override { Caption = AText; }
-
-    std::unique_ptr<TWorkPageBaseForm> Page;
-    QString PageClassName;
-    QString Caption;
-    QString Refusal;
-    int Shown = 0;
-};
 
 constexpr int RootFolder = 500000;
 constexpr int SubFolderCount = 2100;
@@ -139,7 +112,7 @@ protected:
     }
 
     int EventType = 0;
-    TPageListener Listener;
+    TestSupport::TFakePageListener Listener;
     std::unique_ptr<TAdvancedFindNavigatorFrame> Navigator;
 };
 

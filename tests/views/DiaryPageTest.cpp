@@ -3,6 +3,7 @@
 // that refuses to be left gets its node back with its reason shown; the chosen range and the view kind are kept per
 // file; in date view the folder queries answer without making the folder navigator.
 #include "FirebirdFileFixture.h"
+#include "FakePageListener.h"
 #include "TestSupport.h"
 
 #include "DiaryNavigatorFram.h"
@@ -20,34 +21,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// The main window's side: one diary page, made on the first show; a refusal text makes the page refuse to be left.
-class TDiaryPageListener : public IWorkPageNavigatorListener {
-public:
-    TWorkPageBaseForm* ShowWorkPage(const TWorkPageClass& APageClass) override
-    {
-        if (!Page) {
-            Page.reset(APageClass.Create(nullptr));
-            Page->resize(900, 600);
-        }
-        return Page.get();
-    }
-    void AfterShowWorkPage() override {}
-    void ActivateWorkPage() override {}
-    TWorkPageBaseForm* GetCurrWorkPage() override { return Page.get(); }
-    IWorkPageNavigator* GetActiveNavigator() override { return nullptr; }
-    bool CheckData(QString& AErrMsg) override
-    {
-        AErrMsg = Refusal;
-        return Refusal.isEmpty();
-    }
-    void SaveData() override {}
-    void SetWorkPageCaption(const QString& AText) override { Caption = AText; }
-
-    std::unique_ptr<TWorkPageBaseForm> Page;
-    QString Caption;
-    QString Refusal;
-};
 
 class DiaryPageTest : public FirebirdFileTest::FirebirdFileFixture {
 protected:
@@ -118,7 +91,7 @@ protected:
     }
 
     TDateTime FNow = EncodeDateTime(2024, 6, 10, 9, 0, 0, 0);
-    TDiaryPageListener Listener;
+    TestSupport::TFakePageListener Listener;
     std::unique_ptr<TDiaryDateViewNavigatorFrame> Navigator;
 };
 

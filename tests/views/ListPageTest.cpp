@@ -430,6 +430,49 @@ TEST_F(ListPageFixture, GridModeCollectsSelectedIdsBehindTheBusyWindowAboveFifty
     qApp->removeEventFilter(&shows);
 }
 
+// Moving the focus off a selection of at most one row narrows it to the focused row (in grid mode once the posted
+// message arrives); a Select All made meanwhile keeps every row.
+TEST_F(ListPageFixture, MovingTheFocusNarrowsTheSelectionButNeverUndoesALaterSelectAll)
+{
+    TTestEventPage& page = OpenPage();
+    TqxGridTableView& view = *page.grdListMainView;
+    const auto selectedRows = [&view] {
+        std::vector<int> rows = view.SelectedSourceRows();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    struct TCase {
+        const char* Name;
+        bool GridMode;
+        int Focus;  // -1: no focused row
+        bool SelectAll;
+        std::vector<int> Selected;
+    };
+    const std::vector<TCase> cases = {
+        {"all rows, focus moved", false, 2, false, {2}},
+        {"grid mode, focus moved", true, 2, false, {2}},
+        {"all rows, Select All without a focused row", false, -1, true, {0, 1, 2}},
+        {"grid mode, Select All without a focused row", true, -1, true, {0, 1, 2}},
+        {"all rows, Select All right after the focus moved", false, 2, true, {0, 1, 2}},
+        {"grid mode, Select All right after the focus moved", true, 2, true, {0, 1, 2}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        view.ColumnsModel().SetGridMode(c.GridMode);
+        view.selectionModel()->clearCurrentIndex();
+        view.ClearSelection();
+        view.SelectSourceRow(0, true);
+        QCoreApplication::processEvents();
+        if (c.Focus >= 0)
+            view.SetFocusedSourceRow(c.Focus);
+        if (c.SelectAll)
+            view.selectAll();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(selectedRows(), c.Selected);
+        EXPECT_EQ(page.GetSelectedRecordIDs().size(), qsizetype(c.Selected.size()));
+    }
+}
+
 struct TPaneCase {
     const char* Name;
     double Percent;
