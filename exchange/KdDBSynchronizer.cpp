@@ -70,6 +70,18 @@ QJsonArray ArrayMember(const QJsonObject& AObject, const QString& AName, const Q
     return value.toArray();
 }
 
+// A scalar as text: a number in full precision, "true" or "false"; null, arrays and objects give the empty text.
+QString ValueText(const QJsonValue& AValue)
+{
+    if (AValue.isString())
+        return AValue.toString();
+    if (AValue.isDouble())
+        return QString::number(AValue.toDouble(), 'g', 17);
+    if (AValue.isBool())
+        return AValue.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return {};
+}
+
 QString Text(const QString& AKey) { return TKdRSStore::Sole().Get(AKey); }
 QString TextFmt(const QString& AKey, const QVariantList& AArgs) { return TKdRSStore::Sole().Fmt(AKey, AArgs); }
 
@@ -185,14 +197,7 @@ TDateTime TJSONDataSetFields::GetDateTimeValue(const QString& AFieldName, const 
 
 QString TJSONDataSetFields::GetStrValue(const QString& AFieldName, const QJsonArray& ARecord) const
 {
-    const QJsonValue cell = Cell(AFieldName, ARecord);
-    if (cell.isString())
-        return cell.toString();
-    if (cell.isDouble())
-        return QString::number(cell.toDouble(), 'g', 17);
-    if (cell.isBool())
-        return cell.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return {};
+    return ValueText(Cell(AFieldName, ARecord));
 }
 
 // ---- the file
@@ -317,15 +322,7 @@ QString TKdDBSynchronizer::GetJSONValue(const QString& AJSONString, const QStrin
             return {};
         value = value.toObject().value(part);
     }
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 17);
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (value.isObject())
-        return GetJSONAsString(value.toObject());
-    return {};
+    return value.isObject() ? GetJSONAsString(value.toObject()) : ValueText(value);
 }
 
 QString TKdDBSynchronizer::CheckedGUID(const QString& AText, const QString& AWhat)

@@ -1,12 +1,15 @@
 // The synchroniser between two data files of the current generation, each with its own app profile on a loopback
 // LAN: what arrives, the bookkeeping, cancel and bad peer input, refusals.
 
+#include "DiaryNote.h"
 #include "FirebirdFileFixture.h"
 #include "KdDBSynchronizer.h"
 #include "KdFirebirdDBFile.h"
 #include "LoopbackTethering.h"
 #include "Options.h"
 #include "PasswordObject.h"
+#include "PasswordRecords.h"
+#include "StickyNote.h"
 #include "SynchronizeForm.h"
 #include "TestNames.h"
 #include "qxAES.h"
@@ -27,6 +30,8 @@
 namespace {
 
 QString NewGUID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+
+int InfoTypeIDOf(TDomainClass AClass) { return static_cast<const TInfoObjectMeta*>(AClass)->InfoTypeID(); }
 
 // A data file of a test: its own connection; login user 1, who may not change other users' private rows.
 class TTestSyncFile : public TKdDBSyncFile {
@@ -231,6 +236,18 @@ protected:
         SyncFiles::TearDown();
     }
 
+    // B's synchroniser as its dialog makes it after the user agreed, with A's device JSON.
+    void MakeResponder(TRunResult& AResult)
+    {
+        ResponderB = std::make_unique<TKdDBSynchronizer>(
+            &SideB->Profile, ProfileOfA, TSynchronizeDirection::Bidirectional,
+            TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileB->GUID(), *FileA), true,
+            [&AResult](const QString& AStatus, bool ADone) {
+                AResult.LastStatusB = AStatus;
+                AResult.DoneB = AResult.DoneB || ADone;
+            },
+            nullptr, *FileB);
+    }
     // B agrees first (it waits for "SyncTime"), then A starts: what the two dialogs do after "AgreeSync".
     void Start(TRunResult& AResult)
     {
@@ -239,13 +256,7 @@ protected:
         const auto deviceOf = [](TTestSyncFile& AFile, TTestSyncFile& APeer) {
             return TKdDBSynchronizer::GetLocalDeviceInfoJSON(APeer.GUID(), AFile);
         };
-        ResponderB = std::make_unique<TKdDBSynchronizer>(
-            &SideB->Profile, ProfileOfA, TSynchronizeDirection::Bidirectional, deviceOf(*FileA, *FileB), true,
-            [&AResult](const QString& AStatus, bool ADone) {
-                AResult.LastStatusB = AStatus;
-                AResult.DoneB = AResult.DoneB || ADone;
-            },
-            nullptr, *FileB);
+        MakeResponder(AResult);
         InitiatorA = std::make_unique<TKdDBSynchronizer>(
             &SideA->Profile, ProfileOfB, TSynchronizeDirection::Bidirectional, deviceOf(*FileB, *FileA), false,
             [&AResult](const QString& AStatus, bool ADone) {
@@ -299,10 +310,15 @@ QList<TSeeded> Seed(TTestSyncFile& A_, TTestSyncFile& AB)
     seeded.append({"T_Reminder", A_.GUIDOf("T_Reminder", A_.Insert("T_Reminder", {{"C_InfoTypeID", 2},
                                                                                      {"C_InfoID", event},
                                                                                      {"C_UserID", A_.Insert("T_User", {{"C_Name", "ANN"}})}}))});
-    int type = 4;
-    for (const char* table : {"T_Diary", "T_StickyNote", "T_Note", "T_Password", "T_SoftRegCode", "T_EmailAccount",
-                              "T_FTPAccount", "T_FavoriteURL"})
-        seeded.append({table, A_.GUIDOf(table, A_.InsertInfo(table, type++, {}))});
+    for (TDomainClass infoClass : {TDiary::ClassType(), TStickyNote::ClassType(), TNote::ClassType(),
+                                   TPassword::ClassType(), TSoftRegCode::ClassType(), TEmailAccount::ClassType(),
+                                   TFTPAccount::ClassType(), TFavoriteURL::ClassType()}) {
+        const QString table = infoClass->GetPhysicalTableName();
+        // The last one lies in no folder.
+        const int id = infoClass == TFavoriteURL::ClassType() ? A_.Insert(table, {})
+                                                              : A_.InsertInfo(table, InfoTypeIDOf(infoClass), {});
+        seeded.append({table, A_.GUIDOf(table, id)});
+    }
     seeded.append({"T_Note", AB.GUIDOf("T_Note", AB.InsertInfo("T_Note", 6, {{"C_Title", "of B"}}))});
     return seeded;
 }
@@ -334,6 +350,11 @@ TEST_F(Synchronizer, RecordsOfEveryTableArriveAndTheBookkeepingPairsTheRuns)
     // Reminders are the login user's; secrets are enciphered under the receiving file's password; the event's rich
     // text is made from its plain text.
     EXPECT_EQ(FileB->Value("SELECT C_UserID FROM T_Reminder"), "1");
+    const int favoriteType = InfoTypeIDOf(TFavoriteURL::ClassType());
+    EXPECT_EQ(FileB->Value(Format("SELECT i.C_FolderID FROM T_FavoriteURL u JOIN T_InfoFolder i ON i.C_InfoTypeID = %d "
+                                  "AND i.C_InfoID = u.C_ID",
+                                  {favoriteType})),
+              QString::number(FileB->DefaultFolderID(favoriteType)));
     QString secret;
     EXPECT_TRUE(TPasswordDataSetConverter::DecodeText(FileB->Value("SELECT C_Password FROM T_Password").trimmed(),
                                                       "pw-b", true, secret));
@@ -442,14 +463,7 @@ TEST_P(SynchronizerBadPeerInput, EndsTheRunWithAMessageAndRollsBack)
 {
     const QString beforeB = FileB->Snapshot();
     TRunResult result;
-    ResponderB = std::make_unique<TKdDBSynchronizer>(
-        &SideB->Profile, ProfileOfA, TSynchronizeDirection::Bidirectional,
-        TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileB->GUID(), *FileA), true,
-        [&](const QString& AStatus, bool ADone) {
-            result.LastStatusB = AStatus;
-            result.DoneB = result.DoneB || ADone;
-        },
-        nullptr, *FileB);
+    MakeResponder(result);
     ResponderB->SetReplyTimeout(1000);
     ResponderB->Synchronize();
     // A first, sound packet is applied before the bad one arrives.
@@ -484,14 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Synchronizer, MessagesOfAThirdDeviceAreIgnored)
 {
     TRunResult result;
-    ResponderB = std::make_unique<TKdDBSynchronizer>(
-        &SideB->Profile, ProfileOfA, TSynchronizeDirection::Bidirectional,
-        TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileB->GUID(), *FileA), true,
-        [&](const QString& AStatus, bool ADone) {
-            result.LastStatusB = AStatus;
-            result.DoneB = result.DoneB || ADone;
-        },
-        nullptr, *FileB);
+    MakeResponder(result);
     ResponderB->Synchronize();
     TRemoteResource done;
     done.Hint = "Done";
