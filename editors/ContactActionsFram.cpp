@@ -2,23 +2,37 @@
 
 #include "EditInfoBaseFrm.h"
 #include "EditorsLog.h"
+#include "GeneralFileOptions.h"
+#include "ImagesForm.h"
 #include "InfoObjectBase.h"
+#include "InfoObjectGatewayBase.h"
 #include "InfoTypeMgr.h"
+#include "InfoViewBaseFrm.h"
+#include "InfoViewController.h"
+#include "InfoViewDataSet.h"
 #include "KdDataGatewayBase.h"
-#include "KdOpPrompts.h"
 #include "KdInfoTypeGUIDs.h"
+#include "KdOpPrompts.h"
+#include "Options.h"
+#include "TaskTreeListEventHandler.h"
+#include "TaskViewDataSet.h"
 #include "UserRights.h"
+#include "qxCxGridUtils.h"
 #include "qxDB.h"
+#include "qxDBTreeList.h"
 #include "qxDataSet.h"
-#include "qxForms.h"
+#include "qxDataSetModel.h"
 #include "qxDomainNotificationMgr.h"
+#include "qxForms.h"
 #include "qxFormat.h"
+#include "qxImageList.h"
 #include "qxRSStore.h"
 
 #include <QAction>
 #include <QCollator>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
@@ -33,12 +47,41 @@ constexpr int InfoTypeCount = int(TKdInfoTypeGUIDs::InIDOrder.size());
 constexpr int TypeIDRole = Qt::UserRole;
 constexpr int KeyRole = Qt::UserRole + 1;
 
+constexpr int TaskInfoTypeID = 3;
+
 TInfoClass InfoClassOf(int AInfoTypeID)
 {
     return TInfoTypeMgr::GetInfoClass(AInfoTypeID);
 }
 
+// The small image of a record type, as the folder tree and the type lists show it.
+QIcon TypeIcon(TInfoClass AInfoClass)
+{
+    const TImageList* images = TImagesForm::Sole().ilSmallMain;
+    const int index = AInfoClass ? AInfoClass->ImageIndex() : -1;
+    return index >= 0 && index < images->Count() ? QIcon(images->Image(index)) : QIcon();
+}
+
+// The columns of the type's table: a stored or clicked order names only these in a statement.
+QStringList TableColumns(TInfoClass AInfoClass)
+{
+    return TKdDataGateway::GetConn().GetTableColumns(AInfoClass->GetTableName(), gtckAll).split(QLatin1Char(','));
+}
+
 }  // namespace
+
+// One record type's list: its table view, the order its columns sort by, and (for a contact) its live rows
+// linked to the contact with their model, list controller and row painter.
+struct TContactActionsFrame::TTypeList {
+    int InfoTypeID = 0;
+    TqxGridTableView* View = nullptr;
+    bool Designed = false;
+    TDataSetSortInfo SortInfo;
+    std::unique_ptr<TInfoViewDataSet> DataSet;
+    std::unique_ptr<TqxDataSetModel> Model;
+    std::unique_ptr<TInfoViewController> Controller;
+    std::unique_ptr<TInfoViewEventHandler> EventHandler;
+};
 
 TContactActionsFrame::TContactActionsFrame(QWidget* AOwner) : TqxBaseFrame(AOwner), FContactID(TqxUtils::InvalidID)
 {
@@ -55,7 +98,11 @@ TContactActionsFrame::TContactActionsFrame(QWidget* AOwner, QWidget* AParent, in
 
 TContactActionsFrame::~TContactActionsFrame()
 {
+    if (TOptionsNotificationMgr* mgr = TOptionsNotificationMgr::Sole(false))
+        mgr->DetachObserver(this);
     ObserveAll(false);
+    FTaskTreeListEventHandler.reset();
+    FreeData();
 }
 
 int TContactActionsFrame::InfoTypeIDOfSelector(int AIndex)
@@ -115,10 +162,43 @@ void TContactActionsFrame::Build()
     lvList->addActions({actEdit, actDelete, actNewEvent, actNewTask, actNewDiary, actNewNote});
     lvList->header()->setSectionsClickable(true);
     lvList->header()->setSortIndicatorShown(true);
+
+    pnlLists = new QStackedWidget(this);
+    pnlLists->setObjectName(QStringLiteral("pnlLists"));
+    pnlLists->addWidget(lvList);
+    grdList = new TqxGrid(QStringLiteral("grdList"), pnlLists);
+    TqxGridTableView** views[] = {&grdListEventView, &grdListTaskView, &grdListDiaryView,
+                                  &grdListNoteView, &grdListStickyNoteView, &grdListContactView};
+    const char* const viewNames[] = {"grdListEventView", "grdListTaskView", "grdListDiaryView",
+                                     "grdListNoteView", "grdListStickyNoteView", "grdListContactView"};
+    for (int i = 0; i < int(FTypeLists.size()); ++i) {
+        TqxGridTableView* view = grdList->AddTableView(QLatin1String(viewNames[i]));
+        *views[i] = view;
+        view->SetKeyFieldName(QStringLiteral("C_ID"));
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        view->addActions(lvList->actions());
+        FTypeLists[size_t(i)] = std::make_unique<TTypeList>();
+        FTypeLists[size_t(i)]->InfoTypeID = SelectorInfoTypeIDs[i];
+        FTypeLists[size_t(i)]->View = view;
+    }
+    pnlLists->addWidget(grdList);
+    tlList = new TqxDBTreeList(QStringLiteral("tlList"), pnlLists);
+    tlList->SetKeyFieldName(QStringLiteral("C_ID"));
+    tlList->SetParentFieldName(QStringLiteral("C_ParentID"));
+    tlList->SetShowCheckBox(true);
+    tlList->SetCheckBoxFieldName(QStringLiteral("C_CompletedFlag"));
+    tlList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tlList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tlList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    tlList->addActions(lvList->actions());
+    pnlLists->addWidget(tlList);
+
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(tbMain);
-    box->addWidget(lvList, 1);
+    box->addWidget(pnlLists, 1);
 
     connect(cboInfoType, &QComboBox::currentIndexChanged, this,
             [this] { Application::Guarded([this] { ShowSelectedType(); }); });
@@ -126,6 +206,14 @@ void TContactActionsFrame::Build()
     connect(lvList, &QTreeWidget::itemDoubleClicked, this,
             [this] { Application::Guarded([this] { EditSelected(); }); });
     connect(lvList, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
+    // The task tree's painter opens what is double-clicked in the tree.
+    for (const std::unique_ptr<TTypeList>& list : FTypeLists)
+        connect(list->View, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& AIndex) {
+            if (AIndex.isValid())
+                Application::Guarded([this] { EditSelected(); });
+        });
+    TOptionsNotificationMgr::Sole().AttachObserver(this);
+    ApplyRecordListFont();
     UpdateActions();
 }
 
@@ -169,20 +257,213 @@ void TContactActionsFrame::SetContactID(int AContactID)
 void TContactActionsFrame::FreeData()
 {
     lvList->clear();
-    FLinks.clear();
     FLoaded = false;
+    tlList->SetDataSetModel(nullptr);
+    for (const std::unique_ptr<TTypeList>& list : FTypeLists) {
+        list->View->SetSourceModel(nullptr);
+        if (list->Controller)
+            list->Controller->SetInfoViewDataSet(nullptr);
+        list->Model.reset();
+        list->DataSet.reset();
+    }
 }
 
 void TContactActionsFrame::ShowSelectedType()
 {
-    if (!FLoaded && FContactID != TqxUtils::InvalidID)
-        LoadItems();
-    const int typeID = InfoTypeIDOfSelector(cboInfoType->currentIndex());
-    for (int i = 0; i < lvList->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvList->topLevelItem(i);
-        item->setHidden(typeID != 0 && item->data(0, TypeIDRole).toInt() != typeID);
+    tlList->SetDataSetModel(nullptr);
+    for (const std::unique_ptr<TTypeList>& list : FTypeLists)
+        list->View->SetSourceModel(nullptr);
+    const int index = cboInfoType->currentIndex();
+    if (index <= 0) {
+        if (!FLoaded && FContactID != TqxUtils::InvalidID)
+            LoadItems();
+        pnlLists->setCurrentWidget(lvList);
+    } else {
+        ShowTypeList(index);
     }
     UpdateActions();
+}
+
+// The type lists ------------------------------------------------------------------------------------------------
+
+TContactActionsFrame::TTypeList& TContactActionsFrame::TypeList(int ASelectorIndex) const
+{
+    return *FTypeLists.at(size_t(ASelectorIndex - 1));
+}
+
+TqxGridTableView* TContactActionsFrame::TypeView(int ASelectorIndex) const
+{
+    return ASelectorIndex >= 1 && ASelectorIndex <= int(FTypeLists.size()) ? TypeList(ASelectorIndex).View : nullptr;
+}
+
+TqxCustomGridView* TContactActionsFrame::ShownView() const
+{
+    if (pnlLists->currentWidget() == tlList)
+        return tlList;
+    return pnlLists->currentWidget() == grdList ? grdList->ActiveView() : nullptr;
+}
+
+bool TContactActionsFrame::ShowsTaskTree() const
+{
+    const TGeneralFileOptions* options = TGeneralFileOptions::Current();
+    return options && options->ContactActionsTaskGridViewType() == gvtTree;
+}
+
+void TContactActionsFrame::ShowTypeList(int ASelectorIndex)
+{
+    TTypeList& list = TypeList(ASelectorIndex);
+    if (!list.Designed)
+        DesignTypeView(list);
+    if (!list.DataSet && FContactID != TqxUtils::InvalidID)
+        LoadTypeList(list);
+    if (list.InfoTypeID == TaskInfoTypeID && ShowsTaskTree()) {
+        if (!FTaskTreeDesigned)
+            DesignTaskTree(list);
+        pnlLists->setCurrentWidget(tlList);
+        BindTypeView(list, *tlList);
+    } else {
+        grdList->SetActiveView(list.View);
+        pnlLists->setCurrentWidget(grdList);
+        BindTypeView(list, *list.View);
+    }
+}
+
+void TContactActionsFrame::DesignTypeView(TTypeList& AList)
+{
+    const TInfoClass cls = InfoClassOf(AList.InfoTypeID);
+    TqxGridTableView& view = *AList.View;
+    TqxGridColumns& columns = view.Columns();
+    if (columns.Count() == 0) {
+        if (const TInfoViewFormClass* page = TInfoViewBaseForm::GetInfoViewForm(cls)) {
+            TInfoViewBaseForm::CopyTableViewFieldsTo(*page, view);
+        } else {
+            // A type without a list page shows its names.
+            TqxGridColumn name;
+            name.FieldName = cls->GetNameFieldName();
+            name.Name = view.Name() + name.FieldName;
+            name.Caption = cls->InfoTypeName();
+            name.Width = 300;
+            columns.Add(name);
+        }
+    }
+    {
+        const TqxGridUpdate update(columns);
+        for (int i = 0; i < columns.Count(); ++i)
+            columns.Item(i).Editing = false;
+        if (TqxGridColumn* icon = columns.FindByName(view.Name() + QStringLiteral("Icon"))) {
+            // The record type's image instead of the key the column is bound to.
+            icon->DisplayText = [](const QVariant&) { return QString(); };
+            icon->DisplayImage = [image = TypeIcon(cls)](const QVariant&) { return image; };
+        }
+    }
+    TqxCxGridTableViewExtender(&view, nullptr).GetSortInfo(AList.SortInfo);
+    AList.Controller = TInfoViewController::CreateInfoViewController(cls, nullptr);
+    if (const TInfoViewEventHandler::TClass handler = TInfoViewEventHandler::GetInfoViewEventHandler(cls))
+        AList.EventHandler = handler(&view);
+    connect(&columns, &TqxGridColumns::SortingChanged, this,
+            [this, list = &AList] { Application::Guarded([this, list] { TypeSortingChanged(*list); }); });
+    AList.Designed = true;
+}
+
+void TContactActionsFrame::LoadTypeList(TTypeList& AList)
+{
+    const TInfoClass cls = InfoClassOf(AList.InfoTypeID);
+    const int contactID = FContactID;
+    AList.DataSet = TInfoViewDataSet::Create(
+        TInfoObjectGateway::FindByContactID(cls->GetTableName(), AList.InfoTypeID, contactID, dstOffline), cls,
+        AList.SortInfo.AsSQL(TableColumns(cls)),
+        [contactID](TDomainObject& AObject) {
+            auto* info = dynamic_cast<TInfoObject*>(&AObject);
+            return info && info->Contacts().ContainsID(contactID);
+        },
+        false);
+    if (auto* tasks = dynamic_cast<TTaskViewDataSet*>(AList.DataSet.get()))
+        tasks->SetTreeList(tlList);
+    AList.Model = std::make_unique<TqxDataSetModel>(&AList.DataSet->DataSet());
+    AList.Controller->SetInfoViewDataSet(AList.DataSet.get());
+}
+
+void TContactActionsFrame::DesignTaskTree(TTypeList& AList)
+{
+    TqxGridTableView& view = *AList.View;
+    // The tree shows completion as its check box and has no image column.
+    TqxCxGridTableViewWrapper& wrapper = TqxCxGridManager::GetTableViewWrapper(view);
+    if (TqxGridColumn* icon = view.Columns().FindByName(view.Name() + QStringLiteral("Icon")))
+        wrapper.SetAvailableInTreeList(*icon, false);
+    if (TqxGridColumn* completed = view.Columns().FindByFieldName(QStringLiteral("C_CompletedFlag")))
+        wrapper.SetAvailableInTreeList(*completed, false);
+    TqxCxGridUtils::CopyFieldsFromTableViewToTreeList(view, *tlList);
+    const QString order = InfoClassOf(AList.InfoTypeID)->GetOrderFieldName();
+    if (TqxCxGridUtils::GetColumnByFieldName(*tlList, order))
+        tlList->SetOrderFieldName(order);
+    FTaskTreeListEventHandler = std::make_unique<TTaskTreeListEventHandler>(tlList, AList.Controller.get());
+    FTaskTreeDesigned = true;
+}
+
+void TContactActionsFrame::BindTypeView(TTypeList& AList, TqxCustomGridView& AView)
+{
+    if (!AList.Model) {
+        AList.Controller->DetachControl();
+        return;
+    }
+    TqxDataSetModel* model = AList.Model.get();
+    if (&AView == tlList) {
+        tlList->SetDataSetModel(model);
+        AList.Controller->SetTreeList(tlList);
+    } else {
+        AList.View->SetSourceModel(model);
+        AList.Controller->SetGridView(AList.View);
+    }
+    TqxCxGridUtils::AutoSetGridModeProperty(AView, model->rowCount());
+    if (QItemSelectionModel* selection = AView.ItemView()->selectionModel()) {
+        disconnect(selection, nullptr, this, nullptr);
+        connect(selection, &QItemSelectionModel::currentRowChanged, this, [this, view = &AView, model] {
+            const int row = view->FocusedSourceRow();
+            if (row >= 0 && row != model->CurrentRow())
+                Application::Guarded([model, row] { model->SetCurrentRow(row); });
+            UpdateActions();
+        });
+    }
+    if (&AView == tlList) {
+        tlList->expandAll();
+        const QModelIndex first = tlList->TreeModel().index(0, 0);
+        if (first.isValid()) {
+            const int row = tlList->TreeModel().SourceRowOfNode(first);
+            tlList->SetFocusedSourceRow(row);
+            tlList->SelectSourceRow(row, true);
+        }
+    } else if (model->CurrentRow() >= 0) {
+        AView.SetFocusedSourceRow(model->CurrentRow());
+    }
+}
+
+void TContactActionsFrame::TypeSortingChanged(TTypeList& AList)
+{
+    TqxCxGridTableViewExtender(AList.View, AList.DataSet.get()).GetSortInfo(AList.SortInfo);
+    if (!AList.DataSet)
+        return;
+    const TInfoClass cls = InfoClassOf(AList.InfoTypeID);
+    const TqxGridUpdate update(AList.View->Columns());
+    AList.DataSet->SetSort(AList.SortInfo.AsSQL(TableColumns(cls)));
+}
+
+void TContactActionsFrame::OptionsModified(TOptionsKinds AModifiedOptionsKinds)
+{
+    if (AModifiedOptionsKinds.Contains(okFont))
+        ApplyRecordListFont();
+}
+
+void TContactActionsFrame::ApplyRecordListFont()
+{
+    TOptions* options = TOptions::Sole(false);
+    if (!options)
+        return;
+    TFont font;
+    options->GetRecordListFont(font);
+    grdList->setFont(font.Font);
+    for (const std::unique_ptr<TTypeList>& list : FTypeLists)
+        list->View->setFont(font.Font);
+    tlList->setFont(font.Font);
 }
 
 void TContactActionsFrame::LoadItems()
@@ -195,9 +476,7 @@ void TContactActionsFrame::LoadItems()
     QMap<int, QList<int>> keysByType;
     for (links->First(); !links->Eof(); links->Next()) {
         const int typeID = links->FieldByName(QStringLiteral("C_InfoTypeID")).AsInteger();
-        const int key = links->FieldByName(QStringLiteral("C_InfoID")).AsInteger();
-        FLinks.append({typeID, key});
-        keysByType[typeID].append(key);
+        keysByType[typeID].append(links->FieldByName(QStringLiteral("C_InfoID")).AsInteger());
     }
     for (auto it = keysByType.cbegin(); it != keysByType.cend(); ++it) {
         const TInfoClass cls = it.key() >= 1 && it.key() <= InfoTypeCount ? InfoClassOf(it.key()) : nullptr;
@@ -227,10 +506,9 @@ QTreeWidgetItem* TContactActionsFrame::AddItem(int AInfoTypeID, int AKey, const 
 {
     const TInfoClass cls = InfoClassOf(AInfoTypeID);
     auto* item = new QTreeWidgetItem(lvList, {ACaption, cls ? cls->InfoTypeName() : QString()});
+    item->setIcon(0, TypeIcon(cls));
     item->setData(0, TypeIDRole, AInfoTypeID);
     item->setData(0, KeyRole, AKey);
-    const int shown = InfoTypeIDOfSelector(cboInfoType->currentIndex());
-    item->setHidden(shown != 0 && shown != AInfoTypeID);
     return item;
 }
 
@@ -346,12 +624,14 @@ void TContactActionsFrame::RemoveItems(TDomainClass ADomainClass, const QList<in
 QTreeWidgetItem* TContactActionsFrame::SelectedItem() const
 {
     const QList<QTreeWidgetItem*> selected = lvList->selectedItems();
-    return selected.isEmpty() || selected.first()->isHidden() ? nullptr : selected.first();
+    return selected.isEmpty() ? nullptr : selected.first();
 }
 
 void TContactActionsFrame::UpdateActions()
 {
-    const bool selected = SelectedItem() != nullptr;
+    const int index = cboInfoType->currentIndex();
+    const TTypeList* list = index >= 1 ? &TypeList(index) : nullptr;
+    const bool selected = list ? list->DataSet && list->Controller->HasFocusedRecord() : SelectedItem() != nullptr;
     actEdit->setEnabled(selected);
     actDelete->setEnabled(selected);
     const bool canAdd = FContactID != TqxUtils::InvalidID && TUserRights::CanEditData();
@@ -369,8 +649,16 @@ bool TContactActionsFrame::OnHiddenPage() const
 
 void TContactActionsFrame::EditSelected()
 {
+    if (OnHiddenPage())
+        return;
+    if (const int index = cboInfoType->currentIndex(); index >= 1) {
+        TTypeList& list = TypeList(index);
+        if (list.DataSet && list.Controller->CanEditInfo())
+            list.Controller->EditInfo(TqxUtils::InvalidID);
+        return;
+    }
     QTreeWidgetItem* item = SelectedItem();
-    if (!item || OnHiddenPage())
+    if (!item)
         return;
     TEditInfoBaseForm::ExecuteForEdit(window(), InfoClassOf(item->data(0, TypeIDRole).toInt()), TqxUtils::InvalidID,
                                       item->data(0, KeyRole).toInt());
@@ -378,8 +666,16 @@ void TContactActionsFrame::EditSelected()
 
 void TContactActionsFrame::DeleteSelected()
 {
+    if (OnHiddenPage())
+        return;
+    if (const int index = cboInfoType->currentIndex(); index >= 1) {
+        TTypeList& list = TypeList(index);
+        if (list.DataSet && list.Controller->CanDeleteInfo())
+            list.Controller->DeleteInfo();
+        return;
+    }
     QTreeWidgetItem* item = SelectedItem();
-    if (!item || OnHiddenPage())
+    if (!item)
         return;
     const TInfoClass cls = InfoClassOf(item->data(0, TypeIDRole).toInt());
     TDomainObjectPtr record = cls->Create(item->data(0, KeyRole).toInt(), false);

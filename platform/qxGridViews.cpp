@@ -329,6 +329,8 @@ QVariant TqxGridColumnsModel::data(const QModelIndex& AIndex, int ARole) const
     const TqxGridColumn& column = FColumns->Item(AIndex.column());
     if (ARole == Qt::DisplayRole && column.DisplayText)
         return column.DisplayText(source.data(Qt::EditRole));
+    if (ARole == Qt::DecorationRole && column.DisplayImage)
+        return column.DisplayImage(source.data(Qt::EditRole));
     switch (column.EditorKind) {
     case gekImageCombo:
         if (ARole == Qt::DisplayRole || ARole == Qt::DecorationRole) {

@@ -66,6 +66,8 @@ struct TqxGridColumn {
     bool ShowDescriptions = true;
     // The text shown for a value (masked secrets, formatted times); empty: the value's own text.
     std::function<QString(const QVariant& AValue)> DisplayText;
+    // The image shown for a value (a record type's image); empty: none of its own.
+    std::function<QIcon(const QVariant& AValue)> DisplayImage;
     // A text cell's edit mask: a regular expression the whole typed text must match; empty for none.
     QString EditMask;
 };

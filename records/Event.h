@@ -88,6 +88,7 @@ public:
         QString TitleOfAll() const override;
         QString TitleOfDeleted() const override;
         QString TitleOfMyInfos() const override;
+        int ImageIndex() const override { return 26; }
         QString GotoShortCut() const override { return QStringLiteral("Ctrl+3"); }
         QString NewInfoShortCut() const override { return QStringLiteral("Shift+Ctrl+E"); }
     };

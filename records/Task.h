@@ -21,6 +21,7 @@ public:
         QString TitleOfAll() const override;
         QString TitleOfDeleted() const override;
         QString TitleOfMyInfos() const override;
+        int ImageIndex() const override { return 27; }
         QString GotoShortCut() const override { return QStringLiteral("Ctrl+4"); }
         QString NewInfoShortCut() const override { return QStringLiteral("Shift+Ctrl+T"); }
         QString GetOrderFieldName() const override { return QStringLiteral("C_Order"); }
