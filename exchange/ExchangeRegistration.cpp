@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "HasNewSoftVersionPromptForm.h"
+#include "ImportInfoHelper.h"
 #include "KdNewsListener.h"
 #include "Local.h"
 #include "NewsForm.h"
@@ -53,6 +54,7 @@ void RegisterExchange()
     // The main window starts the news service after an open until it has started in this run.
     ShellHooks().NewsCenterHasStarted = [] { return TqxNewsCenter::Sole().HasStarted(); };
     ShellHooks().StartNewsCenter = [] { TqxNewsCenter::Sole().Start(); };
+    RegisterImportInfoHelpers();
 }
 
 void FinalizeExchange()

@@ -156,7 +156,7 @@ TExporter::~TExporter() = default;
 bool TExporter::DoProgress(int APosition)
 {
     bool abort = false;
-    FOnProgress(this, APosition, FDataSetSource->DataSet().RecordCount(), abort);
+    FOnProgress(this, APosition, FRecordCount, abort);
     return !abort;
 }
 
@@ -174,6 +174,8 @@ void TExporter::WriteCurrentRecord()
 
 bool TExporter::Execute()
 {
+    // Counted once: the count walks every row, and the rows stay as they are while the export runs.
+    FRecordCount = FDataSetSource->DataSet().RecordCount();
     if (!DoProgress(0))
         return false;
     FFileWriter.SetGridViewSetting(FGridViewSetting);
@@ -198,7 +200,7 @@ bool TExporter::Execute()
                 return false;
         }
     }
-    if (!DoProgress(dataSet.RecordCount()))
+    if (!DoProgress(FRecordCount))
         return false;
     FFileWriter.SaveToFile();
     return true;

@@ -85,4 +85,5 @@ private:
     IExportFieldFormatter& FFieldFormatter;
     TOnProgressEvent FOnProgress;
     std::unique_ptr<TExportInfoHelper> FExportInfoHelper;
+    int FRecordCount = 0;
 };

@@ -530,6 +530,8 @@ const TRSEntry Entries[] = {
     {u"SelectImportingFileFirst", u"Please first select a file to import from."},
     {u"HasNoFieldMapping", u"Please specify a method for field mapping first."},
     {u"ImportSuccessPromptFmt", u"Import was successful! %d records have been imported."},
+    {u"ImportPartlySuccessPromptFmt", u"%d of %d records have been imported. These rows could not be imported:\r\n%s"},
+    {u"ImportFailedRowFmt", u"Row %d: %s"},
     {u"InvalidImportingFileFmt", u"'%0:s' is not a valid %1:s, or there is no valid data that can be imported from this file."},
     {u"CSVFileTypeName", u"CSV file"},
     {u"SelectExportingFileFirst", u"Please first select a file to export to."},

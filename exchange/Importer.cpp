@@ -1,0 +1,234 @@
+#include "Importer.h"
+
+#include "ExchangeLog.h"
+#include "Folder.h"
+#include "FolderGateway.h"
+#include "ImportInfoHelper.h"
+#include "InfoTypeMgr.h"
+#include "KdDataGatewayBase.h"
+#include "KdRSStore.h"
+#include "UserRights.h"
+#include "qxDataSet.h"
+#include "qxException.h"
+#include "qxTransaction.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using TqxUtils::InvalidID;
+
+bool SkippedField(const QString& AFieldName)
+{
+    return AFieldName.isEmpty() || AFieldName.compare(QLatin1String("C_Creator"), Qt::CaseInsensitive) == 0 ||
+           AFieldName.compare(QLatin1String("C_Modifier"), Qt::CaseInsensitive) == 0 ||
+           AFieldName.compare(QLatin1String("C_AssignedTo"), Qt::CaseInsensitive) == 0;
+}
+
+// The cell converted for its column; false when it does not parse (the column keeps its value).
+bool Convert(const IImportOriginalDataParser& AParser, const TqxField& AField, const QVariant& ACell, QVariant& AValue)
+{
+    switch (AField.DataType()) {
+    case ftString:
+    case ftFixedChar:
+    case ftMemo: {
+        QString text;
+        const bool ok = AParser.ParseString(ACell, text);
+        AValue = text;
+        return ok;
+    }
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+        TDateTime value = 0;
+        const bool ok = AParser.ParseDateTime(ACell, value);
+        AValue = double(value);
+        return ok;
+    }
+    case ftBoolean: {
+        bool value = false;
+        const bool ok = AParser.ParseBoolean(ACell, value);
+        AValue = value;
+        return ok;
+    }
+    case ftSmallint:
+    case ftInteger: {
+        int value = 0;
+        // A text the parser does not know goes to the column as it is.
+        AValue = AParser.ParseInteger(AField.FieldName(), ACell, value) ? QVariant(value) : ACell;
+        return true;
+    }
+    case ftLargeint: {
+        qint64 value = 0;
+        const bool ok = AParser.ParseInt64(ACell, value);
+        AValue = value;
+        return ok;
+    }
+    case ftFloat:
+    case ftBCD: {
+        double value = 0;
+        const bool ok = AParser.ParseFloat(ACell, value);
+        AValue = value;
+        return ok;
+    }
+    default:
+        AValue = ACell;
+        return true;
+    }
+}
+
+}  // namespace
+
+TImportResult TImporter::Execute(const IImportFieldMapping& AFieldMapping, IImportDataProvider& ADataProvider,
+                                 const IImportOriginalDataParser& ADataParser, int AImportToInfoTypeID,
+                                 int AImportToFolderID, bool AInfoIsPrivate, TImportOptions AOptions,
+                                 const TOnProgressEvent& AOnProgress)
+{
+    TImporter importer(AFieldMapping, ADataProvider, ADataParser, AImportToInfoTypeID, AImportToFolderID,
+                       AInfoIsPrivate, AOptions, AOnProgress);
+    return importer.Execute();
+}
+
+TImporter::TImporter(const IImportFieldMapping& AFieldMapping, IImportDataProvider& ADataProvider,
+                     const IImportOriginalDataParser& ADataParser, int AImportToInfoTypeID, int AImportToFolderID,
+                     bool AInfoIsPrivate, TImportOptions AOptions, TOnProgressEvent AOnProgress)
+    : FDataProvider(ADataProvider),
+      FDataParser(ADataParser),
+      FImportToFolderID(AImportToFolderID),
+      FInfoIsPrivate(AInfoIsPrivate),
+      FOnProgress(std::move(AOnProgress)),
+      FInfoClass(TInfoTypeMgr::GetInfoClass(AImportToInfoTypeID)),
+      FInfoTypeID(FInfoClass->InfoTypeID()),
+      FImportInfoHelper(TImportInfoHelper::Create(FInfoClass, ADataParser)),
+      FInfoTypeDefaultFolderID(TInfoTypeMgr::Sole()->GetDefaultFolderID(FInfoTypeID))
+{
+    Q_UNUSED(AOptions);
+    for (int i = 0; i < FDataProvider.GetFieldCount(); ++i)
+        FTargetFieldNames << AFieldMapping.GetTargetFieldName(FDataProvider.GetFieldName(i));
+    for (IDataSetSourcePtr rows = TFolderGateway::FindAllByInfoTypeID(FInfoTypeID, dstOffline); !rows->Eof();
+         rows->Next()) {
+        const TqxField& parent = rows->FieldByName(QStringLiteral("C_ParentID"));
+        FInfoTypeFolders.push_back({rows->FieldByName(QStringLiteral("C_ID")).AsInteger(),
+                                    parent.IsNull() ? InvalidID : parent.AsInteger(),
+                                    rows->FieldByName(QStringLiteral("C_Name")).AsString()});
+    }
+}
+
+TImporter::~TImporter() = default;
+
+bool TImporter::Progress(int ACurrent) const
+{
+    bool abort = false;
+    if (FOnProgress)
+        FOnProgress(nullptr, ACurrent, FDataProvider.GetRecordCount(), abort);
+    return !abort;
+}
+
+TImportResult TImporter::Execute()
+{
+    if (!TUserRights::CanEditData() || (!FInfoIsPrivate && !TUserRights::CanEditPublicData()))
+        throw Exception(TKdRSStore::Sole().Fmt(QStringLiteral("EditDenyMsgFmt"), {FInfoClass->InfoTypePluralName()}));
+    TImportResult result;
+    result.Total = FDataProvider.GetRecordCount();
+    result.Aborted = true;
+    TqxTransaction transaction(TKdDataGateway::GetConn());
+    if (!Progress(0))
+        return result;
+    int count = 0;
+    for (FDataProvider.First(); !FDataProvider.Eof(); FDataProvider.Next()) {
+        ++count;
+        FNewFolders.clear();
+        try {
+            // A record that fails takes back all it wrote: its row, links, reminders, events and new folders.
+            TqxTransaction savePoint(TKdDataGateway::GetConn());
+            ImportRecord();
+            savePoint.Commit();
+            FInfoTypeFolders.insert(FInfoTypeFolders.end(), FNewFolders.begin(), FNewFolders.end());
+            ++result.Saved;
+        } catch (const Exception& e) {
+            result.FailedRows << TKdRSStore::Sole().Fmt(QStringLiteral("ImportFailedRowFmt"), {count, e.Message()});
+            qCWarning(lcExchange) << "Import row" << count << "not saved:" << e.Message();
+        }
+        if (!Progress(count))
+            return result;
+    }
+    if (!Progress(result.Total))
+        return result;
+    transaction.Commit();
+    result.Aborted = false;
+    return result;
+}
+
+void TImporter::ImportRecord()
+{
+    TDomainObjectPtr object = FInfoClass->Create(InvalidID, false);
+    TInfoObject& record = dynamic_cast<TInfoObject&>(*object);
+    record.SetIsPrivate(FInfoIsPrivate);
+    FImportInfoHelper->DoInitNewRecord(record);
+    int folderID = FImportToFolderID;
+    for (int i = 0; i < FTargetFieldNames.size(); ++i) {
+        const QString& name = FTargetFieldNames.at(i);
+        if (name.compare(QLatin1String("C_FolderID"), Qt::CaseInsensitive) == 0) {
+            folderID = FolderOfPath(FDataProvider.GetFieldValue(i).toString());
+            continue;
+        }
+        if (SkippedField(name))
+            continue;
+        const QString actual = FImportInfoHelper->GetActualFieldName(name);
+        TqxField& field = record.DataHolder()->FieldByName(actual);
+        const QVariant cell = FDataProvider.GetFieldValue(i);
+        QVariant value = cell;
+        // A pseudo-field's helper reads the cell itself.
+        if (actual.compare(name, Qt::CaseInsensitive) != 0 || Convert(FDataParser, field, cell, value))
+            FImportInfoHelper->SetFieldValue(record, field, name, value);
+    }
+    FImportInfoHelper->DoPrepareSaveRecord(record);
+    record.Folders().Clear();
+    record.Folders().Add(folderID, FolderName(folderID), folderID == FInfoTypeDefaultFolderID);
+    record.Save();
+    FImportInfoHelper->DoAfterSaveRecord(record);
+}
+
+QString TImporter::FolderName(int AFolderID) const
+{
+    for (const std::vector<TFolderRow>* rows : {&FInfoTypeFolders, &FNewFolders})
+        for (const TFolderRow& row : *rows)
+            if (row.ID == AFolderID)
+                return TFolder::DisplayNameOf(AFolderID == FInfoTypeDefaultFolderID, FInfoTypeID, row.Name);
+    return {};
+}
+
+int TImporter::FolderOfPath(const QString& APath)
+{
+    // A single bar separates folders; a doubled one is a bar within a name.
+    static const QRegularExpression separator(QStringLiteral("(?<!\\|)\\|(?!\\|)"));
+    const QStringList parts = APath.split(separator);
+    if (parts.size() == 1) {
+        const QString name = parts.first().trimmed().toLower();
+        if (name == QStringLiteral("default group") || name == TInfoTypeMgr::GetDefaultFolderName(FInfoTypeID).toLower())
+            return FInfoTypeDefaultFolderID;
+    }
+    int parentID = InvalidID;
+    for (const QString& part : parts) {
+        const QString name = part.trimmed().replace(QStringLiteral("||"), QStringLiteral("|"));
+        if (name.isEmpty())
+            break;
+        parentID = FindOrCreateFolder(parentID, name);
+    }
+    return parentID == InvalidID ? FInfoTypeDefaultFolderID : parentID;
+}
+
+int TImporter::FindOrCreateFolder(int AParentID, const QString& AName)
+{
+    for (const std::vector<TFolderRow>* rows : {&FInfoTypeFolders, &FNewFolders})
+        for (const TFolderRow& row : *rows)
+            if (row.ParentID == AParentID && row.Name.compare(AName, Qt::CaseInsensitive) == 0)
+                return row.ID;
+    TDomainPtr<TFolder> folder = TDomainObject::Create<TFolder>();
+    folder->SetInfoTypeID(FInfoTypeID);
+    folder->SetParentID(AParentID);
+    folder->SetName(AName);
+    folder->Save();
+    FNewFolders.push_back({folder->Key(), AParentID, AName});
+    return folder->Key();
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Writes the records of an import file into the open data file as new records of one type, through the mapping
+// of its columns, in one transaction. Each record is saved through its mapper in a save point of its own (with the
+// schema's checks, its folder links, reminder rows and, for contacts, birthday and anniversary events), so a row
+// that fails is undone alone, counted and named while the others go on. A folder path in a "C_FolderID" cell
+// ("A|B", "||" for a bar in a name) finds or makes the folders, letter case ignored. A cancel from the progress
+// handler rolls the whole import back. The caller needs the right to edit records of the type. No option is
+// built yet: the wizard always passes none.
+
+#include "ImportDataProvider.h"
+#include "ImportIntf.h"
+#include "ImportOriginalDataParser.h"
+#include "InfoObjectBase.h"
+#include "qxTypes.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TImportInfoHelper;
+
+enum TImportOption : unsigned { ioUseFolderInfo = 1, ioUseCategoryInfo = 2 };
+using TImportOptions = unsigned;
+
+// What a run did: records of the file, records saved, and one line per row that could not be saved ("Row 3: ...",
+// counting the data rows from 1).
+struct TImportResult {
+    int Total = 0;
+    int Saved = 0;
+    QStringList FailedRows;
+    bool Aborted = false;
+};
+
+class TImporter {
+public:
+    // Raises Exception without the edit right; nothing is written then.
+    static TImportResult Execute(const IImportFieldMapping& AFieldMapping, IImportDataProvider& ADataProvider,
+                                 const IImportOriginalDataParser& ADataParser, int AImportToInfoTypeID,
+                                 int AImportToFolderID, bool AInfoIsPrivate, TImportOptions AOptions,
+                                 const TOnProgressEvent& AOnProgress);
+
+    TImporter(const IImportFieldMapping& AFieldMapping, IImportDataProvider& ADataProvider,
+              const IImportOriginalDataParser& ADataParser, int AImportToInfoTypeID, int AImportToFolderID,
+              bool AInfoIsPrivate, TImportOptions AOptions, TOnProgressEvent AOnProgress);
+    ~TImporter();
+    TImportResult Execute();
+
+private:
+    struct TFolderRow {
+        int ID;
+        int ParentID;
+        QString Name;
+    };
+
+    bool Progress(int ACurrent) const;
+    // The folder of a path cell, found or made; the type's default folder for an empty path or its name.
+    int FolderOfPath(const QString& APath);
+    void ImportRecord();
+    int FindOrCreateFolder(int AParentID, const QString& AName);
+    QString FolderName(int AFolderID) const;
+
+    IImportDataProvider& FDataProvider;
+    const IImportOriginalDataParser& FDataParser;
+    int FImportToFolderID;
+    bool FInfoIsPrivate;
+    TOnProgressEvent FOnProgress;
+    QStringList FTargetFieldNames;
+    TInfoClass FInfoClass;
+    int FInfoTypeID;
+    std::unique_ptr<TImportInfoHelper> FImportInfoHelper;
+    std::vector<TFolderRow> FInfoTypeFolders;
+    // Folders made for the record under way: kept only when it is saved.
+    std::vector<TFolderRow> FNewFolders;
+    int FInfoTypeDefaultFolderID;
+};

@@ -1,0 +1,179 @@
+// The import wizard over a small data file with the real list pages: a file imported through the three steps
+// with a corrected pairing that is learned and proposed again, the failed row named and the close answering true;
+// files that are no import files refused with a message; Cancel during the import asking and rolling back.
+#include "../datafile/FirebirdFileFixture.h"
+
+#include "AppInfo.h"
+#include "Event.h"
+#include "ImportFrm.h"
+#include "ImportInfoHelper.h"
+#include "InfoFieldProviders.h"
+#include "InfoTypeMgr.h"
+#include "KdDataGatewayBase.h"
+#include "TestSupport.h"
+#include "ViewsRegistration.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+class ImportFormTest : public FirebirdFileTest::FirebirdFileFixture {
+protected:
+    void SetUp() override
+    {
+        FirebirdFileFixture::SetUp();
+        RegisterViews();
+        RegisterImportInfoHelpers();
+        SetNowProvider([] { return EncodeDateTime(2025, 3, 1, 9, 0, 0, 0); });
+        File().Open(CopyOfNewFile(QStringLiteral("wizard.tcfw")), QString());
+        FFolder = TestSupport::NewTempDir(FDir);
+        TFieldNameDisplayNamePairDynArray fields;
+        TInfoViewFieldInfoProvider(AsInfoClass(TEvent::ClassType())).GetImportableFields(fields);
+        for (const TFieldNameDisplayNamePair& field : fields)
+            FCaptions.insert(field.FieldName, field.DisplayName);
+    }
+    void TearDown() override
+    {
+        if (File().Active())
+            File().TempClose();
+        SetNowProvider({});
+        FinalizeViews();
+        FirebirdFileFixture::TearDown();
+    }
+    static QString Stored(const QString& ASql)
+    {
+        return TKdDataGateway::GetConn().ExecuteReader(ASql)->Fields()[0].AsString();
+    }
+    QString WriteCSV(const QByteArray& ABytes, const QString& AName = QStringLiteral("events.csv")) const
+    {
+        const QString path = FFolder + '/' + AName;
+        TestSupport::WriteFile(path, ABytes);
+        return path;
+    }
+    // A header of the event fields' captions (the subject and start date) and "Where", then the rows.
+    QByteArray EventFile(const QList<QByteArray>& ARows) const
+    {
+        QByteArray text = FCaptions.value("C_Subject").toUtf8() + ",Where," + FCaptions.value("StartTime_Date").toUtf8() +
+                          "\r\n";
+        for (const QByteArray& row : ARows)
+            text += row + "\r\n";
+        return text;
+    }
+    static int EventTypeID() { return AsInfoClass(TEvent::ClassType())->InfoTypeID(); }
+
+    QTemporaryDir FDir;
+    QString FFolder;
+    QHash<QString, QString> FCaptions;
+};
+
+TEST_F(ImportFormTest, TheThreeStepsImportLearnTheCorrectedPairingAndTheCloseAnswersTrue)
+{
+    const QString file = WriteCSV(EventFile({"Planning,Room 4,2025-03-10", QByteArray(300, 'x') + ",Room 5,2025-03-11",
+                                             "Review,Room 6,2025-03-12"}));
+    int typeID = EventTypeID();
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        auto& form = *qobject_cast<TImportForm*>(AWindow);
+        EXPECT_FALSE(form.cbPrivate->isVisible()) << "a local file";
+        ASSERT_TRUE(form.LoadImportFile(file));
+        form.btnNextStep->click();
+        ASSERT_EQ(form.CurrStep(), isFieldMapping);
+        EXPECT_EQ(form.MappedCaptions(),
+                  (QStringList{FCaptions.value("C_Subject"), "", FCaptions.value("StartTime_Date")}));
+        form.lvFieldMapping->setCurrentItem(form.lvFieldMapping->topLevelItem(1));
+        form.cbTargetFieldList->setCurrentIndex(form.cbTargetFieldList->findText(FCaptions.value("C_Location")));
+        form.btnNextStep->click();
+        ASSERT_EQ(form.CurrStep(), isImporting);
+        EXPECT_EQ(form.lblRecordCount->text(), "3");
+        form.btnStartImport->click();
+        EXPECT_TRUE(form.lblImportingPrompt->text().startsWith("2 of 3 records have been imported."))
+            << form.lblImportingPrompt->text().toStdString();
+        EXPECT_TRUE(form.lblImportingPrompt->text().contains("Row 2: ")) << form.lblImportingPrompt->text().toStdString();
+        EXPECT_EQ(form.btnCancel->text(), "&Close");
+        form.close();  // the window's close button: the records are there, so it answers true
+    });
+    ASSERT_TRUE(TImportForm::Execute(typeID, TInfoTypeMgr::Sole()->GetDefaultFolderID(EventTypeID())));
+    EXPECT_EQ(typeID, EventTypeID());
+    EXPECT_EQ(Stored("SELECT LIST(C_Subject || '@' || C_Location, ',') FROM (SELECT * FROM T_Event ORDER BY C_Subject)"),
+              "Planning@Room 4,Review@Room 6");
+    EXPECT_TRUE(TestSupport::ReadFile(TAppInfo::CustomImportRulePath() + "Event.ini").contains("Location=Where"));
+
+    // A new wizard proposes what was learned.
+    TImportForm again(nullptr);
+    again.SetInfoType(EventTypeID(), TInfoTypeMgr::Sole()->GetDefaultFolderID(EventTypeID()));
+    ASSERT_TRUE(again.LoadImportFile(file));
+    EXPECT_EQ(again.MappedCaptions().at(1), FCaptions.value("C_Location"));
+}
+
+TEST_F(ImportFormTest, FilesThatHoldNoRecordsOfTextAreRefusedWithAMessage)
+{
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"binary.csv", QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00,\x01\x02\r\n\x00\x00\x03,\x04", 20)},
+        {"empty.csv", QByteArray()},
+        {"header.csv", EventFile({})},
+        {"long.csv", EventFile({"Huge," + QByteArray(10 * 1024 * 1024, 'y') + ",2025-03-10"})},
+    };
+    TImportForm form(nullptr);
+    form.SetInfoType(EventTypeID(), TInfoTypeMgr::Sole()->GetDefaultFolderID(EventTypeID()));
+    for (const auto& c : cases) {
+        const QString path = WriteCSV(c.Bytes, c.Name);
+        QStringList messages;
+        const TestSupport::TModalAnswerer answerer([&messages](QWidget* AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
+                messages << box->text();
+                box->accept();
+            }
+        });
+        EXPECT_FALSE(form.LoadImportFile(path)) << c.Name;
+        EXPECT_EQ(messages, QStringList{QStringLiteral("'%1' is not a valid CSV file, or there is no valid data that "
+                                                       "can be imported from this file.")
+                                            .arg(path)})
+            << c.Name;
+        EXPECT_TRUE(form.edtImportFile->text().isEmpty()) << c.Name;
+    }
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event"), "0");
+}
+
+TEST_F(ImportFormTest, CancelDuringTheImportAsksAndRollsEverythingBack)
+{
+    QList<QByteArray> rows;
+    for (int i = 0; i < 200; ++i)
+        rows << "Event " + QByteArray::number(i) + ",Room,2025-03-10";
+    const QString file = WriteCSV(EventFile(rows));
+    const QString ruleFile = TAppInfo::CustomImportRulePath() + "Event.ini";
+    QStringList questions;
+    int typeID = EventTypeID();
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        auto& form = *qobject_cast<TImportForm*>(AWindow);
+        ASSERT_TRUE(form.LoadImportFile(file));
+        form.lvFieldMapping->setCurrentItem(form.lvFieldMapping->topLevelItem(1));
+        form.cbTargetFieldList->setCurrentIndex(form.cbTargetFieldList->findText(FCaptions.value("C_Location")));
+        form.GoToStep(isImporting);
+        const TestSupport::TModalAnswerer answerer([&questions](QWidget* AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
+                questions << box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        // Pressed while the first records are saved (the progress lets events through).
+        QTimer::singleShot(0, &form, [&form] { form.btnCancel->click(); });
+        form.btnStartImport->click();
+    });
+    EXPECT_FALSE(TImportForm::Execute(typeID, TInfoTypeMgr::Sole()->GetDefaultFolderID(EventTypeID())));
+    EXPECT_EQ(questions, QStringList{"Are you sure you want to cancel import?"});
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event"), "0");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_InfoFolder"), "0");
+    EXPECT_FALSE(QFile::exists(ruleFile)) << "nothing learned";
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// The import engine over a small data file: a file Python's csv module writes (quotes, line breaks, no mark) with
+// its folders, reminders, pseudo-fields in any column order and sound dates; bad rows named while the others
+// import (and what they wrote undone); a cancel half-way; tasks' reminders; private imports.
+#include "../datafile/FirebirdFileFixture.h"
+
+#include "CSVFileReader.h"
+#include "Event.h"
+#include "ImportFieldMatchRule.h"
+#include "ImportInfoHelper.h"
+#include "Importer.h"
+#include "InfoTypeMgr.h"
+#include "KdDataGatewayBase.h"
+#include "Task.h"
+#include "TestSupport.h"
+#include "qxException.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// Captions are the column names the files below use.
+const TFieldNameDisplayNamePairDynArray EventTargets{
+    {"C_Subject", "Subject"},           {"C_Location", "Location"},        {"StartTime_Date", "Start Date"},
+    {"StartTime_Time", "Start Time"},   {"EndTime_Date", "End Date"},      {"EndTime_Time", "End Time"},
+    {"ReminderOnOff", "Reminder"},      {"ReminderDate", "Remind Date"},   {"ReminderTime", "Remind Time"},
+    {"C_Priority", "Priority"},         {"C_Comment", "Notes"},            {"C_FolderID", "Group"},
+    {"C_Creator", "Creator"},
+};
+const TFieldNameDisplayNamePairDynArray TaskTargets{
+    {"C_Subject", "Subject"},         {"C_StartTime", "Start"},         {"C_EndTime", "Due"},
+    {"C_State", "State"},             {"ReminderOnOff", "Reminder"},    {"ReminderDate", "Remind Date"},
+    {"ReminderTime", "Remind Time"},
+};
+
+class ImporterTest : public FirebirdFileTest::FirebirdFileFixture {
+protected:
+    void SetUp() override
+    {
+        FirebirdFileFixture::SetUp();
+        RegisterImportInfoHelpers();
+        FSavedFormats = FormatSettings();
+        FormatSettings() = TFormatSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        SetNowProvider([] { return EncodeDateTime(2025, 3, 1, 9, 0, 0, 0); });
+        const QString path = CopyOfNewFile(QStringLiteral("import.tcfw"));
+        // User 2 is active, 3 is not: public reminders go to 1 and 2.
+        QStringList users;
+        for (int id : {2, 3})
+            users << QStringLiteral("INSERT INTO T_User (C_ID, C_Name, C_Active, C_Super, C_ReadOnly, C_CanEditFolder, "
+                                    "C_CanEditLabelType, C_Rights, C_Level) VALUES (%1, 'USER%1', %2, 0, 0, 0, 0, 0, 0)")
+                         .arg(id)
+                         .arg(id == 2 ? 1 : 0);
+        Alter(path, users);
+        File().Open(path, QString());
+        FFolder = TestSupport::NewTempDir(FDir);
+    }
+    void TearDown() override
+    {
+        if (File().Active())
+            File().TempClose();
+        SetNowProvider({});
+        FormatSettings() = FSavedFormats;
+        FirebirdFileFixture::TearDown();
+    }
+
+    static QString Stored(const QString& ASql)
+    {
+        return TKdDataGateway::GetConn().ExecuteReader(ASql)->Fields()[0].AsString();
+    }
+    // Every table an import writes, counted.
+    static QString Counts()
+    {
+        return Stored("SELECT (SELECT COUNT(*) FROM T_Event) || '/' || (SELECT COUNT(*) FROM T_Task) || '/' || "
+                      "(SELECT COUNT(*) FROM T_Folder) || '/' || (SELECT COUNT(*) FROM T_InfoFolder) || '/' || "
+                      "(SELECT COUNT(*) FROM T_Reminder) FROM RDB$DATABASE");
+    }
+    QString WriteCSV(const QByteArray& ABytes) const
+    {
+        const QString path = FFolder + "/import.csv";
+        TestSupport::WriteFile(path, ABytes);
+        return path;
+    }
+    // Rows written by Python's csv module (its quoting, CR LF, no byte-order mark).
+    QString WriteWithPython(const QString& ARowsLiteral) const
+    {
+        const QString path = FFolder + "/python.csv";
+        QProcess python;
+        python.start("python3", {"-c", QStringLiteral("import csv,sys\n"
+                                                      "with open(sys.argv[1], 'w', newline='', encoding='utf-8') as f:\n"
+                                                      "    csv.writer(f).writerows(%1)\n")
+                                           .arg(ARowsLiteral),
+                                 path});
+        EXPECT_TRUE(python.waitForFinished(60000));
+        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+        return path;
+    }
+    static TImportResult Import(const QString& AFile, const TFieldNameDisplayNamePairDynArray& ATargets,
+                                TInfoClass AInfoClass, bool APrivate = false, const TOnProgressEvent& AProgress = {})
+    {
+        const IImportDataProviderPtr provider = TCSVFileReader::Create(AFile);
+        QStringList columns;
+        for (int i = 0; i < provider->GetFieldCount(); ++i)
+            columns << provider->GetFieldName(i);
+        const TImportTableDataFieldMapping mapping(columns, TImportFieldBaseMatchRule(), ATargets);
+        const TImportOriginalDataParser parser(AInfoClass->GetTableName());
+        const int typeID = AInfoClass->InfoTypeID();
+        return TImporter::Execute(mapping, *provider, parser, typeID, TInfoTypeMgr::Sole()->GetDefaultFolderID(typeID),
+                                  APrivate, 0, AProgress);
+    }
+    static TInfoClass Events() { return AsInfoClass(TEvent::ClassType()); }
+    static TInfoClass Tasks() { return AsInfoClass(TTask::ClassType()); }
+
+    QTemporaryDir FDir;
+    QString FFolder;
+    TFormatSettings FSavedFormats;
+};
+
+TEST_F(ImporterTest, AFilePythonWritesImportsWithItsFoldersRemindersAndPseudoFields)
+{
+    // The reminder columns come before the start: the distance is taken once the row is whole.
+    const QString file = WriteWithPython(
+        "[['Remind Date', 'Remind Time', 'Reminder', 'Subject', 'Location', 'Start Date', 'Start Time', 'End Date', "
+        "'End Time', 'Priority', 'Notes', 'Group', 'Creator'],"
+        " ['2025-03-10', '8:30', 'Yes', 'Meeting, \"big\" at O\\'Brien\\'s', 'Room 1\\nFloor 2', '2025-03-10', '9:00 AM', "
+        "'2025-03-10', '10:00', 'High', 'first line\\nsecond', 'Work|Sub||Team', '7'],"
+        " ['', '', 'yes', 'Past', '', '2/3/2025', '14:00', '2/3/2025', '15:00', '', '', 'WORK', ''],"
+        " ['', '', 'no', 'Backwards', '', '2025-04-02', '12:00', '2025-04-01', '09:00', '9', '', 'default group', ''],"
+        " ['', '', '', '', '', '', '', '', '', '', '', '', '']]");
+    ASSERT_FALSE(TestSupport::ReadFile(file).startsWith("\xEF\xBB\xBF"));
+
+    const TImportResult result = Import(file, EventTargets, Events());
+    EXPECT_EQ(result.Total, 4);
+    EXPECT_EQ(result.Saved, 4) << result.FailedRows.join('\n').toStdString();
+    EXPECT_FALSE(result.Aborted);
+
+    const int meeting = Stored("SELECT C_ID FROM T_Event WHERE C_Subject = 'Meeting, \"big\" at O''Brien''s'").toInt();
+    const TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>(meeting);
+    EXPECT_EQ(event->Place(), "Room 1\r\nFloor 2");
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", event->StartTime()), "2025-03-10 09:00");
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", event->EndTime()), "2025-03-10 10:00");
+    EXPECT_EQ(event->RemindType(), rtBeforeStartTime);
+    EXPECT_EQ(event->RemindBeforeMinutes(), 30);
+    EXPECT_EQ(int(event->Priority()), int(TKdPriority::kdpHigh));
+    EXPECT_EQ(event->CommentPlainText(), "first line\r\nsecond");
+    EXPECT_EQ(event->Creator(), 1) << "the creator column is not imported";
+    // Public: a reminder row for each active user, with the subject as written.
+    EXPECT_EQ(Stored(QStringLiteral("SELECT LIST(C_UserID, ',') FROM (SELECT C_UserID FROM T_Reminder WHERE "
+                                    "C_InfoID = %1 AND C_Subject = 'Meeting, \"big\" at O''Brien''s' ORDER BY C_UserID)")
+                         .arg(meeting)),
+              "1,2");
+
+    // "Work" and "Sub|Team" under it, made once; the upper-case row reuses "Work".
+    EXPECT_EQ(Stored("SELECT LIST(C_Name, ',') FROM (SELECT C_Name FROM T_Folder WHERE C_InfoTypeID = 2 AND "
+                     "C_IsDefault = 0 ORDER BY C_ID)"),
+              "Work,Sub|Team");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Folder f JOIN T_Folder p ON p.C_ID = f.C_ParentID WHERE "
+                     "f.C_Name = 'Sub|Team' AND p.C_Name = 'Work'"),
+              "1");
+    const auto folderOf = [](const char* ASubject) {
+        return Stored(QStringLiteral("SELECT COALESCE(f.C_Name, '') || f.C_IsDefault FROM T_Event e JOIN T_InfoFolder i "
+                                     "ON i.C_InfoID = e.C_ID AND i.C_InfoTypeID = 2 JOIN T_Folder f ON f.C_ID = "
+                                     "i.C_FolderID WHERE e.C_Subject %1")
+                          .arg(ASubject));
+    };
+    EXPECT_EQ(folderOf("= 'Past'"), "Work0");
+    EXPECT_TRUE(folderOf("= 'Backwards'").endsWith('1')) << "the default folder";
+    EXPECT_TRUE(folderOf("IS NULL").endsWith('1')) << "an empty cell: the default folder";
+
+    // Dated before today: no reminder though the column says yes; an end before the start becomes the start.
+    EXPECT_EQ(Stored("SELECT C_RemindType FROM T_Event WHERE C_Subject = 'Past'"), "0");
+    EXPECT_EQ(Stored("SELECT CAST(C_EndTime AS VARCHAR(30)) FROM T_Event WHERE C_Subject = 'Backwards'"),
+              Stored("SELECT CAST(C_StartTime AS VARCHAR(30)) FROM T_Event WHERE C_Subject = 'Backwards'"));
+    EXPECT_EQ(Stored("SELECT C_Priority FROM T_Event WHERE C_Subject = 'Backwards'"), "2") << "out of range: normal";
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Reminder"), "2");
+}
+
+TEST_F(ImporterTest, BadRowsAreNamedAndUndoneWhileTheOthersImport)
+{
+    const QByteArray tooLong(300, 'x');
+    QByteArray text = "Subject,Group,Start Date\r\n";
+    for (int row = 1; row <= 6; ++row) {
+        const bool bad = row == 2 || row == 4 || row == 5;
+        text += (bad ? tooLong : "Fine " + QByteArray::number(row)) + ",Folder " + QByteArray::number(row) +
+                ",2025-03-0" + QByteArray::number(row + 2) + "\r\n";
+    }
+    const TImportResult result = Import(WriteCSV(text), EventTargets, Events());
+    EXPECT_EQ(result.Total, 6);
+    EXPECT_EQ(result.Saved, 3);
+    ASSERT_EQ(result.FailedRows.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(result.FailedRows.at(i).startsWith(QStringLiteral("Row %1: ").arg(QList{2, 4, 5}.at(i))))
+            << result.FailedRows.at(i).toStdString();
+    EXPECT_EQ(Stored("SELECT LIST(C_Subject, ',') FROM (SELECT C_Subject FROM T_Event ORDER BY C_Subject)"),
+              "Fine 1,Fine 3,Fine 6");
+    // The folders of the bad rows went with them.
+    EXPECT_EQ(Stored("SELECT LIST(C_Name, ',') FROM (SELECT C_Name FROM T_Folder WHERE C_InfoTypeID = 2 AND "
+                     "C_IsDefault = 0 ORDER BY C_Name)"),
+              "Folder 1,Folder 3,Folder 6");
+}
+
+TEST_F(ImporterTest, ACancelHalfWayLeavesTheFileAsBefore)
+{
+    const QString before = Counts();
+    QByteArray text = "Subject,Group,Start Date,Reminder\r\n";
+    for (int row = 1; row <= 6; ++row)
+        text += "Event " + QByteArray::number(row) + ",New " + QByteArray::number(row) + ",2025-03-20,Yes\r\n";
+    const TImportResult result =
+        Import(WriteCSV(text), EventTargets, Events(), false,
+               TOnProgressEvent(this, [](TObject*, int APosition, int, bool& AAbort) { AAbort = APosition == 3; }));
+    EXPECT_TRUE(result.Aborted);
+    EXPECT_EQ(Counts(), before);
+}
+
+TEST_F(ImporterTest, TasksRemindAtTheirSpecialTimeAndPrivateRecordsRemindTheLoginUserOnly)
+{
+    const QString file = WriteCSV("Remind Time,Subject,Start,Due,State,Reminder,Remind Date\r\n"
+                                  "16:45,Report,2025-03-05,2025-03-07,In Progress,Yes,2025-03-06\r\n"
+                                  ",Overdue,2025-01-05,2025-01-07,,Yes,2025-01-06\r\n");
+    const TImportResult result = Import(file, TaskTargets, Tasks(), true);
+    EXPECT_EQ(result.Saved, 2) << result.FailedRows.join('\n').toStdString();
+    const int report = Stored("SELECT C_ID FROM T_Task WHERE C_Subject = 'Report'").toInt();
+    const TDomainPtr<TTask> task = TDomainObject::Create<TTask>(report);
+    EXPECT_TRUE(task->IsPrivate());
+    EXPECT_EQ(task->RemindType(), rtAtSpecialTime);
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", task->RemindSpecialTime()), "2025-03-06 16:45");
+    EXPECT_EQ(int(task->State()), int(tsInProgress));
+    EXPECT_EQ(Stored(QStringLiteral("SELECT LIST(C_UserID) FROM T_Reminder WHERE C_InfoID = %1").arg(report)), "1");
+    EXPECT_EQ(Stored("SELECT C_RemindType FROM T_Task WHERE C_Subject = 'Overdue'"), "0");
+}
+
+TEST_F(ImporterTest, CellsParseInTheUsersFormatsAndTheTablesEnumerations)
+{
+    const TImportOriginalDataParser parser(QStringLiteral("T_Task"));
+    const struct {
+        const char* Text;
+        const char* DateTime;  // empty: refused
+    } dates[] = {
+        {"3/12/2025", "2025-03-12 00:00"},  {"2025-03-12 14:05", "2025-03-12 14:05"},
+        {"3/12/25 2:05 PM", "2025-03-12 14:05"}, {"9:30", "1899-12-30 09:30"},
+        {"13/12/2025", ""},                  {"soon", ""},
+    };
+    for (const auto& c : dates) {
+        TDateTime value = 0;
+        const bool ok = parser.ParseDateTime(QString(c.Text), value);
+        EXPECT_EQ(ok ? FormatDateTime("yyyy-mm-dd hh:nn", value) : QString(), c.DateTime) << c.Text;
+    }
+    const struct {
+        const char* Field;
+        const char* Text;
+        int Value;  // -1: refused
+    } integers[] = {
+        {"C_State", "Completed", int(tsCompleted)}, {"C_Priority", "High", int(TKdPriority::kdpHigh)},
+        {"C_Priority", " 4 ", 4},                   {"C_Gender", "Male", -1},  // a contact's field, not a task's
+        {"C_CompletionPercent", "half", -1},
+    };
+    for (const auto& c : integers) {
+        int value = -1;
+        EXPECT_EQ(parser.ParseInteger(c.Field, QString(c.Text), value) ? value : -1, c.Value) << c.Field << c.Text;
+    }
+    for (const auto& [text, expected] : {std::pair{"Yes", true}, {"t", true}, {"2", true}, {"no", false}, {"", false}}) {
+        bool value = !expected;
+        EXPECT_TRUE(parser.ParseBoolean(QString(text), value));
+        EXPECT_EQ(value, expected) << text;
+    }
+}
+
+}  // namespace
