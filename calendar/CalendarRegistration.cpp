@@ -1,4 +1,5 @@
 #include "CalendarRegistration.h"
+#include "CalendarCommandsHookUp.h"
 
 #include "CalendarFrm.h"
 #include "CalendarTaskPaneFram.h"
@@ -47,6 +48,7 @@ void RegisterCalendarLibrary()
                                                 [](QWidget* AOwner, const TNavBarPanelInfo&) {
                                                     return new TCalendarsNavigatorFrame(AOwner, TWorkPageKind::wpkToday);
                                                 });
+    InstallCalendarCommandHooks();
     // The main window hears of the calendar page's view kind.
     PreviousSetUpWorkPage() = ShellHooks().SetUpWorkPage;
     ShellHooks().SetUpWorkPage = [](TWorkPageBaseForm* APage) {
@@ -61,6 +63,7 @@ void RegisterCalendarLibrary()
 
 void FinalizeCalendarLibrary()
 {
+    UninstallCalendarCommandHooks();
     ShellHooks().SetUpWorkPage = PreviousSetUpWorkPage();
     PreviousSetUpWorkPage() = nullptr;
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkCalendars, {});

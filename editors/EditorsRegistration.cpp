@@ -2,6 +2,7 @@
 
 #include "Contact.h"
 #include "ContactAllFieldsFram.h"
+#include "CustomFieldManagerFrm.h"
 #include "EditContactFrm.h"
 #include "EditDiaryFrm.h"
 #include "EditEventFrm.h"
@@ -10,6 +11,7 @@
 #include "EditStickyNoteFrm.h"
 #include "EditTaskFrm.h"
 #include "InfoDetailsFrame.h"
+#include "ShellHooks.h"
 
 void RegisterEditors()
 {
@@ -25,4 +27,5 @@ void RegisterEditors()
     TEditInfoBaseForm::RegisterEditInfoForm<TEditFTPAccountForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditFavoriteURLForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditStickyNoteForm>();
+    ShellHooks().ExecuteCustomFields = &TCustomFieldManagerForm::Execute;
 }

@@ -14,11 +14,30 @@
 #include "NavBar.h"
 #include "NavBarPanels.h"
 #include "NavigationPaneOptionsFrm.h"
+#include "OptionsFrm.h"
 #include "NavigatorFactory.h"
 #include "Options.h"
 #include "ShellHooks.h"
 #include "ShellLog.h"
 #include "UIUtils.h"
+#include "AboutFrm.h"
+#include "BackupFrm.h"
+#include "DiaryNavigator.h"
+#include "HelpManager.h"
+#include "KdDxPS.h"
+#include "KdTips.h"
+#include "Local.h"
+#include "MsgBoxUtils.h"
+#include "RecycleBinManager.h"
+#include "RestoreFrm.h"
+#include "TipOfTheDayFrm.h"
+#include "UserManagerFrm.h"
+#include "qxShellUtils.h"
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextEdit>
 #include "User.h"
 #include "UserRights.h"
 #include "MainCommands.h"
@@ -96,6 +115,12 @@ bool OpenFileHasPassword()
 {
     TKdDBFileBase* file = TKdDBFileBase::Sole(false);
     return file && file->Active() && !file->Password().isEmpty();
+}
+
+void OpenAddress(const QString& AURL)
+{
+    if (!TShellUtils::OpenURL(AURL))
+        qCWarning(lcShell) << "No browser opened" << AURL;
 }
 
 bool TrayLoginOptionsOn()
@@ -180,8 +205,17 @@ TMainForm::TMainForm(bool AShowMainForm, QWidget* AOwner)
     ApplyEditionScope();
     ApplySkinColors();
     // The idle update: the edit commands follow the focused control.
-    FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
-            [this] { Application::Guarded([this] { UpdateCommandsForPage(); }); });
+    // Deferred: the focus also moves while a page is being destroyed.
+    FIdleUpdateTimer = new QTimer(this);
+    FIdleUpdateTimer->setSingleShot(true);
+    FIdleUpdateTimer->setInterval(0);
+    connect(FIdleUpdateTimer, &QTimer::timeout, this, [this] {
+        Application::Guarded([this] {
+            if (!FFinalized)
+                UpdateCommandsForPage();
+        });
+    });
+    FFocusConnection = connect(qApp, &QApplication::focusChanged, FIdleUpdateTimer, qOverload<>(&QTimer::start));
     UpdateCommandsForPage();
     qApp->installEventFilter(this);
 
@@ -254,12 +288,45 @@ void TMainForm::CreateActions()
          }},
         {"actViewMinimize", [this] { actViewMinimizeExecute(); }},
         {"actViewRestore", [this] { actViewRestoreExecute(); }},
-        {"actHelpContents",
+        {"actHelpContents", [this] { ShowCurrentHelp(); }},
+        {"actHelpTipOfTheDay",
+         [this] { TTipOfTheDayForm::Execute(TOptions::Sole(), this, [] { return TKdTips::GetTips(); }); }},
+        {"actHelpAbout", [this] { TAboutForm::Execute(this); }},
+        {"actHelpForAndroid", [this] { TMobileVersionForm::Execute(this); }},
+        {"actHelpForIOS", [this] { TMobileVersionForm::Execute(this); }},
+        {"actHelpVisitCompanyWebsite", [] { OpenAddress(TLocal::Sole().CompanyWebsiteURL()); }},
+        {"actHelpVisitSoftwareWebsite", [] { OpenAddress(TLocal::Sole().ProductWebsiteURL()); }},
+        {"actHelpOnlineHelp", [] { OpenAddress(TLocal::Sole().OnlineHelpURL()); }},
+        {"actHelpSendEmailToAuthor",
          [] {
-             if (ShellHooks().ShowHelp)
-                 ShellHooks().ShowHelp();
+             if (!TShellUtils::SendMailTo(TLocal::Sole().SupportEmail(), QString(), QString()))
+                 qCWarning(lcShell) << "No mail program took the address" << TLocal::Sole().SupportEmail();
          }},
+        {"actFileUsers", [this] { TUserManagerForm::Execute(this); }},
+        {"actFileBackup",
+         [this] {
+             if (CanCloseCurrentFile())
+                 TBackupForm::Execute(FKdDBFileMgr.get(), this);
+         }},
+        {"actFileRestore", [this] { TRestoreForm::Execute(FKdDBFileMgr.get(), this); }},
+        {"actFilePageSetup", [this] { PrintCommand(THtmlPrintSystem::cmdPageSetup); }},
+        {"actFilePrint", [this] { PrintCommand(THtmlPrintSystem::cmdPrint); }},
+        {"actFilePrintPreview", [this] { PrintCommand(THtmlPrintSystem::cmdPrintPreview); }},
+        {"actToolsCustomFields", [this] { ExecuteCustomFields(); }},
+        {"actToolsEmptyAllDeletedInfos", [this] { EmptyRecycleBin(); }},
+        {"actViewRefresh", [this] { RefreshCurrentPage(); }},
+        {"actToolsAdvancedFind", [this] { ShowSearchPage(false); }},
+        {"actToolsGlobalSearch", [this] { ShowSearchPage(true); }},
+        {"actViewDiaryDateView", [this] { SetDiaryViewKind(TDiaryViewKind::dvkDateView); }},
+        {"actViewDiaryFolderView", [this] { SetDiaryViewKind(TDiaryViewKind::dvkFolderView); }},
         {"actNavBarOptions", [this] { ShowNavigationPaneOptions(); }},
+        {"actToolsOptions",
+         [this] {
+             TWorkPageKind kind = TWorkPageKind::wpkInfo;
+             int infoTypeID = TqxUtils::InvalidID;
+             GetShownWorkPageKind(kind, infoTypeID);
+             TOptionsForm::Execute(kind, infoTypeID, this);
+         }},
         {"actNavBarShowMoreButtons", [this] { FNavBar->SetLargeButtonCount(FNavBar->LargeButtonCount() + 1); }},
         {"actNavBarShowFewerButtons",
          [this] { FNavBar->SetLargeButtonCount(std::max(0, FNavBar->LargeButtonCount() - 1)); }},
@@ -359,7 +426,8 @@ TMainCommandContext TMainForm::CommandContext() const
     const TOptions& options = TOptions::Sole();
     context.ShowToolbar = options.ShowToolbar();
     context.ShowStatusBar = options.ShowStatusBar();
-    context.HasHelp = bool(ShellHooks().ShowHelp);
+    context.HasHelp = true;
+    context.HasLatestVersionAddress = !TLocal::Sole().LatestVerInfoFileURL().isEmpty();
     context.HasSaveAsTarvinPIMFile = bool(ShellHooks().SaveAsTarvinPIMFile);
     context.CanShowMoreButtons = FNavBar->LargeButtonCount() < FNavBar->VisibleGroupCount();
     context.CanShowFewerButtons = FNavBar->LargeButtonCount() > 0;
@@ -382,9 +450,140 @@ void TMainForm::UpdateCommandsForPage()
             if (info.WorkPageKind == TWorkPageKind::wpkInfo && info.InfoTypeID == infoTypeID)
                 newInfo->setText(QStringLiteral("&New %1").arg(info.WorkPageCaption));
     }
+    // The diary's view switch shows while the diary group's navigator offers it.
+    if (auto* diary = dynamic_cast<IDiaryNavigator*>(FNavBar->ActiveGroup() ? GetActiveNavigator() : nullptr)) {
+        const int kind = int(diary->GetDiaryViewKind());
+        for (const auto& [name, value] : {std::pair{"actViewDiaryDateView", 0}, std::pair{"actViewDiaryFolderView", 1}}) {
+            Action(QLatin1String(name))->setVisible(true);
+            Action(QLatin1String(name))->setChecked(kind == value);
+        }
+    }
     if (context.FileOpen && context.HasPage)
         ApplyUserRights(true);
     UpdateStatusBar();
+}
+
+void TMainForm::ShowCurrentHelp()
+{
+    if (ShellHooks().ShowHelp) {
+        ShellHooks().ShowHelp();
+        return;
+    }
+    TWorkPageKind kind = TWorkPageKind::wpkCalendar;
+    int infoTypeID = TqxUtils::InvalidID;
+    if (FCurrWorkPage)
+        GetShownWorkPageKind(kind, infoTypeID);
+    const QString topic = FCurrWorkPage ? THelpManager::GetHelpTopic(kind, infoTypeID) : QString();
+    THelpManager::ShowHelp(topic.isEmpty() ? THelpManager::GetDefaultHelpTopic() : topic);
+}
+
+void TMainForm::PrintCommand(THtmlPrintSystem::TCommand ACommand)
+{
+    // A rich-text editor with the focus prints its own text.
+    if (auto* text = qobject_cast<QTextEdit*>(QApplication::focusWidget()); text && text->isVisible()) {
+        QPrinter printer;
+        if (ACommand == THtmlPrintSystem::cmdPageSetup) {
+            QPageSetupDialog(&printer, this).exec();
+        } else if (ACommand == THtmlPrintSystem::cmdPrintPreview) {
+            QPrintPreviewDialog preview(&printer, this);
+            connect(&preview, &QPrintPreviewDialog::paintRequested, text, [text](QPrinter* APrinter) {
+                text->document()->print(APrinter);
+            });
+            preview.exec();
+        } else if (QPrintDialog(&printer, this).exec() == QDialog::Accepted) {
+            text->document()->print(&printer);
+        }
+        return;
+    }
+    TWorkPageBaseForm* page = GetCurrWorkPage();
+    // The scheduler and the record lists through the component printing.
+    if (auto* component = qobject_cast<QWidget*>(page->GetComponentToPrint(ACommand == THtmlPrintSystem::cmdPrintPreview))) {
+        switch (ACommand) {
+        case THtmlPrintSystem::cmdPageSetup: TKdDxPS::PageSetup(component); break;
+        case THtmlPrintSystem::cmdPrintPreview: TKdDxPS::PrintPreview(component); break;
+        default: TKdDxPS::Print(component); break;
+        }
+        return;
+    }
+    if (ACommand == THtmlPrintSystem::cmdPageSetup) {
+        HtmlPrintSystem()->PageSetup();
+        return;
+    }
+    // The report dialog builds the page's report and hands its file to the HTML print system.
+    RunPageCommand(QLatin1String(ACommand == THtmlPrintSystem::cmdPrint ? "actFilePrint" : "actFilePrintPreview"));
+}
+
+THtmlPrintSystem* TMainForm::HtmlPrintSystem()
+{
+    if (!FHtmlPrintSystem)
+        FHtmlPrintSystem = new THtmlPrintSystem(this);
+    return FHtmlPrintSystem;
+}
+
+void TMainForm::ExecuteCustomFields()
+{
+    const TShellHooks& hooks = ShellHooks();
+    if (!hooks.ExecuteCustomFields || !CanCloseCurrentFile())
+        return;
+    if (!hooks.ExecuteCustomFields(this, CurrInfoTypeID()))
+        return;
+    // The fields changed: every page and editor is made again over the new structure.
+    TWorkPageKind kind = TWorkPageKind::wpkCalendar;
+    int infoTypeID = TqxUtils::InvalidID;
+    GetShownWorkPageKind(kind, infoTypeID);
+    if (hooks.CloseAllEditors)
+        hooks.CloseAllEditors();
+    FWorkPageFactory->ReleaseWorkPage(FCurrWorkPage);
+    FCurrWorkPage = nullptr;
+    FLastWorkPage = nullptr;
+    FreeFactories();
+    NewFactories();
+    if (TqxConnectionBase* conn = TKdDBFileBase::Sole().Conn())
+        conn->SchemaChanged();
+    ShowWorkPageByKind(kind, infoTypeID);
+}
+
+void TMainForm::ShowSearchPage(bool AGlobal)
+{
+    // The commands are check items; their checks follow the page, not the click.
+    const bool onSearchResult = CommandContext().SearchResultPage;
+    TWorkPageKind kind = TWorkPageKind::wpkInfo;
+    int infoTypeID = TqxUtils::InvalidID;
+    GetShownWorkPageKind(kind, infoTypeID);
+    if (AGlobal) {
+        if (!onSearchResult)
+            ShowWorkPageByKind(TWorkPageKind::wpkAdvancedFind, TqxUtils::InvalidID);
+    } else if (!onSearchResult) {
+        if (kind == TWorkPageKind::wpkAdvancedFind && infoTypeID != TqxUtils::InvalidID)
+            ShowWorkPageByKind(TWorkPageKind::wpkInfo, infoTypeID);
+        else
+            ShowWorkPageByKind(TWorkPageKind::wpkAdvancedFind, CurrInfoTypeID());
+    }
+    UpdateCommandsForPage();
+}
+
+void TMainForm::EmptyRecycleBin()
+{
+    if (!TMsgBoxUtils::ShowYesNo(
+            QStringLiteral("Are you sure you want to empty all deleted information in the recycle bin?"), mbrNo, this))
+        return;
+    TRecycleBinManager::EmptyAllDeletedInfos();
+    RefreshCurrentPage();
+}
+
+void TMainForm::RefreshCurrentPage()
+{
+    TWorkPageBaseForm* page = GetCurrWorkPage();
+    page->DoBeforeRefreshView();
+    if (page == FCurrWorkPage)
+        page->RefreshView();
+}
+
+void TMainForm::SetDiaryViewKind(TDiaryViewKind AKind)
+{
+    if (auto* diary = dynamic_cast<IDiaryNavigator*>(GetActiveNavigator()))
+        diary->SetDiaryViewKind(AKind);
+    UpdateCommandsForPage();
 }
 
 void TMainForm::ApplyUserRights(bool ACheckFirst) { FCommands->ApplyUserRights(CommandContext(), ACheckFirst); }

@@ -10,6 +10,7 @@
 #include "InfoRecordNavigator.h"
 #include "KdDBFileBase.h"
 #include "KdDBFileMgrIntf.h"
+#include "HtmlPrintSystem.h"
 #include "KdTimer.h"
 #include "MainCommands.h"
 #include "OptionsNotificationMgr.h"
@@ -30,6 +31,7 @@ class QMenu;
 class QSplitter;
 class QStackedLayout;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 class TKdDBFileMgr;
 class TNavBar;
@@ -205,6 +207,18 @@ private:
     void RunPageCommand(const QString& AName);
     // The toolbar's calendar previous/next: a day, a week or a month back or on by the calendar's view.
     void RunBoundCalendarCommand(bool ANext);
+    void ShowCurrentHelp();
+    // Page Setup, Print and Print Preview: a focused rich-text editor first, then the page's printable control
+    // (the scheduler, a record list), else the page's report through the HTML print system.
+    void PrintCommand(THtmlPrintSystem::TCommand ACommand);
+    THtmlPrintSystem* HtmlPrintSystem();
+    // The custom-field dialog; after a change every page and editor is made again and the page shows again.
+    void ExecuteCustomFields();
+    void EmptyRecycleBin();
+    // Search: to the search page of the current record type and back; Global Search: the search of every type.
+    void ShowSearchPage(bool AGlobal);
+    void RefreshCurrentPage();
+    void SetDiaryViewKind(TDiaryViewKind AKind);
     void UpdateStatusBar();
     void UpdateWindowCaption();
     void UpdateLockState();
@@ -264,4 +278,6 @@ private:
     TCalendarViewKind FCalendarViewKind = TCalendarViewKind::cvkDay;
     std::unique_ptr<TMainCommands> FCommands;
     QMetaObject::Connection FFocusConnection;
+    QTimer* FIdleUpdateTimer = nullptr;
+    THtmlPrintSystem* FHtmlPrintSystem = nullptr;
 };

@@ -33,6 +33,9 @@ struct TShellHooks {
     // Without them those commands stay as the page kind leaves them and do nothing.
     std::function<void(TWorkPageBaseForm* APage, TMainCommandContext& AContext)> FillCommandContext;
     std::function<bool(TWorkPageBaseForm* APage, const QString& ACommand)> RunPageCommand;
+    // The custom-field dialog (the record type shown first); true when a field changed. Without it the command
+    // does nothing.
+    std::function<bool(QWidget* AOwner, int AInfoTypeID)> ExecuteCustomFields;
     // Further steps after every open (the "Assign To" list, the label menus, the diary and password commands).
     std::vector<std::function<void()>> AfterFileOpened;
     // A page the page factory made, before it is placed: list pages and the calendar page take their set-up.

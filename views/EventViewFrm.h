@@ -27,6 +27,13 @@ public:
     explicit TEventViewForm(QWidget* AOwner);
     ~TEventViewForm() override;
 
+    // Edit Series and Edit This Occurence of the main window: the list already asks on opening a recurring event
+    // whether the series or the occurrence is meant, so these commands never show here and do nothing.
+    bool HasSelectedRecurringEvent() const { return false; }
+    bool CanEditSeries() const { return false; }
+    void EditSeries() {}
+    void EditThisOccurence() {}
+
     // The reference date of the shown occurrences while the page has rows, else now.
     TDateTime CurrentTime() const;
     TEventViewEventHandler& EventViewEventHandler() const { return *FEventViewEventHandler; }

@@ -1,4 +1,5 @@
 #include "ViewsRegistration.h"
+#include "MainCommandsHookUp.h"
 
 #include "AdvancedFindNavigatorFram.h"
 #include "DiaryViewFrm.h"
@@ -44,6 +45,7 @@ void RegisterViews()
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
     InstallInfoViewPageHooks();
+    InstallMainCommandHooks();
     RegisterRecordListPages();
     RegisterTaskViewForm();
     RegisterDiaryViewForm();
@@ -65,6 +67,7 @@ void FinalizeViews()
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
     UninstallInfoViewPageHooks();
+    UninstallMainCommandHooks();
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind, {});
     TAdvancedFindNavigatorFrame::SetShowAdvancedFind({});
     ShellHooks().CloseRichViewDialogs = nullptr;

@@ -97,6 +97,40 @@ TEST_F(MainWindowTest, TheFirstStartOpensANewFileOnTheCalendarAmongTheEditionsGr
     EXPECT_EQ(form.Action("actFileSaveAsTarvinPIMFile")->text(), "Save as &Velmora File...");
 }
 
+// Message 4001 shows the page of each kind the edition offers; the Go menu lists exactly the offered pages, reaches
+// each and checks the one shown.
+TEST_F(MainWindowTest, MessageAndGoMenuReachEachOfferedPage)
+{
+    const TFakeNavigators navigators;
+    TMainForm& form = Start();
+    const int none = TqxUtils::InvalidID;
+    const struct {
+        TWorkPageKind Kind;
+        int InfoTypeID;
+        K Group;
+    } pages[] = {{TWorkPageKind::wpkToday, none, K::nbpkToday},         {TWorkPageKind::wpkInfo, 2, K::nbpkEvents},
+                 {TWorkPageKind::wpkCalendar, none, K::nbpkCalendar},   {TWorkPageKind::wpkInfo, 3, K::nbpkTasks},
+                 {TWorkPageKind::wpkRecycleBin, none, K::nbpkRecycleBin}, {TWorkPageKind::wpkAdvancedFind, 2, K::nbpkSearch}};
+    for (const auto& page : pages) {
+        PostPrivateMessage(&form, 4001, int(page.Kind), page.InfoTypeID);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Active(), page.Group) << int(page.Kind) << " " << page.InfoTypeID;
+    }
+    TWorkPageKindInfoDynArray offered;
+    GetWorkPageKindInfos(offered);
+    const QList<QAction*> items = form.GoMenu()->actions();
+    ASSERT_EQ(items.size(), offered.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        items[i]->trigger();
+        TWorkPageKind kind;
+        int id;
+        form.GetShownWorkPageKind(kind, id);
+        EXPECT_EQ(kind, offered[i].WorkPageKind) << items[i]->text().toStdString();
+        emit form.GoMenu()->aboutToShow();
+        EXPECT_TRUE(items[i]->isChecked()) << items[i]->text().toStdString();
+    }
+}
+
 // The pane takes the stored order and visibility at start and the dialog's after OK, and writes them at shut-down.
 TEST_F(MainWindowTest, ThePaneFollowsTheStoredLayoutAndTheDialogAndWritesItBack)
 {

@@ -1,0 +1,140 @@
+#include "CalendarCommandsHookUp.h"
+
+#include "CalendarFrm.h"
+#include "ImportHolidaysFrm.h"
+#include "MainCommands.h"
+#include "ReminderManager.h"
+#include "ShellHooks.h"
+#include "StickyNoteViewFrm.h"
+#include "qxDateTime.h"
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+namespace {
+
+using TCalendarCommand = std::function<void(TCalendarForm& APage)>;
+
+const QHash<QString, TCalendarCommand>& CalendarCommands()
+{
+    static const QHash<QString, TCalendarCommand> commands = [] {
+        QHash<QString, TCalendarCommand> c;
+        c.insert("actActionCalendarToday", [](TCalendarForm& P) { P.GotoToday(); });
+        c.insert("actActionCalendarGotoDate", [](TCalendarForm& P) { P.GotoDate(); });
+        const auto step = [](int ADays, int AMonths) {
+            return [ADays, AMonths](TCalendarForm& P) {
+                const TDateTime date = int(P.GetSelectedDate());
+                P.GotoDate(AMonths ? IncMonth(date, AMonths) : date + ADays);
+            };
+        };
+        c.insert("actActionCalendarGotoPreviousDay", step(-1, 0));
+        c.insert("actActionCalendarGotoNextDay", step(1, 0));
+        c.insert("actActionCalendarGotoPreviousWeek", step(-7, 0));
+        c.insert("actActionCalendarGotoNextWeek", step(7, 0));
+        c.insert("actActionCalendarGotoPreviousMonth", step(0, -1));
+        c.insert("actActionCalendarGotoNextMonth", step(0, 1));
+        const auto view = [](TCalendarViewKind AKind) { return [AKind](TCalendarForm& P) { P.SetCalendarViewKind(AKind); }; };
+        c.insert("actViewCalendarDay", view(TCalendarViewKind::cvkDay));
+        c.insert("actViewCalendarWorkWeek", view(TCalendarViewKind::cvkWorkWeek));
+        c.insert("actViewCalendarWeek", view(TCalendarViewKind::cvkWeek));
+        c.insert("actViewCalendarMonth", view(TCalendarViewKind::cvkMonth));
+        c.insert("actViewCalendarYear", view(TCalendarViewKind::cvkYear));
+        c.insert("actViewCalendarTimeGrid", view(TCalendarViewKind::cvkTimeGrid));
+        c.insert("actEditDelete", [](TCalendarForm& P) { P.DeleteSelected(); });
+        return c;
+    }();
+    return commands;
+}
+
+// The commands that start a record on a page offering the calendar view actions (the Calendar and Today pages).
+bool RunCalendarViewAction(ICalendarViewAction& APage, const QString& ACommand)
+{
+    if (ACommand == QLatin1String("actActionInfoInsert") || ACommand == QLatin1String("actActionNewInfo") ||
+        ACommand == QLatin1String("actCalendarViewActionNewEvent"))
+        APage.NewEvent();
+    else if (ACommand == QLatin1String("actCalendarViewActionNewWholeDayEvent"))
+        APage.NewWholeDayEvent();
+    else if (ACommand == QLatin1String("actCalendarViewActionNewRecurrenceEvent"))
+        APage.NewRecurrenceEvent();
+    else if (ACommand == QLatin1String("actCalendarViewActionNewTask"))
+        APage.NewTask();
+    else if (ACommand == QLatin1String("actCalendarViewActionNewDiary"))
+        APage.NewDiary();
+    else
+        return false;
+    return true;
+}
+
+// Holidays land as events: the page shown takes them in, and the reminder engine when reminders came with them.
+void ImportHolidays(TWorkPageBaseForm* APage)
+{
+    bool reminders = false;
+    if (!TImportHolidaysForm::Execute(reminders, APage ? APage->window() : nullptr))
+        return;
+    if (auto* calendar = dynamic_cast<TCalendarForm*>(APage))
+        calendar->Reload();
+    else if (APage && (APage->IsCalendarWorkPage() || dynamic_cast<ICalendarViewAction*>(APage)))
+        APage->RefreshView();
+    if (reminders)
+        TReminderManager::Sole()->Refresh();
+}
+
+std::function<void(TWorkPageBaseForm*, TMainCommandContext&)>& PreviousFill()
+{
+    static std::function<void(TWorkPageBaseForm*, TMainCommandContext&)> previous;
+    return previous;
+}
+
+std::function<bool(TWorkPageBaseForm*, const QString&)>& PreviousRun()
+{
+    static std::function<bool(TWorkPageBaseForm*, const QString&)> previous;
+    return previous;
+}
+
+}  // namespace
+
+void InstallCalendarCommandHooks()
+{
+    TShellHooks& hooks = ShellHooks();
+    PreviousFill() = hooks.FillCommandContext;
+    PreviousRun() = hooks.RunPageCommand;
+    hooks.FillCommandContext = [](TWorkPageBaseForm* APage, TMainCommandContext& AContext) {
+        if (PreviousFill())
+            PreviousFill()(APage, AContext);
+        AContext.CalendarViewAction = dynamic_cast<ICalendarViewAction*>(APage) != nullptr;
+        if (auto* calendar = dynamic_cast<TCalendarForm*>(APage)) {
+            AContext.CalendarView = calendar->CalendarViewKind();
+            AContext.CanQuickGotoDay = calendar->CanQuickGotoNextDay();
+            AContext.CanQuickGotoWeek = calendar->CanQuickGotoNextWeek();
+            AContext.CanQuickGotoMonth = calendar->CanQuickGotoNextMonth();
+        }
+    };
+    hooks.RunPageCommand = [](TWorkPageBaseForm* APage, const QString& ACommand) {
+        if (ACommand == QLatin1String("actToolsImportHolidays")) {
+            ImportHolidays(APage);
+            return true;
+        }
+        if (auto* calendar = dynamic_cast<TCalendarForm*>(APage))
+            if (const TCalendarCommand command = CalendarCommands().value(ACommand)) {
+                command(*calendar);
+                return true;
+            }
+        if (auto* notes = dynamic_cast<TStickyNoteViewForm*>(APage);
+            notes && ACommand == QLatin1String("actActionStickyNotesEnsureItVisible")) {
+            notes->EnsureItVisible();
+            return true;
+        }
+        if (auto* action = dynamic_cast<ICalendarViewAction*>(APage); action && RunCalendarViewAction(*action, ACommand))
+            return true;
+        return PreviousRun() && PreviousRun()(APage, ACommand);
+    };
+}
+
+void UninstallCalendarCommandHooks()
+{
+    ShellHooks().FillCommandContext = PreviousFill();
+    ShellHooks().RunPageCommand = PreviousRun();
+    PreviousFill() = nullptr;
+    PreviousRun() = nullptr;
+}
