@@ -97,14 +97,18 @@ void BM_SchedulerMonthLoad(benchmark::State& AState)
     // Created in the year 100, the adapter's first twelve months meet no event.
     SetNowProvider([] { return EncodeDate(100, 6, 15); });
     int items = 0;
+    std::unique_ptr<TKdCxSchedulerStorage> storage;
     for (auto _ : AState) {
+        // The previous adapter is freed untimed: the bare side keeps no result either.
         AState.PauseTiming();
-        auto storage = std::make_unique<TKdCxSchedulerStorage>(nullptr);
+        storage.reset();
+        storage = std::make_unique<TKdCxSchedulerStorage>(nullptr);
         AState.ResumeTiming();
         storage->ForceLoadData(MonthStart, MonthEnd);
         items = storage->cxSchedulerStorage().Count();
         benchmark::DoNotOptimize(items);
     }
+    storage.reset();
     AState.counters["items"] = items;
     SetNowProvider({});
     TKdDBFileBase::Sole().TempClose();

@@ -241,12 +241,13 @@ void TKdCxSchedulerStorage::LoadMonths(int AFirstYear, int AFirstMonth, int ALas
     const TDateTime to = EncodeDate(toYear, toMonth, DaysInAMonth(toYear, toMonth));
     {
         TSchedulerStorageUpdate update(*FcxSchedulerStorage);
-        TDomainDataSet events(TEventGateway::FindOccursInRange(from, to, {}, {}, QStringLiteral("*"),
-                                                               TqxDataSetType::dstOffline),
-                              TEvent::ClassType(), true);
-        events.SetBaseFilter(TKdUtils::ApplyHideOtherUsersPrivateDataFilter({}));
-        for (events.First(); !events.Eof(); events.Next())
-            AddEventOccurrences(events.DomainObjectAs<TEvent>(), true, false, from, to);
+        // Read once, forward only: the privacy condition goes into the query rather than filtering a data set.
+        IDataSetSourcePtr rows = TEventGateway::FindOccursInRange(
+            from, to, TKdUtils::ApplyHideOtherUsersPrivateDataFilter({}), {}, QStringLiteral("*"),
+            TqxDataSetType::dstReader);
+        const TDomainPtr<TEvent> event = TDomainObject::CreateOver<TEvent>(rows, false, false, true, true);
+        for (; !rows->Eof(); rows->Next())
+            AddEventOccurrences(*event, true, false, from, to);
         if (IncludeTasks()) {
             TDomainDataSet tasks(TTaskGateway::FindOccursInRange(from, to, HideCompletedTasks(), TqxDataSetType::dstOffline),
                                  TTask::ClassType(), true);

@@ -97,6 +97,9 @@ void TqxField::SetAsString(const QString& AValue) { SetValue(AValue); }
 int TqxField::AsInteger() const
 {
     const QVariant v = Value();
+    // What the database gives an integer column, read without a conversion.
+    if (v.typeId() == QMetaType::Int)
+        return *static_cast<const int*>(v.constData());
     return v.isNull() ? 0 : ConvertFieldValue(ftInteger, v).toInt();
 }
 void TqxField::SetAsInteger(int AValue) { SetValue(AValue); }
@@ -115,6 +118,8 @@ void TqxField::SetAsFloat(double AValue) { SetValue(AValue); }
 bool TqxField::AsBoolean() const
 {
     const QVariant v = Value();
+    if (v.typeId() == QMetaType::Bool)
+        return *static_cast<const bool*>(v.constData());
     return v.isNull() ? false : ConvertFieldValue(ftBoolean, v).toBool();
 }
 void TqxField::SetAsBoolean(bool AValue) { SetValue(AValue); }
@@ -160,7 +165,9 @@ int TqxFields::SearchIndexOf(const QString& AFieldName) const
 
 TqxField* TqxFields::FindField(const QString& AFieldName) const
 {
-    const int i = IndexOf(AFieldName.trimmed());
+    // Names come trimmed but for the odd caller: trimming only those spares a call on every field read.
+    const bool padded = !AFieldName.isEmpty() && (AFieldName.front().isSpace() || AFieldName.back().isSpace());
+    const int i = IndexOf(padded ? AFieldName.trimmed() : AFieldName);
     return i < 0 ? nullptr : FItems[size_t(i)].get();
 }
 

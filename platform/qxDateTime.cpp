@@ -261,6 +261,15 @@ QDateTime DateTimeToQDateTime(TDateTime AValue)
 
 TDateTime QDateTimeToDateTime(const QDateTime& AValue)
 {
+    // Values read from the database are UTC: their day and time follow from the milliseconds alone, which spares
+    // the calendar decoding of date() and time() on every field read.
+    if (AValue.timeSpec() == Qt::UTC && AValue.isValid()) {
+        const qint64 msecs = AValue.toMSecsSinceEpoch();
+        const qint64 days = msecs / MSecsPerDay - (msecs % MSecsPerDay < 0 ? 1 : 0);
+        const double day = double(days + UnixDateDelta);
+        const double time = double(msecs - days * MSecsPerDay) / double(MSecsPerDay);
+        return day >= 0 ? day + time : day - time;
+    }
     const QDate d = AValue.date();
     const QTime t = AValue.time();
     const double day = double(DaysFromCivil(d.year(), unsigned(d.month()), unsigned(d.day())) + UnixDateDelta);

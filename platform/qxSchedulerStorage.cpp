@@ -90,11 +90,21 @@ QVariant TSchedulerItem::CustomValue(int AIndex) const
 
 void TSchedulerItem::SetCustomValue(int AIndex, const QVariant& AValue)
 {
+    CustomValueSlot(AIndex) = AValue;
+}
+
+void TSchedulerItem::SetCustomValue(int AIndex, QVariant&& AValue)
+{
+    CustomValueSlot(AIndex) = std::move(AValue);
+}
+
+QVariant& TSchedulerItem::CustomValueSlot(int AIndex)
+{
     if (AIndex < 0 || !FStorage || AIndex >= FStorage->CustomFieldCount())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
     if (AIndex >= FCustomValues.size())
         FCustomValues.resize(AIndex + 1);
-    FCustomValues[AIndex] = AValue;
+    return FCustomValues[AIndex];
 }
 
 bool TSchedulerItem::IsLongItem() const
@@ -133,9 +143,45 @@ TSchedulerItem* TSchedulerStorage::Items(int AIndex) const
     return FItems[size_t(AIndex)].get();
 }
 
+void* TSchedulerStorage::TItemPool::Take()
+{
+    if (!FFree.empty()) {
+        void* place = FFree.back();
+        FFree.pop_back();
+        return place;
+    }
+    if (FUsedInLastBlock == ItemsPerBlock) {
+        // Room for every place on the free list, so giving a place back never allocates.
+        FFree.reserve((FBlocks.size() + 1) * ItemsPerBlock);
+        FBlocks.push_back(std::make_unique_for_overwrite<TItemPlace[]>(ItemsPerBlock));
+        FUsedInLastBlock = 0;
+    }
+    return &FBlocks.back()[FUsedInLastBlock++];
+}
+
+void TSchedulerStorage::TItemPool::Give(TSchedulerItem* AItem)
+{
+    AItem->~TSchedulerItem();
+    FFree.push_back(AItem);
+}
+
+void TSchedulerStorage::TItemPool::Release()
+{
+    FFree.clear();
+    FBlocks.clear();
+    FUsedInLastBlock = ItemsPerBlock;
+}
+
+void TSchedulerStorage::TItemRecycler::operator()(TSchedulerItem* AItem) const
+{
+    Pool->Give(AItem);
+}
+
 TSchedulerItem* TSchedulerStorage::CreateItem()
 {
-    FItems.push_back(std::unique_ptr<TSchedulerItem>(new TSchedulerItem(this)));
+    std::unique_ptr<TSchedulerItem, TItemRecycler> item(new (FItemPool.Take()) TSchedulerItem(this),
+                                                        TItemRecycler{&FItemPool});
+    FItems.push_back(std::move(item));
     // Sized once: fillers set every custom value of each new item.
     FItems.back()->FCustomValues.resize(FCustomFieldNames.size());
     NotifyChanged();
@@ -154,7 +200,7 @@ void TSchedulerStorage::Delete(int AIndex)
 {
     TSchedulerItem* item = Items(AIndex);
     emit ItemDeleting(item);
-    std::unique_ptr<TSchedulerItem> freed = std::move(FItems[size_t(AIndex)]);
+    std::unique_ptr<TSchedulerItem, TItemRecycler> freed = std::move(FItems[size_t(AIndex)]);
     FItems.erase(FItems.begin() + AIndex);
     freed->FStorage = nullptr;
     NotifyChanged();
@@ -165,6 +211,7 @@ void TSchedulerStorage::Clear()
     TSchedulerStorageUpdate update(*this);
     while (!FItems.empty())
         Delete(Count() - 1);
+    FItemPool.Release();
 }
 
 int TSchedulerStorage::AddCustomField(const QString& AName)

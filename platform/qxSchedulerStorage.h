@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 #include <QVariant>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,6 +54,7 @@ public:
     // By the index of the store's custom field; null until set.
     QVariant CustomValue(int AIndex) const;
     void SetCustomValue(int AIndex, const QVariant& AValue);
+    void SetCustomValue(int AIndex, QVariant&& AValue);
 
     // All day, or at least one whole day long: such items show as bars across days.
     bool IsLongItem() const;
@@ -63,6 +65,7 @@ private:
     friend class TSchedulerStorage;
     explicit TSchedulerItem(TSchedulerStorage* AStorage) : FStorage(AStorage) {}
     void Changed();
+    QVariant& CustomValueSlot(int AIndex);
 
     TSchedulerStorage* FStorage;
     TDateTime FStart = 0;
@@ -74,7 +77,7 @@ private:
     QVariant FResourceID;
     TSchedulerItemState FState = TSchedulerItemState::sisBusy;
     // Held in the item for the usual few custom fields: a month's load makes tens of thousands of items.
-    QVarLengthArray<QVariant, 8> FCustomValues;
+    QVarLengthArray<QVariant, 6> FCustomValues;
 };
 
 // A column of the day views and a row of the time grid: items whose resource id equals its id show there.
@@ -143,7 +146,30 @@ private:
     friend class TSchedulerItem;
     void NotifyChanged();
 
-    std::vector<std::unique_ptr<TSchedulerItem>> FItems;
+    // Items are made in blocks, since a month's load makes tens of thousands of them; a freed item's place is
+    // made again by the next new item. The blocks go with the store, or when it is cleared.
+    struct TItemPlace {
+        alignas(TSchedulerItem) std::byte Bytes[sizeof(TSchedulerItem)];
+    };
+    static constexpr int ItemsPerBlock = 256;
+    class TItemPool {
+    public:
+        void* Take();
+        void Give(TSchedulerItem* AItem);
+        void Release();
+
+    private:
+        std::vector<std::unique_ptr<TItemPlace[]>> FBlocks;
+        int FUsedInLastBlock = ItemsPerBlock;
+        std::vector<void*> FFree;
+    };
+    struct TItemRecycler {
+        TItemPool* Pool;
+        void operator()(TSchedulerItem* AItem) const;
+    };
+
+    TItemPool FItemPool;
+    std::vector<std::unique_ptr<TSchedulerItem, TItemRecycler>> FItems;
     QStringList FCustomFieldNames;
     std::vector<TSchedulerResource> FResources;
     TItemFilter FFilter;

@@ -6,12 +6,17 @@
 #include "Event.h"
 #include "GeneralFileOptions.h"
 #include "KdCxSchedulerStorage.h"
+#include "KdDataFileEnvironment.h"
 #include "Task.h"
+#include "TestSupport.h"
+#include "User.h"
 #include "qxDateUtils.h"
 #include "qxException.h"
+#include "qxLanguageEnvironment.h"
 #include "qxScheduler.h"
 
 #include <QMessageBox>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -350,6 +355,49 @@ TEST_F(SchedulerResourcesTest, ASuperUserOnAServerSeesEveryActiveUserAsAResource
                                  : resource.ResourceID.toString() + " " + resource.Caption);
         }
         EXPECT_EQ(resources, c.Resources) << c.HideOtherUsersPrivateData;
+    }
+}
+
+// A super user of a network installation who hides the other users' private data sees his own events and the
+// others' public ones; with the option off, all of them.
+TEST_F(SchedulerResourcesTest, OtherUsersPrivateEventsStayHiddenWhileTheOptionSaysSo)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    TqxLanguageEnvironment env;
+    const QString dir = program.path();
+    env.ProgramDir = [dir] { return dir; };
+    const TqxLanguageEnvironmentScope scope(std::move(env));
+    TestSupport::WriteFile(program.filePath(QStringLiteral("NetworkEdition.ini")), {});
+    TqxConnectionBase& conn = TKdDataGateway::GetConn();
+    conn.ExecuteNonQueryInTrans(QStringLiteral(
+        "INSERT INTO T_User (C_ID, C_Name, C_Active, C_Super, C_ReadOnly, C_CanEditFolder, C_CanEditLabelType, "
+        "C_Rights, C_Level) VALUES (2, 'ZED', 1, 0, 0, 0, 0, 0, 0)"));
+    const int own = TKdDataFileEnvironment::LoginUser()->Key();
+    for (const auto& [subject, modifier, isPrivate] :
+         {std::tuple{"own private", own, 1}, std::tuple{"other public", 2, 0}, std::tuple{"other private", 2, 1}})
+        conn.ExecuteNonQueryInTrans(
+            QStringLiteral("INSERT INTO T_Event (C_ID, C_Private, C_Modifier, C_CreationTime, C_LastModificationTime, "
+                           "C_GUID, C_DeletedFlag, C_AttachmentFlag, C_HasSpecialItem, C_Subject, C_StartTime, "
+                           "C_EndTime, C_AllDayFlag, C_Priority, C_RemindType, C_RecurrencePattern, C_CalendarID, "
+                           "C_Workdays, C_FirstDayOfWeek) VALUES (GEN_ID(G_Event_ID, 1), %1, %2, CURRENT_TIMESTAMP, "
+                           "CURRENT_TIMESTAMP, UUID_TO_CHAR(GEN_UUID()), 0, 0, 0, '%3', '2024-06-05 09:00:00', "
+                           "'2024-06-05 10:00:00', 0, 2, 0, 0, 1, 62, 1)")
+                .arg(isPrivate)
+                .arg(modifier)
+                .arg(QLatin1String(subject)));
+    ASSERT_TRUE(TKdDataFileEnvironment::LoginUser()->Super());
+    for (const auto& [hide, captions] : {std::pair{true, QStringList{"other public", "own private"}},
+                                         std::pair{false, QStringList{"other private", "other public", "own private"}}}) {
+        dynamic_cast<TGeneralFileOptions&>(*TFileOptions::Sole().GeneralFileOptionsObj())
+            .SetHideOtherUsersPrivateData(hide);
+        TKdCxSchedulerStorage storage(nullptr);
+        storage.ForceLoadData(EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30));
+        QStringList shown;
+        for (int i = 0; i < storage.cxSchedulerStorage().Count(); ++i)
+            shown << storage.cxSchedulerStorage().Items(i)->Caption();
+        shown.sort();
+        EXPECT_EQ(shown, captions) << hide;
     }
 }
 
