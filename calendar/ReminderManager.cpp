@@ -1,10 +1,8 @@
 #include "ReminderManager.h"
 
-#include "CalendarLog.h"
 #include "KdDBFileObserverSole.h"
 #include "Reminder.h"
 #include "qxDateUtils.h"
-#include "qxException.h"
 #include "qxForms.h"
 
 #include <QScopeGuard>

@@ -23,7 +23,6 @@ public:
     // Registers the handler on the file's connection once; nothing for an embedded file.
     void Register(TKdDBFileBase& AFile);
     void Unregister();
-    bool Registered() const { return FAlerter != nullptr; }
 
 private:
     const QString FPrefix;

@@ -417,10 +417,11 @@ void TContactActionsFrame::BindTypeView(TTypeList& AList, TqxCustomGridView& AVi
     TqxCxGridUtils::AutoSetGridModeProperty(AView, model->rowCount());
     if (QItemSelectionModel* selection = AView.ItemView()->selectionModel()) {
         disconnect(selection, nullptr, this, nullptr);
-        connect(selection, &QItemSelectionModel::currentRowChanged, this, [this, view = &AView, model] {
+        // The model is looked up at each change: a new contact or the end of the frame frees it first.
+        connect(selection, &QItemSelectionModel::currentRowChanged, this, [this, view = &AView, list = &AList] {
             const int row = view->FocusedSourceRow();
-            if (row >= 0 && row != model->CurrentRow())
-                Application::Guarded([model, row] { model->SetCurrentRow(row); });
+            if (TqxDataSetModel* current = list->Model.get(); current && row >= 0 && row != current->CurrentRow())
+                Application::Guarded([current, row] { current->SetCurrentRow(row); });
             UpdateActions();
         });
     }

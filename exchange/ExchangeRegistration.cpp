@@ -9,6 +9,7 @@
 #include "OnlineServiceSettings.h"
 #include "Options.h"
 #include "ShellHooks.h"
+#include "SynchronizeForm.h"
 #include "qxAdList.h"
 #include "qxAppUsedInfo.h"
 #include "qxInternetUtils.h"
@@ -65,6 +66,7 @@ void FinalizeExchange()
     delete TNewsForm::Current();
     delete THasNewSoftVersionPromptForm::Current();
     SetOnlineServiceSettings(nullptr);
+    TqxTetherManager::FreeThreads();
 }
 
 void CountOnlineServicesRun()

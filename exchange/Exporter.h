@@ -71,7 +71,6 @@ public:
 
     // True when the export ran to its end and the file was saved; false when the user cancelled.
     bool Execute();
-    const TExportableFieldInfoDynArray& ExportFields() const { return FExportFields; }
 
 private:
     // False when the user asked to stop.

@@ -10,7 +10,9 @@
 #include "UserRights.h"
 #include "qxDataSet.h"
 #include "qxException.h"
+#include "qxRSStore.h"
 #include "qxTransaction.h"
+#include "qxValueUtils.h"
 
 #include <QRegularExpression>
 
@@ -23,6 +25,25 @@ bool SkippedField(const QString& AFieldName)
     return AFieldName.isEmpty() || AFieldName.compare(QLatin1String("C_Creator"), Qt::CaseInsensitive) == 0 ||
            AFieldName.compare(QLatin1String("C_Modifier"), Qt::CaseInsensitive) == 0 ||
            AFieldName.compare(QLatin1String("C_AssignedTo"), Qt::CaseInsensitive) == 0;
+}
+
+// A Yes/No word for a 0/1 column (the schema's Boolean domain is a small integer): the catalogue's and the
+// English words, letter case ignored.
+bool BooleanWord(const QString& AText, int& AValue)
+{
+    const QString text = AText.trimmed();
+    if (TqxUtils::StrToBool(text) && !text.isEmpty() && !text.at(0).isDigit()) {
+        AValue = 1;
+        return true;
+    }
+    const TqxRSStore& store = TqxRSStore::Sole();
+    for (const QString& no : {store.Get(QStringLiteral("No")), store.Get(QStringLiteral("False")), QStringLiteral("No"),
+                              QStringLiteral("False"), QStringLiteral("N"), QStringLiteral("F")})
+        if (!no.isEmpty() && text.compare(no, Qt::CaseInsensitive) == 0) {
+            AValue = 0;
+            return true;
+        }
+    return false;
 }
 
 // The cell converted for its column; false when it does not parse (the column keeps its value).
@@ -55,7 +76,9 @@ bool Convert(const IImportOriginalDataParser& AParser, const TqxField& AField, c
     case ftInteger: {
         int value = 0;
         // A text the parser does not know goes to the column as it is.
-        AValue = AParser.ParseInteger(AField.FieldName(), ACell, value) ? QVariant(value) : ACell;
+        const bool known = AParser.ParseInteger(AField.FieldName(), ACell, value) ||
+                           (AField.DataType() == ftSmallint && BooleanWord(ACell.toString(), value));
+        AValue = known ? QVariant(value) : ACell;
         return true;
     }
     case ftLargeint: {

@@ -561,6 +561,8 @@ const TRSEntry Entries[] = {
     {u"SyncSourceNotAuth", u"Please authorize first."},
     {u"SyncSourceServerURL", u"Server URL"},
     {u"SyncSuccessInfo", u"Synchronization is completed."},
+    {u"SyncCancelledInfo", u"Synchronization is cancelled. Nothing was changed."},
+    {u"SyncFailedFmt", u"Synchronization failed and nothing was changed: %s"},
     {u"SyncWithFmt", u"Synchronize with %s"},
     {u"SyncWizard_ChooseSourceStepTitle", u"Choose Sync Source"},
     {u"SyncWizard_CredentialsStepTitle", u"Sync Credentials"},

@@ -222,17 +222,24 @@ bool TqxTetheringEndpoint::Open(QString& AError)
 
 void TqxTetheringEndpoint::Close()
 {
-    for (auto& [id, session] : FSessions)
-        if (session->Phase == TPhase::pPaired)
-            Write(*session, TFrameKind::fkBye, {ByeShutdown});
-    for (auto& [id, session] : FSessions)
-        if (session->Socket->state() == QAbstractSocket::ConnectedState)
-            session->Socket->waitForBytesWritten(ByeFlushMs);
+    // Writing and flushing can end a session under way (its peer closed it): walk the keys, not the map.
     std::vector<int> ids;
     for (auto& [id, session] : FSessions)
         ids.push_back(id);
-    for (int id : ids)
-        Drop(id, QString(), false);
+    const auto each = [this, &ids](const auto& AProc) {
+        for (int id : ids)
+            if (const auto it = FSessions.find(id); it != FSessions.end())
+                AProc(id, *it->second);
+    };
+    each([this](int, TSession& ASession) {
+        if (ASession.Phase == TPhase::pPaired)
+            Write(ASession, TFrameKind::fkBye, {ByeShutdown});
+    });
+    each([](int, TSession& ASession) {
+        if (ASession.Socket->state() == QAbstractSocket::ConnectedState)
+            ASession.Socket->waitForBytesWritten(ByeFlushMs);
+    });
+    each([this](int AID, TSession&) { Drop(AID, QString(), false); });
 }
 
 void TqxTetheringEndpoint::DrainInbox()

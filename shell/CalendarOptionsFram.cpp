@@ -41,15 +41,6 @@ QComboBox* TimeCombo(QWidget* AParent)
     return combo;
 }
 
-// The items of a filled list with the value each carries.
-void AddValueItems(QComboBox* ACombo, const std::function<void(TStrings&)>& AFill)
-{
-    TStringList items;
-    AFill(items);
-    for (int i = 0; i < items.Count(); ++i)
-        ACombo->addItem(items.Get(i), TStringsUtils::GetObject(items, i));
-}
-
 }  // namespace
 
 TCalendarOptionsFrame::TCalendarOptionsFrame(QWidget* AOwner)

@@ -10,8 +10,6 @@
 #include "Options.h"
 #include "User.h"
 #include "qxRSStore.h"
-#include "qxStrings.h"
-#include "qxStringsUtils.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -26,14 +24,6 @@
 namespace {
 
 constexpr int PartRole = Qt::UserRole;
-
-void AddValueItems(QComboBox* ACombo, void (*AFill)(TStrings&))
-{
-    TStringList items;
-    AFill(items);
-    for (int i = 0; i < items.Count(); ++i)
-        ACombo->addItem(items.Get(i), TStringsUtils::GetObject(items, i));
-}
 
 void SelectValue(QComboBox* ACombo, int AValue) { ACombo->setCurrentIndex(std::max(0, ACombo->findData(AValue))); }
 

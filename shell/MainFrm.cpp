@@ -14,6 +14,7 @@
 #include "NavBar.h"
 #include "NavBarPanels.h"
 #include "NavigationPaneOptionsFrm.h"
+#include "OptionsFrm.h"
 #include "NavigatorFactory.h"
 #include "Options.h"
 #include "ShellHooks.h"
@@ -329,6 +330,13 @@ void TMainForm::CreateActions()
         {"actViewDiaryDateView", [this] { SetDiaryViewKind(TDiaryViewKind::dvkDateView); }},
         {"actViewDiaryFolderView", [this] { SetDiaryViewKind(TDiaryViewKind::dvkFolderView); }},
         {"actNavBarOptions", [this] { ShowNavigationPaneOptions(); }},
+        {"actToolsOptions",
+         [this] {
+             TWorkPageKind kind = TWorkPageKind::wpkInfo;
+             int infoTypeID = TqxUtils::InvalidID;
+             GetShownWorkPageKind(kind, infoTypeID);
+             TOptionsForm::Execute(kind, infoTypeID, this);
+         }},
         {"actNavBarShowMoreButtons", [this] { FNavBar->SetLargeButtonCount(FNavBar->LargeButtonCount() + 1); }},
         {"actNavBarShowFewerButtons",
          [this] { FNavBar->SetLargeButtonCount(std::max(0, FNavBar->LargeButtonCount() - 1)); }},

@@ -3,6 +3,8 @@
 #include "ImagesStore.h"
 #include "MsgBoxUtils.h"
 #include "qxException.h"
+#include "qxStrings.h"
+#include "qxStringsUtils.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +22,14 @@ QLabel* TOptionsBaseFrame::Heading(const QString& ACaption, const char* AName)
     bold.setBold(true);
     label->setFont(bold);
     return label;
+}
+
+void TOptionsBaseFrame::AddValueItems(QComboBox* ACombo, const std::function<void(TStrings&)>& AFill)
+{
+    TStringList items;
+    AFill(items);
+    for (int i = 0; i < items.Count(); ++i)
+        ACombo->addItem(items.Get(i), TStringsUtils::GetObject(items, i));
 }
 
 void TOptionsBaseFrame::CheckData(const TShowOptionsFrameProc& /*AShowOptionsFrameProc*/) {}

@@ -8,6 +8,9 @@
 
 #include <functional>
 
+class QComboBox;
+class TStrings;
+
 class QLabel;
 class TOptionsBaseFrame;
 
@@ -39,6 +42,8 @@ protected:
     }
     // A group heading: a bold label.
     QLabel* Heading(const QString& ACaption, const char* AName);
+    // Appends the items of a filled choice list, each with the value it carries as the item's data.
+    static void AddValueItems(QComboBox* ACombo, const std::function<void(TStrings&)>& AFill);
 
     // A refused check: shows this page through AShowOptionsFrameProc, then AMsg, focuses and selects AControl
     // and raises EAbort.

@@ -13,6 +13,7 @@
 #include "NavigatorFactory.h"
 #include "Options.h"
 #include "RVStyleForm.h"
+#include "OptionsFrm.h"
 #include "RecycleBinNavigatorFram.h"
 #include "SelectCategoriesFrm.h"
 #include "SelectContactsFrm.h"
@@ -194,6 +195,7 @@ void RegisterShell()
     editorHooks.EditFolders = [](TInfoObject& AInfoObject, QWidget* AOwner) {
         TSelectFoldersForm::Execute(AInfoObject, AOwner);
     };
+    editorHooks.ShowOptions = [](int AInfoTypeID) { TOptionsForm::Execute(TWorkPageKind::wpkInfo, AInfoTypeID); };
     editorHooks.CopyToFolder = [](TEditInfoBaseForm& AForm) {
         TSelectFolderForm::ExecuteForCopyInfoTo(*AForm.InfoObject(), AForm.FolderID(), &AForm);
     };

@@ -162,6 +162,9 @@ TEST_F(ContactActionsFrameTest, EachTypeListsItsLinkedRowsInItsListPagesColumns)
     // The type's rows follow records linked elsewhere.
     SaveLinked<TEvent>(QStringLiteral("Lunch"));
     EXPECT_EQ(ViewTitles(*frame.grdListEventView, QStringLiteral("C_Subject")), QStringList({"Call", "Lunch", "audit"}));
+    frame.SetContactID(TqxUtils::InvalidID);
+    EXPECT_EQ(ViewTitles(*frame.grdListEventView, QStringLiteral("C_Subject")), QStringList());
+    EXPECT_FALSE(frame.actEdit->isEnabled());
 }
 
 TEST_F(ContactActionsFrameTest, TasksShowAsATreeOfSubtasksWithCompletionBoxes)

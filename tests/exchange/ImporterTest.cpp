@@ -1,9 +1,11 @@
 // The import engine over a small data file: a file Python's csv module writes (quotes, line breaks, no mark) with
 // its folders, reminders, pseudo-fields in any column order and sound dates; bad rows named while the others
-// import (and what they wrote undone); a cancel half-way; tasks' reminders; private imports.
+// import (and what they wrote undone); a cancel half-way; tasks' reminders; private imports; contacts' streets
+// and birthday events; the cell parser.
 #include "../datafile/FirebirdFileFixture.h"
 
 #include "CSVFileReader.h"
+#include "Contact.h"
 #include "Event.h"
 #include "ImportFieldMatchRule.h"
 #include "ImportInfoHelper.h"
@@ -226,6 +228,30 @@ TEST_F(ImporterTest, TasksRemindAtTheirSpecialTimeAndPrivateRecordsRemindTheLogi
     EXPECT_EQ(int(task->State()), int(tsInProgress));
     EXPECT_EQ(Stored(QStringLiteral("SELECT LIST(C_UserID) FROM T_Reminder WHERE C_InfoID = %1").arg(report)), "1");
     EXPECT_EQ(Stored("SELECT C_RemindType FROM T_Task WHERE C_Subject = 'Overdue'"), "0");
+}
+
+TEST_F(ImporterTest, ContactsGetTheirStreetsJoinedAndABirthdayEventThatReminds)
+{
+    const TFieldNameDisplayNamePairDynArray targets{
+        {"C_FirstName", "First Name"}, {"C_Birthday", "Birthday"}, {"C_RemindBirthday", "Remind"},
+        {"C_HomeStreet", "Street"},    {"C_HomeStreet", "Street 2"},
+    };
+    const QString file = WriteCSV("First Name,Birthday,Remind,Street,Street 2\r\n"
+                                  "Ann,1990-05-17 13:30,Yes,1 Main St,Flat 2\r\n"
+                                  "Bob,someday,No,,Back Lane\r\n");
+    const TImportResult result = Import(file, targets, AsInfoClass(TContact::ClassType()));
+    EXPECT_EQ(result.Saved, 2) << result.FailedRows.join('\n').toStdString();
+    EXPECT_EQ(Stored("SELECT C_HomeStreet FROM T_Contact WHERE C_FirstName = 'Ann'"), "1 Main St\r\nFlat 2");
+    EXPECT_EQ(Stored("SELECT CAST(C_Birthday AS VARCHAR(30)) FROM T_Contact WHERE C_FirstName = 'Ann'"),
+              "1990-05-17 00:00:00.0000") << "the date alone";
+    EXPECT_EQ(Stored("SELECT COALESCE(CAST(C_Birthday AS VARCHAR(30)), 'null') || C_HomeStreet FROM T_Contact "
+                     "WHERE C_FirstName = 'Bob'"),
+              "nullBack Lane") << "an unparseable birthday stays empty";
+    const QString ann = Stored("SELECT C_ID FROM T_Contact WHERE C_FirstName = 'Ann'");
+    const QString event = Stored("SELECT C_EventID FROM T_ContactEvent WHERE C_AnniversaryType = 1 AND C_ContactID = " + ann);
+    ASSERT_FALSE(event.isEmpty());
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_ContactEvent"), "1");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Reminder WHERE C_InfoTypeID = 2 AND C_InfoID = " + event), "2");
 }
 
 TEST_F(ImporterTest, CellsParseInTheUsersFormatsAndTheTablesEnumerations)

@@ -1,0 +1,629 @@
+// The synchroniser between two data files of the current generation, each with its own app profile on a loopback
+// LAN: what arrives, the bookkeeping, cancel and bad peer input, refusals.
+
+#include "DiaryNote.h"
+#include "FirebirdFileFixture.h"
+#include "KdDBSynchronizer.h"
+#include "KdFirebirdDBFile.h"
+#include "LoopbackTethering.h"
+#include "Options.h"
+#include "PasswordObject.h"
+#include "PasswordRecords.h"
+#include "StickyNote.h"
+#include "SynchronizeForm.h"
+#include "TestNames.h"
+#include "qxAES.h"
+#include "qxDateUtils.h"
+#include "qxFormat.h"
+#include "qxMessages.h"
+#include "qxTetheringSettings.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
+
+#include <QJsonDocument>
+#include <QUuid>
+
+namespace {
+
+QString NewGUID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+
+int InfoTypeIDOf(TDomainClass AClass) { return static_cast<const TInfoObjectMeta*>(AClass)->InfoTypeID(); }
+
+// A data file of a test: its own connection; login user 1, who may not change other users' private rows.
+class TTestSyncFile : public TKdDBSyncFile {
+public:
+    TTestSyncFile(const QString& APath, QString APassword) : FPath(APath), FPassword(std::move(APassword))
+    {
+        FConn.Open(APath, TestSupport::EmbeddedUser, QString());
+    }
+    ~TTestSyncFile() override { FConn.Close(); }
+
+    TqxConnectionBase& Conn() override { return FConn; }
+    QString GUID() override { return Value("SELECT C_GUID FROM T_Common").trimmed(); }
+    int Timezone() override { return 0; }
+    QString Password() override { return FPassword; }
+    QString FileName() override { return QFileInfo(FPath).fileName(); }
+    int LoginUserID() override { return 1; }
+    bool MayChange(bool APrivate, int AModifier) override { return !APrivate || AModifier == LoginUserID(); }
+    int DefaultFolderID(int AInfoTypeID) override
+    {
+        return Value(Format("SELECT C_ID FROM T_Folder WHERE C_InfoTypeID=%d AND C_IsDefault=1", {AInfoTypeID})).toInt();
+    }
+    int NextID(const QString& ATableName) override { return TKdFirebirdDBFile::NextID(FConn, ATableName); }
+    TDateTime AdjustedCreationTime(TDateTime ANow) override { return ANow; }
+    void UpdateLastSyncTime() override { ++LastSyncTimeUpdates; }
+
+    QString Value(const QString& ASql)
+    {
+        const IDataSetSourcePtr rows = FConn.ExecuteReader(ASql);
+        return rows->Eof() ? QString() : rows->Fields()[0].AsString();
+    }
+    int Count(const QString& ASql) { return Value(ASql).toInt(); }
+    void Exec(const QString& ASql) { FConn.ExecuteNonQueryInTrans(ASql); }
+
+    // A row with every required column filled, the given values over it; its C_ID.
+    int Insert(const QString& ATable, const QVariantMap& AValues)
+    {
+        QSet<QString> required;
+        for (IDataSetSourcePtr rows = FConn.ExecuteReader(
+                 Format("SELECT TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON "
+                        "f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = %s AND "
+                        "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) = 1",
+                        {FConn.StrToSQL(ATable.toUpper())}));
+             !rows->Eof(); rows->Next())
+            required.insert(rows->Fields()[0].AsString().toUpper());
+        TqxTransaction transaction(FConn);
+        const IDataSetSourcePtr source = FConn.ExecuteOnline(FConn.EmptySelectSQL(ATable));
+        TqxDataSet& ds = source->DataSet();
+        ds.Append();
+        const int id = NextID(ATable);
+        const TDateTime past = QDateTimeToDateTime(QDateTime::currentDateTime().addSecs(-3600));
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            TqxField& field = ds.Fields()[i];
+            if (!required.contains(field.FieldName().toUpper()))
+                continue;
+            switch (field.DataType()) {
+            case ftDate:
+            case ftTime:
+            case ftDateTime:
+                field.SetAsDateTime(past);
+                break;
+            case ftString:
+            case ftFixedChar:
+            case ftMemo:
+                field.SetAsString(QStringLiteral("x"));
+                break;
+            default:
+                // Users, labels and calendars: the new file's first one.
+                field.SetAsInteger(ReferencesFirstRow.contains(field.FieldName().toUpper()) ? 1 : 0);
+            }
+        }
+        ds.FieldByName("C_ID").SetAsInteger(id);
+        if (TqxField* guid = ds.FindField("C_GUID"))
+            guid->SetAsString(NewGUID());
+        for (auto it = AValues.begin(); it != AValues.end(); ++it)
+            ds.FieldByName(it.key()).SetValue(it.value());
+        ds.Post();
+        transaction.Commit();
+        return id;
+    }
+    // An info record filed in the default folder of its type.
+    int InsertInfo(const QString& ATable, int AInfoTypeID, const QVariantMap& AValues)
+    {
+        const int id = Insert(ATable, AValues);
+        Exec(Format("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (%d, %d, %d)",
+                    {AInfoTypeID, id, DefaultFolderID(AInfoTypeID)}));
+        return id;
+    }
+    QString GUIDOf(const QString& ATable, int AID)
+    {
+        return Value(Format("SELECT C_GUID FROM %s WHERE C_ID = %d", {ATable, AID})).trimmed();
+    }
+    static QString Key(const QString& ATable)
+    {
+        if (ATable == "T_InfoFolder")
+            return "C_InfoTypeID || '/' || C_InfoID || '/' || C_FolderID";
+        if (ATable == "T_SyncInfo")
+            return "C_From || C_To || C_LastSyncTime";
+        return "C_GUID || C_LastModificationTime";
+    }
+    // Every row of the fourteen tables and the bookkeeping, as text: what a rolled-back run must leave alone.
+    QString Snapshot()
+    {
+        QString text;
+        for (const char* table : {"T_Folder", "T_Contact", "T_Event", "T_EventItem", "T_Task", "T_Reminder", "T_Diary",
+                                  "T_StickyNote", "T_Note", "T_Password", "T_SoftRegCode", "T_EmailAccount",
+                                  "T_FTPAccount", "T_FavoriteURL", "T_SyncInfo", "T_InfoFolder"})
+            text += Format("%s:%s;", {table, Value(Format("SELECT LIST(C, '|') FROM (SELECT %s AS C FROM %s ORDER BY 1)",
+                                                          {Key(table), table}))});
+        return text;
+    }
+
+    int LastSyncTimeUpdates = 0;
+    inline static const QSet<QString> ReferencesFirstRow{"C_CREATOR", "C_MODIFIER", "C_USERID", "C_LABELID",
+                                                         "C_CALENDARID", "C_BIRTHDAYCALENDARID",
+                                                         "C_ANNIVERSARYCALENDARID"};
+
+private:
+    QString FPath;
+    QString FPassword;
+    TqxFIBConnection FConn;
+};
+
+// One side of the loopback network: a manager and the local app profile, recording the messages it receives.
+struct TSide {
+    explicit TSide(const TTetheringNetworkSettings& ASettings) : Profile(&Manager)
+    {
+        Manager.SetNetworkSettings(ASettings);
+        Profile.OnResourceReceived = {this, [this](TRemoteResource& AResource) {
+                                          Received << AResource.Hint;
+                                          if (OnMessage)
+                                              OnMessage(AResource.Hint);
+                                      }};
+        Manager.SetEnabled(true);
+    }
+    // Finds the other side's profile, asking again while the answer is late.
+    TTetheringProfileInfo Find()
+    {
+        for (int round = 0; round < 30 && Manager.RemoteProfiles().isEmpty(); ++round) {
+            bool ended = false;
+            Manager.OnEndAutoConnect = {this, [&] { ended = true; }};
+            Manager.AutoConnect(300);
+            TestSupport::WaitFor([&] { return ended; });
+        }
+        Manager.OnEndAutoConnect = nullptr;
+        return Manager.RemoteProfiles().value(0);
+    }
+
+    TTetheringManager Manager;
+    TqxTetheringAppProfile Profile;
+    QStringList Received;
+    std::function<void(const QString&)> OnMessage;
+};
+
+struct TRunResult {
+    bool DoneA = false, DoneB = false;
+    QString LastStatusA, LastStatusB;
+};
+
+// Two copies of a new data file, each with a GUID of its own.
+class SyncFiles : public FirebirdFileTest::FirebirdFileFixture {
+protected:
+    void SetUp() override
+    {
+        FirebirdFileFixture::SetUp();
+        const QString pathA = CopyOfNewFile("a.tcfw");
+        const QString pathB = CopyOfNewFile("b.tcfw");
+        Alter(pathB, {Format("UPDATE T_Common SET C_GUID = '%s'", {NewGUID()})});
+        FileA = std::make_unique<TTestSyncFile>(pathA, "pw-a");
+        FileB = std::make_unique<TTestSyncFile>(pathB, "pw-b");
+    }
+    void TearDown() override
+    {
+        FileA.reset();
+        FileB.reset();
+        FirebirdFileFixture::TearDown();
+    }
+
+    std::unique_ptr<TTestSyncFile> FileA, FileB;
+};
+
+// The two files' synchronisers over profiles of their own on the loopback network.
+class Synchronizer : public SyncFiles {
+protected:
+    void SetUp() override
+    {
+        SyncFiles::SetUp();
+        const quint16 discovery = TestSupport::FreeUdpPort();
+        SideA = std::make_unique<TSide>(TestSupport::LoopbackTetheringSettings(discovery));
+        SideB = std::make_unique<TSide>(TestSupport::LoopbackTetheringSettings(discovery));
+        ProfileOfB = SideA->Find();
+        ProfileOfA = SideB->Find();
+        ASSERT_FALSE(ProfileOfB.ProfileIdentifier.isEmpty());
+        ASSERT_FALSE(ProfileOfA.ProfileIdentifier.isEmpty());
+    }
+    void TearDown() override
+    {
+        InitiatorA.reset();
+        ResponderB.reset();
+        // The responder's last answers go out before its peer leaves.
+        SideB.reset();
+        SideA.reset();
+        SyncFiles::TearDown();
+    }
+
+    // B's synchroniser as its dialog makes it after the user agreed, with A's device JSON.
+    void MakeResponder(TRunResult& AResult)
+    {
+        ResponderB = std::make_unique<TKdDBSynchronizer>(
+            &SideB->Profile, ProfileOfA, TSynchronizeDirection::Bidirectional,
+            TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileB->GUID(), *FileA), true,
+            [&AResult](const QString& AStatus, bool ADone) {
+                AResult.LastStatusB = AStatus;
+                AResult.DoneB = AResult.DoneB || ADone;
+            },
+            nullptr, *FileB);
+    }
+    // B agrees first (it waits for "SyncTime"), then A starts: what the two dialogs do after "AgreeSync".
+    void Start(TRunResult& AResult)
+    {
+        SideA->Received.clear();
+        SideB->Received.clear();
+        const auto deviceOf = [](TTestSyncFile& AFile, TTestSyncFile& APeer) {
+            return TKdDBSynchronizer::GetLocalDeviceInfoJSON(APeer.GUID(), AFile);
+        };
+        MakeResponder(AResult);
+        InitiatorA = std::make_unique<TKdDBSynchronizer>(
+            &SideA->Profile, ProfileOfB, TSynchronizeDirection::Bidirectional, deviceOf(*FileB, *FileA), false,
+            [&AResult](const QString& AStatus, bool ADone) {
+                AResult.LastStatusA = AStatus;
+                AResult.DoneA = AResult.DoneA || ADone;
+            },
+            nullptr, *FileA);
+        ResponderB->Synchronize();
+        InitiatorA->Synchronize();
+    }
+    TRunResult Run()
+    {
+        TRunResult result;
+        Start(result);
+        EXPECT_TRUE(TestSupport::WaitFor([&] { return result.DoneA && result.DoneB; }))
+            << result.LastStatusA.toStdString() << " / " << result.LastStatusB.toStdString();
+        InitiatorA.reset();
+        ResponderB.reset();
+        return result;
+    }
+    // Both files' runs as the messages arrived.
+    QStringList Messages() const { return SideB->Received + SideA->Received; }
+
+    std::unique_ptr<TSide> SideA, SideB;
+    TTetheringProfileInfo ProfileOfA, ProfileOfB;
+    std::unique_ptr<TKdDBSynchronizer> InitiatorA, ResponderB;
+};
+
+struct TSeeded {
+    QString Table;
+    QString GUID;
+};
+
+// One record in each of the fourteen tables of A, a task whose parent comes after it, and a note of B's own.
+QList<TSeeded> Seed(TTestSyncFile& A_, TTestSyncFile& AB)
+{
+    QList<TSeeded> seeded;
+    const int folder = A_.Insert("T_Folder", {{"C_InfoTypeID", 1}, {"C_Name", "Friends"}, {"C_IsDefault", 0}});
+    seeded.append({"T_Folder", A_.GUIDOf("T_Folder", folder)});
+    const int contact = A_.Insert("T_Contact", {{"C_FullName", "Ann"}});
+    A_.Exec(Format("INSERT INTO T_InfoFolder VALUES (1, %d, %d)", {contact, folder}));
+    seeded.append({"T_Contact", A_.GUIDOf("T_Contact", contact)});
+    const int event = A_.InsertInfo("T_Event", 2, {{"C_Subject", "Dentist"}, {"C_CommentPlainText", "bring card"}});
+    seeded.append({"T_Event", A_.GUIDOf("T_Event", event)});
+    seeded.append({"T_EventItem", A_.GUIDOf("T_EventItem", A_.Insert("T_EventItem", {{"C_EventID", event}}))});
+    const int child = A_.InsertInfo("T_Task", 3, {{"C_Subject", "child"}});
+    const int parent = A_.InsertInfo("T_Task", 3, {{"C_Subject", "parent"}});
+    A_.Exec(Format("UPDATE T_Task SET C_ParentID = %d WHERE C_ID = %d", {parent, child}));
+    seeded.append({"T_Task", A_.GUIDOf("T_Task", child)});
+    seeded.append({"T_Task", A_.GUIDOf("T_Task", parent)});
+    seeded.append({"T_Reminder", A_.GUIDOf("T_Reminder", A_.Insert("T_Reminder", {{"C_InfoTypeID", 2},
+                                                                                     {"C_InfoID", event},
+                                                                                     {"C_UserID", A_.Insert("T_User", {{"C_Name", "ANN"}})}}))});
+    for (TDomainClass infoClass : {TDiary::ClassType(), TStickyNote::ClassType(), TNote::ClassType(),
+                                   TPassword::ClassType(), TSoftRegCode::ClassType(), TEmailAccount::ClassType(),
+                                   TFTPAccount::ClassType(), TFavoriteURL::ClassType()}) {
+        const QString table = infoClass->GetPhysicalTableName();
+        // The last one lies in no folder.
+        const int id = infoClass == TFavoriteURL::ClassType() ? A_.Insert(table, {})
+                                                              : A_.InsertInfo(table, InfoTypeIDOf(infoClass), {});
+        seeded.append({table, A_.GUIDOf(table, id)});
+    }
+    seeded.append({"T_Note", AB.GUIDOf("T_Note", AB.InsertInfo("T_Note", 6, {{"C_Title", "of B"}}))});
+    return seeded;
+}
+
+int RowsOf(TTestSyncFile& AFile, const TSeeded& ARow)
+{
+    return AFile.Count(Format("SELECT COUNT(*) FROM %s WHERE C_GUID = '%s'", {ARow.Table, ARow.GUID}));
+}
+
+// A first run brings every record of each side to the other, tasks with their parents, one T_SyncInfo row per
+// direction on both sides with the same time; a run without changes is three messages; later changes, soft and
+// hard deletions arrive.
+TEST_F(Synchronizer, RecordsOfEveryTableArriveAndTheBookkeepingPairsTheRuns)
+{
+    const QList<TSeeded> seeded = Seed(*FileA, *FileB);
+    FileA->Exec("UPDATE T_Password SET C_Password = '" + TPasswordDataSetConverter::EncodeText("s3cret", "pw-a", true) + "'");
+    Run();
+    for (const TSeeded& row : seeded) {
+        EXPECT_EQ(RowsOf(*FileA, row), 1) << row.Table.toStdString();
+        EXPECT_EQ(RowsOf(*FileB, row), 1) << row.Table.toStdString();
+    }
+    EXPECT_EQ(FileB->Value(Format("SELECT p.C_GUID FROM T_Task t JOIN T_Task p ON t.C_ParentID = p.C_ID WHERE "
+                                  "t.C_Subject = 'child'",
+                                  {})).trimmed(),
+              seeded[5].GUID);
+    EXPECT_EQ(FileB->Value("SELECT f.C_Name FROM T_Contact c JOIN T_InfoFolder i ON i.C_InfoTypeID = 1 AND i.C_InfoID = "
+                           "c.C_ID JOIN T_Folder f ON f.C_ID = i.C_FolderID"),
+              "Friends");
+    // Reminders are the login user's; secrets are enciphered under the receiving file's password; the event's rich
+    // text is made from its plain text.
+    EXPECT_EQ(FileB->Value("SELECT C_UserID FROM T_Reminder"), "1");
+    const int favoriteType = InfoTypeIDOf(TFavoriteURL::ClassType());
+    EXPECT_EQ(FileB->Value(Format("SELECT i.C_FolderID FROM T_FavoriteURL u JOIN T_InfoFolder i ON i.C_InfoTypeID = %d "
+                                  "AND i.C_InfoID = u.C_ID",
+                                  {favoriteType})),
+              QString::number(FileB->DefaultFolderID(favoriteType)));
+    QString secret;
+    EXPECT_TRUE(TPasswordDataSetConverter::DecodeText(FileB->Value("SELECT C_Password FROM T_Password").trimmed(),
+                                                      "pw-b", true, secret));
+    EXPECT_EQ(secret, "s3cret");
+    EXPECT_EQ(FileB->Count("SELECT COUNT(*) FROM T_Event WHERE C_Comment IS NOT NULL"), 1);
+    for (TTestSyncFile* file : {FileA.get(), FileB.get()}) {
+        EXPECT_EQ(file->Count("SELECT COUNT(*) FROM T_SyncInfo"), 2);
+        EXPECT_EQ(file->Count("SELECT COUNT(DISTINCT C_LastSyncTime) FROM T_SyncInfo"), 1);
+        EXPECT_EQ(file->Count("SELECT COUNT(*) FROM T_Task WHERE C_SyncFlag <> 0"), 0);
+        EXPECT_EQ(file->LastSyncTimeUpdates, 1);
+    }
+    EXPECT_EQ(FileA->Value("SELECT C_LastSyncTime FROM T_SyncInfo"), FileB->Value("SELECT C_LastSyncTime FROM T_SyncInfo"));
+
+    Run();
+    EXPECT_EQ(Messages(), (QStringList{"SyncTime", "NextStep", "Done"}));
+    EXPECT_EQ(FileA->Count("SELECT COUNT(*) FROM T_SyncInfo"), 2);
+
+    // The next changes are made after the last run (its time stamp lies a second ahead of the clock).
+    for (TTestSyncFile* file : {FileA.get(), FileB.get()})
+        file->Exec("UPDATE T_SyncInfo SET C_LastSyncTime = DATEADD(-1 HOUR TO C_LastSyncTime)");
+    FileA->Exec(Format("UPDATE T_Contact SET C_FullName = 'Ann B', C_LastModificationTime = CURRENT_TIMESTAMP WHERE C_GUID = '%s'",
+                       {seeded[1].GUID}));
+    FileA->Exec(Format("UPDATE T_Event SET C_DeletedFlag = 1, C_LastModificationTime = CURRENT_TIMESTAMP WHERE C_GUID = '%s'",
+                       {seeded[2].GUID}));
+    FileA->Exec(Format("DELETE FROM T_Diary WHERE C_GUID = '%s'", {seeded[7].GUID}));
+    Run();
+    EXPECT_EQ(FileB->Value(Format("SELECT C_FullName FROM T_Contact WHERE C_GUID = '%s'", {seeded[1].GUID})), "Ann B");
+    EXPECT_EQ(FileB->Value(Format("SELECT C_DeletedFlag FROM T_Event WHERE C_GUID = '%s'", {seeded[2].GUID})), "1");
+    EXPECT_EQ(RowsOf(*FileB, seeded[7]), 0);
+    EXPECT_EQ(FileB->Count("SELECT COUNT(*) FROM T_SyncInfo"), 2);
+}
+
+// Cancelled half-way by the responder's user: both files stay as they were and neither side says it completed.
+TEST_F(Synchronizer, CancelHalfWayLeavesBothFilesAsTheyWere)
+{
+    Seed(*FileA, *FileB);
+    const QString beforeA = FileA->Snapshot();
+    const QString beforeB = FileB->Snapshot();
+    TRunResult result;
+    SideB->OnMessage = [&](const QString& AName) {
+        if (AName == "T_Event") {
+            ResponderB->Terminate();
+            SideB->Profile.SendStringAsync(ProfileOfA, "CancelSync", "CancelSync", true);
+        }
+    };
+    Start(result);
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return InitiatorA->Terminated(); }));
+    EXPECT_FALSE(result.DoneA || result.DoneB);
+    EXPECT_EQ(result.LastStatusA, "Synchronization is cancelled. Nothing was changed.");
+    EXPECT_EQ(result.LastStatusB, result.LastStatusA);
+    EXPECT_FALSE(InitiatorA->Synchronizing() || ResponderB->Synchronizing());
+    EXPECT_EQ(FileA->Snapshot(), beforeA);
+    EXPECT_EQ(FileB->Snapshot(), beforeB);
+}
+
+// A later change wins, a tie keeps the local row, and a change or deletion of another user's private row is
+// refused; its creator, modifier and privacy stay this file's.
+TEST_F(Synchronizer, LaterChangeWinsButOtherUsersPrivateRowsStay)
+{
+    struct TCase {
+        const char* Name;
+        QString LocalB;  // B's row: private flag and modifier
+        int SecondsLaterOnA;
+        bool Arrives;
+    };
+    const QString guid[3] = {NewGUID(), NewGUID(), NewGUID()};
+    const int other = FileB->Insert("T_User", {{"C_Name", "OTHER"}});
+    const QString othersPrivate = Format("C_Private = 1, C_Modifier = %d", {other});
+    const TCase cases[] = {{"later", "C_Private = 0, C_Modifier = 1", 60, true},
+                           {"tie", "C_Private = 0, C_Modifier = 1", 0, false},
+                           {"others private", othersPrivate, 60, false}};
+    for (int i = 0; i < 3; ++i) {
+        for (TTestSyncFile* file : {FileA.get(), FileB.get()})
+            file->InsertInfo("T_Note", 6, {{"C_GUID", guid[i]}, {"C_Title", "old"}});
+        FileB->Exec(Format("UPDATE T_Note SET %s WHERE C_GUID = '%s'", {cases[i].LocalB, guid[i]}));
+        FileA->Exec(Format("UPDATE T_Note SET C_Title = 'new', C_Private = 0, C_LastModificationTime = "
+                           "DATEADD(%d SECOND TO C_LastModificationTime) WHERE C_GUID = '%s'",
+                           {cases[i].SecondsLaterOnA, guid[i]}));
+    }
+    Run();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        EXPECT_EQ(FileB->Value(Format("SELECT C_Title FROM T_Note WHERE C_GUID = '%s'", {guid[i]})),
+                  cases[i].Arrives ? "new" : "old");
+    }
+    EXPECT_EQ(FileB->Value(Format("SELECT C_Private || '/' || C_Modifier FROM T_Note WHERE C_GUID = '%s'", {guid[2]})),
+              Format("1/%d", {other}));
+
+    for (TTestSyncFile* file : {FileA.get(), FileB.get()})
+        file->Exec("UPDATE T_SyncInfo SET C_LastSyncTime = DATEADD(-1 HOUR TO C_LastSyncTime)");
+    FileA->Exec(Format("DELETE FROM T_Note WHERE C_GUID = '%s'", {guid[2]}));
+    Run();
+    EXPECT_EQ(FileB->Count(Format("SELECT COUNT(*) FROM T_Note WHERE C_GUID = '%s'", {guid[2]})), 1);
+}
+
+// A peer that breaks the protocol ends the run with a message saying why, and what it had applied rolls back.
+struct TBadPacket {
+    const char* Name;
+    QString Packet;
+    const char* Reason;
+};
+
+class SynchronizerBadPeerInput : public Synchronizer, public ::testing::WithParamInterface<TBadPacket> {};
+
+TEST_P(SynchronizerBadPeerInput, EndsTheRunWithAMessageAndRollsBack)
+{
+    const QString beforeB = FileB->Snapshot();
+    TRunResult result;
+    MakeResponder(result);
+    ResponderB->SetReplyTimeout(1000);
+    ResponderB->Synchronize();
+    // A first, sound packet is applied before the bad one arrives.
+    const QString folder = Format(R"({"Updated":{"HasData":true,"Fields":["C_GUID","C_Name","C_LastModificationTime",)"
+                                  R"("C_InfoTypeID","C_Order","C_IsDefault","C_ParentGUID"],"Data":[["%s","sound",)"
+                                  R"(45000.5,6,1,0,""]]},"Deleted":{"HasData":false,"Fields":["C_InfoGUID"],"Data":[]}})",
+                                  {NewGUID()});
+    SideA->Profile.SendStringAsync(ProfileOfB, "SyncTime", R"({"LocalToRemote":45000.5,"RemoteToLocal":45000.5})", false);
+    SideA->Profile.SendStringAsync(ProfileOfB, "T_Folder", folder, false);
+    if (!GetParam().Packet.isNull())
+        SideA->Profile.SendStringAsync(ProfileOfB, "T_Folder", GetParam().Packet, false);
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return !ResponderB->Synchronizing(); }));
+    EXPECT_FALSE(result.DoneB);
+    EXPECT_TRUE(result.LastStatusB.startsWith("Synchronization failed and nothing was changed: "));
+    EXPECT_TRUE(result.LastStatusB.contains(GetParam().Reason)) << result.LastStatusB.toStdString();
+    EXPECT_EQ(FileB->Snapshot(), beforeB);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SynchronizerBadPeerInput,
+    ::testing::Values(
+        TBadPacket{"MalformedJSON", R"({"Updated":{"Fields":[)", "malformed data for T_Folder"},
+        TBadPacket{"MissingMember", R"({"Updated":{"HasData":false,"Fields":[]},"Deleted":{"Data":[]}})",
+                   "Value 'Updated.Data' not found"},
+        TBadPacket{"BadGUID",
+                   R"({"Updated":{"HasData":true,"Fields":["C_GUID"],"Data":[["1' OR 1=1 --"]]},"Deleted":{"Data":[]}})",
+                   "which is no GUID"},
+        TBadPacket{"SilentPeer", QString(), "did not answer in time"}),
+    [](const ::testing::TestParamInfo<TBadPacket>& AInfo) { return TestSupport::TestNameOf(AInfo.param.Name); });
+
+// Messages of a third device during a run are not taken.
+TEST_F(Synchronizer, MessagesOfAThirdDeviceAreIgnored)
+{
+    TRunResult result;
+    MakeResponder(result);
+    ResponderB->Synchronize();
+    TRemoteResource done;
+    done.Hint = "Done";
+    done.StringValue = "Done";
+    done.Profile = ProfileOfA;
+    done.Profile.ProfileIdentifier = NewGUID();
+    SideB->Profile.OnResourceReceived(done);
+    EXPECT_TRUE(ResponderB->Synchronizing());
+    EXPECT_FALSE(result.DoneB);
+    done.Profile = ProfileOfA;
+    SideB->Profile.OnResourceReceived(done);
+    EXPECT_TRUE(result.DoneB);
+}
+
+// The device JSON: the identifier's members, the file password enciphered under the file's GUID, dotted paths.
+TEST_F(Synchronizer, DeviceJSONCarriesTheIdentifierAndReadsByPath)
+{
+    const QJsonObject device = TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileB->GUID(), *FileA);
+    const QString text = TKdDBSynchronizer::GetJSONAsString(device);
+    const QJsonObject identifier = device.value("Identifier").toObject();
+    EXPECT_EQ(identifier.keys(), (QStringList{"FileName", "GUID", "Id", "InstanceGUID", "Name", "OS", "Platform",
+                                              "ProgType", "Timezone", "Version"}));
+    QString password;
+    DecryptString(identifier.value("Id").toString(), FileA->GUID(), aesKey256, password, true, true);
+    EXPECT_EQ(password, "pw-a");
+    EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "Identifier.Version"), "3");
+    EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "Identifier.GUID"), FileA->GUID());
+    EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "SyncInfo.HasData"), "false");
+    EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "Identifier.Missing"), "");
+    EXPECT_EQ(TKdDBSynchronizer::GetJSONValue("{not json", "Identifier.Name"), "");
+}
+
+
+// Two windows on one loopback network: each lists the other device by name and platform (its profile text holds
+// nothing of the file's password), one asks, the other agrees, the run completes on both and tears the tethering
+// down; a third device's agreement in between is refused.
+class SynchronizeWindow : public SyncFiles {
+protected:
+    void SetUp() override
+    {
+        SyncFiles::SetUp();
+        TqxIniFile& options = TOptions::Sole().IniFile();
+        options.WriteString("Synchronize", "BroadcastAddress", "127.255.255.255");
+        options.WriteInteger("Synchronize", "DiscoveryPort", TestSupport::FreeUdpPort());
+        options.WriteInteger("Synchronize", "ListenPort", 0);
+    }
+};
+
+TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
+{
+    Seed(*FileA, *FileB);
+    QPointer<TSynchronizeForm> formA = new TSynchronizeForm(nullptr, *FileA);
+    QPointer<TSynchronizeForm> formB = new TSynchronizeForm(nullptr, *FileB);
+    const auto cleanup = qScopeGuard([&] {
+        delete formA.data();
+        delete formB.data();
+        TqxTetherManager::FreeThreads();
+    });
+    EXPECT_EQ(formA->lblStatus->text(), "Searching Device...");
+    EXPECT_TRUE(formA->lblHelp->isVisibleTo(formA));
+    for (TSynchronizeForm* form : {formA.data(), formB.data()}) {
+        form->show();
+        form->activateWindow();
+        PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    }
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return formA->RemoteProfiles().size() == 1 && formB->RemoteProfiles().size() == 1; }));
+    EXPECT_EQ(formA->lvManagers->item(0, 0)->text(), TKdDBSynchronizer::GetDeviceName());
+    EXPECT_EQ(formA->lvManagers->item(0, 1)->text(), "Windows");
+    QString cipherA;
+    EncryptString("pw-a", FileA->GUID(), aesKey256, cipherA, true, true);
+    for (const QString& text : {formB->RemoteProfiles()[0].ProfileText, formA->RemoteProfiles()[0].ProfileText}) {
+        EXPECT_FALSE(text.contains(cipherA) || text.contains("pw-") || text.contains("\"Id\"")) << text.toStdString();
+        EXPECT_FALSE(text.contains(FileA->GUID()) || text.contains(FileB->GUID()));
+    }
+
+    formA->actStart->trigger();
+    EXPECT_EQ(formA->SyncStatus(), 1);
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return formB->SyncStatus() == 2; }));
+    EXPECT_EQ(formB->lblStatus->text(), "Allow synchronization with " + TKdDBSynchronizer::GetDeviceName() + "?");
+    EXPECT_EQ(formB->btn1->text(), "Yes");
+    EXPECT_EQ(formB->btn2->text(), "No");
+
+    // A third device that answers a request it was never sent is not heard.
+    TTetheringManager thirdManager;
+    thirdManager.SetNetworkSettings(TqxTetheringSettings::NetworkSettings());
+    thirdManager.SetPassword(TqxTetheringSettings::PairingPassword());
+    thirdManager.OnRequestManagerPassword = {&thirdManager, [](const TTetheringManagerInfo&, QString& APassword) {
+                                                 APassword = TqxTetheringSettings::PairingPassword();
+                                             }};
+    TqxTetheringAppProfile third(&thirdManager);
+    third.SetGroup(TqxTetheringSettings::ProfileGroup());
+    TTetheringProfileInfo profileOfA;
+    for (int round = 0; round < 30 && profileOfA.ProfileIdentifier.isEmpty(); ++round) {
+        bool ended = false;
+        thirdManager.OnEndAutoConnect = {&thirdManager, [&] { ended = true; }};
+        thirdManager.AutoConnect(300);
+        TestSupport::WaitFor([&] { return ended; });
+        for (const TTetheringProfileInfo& profile : thirdManager.RemoteProfiles())
+            if (profile.ProfileIdentifier == formA->SynchronizeApp()->Identifier())
+                profileOfA = profile;
+    }
+    thirdManager.OnEndAutoConnect = nullptr;
+    ASSERT_FALSE(profileOfA.ProfileIdentifier.isEmpty());
+    third.SendStringAsync(profileOfA, "AgreeSync",
+                          TKdDBSynchronizer::GetJSONAsString(TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileA->GUID(), *FileB)),
+                          false);
+    EXPECT_FALSE(TestSupport::WaitFor([&] { return formA->SyncStatus() != 1; }, 1500));
+    third.TerminateSendingStringThread();
+
+    formB->actAgree->trigger();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return formA->SyncStatus() == 5 && formB->SyncStatus() == 5; }));
+    EXPECT_EQ(formA->lblStatus->text(), "Synchronization is completed.");
+    EXPECT_EQ(formB->btn2->text(), "Close");
+    EXPECT_FALSE(formB->btn1->isVisibleTo(formB));
+    TestSupport::WaitFor([&] { return formA->SynchronizeApp() == nullptr && formB->SynchronizeApp() == nullptr; });
+    EXPECT_EQ(FileB->Count("SELECT COUNT(*) FROM T_SyncInfo"), 2);
+    EXPECT_GT(FileB->Count("SELECT COUNT(*) FROM T_Task"), 0);
+}
+
+// The window closed without a run answers false; its close button during a request acts as Cancel.
+TEST_F(SynchronizeWindow, ExecuteIsFalseWithoutACompletedRun)
+{
+    TestSupport::OnNextModal([](QWidget* AWindow) { AWindow->close(); });
+    EXPECT_FALSE(TSynchronizeForm::Execute(nullptr, *FileA));
+    TqxTetherManager::FreeThreads();
+}
+
+}  // namespace
