@@ -146,7 +146,9 @@ void TFontOptionsFrame::Initialize()
 {
     const TOptions& options = TOptions::Sole();
     for (int i = 0; i < FontCount; ++i) {
-        (options.*Groups[i].Get)(FFonts[std::size_t(i)]);
+        // Through a reference: g++'s bounds check misreads an index inside a member-pointer call.
+        const TFontGroup& group = Groups[i];
+        (options.*group.Get)(FFonts[std::size_t(i)]);
         FLoadedTexts[std::size_t(i)] = FontText(FFonts[std::size_t(i)]);
         ShowFont(i);
     }
@@ -160,7 +162,8 @@ TOptionsKinds TFontOptionsFrame::SaveData()
         const QString text = FontText(FFonts[std::size_t(i)]);
         if (text.compare(FLoadedTexts[std::size_t(i)], Qt::CaseInsensitive) == 0)
             continue;
-        (options.*Groups[i].Set)(FFonts[std::size_t(i)]);
+        const TFontGroup& group = Groups[i];
+        (options.*group.Set)(FFonts[std::size_t(i)]);
         FLoadedTexts[std::size_t(i)] = text;
         changed = true;
     }

@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -209,9 +210,10 @@ TEST_F(OptionsDialogTest, EachPageChangedThroughOKReachesItsOptionAndBroadcastsI
         form.btnOK->click();
         EXPECT_EQ(form.ModalResult(), mrOk);
         EXPECT_TRUE(c.Reached());
-        const QList<std::uint16_t> expected =
-            c.Kinds.IsEmpty() ? QList<std::uint16_t>{} : QList<std::uint16_t>{c.Kinds.Bits()};
-        EXPECT_EQ(FRecorder.Broadcasts, expected);
+        // As vectors: Qt's list comparison hands a null pointer to memcmp when one side is empty.
+        const std::vector<std::uint16_t> expected =
+            c.Kinds.IsEmpty() ? std::vector<std::uint16_t>{} : std::vector<std::uint16_t>{c.Kinds.Bits()};
+        EXPECT_EQ(std::vector<std::uint16_t>(FRecorder.Broadcasts.begin(), FRecorder.Broadcasts.end()), expected);
     }
 }
 
