@@ -77,7 +77,10 @@ bool TImportOriginalDataParser::TryTextToDateTime(const QString& AText, TDateTim
     const QString text = AText.trimmed();
     if (text.isEmpty())
         return false;
-    static const QRegularExpression datePart(QStringLiteral("^(\\d{1,4})[-/.](\\d{1,2})[-/.](\\d{1,4})(?:[ T]+(.*))?$"));
+    // The parts may stand apart by spaces too ("19 12 2026", "2026. 12. 19."): the export writes dates in the
+    // user's short date format, whose separators are whatever that format holds.
+    static const QRegularExpression datePart(
+        QStringLiteral("^(\\d{1,4})(?:[-/.] ?| )(\\d{1,2})(?:[-/.] ?| )(\\d{1,4})\\.?(?:[ T]+(.*))?$"));
     const QRegularExpressionMatch match = datePart.match(text);
     if (!match.hasMatch())
         return TryStrToTime(text, AResult, ASettings);
