@@ -2,6 +2,10 @@
 #include "ShellFixture.h"
 
 #include "AppParamInfo.h"
+#include "CalendarFrm.h"
+#include "FileOptions.h"
+#include "GeneralFileOptions.h"
+#include "InfoViewBaseFrm.h"
 #include "KdDBFileMgr.h"
 #include "KdUtils.h"
 #include "LoginFrm.h"
@@ -9,10 +13,13 @@
 #include "NavBar.h"
 #include "NavBarPanels.h"
 #include "NavigationPaneOptionsFrm.h"
+#include "TipOfTheDayFrm.h"
 #include "WorkPageFactory.h"
 #include "qxDxSkins.h"
 #include "qxIniFile.h"
 #include "qxMessages.h"
+#include "qxDateNavigator.h"
+#include "qxScheduler.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -429,13 +436,19 @@ TEST_F(MainWindowTest, ExitShutsDownInOrderUnlessAnEditorRefuses)
     EXPECT_FALSE(stored.ReadBool("General", "FirstTimeToUse", true));
 }
 
-TEST_F(MainWindowTest, ALanguageSwitchRebuildsTheMenusAndTheGroupsInTheNewLanguage)
+TEST_F(MainWindowTest, ALanguageSwitchTranslatesTheMainWindowAndEveryOtherOpenWindow)
 {
     TestSupport::WriteFile(FProgram + QStringLiteral("Language/German.lng"),
                            "\xEF\xBB\xBF[General]\r\nLangID=07\r\n"
                            "[Strings]\r\nKdToday=Heute\r\nCalendar=Kalender\r\nNeedHelpPressF1=Hilfe mit F1\r\n"
-                           "[TMainForm]\r\npnlToday=Heute\r\nmiFile=&Datei\r\nactFileExit=&Beenden\r\n");
+                           "[TMainForm]\r\npnlToday=Heute\r\nmiFile=&Datei\r\nactFileExit=&Beenden\r\n"
+                           "[TTipOfTheDayForm]\r\nTipOfTheDayForm=Tipp des Tages\r\nbtnClose=&Schlie\xC3\x9F" "en\r\n");
     TMainForm& form = Start();
+    // A second window open beside the main window re-translates too.
+    form.Action("actHelpTipOfTheDay")->trigger();
+    const QPointer<TTipOfTheDayForm> tips = TTipOfTheDayForm::Current();
+    ASSERT_TRUE(tips);
+    EXPECT_EQ(tips->windowTitle(), "Tip of the Day");
     const QList<QAction*> languages = form.LanguageMenu()->actions();
     ASSERT_EQ(languages.size(), 1);
     languages.first()->trigger();
@@ -445,6 +458,10 @@ TEST_F(MainWindowTest, ALanguageSwitchRebuildsTheMenusAndTheGroupsInTheNewLangua
     EXPECT_EQ(form.StatusText(), "Hilfe mit F1");
     EXPECT_EQ(form.findChild<QMenu*>("miFile")->title(), "&Datei");
     EXPECT_EQ(form.Action("actFileExit")->text(), "&Beenden");
+    ASSERT_TRUE(tips);
+    EXPECT_EQ(tips->windowTitle(), "Tipp des Tages");
+    EXPECT_EQ(tips->btnClose->text(), QString::fromUtf8("&Schlie\xC3\x9F" "en"));
+    tips->close();
     EXPECT_TRUE(languages.first()->isChecked() || form.LanguageMenu()->actions().first()->isChecked());
 }
 
@@ -482,4 +499,75 @@ TEST_F(MainWindowTest, AFailedShutDownStepLetsTheOthersRunAndFailsTheShutDown)
     EXPECT_FALSE(TKdDBFileBase::Sole().Active());
     EXPECT_FALSE(TqxIniFile(TAppInfo::OptionsFile()).ReadString("FormBounds", "TMainForm").isEmpty());
     EXPECT_FALSE(form.ShutDown(false, true)) << "run once; the same answer again";
+}
+
+// Each view toggle changes the data file's option and stores it; the page shown follows, the command's check too.
+TEST_F(MainWindowTest, TheViewTogglesChangeTheFileOptionsAndThePageFollows)
+{
+    TMainForm& form = Start();
+    auto* calendar = dynamic_cast<TCalendarForm*>(form.CurrWorkPage());
+    ASSERT_NE(calendar, nullptr);
+    const auto general = [] { return TGeneralFileOptions::Current(); };
+    const struct {
+        const char* Command;
+        bool (TGeneralFileOptions::*Option)() const;
+    } toggles[] = {
+        {"actViewCalendarDateNavigator", &TGeneralFileOptions::ShowCalendarDateNavigator},
+        {"actViewCalendarTaskPane", &TGeneralFileOptions::ShowCalendarTaskPane},
+        {"actViewCalendarTaskPaneViewIncludeNoEndTimeTasks", &TGeneralFileOptions::ShowNoEndTimeTaskInCalendarTaskPane},
+        {"actViewCalendarTaskPaneViewHideCompletedTasks", &TGeneralFileOptions::HideCompletedTaskInCalendarTaskPane},
+        {"actViewHideOtherUsersPrivateData", &TGeneralFileOptions::HideOtherUsersPrivateData},
+        {"actViewHideOtherUsersTasks", &TGeneralFileOptions::HideOtherUsersTasks},
+        {"actViewPasswordHidePassword", &TGeneralFileOptions::HidePasswordInView},
+    };
+    QList<TOptionsKinds> broadcasts;
+    const TOptionsModifiedEvent listener(this, [&broadcasts](TOptionsKinds AKinds) { broadcasts << AKinds; });
+    TOptionsNotificationMgr::Sole().AddOnOptionsModifiedEvent(listener);
+    const auto detach = qScopeGuard([&listener] { TOptionsNotificationMgr::Sole().RemoveOnOptionsModifiedEvent(listener); });
+    for (const auto& toggle : toggles) {
+        SCOPED_TRACE(toggle.Command);
+        const auto option = [&toggle, &general] { return (general()->*toggle.Option)(); };
+        for (int round = 0; round < 2; ++round) {
+            const bool before = option();
+            form.Action(toggle.Command)->trigger();
+            EXPECT_EQ(option(), !before);
+            TFileOptions::Sole().Load();
+            EXPECT_EQ(option(), !before) << "stored in the file";
+            form.UpdateCommandsForPage();
+            EXPECT_EQ(form.Action(toggle.Command)->isChecked(), !before);
+        }
+    }
+    EXPECT_EQ(std::count(broadcasts.begin(), broadcasts.end(), TOptionsKinds{okHidePassword}), 2);
+
+    // The calendar page shows and hides its navigator and task pad with the options.
+    for (const bool shown : {false, true}) {
+        form.Action("actViewCalendarDateNavigator")->trigger();
+        EXPECT_EQ(calendar->Scheduler()->DateNavigator()->isVisible(), general()->ShowCalendarDateNavigator());
+        form.Action("actViewCalendarTaskPane")->trigger();
+        EXPECT_EQ(general()->ShowCalendarTaskPane(), shown);
+        EXPECT_EQ(calendar->Scheduler()->ControlBox()->isVisible(), shown);
+        if (shown)
+            EXPECT_NE(calendar->CalendarTaskPaneFrame(), nullptr);
+    }
+    // A task pad view is a choice of eight; the tasks without due date have no switch of their own in their view.
+    form.Action("actViewCalendarTaskPaneView7")->trigger();
+    EXPECT_EQ(general()->CalendarTaskPaneViewKind(), TCalendarTaskPaneViewKind::ctpvkNoDueDate);
+    form.UpdateCommandsForPage();
+    EXPECT_TRUE(form.Action("actViewCalendarTaskPaneView7")->isChecked());
+    EXPECT_FALSE(form.Action("actViewCalendarTaskPaneView0")->isChecked());
+    EXPECT_FALSE(form.Action("actViewCalendarTaskPaneViewIncludeNoEndTimeTasks")->isVisible());
+    form.Action("actViewCalendarTaskPaneView3")->trigger();
+    EXPECT_EQ(general()->CalendarTaskPaneViewKind(), TCalendarTaskPaneViewKind::ctpvkTaskOfNext7Days);
+
+    // Browse mode makes the list read-only at once, edit mode editable again.
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
+    ASSERT_NE(list, nullptr);
+    for (const bool browse : {true, false}) {
+        form.Action(browse ? "actViewInfoBrowseMode" : "actViewInfoEditMode")->trigger();
+        EXPECT_EQ(general()->InfoViewMode(), browse ? TInfoViewMode::ivmBrowse : TInfoViewMode::ivmEdit);
+        EXPECT_EQ(list->GetTableView()->ItemView()->editTriggers() == QAbstractItemView::NoEditTriggers, browse);
+        EXPECT_EQ(form.Action("actViewInfoBrowseMode")->isChecked(), browse);
+        EXPECT_EQ(form.Action("actViewInfoEditMode")->isChecked(), !browse);
+    }
 }
