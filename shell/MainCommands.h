@@ -113,6 +113,10 @@ struct TMainCommandContext {
     // The record type's comment field as the user knows it ("Comment", "Content"); empty keeps the captions.
     QString CommentFieldDisplayName;
     std::vector<TDynamicCommandItem> SortByColumns, DetailFieldRanges;
+    // The page's own captions of Insert, Import from File and Export to File; empty keeps the registry's.
+    QString InsertCaption, ImportFromFileCaption, ExportToFileCaption;
+    // The user the focused record is assigned to (Assign To); 0 for none.
+    int ModifierUserID = 0;
 
     // The edit commands of the page (a focused text control served first).
     bool CanCut = false, CanCopy = false, CanPaste = false, CanDelete = false, CanSelectAll = false, CanFind = false;

@@ -624,6 +624,18 @@ void TMainForm::UpdateListViewItems(const TMainCommandContext& AContext)
     if (QAction* separator = details->findChild<QAction*>(QStringLiteral("miDetailsFields")))
         separator->setVisible(list && AContext.AllowSetShowDetailsFieldRange && !AContext.DetailFieldRanges.empty());
 
+    QMenu* assignTo = FCommands->SubMenu(QStringLiteral("actEditInfoModifier"));
+    for (QAction* item : assignTo->actions())
+        item->setChecked(item->data().toInt() == AContext.ModifierUserID);
+    // The page names its insert and its file commands.
+    if (list) {
+        for (const auto& [name, caption] :
+             {std::pair{"actActionInfoInsert", &AContext.InsertCaption}, std::pair{"actActionNewInfo", &AContext.InsertCaption},
+              std::pair{"actActionInfoImportFromFile", &AContext.ImportFromFileCaption},
+              std::pair{"actActionInfoExportToFile", &AContext.ExportToFileCaption}})
+            if (!caption->isEmpty())
+                Action(QLatin1String(name))->setText(*caption);
+    }
     // The comment is named as the record type names it.
     if (list && !AContext.CommentFieldDisplayName.isEmpty()) {
         FCommands->SubMenu(QStringLiteral("actViewInfoComment"))->setTitle(AContext.CommentFieldDisplayName);
@@ -638,6 +650,28 @@ void TMainForm::UpdateListViewItems(const TMainCommandContext& AContext)
         const QSignalBlocker blocker(FLocateBox);
         FLocateBox->setCurrentIndex(-1);
         FLocateBox->clearEditText();
+    }
+}
+
+void TMainForm::UpdateAssignToMenu()
+{
+    QMenu* menu = FCommands->SubMenu(QStringLiteral("actEditInfoModifier"));
+    menu->clear();
+    if (!FileIsOpen())
+        return;
+    IDataSetSourcePtr users = TUserGateway::FindActiveUsers(
+        dstReader,
+        QStringLiteral("C_ID,C_Name,C_FullName,IIF(CHAR_LENGTH(C_FullName)>0,UPPER(C_FullName),UPPER(C_Name)) as DisplayName"),
+        QStringLiteral("DisplayName"));
+    for (; !users->Eof(); users->Next()) {
+        const QString fullName = users->FieldByName(QStringLiteral("C_FullName")).AsString().trimmed();
+        const int id = users->FieldByName(QStringLiteral("C_ID")).AsInteger();
+        QAction* item = menu->addAction(fullName.isEmpty() ? users->FieldByName(QStringLiteral("C_Name")).AsString() : fullName);
+        item->setCheckable(true);
+        item->setData(id);
+        const QString name = QStringLiteral("actEditInfoModifierUser%1").arg(id);
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, [this, name] { Application::Guarded([this, name] { RunPageCommand(name); }); });
     }
 }
 
@@ -807,6 +841,7 @@ void TMainForm::EmptyRecycleBin()
 
 void TMainForm::RefreshCurrentPage()
 {
+    UpdateAssignToMenu();
     TWorkPageBaseForm* page = GetCurrWorkPage();
     page->DoBeforeRefreshView();
     if (page == FCurrWorkPage)
@@ -1334,6 +1369,7 @@ void TMainForm::FileOpened()
     FTrayIcon->SetPopupMenu(FTrayMenu);
     UpdateGoMenu();
     CreateLabelMenuManagers();
+    UpdateAssignToMenu();
     UpdateCommandsForPage();
     TKdUtils::UpdateAppTitle();
     UpdateWindowCaption();

@@ -211,6 +211,8 @@ private:
     void UpdateNewMenus();
     // A list page's Sort By columns and detail field ranges as items of their submenus, and the locate box.
     void UpdateListViewItems(const TMainCommandContext& AContext);
+    // "Assign To": one item per active user of the file, made after every open and by Refresh.
+    void UpdateAssignToMenu();
     // The list page locates or filters with the box's text; the view setting keeps the choice.
     void LocateOrFilter(bool AFilter);
     void CancelLocateOrFilter();

@@ -3,6 +3,9 @@
 
 #include "AppParamInfo.h"
 #include "CalendarFrm.h"
+#include "CustomFieldManager.h"
+#include "Event.h"
+#include "FirebirdServer.h"
 #include "FileOptions.h"
 #include "GeneralFileOptions.h"
 #include "InfoViewBaseFrm.h"
@@ -12,16 +15,22 @@
 #include "MainFrm.h"
 #include "NavBar.h"
 #include "NavBarPanels.h"
+#include "MultiTypesInfoNavigatorFram.h"
 #include "NavigationPaneOptionsFrm.h"
 #include "TipOfTheDayFrm.h"
+#include "UserManager.h"
+#include "UserRights.h"
 #include "WorkPageFactory.h"
 #include "qxDxSkins.h"
 #include "qxIniFile.h"
+#include "qxTarvinSoftwareOptions.h"
 #include "qxMessages.h"
 #include "qxDateNavigator.h"
 #include "qxScheduler.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -34,6 +43,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -504,6 +514,7 @@ TEST_F(MainWindowTest, AFailedShutDownStepLetsTheOthersRunAndFailsTheShutDown)
 // Each view toggle changes the data file's option and stores it; the page shown follows, the command's check too.
 TEST_F(MainWindowTest, TheViewTogglesChangeTheFileOptionsAndThePageFollows)
 {
+    RegisterInfoNavigatorCreators(true);
     TMainForm& form = Start();
     auto* calendar = dynamic_cast<TCalendarForm*>(form.CurrWorkPage());
     ASSERT_NE(calendar, nullptr);
@@ -570,4 +581,142 @@ TEST_F(MainWindowTest, TheViewTogglesChangeTheFileOptionsAndThePageFollows)
         EXPECT_EQ(form.Action("actViewInfoBrowseMode")->isChecked(), browse);
         EXPECT_EQ(form.Action("actViewInfoEditMode")->isChecked(), !browse);
     }
+}
+
+// On a list page the View menu sorts by the page's columns and picks the details' field range, and the toolbar's
+// box locates or filters by the name's beginning; elsewhere the box does not show.
+TEST_F(MainWindowTest, TheListPageSortsPicksItsFieldRangeAndFiltersFromTheWindow)
+{
+    RegisterInfoNavigatorCreators(true);
+    TMainForm& form = Start();
+    const auto boxShows = [&form] {
+        for (QAction* item : form.ToolBar()->actions())
+            if (form.ToolBar()->widgetForAction(item) == form.LocateOrFilterBox())
+                return item->isVisible();
+        return false;
+    };
+    EXPECT_FALSE(boxShows()) << "not on the calendar";
+    QMap<QString, int> keys;
+    for (const char* name : {"Alpha", "Beta", "Bravo"}) {
+        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+        event->SetName(QLatin1String(name));
+        event->SetStartTime(EncodeDateTime(2024, 6, 3, 9, 0, 0, 0));
+        event->SetEndTime(EncodeDateTime(2024, 6, 3, 10, 0, 0, 0));
+        event->Save();
+        keys.insert(QLatin1String(name), event->Key());
+    }
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
+    ASSERT_NE(list, nullptr);
+    list->ShowAllInfos();
+    form.UpdateCommandsForPage();
+    EXPECT_TRUE(boxShows());
+    const auto items = [&form](const char* AMenu) {
+        QMap<QString, QAction*> found;
+        for (QAction* item : form.Commands().SubMenu(QLatin1String(AMenu))->actions())
+            if (item->property("DynamicItem").toBool() && item->isVisible())
+                found.insert(item->text(), item);
+        return found;
+    };
+
+    // Sorting by a column, then the other way round.
+    QAction* subject = items("actViewInfoSortBy").value("Subject");
+    ASSERT_NE(subject, nullptr) << items("actViewInfoSortBy").keys().join(", ").toStdString();
+    subject->trigger();
+    subject = items("actViewInfoSortBy").value("Subject");
+    ASSERT_NE(subject, nullptr);
+    EXPECT_TRUE(subject->isChecked());
+    EXPECT_TRUE(form.Action("actViewInfoSortAscending")->isChecked());
+    form.Action("actViewInfoSortDescending")->trigger();
+    EXPECT_TRUE(list->SortByDirection(sdDescending));
+    EXPECT_TRUE(form.Action("actViewInfoSortDescending")->isChecked());
+    form.Action("actViewInfoSortRemoveSorting")->trigger();
+    EXPECT_EQ(list->SortedItemCount(), 0);
+
+    // The details' field ranges, one checked.
+    const QMap<QString, QAction*> ranges = items("actViewInfoDetails");
+    if (!ranges.isEmpty()) {
+        QAction* last = ranges.last();
+        last->trigger();
+        EXPECT_TRUE(list->CurrShowInfoFieldRangeIs(last->objectName().remove("actViewInfoDetailsFields").toInt()));
+    }
+
+    // Filtering by the beginning of the name, then the filter cancelled from the button's drop-down.
+    form.Action("actEditInfoFilter")->trigger();
+    EXPECT_EQ(form.Action("actEditInfoLocateOrFilter")->text(), "Filter");
+    EXPECT_TRUE(form.Action("actEditInfoCancelFilter")->isVisible());
+    EXPECT_FALSE(form.Action("actEditInfoCancelLocate")->isVisible());
+    form.LocateOrFilterBox()->setEditText(QStringLiteral("B"));
+    EXPECT_EQ(list->InfoViewDataSet()->DataSet().RecordCount(), 2);
+    form.Action("actEditInfoCancelFilter")->trigger();
+    EXPECT_TRUE(form.LocateOrFilterBox()->currentText().isEmpty());
+    EXPECT_EQ(list->InfoViewDataSet()->DataSet().RecordCount(), 3);
+    // Locating keeps every row.
+    form.Action("actEditInfoLocate")->trigger();
+    form.LocateOrFilterBox()->setEditText(QStringLiteral("Br"));
+    EXPECT_EQ(list->InfoViewDataSet()->DataSet().RecordCount(), 3);
+    const TqxField* key = list->InfoViewDataSet()->DataSet().FindField(QStringLiteral("C_ID"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->AsInteger(), keys.value("Bravo"));
+    // Another page starts with an empty box.
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 3);
+    EXPECT_TRUE(form.LocateOrFilterBox()->currentText().isEmpty());
+}
+
+// On a server file a standard user's rights decide the commands; what the server's grants refuse such a user
+// (Custom Fields changes the tables, which only the administrator may) ends in a message and the window goes on.
+TEST_F(MainWindowTest, AStandardUserOnAServerFileSeesTheServersRefusalAsAMessage)
+{
+    RegisterInfoNavigatorCreators(true);
+    TestSupport::TFirebirdServer& server = TestSupport::Server();
+    TTwOptions::Sole().SetDBPort(server.Port());
+    const QString path = server.DataFolder() + QStringLiteral("/rights.tcfw");
+    QFile::remove(path);
+    TKdDBFileBase& file = TKdDBFileBase::Sole();
+    const QString local = Documents() + QStringLiteral("rights.tcfw");
+    file.New(local, QString());
+    file.TempClose();
+    ASSERT_TRUE(QFile::copy(local, path));
+    file.ConnectToServer(server.Host(), path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword(),
+                         QString());
+    const int alice = TUserManager::AddUser(QStringLiteral("ALICE"), QStringLiteral("Alice"),
+                                            QStringLiteral("alice-pw"), true, false);
+    TGlobalFileOptions::SetUserRights(alice, int(TUserRightsRecord::DefaultCommonUserRights()));
+    file.TempClose();
+
+    TMainForm& form = Start();
+    QStringList messages;
+    const TestSupport::TModalAnswerer answerer([&messages](QWidget* AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(AWindow))
+            messages << box->text();
+        AWindow->close();
+    });
+    ASSERT_TRUE(form.DBFileMgr()->ConnectToServer(server.Host(), path, QStringLiteral("ALICE"),
+                                                  QStringLiteral("alice-pw")))
+        << messages.join('\n').toStdString();
+    ASSERT_TRUE(file.NetworkMode());
+    messages.clear();
+    // The common rights print, export and empty the recycle bin no data; the administrator's commands stay hidden.
+    for (const char* name : {"actFilePrint", "actToolsExport", "actToolsEmptyAllDeletedInfos", "actToolsCustomFields",
+                             "actFileUsers"})
+        EXPECT_FALSE(form.Action(name)->isVisible()) << name;
+    EXPECT_TRUE(form.Action("actToolsImport")->isVisible());
+
+    // Reached all the same, the table change is refused by the server: a message, the file still open and usable.
+    ShellHooks().ExecuteCustomFields = [](QWidget*, int AInfoTypeID) {
+        TCustomFieldManager::Sole().Add(AInfoTypeID, QStringLiteral("Room"), cftText);
+        return true;
+    };
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
+    ASSERT_TRUE(form.CurrWorkPage()->IsInfoWorkPage());
+    form.Action("actToolsCustomFields")->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("permission"), Qt::CaseInsensitive))
+        << messages.first().toStdString();
+    EXPECT_TRUE(file.Active());
+    EXPECT_TRUE(TCustomFieldManager::Sole().GetFields(2).isEmpty());
+    form.Action("actViewRefresh")->trigger();
+    EXPECT_TRUE(form.CurrWorkPage()->IsInfoWorkPage());
+    EXPECT_EQ(messages.size(), 1);
+    ShellHooks().ExecuteCustomFields = nullptr;
 }
