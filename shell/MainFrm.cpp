@@ -7,6 +7,7 @@
 #include "FolderGateway.h"
 #include "ImagesForm.h"
 #include "InfoNavigator.h"
+#include "InfoObjectBase.h"
 #include "KdDBFileMgr.h"
 #include "KdDataFileEnvironment.h"
 #include "KdInfoTypeGUIDs.h"
@@ -38,6 +39,7 @@
 #include "TipOfTheDayFrm.h"
 #include "UserManagerFrm.h"
 #include "qxShellUtils.h"
+#include "qxStrUtils.h"
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -589,6 +591,10 @@ void TMainForm::UpdateCommandsForPage()
             Action(QLatin1String(name))->setChecked(kind == value);
         }
     }
+    // The record popup's last items (Access, Assign To) belong to the network installation, and so does the
+    // separator between them and the quick actions.
+    if (QAction* separator = FRecordPopup->findChild<QAction*>(QStringLiteral("miQuickActions")))
+        separator->setVisible(context.NetworkMode);
     // The box shows exactly with its button.
     FLocateBoxAction->setVisible(Action(QStringLiteral("actEditInfoLocateOrFilter"))->isVisible());
     UpdateStatusBar();
@@ -651,6 +657,18 @@ void TMainForm::UpdateListViewItems(const TMainCommandContext& AContext)
         FLocateBox->setCurrentIndex(-1);
         FLocateBox->clearEditText();
     }
+}
+
+void TMainForm::PlaceRecordPopupEditCommands()
+{
+    const QList<QAction*> edits = {Action(QStringLiteral("actEditInfoEdit")), Action(QStringLiteral("actEditEventEditSeries")),
+                                   Action(QStringLiteral("actEditEventEditThisOccurence"))};
+    for (QAction* item : edits)
+        FRecordPopup->removeAction(item);
+    // What the user can open comes first; otherwise the commands wait just above Delete.
+    QAction* before = edits.first()->isEnabled() ? FRecordPopup->actions().value(0)
+                                                 : Action(QStringLiteral("actEditInfoDelete"));
+    FRecordPopup->insertActions(before, edits);
 }
 
 void TMainForm::UpdateAssignToMenu()
@@ -914,7 +932,10 @@ void TMainForm::CreateMenus()
     FRecordPopup = new QMenu(this);
     FRecordPopup->setObjectName(QStringLiteral("pmInfoList"));
     commands.BuildMenu(FRecordPopup, TMainCommandLayouts::RecordPopup());
-    aboutToShow(FRecordPopup, updateAll);
+    aboutToShow(FRecordPopup, [this] {
+        UpdateCommandsForPage();
+        PlaceRecordPopupEditCommands();
+    });
     FFolderPopup = new QMenu(this);
     FFolderPopup->setObjectName(QStringLiteral("pmFolder"));
     commands.BuildMenu(FFolderPopup, TMainCommandLayouts::FolderPopup());
@@ -934,7 +955,6 @@ void TMainForm::CreateMenus()
         QList<QMenu*>{commands.SubMenu(QStringLiteral("actEditEventPriority")),
                       commands.SubMenu(QStringLiteral("actEditTaskPriority"))},
         SelectedRecordsFunc(), true, BatchModifyFunc());
-    UpdateNewMenus();
     UpdateGoMenu();
     UpdateLanguageMenu();
     UpdateInterfaceStyleMenu();
@@ -991,17 +1011,17 @@ void TMainForm::CreateMenus()
     commands.SubMenu(QStringLiteral("actViewInfoDetails"))->addSeparator()->setObjectName(QStringLiteral("miDetailsFields"));
     TqxDxBarUtils::StripHotKey(FToolBar);
 
-    // The tray menu: a new record per record type of the edition (while editors exist), Minimize, Restore, Help,
-    // Exit.
-    if (ShellHooks().NewRecord) {
-        for (const int infoTypeID : {EventInfoTypeID, EventInfoTypeID + 1}) {
-            QAction* item = FTrayMenu->addAction(QString());
-            item->setObjectName(QStringLiteral("miTrayNew%1").arg(infoTypeID));
-            connect(item, &QAction::triggered, this,
-                    [infoTypeID] { Application::Guarded([infoTypeID] { ShellHooks().NewRecord(infoTypeID); }); });
-        }
-        FTrayMenu->addSeparator();
+    // The Insert button's drop-down offers a new record of each type; the button itself inserts.
+    if (auto* insert = qobject_cast<QToolButton*>(FToolBar->widgetForAction(Action(QStringLiteral("actActionNewInfo"))))) {
+        auto* menu = new QMenu(insert);
+        menu->setObjectName(QStringLiteral("pmInsert"));
+        insert->setMenu(menu);
+        insert->setPopupMode(QToolButton::MenuButtonPopup);
     }
+    // The tray menu: a new record per record type of the edition (while editors exist, made by UpdateNewMenus
+    // before the New submenu), the New submenu, Minimize, Restore, Help, Exit.
+    FTrayMenu->addMenu(commands.SubMenu(QStringLiteral("actActionNew")));
+    FTrayMenu->addSeparator();
     FTrayMenu->addAction(Action(QStringLiteral("actViewMinimize")));
     FTrayMenu->addAction(Action(QStringLiteral("actViewRestore")));
     FTrayMenu->addSeparator();
@@ -1012,6 +1032,7 @@ void TMainForm::CreateMenus()
     Action(QStringLiteral("actFileSaveAsTarvinPIMFile"))->setVisible(bool(ShellHooks().SaveAsTarvinPIMFile));
     Action(QStringLiteral("actFileConnectToServer"))
         ->setEnabled(bool(TKdDBFileMgr::Seams().ConnectToServerDialog));
+    UpdateNewMenus();
 }
 
 void TMainForm::CreateNavBar()
@@ -1229,20 +1250,41 @@ void TMainForm::UpdateNewMenus()
 {
     QMenu* newMenu = FCommands->SubMenu(QStringLiteral("actActionNew"));
     newMenu->clear();
+    // The tray's items and the Insert drop-down's of an earlier build go first.
+    for (QAction* item : FTrayMenu->actions())
+        if (item->property("NewRecordItem").toBool()) {
+            FTrayMenu->removeAction(item);
+            item->deleteLater();
+        }
+    auto* insert = qobject_cast<QToolButton*>(FToolBar->widgetForAction(Action(QStringLiteral("actActionNewInfo"))));
+    if (insert && insert->menu())
+        insert->menu()->clear();
     if (!ShellHooks().NewRecord)
         return;
     TWorkPageKindInfoDynArray infos;
     GetWorkPageKindInfos(infos);
+    QAction* trayNew = newMenu->menuAction();
     for (const TWorkPageKindInfo& info : infos) {
         if (info.WorkPageKind != TWorkPageKind::wpkInfo)
             continue;
+        const int infoTypeID = info.InfoTypeID;
+        const auto newRecord = [infoTypeID] { Application::Guarded([infoTypeID] { ShellHooks().NewRecord(infoTypeID); }); };
         QAction* item = newMenu->addAction(info.WorkPageCaption);
-        item->setObjectName(QStringLiteral("miNew%1").arg(info.InfoTypeID));
+        item->setObjectName(QStringLiteral("miNew%1").arg(infoTypeID));
         if (info.ImageIndex >= 0)
             item->setIcon(QIcon(TImagesForm::Sole().ilSmallMain->Image(info.ImageIndex)));
-        const int infoTypeID = info.InfoTypeID;
-        connect(item, &QAction::triggered, this,
-                [infoTypeID] { Application::Guarded([infoTypeID] { ShellHooks().NewRecord(infoTypeID); }); });
+        connect(item, &QAction::triggered, this, newRecord);
+        // "New Event" in the tray and under the toolbar's Insert button.
+        const auto* infoClass = dynamic_cast<const TInfoObjectMeta*>(info.InfoClass);
+        const QString caption = TStrUtils::StripHotkey(TKdRSStore::Sole().Fmt(
+            QStringLiteral("InsertInfoCaptionFmt"), {infoClass ? infoClass->InfoTypeName() : info.WorkPageCaption}));
+        auto* tray = new QAction(item->icon(), caption, FTrayMenu);
+        tray->setObjectName(QStringLiteral("miTrayNew%1").arg(infoTypeID));
+        tray->setProperty("NewRecordItem", true);
+        FTrayMenu->insertAction(trayNew, tray);
+        connect(tray, &QAction::triggered, this, newRecord);
+        if (insert && insert->menu())
+            connect(insert->menu()->addAction(item->icon(), caption), &QAction::triggered, this, newRecord);
     }
 }
 
@@ -1367,7 +1409,9 @@ void TMainForm::FileOpened()
     if (hooks.NewsCenterHasStarted && !hooks.NewsCenterHasStarted())
         PostPrivateMessage(this, WM_STARTNEWSCENTER);
     FTrayIcon->SetPopupMenu(FTrayMenu);
+    // The record types are known once a file is open.
     UpdateGoMenu();
+    UpdateNewMenus();
     CreateLabelMenuManagers();
     UpdateAssignToMenu();
     UpdateCommandsForPage();

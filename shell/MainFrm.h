@@ -213,6 +213,8 @@ private:
     void UpdateListViewItems(const TMainCommandContext& AContext);
     // "Assign To": one item per active user of the file, made after every open and by Refresh.
     void UpdateAssignToMenu();
+    // Edit, Edit Series and Edit This Occurence at the record popup's top while Edit may run, else above Delete.
+    void PlaceRecordPopupEditCommands();
     // The list page locates or filters with the box's text; the view setting keeps the choice.
     void LocateOrFilter(bool AFilter);
     void CancelLocateOrFilter();

@@ -658,6 +658,21 @@ TEST_F(MainWindowTest, TheListPageSortsPicksItsFieldRangeAndFiltersFromTheWindow
     const TqxField* key = list->InfoViewDataSet()->DataSet().FindField(QStringLiteral("C_ID"));
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->AsInteger(), keys.value("Bravo"));
+    // The record popup puts what the user can open first, or just above Delete when nothing can be opened.
+    const auto popupNames = [&form] {
+        QStringList names;
+        for (QAction* item : form.RecordPopup()->actions())
+            names << item->objectName();
+        return names;
+    };
+    emit form.RecordPopup()->aboutToShow();
+    const bool canOpen = form.Action("actEditInfoEdit")->isEnabled();
+    const QStringList names = popupNames();
+    const qsizetype edit = names.indexOf("actEditInfoEdit");
+    EXPECT_EQ(edit == 0 ? names.mid(0, 3) : names.mid(edit, 4),
+              canOpen ? QStringList({"actEditInfoEdit", "actEditEventEditSeries", "actEditEventEditThisOccurence"})
+                      : QStringList({"actEditInfoEdit", "actEditEventEditSeries", "actEditEventEditThisOccurence",
+                                     "actEditInfoDelete"}));
     // Another page starts with an empty box.
     form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 3);
     EXPECT_TRUE(form.LocateOrFilterBox()->currentText().isEmpty());
@@ -719,4 +734,24 @@ TEST_F(MainWindowTest, AStandardUserOnAServerFileSeesTheServersRefusalAsAMessage
     EXPECT_TRUE(form.CurrWorkPage()->IsInfoWorkPage());
     EXPECT_EQ(messages.size(), 1);
     ShellHooks().ExecuteCustomFields = nullptr;
+}
+
+// The tray menu and the toolbar's Insert button offer a new record of each type of the edition, named as the type.
+TEST_F(MainWindowTest, TheTrayAndTheInsertButtonOfferANewRecordOfEachType)
+{
+    QList<int> made;
+    ShellHooks().NewRecord = [&made](int AInfoTypeID) { made << AInfoTypeID; };
+    TMainForm& form = Start();
+    QStringList tray;
+    for (QAction* item : form.TrayMenu()->actions())
+        if (!item->isSeparator())
+            tray << item->text();
+    EXPECT_EQ(tray.mid(0, 3), (QStringList{"New Event", "New Task", "&New"}));
+    auto* insert = qobject_cast<QToolButton*>(form.ToolBar()->widgetForAction(form.Action("actActionNewInfo")));
+    ASSERT_TRUE(insert && insert->menu());
+    ASSERT_EQ(insert->menu()->actions().size(), 2);
+    EXPECT_EQ(insert->menu()->actions().at(1)->text(), "New Task");
+    insert->menu()->actions().at(1)->trigger();
+    form.TrayMenu()->actions().at(0)->trigger();
+    EXPECT_EQ(made, (QList<int>{3, 2}));
 }
