@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, TheFirstStartOpensANewFileOnTheCalendarAmongTheEditionsGr
     EXPECT_EQ(form.windowTitle(), "MyCalendar.tcfw - TarvinCalendar - Calendar");
     EXPECT_TRUE(form.GetCurrWorkPage()->IsCalendarWorkPage());
     EXPECT_EQ(form.RecentFiles().Items(), QStringList{NewFile()});
-    EXPECT_EQ(MenuTexts("miGo"), (QStringList{"Today", "Calendar", "Search", "Recycle Bin"}));
+    EXPECT_EQ(MenuTexts("miGo"), (QStringList{"Today", "Calendar", "Events", "Tasks", "Search", "Recycle Bin"}));
     EXPECT_EQ(form.Action("actFileSaveAsTarvinPIMFile")->text(), "Save as &Velmora File...");
 }
 
