@@ -557,8 +557,7 @@ TEST_F(MainWindowTest, TheViewTogglesChangeTheFileOptionsAndThePageFollows)
         form.Action("actViewCalendarTaskPane")->trigger();
         EXPECT_EQ(general()->ShowCalendarTaskPane(), shown);
         EXPECT_EQ(calendar->Scheduler()->ControlBox()->isVisible(), shown);
-        if (shown)
-            EXPECT_NE(calendar->CalendarTaskPaneFrame(), nullptr);
+        EXPECT_TRUE(!shown || calendar->CalendarTaskPaneFrame()) << "the task pad is made when first shown";
     }
     // A task pad view is a choice of eight; the tasks without due date have no switch of their own in their view.
     form.Action("actViewCalendarTaskPaneView7")->trigger();
