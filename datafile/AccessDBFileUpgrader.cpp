@@ -45,6 +45,8 @@ const TSecretSet SecretSets[] = {{"T_Password", "C_Password", "C_P1"},
                                  {"T_EmailAccount", "C_OutgoingPassword", "C_P4"},
                                  {"T_FTPAccount", "C_Password", "C_P5"},
                                  {"T_FavoriteURL", "C_Password", "C_P6"}};
+constexpr size_t IncomingMailSecrets = 2;
+constexpr size_t OutgoingMailSecrets = 3;
 const QStringList GeneratorTables = {"T_Folder",      "T_ViewSetting",  "T_Contact",    "T_Event",      "T_EventItem",
                                      "T_Task",        "T_Diary",        "T_StickyNote", "T_Note",       "T_Password",
                                      "T_SoftRegCode", "T_EmailAccount", "T_FTPAccount", "T_FavoriteURL"};
@@ -332,6 +334,16 @@ void TAccessDBFileUpgrader::LoadLookups()
                      .arg(QLatin1String(set.Table), QLatin1String(set.Column)));
         FSecretStores.push_back(std::move(store));
     }
+    // Files from before the blobs may hold an outgoing mail password that is the incoming one's stored form
+    // scrambled once more: it is the incoming password.
+    if (inColumns)
+        for (IDataSetSourcePtr rows = Source().ExecuteReader(QStringLiteral("SELECT C_ID, C_IncomingPassword FROM T_EmailAccount"));
+             !rows->Eof(); rows->Next()) {
+            const int id = rows->Fields()[0].AsInteger();
+            const QString stored = rows->Fields()[1].AsString();
+            if (!stored.isEmpty() && FSecretStores[OutgoingMailSecrets]->GetPassword(id) == stored)
+                FSecretStores[OutgoingMailSecrets]->SetPassword(id, FSecretStores[IncomingMailSecrets]->GetPassword(id));
+        }
 }
 
 void TAccessDBFileUpgrader::LoadOlderFormat()

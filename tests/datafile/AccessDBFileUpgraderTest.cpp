@@ -12,6 +12,7 @@
 #include "qxAES.h"
 #include "qxAccessDB.h"
 
+#include "qxEncryption.h"
 #include "qxRichView.h"
 
 #include <QTextDocument>
@@ -35,6 +36,14 @@ void DropColumn(TFakeJetReader::TTable& ATable, const QString& AName)
     ATable.Columns.erase(column);
     for (auto& row : ATable.Rows)
         row.erase(row.begin() + index);
+}
+
+// Adds a column to a fake table with one value for every row.
+void AddColumn(TFakeJetReader::TTable& ATable, const TJetColumn& AColumn, const QVariant& AValue)
+{
+    ATable.Columns.push_back(AColumn);
+    for (auto& row : ATable.Rows)
+        row.push_back(AValue);
 }
 
 // A stored document of the rich-text editor.
@@ -273,6 +282,16 @@ TEST_F(AccessDBFileUpgraderTest, AFirstGenerationFileArrivesInTodaysForms)
     t["T_EventAttachment"] = oldTable("C_EventID", "C_FileName", ftString, {});
     t["T_TaskAttachment"] = oldTable("C_TaskID", "C_FileName", ftString, {{1, 1, "exact.bin"}, {2, 1, "../../etc/passwd"}});
     t["T_DeletedEventItem"] = oldTable("C_EventID", "C_ScheduledTime", ftDateTime, {{1, 2, At(10, 9, 0)}});
+    // Secrets scrambled in their columns, an outgoing mail password scrambled twice over.
+    for (const char* blob : {"C_OtherOptions", "C_P1", "C_P2", "C_P3", "C_P4", "C_P5", "C_P6", "C_P7"})
+        DropColumn(t["T_FileOptions"], blob);
+    const auto scrambled = [](const QString& AText) { return TqxEncryption::Encode(AText, TKdAccessDBFile::EncryptionSeed1()); };
+    AddColumn(t["T_Password"], {"C_Password", ftString, 255}, scrambled("bank secret"));
+    AddColumn(t["T_EmailAccount"], {"C_IncomingPassword", ftString, 255}, scrambled("mail secret"));
+    AddColumn(t["T_EmailAccount"], {"C_OutgoingPassword", ftString, 255}, scrambled(scrambled("mail secret")));
+    AddColumn(t["T_SoftRegCode"], {"C_RegCode", ftString, 255}, QVariant());
+    AddColumn(t["T_FTPAccount"], {"C_Password", ftString, 255}, QVariant());
+    AddColumn(t["T_FavoriteURL"], {"C_Password", ftString, 255}, QVariant());
     const QString target = PathOf("Old1.tcfx");
     Upgrade<TKdAccessDBFile>(target);
 
@@ -289,6 +308,12 @@ TEST_F(AccessDBFileUpgraderTest, AFirstGenerationFileArrivesInTodaysForms)
     EXPECT_EQ(Values(target, "SELECT C_InfoTypeID || ' ' || OCTET_LENGTH(C_Data) FROM T_Attachment"), QStringList({"3 10485760"}));
     EXPECT_TRUE(Value(target, "SELECT C_Attachments FROM T_Task").contains("../../etc/passwd"));
     EXPECT_EQ(Value(target, "SELECT COUNT(*) || ' ' || MIN(C_Data) FROM T_ContactPhoto"), "1 jpeg");
+    for (const auto& [sql, secret] : std::vector<std::pair<const char*, QString>>{
+             {"SELECT C_Password FROM T_Password", "bank secret"}, {"SELECT C_OutgoingPassword FROM T_EmailAccount", "mail secret"}}) {
+        QString plain;
+        DecryptString(Value(target, sql), Password, aesKey128, plain, false, true);
+        EXPECT_EQ(plain, secret) << sql;
+    }
 }
 
 }  // namespace
