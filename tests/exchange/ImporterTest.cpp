@@ -271,9 +271,10 @@ TEST_F(ImporterTest, DatesOutsideTheRangeOfTheirCalendarAreDropped)
 
     const TImportResult events = Import(WriteCSV("Subject,Start Date,End Date\r\nEarly,2025-03-10,0050-03-10\r\n"),
                                         EventTargets, Events());
-    EXPECT_EQ(events.Saved, 1) << events.FailedRows.join('\n').toStdString();
-    EXPECT_EQ(Stored("SELECT COALESCE(EXTRACT(YEAR FROM C_EndTime), '-') FROM T_Event"), "2025")
-        << "the end is dropped, then taken from the start";
+    // The end is dropped, and an event needs one: the row is named.
+    EXPECT_EQ(events.Saved, 0);
+    ASSERT_EQ(events.FailedRows.size(), 1);
+    EXPECT_TRUE(events.FailedRows.first().contains("C_ENDTIME")) << events.FailedRows.first().toStdString();
     const TImportResult tasks = Import(WriteCSV("Subject,Start,Due\r\nOld,0099-12-31,2025-03-20\r\n"), TaskTargets,
                                        Tasks());
     EXPECT_EQ(tasks.Saved, 1) << tasks.FailedRows.join('\n').toStdString();
