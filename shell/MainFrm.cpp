@@ -375,7 +375,7 @@ void TMainForm::RunPageCommand(const QString& AName)
 {
     if (ShellHooks().RunPageCommand(GetCurrWorkPage(), AName))
         return;
-    // A command whose service this installation does not have yet (import, export, reports, synchronisation).
+    // A command whose service this installation does not have (a layer that is not linked).
     qCInfo(lcShell) << "The command" << AName << "has no service in this installation";
 }
 
@@ -543,6 +543,12 @@ void TMainForm::PrintCommand(THtmlPrintSystem::TCommand ACommand)
         return;
     }
     TWorkPageBaseForm* page = GetCurrWorkPage();
+    // The page's report, where the exchange layer builds one for the page.
+    const char* name = ACommand == THtmlPrintSystem::cmdPageSetup ? "actFilePageSetup"
+                       : ACommand == THtmlPrintSystem::cmdPrint   ? "actFilePrint"
+                                                                  : "actFilePrintPreview";
+    if (ShellHooks().RunPageCommand(page, QLatin1String(name)))
+        return;
     // The scheduler and the record lists through the component printing.
     if (auto* component = qobject_cast<QWidget*>(page->GetComponentToPrint(ACommand == THtmlPrintSystem::cmdPrintPreview))) {
         switch (ACommand) {
@@ -552,12 +558,9 @@ void TMainForm::PrintCommand(THtmlPrintSystem::TCommand ACommand)
         }
         return;
     }
-    if (ACommand == THtmlPrintSystem::cmdPageSetup) {
+    // Nothing to print (or the page's choice of what to print cancelled): the page setup still serves the reports.
+    if (ACommand == THtmlPrintSystem::cmdPageSetup)
         HtmlPrintSystem()->PageSetup();
-        return;
-    }
-    // The report dialog builds the page's report and hands its file to the HTML print system.
-    RunPageCommand(QLatin1String(ACommand == THtmlPrintSystem::cmdPrint ? "actFilePrint" : "actFilePrintPreview"));
 }
 
 THtmlPrintSystem* TMainForm::HtmlPrintSystem()

@@ -107,6 +107,8 @@ public:
     // The record type of the current page: the list page's, the event type on the calendar, Today and search
     // result pages, the contact type otherwise.
     int CurrInfoTypeID() const;
+    // The print system of the reports, made on first use.
+    THtmlPrintSystem* HtmlPrintSystem();
 
     // IKdDBFileMgrClient
     TRecentFileList& RecentFiles() override { return FRecentFiles; }
@@ -218,10 +220,10 @@ private:
     // The quick actions of the page's one selected record behind the record popup's and the Actions menu's
     // separator.
     void UpdateQuickActions();
-    // Page Setup, Print and Print Preview: a focused rich-text editor first, then the page's printable control
-    // (the scheduler, a record list), else the page's report through the HTML print system.
+    // Page Setup, Print and Print Preview: a focused rich-text editor first, then the page's report where a layer
+    // serves it (the report dialog and the HTML print system), else the page's printable control (the scheduler,
+    // a record list).
     void PrintCommand(THtmlPrintSystem::TCommand ACommand);
-    THtmlPrintSystem* HtmlPrintSystem();
     // The custom-field dialog; after a change every page and editor is made again and the page shows again.
     void ExecuteCustomFields();
     void EmptyRecycleBin();
