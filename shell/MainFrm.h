@@ -27,6 +27,7 @@
 
 class QAction;
 class QActionGroup;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -34,6 +35,7 @@ class QStackedLayout;
 class QStatusBar;
 class QTimer;
 class QToolBar;
+class IInfoNavigator;
 class TKdDBFileMgr;
 class TNavBar;
 class TNavBarGroup;
@@ -89,6 +91,8 @@ public:
     QMenu* LanguageMenu() const { return FLanguageMenu; }
     QMenu* RecentFilesMenu() const { return FRecentFilesMenu; }
     QMenu* GoMenu() const { return FGoMenu; }
+    // The toolbar's locate-or-filter box (list pages only).
+    QComboBox* LocateOrFilterBox() const { return FLocateBox; }
     // The popups the pages show: the record list's and the folder tree's.
     QMenu* RecordPopup() const { return FRecordPopup; }
     QMenu* FolderPopup() const { return FFolderPopup; }
@@ -207,8 +211,19 @@ private:
     void UpdateViewCommands();
     void UpdateGoMenuChecks();
     void UpdateNewMenus();
+    // A list page's Sort By columns and detail field ranges as items of their submenus, and the locate box.
+    void UpdateListViewItems(const TMainCommandContext& AContext);
+    // "Assign To": one item per active user of the file, made after every open and by Refresh.
+    void UpdateAssignToMenu();
+    // Edit, Edit Series and Edit This Occurence at the record popup's top while Edit may run, else above Delete.
+    void PlaceRecordPopupEditCommands();
+    // The list page locates or filters with the box's text; the view setting keeps the choice.
+    void LocateOrFilter(bool AFilter);
+    void CancelLocateOrFilter();
     // A command served by the layer that owns the current page (or the window's other services).
     void RunPageCommand(const QString& AName);
+    // A group command on the active group's navigator, when it has folders.
+    void RunFolderCommand(const std::function<void(IInfoNavigator&)>& ACommand);
     // The toolbar's calendar previous/next: a day, a week or a month back or on by the calendar's view.
     void RunBoundCalendarCommand(bool ANext);
     void ShowCurrentHelp();
@@ -287,6 +302,10 @@ private:
     QActionGroup* FGoGroup = nullptr;
     QMenu* FRecordPopup = nullptr;
     QMenu* FFolderPopup = nullptr;
+    QComboBox* FLocateBox = nullptr;
+    QAction* FLocateBoxAction = nullptr;
+    // The page the locate box was last cleared for: a new page starts with an empty box.
+    QPointer<TWorkPageBaseForm> FLocatePage;
     TCalendarViewKind FCalendarViewKind = TCalendarViewKind::cvkDay;
     std::unique_ptr<TMainCommands> FCommands;
     QMetaObject::Connection FFocusConnection;
