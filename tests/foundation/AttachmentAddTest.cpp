@@ -66,11 +66,14 @@ TAnswer Prompt(bool AAttach, bool AOk, QString* AText = nullptr)
     };
 }
 
-TAnswer Box(QMessageBox::StandardButton AButton, std::function<void()> ABefore = {})
+// Clicks AButton of the message box, after ABefore; AText takes the box's text.
+TAnswer Box(QMessageBox::StandardButton AButton, std::function<void()> ABefore = {}, QString* AText = nullptr)
 {
     return [=](QWidget* AWindow) {
         auto* box = qobject_cast<QMessageBox*>(AWindow);
         ASSERT_NE(box, nullptr);
+        if (AText)
+            *AText = box->text();
         if (ABefore)
             ABefore();
         box->button(AButton)->click();
@@ -166,12 +169,7 @@ TEST_F(AttachmentAdd, ANameWithALineBreakIsRefused)
     EXPECT_EQ(list.AsString(), before) << "the text form stays whole";
 
     QString warning;
-    AnswerInTurn({Pick(FDir, {"two\nlines.txt", "next.txt"}), [&warning](QWidget* AWindow) {
-                      auto* box = qobject_cast<QMessageBox*>(AWindow);
-                      ASSERT_NE(box, nullptr);
-                      warning = box->text();
-                      box->button(QMessageBox::Ok)->click();
-                  }});
+    AnswerInTurn({Pick(FDir, {"two\nlines.txt", "next.txt"}), Box(QMessageBox::Ok, {}, &warning)});
     File("next.txt");
     EXPECT_EQ(list.Add(), 1) << "the other files are still added";
     EXPECT_EQ(Lines(list), (std::vector<TLine>{{"kept.txt", -1}, {"next.txt", -1}}));
@@ -229,12 +227,7 @@ TEST_F(KeylessAttachmentAdd, AFileThatCannotBeReadIsNamedAndSkipped)
     TqxAttachmentList list;
     list.SetAsString("kept.txt\r\n");
     QString question;
-    AnswerInTurn({Pick(FDir, {"held.doc", "free.doc"}), [&question](QWidget* AWindow) {
-                      auto* box = qobject_cast<QMessageBox*>(AWindow);
-                      ASSERT_NE(box, nullptr);
-                      question = box->text();
-                      box->button(QMessageBox::Cancel)->click();
-                  }});
+    AnswerInTurn({Pick(FDir, {"held.doc", "free.doc"}), Box(QMessageBox::Cancel, {}, &question)});
     EXPECT_EQ(list.Add(), 1);
     EXPECT_EQ(list.AsString(), "kept.txt\r\n" + FDir + "/free.doc\r\n");
     EXPECT_TRUE(question.contains("held.doc")) << question.toStdString();
