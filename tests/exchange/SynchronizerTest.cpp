@@ -6,6 +6,7 @@
 #include "Options.h"
 #include "PasswordObject.h"
 #include "PasswordRecords.h"
+#include "ScriptedTetheringPeer.h"
 #include "StickyNote.h"
 #include "SynchronizeForm.h"
 #include "SynchronizerFiles.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
+#include <QtEndian>
 #include <QJsonDocument>
 
 namespace {
@@ -342,6 +344,59 @@ INSTANTIATE_TEST_SUITE_P(
                    "which is no GUID"},
         TBadPacket{"SilentPeer", QString(), "did not answer in time"}),
     [](const ::testing::TestParamInfo<TBadPacket>& AInfo) { return TestSupport::TestNameOf(AInfo.param.Name); });
+
+// A peer whose frame is larger than the LAN layer takes loses its connection; the run ends at once with that
+// reason instead of waiting for the peer, and what it had applied rolls back.
+TEST_F(Synchronizer, AnOversizedFrameEndsTheRunWithItsReason)
+{
+    using namespace TqxTetheringWire;
+    const QString fakeManager = NewGUID();
+    TTetheringProfileInfo fake;
+    fake.ManagerIdentifier = fakeManager;
+    fake.ProfileIdentifier = NewGUID();
+    TestSupport::TScriptedPeer peer;
+    ASSERT_TRUE(peer.ConnectTo(
+        TestSupport::TScriptedPeer::QueryListenPort(SideB->Manager.NetworkSettings(), fakeManager, SideB->Manager.Identifier())));
+    TFrame welcome;
+    ASSERT_EQ(peer.Pair(fakeManager, QString(), SideB->Manager.Identifier(), welcome).Kind, TFrameKind::fkProfiles);
+    peer.Send(TFrameKind::fkProfiles, {Field(fake.ProfileIdentifier), Field("{}"), Field("{}"), "App", "1"});
+    const QString beforeB = FileB->Snapshot();
+    TRunResult result;
+    ProfileOfA = fake;
+    MakeResponder(result);
+    ResponderB->Synchronize();
+    // Each message waits for the answer the synchroniser's sender gets taken.
+    quint64 sequence = 0;
+    const auto send = [&](const QString& AName, const QString& AText) {
+        peer.Send(TFrameKind::fkResource, {Number(++sequence), Field(fake.ProfileIdentifier),
+                                           Field(SideB->Profile.Identifier()), Field(AName), Field(AText)});
+        for (TFrame frame = peer.Next(); frame.Kind != TFrameKind::fkAck; frame = peer.Next()) {
+            ASSERT_EQ(frame.Kind, TFrameKind::fkResource) << "the connection closed";
+            peer.Send(TFrameKind::fkAck, {frame.Fields[0]});
+        }
+    };
+    send("SyncTime", R"({"LocalToRemote":45000.5,"RemoteToLocal":45000.5})");
+    send("T_Folder", Format(R"({"Updated":{"HasData":true,"Fields":["C_GUID","C_Name","C_LastModificationTime",)"
+                            R"("C_InfoTypeID","C_Order","C_IsDefault","C_ParentGUID"],"Data":[["%s","sound",)"
+                            R"(45000.5,6,1,0,""]]},"Deleted":{"HasData":false,"Fields":["C_InfoGUID"],"Data":[]}})",
+                            {NewGUID()}));
+    // The NextStep answer to the packet is taken, then the header of a resource too large comes.
+    const TFrame next = peer.Next();
+    ASSERT_EQ(next.Kind, TFrameKind::fkResource);
+    EXPECT_EQ(Text(next.Fields[3]), "NextStep");
+    peer.Send(TFrameKind::fkAck, {next.Fields[0]});
+    QByteArray header = Encode(TFrameKind::fkResource, {});
+    qToBigEndian(MaxFramePayload + 1, header.data() + 8);
+    peer.Send(header);
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return !ResponderB->Synchronizing(); }));
+    EXPECT_FALSE(result.DoneB);
+    EXPECT_EQ(result.LastStatusB,
+              QString("Synchronization failed and nothing was changed: The connection to the other device was "
+                      "dropped (frame of %1 bytes is larger than %2).")
+                  .arg(quint64(MaxFramePayload) + 1)
+                  .arg(MaxFramePayload));
+    EXPECT_EQ(FileB->Snapshot(), beforeB);
+}
 
 // Messages of a third device during a run are not taken.
 TEST_F(Synchronizer, MessagesOfAThirdDeviceAreIgnored)
