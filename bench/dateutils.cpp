@@ -6,6 +6,7 @@
 #include "qxMathUtils.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -59,9 +60,24 @@ void BM_CompareDateTime(benchmark::State& state)
 {
     Pairwise(state, [](double a, double b) { return TDateUtils::CompareDateTime(a, b); });
 }
+// The elapsed time truncated to minutes: less work than MinutesBetween, which counts the minute boundaries crossed
+// (10:59:59 to 11:00:00 is one minute there, none here).
 void BM_BareMinuteDifference(benchmark::State& state)
 {
     Pairwise(state, [](double a, double b) { return int((a - b) * MinsPerDay); });
+}
+// The same count as MinutesBetween in bare doubles: each value's minute floored, then the difference; without the
+// null date, the millisecond rounding or a negative value's forward time of day. The floor is a truncation and a
+// correction, quicker here than the library call.
+std::int64_t BareMinuteOf(double AValue)
+{
+    const double minutes = AValue * MinsPerDay;
+    const std::int64_t whole = std::int64_t(minutes);
+    return whole - (minutes < double(whole) ? 1 : 0);
+}
+void BM_BareWholeMinutes(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double b) { return int(BareMinuteOf(a) - BareMinuteOf(b)); });
 }
 void BM_MinutesBetween(benchmark::State& state)
 {
@@ -117,6 +133,7 @@ BENCHMARK(BM_InvalidDateTime);
 BENCHMARK(BM_SameDateTime);
 BENCHMARK(BM_CompareDateTime);
 BENCHMARK(BM_BareMinuteDifference);
+BENCHMARK(BM_BareWholeMinutes);
 BENCHMARK(BM_MinutesBetween);
 BENCHMARK(BM_BareEncodeDate);
 BENCHMARK(BM_LastDayOfAMonth);

@@ -82,17 +82,7 @@ void ImportHolidays(TWorkPageBaseForm* APage)
         TReminderManager::Sole()->Refresh();
 }
 
-std::function<void(TWorkPageBaseForm*, TMainCommandContext&)>& PreviousFill()
-{
-    static std::function<void(TWorkPageBaseForm*, TMainCommandContext&)> previous;
-    return previous;
-}
-
-std::function<bool(TWorkPageBaseForm*, const QString&)>& PreviousRun()
-{
-    static std::function<bool(TWorkPageBaseForm*, const QString&)> previous;
-    return previous;
-}
+constexpr QLatin1String Layer("calendar");
 
 }  // namespace
 
@@ -107,11 +97,9 @@ void InstallCalendarCommandHooks()
         return TLabelMenuManager::CreateForSetLabel<TEventLabelMenuManager>({AMenu}, std::move(ASelectedRecords), true,
                                                                             std::move(ABatchModify));
     };
-    PreviousFill() = hooks.FillCommandContext;
-    PreviousRun() = hooks.RunPageCommand;
-    hooks.FillCommandContext = [](TWorkPageBaseForm* APage, TMainCommandContext& AContext) {
-        if (PreviousFill())
-            PreviousFill()(APage, AContext);
+    TPageCommandHandler handler;
+    handler.Layer = Layer;
+    handler.FillCommandContext = [](TWorkPageBaseForm* APage, TMainCommandContext& AContext) {
         AContext.CalendarViewAction = dynamic_cast<ICalendarViewAction*>(APage) != nullptr;
         if (auto* calendar = dynamic_cast<TCalendarForm*>(APage)) {
             AContext.CalendarView = calendar->CalendarViewKind();
@@ -120,7 +108,7 @@ void InstallCalendarCommandHooks()
             AContext.CanQuickGotoMonth = calendar->CanQuickGotoNextMonth();
         }
     };
-    hooks.RunPageCommand = [](TWorkPageBaseForm* APage, const QString& ACommand) {
+    handler.RunPageCommand = [](TWorkPageBaseForm* APage, const QString& ACommand) {
         if (ACommand == QLatin1String("actToolsImportHolidays")) {
             ImportHolidays(APage);
             return true;
@@ -135,17 +123,14 @@ void InstallCalendarCommandHooks()
             notes->EnsureItVisible();
             return true;
         }
-        if (auto* action = dynamic_cast<ICalendarViewAction*>(APage); action && RunCalendarViewAction(*action, ACommand))
-            return true;
-        return PreviousRun() && PreviousRun()(APage, ACommand);
+        auto* action = dynamic_cast<ICalendarViewAction*>(APage);
+        return action && RunCalendarViewAction(*action, ACommand);
     };
+    hooks.AddPageCommandHandler(std::move(handler));
 }
 
 void UninstallCalendarCommandHooks()
 {
     ShellHooks().CreateLabelMenuManager = nullptr;
-    ShellHooks().FillCommandContext = PreviousFill();
-    ShellHooks().RunPageCommand = PreviousRun();
-    PreviousFill() = nullptr;
-    PreviousRun() = nullptr;
+    ShellHooks().RemovePageCommandHandler(Layer);
 }

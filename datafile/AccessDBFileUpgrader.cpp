@@ -613,34 +613,73 @@ void TAccessDBFileUpgrader::Secrets(TqxDataSet& ATarget, const QString& AColumn,
 
 void TAccessDBFileUpgrader::ReminderRow(const QHash<QString, QVariant>& ARecord, int AInfoTypeID, bool AIsTask)
 {
-    const int type = ARecord.value("C_REMINDTYPE").toInt();
-    if (type != 1 && type != 2)
-        return;
-    const bool allDay = ARecord.value("C_WHOLEDAYFLAG").toBool();
-    const double minutes = ARecord.value("C_REMINDBEFOREMINUTES").toDouble();
+    // The values of the record, or of the occurrence's own event item where it keeps its own.
+    int type = ARecord.value("C_REMINDTYPE").toInt();
+    double minutes = ARecord.value("C_REMINDBEFOREMINUTES").toDouble();
+    bool allDay = ARecord.value("C_WHOLEDAYFLAG").toBool();
     TDateTime start = ARecord.value("C_STARTTIME").isNull() ? 0 : VarToDateTime(ARecord.value("C_STARTTIME"));
     TDateTime end = ARecord.value("C_ENDTIME").isNull() ? start : VarToDateTime(ARecord.value("C_ENDTIME"));
-    if (start == 0 && end == 0)
-        return;
+    QString content = ARecord.value("C_CONTENT").toString();
+    QString place = ARecord.value("C_PLACE").toString();
+    QString sound = ARecord.value("C_REMINDSOUNDFILE").toString();
+    const bool hasItems = ARecord.value("C_HASSPECIALITEM").toBool();
+    const auto reminds = [&type] { return type == 1 || type == 2; };
     std::optional<TDateTime> scheduled;
     if (!AIsTask && ARecord.value("C_RECURRENCEPATTERN").toInt() != 0) {
+        if (!reminds() && !hasItems)
+            return;
         const auto& next = Hooks().NextOccurrence;
         if (!next) {
             Note(QStringLiteral("T_Event %1: a recurring event gets its reminder when it is next saved")
                      .arg(ARecord.value("C_ID").toString()));
             return;
         }
-        // After the occurrence last dismissed (when it is not in the future), else from today on.
+        // After the occurrence last dismissed (when it lies within the series and not after today), else from
+        // today on.
         const QVariant dismissed = ARecord.value("C_LASTDISMISSEDSCHEDULEDTIME");
+        const QVariant seriesStart = ARecord.value("C_RECURRENCESTARTDATE");
         const TDateTime today = std::floor(Now());
-        const bool after = !dismissed.isNull() && VarToDateTime(dismissed) < today + 1;
-        scheduled = next(ARecord, after ? VarToDateTime(dismissed) : today, after);
+        const TDateTime dismissedAt = dismissed.isNull() ? 0 : VarToDateTime(dismissed);
+        const bool after = !dismissed.isNull() && std::floor(dismissedAt) <= today &&
+                           (seriesStart.isNull() || std::floor(dismissedAt) >= std::floor(VarToDateTime(seriesStart)));
+        const int calendar = ARecord.value("C_CALENDARID").isNull() ? TqxUtils::InvalidID
+                                                                     : MapCalendarID(ARecord.value("C_CALENDARID").toInt());
+        scheduled = next(ARecord, FCalendarIDs.TargetGUID(calendar), after ? dismissedAt : today, after);
         if (!scheduled)
             return;
         const TDateTime duration = std::max(0.0, end - start);
         start = *scheduled;
         end = start + duration;
+        if (hasItems) {
+            IDataSetSourcePtr item = Target().ExecuteReader(QStringLiteral("SELECT * FROM T_EventItem WHERE C_EventID=%1 AND "
+                                                                           "C_ScheduledTime=%2")
+                                                                .arg(ARecord.value("C_ID").toInt())
+                                                                .arg(Target().DateTimeToSQL(*scheduled)));
+            if (!item->Eof()) {
+                const QHash<QString, QVariant> own = RowValues(item->DataSet());
+                const auto uses = [&own](const char* AFlag) { return own.value(QString::fromLatin1(AFlag)).toBool(); };
+                if (uses("C_USEOWNTIMESETTING")) {
+                    start = VarToDateTime(own.value("C_STARTTIME"));
+                    end = VarToDateTime(own.value("C_ENDTIME"));
+                    allDay = own.value("C_WHOLEDAYFLAG").toBool();
+                }
+                if (uses("C_USEOWNREMINDSETTING")) {
+                    type = own.value("C_REMINDTYPE").toInt();
+                    minutes = own.value("C_REMINDBEFOREMINUTES").toDouble();
+                }
+                if (uses("C_USEOWNCONTENT"))
+                    content = own.value("C_CONTENT").toString();
+                if (uses("C_USEOWNPLACE"))
+                    place = own.value("C_PLACE").toString();
+                if (uses("C_USEOWNREMINDSOUNDFILE"))
+                    sound = own.value("C_REMINDSOUNDFILE").toString();
+            }
+        }
+    } else if (start == 0 && end == 0) {
+        return;
     }
+    if (!reminds())
+        return;
     TDateTime due = type == 1 ? start : end;
     if (type == 2 && allDay)
         due -= 1;
@@ -657,11 +696,9 @@ void TAccessDBFileUpgrader::ReminderRow(const QHash<QString, QVariant>& ARecord,
                                .arg(MapInfoTypeID(AInfoTypeID))
                                .arg(ARecord.value("C_ID").toInt()) +
                            // Texts of the record become literals of the connection, never part of the statement.
-                           QStringList({target.StrToSQL(ARecord.value("C_CONTENT").toString()),
-                                        target.StrToSQL(ARecord.value("C_PLACE").toString()), target.BoolToSQL(allDay),
+                           QStringList({target.StrToSQL(content), target.StrToSQL(place), target.BoolToSQL(allDay),
                                         scheduled ? target.DateTimeToSQL(*scheduled) : QStringLiteral("NULL"),
-                                        target.DateTimeToSQL(due), target.DateTimeToSQL(remind),
-                                        target.StrToSQL(ARecord.value("C_REMINDSOUNDFILE").toString())})
+                                        target.DateTimeToSQL(due), target.DateTimeToSQL(remind), target.StrToSQL(sound)})
                                .join(QLatin1Char(',')) +
                            QLatin1Char(')'));
 }

@@ -27,8 +27,11 @@ struct TAccessDBFileUpgraderHooks {
     // C_Settings and C_FormBounds. Without it both stay empty (the note shows with the default look), reported.
     std::function<QPair<QString, QString>(const QHash<QString, QVariant>& AColumns)> StickyNoteSettings;
     // The next occurrence of a recurring event on or after ANotBefore (after it when AAfter), as the event's
-    // source row gives it; empty for none. Without it recurring events get no reminder row, reported.
-    std::function<std::optional<TDateTime>(const QHash<QString, QVariant>& AEvent, TDateTime ANotBefore, bool AAfter)>
+    // source row gives it (columns by upper-case name), months and years counted in the calendar of the GUID;
+    // deleted occurrences are passed over; empty for none. Without it recurring events get no reminder row,
+    // reported.
+    std::function<std::optional<TDateTime>(const QHash<QString, QVariant>& AEvent, const QString& ACalendarGUID,
+                                           TDateTime ANotBefore, bool AAfter)>
         NextOccurrence;
     // Asked for a file above 10 MiB: true to embed it, false to keep it a link; empty to drop it. Default: the
     // large-attachment prompt.

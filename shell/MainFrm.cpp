@@ -373,8 +373,7 @@ void TMainForm::CreateActions()
 
 void TMainForm::RunPageCommand(const QString& AName)
 {
-    const TShellHooks& hooks = ShellHooks();
-    if (hooks.RunPageCommand && hooks.RunPageCommand(GetCurrWorkPage(), AName))
+    if (ShellHooks().RunPageCommand(GetCurrWorkPage(), AName))
         return;
     // A command whose service this installation does not have yet (import, export, reports, synchronisation).
     qCInfo(lcShell) << "The command" << AName << "has no service in this installation";
@@ -429,8 +428,7 @@ TMainCommandContext TMainForm::CommandContext() const
         context.CalendarCanDelete = context.CanDelete;
         context.CalendarView = FCalendarViewKind;
         context.CanQuickGotoDay = context.CanQuickGotoWeek = context.CanQuickGotoMonth = context.CalendarPage;
-        if (ShellHooks().FillCommandContext)
-            ShellHooks().FillCommandContext(page, context);
+        ShellHooks().FillCommandContext(page, context);
     }
     context.Minimized = MainFormIsMinimized();
     const TOptions& options = TOptions::Sole();

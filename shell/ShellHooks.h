@@ -16,6 +16,15 @@ struct TInfoObjectSelection;
 class QAction;
 class QMenu;
 
+// One layer's part in the main window's commands: the page's answers for the command state (list pages, the
+// calendar), and running a command by its name, false when the layer does not serve it.
+struct TPageCommandHandler {
+    // The layer's name, by which it removes its handler again.
+    QString Layer;
+    std::function<void(TWorkPageBaseForm* APage, TMainCommandContext& AContext)> FillCommandContext;
+    std::function<bool(TWorkPageBaseForm* APage, const QString& ACommand)> RunPageCommand;
+};
+
 struct TShellHooks {
     // The open record editors may close (each may ask to save) and close. Without them there are no editors.
     std::function<bool()> EditorsCloseAllQuery;
@@ -31,11 +40,16 @@ struct TShellHooks {
     // The news service, started after an open until it has started in this run.
     std::function<bool()> NewsCenterHasStarted;
     std::function<void()> StartNewsCenter;
-    // The main window's commands that act on a page of a layer above: the page's answers for the command state
-    // (list pages, the calendar), and running a command by its name; false when the layer does not serve it.
+    // The main window's commands that act on a page of a layer above, one handler per layer (AddPageCommandHandler).
     // Without them those commands stay as the page kind leaves them and do nothing.
-    std::function<void(TWorkPageBaseForm* APage, TMainCommandContext& AContext)> FillCommandContext;
-    std::function<bool(TWorkPageBaseForm* APage, const QString& ACommand)> RunPageCommand;
+    std::vector<TPageCommandHandler> PageCommandHandlers;
+    // Replaces the handler of the same layer, else appends it.
+    void AddPageCommandHandler(TPageCommandHandler AHandler);
+    void RemovePageCommandHandler(const QString& ALayer);
+    // Every handler adds the page's answers in the order they were added, so a higher layer has the last word.
+    void FillCommandContext(TWorkPageBaseForm* APage, TMainCommandContext& AContext) const;
+    // The handler added last is asked first; false when no handler serves the command.
+    bool RunPageCommand(TWorkPageBaseForm* APage, const QString& ACommand) const;
     // The record menus of the main window (label, priority) and the quick actions work on the current page's
     // selection: the records (after an optional check for rows other users deleted), a change run as the page's
     // batch change, and the quick actions of the page's one selected record rebuilt behind ASeparator. Without

@@ -154,17 +154,7 @@ const QHash<QString, TListCommand>& ListCommands()
     return commands;
 }
 
-std::function<void(TWorkPageBaseForm*, TMainCommandContext&)>& PreviousFill()
-{
-    static std::function<void(TWorkPageBaseForm*, TMainCommandContext&)> previous;
-    return previous;
-}
-
-std::function<bool(TWorkPageBaseForm*, const QString&)>& PreviousRun()
-{
-    static std::function<bool(TWorkPageBaseForm*, const QString&)> previous;
-    return previous;
-}
+constexpr QLatin1String Layer("views");
 
 }  // namespace
 
@@ -197,11 +187,9 @@ void InstallMainCommandHooks()
         TInfoObject* record = list && list->GetSelectedRecordCount() == 1 ? list->FocusedInfoObject() : nullptr;
         TInfoActionsBuilder::BuildInfoActions(record, AMenu, ASeparator, AActionList);
     };
-    PreviousFill() = hooks.FillCommandContext;
-    PreviousRun() = hooks.RunPageCommand;
-    hooks.FillCommandContext = [](TWorkPageBaseForm* APage, TMainCommandContext& AContext) {
-        if (PreviousFill())
-            PreviousFill()(APage, AContext);
+    TPageCommandHandler handler;
+    handler.Layer = Layer;
+    handler.FillCommandContext = [](TWorkPageBaseForm* APage, TMainCommandContext& AContext) {
         if (auto* list = dynamic_cast<TInfoViewBaseForm*>(APage))
             FillListPage(*list, AContext);
         else if (auto* result = dynamic_cast<TGlobalSearchResultForm*>(APage)) {
@@ -209,7 +197,7 @@ void InstallMainCommandHooks()
             AContext.SearchResultCanEdit = result->CanEditInfo();
         }
     };
-    hooks.RunPageCommand = [](TWorkPageBaseForm* APage, const QString& ACommand) {
+    handler.RunPageCommand = [](TWorkPageBaseForm* APage, const QString& ACommand) {
         if (auto* list = dynamic_cast<TInfoViewBaseForm*>(APage)) {
             if (const TListCommand command = ListCommands().value(ACommand)) {
                 command(*list);
@@ -221,8 +209,9 @@ void InstallMainCommandHooks()
                 result->EditInfo();
             return true;
         }
-        return PreviousRun() && PreviousRun()(APage, ACommand);
+        return false;
     };
+    hooks.AddPageCommandHandler(std::move(handler));
 }
 
 void UninstallMainCommandHooks()
@@ -230,8 +219,5 @@ void UninstallMainCommandHooks()
     ShellHooks().SelectedRecords = nullptr;
     ShellHooks().BatchModifyRecords = nullptr;
     ShellHooks().BuildQuickActions = nullptr;
-    ShellHooks().FillCommandContext = PreviousFill();
-    ShellHooks().RunPageCommand = PreviousRun();
-    PreviousFill() = nullptr;
-    PreviousRun() = nullptr;
+    ShellHooks().RemovePageCommandHandler(Layer);
 }

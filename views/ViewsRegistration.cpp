@@ -1,7 +1,9 @@
 #include "ViewsRegistration.h"
 #include "MainCommandsHookUp.h"
 
+#include "AccessDBFileUpgrader.h"
 #include "AdvancedFindNavigatorFram.h"
+#include "DiaryUtils.h"
 #include "DiaryViewFrm.h"
 #include "EventViewFrm.h"
 #include "GlobalSearchResultFrm.h"
@@ -37,6 +39,8 @@ QString DesignedGridViewSetting(TInfoClass AInfoClass)
 void RegisterViews()
 {
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = &TGlobalSearchResultForm::GetDefaultGridViewSetting;
+    // An upgraded Access file's diary icon is a weather icon or becomes the mood.
+    TAccessDBFileUpgrader::Hooks().IsWeatherIconKind = &TDiaryUtils::IsWeatherIconKind;
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind,
                                                 [](QWidget* AOwner, const TNavBarPanelInfo&) {
                                                     return new TAdvancedFindNavigatorFrame(AOwner);
@@ -64,6 +68,7 @@ void RegisterViews()
 void FinalizeViews()
 {
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = nullptr;
+    TAccessDBFileUpgrader::Hooks().IsWeatherIconKind = nullptr;
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
     UninstallInfoViewPageHooks();

@@ -8,6 +8,7 @@
 #include "Kd2AccessDBFile.h"
 #include "KdInfoTypeGUIDs.h"
 #include "KdSerializedPasswords.h"
+#include "StickyNote.h"
 #include "qxAES.h"
 #include "qxAccessDB.h"
 
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         FirebirdFileFixture::SetUp();
+        SetNowProvider([] { return EncodeDateTime(2030, 1, 10, 12, 0, 0, 0); });
         TqxAccessConnection::SetReaderFactory(
             [this](const QString&) -> std::unique_ptr<IJetReader> { return std::make_unique<TFakeJetReader>(FFile); });
         TAccessDBFileUpgrader::Hooks().EmbedLargeFile = [this](const QString& AFile) -> std::optional<bool> {
@@ -35,6 +37,7 @@ protected:
     {
         TqxAccessConnection::SetReaderFactory({});
         TAccessDBFileUpgrader::Hooks() = {};
+        SetNowProvider({});
         FirebirdFileFixture::TearDown();
     }
 
@@ -92,18 +95,34 @@ protected:
                                  {{"C_PAS", ftString, 50}, {"C_Photos", ftMemo}, {"C_BirthdayCalendarID", ftInteger},
                                   {"C_AnniversaryCalendarID", ftInteger}},
                                  {"pas value", "face.jpg\r\n", 7, 7});
+        // A single event; a daily one whose last dismissed occurrence was yesterday, whose next is deleted and whose
+        // one after has its own time and subject; a daily one never dismissed, reminding before its end.
+        const auto at = [](int ADay, int AHour, int AMinute) { return VarFromDateTime(EncodeDateTime(2030, 1, ADay, AHour, AMinute, 0, 0)); };
         t["T_Event"] = Records("C_Content", "Standup", {},
                                {{"C_StartTime", ftDateTime}, {"C_EndTime", ftDateTime}, {"C_RemindType", ftInteger},
                                 {"C_RemindBeforeMinutes", ftInteger}, {"C_CalendarID", ftInteger}, {"C_Place", ftString, 255},
-                                {"C_LabelID", ftInteger}},
-                               {VarFromDateTime(EncodeDateTime(2030, 1, 5, 9, 0, 0, 0)), VarFromDateTime(EncodeDateTime(2030, 1, 5, 9, 15, 0, 0)),
-                                1, 15, 7, "Room 'A'); DELETE FROM T_Event; --", 1});
-        t["T_EventItem"] = {{{"C_ID", ftInteger}, {"C_EventID", ftInteger}}, {}};
+                                {"C_LabelID", ftInteger}, {"C_RecurrencePattern", ftInteger}, {"C_RecurrenceStartDate", ftDateTime},
+                                {"C_LastDismissedScheduledTime", ftDateTime}, {"C_DeletedEventItems", ftMemo},
+                                {"C_HasSpecialItem", ftBoolean}},
+                               {at(5, 9, 0), at(5, 9, 15), 1, 15, 7, "Room 'A'); DELETE FROM T_Event; --", 1, 0, QVariant(),
+                                QVariant(), QVariant(), false});
+        t["T_Event"].Rows.push_back({2, "Daily", QVariant(), at(1, 9, 0), at(1, 9, 30), 1, 10, 7, QVariant(), 1, 1, at(1, 0, 0),
+                                     at(9, 9, 0), QString::number(VarToDateTime(at(10, 9, 0)), 'g', 15), true});
+        t["T_Event"].Rows.push_back({3, "Early", QVariant(), at(1, 8, 0), at(1, 8, 15), 2, 5, 7, QVariant(), 1, 1, at(1, 0, 0),
+                                     QVariant(), QVariant(), false});
+        t["T_EventItem"] = {{{"C_ID", ftInteger}, {"C_EventID", ftInteger}, {"C_ScheduledTime", ftDateTime}, {"C_LabelID", ftInteger},
+                             {"C_Content", ftString, 255}, {"C_StartTime", ftDateTime}, {"C_EndTime", ftDateTime},
+                             {"C_UseOwnTimeSetting", ftBoolean}, {"C_UseOwnContent", ftBoolean}},
+                            {{1, 2, at(11, 9, 0), 1, "Moved standup", at(11, 10, 0), at(11, 10, 30), true, true}}};
         t["T_Task"] = Records("C_Content", "Plan trip", attachments,
                               {{"C_State", ftInteger}, {"C_RemindType", ftInteger}, {"C_LabelID", ftInteger}, {"C_CalendarID", ftInteger}},
                               {2, 1, 1, 7});
         t["T_Diary"] = Records("C_Title", "Day one", {}, {{"C_IconKind", ftInteger}}, {4});
-        t["T_StickyNote"] = Records("C_Content", "Buy milk");
+        t["T_StickyNote"] = Records("C_Content", "Buy milk", {},
+                                    {{"C_FontName", ftString, 64}, {"C_FontSize", ftInteger}, {"C_BackColor", ftInteger},
+                                     {"C_FormLeft", ftInteger}, {"C_FormTop", ftInteger}, {"C_FormWidth", ftInteger},
+                                     {"C_FormHeight", ftInteger}},
+                                    {"Serif", 14, 0x80FFFF, 40, 60, 200, 120});
         t["T_Note"] = Records("C_Title", "Ideas");
         t["T_Password"] = Records("C_Title", "Bank");
         t["T_SoftRegCode"] = Records("C_SoftwareName", "Editor");
@@ -146,6 +165,7 @@ TEST_F(AccessDBFileUpgraderTest, EveryRecordTypeArrivesWithItsSecretsAndTheFiles
         const QString report = upgrader->UpgradeReport().join('\n');
         EXPECT_TRUE(report.contains("escape.txt lies outside the attachment folder, kept as a link")) << report.toStdString();
         EXPECT_TRUE(report.contains("missing.txt is missing, dropped")) << report.toStdString();
+        EXPECT_FALSE(report.contains("T_Event") || report.contains("T_StickyNote")) << report.toStdString();
     }
     // The eleven record types, keys kept.
     for (const char* table : {"T_Contact", "T_Event", "T_Task", "T_Diary", "T_StickyNote", "T_Note", "T_Password",
@@ -177,10 +197,21 @@ TEST_F(AccessDBFileUpgraderTest, EveryRecordTypeArrivesWithItsSecretsAndTheFiles
         << list.toStdString();
     EXPECT_EQ(Value(target, "SELECT COUNT(*) || ' ' || MIN(C_Data) FROM T_ContactPhoto"), "1 jpeg");
     // A reminder row from the event's own texts, quotes and all.
-    EXPECT_EQ(Value(target, "SELECT C_Place || ' / ' || C_RemindTime FROM T_Reminder"),
-              "Room 'A'); DELETE FROM T_Event; -- / 2030-01-05 08:45:00.0000");
+    // Reminder rows from the events' own texts, quotes and all; a recurring event's for its next occurrence
+    // after the one dismissed, passing over a deleted one, with its event item's own time and subject.
+    EXPECT_EQ(Values(target, "SELECT C_InfoID || ' ' || C_Content || ' / ' || COALESCE(C_Place, '-') || ' / ' || "
+                             "COALESCE(CAST(C_ScheduledTime AS VARCHAR(24)), '-') || ' / ' || C_DueTime || ' / ' || C_RemindTime "
+                             "FROM T_Reminder WHERE C_InfoTypeID = 2 ORDER BY C_InfoID"),
+              QStringList({"1 Standup / Room 'A'); DELETE FROM T_Event; -- / - / 2030-01-05 09:00:00.0000 / 2030-01-05 08:45:00.0000",
+                           "2 Moved standup /  / 2030-01-11 09:00:00.0000 / 2030-01-11 10:00:00.0000 / 2030-01-11 09:50:00.0000",
+                           "3 Early /  / 2030-01-10 08:00:00.0000 / 2030-01-10 08:15:00.0000 / 2030-01-10 08:10:00.0000"}));
     EXPECT_EQ(Value(target, "SELECT COUNT(*) FROM T_Reminder WHERE C_InfoTypeID = 3"), "0") << "a completed task has no reminder";
     EXPECT_EQ(Value(target, "SELECT GEN_ID(G_Folder_ID, 0) || ' ' || GEN_ID(G_Task_ID, 0) FROM RDB$DATABASE"), "21 1");
+    // The desktop note's old look and place.
+    const TStickyNoteSettings look(Value(target, "SELECT C_Settings FROM T_StickyNote"));
+    EXPECT_EQ(look.property("FontName").toString() + ' ' + look.property("FontSize").toString(), "Serif 14");
+    EXPECT_EQ(look.BackColor(), 0x80FFFF);
+    EXPECT_EQ(TStickyNoteFormBounds(nullptr, Value(target, "SELECT C_FormBounds FROM T_StickyNote")).GetRect(), QRect(40, 60, 200, 120));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "FirebirdFileFixture.h"
 #include "TestSupport.h"
 
+#include "AccessDBFileUpgrader.h"
 #include "DiaryNote.h"
 #include "DiaryUtils.h"
 #include "EditDiaryFram.h"
@@ -100,6 +101,15 @@ TEST_F(DiaryFileTest, TheReaderGivesTheMonthsAndTheDaysThatHoldEntriesOutsideThe
     // The time of day of the asked date does not count.
     EXPECT_EQ(TDiaryGateway::GetDiaryIDsOfDate(EncodeDateTime(2024, 1, 2, 18, 30, 0, 0)), QList<int>{january});
     EXPECT_TRUE(TDiaryGateway::GetDiaryIDsOfDate(EncodeDate(2022, 5, 1)).isEmpty());
+}
+
+// The upgrade of an Access file asks the diary which stored icon is a weather icon; the others become the mood.
+TEST_F(DiaryFileTest, TheAccessUpgradeKeepsWeatherIconsAndMovesTheOthersToTheMood)
+{
+    const auto& weather = TAccessDBFileUpgrader::Hooks().IsWeatherIconKind;
+    ASSERT_TRUE(weather);
+    EXPECT_TRUE(weather(int(K::dikSnow)));
+    EXPECT_FALSE(weather(int(K::dikHappy)));
 }
 
 TEST_F(DiaryFileTest, TheDateDialogRefusesAnEmptyDateWithAMessageAndGivesTheChosenDay)
