@@ -15,13 +15,17 @@
 #include "qxMessages.h"
 #include "qxTetheringSettings.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
+#include <QUdpSocket>
 #include <QtEndian>
-#include <QJsonDocument>
 
 namespace {
 
@@ -436,9 +440,43 @@ TEST_F(Synchronizer, DeviceJSONCarriesTheIdentifierAndReadsByPath)
 }
 
 
-// Two windows on one loopback network: each lists the other device by name and platform (its profile text holds
-// nothing of the file's password), one asks, the other agrees, the run completes on both and tears the tethering
-// down; a third device's agreement in between is refused.
+// Another device on the windows' loopback network: a manager with the pairing password and a profile of the
+// group named AName, noting the messages it receives.
+struct TOtherDevice {
+    explicit TOtherDevice(const QString& AName) : Profile(&Manager)
+    {
+        Manager.SetNetworkSettings(TqxTetheringSettings::NetworkSettings());
+        Manager.SetPassword(TqxTetheringSettings::PairingPassword());
+        Manager.OnRequestManagerPassword = {this, [](const TTetheringManagerInfo&, QString& APassword) {
+                                                APassword = TqxTetheringSettings::PairingPassword();
+                                            }};
+        Profile.SetGroup(TqxTetheringSettings::ProfileGroup());
+        Profile.SetText(Format(R"({"Name":"%s","Platform":"3"})", {AName}));
+        Profile.OnResourceReceived = {this, [this](TRemoteResource& AResource) { Received << AResource.Hint; }};
+    }
+    // Pairs with the managers it finds, asking again while the answer is late, until it knows the window's
+    // profile; that profile (empty when it never came).
+    TTetheringProfileInfo Find(const TSynchronizeForm& AForm)
+    {
+        TTetheringProfileInfo found;
+        for (int round = 0; round < 30 && found.ProfileIdentifier.isEmpty(); ++round) {
+            bool ended = false;
+            Manager.OnEndAutoConnect = {this, [&] { ended = true; }};
+            Manager.AutoConnect(300);
+            TestSupport::WaitFor([&] { return ended; });
+            for (const TTetheringProfileInfo& profile : Manager.RemoteProfiles())
+                if (profile.ProfileIdentifier == AForm.SynchronizeApp()->Identifier())
+                    found = profile;
+        }
+        Manager.OnEndAutoConnect = nullptr;
+        return found;
+    }
+
+    TTetheringManager Manager;
+    TqxTetheringAppProfile Profile;
+    QStringList Received;
+};
+
 class SynchronizeWindow : public SyncFiles {
 protected:
     void SetUp() override
@@ -451,6 +489,9 @@ protected:
     }
 };
 
+// Two windows on one loopback network: each lists the other device by name and platform (its profile text holds
+// nothing of the file's password), one asks, the other agrees, the run completes on both and tears the tethering
+// down; a third device's agreement in between is refused.
 TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
 {
     Seed(*FileA, *FileB);
@@ -486,31 +527,14 @@ TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
     EXPECT_EQ(formB->btn2->text(), "No");
 
     // A third device that answers a request it was never sent is not heard.
-    TTetheringManager thirdManager;
-    thirdManager.SetNetworkSettings(TqxTetheringSettings::NetworkSettings());
-    thirdManager.SetPassword(TqxTetheringSettings::PairingPassword());
-    thirdManager.OnRequestManagerPassword = {&thirdManager, [](const TTetheringManagerInfo&, QString& APassword) {
-                                                 APassword = TqxTetheringSettings::PairingPassword();
-                                             }};
-    TqxTetheringAppProfile third(&thirdManager);
-    third.SetGroup(TqxTetheringSettings::ProfileGroup());
-    TTetheringProfileInfo profileOfA;
-    for (int round = 0; round < 30 && profileOfA.ProfileIdentifier.isEmpty(); ++round) {
-        bool ended = false;
-        thirdManager.OnEndAutoConnect = {&thirdManager, [&] { ended = true; }};
-        thirdManager.AutoConnect(300);
-        TestSupport::WaitFor([&] { return ended; });
-        for (const TTetheringProfileInfo& profile : thirdManager.RemoteProfiles())
-            if (profile.ProfileIdentifier == formA->SynchronizeApp()->Identifier())
-                profileOfA = profile;
-    }
-    thirdManager.OnEndAutoConnect = nullptr;
+    TOtherDevice third("third");
+    const TTetheringProfileInfo profileOfA = third.Find(*formA);
     ASSERT_FALSE(profileOfA.ProfileIdentifier.isEmpty());
-    third.SendStringAsync(profileOfA, "AgreeSync",
+    third.Profile.SendStringAsync(profileOfA, "AgreeSync",
                           TKdDBSynchronizer::GetJSONAsString(TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileA->GUID(), *FileB)),
                           false);
     EXPECT_FALSE(TestSupport::WaitFor([&] { return formA->SyncStatus() != 1; }, 1500));
-    third.TerminateSendingStringThread();
+    third.Profile.TerminateSendingStringThread();
 
     formB->actAgree->trigger();
     ASSERT_TRUE(TestSupport::WaitFor([&] { return formA->SyncStatus() == 5 && formB->SyncStatus() == 5; }));
@@ -520,6 +544,156 @@ TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
     TestSupport::WaitFor([&] { return formA->SynchronizeApp() == nullptr && formB->SynchronizeApp() == nullptr; });
     EXPECT_EQ(FileB->Count("SELECT COUNT(*) FROM T_SyncInfo"), 2);
     EXPECT_GT(FileB->Count("SELECT COUNT(*) FROM T_Task"), 0);
+}
+
+// A device of another protocol version is refused; when it reports a version, the user is told which side needs
+// the update: the device below ours, this computer above.
+TEST_F(SynchronizeWindow, AnotherProtocolVersionIsRefusedAndTheUserToldWhatToUpdate)
+{
+    struct TCase {
+        const char* Name;
+        const char* Message;  // what the device sends
+        int Version;
+        QString Updated;      // the device the message names; empty: no message
+        const char* Answer;
+    };
+    const TCase cases[] = {
+        {"an older device asks", "RequestSync", 2, "Phone", "RejectSync"},
+        {"a newer device asks", "RequestSync", 4, TKdDBSynchronizer::GetDeviceName(), "RejectSync"},
+        {"an older device agrees", "AgreeSync", 2, "Phone", "CancelSync"},
+        {"a device without a version asks", "RequestSync", 0, QString(), "RejectSync"},
+    };
+    QPointer<TSynchronizeForm> form = new TSynchronizeForm(nullptr, *FileA);
+    const auto cleanup = qScopeGuard([&] {
+        delete form.data();
+        TqxTetherManager::FreeThreads();
+    });
+    form->show();
+    PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    TOtherDevice phone("Phone");
+    const TTetheringProfileInfo window = phone.Find(*form);
+    ASSERT_FALSE(window.ProfileIdentifier.isEmpty());
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return form->RemoteProfiles().size() == 1; }));
+    QString shown;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        shown.clear();
+        if (QLatin1String(c.Message) == "AgreeSync") {
+            form->actStart->trigger();
+            ASSERT_TRUE(TestSupport::WaitFor([&] { return phone.Received.contains("RequestSync"); }));
+        }
+        phone.Received.clear();
+        QJsonObject device = TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileA->GUID(), *FileB);
+        QJsonObject identifier = device.value("Identifier").toObject();
+        identifier.insert("Name", "Phone");
+        identifier.insert("Version", c.Version);
+        device.insert("Identifier", identifier);
+        if (!c.Updated.isEmpty())
+            TestSupport::OnNextModal([&](QWidget* AWindow) {
+                const auto* box = qobject_cast<QMessageBox*>(AWindow);
+                shown = box ? box->text() : QStringLiteral("not a message box");
+                AWindow->close();
+            });
+        phone.Profile.SendStringAsync(window, c.Message, TKdDBSynchronizer::GetJSONAsString(device), false);
+        EXPECT_TRUE(TestSupport::WaitFor([&] { return phone.Received.contains(c.Answer); }));
+        if (!c.Updated.isEmpty()) {
+            EXPECT_TRUE(TestSupport::WaitFor([&] { return !shown.isEmpty(); }));
+            EXPECT_EQ(shown, "Please update the software on your '" + c.Updated + "' and then try to sync again.");
+        }
+        EXPECT_EQ(form->SyncStatus(), 0);
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The title-bar button during a run acts as Cancel: the run rolls back on both sides, the window says so and
+// stays; closed again it goes and takes its tethering with it, once (the other window stops listing it).
+TEST_F(SynchronizeWindow, ClosingDuringARunCancelsItAndClosingAgainTearsDown)
+{
+    Seed(*FileA, *FileB);
+    const QString beforeA = FileA->Snapshot();
+    const QString beforeB = FileB->Snapshot();
+    QPointer<TSynchronizeForm> formA = new TSynchronizeForm(nullptr, *FileA);
+    QPointer<TSynchronizeForm> formB = new TSynchronizeForm(nullptr, *FileB);
+    const auto cleanup = qScopeGuard([&] {
+        delete formA.data();
+        delete formB.data();
+        TqxTetherManager::FreeThreads();
+    });
+    for (TSynchronizeForm* form : {formA.data(), formB.data()}) {
+        form->show();
+        PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    }
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return formA->RemoteProfiles().size() == 1 && formB->RemoteProfiles().size() == 1; }));
+    formA->actStart->trigger();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return formB->SyncStatus() == 2; }));
+    formB->actAgree->trigger();
+    ASSERT_EQ(formB->SyncStatus(), 4);
+    ASSERT_TRUE(formB->Synchronizer()->Synchronizing());
+
+    formB->close();
+    EXPECT_TRUE(formB->isVisible());
+    EXPECT_EQ(formB->SyncStatus(), 0);
+    EXPECT_EQ(formB->lblStatus->text(), "Synchronization is cancelled. Nothing was changed.");
+    EXPECT_FALSE(formB->Synchronizer()->Synchronizing());
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return formA->SyncStatus() == 0; }));
+    EXPECT_TRUE(!formA->Synchronizer() || !formA->Synchronizer()->Synchronizing());
+    EXPECT_EQ(FileA->Snapshot(), beforeA);
+    EXPECT_EQ(FileB->Snapshot(), beforeB);
+
+    formB->close();
+    EXPECT_FALSE(formB->isVisible());
+    EXPECT_EQ(formB->SynchronizeApp(), nullptr);
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return formA->RemoteProfiles().isEmpty(); }));
+    EXPECT_EQ(formA->lblStatus->text(), "Searching Device...");
+}
+
+// While no device is listed the window searches again every 5 s; a device that appears stops the search, and
+// its leaving starts it again.
+TEST_F(SynchronizeWindow, SearchesEveryFiveSecondsWhileNoDeviceIsListed)
+{
+    QPointer<TSynchronizeForm> form = new TSynchronizeForm(nullptr, *FileA);
+    const auto cleanup = qScopeGuard([&] {
+        delete form.data();
+        TqxTetherManager::FreeThreads();
+    });
+    // The window's discovery queries, as every manager on the port hears them; a round is three within 1.5 s.
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::AnyIPv4, TqxTetheringSettings::NetworkSettings().DiscoveryPort,
+                              QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+    const QString window = form->SynchronizeApp()->Manager()->Identifier();
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> rounds;
+    qint64 lastQuery = -10000;
+    QObject::connect(&listener, &QUdpSocket::readyRead, [&] {
+        while (listener.hasPendingDatagrams()) {
+            const TqxTetheringWire::TReadResult read = TqxTetheringWire::ReadDatagram(listener.receiveDatagram().data());
+            if (read.State != TqxTetheringWire::TReadState::rsFrame ||
+                read.Frame.Kind != TqxTetheringWire::TFrameKind::fkQuery ||
+                TqxTetheringWire::Text(read.Frame.Fields[0]) != window)
+                continue;
+            if (clock.elapsed() - lastQuery > 2500)
+                rounds << clock.elapsed();
+            lastQuery = clock.elapsed();
+        }
+    });
+    form->show();
+    PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return rounds.size() >= 2; }));
+    EXPECT_GE(rounds[1] - rounds[0], 4000);
+    EXPECT_EQ(form->lblStatus->text(), "Searching Device...");
+    EXPECT_TRUE(form->lblHelp->isVisibleTo(form));
+
+    auto phone = std::make_unique<TOtherDevice>("Phone");
+    ASSERT_FALSE(phone->Find(*form).ProfileIdentifier.isEmpty());
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return form->RemoteProfiles().size() == 1; }));
+    EXPECT_FALSE(form->tmrMain->isActive());
+    EXPECT_FALSE(form->lblHelp->isVisibleTo(form));
+    phone.reset();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return form->RemoteProfiles().isEmpty(); }));
+    EXPECT_TRUE(form->tmrMain->isActive());
+    const int before = int(rounds.size());
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return rounds.size() > before; }));
 }
 
 // The window closed without a run answers false; its close button during a request acts as Cancel.
