@@ -1,7 +1,8 @@
 // Importing CSV rows of events (subject, place, start and end, a folder) into a new data file of the current
 // generation through the import engine (each record through its mapper in a save point, its folder link, one
-// transaction), beside bare INSERT statements of the same rows and their folder links on the same connection in
-// one transaction. The file is read before the clock runs in both. Rows default to 100,000 (argument: rows).
+// transaction), beside bare fbclient INSERTs of the same rows and their folder links, prepared once with bound
+// parameters, in one transaction. The file is read before the clock runs in both. 100,000 rows, and 10,000 for a
+// quick look on a loaded machine.
 #include "BenchApplication.h"
 #include "CSVFileReader.h"
 #include "Event.h"
@@ -10,12 +11,16 @@
 #include "Importer.h"
 #include "InfoTypeMgr.h"
 #include "KdDBFileBase.h"
-#include "qxTransaction.h"
+
+#include <ibase.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +95,120 @@ void BM_ImportCSV(benchmark::State& AState)
     AState.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Bare fbclient on the same kind of file: an attachment of its own, one INSERT per table prepared once, every
+// cell bound as a text parameter (the server converts the dates), the new key taken by RETURNING.
+class TBareEventInserts {
+public:
+    explicit TBareEventInserts(const QString& APath)
+    {
+        const QByteArray path = APath.toUtf8();
+        std::vector<char> dpb = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
+                                 isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
+        Check(isc_attach_database(FStatus, 0, path.constData(), &FDb, short(dpb.size()), dpb.data()));
+        Begin();
+        FEvent = Prepare("INSERT INTO T_Event (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, "
+                         "C_DeletedFlag, C_AttachmentFlag, C_HasSpecialItem, C_Subject, C_Location, C_StartTime, "
+                         "C_EndTime, C_AllDayFlag, C_Priority, C_RemindType, C_RecurrencePattern, C_CalendarID, "
+                         "C_Workdays, C_FirstDayOfWeek, C_Folders) VALUES (GEN_ID(G_Event_ID, 1), 0, "
+                         "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, UUID_TO_CHAR(GEN_UUID()), 0, 0, 0, ?, ?, ?, ?, 0, 2, "
+                         "0, 0, 1, 31, 1, ?) RETURNING C_ID");
+        FLink = Prepare("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (2, ?, ?)");
+        FEventParams = Describe(FEvent, 5);
+        FLinkParams = Describe(FLink, 2);
+        FKeyRow = Allocate(1);
+        FKeyRow->sqld = 1;
+        FKeyRow->sqlvar[0].sqltype = SQL_LONG + 1;
+        FKeyRow->sqlvar[0].sqllen = sizeof(ISC_LONG);
+        FKeyRow->sqlvar[0].sqldata = reinterpret_cast<char*>(&FKey);
+        FKeyRow->sqlvar[0].sqlind = &FKeyNull;
+        Commit();
+    }
+    ~TBareEventInserts()
+    {
+        for (isc_stmt_handle* s : {&FEvent, &FLink})
+            isc_dsql_free_statement(FStatus, s, DSQL_drop);
+        for (XSQLDA* area : {FEventParams, FLinkParams, FKeyRow})
+            std::free(area);
+        isc_detach_database(FStatus, &FDb);
+    }
+    void Begin()
+    {
+        static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                             isc_tpb_nowait};
+        Check(isc_start_transaction(FStatus, &FTr, 1, &FDb, short(sizeof(tpb)), tpb));
+    }
+    void Commit() { Check(isc_commit_transaction(FStatus, &FTr)); }
+    // Subject, location, start, end: the row's texts as read from the file.
+    void Insert(const QByteArray& ASubject, const QByteArray& ALocation, const QByteArray& AStart,
+                const QByteArray& AEnd, const QByteArray& AFolderID)
+    {
+        Bind(FEventParams, {&ASubject, &ALocation, &AStart, &AEnd, &AFolderID});
+        Check(isc_dsql_execute2(FStatus, &FTr, &FEvent, SQLDA_VERSION1, FEventParams, FKeyRow));
+        const QByteArray key = QByteArray::number(FKey);
+        Bind(FLinkParams, {&key, &AFolderID});
+        Check(isc_dsql_execute(FStatus, &FTr, &FLink, SQLDA_VERSION1, FLinkParams));
+    }
+
+private:
+    static XSQLDA* Allocate(int ACount)
+    {
+        auto* area = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(ACount)));
+        area->version = SQLDA_VERSION1;
+        area->sqln = short(ACount);
+        return area;
+    }
+    isc_stmt_handle Prepare(const char* ASql)
+    {
+        isc_stmt_handle statement = 0;
+        Check(isc_dsql_allocate_statement(FStatus, &FDb, &statement));
+        Check(isc_dsql_prepare(FStatus, &FTr, &statement, 0, ASql, SQL_DIALECT_V6, nullptr));
+        return statement;
+    }
+    // The parameters as described once; each is then bound as text in the parameter's character set.
+    XSQLDA* Describe(isc_stmt_handle& AStatement, int ACount)
+    {
+        XSQLDA* area = Allocate(ACount);
+        Check(isc_dsql_describe_bind(FStatus, &AStatement, SQLDA_VERSION1, area));
+        for (int i = 0; i < ACount; ++i) {
+            XSQLVAR& var = area->sqlvar[i];
+            if ((var.sqltype & ~1) != SQL_TEXT && (var.sqltype & ~1) != SQL_VARYING)
+                var.sqlsubtype = 0;
+            var.sqltype = SQL_TEXT;
+            var.sqlscale = 0;
+        }
+        return area;
+    }
+    static void Bind(XSQLDA* AArea, std::initializer_list<const QByteArray*> AValues)
+    {
+        int i = 0;
+        for (const QByteArray* value : AValues) {
+            XSQLVAR& var = AArea->sqlvar[i++];
+            var.sqllen = short(value->size());
+            var.sqldata = const_cast<char*>(value->constData());
+        }
+    }
+    void Check(ISC_STATUS)
+    {
+        if (FStatus[0] == 1 && FStatus[1]) {
+            std::string text;
+            char message[512];
+            for (const ISC_STATUS* vector = FStatus; fb_interpret(message, sizeof(message), &vector) > 0;)
+                text += std::string(text.empty() ? "" : "; ") + message;
+            throw std::runtime_error(text);
+        }
+    }
+
+    ISC_STATUS_ARRAY FStatus{};
+    isc_db_handle FDb = 0;
+    isc_tr_handle FTr = 0;
+    isc_stmt_handle FEvent = 0, FLink = 0;
+    XSQLDA* FEventParams = nullptr;
+    XSQLDA* FLinkParams = nullptr;
+    XSQLDA* FKeyRow = nullptr;
+    ISC_LONG FKey = 0;
+    short FKeyNull = 0;
+};
+
 void BM_BareInsertsOfTheRows(benchmark::State& AState)
 {
     const int rows = int(AState.range(0));
@@ -97,38 +216,28 @@ void BM_BareInsertsOfTheRows(benchmark::State& AState)
         AState.PauseTiming();
         OpenNewFile();
         const IImportDataProviderPtr provider = TCSVFileReader::Create(CSVFile(rows));
-        TqxConnectionBase& conn = *TKdDBFileBase::Sole().Conn();
-        const int folderID = TInfoTypeMgr::Sole()->GetDefaultFolderID(2);
-        AState.ResumeTiming();
-        TqxTransaction transaction(conn);
-        for (provider->First(); !provider->Eof(); provider->Next()) {
-            const auto text = [&](int AIndex) { return conn.StrToSQL(provider->GetFieldValue(AIndex).toString()); };
-            const auto moment = [&](int ADate, int ATime) {
-                return QStringLiteral("'%1 %2'").arg(provider->GetFieldValue(ADate).toString(),
-                                                     provider->GetFieldValue(ATime).toString());
-            };
-            conn.ExecuteNonQuery(QStringLiteral(
-                "INSERT INTO T_Event (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_DeletedFlag, "
-                "C_AttachmentFlag, C_HasSpecialItem, C_Subject, C_Location, C_StartTime, C_EndTime, C_AllDayFlag, "
-                "C_Priority, C_RemindType, C_RecurrencePattern, C_CalendarID, C_Workdays, C_FirstDayOfWeek, "
-                "C_Folders) VALUES (GEN_ID(G_Event_ID, 1), 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
-                "UUID_TO_CHAR(GEN_UUID()), 0, 0, 0, %1, %2, %3, %4, 0, 2, 0, 0, 1, 31, 1, '%5')")
-                                     .arg(text(0), text(1), moment(2, 3), moment(4, 5))
-                                     .arg(folderID));
-            conn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) "
-                                                "VALUES (2, GEN_ID(G_Event_ID, 0), %1)")
-                                     .arg(folderID));
+        const QByteArray folderID = QByteArray::number(TInfoTypeMgr::Sole()->GetDefaultFolderID(2));
+        const QString path = TKdDBFileBase::Sole().FilePathName();
+        TKdDBFileBase::Sole().TempClose();
+        {
+            TBareEventInserts bare(path);
+            AState.ResumeTiming();
+            bare.Begin();
+            for (provider->First(); !provider->Eof(); provider->Next()) {
+                const auto text = [&](int AIndex) { return provider->GetFieldValue(AIndex).toString().toUtf8(); };
+                bare.Insert(text(0), text(1), text(2) + ' ' + text(3), text(4) + ' ' + text(5), folderID);
+            }
+            bare.Commit();
+            AState.PauseTiming();
         }
-        transaction.Commit();
-        AState.PauseTiming();
-        CloseAndRemoveFile();
+        QFile::remove(path);
         AState.ResumeTiming();
     }
     AState.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_ImportCSV)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_BareInsertsOfTheRows)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ImportCSV)->Arg(10000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_BareInsertsOfTheRows)->Arg(10000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

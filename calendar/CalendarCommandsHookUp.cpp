@@ -44,6 +44,15 @@ const QHash<QString, TCalendarCommand>& CalendarCommands()
         c.insert("actViewCalendarYear", view(TCalendarViewKind::cvkYear));
         c.insert("actViewCalendarTimeGrid", view(TCalendarViewKind::cvkTimeGrid));
         c.insert("actEditDelete", [](TCalendarForm& P) { P.DeleteSelected(); });
+        c.insert("actViewCalendarDateNavigator", [](TCalendarForm& P) { P.ToggleDateNavigator(); });
+        c.insert("actViewCalendarTaskPane", [](TCalendarForm& P) { P.ToggleTaskPane(); });
+        for (int kind = 0; kind <= int(TCalendarTaskPaneViewKind::ctpvkNoDueDate); ++kind)
+            c.insert(QStringLiteral("actViewCalendarTaskPaneView%1").arg(kind),
+                     [kind](TCalendarForm& P) { P.SetTaskPaneViewKind(TCalendarTaskPaneViewKind(kind)); });
+        c.insert("actViewCalendarTaskPaneViewIncludeNoEndTimeTasks",
+                 [](TCalendarForm& P) { P.ToggleTaskPaneIncludeNoDueDateTasks(); });
+        c.insert("actViewCalendarTaskPaneViewHideCompletedTasks",
+                 [](TCalendarForm& P) { P.ToggleTaskPaneHideCompletedTasks(); });
         return c;
     }();
     return commands;

@@ -811,6 +811,43 @@ void TCalendarForm::SaveDateNavigatorRowCountSetting()
         General().SetDateNavigatorRowCount(cxScheduler->DateNavigator()->RowCount());
 }
 
+void TCalendarForm::ToggleDateNavigator()
+{
+    General().SetShowCalendarDateNavigator(!General().ShowCalendarDateNavigator());
+    TFileOptions::Sole().Save();
+    DetermineIfShowDateNavigator();
+}
+
+void TCalendarForm::ToggleTaskPane()
+{
+    // The navigator beside a shown task pane keeps the rows the user gave it.
+    SaveDateNavigatorRowCountSetting();
+    General().SetShowCalendarTaskPane(!General().ShowCalendarTaskPane());
+    TFileOptions::Sole().Save();
+    DetermineIfShowTaskPane();
+}
+
+void TCalendarForm::SetTaskPaneViewKind(TCalendarTaskPaneViewKind AKind)
+{
+    General().SetCalendarTaskPaneViewKind(AKind);
+    TFileOptions::Sole().Save();
+    RefreshTaskPaneView();
+}
+
+void TCalendarForm::ToggleTaskPaneIncludeNoDueDateTasks()
+{
+    General().SetShowNoEndTimeTaskInCalendarTaskPane(!General().ShowNoEndTimeTaskInCalendarTaskPane());
+    TFileOptions::Sole().Save();
+    RefreshTaskPaneView();
+}
+
+void TCalendarForm::ToggleTaskPaneHideCompletedTasks()
+{
+    General().SetHideCompletedTaskInCalendarTaskPane(!General().HideCompletedTaskInCalendarTaskPane());
+    TFileOptions::Sole().Save();
+    RefreshTaskPaneView();
+}
+
 void TCalendarForm::Reload()
 {
     FYearViewShowed = false;

@@ -79,6 +79,12 @@ public:
     void SaveDateNavigatorRowCountSetting();
     // The task pane reads its tasks again (not while the year view is being set up).
     void RefreshTaskPaneView();
+    // The View menu's layout commands: each changes the file's option, stores it, and the page follows.
+    void ToggleDateNavigator();
+    void ToggleTaskPane();
+    void SetTaskPaneViewKind(TCalendarTaskPaneViewKind AKind);
+    void ToggleTaskPaneIncludeNoDueDateTasks();
+    void ToggleTaskPaneHideCompletedTasks();
     // Made after the page's first show while the file's options show it; null before.
     TCalendarTaskPaneFrame* CalendarTaskPaneFrame() const { return FCalendarTaskPaneFrame; }
     // A new adapter over the file (the tasks option changed, a refresh, a new day); the view and its days stay.

@@ -1,6 +1,9 @@
 #include "AccessDBFileUpgrader.h"
 
 #include "DataFileLog.h"
+#include "Event.h"
+#include "EventTaskTypes.h"
+#include "EventTaskUtils.h"
 #include "GeneralFileOptions.h"
 #include "InsertLargeAttachFilePromptForm.h"
 #include "KdAccessDBFile.h"
@@ -11,7 +14,9 @@
 #include "qxAES.h"
 #include "qxAttachmentList.h"
 #include "qxAttachmentListEx.h"
+#include "qxRichView.h"
 #include "qxRichViewUtils.h"
+#include "qxStrUtils.h"
 #include "qxValueUtils.h"
 
 #include <QDir>
@@ -40,6 +45,8 @@ const TSecretSet SecretSets[] = {{"T_Password", "C_Password", "C_P1"},
                                  {"T_EmailAccount", "C_OutgoingPassword", "C_P4"},
                                  {"T_FTPAccount", "C_Password", "C_P5"},
                                  {"T_FavoriteURL", "C_Password", "C_P6"}};
+constexpr size_t IncomingMailSecrets = 2;
+constexpr size_t OutgoingMailSecrets = 3;
 const QStringList GeneratorTables = {"T_Folder",      "T_ViewSetting",  "T_Contact",    "T_Event",      "T_EventItem",
                                      "T_Task",        "T_Diary",        "T_StickyNote", "T_Note",       "T_Password",
                                      "T_SoftRegCode", "T_EmailAccount", "T_FTPAccount", "T_FavoriteURL"};
@@ -48,6 +55,11 @@ constexpr int TaskCompleted = 2;
 // The system's smallest and largest dates, as day numbers.
 constexpr double MinDate = -657434.0;
 constexpr double MaxDate = 2958465.99999;
+// The null date of older files, as a day number.
+constexpr double OldNullDate = -700000.0;
+constexpr int NormalPriority = 2;
+// The first generation's event label types to today's (the label row of type t has the id t + 1).
+constexpr int NewEventLabelTypes[] = {0, 1, 2, 3, 11, 8, 9, 4, 6, 7, 10};
 
 QString Text(const char* AKey) { return TKdRSStore::Sole().Get(QString::fromLatin1(AKey)); }
 
@@ -81,6 +93,22 @@ void SetCut(TqxDataSet& ADataSet, const QString& AFieldName, const QString& ATex
         field->Clear();
     else
         field->SetAsString(field->Size() > 0 ? AText.left(field->Size()) : AText);
+}
+
+// Older files lack the plain text of a diary entry's or note's document, and the first generation its brief: both
+// derived from the document, as saving the record would.
+void PlainTextOfDocument(TqxDataSet& ASource, TqxDataSet& ATarget)
+{
+    const QByteArray document = ValueOf(ASource, "C_Content").toByteArray();
+    TqxField* plain = ATarget.FindField("C_ContentPlainText");
+    TqxField* brief = ATarget.FindField("C_ContentBrief");
+    if (document.isEmpty() || !TRichViewDocument::IsOurs(document) || !((plain && plain->IsNull()) || (brief && brief->IsNull())))
+        return;
+    const QString text = TRichViewUtils::GetPlainText(document, true);
+    if (plain && plain->IsNull())
+        SetCut(ATarget, "C_ContentPlainText", text);
+    if (brief && brief->IsNull())
+        SetCut(ATarget, "C_ContentBrief", TStrUtils::GetFirstLine(text));
 }
 
 }  // namespace
@@ -179,7 +207,7 @@ void TAccessDBFileUpgrader::DoStartUpgrade()
             // Photos of the attachment folder become rows, from the last to the first; the others are dropped.
             const int contact = ASource.FieldByName("C_ID").AsInteger();
             TqxAttachmentList photos;
-            photos.SetAsString(ValueOf(ASource, "C_Photos").toString());
+            photos.SetAsString(SourceList(ASource, "C_Photos", FOldPhotos));
             for (int i = photos.Count() - 1; i >= 0; --i) {
                 bool link = false;
                 const std::optional<QByteArray> bytes = ReadAttachFile(photos.Line(i), link, QStringLiteral("T_Contact %1").arg(contact));
@@ -195,9 +223,23 @@ void TAccessDBFileUpgrader::DoStartUpgrade()
     });
     RunItem(1, [this] {
         Exec("ALTER TABLE T_EventItem DROP CONSTRAINT FK_EventItem_EventID");
-        CopyTable("T_EventItem", -1, [](TqxDataSet&, TqxDataSet& ATarget) { SetIfPresent(ATarget, "C_UseOwnRemindActions", 0); });
-        CopyTable("T_Event", 1, [this](TqxDataSet& ASource, TqxDataSet&) {
-            const QHash<QString, QVariant> event = RowValues(ASource);
+        CopyTable("T_EventItem", -1, [this](TqxDataSet& ASource, TqxDataSet& ATarget) {
+            SetIfPresent(ATarget, "C_UseOwnRemindActions", 0);
+            FirstGenerationEventTaskValues(ASource, ATarget, true);
+        });
+        CopyTable("T_Event", 1, [this](TqxDataSet& ASource, TqxDataSet& ATarget) {
+            FirstGenerationEventTaskValues(ASource, ATarget, true);
+            QHash<QString, QVariant> event = RowValues(ASource);
+            // The first generation kept the deleted occurrences in a table of their own.
+            if (!event.contains(QStringLiteral("C_DELETEDEVENTITEMS"))) {
+                TDeletedEventItems deleted;
+                for (const QVariant& occurrence : FOldDeletedOccurrences.value(event.value("C_ID").toInt()))
+                    deleted.DeleteItem(VarToDateTime(occurrence));
+                if (deleted.Count()) {
+                    event.insert(QStringLiteral("C_DELETEDEVENTITEMS"), deleted.AsString());
+                    SetIfPresent(ATarget, "C_DeletedEventItems", deleted.AsString());
+                }
+            }
             if (!event.value("C_ANNIVERSARYCONTACTID").isNull())
                 Target().ExecuteNonQuery(QStringLiteral("INSERT INTO T_ContactEvent (C_ContactID,C_EventID,C_AnniversaryType) "
                                                         "VALUES (%1,%2,%3)")
@@ -213,7 +255,8 @@ void TAccessDBFileUpgrader::DoStartUpgrade()
     RunItem(2, [this] {
         Exec("ALTER TABLE T_Task DROP CONSTRAINT FK_Task_ParentID");
         Exec("ALTER TABLE T_Task DROP CONSTRAINT FK_Task_RegularTaskID");
-        CopyTable("T_Task", 2, [this](TqxDataSet& ASource, TqxDataSet&) {
+        CopyTable("T_Task", 2, [this](TqxDataSet& ASource, TqxDataSet& ATarget) {
+            FirstGenerationEventTaskValues(ASource, ATarget, false);
             const QHash<QString, QVariant> task = RowValues(ASource);
             if (!task.value("C_DELETEDFLAG").toBool() && task.value("C_REMINDTYPE").toInt() != 0 &&
                 task.value("C_STATE").toInt() != TaskCompleted)
@@ -225,6 +268,7 @@ void TAccessDBFileUpgrader::DoStartUpgrade()
     });
     RunItem(3, [this] {
         CopyTable("T_Diary", 3, [](TqxDataSet& ASource, TqxDataSet& ATarget) {
+            PlainTextOfDocument(ASource, ATarget);
             const int kind = ValueOf(ASource, "C_IconKind").toInt();
             const auto& weather = Hooks().IsWeatherIconKind;
             if (weather && weather(kind)) {
@@ -247,7 +291,7 @@ void TAccessDBFileUpgrader::DoStartUpgrade()
             }
         });
     });
-    RunItem(5, [this] { CopyTable("T_Note", 5, {}); });
+    RunItem(5, [this] { CopyTable("T_Note", 5, &PlainTextOfDocument); });
     for (int item = 6; item <= 10; ++item)
         RunItem(item, [this, item] {
             CopyTable(QString::fromLatin1(ItemTables[item]), item, [this, item](TqxDataSet&, TqxDataSet& ATarget) {
@@ -273,6 +317,7 @@ void TAccessDBFileUpgrader::DoStartUpgrade()
 
 void TAccessDBFileUpgrader::LoadLookups()
 {
+    LoadOlderFormat();
     FInfoTypeIDs.Load(Source(), Target(), "T_InfoType", "C_InfoTypeGUID");
     FCalendarIDs.Load(Source(), Target(), "T_Calendar", "C_CalendarGUID");
     // Files from before the blobs keep each secret scrambled in its record's column.
@@ -289,6 +334,74 @@ void TAccessDBFileUpgrader::LoadLookups()
                      .arg(QLatin1String(set.Table), QLatin1String(set.Column)));
         FSecretStores.push_back(std::move(store));
     }
+    // Files from before the blobs may hold an outgoing mail password that is the incoming one's stored form
+    // scrambled once more: it is the incoming password.
+    if (inColumns)
+        for (IDataSetSourcePtr rows = Source().ExecuteReader(QStringLiteral("SELECT C_ID, C_IncomingPassword FROM T_EmailAccount"));
+             !rows->Eof(); rows->Next()) {
+            const int id = rows->Fields()[0].AsInteger();
+            const QString stored = rows->Fields()[1].AsString();
+            if (!stored.isEmpty() && FSecretStores[OutgoingMailSecrets]->GetPassword(id) == stored)
+                FSecretStores[OutgoingMailSecrets]->SetPassword(id, FSecretStores[IncomingMailSecrets]->GetPassword(id));
+        }
+}
+
+void TAccessDBFileUpgrader::LoadOlderFormat()
+{
+    IDataSetSourcePtr common = Source().ExecuteReader(QStringLiteral("SELECT * FROM T_Common"));
+    if (!common->Eof()) {
+        FSourceMajorVer = ValueOf(common->DataSet(), "C_MajorVer").toInt();
+        FSourceRevisionVer = ValueOf(common->DataSet(), "C_RevisionVer").toInt();
+    }
+    if (!FirstGeneration())
+        return;
+    FOldPhotos = ReadOldTable("T_ContactPhoto", "C_ContactID", "C_FileName");
+    FOldEventAttachments = ReadOldTable("T_EventAttachment", "C_EventID", "C_FileName");
+    FOldTaskAttachments = ReadOldTable("T_TaskAttachment", "C_TaskID", "C_FileName");
+    FOldDeletedOccurrences = ReadOldTable("T_DeletedEventItem", "C_EventID", "C_ScheduledTime");
+}
+
+QHash<int, QVariantList> TAccessDBFileUpgrader::ReadOldTable(const QString& ATable, const QString& AOwnerColumn,
+                                                             const QString& AValueColumn)
+{
+    IDataSetSourcePtr rows;
+    try {
+        rows = Source().ExecuteReader(QStringLiteral("SELECT C_ID, %1, %2 FROM %3 ORDER BY C_ID").arg(AOwnerColumn, AValueColumn, ATable));
+    } catch (const EqxDBException& AError) {
+        throw EKdDBFileException(QStringLiteral("The table %1 of the file cannot be read: %2").arg(ATable, AError.Message()));
+    }
+    QHash<int, QVariantList> owners;
+    for (; !rows->Eof(); rows->Next())
+        if (!rows->Fields()[2].IsNull())
+            owners[rows->Fields()[1].AsInteger()] << rows->Fields()[2].Value();
+    return owners;
+}
+
+QString TAccessDBFileUpgrader::SourceList(TqxDataSet& ASource, const char* AColumn, const QHash<int, QVariantList>& AOldRows) const
+{
+    if (ASource.FindField(QString::fromLatin1(AColumn)))
+        return ValueOf(ASource, QString::fromLatin1(AColumn)).toString();
+    QString list;
+    for (const QVariant& line : AOldRows.value(ASource.FieldByName("C_ID").AsInteger()))
+        list += line.toString() + QStringLiteral("\r\n");
+    return list;
+}
+
+void TAccessDBFileUpgrader::FirstGenerationEventTaskValues(TqxDataSet& ASource, TqxDataSet& ATarget, bool AEventLabels)
+{
+    if (!FirstGeneration())
+        return;
+    // The old priorities counted from one lower.
+    const QVariant priority = ValueOf(ASource, "C_Priority");
+    if (!priority.isNull())
+        SetIfPresent(ATarget, "C_Priority", std::clamp(priority.toInt() + 1, 0, int(TKdPriority::kdpHighest)));
+    const QVariant label = ValueOf(ASource, "C_LabelID");
+    if (AEventLabels && !label.isNull())
+        SetIfPresent(ATarget, "C_LabelID", FEventLabelIDs.value(label.toInt(), label.toInt()));
+    const QVariant start = ValueOf(ASource, "C_StartTime");
+    const QVariant end = ValueOf(ASource, "C_EndTime");
+    if (!start.isNull() && !end.isNull() && TEventTaskUtils::IsWholeDayEventOrTask(VarToDateTime(start), VarToDateTime(end)))
+        SetIfPresent(ATarget, "C_WholeDayFlag", 1);
 }
 
 void TAccessDBFileUpgrader::CopyFileOptions()
@@ -319,15 +432,29 @@ void TAccessDBFileUpgrader::CopyFolders()
 {
     Exec("DELETE FROM T_Folder");
     Exec("ALTER TABLE T_Folder DROP CONSTRAINT FK_Folder_ParentID");
+    // The first generation's root folders are its default folders; in files older than that flag's revision
+    // folders stood under a default folder, and are root folders now.
+    const bool older = FirstGeneration() || FSourceRevisionVer < 1;
+    const auto isDefault = [this](TqxDataSet& ARow) {
+        return FirstGeneration() ? ValueOf(ARow, "C_ParentID").isNull() : ValueOf(ARow, "C_IsDefault").toBool();
+    };
+    QSet<int> defaults;
+    if (older)
+        for (IDataSetSourcePtr rows = Source().ExecuteReader(QStringLiteral("SELECT * FROM T_Folder")); !rows->Eof(); rows->Next())
+            if (isDefault(rows->DataSet()))
+                defaults.insert(rows->FieldByName("C_ID").AsInteger());
     // Names in use per record type and parent, without letter case.
     QHash<QString, QSet<QString>> used;
-    CopyTable("T_Folder", -1, [&used](TqxDataSet& ASource, TqxDataSet& ATarget) {
+    CopyTable("T_Folder", -1, [&](TqxDataSet& ASource, TqxDataSet& ATarget) {
         SetIfPresent(ATarget, "C_Creator", LoginUserID);
         SetIfPresent(ATarget, "C_Modifier", LoginUserID);
-        if (ValueOf(ASource, "C_IsDefault").toBool()) {
+        if (isDefault(ASource)) {
             ATarget.FieldByName("C_Name").Clear();
+            SetIfPresent(ATarget, "C_IsDefault", 1);
             return;
         }
+        if (defaults.contains(ValueOf(ASource, "C_ParentID").toInt()))
+            ATarget.FieldByName("C_ParentID").Clear();
         const QVariant parent = ATarget.FieldByName("C_ParentID").Value();
         QSet<QString>& names = used[ATarget.FieldByName("C_InfoTypeID").AsString() + QLatin1Char('/') +
                                     (parent.isNull() ? QStringLiteral("-") : parent.toString())];
@@ -345,16 +472,45 @@ void TAccessDBFileUpgrader::CopyFolders()
 
 void TAccessDBFileUpgrader::CopyViewSettings()
 {
+    // The first generation's view settings describe lists of another build: the new file starts from its own.
+    if (FirstGeneration())
+        return;
     CopyTable("T_ViewSetting", -1, [](TqxDataSet&, TqxDataSet& ATarget) { SetIfPresent(ATarget, "C_UserID", LoginUserID); });
 }
 
 void TAccessDBFileUpgrader::CopyLabels(const QString& ATable)
 {
-    for (IDataSetSourcePtr rows = Source().ExecuteReader(QStringLiteral("SELECT C_LabelType, C_Name FROM %1").arg(ATable));
-         !rows->Eof(); rows->Next())
+    // The first generation's event labels come in another order of types; a custom name and the must-attend
+    // label take the default name of their new type (an empty name), and a repeated name is numbered.
+    const bool reorder = FirstGeneration() && ATable == QLatin1String("T_EventLabel");
+    QHash<int, int> targetIDs;
+    if (reorder)
+        for (IDataSetSourcePtr rows = Target().ExecuteReader(QStringLiteral("SELECT C_LabelType, C_ID FROM T_EventLabel")); !rows->Eof();
+             rows->Next())
+            targetIDs.insert(rows->Fields()[0].AsInteger(), rows->Fields()[1].AsInteger());
+    QSet<QString> names;
+    for (IDataSetSourcePtr rows = Source().ExecuteReader(QStringLiteral("SELECT C_ID, C_LabelType, C_Name FROM %1").arg(ATable));
+         !rows->Eof(); rows->Next()) {
+        int type = rows->Fields()[1].AsInteger();
+        QString name = rows->Fields()[2].AsString();
+        if (reorder) {
+            if (type < 0 || type >= int(std::size(NewEventLabelTypes))) {
+                Note(QStringLiteral("%1 %2: the label type %3 is unknown, dropped").arg(ATable, rows->Fields()[0].AsString()).arg(type));
+                continue;
+            }
+            type = NewEventLabelTypes[type];
+            FEventLabelIDs.insert(rows->Fields()[0].AsInteger(), targetIDs.value(type, rows->Fields()[0].AsInteger()));
+            if (type == eltMustAttend || name.contains(QLatin1String("custom"), Qt::CaseInsensitive) ||
+                name.contains(QString::fromUtf8("\u81ea\u5b9a\u4e49")))
+                name.clear();
+            else if (names.contains(name.toUpper()))
+                name += QLatin1Char('1');
+            names.insert(name.toUpper());
+        }
         Exec(QStringLiteral("UPDATE %1 SET C_Name = %2 WHERE C_LabelType = %3")
-                 .arg(ATable, Target().StrToSQL(rows->Fields()[1].AsString()))
-                 .arg(rows->Fields()[0].AsInteger()));
+                 .arg(ATable, name.isEmpty() ? QStringLiteral("NULL") : Target().StrToSQL(name))
+                 .arg(type));
+    }
 }
 
 void TAccessDBFileUpgrader::RunItem(int AItemIndex, const std::function<void()>& ACopy)
@@ -398,6 +554,13 @@ void TAccessDBFileUpgrader::CopyTable(const QString& ATable, int AItemIndex, con
             const QString name = field->FieldName().toUpper();
             if (from->IsNull()) {
                 field->Clear();
+            } else if ((from->DataType() == ftDateTime || from->DataType() == ftDate) && from->AsDateTime() < MinDate) {
+                // Older files stored "no date" as a day number before what the new file can hold (it reads a year
+                // off, as calendars before the year 1 differ); any other such date is named.
+                field->Clear();
+                if (std::abs(from->AsDateTime() - OldNullDate) > 400)
+                    Note(QStringLiteral("%1, %2: the date %3 lies before the year 100, left empty")
+                             .arg(rowName, field->FieldName(), from->AsString()));
             } else if (name == QLatin1String("C_INFOTYPEID") || name.endsWith(QLatin1String("CALENDARID"))) {
                 const int mapped = name == QLatin1String("C_INFOTYPEID") ? MapInfoTypeID(from->AsInteger())
                                                                          : MapCalendarID(from->AsInteger());
@@ -433,6 +596,10 @@ void TAccessDBFileUpgrader::CopyTable(const QString& ATable, int AItemIndex, con
                 field->SetAsDateTime(Now());
             else if (field->FieldName().compare(QLatin1String("C_Order"), Qt::CaseInsensitive) == 0)
                 field->SetValue(source.Fields()[0].Value());
+            else if (field->FieldName().compare(QLatin1String("C_Priority"), Qt::CaseInsensitive) == 0)
+                field->SetAsInteger(NormalPriority);
+            else if (field->FieldName().compare(QLatin1String("C_ExpandedFlag"), Qt::CaseInsensitive) == 0)
+                field->SetAsInteger(1);
             else if (!field->IsText())
                 field->SetAsInteger(0);
         }
@@ -496,7 +663,9 @@ void TAccessDBFileUpgrader::CommonLinks(int ASourceInfoTypeID, TqxDataSet& ASour
     if (ATarget.FindField("C_Contacts"))
         SetCut(ATarget, "C_Contacts", names("T_InfoContact", "C_ContactID", "T_Contact", "C_FullName"));
     if (ATarget.FindField("C_Attachments")) {
-        const QString list = Attachments(ValueOf(ASource, "C_Attachments").toString(), MapInfoTypeID(ASourceInfoTypeID), id, ARowName);
+        static const QHash<int, QVariantList> none;
+        const QHash<int, QVariantList>& old = ASourceInfoTypeID == 2 ? FOldEventAttachments : ASourceInfoTypeID == 3 ? FOldTaskAttachments : none;
+        const QString list = Attachments(SourceList(ASource, "C_Attachments", old), MapInfoTypeID(ASourceInfoTypeID), id, ARowName);
         SetIfPresent(ATarget, "C_Attachments", list.isEmpty() ? QVariant() : QVariant(list));
         SetIfPresent(ATarget, "C_AttachmentFlag", list.isEmpty() ? 0 : 1);
     }

@@ -64,6 +64,17 @@ private:
 
     void DoStartUpgrade();
     void LoadLookups();
+    // What a file older than the second generation's last revision keeps otherwise: read here and converted in
+    // memory while upgrading, since the old file is never changed.
+    void LoadOlderFormat();
+    // The first generation's rows of an old table by their owner's key, in key order.
+    QHash<int, QVariantList> ReadOldTable(const QString& ATable, const QString& AOwnerColumn, const QString& AValueColumn);
+    // The list text (attachments, photos) of a source row's column, or what the first generation's old table holds
+    // for the row.
+    QString SourceList(TqxDataSet& ASource, const char* AColumn, const QHash<int, QVariantList>& AOldRows) const;
+    // The first generation's priorities, label ids and whole-day flags of events, event items and tasks.
+    void FirstGenerationEventTaskValues(TqxDataSet& ASource, TqxDataSet& ATarget, bool AEventLabels);
+    bool FirstGeneration() const { return FSourceMajorVer < 2; }
     void CopyFileOptions();
     void CopyFolders();
     void CopyViewSettings();
@@ -100,6 +111,11 @@ private:
     std::unique_ptr<TKdDBFileBase> FAccessDBFile;
     std::unique_ptr<TKdFirebirdDBFile> FFirebirdDBFile;
     TKdIDsByGUID FInfoTypeIDs, FCalendarIDs;
+    int FSourceMajorVer = 2;
+    int FSourceRevisionVer = 8;
+    QHash<int, QVariantList> FOldPhotos, FOldEventAttachments, FOldTaskAttachments, FOldDeletedOccurrences;
+    // The first generation's event label ids to the new file's, after the label types were reordered.
+    QHash<int, int> FEventLabelIDs;
     std::vector<std::unique_ptr<TKdSerializedPasswords>> FSecretStores;
     QStringList FReport;
 };

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -67,6 +68,112 @@ void DateOrder(const QString& AFormat, int& ADay, int& AMonth, int& AYear)
     AYear = int(y > d) + int(y > m);
 }
 
+// A time of day written in a time format of the settings, read by that format's own tokens (h, n or m after
+// h, s, z, the day-half texts, t and tt, quoted and literal texts), so a format with words between its numbers
+// (as the Korean long time has) reads back what FormatDateTime wrote. Blanks in the format match any blanks.
+bool TryTimeOfFormat(const QString& AText, const QString& AFormat, const TFormatSettings& ASettings,
+                     TDateTime& AResult)
+{
+    enum TPart { tpHour, tpMinute, tpSecond, tpMSec, tpDayHalf };
+    QString pattern;
+    QList<TPart> parts;
+    bool lastWasHour = false;
+    const std::function<void(const QString&, int)> append = [&](const QString& AFmt, int ADepth) {
+        const QString low = AFmt.toLower();
+        const qsizetype len = AFmt.size();
+        const auto count = [&](qsizetype AI, QChar AC) {
+            qsizetype k = AI;
+            while (k < len && low[k] == AC)
+                ++k;
+            return k - AI;
+        };
+        const auto dayHalf = [&](const QStringList& ATexts) {
+            QStringList alternatives;
+            for (const QString& text : ATexts)
+                if (!text.isEmpty())
+                    alternatives << QRegularExpression::escape(text);
+            pattern += QStringLiteral("(%1)").arg(alternatives.join('|'));
+            parts << tpDayHalf;
+        };
+        for (qsizetype i = 0; i < len;) {
+            const QChar c = low[i];
+            if (c == '"' || c == '\'') {
+                const qsizetype end = AFmt.indexOf(AFmt[i], i + 1);
+                const qsizetype stop = end < 0 ? len : end;
+                pattern += QRegularExpression::escape(AFmt.mid(i + 1, stop - i - 1));
+                i = stop + 1;
+            } else if (c == 'h' || c == 'n' || c == 's' || (c == 'm' && lastWasHour && !low.mid(i).startsWith(QLatin1String("mpm")))) {
+                const qsizetype k = count(i, c);
+                pattern += QStringLiteral("(\\d{1,2})");
+                parts << (c == 'h' ? tpHour : c == 's' ? tpSecond : tpMinute);
+                lastWasHour = c == 'h';
+                i += k;
+            } else if (c == 'z') {
+                pattern += QStringLiteral("(\\d{1,3})");
+                parts << tpMSec;
+                i += count(i, 'z');
+            } else if (c == 't' && ADepth < 2) {
+                const qsizetype k = count(i, 't');
+                append(k == 1 ? ASettings.ShortTimeFormat : ASettings.LongTimeFormat, ADepth + 1);
+                i += k;
+            } else if (low.mid(i).startsWith(QLatin1String("am/pm"))) {
+                dayHalf({AFmt.mid(i, 2), AFmt.mid(i + 3, 2)});
+                i += 5;
+            } else if (low.mid(i).startsWith(QLatin1String("a/p"))) {
+                dayHalf({AFmt.mid(i, 1), AFmt.mid(i + 2, 1)});
+                i += 3;
+            } else if (low.mid(i).startsWith(QLatin1String("ampm"))) {
+                dayHalf({ASettings.TimeAMString, ASettings.TimePMString, QStringLiteral("AM"), QStringLiteral("PM")});
+                i += 4;
+            } else {
+                pattern += c.isSpace()   ? QStringLiteral("\\s*")
+                           : c == ':'    ? QRegularExpression::escape(QString(ASettings.TimeSeparator))
+                           : c == '/'    ? QRegularExpression::escape(QString(ASettings.DateSeparator))
+                                         : QRegularExpression::escape(QString(AFmt[i]));
+                ++i;
+            }
+        }
+    };
+    append(AFormat, 0);
+    if (!parts.contains(tpHour))
+        return false;
+    const QRegularExpression expression(QStringLiteral("^\\s*%1\\s*$").arg(pattern),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = expression.match(AText);
+    if (!match.hasMatch())
+        return false;
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    std::optional<bool> pm;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString value = match.captured(i + 1);
+        switch (parts.at(i)) {
+        case tpHour: hour = value.toInt(); break;
+        case tpMinute: minute = value.toInt(); break;
+        case tpSecond: second = value.toInt(); break;
+        case tpMSec: msec = value.toInt(); break;
+        case tpDayHalf:
+            pm = value.compare(ASettings.TimePMString, Qt::CaseInsensitive) == 0 ||
+                 value.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0 ||
+                 value.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0;
+            break;
+        }
+    }
+    if (pm) {
+        if (hour < 1 || hour > 12)
+            return false;
+        hour = hour % 12 + (*pm ? 12 : 0);
+    }
+    return TryEncodeTime(hour, minute, second, msec, AResult);
+}
+
+// A time alone: the class library's forms, else the user's long and short time formats.
+bool TryTextToTime(const QString& AText, TDateTime& AResult, const TFormatSettings& ASettings)
+{
+    return TryStrToTime(AText, AResult, ASettings) ||
+           TryTimeOfFormat(AText, ASettings.LongTimeFormat, ASettings, AResult) ||
+           TryTimeOfFormat(AText, ASettings.ShortTimeFormat, ASettings, AResult);
+}
+
 }  // namespace
 
 TImportOriginalDataParser::TImportOriginalDataParser(QString ATableName) : FTableName(std::move(ATableName)) {}
@@ -83,7 +190,7 @@ bool TImportOriginalDataParser::TryTextToDateTime(const QString& AText, TDateTim
         QStringLiteral("^(\\d{1,4})(?:[-/.] ?| )(\\d{1,2})(?:[-/.] ?| )(\\d{1,4})\\.?(?:[ T]+(.*))?$"));
     const QRegularExpressionMatch match = datePart.match(text);
     if (!match.hasMatch())
-        return TryStrToTime(text, AResult, ASettings);
+        return TryTextToTime(text, AResult, ASettings);
     const int parts[3] = {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()};
     int day = 0, month = 1, year = 2;
     if (match.captured(1).size() == 4)
@@ -97,7 +204,7 @@ bool TImportOriginalDataParser::TryTextToDateTime(const QString& AText, TDateTim
     if (!date.isValid())
         return false;
     TDateTime time = 0;
-    if (const QString rest = match.captured(4).trimmed(); !rest.isEmpty() && !TryStrToTime(rest, time, ASettings))
+    if (const QString rest = match.captured(4).trimmed(); !rest.isEmpty() && !TryTextToTime(rest, time, ASettings))
         return false;
     AResult = QDateToDateTime(date) + time;
     return true;

@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QWidget>
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -538,6 +539,26 @@ void ComputeMainCommandStates(const TMainCommandContext& C, TMainCommandStates& 
         show("actViewInfoCollapseAll", treeView);
         enable("actViewInfoSortAscending", C.Sorted);
         enable("actViewInfoSortDescending", C.Sorted);
+        check("actViewInfoSortAscending", C.Sorted && !C.SortedDescending);
+        check("actViewInfoSortDescending", C.Sorted && C.SortedDescending);
+        // Details and comment as the record type allows; their placement only matters while both show.
+        show("actViewInfoDetails", C.AllowToggleShowDetails);
+        show("actViewInfoComment", C.AllowToggleShowComment);
+        check("actViewInfoDetailsShow", C.ShowDetails);
+        check("actViewInfoCommentShow", C.ShowComment);
+        const bool placement = C.ShowDetails && C.ShowComment;
+        for (const char* name : {"actViewInfoDetailsLeft", "actViewInfoDetailsRight", "actViewInfoCommentLeft",
+                                 "actViewInfoCommentRight"})
+            show(name, placement);
+        check("actViewInfoDetailsLeft", C.ShowDetailsAtLeft);
+        check("actViewInfoDetailsRight", !C.ShowDetailsAtLeft);
+        check("actViewInfoCommentLeft", !C.ShowDetailsAtLeft);
+        check("actViewInfoCommentRight", C.ShowDetailsAtLeft);
+        // The locate-or-filter button and its drop-down.
+        check("actEditInfoLocate", !C.LocateFilter);
+        check("actEditInfoFilter", C.LocateFilter);
+        show("actEditInfoCancelLocate", !C.LocateFilter);
+        show("actEditInfoCancelFilter", C.LocateFilter);
     }
     show("actEditTaskMarkComplete", list && C.ListKind == K::lkTask);
     show("actEditInfoModifier", list && C.ListKind == K::lkTask && C.NetworkMode);
@@ -559,6 +580,12 @@ void ComputeMainCommandStates(const TMainCommandContext& C, TMainCommandStates& 
         check("actViewCalendarTimeGrid", C.CalendarView == TCalendarViewKind::cvkTimeGrid);
         check("actViewCalendarDateNavigator", C.ShowDateNavigator);
         check("actViewCalendarTaskPane", C.ShowTaskPad);
+        for (int kind = 0; kind <= int(TCalendarTaskPaneViewKind::ctpvkNoDueDate); ++kind)
+            check(("actViewCalendarTaskPaneView" + std::to_string(kind)).c_str(), int(C.TaskPadViewKind) == kind);
+        show("actViewCalendarTaskPaneViewIncludeNoEndTimeTasks",
+             C.TaskPadViewKind != TCalendarTaskPaneViewKind::ctpvkNoDueDate);
+        check("actViewCalendarTaskPaneViewIncludeNoEndTimeTasks", C.TaskPadIncludeNoDueDate);
+        check("actViewCalendarTaskPaneViewHideCompletedTasks", C.TaskPadHideCompleted);
     }
 
     // The group commands of the active navigator.

@@ -41,6 +41,15 @@ int MainCommandIndex(const QString& AName);
 enum class TCommandListKind : std::uint8_t { lkNone, lkContact, lkEvent, lkTask, lkDiary, lkNote, lkStickyNote,
                                                lkPasswordLike, lkOther };
 
+// One of a list page's View items made at run time: a column of Sort By, a field range of Details. Tag names it
+// to the page: the column's place in the page's column list, the range's value.
+struct TDynamicCommandItem {
+    QString Caption;
+    int Tag = 0;
+    bool Visible = true;
+    bool Checked = false;
+};
+
 struct TMainCommandContext {
     // The data file and its login user.
     bool FileOpen = false;
@@ -95,6 +104,19 @@ struct TMainCommandContext {
     bool ShowRecordsOfSubFolders = false;
     bool SubFoldersSelectable = false;
     bool SearchResultCanEdit = false;
+    // The list page's view setting, as its record type's default setting allows.
+    bool AllowToggleShowDetails = false, AllowToggleShowComment = false, AllowSetShowDetailsFieldRange = false;
+    bool ShowDetails = false, ShowComment = false, ShowDetailsAtLeft = true;
+    // The locate-or-filter box filters the list rather than moving to the first match.
+    bool LocateFilter = false;
+    bool SortedDescending = false;
+    // The record type's comment field as the user knows it ("Comment", "Content"); empty keeps the captions.
+    QString CommentFieldDisplayName;
+    std::vector<TDynamicCommandItem> SortByColumns, DetailFieldRanges;
+    // The page's own captions of Insert, Import from File and Export to File; empty keeps the registry's.
+    QString InsertCaption, ImportFromFileCaption, ExportToFileCaption;
+    // The user the focused record is assigned to (Assign To); 0 for none.
+    int ModifierUserID = 0;
 
     // The edit commands of the page (a focused text control served first).
     bool CanCut = false, CanCopy = false, CanPaste = false, CanDelete = false, CanSelectAll = false, CanFind = false;
@@ -115,6 +137,9 @@ struct TMainCommandContext {
     bool HideOtherUsersPrivateData = false, HideOtherUsersTasks = false, HidePassword = false;
     bool EditViewMode = true;
     bool ShowDateNavigator = true, ShowTaskPad = true;
+    // The calendar's task pad: its view kind and its two filters.
+    TCalendarTaskPaneViewKind TaskPadViewKind = TCalendarTaskPaneViewKind::ctpvkAllTasks;
+    bool TaskPadIncludeNoDueDate = false, TaskPadHideCompleted = false;
     bool HasLatestVersionAddress = false;
     bool CanShowMoreButtons = false, CanShowFewerButtons = false;
     // What the layers above installed: help, the product-line copy, the editors (New).

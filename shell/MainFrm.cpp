@@ -2,8 +2,12 @@
 
 #include "AppInfo.h"
 #include "AppParamInfo.h"
+#include "FileOptions.h"
 #include "GeneralFileOptions.h"
+#include "FolderGateway.h"
 #include "ImagesForm.h"
+#include "InfoNavigator.h"
+#include "InfoObjectBase.h"
 #include "KdDBFileMgr.h"
 #include "KdDataFileEnvironment.h"
 #include "KdInfoTypeGUIDs.h"
@@ -35,6 +39,7 @@
 #include "TipOfTheDayFrm.h"
 #include "UserManagerFrm.h"
 #include "qxShellUtils.h"
+#include "qxStrUtils.h"
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -65,6 +70,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedLayout>
@@ -123,6 +129,28 @@ void OpenAddress(const QString& AURL)
 {
     if (!TShellUtils::OpenURL(AURL))
         qCWarning(lcShell) << "No browser opened" << AURL;
+}
+
+// A per-file view option changed by a View command: stored at once (other programs on the file read the row) and
+// told to the pages that show it. False while no file is open.
+bool ChangeGeneralFileOptions(const std::function<void(TGeneralFileOptions&)>& AChange, TOptionsKinds ABroadcast = {})
+{
+    TGeneralFileOptions* general = FileIsOpen() ? TGeneralFileOptions::Current() : nullptr;
+    if (!general)
+        return false;
+    AChange(*general);
+    TFileOptions::Sole().Save();
+    if (!ABroadcast.IsEmpty())
+        TOptionsNotificationMgr::Sole().OptionsModified(ABroadcast);
+    return true;
+}
+
+void SetInfoViewMode(TInfoViewMode AMode)
+{
+    const TGeneralFileOptions* general = FileIsOpen() ? TGeneralFileOptions::Current() : nullptr;
+    if (general && general->InfoViewMode() != AMode)
+        ChangeGeneralFileOptions([AMode](TGeneralFileOptions& AOptions) { AOptions.SetInfoViewMode(AMode); },
+                                 {okInfoViewMode});
 }
 
 bool TrayLoginOptionsOn()
@@ -288,6 +316,58 @@ void TMainForm::CreateActions()
              TOptions::Sole().SetShowStatusBar(!TOptions::Sole().ShowStatusBar());
              FStatusBar->setVisible(TOptions::Sole().ShowStatusBar());
          }},
+        {"actViewPasswordHidePassword",
+         [this] {
+             ChangeGeneralFileOptions(
+                 [](TGeneralFileOptions& AOptions) { AOptions.SetHidePasswordInView(!AOptions.HidePasswordInView()); },
+                 {okHidePassword});
+             UpdateCommandsForPage();
+         }},
+        {"actViewHideOtherUsersPrivateData",
+         [this] {
+             if (ChangeGeneralFileOptions([](TGeneralFileOptions& AOptions) {
+                     AOptions.SetHideOtherUsersPrivateData(!AOptions.HideOtherUsersPrivateData());
+                 }))
+                 RefreshCurrentPage();
+         }},
+        {"actViewHideOtherUsersTasks",
+         [this] {
+             if (ChangeGeneralFileOptions([](TGeneralFileOptions& AOptions) {
+                     AOptions.SetHideOtherUsersTasks(!AOptions.HideOtherUsersTasks());
+                 }))
+                 RefreshCurrentPage();
+         }},
+        {"actViewInfoEditMode",
+         [this] {
+             SetInfoViewMode(TInfoViewMode::ivmEdit);
+             UpdateCommandsForPage();
+         }},
+        {"actViewInfoBrowseMode",
+         [this] {
+             SetInfoViewMode(TInfoViewMode::ivmBrowse);
+             UpdateCommandsForPage();
+         }},
+        {"actEditInfoLocateOrFilter", [this] { LocateOrFilter(CommandContext().LocateFilter); }},
+        {"actEditInfoLocate", [this] { LocateOrFilter(false); }},
+        {"actEditInfoFilter", [this] { LocateOrFilter(true); }},
+        {"actEditInfoCancelLocate", [this] { CancelLocateOrFilter(); }},
+        {"actEditInfoCancelFilter", [this] { CancelLocateOrFilter(); }},
+        {"actActionInfoFolderNew", [this] { RunFolderCommand(&IInfoNavigator::NewFolder); }},
+        {"actActionInfoFolderNewSub", [this] { RunFolderCommand(&IInfoNavigator::NewSubFolder); }},
+        {"actActionInfoFolderDelete", [this] { RunFolderCommand(&IInfoNavigator::DeleteFolder); }},
+        {"actActionInfoFolderRename", [this] { RunFolderCommand(&IInfoNavigator::RenameFolder); }},
+        {"actActionInfoFolderHidden", [this] { RunFolderCommand(&IInfoNavigator::ToggleFolderVisible); }},
+        {"actActionInfoFolderMoveUp", [this] { RunFolderCommand(&IInfoNavigator::MoveFolderUp); }},
+        {"actActionInfoFolderMoveDown", [this] { RunFolderCommand(&IInfoNavigator::MoveFolderDown); }},
+        {"actActionInfoFolderMoveTo", [this] { RunFolderCommand(&IInfoNavigator::MoveFolderTo); }},
+        {"actActionInfoFolderExpandAll", [this] { RunFolderCommand(&IInfoNavigator::ExpandAll); }},
+        {"actActionInfoFolderCollapseAll", [this] { RunFolderCommand(&IInfoNavigator::CollapseAll); }},
+        {"actActionInfoFolderSortByName",
+         [this] { RunFolderCommand([](IInfoNavigator& ANav) { ANav.SetFolderSortKind(TInfoFolderSortKind::ifskByName); }); }},
+        {"actActionInfoFolderSortByOrder",
+         [this] { RunFolderCommand([](IInfoNavigator& ANav) { ANav.SetFolderSortKind(TInfoFolderSortKind::ifskByOrder); }); }},
+        {"actActionInfoFolderShowHidden",
+         [this] { RunFolderCommand([](IInfoNavigator& ANav) { ANav.SetShowHiddenFolders(!ANav.GetShowHiddenFolders()); }); }},
         {"actViewMinimize", [this] { actViewMinimizeExecute(); }},
         {"actViewRestore", [this] { actViewRestoreExecute(); }},
         {"actHelpContents", [this] { ShowCurrentHelp(); }},
@@ -354,10 +434,14 @@ void TMainForm::CreateActions()
         const std::function<void()> run = byName.value(name);
         connect(action, &QAction::triggered, this, [this, name, run] {
             Application::Guarded([this, name, run] {
-                if (run)
+                if (run) {
                     run();
-                else
-                    RunPageCommand(name);
+                    return;
+                }
+                RunPageCommand(name);
+                // The page's answers (checks, captions) follow what the command changed.
+                if (!FFinalized)
+                    UpdateCommandsForPage();
             });
         });
     }
@@ -375,8 +459,15 @@ void TMainForm::RunPageCommand(const QString& AName)
 {
     if (ShellHooks().RunPageCommand(GetCurrWorkPage(), AName))
         return;
-    // A command whose service this installation does not have yet (import, export, reports, synchronisation).
+    // A command whose service this installation does not have (a layer that is not linked).
     qCInfo(lcShell) << "The command" << AName << "has no service in this installation";
+}
+
+void TMainForm::RunFolderCommand(const std::function<void(IInfoNavigator&)>& ACommand)
+{
+    if (auto* navigator = FCurrWorkPage ? dynamic_cast<IInfoNavigator*>(GetActiveNavigator()) : nullptr)
+        ACommand(*navigator);
+    UpdateCommandsForPage();
 }
 
 void TMainForm::RunBoundCalendarCommand(bool ANext)
@@ -430,6 +521,35 @@ TMainCommandContext TMainForm::CommandContext() const
         context.CanQuickGotoDay = context.CanQuickGotoWeek = context.CanQuickGotoMonth = context.CalendarPage;
         ShellHooks().FillCommandContext(page, context);
     }
+    // The group commands ask the active group's navigator.
+    if (auto* navigator = context.HasPage ? dynamic_cast<IInfoNavigator*>(const_cast<TMainForm*>(this)->GetActiveNavigator())
+                                          : nullptr) {
+        context.CanNewFolder = navigator->CanNewFolder();
+        context.CanNewSubFolder = navigator->CanNewSubFolder();
+        context.CanDeleteFolder = navigator->CanDeleteFolder();
+        context.CanRenameFolder = navigator->CanRenameFolder();
+        context.CanMoveFolderUp = navigator->CanMoveFolderUp();
+        context.CanMoveFolderDown = navigator->CanMoveFolderDown();
+        context.CanMoveFolderTo = navigator->CanMoveFolderTo();
+        context.CanExpandAll = navigator->CanExpandAll();
+        context.CanCollapseAll = navigator->CanCollapseAll();
+        context.CanSortFolders = navigator->CanSortFolders();
+        context.FoldersSortedByName = navigator->GetFolderSortKind() == TInfoFolderSortKind::ifskByName;
+        context.ShowHiddenFolders = navigator->GetShowHiddenFolders();
+        const int folder = navigator->GetSelectedFolderID();
+        context.FolderHidden = !TqxUtils::IsInvalidID(folder) && !TFolderGateway::GetFolderVisible(folder);
+    }
+    if (const TGeneralFileOptions* general = context.FileOpen ? TGeneralFileOptions::Current() : nullptr) {
+        context.HideOtherUsersPrivateData = general->HideOtherUsersPrivateData();
+        context.HideOtherUsersTasks = general->HideOtherUsersTasks();
+        context.HidePassword = general->HidePasswordInView();
+        context.EditViewMode = general->InfoViewMode() == TInfoViewMode::ivmEdit;
+        context.ShowDateNavigator = general->ShowCalendarDateNavigator();
+        context.ShowTaskPad = general->ShowCalendarTaskPane();
+        context.TaskPadViewKind = general->CalendarTaskPaneViewKind();
+        context.TaskPadIncludeNoDueDate = general->ShowNoEndTimeTaskInCalendarTaskPane();
+        context.TaskPadHideCompleted = general->HideCompletedTaskInCalendarTaskPane();
+    }
     context.Minimized = MainFormIsMinimized();
     const TOptions& options = TOptions::Sole();
     context.ShowToolbar = options.ShowToolbar();
@@ -446,7 +566,9 @@ void TMainForm::UpdateCommandsForPage()
 {
     const TMainCommandContext context = CommandContext();
     TMainCommandStates states;
-    ComputeMainCommandStates(context, states, false);
+    // The states are made anew, so the rights go into them whenever a file is open, with or without a page: what
+    // the open's ApplyUserRights hid stays hidden.
+    ComputeMainCommandStates(context, states, context.FileOpen);
     FCommands->Apply(states);
     TWorkPageBaseForm* page = FCurrWorkPage;
     QAction* newInfo = Action(QStringLiteral("actActionNewInfo"));
@@ -458,6 +580,7 @@ void TMainForm::UpdateCommandsForPage()
             if (info.WorkPageKind == TWorkPageKind::wpkInfo && info.InfoTypeID == infoTypeID)
                 newInfo->setText(QStringLiteral("&New %1").arg(info.WorkPageCaption));
     }
+    UpdateListViewItems(context);
     // The diary's view switch shows while the diary group's navigator offers it.
     if (auto* diary = dynamic_cast<IDiaryNavigator*>(FNavBar->ActiveGroup() ? GetActiveNavigator() : nullptr)) {
         const int kind = int(diary->GetDiaryViewKind());
@@ -466,9 +589,123 @@ void TMainForm::UpdateCommandsForPage()
             Action(QLatin1String(name))->setChecked(kind == value);
         }
     }
-    if (context.FileOpen && context.HasPage)
-        ApplyUserRights(true);
+    // The record popup's last items (Access, Assign To) belong to the network installation, and so does the
+    // separator between them and the quick actions.
+    if (QAction* separator = FRecordPopup->findChild<QAction*>(QStringLiteral("miQuickActions")))
+        separator->setVisible(context.NetworkMode);
+    // The box shows exactly with its button.
+    FLocateBoxAction->setVisible(Action(QStringLiteral("actEditInfoLocateOrFilter"))->isVisible());
     UpdateStatusBar();
+}
+
+void TMainForm::UpdateListViewItems(const TMainCommandContext& AContext)
+{
+    const bool list = AContext.HasPage && AContext.ListKind != TCommandListKind::lkNone;
+    const auto rebuild = [this](QMenu* AMenu, QAction* ABefore, const char* AName,
+                                const std::vector<TDynamicCommandItem>& AItems, bool AVisible) {
+        for (QAction* item : AMenu->actions())
+            if (item->property("DynamicItem").toBool()) {
+                AMenu->removeAction(item);
+                item->deleteLater();
+            }
+        for (const TDynamicCommandItem& info : AItems) {
+            auto* item = new QAction(info.Caption, AMenu);
+            const QString name = QLatin1String(AName) + QString::number(info.Tag);
+            item->setObjectName(name);
+            item->setProperty("DynamicItem", true);
+            item->setCheckable(true);
+            item->setChecked(info.Checked);
+            item->setVisible(AVisible && info.Visible);
+            AMenu->insertAction(ABefore, item);
+            connect(item, &QAction::triggered, this, [this, name] { Application::Guarded([this, name] { RunPageCommand(name); }); });
+        }
+    };
+    QMenu* sortBy = FCommands->SubMenu(QStringLiteral("actViewInfoSortBy"));
+    rebuild(sortBy, sortBy->actions().value(0), "actViewInfoSortByColumn", AContext.SortByColumns, list);
+    QMenu* details = FCommands->SubMenu(QStringLiteral("actViewInfoDetails"));
+    rebuild(details, nullptr, "actViewInfoDetailsFields", AContext.DetailFieldRanges,
+            list && AContext.AllowSetShowDetailsFieldRange);
+    if (QAction* separator = details->findChild<QAction*>(QStringLiteral("miDetailsFields")))
+        separator->setVisible(list && AContext.AllowSetShowDetailsFieldRange && !AContext.DetailFieldRanges.empty());
+
+    QMenu* assignTo = FCommands->SubMenu(QStringLiteral("actEditInfoModifier"));
+    for (QAction* item : assignTo->actions())
+        item->setChecked(item->data().toInt() == AContext.ModifierUserID);
+    // The page names its insert and its file commands.
+    if (list) {
+        for (const auto& [name, caption] :
+             {std::pair{"actActionInfoInsert", &AContext.InsertCaption}, std::pair{"actActionNewInfo", &AContext.InsertCaption},
+              std::pair{"actActionInfoImportFromFile", &AContext.ImportFromFileCaption},
+              std::pair{"actActionInfoExportToFile", &AContext.ExportToFileCaption}})
+            if (!caption->isEmpty())
+                Action(QLatin1String(name))->setText(*caption);
+    }
+    // The comment is named as the record type names it.
+    if (list && !AContext.CommentFieldDisplayName.isEmpty()) {
+        FCommands->SubMenu(QStringLiteral("actViewInfoComment"))->setTitle(AContext.CommentFieldDisplayName);
+        Action(QStringLiteral("actViewInfoCommentShow"))
+            ->setText(QStringLiteral("&Show %1").arg(AContext.CommentFieldDisplayName));
+    }
+    // The button reads as what it does; the box starts empty on every page it shows on.
+    Action(QStringLiteral("actEditInfoLocateOrFilter"))
+        ->setText(Action(QLatin1String(AContext.LocateFilter ? "actEditInfoFilter" : "actEditInfoLocate"))->text());
+    if (FLocatePage != FCurrWorkPage) {
+        FLocatePage = FCurrWorkPage;
+        const QSignalBlocker blocker(FLocateBox);
+        FLocateBox->setCurrentIndex(-1);
+        FLocateBox->clearEditText();
+    }
+}
+
+void TMainForm::PlaceRecordPopupEditCommands()
+{
+    const QList<QAction*> edits = {Action(QStringLiteral("actEditInfoEdit")), Action(QStringLiteral("actEditEventEditSeries")),
+                                   Action(QStringLiteral("actEditEventEditThisOccurence"))};
+    for (QAction* item : edits)
+        FRecordPopup->removeAction(item);
+    // What the user can open comes first; otherwise the commands wait just above Delete.
+    QAction* before = edits.first()->isEnabled() ? FRecordPopup->actions().value(0)
+                                                 : Action(QStringLiteral("actEditInfoDelete"));
+    FRecordPopup->insertActions(before, edits);
+}
+
+void TMainForm::UpdateAssignToMenu()
+{
+    QMenu* menu = FCommands->SubMenu(QStringLiteral("actEditInfoModifier"));
+    menu->clear();
+    if (!FileIsOpen())
+        return;
+    IDataSetSourcePtr users = TUserGateway::FindActiveUsers(
+        dstReader,
+        QStringLiteral("C_ID,C_Name,C_FullName,IIF(CHAR_LENGTH(C_FullName)>0,UPPER(C_FullName),UPPER(C_Name)) as DisplayName"),
+        QStringLiteral("DisplayName"));
+    for (; !users->Eof(); users->Next()) {
+        const QString fullName = users->FieldByName(QStringLiteral("C_FullName")).AsString().trimmed();
+        const int id = users->FieldByName(QStringLiteral("C_ID")).AsInteger();
+        QAction* item = menu->addAction(fullName.isEmpty() ? users->FieldByName(QStringLiteral("C_Name")).AsString() : fullName);
+        item->setCheckable(true);
+        item->setData(id);
+        const QString name = QStringLiteral("actEditInfoModifierUser%1").arg(id);
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, [this, name] { Application::Guarded([this, name] { RunPageCommand(name); }); });
+    }
+}
+
+void TMainForm::LocateOrFilter(bool AFilter)
+{
+    if (ShellHooks().LocateOrFilter && FCurrWorkPage)
+        ShellHooks().LocateOrFilter(FCurrWorkPage, AFilter, FLocateBox->currentText());
+    UpdateCommandsForPage();
+}
+
+void TMainForm::CancelLocateOrFilter()
+{
+    {
+        const QSignalBlocker blocker(FLocateBox);
+        FLocateBox->setCurrentIndex(-1);
+        FLocateBox->clearEditText();
+    }
+    LocateOrFilter(CommandContext().LocateFilter);
 }
 
 TGetSelectedInfoObjectsFunc TMainForm::SelectedRecordsFunc()
@@ -543,6 +780,12 @@ void TMainForm::PrintCommand(THtmlPrintSystem::TCommand ACommand)
         return;
     }
     TWorkPageBaseForm* page = GetCurrWorkPage();
+    // The page's report, where the exchange layer builds one for the page.
+    const char* name = ACommand == THtmlPrintSystem::cmdPageSetup ? "actFilePageSetup"
+                       : ACommand == THtmlPrintSystem::cmdPrint   ? "actFilePrint"
+                                                                  : "actFilePrintPreview";
+    if (ShellHooks().RunPageCommand(page, QLatin1String(name)))
+        return;
     // The scheduler and the record lists through the component printing.
     if (auto* component = qobject_cast<QWidget*>(page->GetComponentToPrint(ACommand == THtmlPrintSystem::cmdPrintPreview))) {
         switch (ACommand) {
@@ -552,12 +795,9 @@ void TMainForm::PrintCommand(THtmlPrintSystem::TCommand ACommand)
         }
         return;
     }
-    if (ACommand == THtmlPrintSystem::cmdPageSetup) {
+    // Nothing to print (or the page's choice of what to print cancelled): the page setup still serves the reports.
+    if (ACommand == THtmlPrintSystem::cmdPageSetup)
         HtmlPrintSystem()->PageSetup();
-        return;
-    }
-    // The report dialog builds the page's report and hands its file to the HTML print system.
-    RunPageCommand(QLatin1String(ACommand == THtmlPrintSystem::cmdPrint ? "actFilePrint" : "actFilePrintPreview"));
 }
 
 THtmlPrintSystem* TMainForm::HtmlPrintSystem()
@@ -620,6 +860,7 @@ void TMainForm::EmptyRecycleBin()
 
 void TMainForm::RefreshCurrentPage()
 {
+    UpdateAssignToMenu();
     TWorkPageBaseForm* page = GetCurrWorkPage();
     page->DoBeforeRefreshView();
     if (page == FCurrWorkPage)
@@ -681,14 +922,21 @@ void TMainForm::CreateMenus()
     QMenu* actions = menu("miActions", "&Actions");
     commands.BuildMenu(actions, TMainCommandLayouts::ActionsMenu());
     aboutToShow(actions, updateAll);
-    aboutToShow(commands.SubMenu(QStringLiteral("actActionFolder")), updateAll);
+    // The Group submenu always offers to show the hidden groups.
+    aboutToShow(commands.SubMenu(QStringLiteral("actActionFolder")), [this] {
+        UpdateCommandsForPage();
+        Action(QStringLiteral("actActionInfoFolderShowHidden"))->setVisible(true);
+    });
     QMenu* help = menu("miHelp", "&Help");
     commands.BuildMenu(help, TMainCommandLayouts::HelpMenu());
     aboutToShow(help, updateAll);
     FRecordPopup = new QMenu(this);
     FRecordPopup->setObjectName(QStringLiteral("pmInfoList"));
     commands.BuildMenu(FRecordPopup, TMainCommandLayouts::RecordPopup());
-    aboutToShow(FRecordPopup, updateAll);
+    aboutToShow(FRecordPopup, [this] {
+        UpdateCommandsForPage();
+        PlaceRecordPopupEditCommands();
+    });
     FFolderPopup = new QMenu(this);
     FFolderPopup->setObjectName(QStringLiteral("pmFolder"));
     commands.BuildMenu(FFolderPopup, TMainCommandLayouts::FolderPopup());
@@ -708,7 +956,6 @@ void TMainForm::CreateMenus()
         QList<QMenu*>{commands.SubMenu(QStringLiteral("actEditEventPriority")),
                       commands.SubMenu(QStringLiteral("actEditTaskPriority"))},
         SelectedRecordsFunc(), true, BatchModifyFunc());
-    UpdateNewMenus();
     UpdateGoMenu();
     UpdateLanguageMenu();
     UpdateInterfaceStyleMenu();
@@ -740,19 +987,42 @@ void TMainForm::CreateMenus()
         skins->setToolButtonStyle(Qt::ToolButtonTextOnly);
         FSkinsToolAction = FToolBar->addWidget(skins);
     }
+    // The locate-or-filter box before its button, whose drop-down chooses between locating and filtering.
+    QAction* locate = Action(QStringLiteral("actEditInfoLocateOrFilter"));
+    FLocateBox = new QComboBox(FToolBar);
+    FLocateBox->setObjectName(QStringLiteral("cbLocateOrFilter"));
+    FLocateBox->setEditable(true);
+    FLocateBox->setInsertPolicy(QComboBox::NoInsert);
+    FLocateBox->setMinimumWidth(100);
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        FLocateBox->addItem(QString(QLatin1Char(letter)));
+    FLocateBox->setCurrentIndex(-1);
+    FLocateBoxAction = FToolBar->insertWidget(locate, FLocateBox);
+    connect(FLocateBox, &QComboBox::currentTextChanged, this,
+            [this] { Application::Guarded([this] { Action(QStringLiteral("actEditInfoLocateOrFilter"))->trigger(); }); });
+    if (auto* button = qobject_cast<QToolButton*>(FToolBar->widgetForAction(locate))) {
+        auto* menu = new QMenu(button);
+        menu->setObjectName(QStringLiteral("pmLocateOrFilter"));
+        commands.BuildMenu(menu, {"actEditInfoLocate", "actEditInfoFilter", "|", "actEditInfoCancelLocate",
+                                  "actEditInfoCancelFilter"});
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        aboutToShow(menu, updateAll);
+    }
+    commands.SubMenu(QStringLiteral("actViewInfoDetails"))->addSeparator()->setObjectName(QStringLiteral("miDetailsFields"));
     TqxDxBarUtils::StripHotKey(FToolBar);
 
-    // The tray menu: a new record per record type of the edition (while editors exist), Minimize, Restore, Help,
-    // Exit.
-    if (ShellHooks().NewRecord) {
-        for (const int infoTypeID : {EventInfoTypeID, EventInfoTypeID + 1}) {
-            QAction* item = FTrayMenu->addAction(QString());
-            item->setObjectName(QStringLiteral("miTrayNew%1").arg(infoTypeID));
-            connect(item, &QAction::triggered, this,
-                    [infoTypeID] { Application::Guarded([infoTypeID] { ShellHooks().NewRecord(infoTypeID); }); });
-        }
-        FTrayMenu->addSeparator();
+    // The Insert button's drop-down offers a new record of each type; the button itself inserts.
+    if (auto* insert = qobject_cast<QToolButton*>(FToolBar->widgetForAction(Action(QStringLiteral("actActionNewInfo"))))) {
+        auto* menu = new QMenu(insert);
+        menu->setObjectName(QStringLiteral("pmInsert"));
+        insert->setMenu(menu);
+        insert->setPopupMode(QToolButton::MenuButtonPopup);
     }
+    // The tray menu: a new record per record type of the edition (while editors exist, made by UpdateNewMenus
+    // before the New submenu), the New submenu, Minimize, Restore, Help, Exit.
+    FTrayMenu->addMenu(commands.SubMenu(QStringLiteral("actActionNew")));
+    FTrayMenu->addSeparator();
     FTrayMenu->addAction(Action(QStringLiteral("actViewMinimize")));
     FTrayMenu->addAction(Action(QStringLiteral("actViewRestore")));
     FTrayMenu->addSeparator();
@@ -763,6 +1033,7 @@ void TMainForm::CreateMenus()
     Action(QStringLiteral("actFileSaveAsTarvinPIMFile"))->setVisible(bool(ShellHooks().SaveAsTarvinPIMFile));
     Action(QStringLiteral("actFileConnectToServer"))
         ->setEnabled(bool(TKdDBFileMgr::Seams().ConnectToServerDialog));
+    UpdateNewMenus();
 }
 
 void TMainForm::CreateNavBar()
@@ -980,20 +1251,41 @@ void TMainForm::UpdateNewMenus()
 {
     QMenu* newMenu = FCommands->SubMenu(QStringLiteral("actActionNew"));
     newMenu->clear();
+    // The tray's items and the Insert drop-down's of an earlier build go first.
+    for (QAction* item : FTrayMenu->actions())
+        if (item->property("NewRecordItem").toBool()) {
+            FTrayMenu->removeAction(item);
+            item->deleteLater();
+        }
+    auto* insert = qobject_cast<QToolButton*>(FToolBar->widgetForAction(Action(QStringLiteral("actActionNewInfo"))));
+    if (insert && insert->menu())
+        insert->menu()->clear();
     if (!ShellHooks().NewRecord)
         return;
     TWorkPageKindInfoDynArray infos;
     GetWorkPageKindInfos(infos);
+    QAction* trayNew = newMenu->menuAction();
     for (const TWorkPageKindInfo& info : infos) {
         if (info.WorkPageKind != TWorkPageKind::wpkInfo)
             continue;
+        const int infoTypeID = info.InfoTypeID;
+        const auto newRecord = [infoTypeID] { Application::Guarded([infoTypeID] { ShellHooks().NewRecord(infoTypeID); }); };
         QAction* item = newMenu->addAction(info.WorkPageCaption);
-        item->setObjectName(QStringLiteral("miNew%1").arg(info.InfoTypeID));
+        item->setObjectName(QStringLiteral("miNew%1").arg(infoTypeID));
         if (info.ImageIndex >= 0)
             item->setIcon(QIcon(TImagesForm::Sole().ilSmallMain->Image(info.ImageIndex)));
-        const int infoTypeID = info.InfoTypeID;
-        connect(item, &QAction::triggered, this,
-                [infoTypeID] { Application::Guarded([infoTypeID] { ShellHooks().NewRecord(infoTypeID); }); });
+        connect(item, &QAction::triggered, this, newRecord);
+        // "New Event" in the tray and under the toolbar's Insert button.
+        const auto* infoClass = dynamic_cast<const TInfoObjectMeta*>(info.InfoClass);
+        const QString caption = TStrUtils::StripHotkey(TKdRSStore::Sole().Fmt(
+            QStringLiteral("InsertInfoCaptionFmt"), {infoClass ? infoClass->InfoTypeName() : info.WorkPageCaption}));
+        auto* tray = new QAction(item->icon(), caption, FTrayMenu);
+        tray->setObjectName(QStringLiteral("miTrayNew%1").arg(infoTypeID));
+        tray->setProperty("NewRecordItem", true);
+        FTrayMenu->insertAction(trayNew, tray);
+        connect(tray, &QAction::triggered, this, newRecord);
+        if (insert && insert->menu())
+            connect(insert->menu()->addAction(item->icon(), caption), &QAction::triggered, this, newRecord);
     }
 }
 
@@ -1118,8 +1410,11 @@ void TMainForm::FileOpened()
     if (hooks.NewsCenterHasStarted && !hooks.NewsCenterHasStarted())
         PostPrivateMessage(this, WM_STARTNEWSCENTER);
     FTrayIcon->SetPopupMenu(FTrayMenu);
+    // The record types are known once a file is open.
     UpdateGoMenu();
+    UpdateNewMenus();
     CreateLabelMenuManagers();
+    UpdateAssignToMenu();
     UpdateCommandsForPage();
     TKdUtils::UpdateAppTitle();
     UpdateWindowCaption();

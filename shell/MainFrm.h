@@ -27,6 +27,7 @@
 
 class QAction;
 class QActionGroup;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -34,6 +35,7 @@ class QStackedLayout;
 class QStatusBar;
 class QTimer;
 class QToolBar;
+class IInfoNavigator;
 class TKdDBFileMgr;
 class TNavBar;
 class TNavBarGroup;
@@ -89,6 +91,8 @@ public:
     QMenu* LanguageMenu() const { return FLanguageMenu; }
     QMenu* RecentFilesMenu() const { return FRecentFilesMenu; }
     QMenu* GoMenu() const { return FGoMenu; }
+    // The toolbar's locate-or-filter box (list pages only).
+    QComboBox* LocateOrFilterBox() const { return FLocateBox; }
     // The popups the pages show: the record list's and the folder tree's.
     QMenu* RecordPopup() const { return FRecordPopup; }
     QMenu* FolderPopup() const { return FFolderPopup; }
@@ -107,6 +111,8 @@ public:
     // The record type of the current page: the list page's, the event type on the calendar, Today and search
     // result pages, the contact type otherwise.
     int CurrInfoTypeID() const;
+    // The print system of the reports, made on first use.
+    THtmlPrintSystem* HtmlPrintSystem();
 
     // IKdDBFileMgrClient
     TRecentFileList& RecentFiles() override { return FRecentFiles; }
@@ -205,8 +211,19 @@ private:
     void UpdateViewCommands();
     void UpdateGoMenuChecks();
     void UpdateNewMenus();
+    // A list page's Sort By columns and detail field ranges as items of their submenus, and the locate box.
+    void UpdateListViewItems(const TMainCommandContext& AContext);
+    // "Assign To": one item per active user of the file, made after every open and by Refresh.
+    void UpdateAssignToMenu();
+    // Edit, Edit Series and Edit This Occurence at the record popup's top while Edit may run, else above Delete.
+    void PlaceRecordPopupEditCommands();
+    // The list page locates or filters with the box's text; the view setting keeps the choice.
+    void LocateOrFilter(bool AFilter);
+    void CancelLocateOrFilter();
     // A command served by the layer that owns the current page (or the window's other services).
     void RunPageCommand(const QString& AName);
+    // A group command on the active group's navigator, when it has folders.
+    void RunFolderCommand(const std::function<void(IInfoNavigator&)>& ACommand);
     // The toolbar's calendar previous/next: a day, a week or a month back or on by the calendar's view.
     void RunBoundCalendarCommand(bool ANext);
     void ShowCurrentHelp();
@@ -218,10 +235,10 @@ private:
     // The quick actions of the page's one selected record behind the record popup's and the Actions menu's
     // separator.
     void UpdateQuickActions();
-    // Page Setup, Print and Print Preview: a focused rich-text editor first, then the page's printable control
-    // (the scheduler, a record list), else the page's report through the HTML print system.
+    // Page Setup, Print and Print Preview: a focused rich-text editor first, then the page's report where a layer
+    // serves it (the report dialog and the HTML print system), else the page's printable control (the scheduler,
+    // a record list).
     void PrintCommand(THtmlPrintSystem::TCommand ACommand);
-    THtmlPrintSystem* HtmlPrintSystem();
     // The custom-field dialog; after a change every page and editor is made again and the page shows again.
     void ExecuteCustomFields();
     void EmptyRecycleBin();
@@ -285,6 +302,10 @@ private:
     QActionGroup* FGoGroup = nullptr;
     QMenu* FRecordPopup = nullptr;
     QMenu* FFolderPopup = nullptr;
+    QComboBox* FLocateBox = nullptr;
+    QAction* FLocateBoxAction = nullptr;
+    // The page the locate box was last cleared for: a new page starts with an empty box.
+    QPointer<TWorkPageBaseForm> FLocatePage;
     TCalendarViewKind FCalendarViewKind = TCalendarViewKind::cvkDay;
     std::unique_ptr<TMainCommands> FCommands;
     QMetaObject::Connection FFocusConnection;

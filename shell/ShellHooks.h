@@ -81,6 +81,9 @@ struct TShellHooks {
     std::function<void()> ShowHelp;
     // Saving a copy as the product line's file. Without it the File menu's command is hidden.
     std::function<void()> SaveAsTarvinPIMFile;
+    // The list page locates (with AFilter: filters) its records by the text their names begin with; its view
+    // setting keeps which of the two the box does. Without it the locate box does nothing.
+    std::function<void(TWorkPageBaseForm* APage, bool AFilter, const QString& AText)> LocateOrFilter;
 };
 
 TShellHooks& ShellHooks();

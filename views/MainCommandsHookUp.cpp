@@ -10,6 +10,9 @@
 #include "MainCommands.h"
 #include "ShellHooks.h"
 #include "TaskViewFrm.h"
+#include "ViewSetting.h"
+#include "qxStrUtils.h"
+#include "qxStrings.h"
 
 #include <QApplication>
 #include <QHash>
@@ -66,6 +69,65 @@ void FillListPage(TInfoViewBaseForm& APage, TMainCommandContext& C)
     }
     if (auto* tasks = dynamic_cast<TTaskViewForm*>(&APage))
         C.SelectedTaskCompleted = C.SelectedCount > 0 && tasks->GetState() == tsCompleted;
+    C.SortedDescending = APage.SortByDirection(sdDescending);
+    if (const TViewSetting* setting = APage.ViewSetting()) {
+        const TGeneralViewSetting& general = const_cast<TViewSetting*>(setting)->GeneralViewSettingObj();
+        C.AllowToggleShowDetails = general.AllowToggleShowDetails();
+        C.AllowToggleShowComment = general.AllowToggleShowComment();
+        C.AllowSetShowDetailsFieldRange = general.AllowSetShowDetailsFieldRange();
+        C.ShowDetails = general.ShowDetails();
+        C.ShowComment = general.ShowComment();
+        C.ShowDetailsAtLeft = general.ShowDetailsAtLeft();
+        C.LocateFilter = general.LocateOrFilterType() == TLocateOrFilterType::loftFilter;
+        C.ShowRecordsOfSubFolders = general.ShowRecordsOfSubFolders();
+    }
+    C.CommentFieldDisplayName = TStrUtils::StripHotkey(APage.GetInfoClass()->GetCommentFieldDisplayName());
+    const QList<QPair<QString, TqxGridColumn*>> columns = APage.GetInfoListColumns();
+    for (int i = 0; i < columns.size(); ++i) {
+        const TqxGridColumn& column = *columns[i].second;
+        C.SortByColumns.push_back({TStrUtils::StripHotkey(columns[i].first), i,
+                                   APage.InfoListColumnIsVisible(column) && APage.InfoListColumnIsSortable(column),
+                                   APage.SortByInfoListColumn(column)});
+    }
+    TStringList ranges;
+    APage.GetShowInfoFieldRangeTypes(ranges);
+    for (int i = 0; i < ranges.Count(); ++i) {
+        const int range = int(reinterpret_cast<quintptr>(ranges.GetObject(i)));
+        C.DetailFieldRanges.push_back({ranges.Get(i), range, true, APage.CurrShowInfoFieldRangeIs(range)});
+    }
+    C.InsertCaption = APage.GetInsertInfoCaption();
+    C.ImportFromFileCaption = APage.GetImportFromFileCaption();
+    C.ExportToFileCaption = APage.GetExportToFileCaption();
+    if (C.ListKind == TCommandListKind::lkTask && C.NetworkMode && C.SelectedCount > 0)
+        if (const TInfoObject* focused = APage.FocusedInfoObject())
+            C.ModifierUserID = focused->Modifier();
+}
+
+// The list page's View items made at run time: a Sort By column by its place in the page's column list, a
+// detail field range by its value, an Assign To user by the user's id.
+bool RunListViewItem(TInfoViewBaseForm& APage, const QString& ACommand)
+{
+    bool ok = false;
+    if (ACommand.startsWith(QLatin1String("actViewInfoSortByColumn"))) {
+        const int index = ACommand.mid(int(qstrlen("actViewInfoSortByColumn"))).toInt(&ok);
+        const QList<QPair<QString, TqxGridColumn*>> columns = APage.GetInfoListColumns();
+        if (ok && index >= 0 && index < columns.size())
+            APage.SortBy(*columns[index].second);
+        return true;
+    }
+    if (ACommand.startsWith(QLatin1String("actViewInfoDetailsFields"))) {
+        const int range = ACommand.mid(int(qstrlen("actViewInfoDetailsFields"))).toInt(&ok);
+        if (ok)
+            APage.SetShowDetailsFieldRange(range);
+        return true;
+    }
+    if (ACommand.startsWith(QLatin1String("actEditInfoModifierUser"))) {
+        const int user = ACommand.mid(int(qstrlen("actEditInfoModifierUser"))).toInt(&ok);
+        if (ok && APage.CanEditInfo())
+            APage.SetInfoModifier(user);
+        return true;
+    }
+    return false;
 }
 
 using TListCommand = std::function<void(TInfoViewBaseForm& APage)>;
@@ -109,6 +171,19 @@ const QHash<QString, TListCommand>& ListCommands()
                 P.InsertLinkToFile();
         });
         c.insert("actViewInfoFields", [](TInfoViewBaseForm& P) { P.SetShowFields(); });
+        c.insert("actViewInfoShowRecordsOfSubFolders", [](TInfoViewBaseForm& P) { P.ToggleShowRecordsOfSubFolders(); });
+        c.insert("actViewInfoExpandAll", [](TInfoViewBaseForm& P) { P.ExpandAll(); });
+        c.insert("actViewInfoCollapseAll", [](TInfoViewBaseForm& P) { P.CollapseAll(); });
+        c.insert("actViewInfoSortAscending", [](TInfoViewBaseForm& P) { P.SortDirection(sdAscending); });
+        c.insert("actViewInfoSortDescending", [](TInfoViewBaseForm& P) { P.SortDirection(sdDescending); });
+        c.insert("actViewInfoSortRemoveSorting", [](TInfoViewBaseForm& P) { P.RemoveSorting(); });
+        c.insert("actViewInfoDetailsShow", [](TInfoViewBaseForm& P) { P.ToggleShowDetails(); });
+        c.insert("actViewInfoDetailsLeft", [](TInfoViewBaseForm& P) { P.ShowDetailsAtLeft(true); });
+        c.insert("actViewInfoDetailsRight", [](TInfoViewBaseForm& P) { P.ShowDetailsAtLeft(false); });
+        c.insert("actViewInfoCommentShow", [](TInfoViewBaseForm& P) { P.ToggleShowComment(); });
+        // The comment at the left puts the details at the right.
+        c.insert("actViewInfoCommentLeft", [](TInfoViewBaseForm& P) { P.ShowDetailsAtLeft(false); });
+        c.insert("actViewInfoCommentRight", [](TInfoViewBaseForm& P) { P.ShowDetailsAtLeft(true); });
         const auto viewType = [](TGridViewType AType) {
             return [AType](TInfoViewBaseForm& P) {
                 if (P.GetViewType() != AType)
@@ -187,6 +262,15 @@ void InstallMainCommandHooks()
         TInfoObject* record = list && list->GetSelectedRecordCount() == 1 ? list->FocusedInfoObject() : nullptr;
         TInfoActionsBuilder::BuildInfoActions(record, AMenu, ASeparator, AActionList);
     };
+    hooks.LocateOrFilter = [](TWorkPageBaseForm* APage, bool AFilter, const QString& AText) {
+        auto* list = dynamic_cast<TInfoViewBaseForm*>(APage);
+        if (!list)
+            return;
+        const TLocateOrFilterType type = AFilter ? TLocateOrFilterType::loftFilter : TLocateOrFilterType::loftLocate;
+        if (TViewSetting* setting = list->ViewSetting())
+            setting->GeneralViewSettingObj().SetLocateOrFilterType(type);
+        list->LocateOrFilter(type, AText);
+    };
     TPageCommandHandler handler;
     handler.Layer = Layer;
     handler.FillCommandContext = [](TWorkPageBaseForm* APage, TMainCommandContext& AContext) {
@@ -199,6 +283,8 @@ void InstallMainCommandHooks()
     };
     handler.RunPageCommand = [](TWorkPageBaseForm* APage, const QString& ACommand) {
         if (auto* list = dynamic_cast<TInfoViewBaseForm*>(APage)) {
+            if (RunListViewItem(*list, ACommand))
+                return true;
             if (const TListCommand command = ListCommands().value(ACommand)) {
                 command(*list);
                 return true;
@@ -219,5 +305,6 @@ void UninstallMainCommandHooks()
     ShellHooks().SelectedRecords = nullptr;
     ShellHooks().BatchModifyRecords = nullptr;
     ShellHooks().BuildQuickActions = nullptr;
+    ShellHooks().LocateOrFilter = nullptr;
     ShellHooks().RemovePageCommandHandler(Layer);
 }

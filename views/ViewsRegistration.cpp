@@ -8,6 +8,7 @@
 #include "EventViewFrm.h"
 #include "GlobalSearchResultFrm.h"
 #include "InfoActions.h"
+#include "InfoTypeMgr.h"
 #include "InfoViewBaseFrm.h"
 #include "InfoViewPageHookUp.h"
 #include "KdDBFileBase.h"
@@ -17,6 +18,7 @@
 #include "ShellHooks.h"
 #include "TaskViewEventHandler.h"
 #include "ViewSetting.h"
+#include "WorkPageShower.h"
 #include "qxDataMapperBase.h"
 
 #include <memory>
@@ -63,6 +65,18 @@ void RegisterViews()
         if (auto* page = dynamic_cast<TInfoViewBaseForm*>(APage))
             page->CloseRichViewDialogs();
     };
+    // The record types of the Go menu, the New menus and the start-page list: each with its plural name, its
+    // image and its go-to shortcut.
+    SetInfoTypeWorkPageDescriber([](int AInfoTypeID, TWorkPageKindInfo& AInfo) {
+        const TInfoClass infoClass = TInfoTypeMgr::GetInfoClass(AInfoTypeID);
+        if (!infoClass)
+            return false;
+        AInfo.InfoClass = infoClass;
+        AInfo.WorkPageCaption = infoClass->InfoTypePluralName();
+        AInfo.ImageIndex = infoClass->ImageIndex();
+        AInfo.GotoShortCut = infoClass->GotoShortCut();
+        return true;
+    });
 }
 
 void FinalizeViews()
@@ -76,6 +90,7 @@ void FinalizeViews()
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind, {});
     TAdvancedFindNavigatorFrame::SetShowAdvancedFind({});
     ShellHooks().CloseRichViewDialogs = nullptr;
+    SetInfoTypeWorkPageDescriber({});
     TInfoActions::UnregisterInfoActionsClasses();
     FinalizeTaskViewForm();
     FinalizeDiaryViewForm();

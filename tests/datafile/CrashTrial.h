@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace CrashTrial {
@@ -44,7 +46,14 @@ inline int RecordsIn(const QString& APath, QString* AWhy = nullptr)
 // last number it reported committed, or -1 when it never got ready or failed on its own.
 inline int RunAndKill(const QString& AHelper, const QStringList& AArguments, int AWorkMs, QString& AOutput)
 {
+    // The embedded engine keeps its lock tables in shared memory under FIREBIRD_LOCK. A helper killed while it holds
+    // one of their mutexes would leave every other engine on the machine waiting for ever, so it gets tables of its
+    // own; it never shares a data file with another process (the checks below open copies).
+    const QTemporaryDir lockFolder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder.path());
     QProcess helper;
+    helper.setProcessEnvironment(environment);
     helper.setProcessChannelMode(QProcess::MergedChannels);
     helper.start(AHelper, AArguments);
     QByteArray output;

@@ -272,6 +272,23 @@ TEST_F(ImporterTest, CellsParseInTheUsersFormatsAndTheTablesEnumerations)
         const bool ok = parser.ParseDateTime(QString(c.Text), value);
         EXPECT_EQ(ok ? FormatDateTime("yyyy-mm-dd hh:nn", value) : QString(), c.DateTime) << c.Text;
     }
+    // Times in the user's own time formats, words between the numbers and the day-half first included.
+    TFormatSettings korean = FormatSettings();
+    korean.ShortTimeFormat = QStringLiteral("ampm h:nn");
+    korean.LongTimeFormat = QString::fromUtf8("ampm h\xec\x8b\x9c n\xeb\xb6\x84 s\xec\xb4\x88");
+    korean.TimeAMString = QString::fromUtf8("\xec\x98\xa4\xec\xa0\x84");
+    korean.TimePMString = QString::fromUtf8("\xec\x98\xa4\xed\x9b\x84");
+    korean.ShortDateFormat = QStringLiteral("yy. m. d.");
+    const QDateTime completed(QDate(2026, 12, 20), QTime(21, 5, 7));
+    for (const TDateTime value : {QDateTimeToDateTime(completed), EncodeDateTime(2026, 12, 20, 0, 5, 0, 0)}) {
+        for (const QString& format : {QStringLiteral("c"), korean.ShortDateFormat + " t", QStringLiteral("tt")}) {
+            const QString text = FormatDateTime(format, value, korean);
+            TDateTime back = 0;
+            EXPECT_TRUE(TImportOriginalDataParser::TryTextToDateTime(text, back, korean)) << text.toStdString();
+            const QString shown = format == "tt" ? QStringLiteral("hh:nn") : QStringLiteral("yyyy-mm-dd hh:nn");
+            EXPECT_EQ(FormatDateTime(shown, back), FormatDateTime(shown, value)) << text.toStdString();
+        }
+    }
     const struct {
         const char* Field;
         const char* Text;

@@ -2,19 +2,35 @@
 #include "ShellFixture.h"
 
 #include "AppParamInfo.h"
+#include "CalendarFrm.h"
+#include "CustomFieldManager.h"
+#include "Event.h"
+#include "FirebirdServer.h"
+#include "FileOptions.h"
+#include "GeneralFileOptions.h"
+#include "InfoViewBaseFrm.h"
 #include "KdDBFileMgr.h"
 #include "KdUtils.h"
 #include "LoginFrm.h"
 #include "MainFrm.h"
 #include "NavBar.h"
 #include "NavBarPanels.h"
+#include "MultiTypesInfoNavigatorFram.h"
 #include "NavigationPaneOptionsFrm.h"
+#include "TipOfTheDayFrm.h"
+#include "UserManager.h"
+#include "UserRights.h"
 #include "WorkPageFactory.h"
 #include "qxDxSkins.h"
 #include "qxIniFile.h"
+#include "qxTarvinSoftwareOptions.h"
 #include "qxMessages.h"
+#include "qxDateNavigator.h"
+#include "qxScheduler.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -27,6 +43,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -98,7 +115,7 @@ TEST_F(MainWindowTest, TheFirstStartOpensANewFileOnTheCalendarAmongTheEditionsGr
     EXPECT_EQ(form.windowTitle(), "MyCalendar.tcfw - TarvinCalendar - Calendar");
     EXPECT_TRUE(form.GetCurrWorkPage()->IsCalendarWorkPage());
     EXPECT_EQ(form.RecentFiles().Items(), QStringList{NewFile()});
-    EXPECT_EQ(MenuTexts("miGo"), (QStringList{"Today", "Calendar", "Search", "Recycle Bin"}));
+    EXPECT_EQ(MenuTexts("miGo"), (QStringList{"Today", "Calendar", "Events", "Tasks", "Search", "Recycle Bin"}));
     EXPECT_EQ(form.Action("actFileSaveAsTarvinPIMFile")->text(), "Save as &Velmora File...");
 }
 
@@ -429,13 +446,19 @@ TEST_F(MainWindowTest, ExitShutsDownInOrderUnlessAnEditorRefuses)
     EXPECT_FALSE(stored.ReadBool("General", "FirstTimeToUse", true));
 }
 
-TEST_F(MainWindowTest, ALanguageSwitchRebuildsTheMenusAndTheGroupsInTheNewLanguage)
+TEST_F(MainWindowTest, ALanguageSwitchTranslatesTheMainWindowAndEveryOtherOpenWindow)
 {
     TestSupport::WriteFile(FProgram + QStringLiteral("Language/German.lng"),
                            "\xEF\xBB\xBF[General]\r\nLangID=07\r\n"
                            "[Strings]\r\nKdToday=Heute\r\nCalendar=Kalender\r\nNeedHelpPressF1=Hilfe mit F1\r\n"
-                           "[TMainForm]\r\npnlToday=Heute\r\nmiFile=&Datei\r\nactFileExit=&Beenden\r\n");
+                           "[TMainForm]\r\npnlToday=Heute\r\nmiFile=&Datei\r\nactFileExit=&Beenden\r\n"
+                           "[TTipOfTheDayForm]\r\nTipOfTheDayForm=Tipp des Tages\r\nbtnClose=&Schlie\xC3\x9F" "en\r\n");
     TMainForm& form = Start();
+    // A second window open beside the main window re-translates too.
+    form.Action("actHelpTipOfTheDay")->trigger();
+    const QPointer<TTipOfTheDayForm> tips = TTipOfTheDayForm::Current();
+    ASSERT_TRUE(tips);
+    EXPECT_EQ(tips->windowTitle(), "Tip of the Day");
     const QList<QAction*> languages = form.LanguageMenu()->actions();
     ASSERT_EQ(languages.size(), 1);
     languages.first()->trigger();
@@ -445,6 +468,10 @@ TEST_F(MainWindowTest, ALanguageSwitchRebuildsTheMenusAndTheGroupsInTheNewLangua
     EXPECT_EQ(form.StatusText(), "Hilfe mit F1");
     EXPECT_EQ(form.findChild<QMenu*>("miFile")->title(), "&Datei");
     EXPECT_EQ(form.Action("actFileExit")->text(), "&Beenden");
+    ASSERT_TRUE(tips);
+    EXPECT_EQ(tips->windowTitle(), "Tipp des Tages");
+    EXPECT_EQ(tips->btnClose->text(), QString::fromUtf8("&Schlie\xC3\x9F" "en"));
+    tips->close();
     EXPECT_TRUE(languages.first()->isChecked() || form.LanguageMenu()->actions().first()->isChecked());
 }
 
@@ -482,4 +509,248 @@ TEST_F(MainWindowTest, AFailedShutDownStepLetsTheOthersRunAndFailsTheShutDown)
     EXPECT_FALSE(TKdDBFileBase::Sole().Active());
     EXPECT_FALSE(TqxIniFile(TAppInfo::OptionsFile()).ReadString("FormBounds", "TMainForm").isEmpty());
     EXPECT_FALSE(form.ShutDown(false, true)) << "run once; the same answer again";
+}
+
+// Each view toggle changes the data file's option and stores it; the page shown follows, the command's check too.
+TEST_F(MainWindowTest, TheViewTogglesChangeTheFileOptionsAndThePageFollows)
+{
+    RegisterInfoNavigatorCreators(true);
+    TMainForm& form = Start();
+    auto* calendar = dynamic_cast<TCalendarForm*>(form.CurrWorkPage());
+    ASSERT_NE(calendar, nullptr);
+    const auto general = [] { return TGeneralFileOptions::Current(); };
+    const struct {
+        const char* Command;
+        bool (TGeneralFileOptions::*Option)() const;
+    } toggles[] = {
+        {"actViewCalendarDateNavigator", &TGeneralFileOptions::ShowCalendarDateNavigator},
+        {"actViewCalendarTaskPane", &TGeneralFileOptions::ShowCalendarTaskPane},
+        {"actViewCalendarTaskPaneViewIncludeNoEndTimeTasks", &TGeneralFileOptions::ShowNoEndTimeTaskInCalendarTaskPane},
+        {"actViewCalendarTaskPaneViewHideCompletedTasks", &TGeneralFileOptions::HideCompletedTaskInCalendarTaskPane},
+        {"actViewHideOtherUsersPrivateData", &TGeneralFileOptions::HideOtherUsersPrivateData},
+        {"actViewHideOtherUsersTasks", &TGeneralFileOptions::HideOtherUsersTasks},
+        {"actViewPasswordHidePassword", &TGeneralFileOptions::HidePasswordInView},
+    };
+    QList<TOptionsKinds> broadcasts;
+    const TOptionsModifiedEvent listener(this, [&broadcasts](TOptionsKinds AKinds) { broadcasts << AKinds; });
+    TOptionsNotificationMgr::Sole().AddOnOptionsModifiedEvent(listener);
+    const auto detach = qScopeGuard([&listener] { TOptionsNotificationMgr::Sole().RemoveOnOptionsModifiedEvent(listener); });
+    for (const auto& toggle : toggles) {
+        SCOPED_TRACE(toggle.Command);
+        const auto option = [&toggle, &general] { return (general()->*toggle.Option)(); };
+        for (int round = 0; round < 2; ++round) {
+            const bool before = option();
+            form.Action(toggle.Command)->trigger();
+            EXPECT_EQ(option(), !before);
+            TFileOptions::Sole().Load();
+            EXPECT_EQ(option(), !before) << "stored in the file";
+            form.UpdateCommandsForPage();
+            EXPECT_EQ(form.Action(toggle.Command)->isChecked(), !before);
+        }
+    }
+    EXPECT_EQ(std::count(broadcasts.begin(), broadcasts.end(), TOptionsKinds{okHidePassword}), 2);
+
+    // The calendar page shows and hides its navigator and task pad with the options.
+    for (const bool shown : {false, true}) {
+        form.Action("actViewCalendarDateNavigator")->trigger();
+        EXPECT_EQ(calendar->Scheduler()->DateNavigator()->isVisible(), general()->ShowCalendarDateNavigator());
+        form.Action("actViewCalendarTaskPane")->trigger();
+        EXPECT_EQ(general()->ShowCalendarTaskPane(), shown);
+        EXPECT_EQ(calendar->Scheduler()->ControlBox()->isVisible(), shown);
+        EXPECT_TRUE(!shown || calendar->CalendarTaskPaneFrame()) << "the task pad is made when first shown";
+    }
+    // A task pad view is a choice of eight; the tasks without due date have no switch of their own in their view.
+    form.Action("actViewCalendarTaskPaneView7")->trigger();
+    EXPECT_EQ(general()->CalendarTaskPaneViewKind(), TCalendarTaskPaneViewKind::ctpvkNoDueDate);
+    form.UpdateCommandsForPage();
+    EXPECT_TRUE(form.Action("actViewCalendarTaskPaneView7")->isChecked());
+    EXPECT_FALSE(form.Action("actViewCalendarTaskPaneView0")->isChecked());
+    EXPECT_FALSE(form.Action("actViewCalendarTaskPaneViewIncludeNoEndTimeTasks")->isVisible());
+    form.Action("actViewCalendarTaskPaneView3")->trigger();
+    EXPECT_EQ(general()->CalendarTaskPaneViewKind(), TCalendarTaskPaneViewKind::ctpvkTaskOfNext7Days);
+
+    // Browse mode makes the list read-only at once, edit mode editable again.
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
+    ASSERT_NE(list, nullptr);
+    for (const bool browse : {true, false}) {
+        form.Action(browse ? "actViewInfoBrowseMode" : "actViewInfoEditMode")->trigger();
+        EXPECT_EQ(general()->InfoViewMode(), browse ? TInfoViewMode::ivmBrowse : TInfoViewMode::ivmEdit);
+        EXPECT_EQ(list->GetTableView()->ItemView()->editTriggers() == QAbstractItemView::NoEditTriggers, browse);
+        EXPECT_EQ(form.Action("actViewInfoBrowseMode")->isChecked(), browse);
+        EXPECT_EQ(form.Action("actViewInfoEditMode")->isChecked(), !browse);
+    }
+}
+
+// On a list page the View menu sorts by the page's columns and picks the details' field range, and the toolbar's
+// box locates or filters by the name's beginning; elsewhere the box does not show.
+TEST_F(MainWindowTest, TheListPageSortsPicksItsFieldRangeAndFiltersFromTheWindow)
+{
+    RegisterInfoNavigatorCreators(true);
+    TMainForm& form = Start();
+    const auto boxShows = [&form] {
+        for (QAction* item : form.ToolBar()->actions())
+            if (form.ToolBar()->widgetForAction(item) == form.LocateOrFilterBox())
+                return item->isVisible();
+        return false;
+    };
+    EXPECT_FALSE(boxShows()) << "not on the calendar";
+    QMap<QString, int> keys;
+    for (const char* name : {"Alpha", "Beta", "Bravo"}) {
+        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+        event->SetName(QLatin1String(name));
+        event->SetStartTime(EncodeDateTime(2024, 6, 3, 9, 0, 0, 0));
+        event->SetEndTime(EncodeDateTime(2024, 6, 3, 10, 0, 0, 0));
+        event->Save();
+        keys.insert(QLatin1String(name), event->Key());
+    }
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
+    ASSERT_NE(list, nullptr);
+    list->ShowAllInfos();
+    form.UpdateCommandsForPage();
+    EXPECT_TRUE(boxShows());
+    const auto items = [&form](const char* AMenu) {
+        QMap<QString, QAction*> found;
+        for (QAction* item : form.Commands().SubMenu(QLatin1String(AMenu))->actions())
+            if (item->property("DynamicItem").toBool() && item->isVisible())
+                found.insert(item->text(), item);
+        return found;
+    };
+
+    // Sorting by a column, then the other way round.
+    QAction* subject = items("actViewInfoSortBy").value("Subject");
+    ASSERT_NE(subject, nullptr) << items("actViewInfoSortBy").keys().join(", ").toStdString();
+    subject->trigger();
+    subject = items("actViewInfoSortBy").value("Subject");
+    ASSERT_NE(subject, nullptr);
+    EXPECT_TRUE(subject->isChecked());
+    EXPECT_TRUE(form.Action("actViewInfoSortAscending")->isChecked());
+    form.Action("actViewInfoSortDescending")->trigger();
+    EXPECT_TRUE(list->SortByDirection(sdDescending));
+    EXPECT_TRUE(form.Action("actViewInfoSortDescending")->isChecked());
+    form.Action("actViewInfoSortRemoveSorting")->trigger();
+    EXPECT_EQ(list->SortedItemCount(), 0);
+
+    // The details' field ranges, one checked.
+    const QMap<QString, QAction*> ranges = items("actViewInfoDetails");
+    if (!ranges.isEmpty()) {
+        QAction* last = ranges.last();
+        last->trigger();
+        EXPECT_TRUE(list->CurrShowInfoFieldRangeIs(last->objectName().remove("actViewInfoDetailsFields").toInt()));
+    }
+
+    // Filtering by the beginning of the name, then the filter cancelled from the button's drop-down.
+    form.Action("actEditInfoFilter")->trigger();
+    EXPECT_EQ(form.Action("actEditInfoLocateOrFilter")->text(), "Filter");
+    EXPECT_TRUE(form.Action("actEditInfoCancelFilter")->isVisible());
+    EXPECT_FALSE(form.Action("actEditInfoCancelLocate")->isVisible());
+    form.LocateOrFilterBox()->setEditText(QStringLiteral("B"));
+    EXPECT_EQ(list->InfoViewDataSet()->DataSet().RecordCount(), 2);
+    form.Action("actEditInfoCancelFilter")->trigger();
+    EXPECT_TRUE(form.LocateOrFilterBox()->currentText().isEmpty());
+    EXPECT_EQ(list->InfoViewDataSet()->DataSet().RecordCount(), 3);
+    // Locating keeps every row.
+    form.Action("actEditInfoLocate")->trigger();
+    form.LocateOrFilterBox()->setEditText(QStringLiteral("Br"));
+    EXPECT_EQ(list->InfoViewDataSet()->DataSet().RecordCount(), 3);
+    const TqxField* key = list->InfoViewDataSet()->DataSet().FindField(QStringLiteral("C_ID"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->AsInteger(), keys.value("Bravo"));
+    // The record popup puts what the user can open first, or just above Delete when nothing can be opened.
+    const auto popupNames = [&form] {
+        QStringList names;
+        for (QAction* item : form.RecordPopup()->actions())
+            names << item->objectName();
+        return names;
+    };
+    emit form.RecordPopup()->aboutToShow();
+    const bool canOpen = form.Action("actEditInfoEdit")->isEnabled();
+    const QStringList names = popupNames();
+    const qsizetype edit = names.indexOf("actEditInfoEdit");
+    EXPECT_EQ(edit == 0 ? names.mid(0, 3) : names.mid(edit, 4),
+              canOpen ? QStringList({"actEditInfoEdit", "actEditEventEditSeries", "actEditEventEditThisOccurence"})
+                      : QStringList({"actEditInfoEdit", "actEditEventEditSeries", "actEditEventEditThisOccurence",
+                                     "actEditInfoDelete"}));
+    // Another page starts with an empty box.
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 3);
+    EXPECT_TRUE(form.LocateOrFilterBox()->currentText().isEmpty());
+}
+
+// On a server file a standard user's rights decide the commands; what the server's grants refuse such a user
+// (Custom Fields changes the tables, which only the administrator may) ends in a message and the window goes on.
+TEST_F(MainWindowTest, AStandardUserOnAServerFileSeesTheServersRefusalAsAMessage)
+{
+    RegisterInfoNavigatorCreators(true);
+    TestSupport::TFirebirdServer& server = TestSupport::Server();
+    TTwOptions::Sole().SetDBPort(server.Port());
+    const QString path = server.DataFolder() + QStringLiteral("/rights.tcfw");
+    QFile::remove(path);
+    TKdDBFileBase& file = TKdDBFileBase::Sole();
+    const QString local = Documents() + QStringLiteral("rights.tcfw");
+    file.New(local, QString());
+    file.TempClose();
+    ASSERT_TRUE(QFile::copy(local, path));
+    file.ConnectToServer(server.Host(), path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword(),
+                         QString());
+    const int alice = TUserManager::AddUser(QStringLiteral("ALICE"), QStringLiteral("Alice"),
+                                            QStringLiteral("alice-pw"), true, false);
+    TGlobalFileOptions::SetUserRights(alice, int(TUserRightsRecord::DefaultCommonUserRights()));
+    file.TempClose();
+
+    TMainForm& form = Start();
+    QStringList messages;
+    const TestSupport::TModalAnswerer answerer([&messages](QWidget* AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(AWindow))
+            messages << box->text();
+        AWindow->close();
+    });
+    ASSERT_TRUE(form.DBFileMgr()->ConnectToServer(server.Host(), path, QStringLiteral("ALICE"),
+                                                  QStringLiteral("alice-pw")))
+        << messages.join('\n').toStdString();
+    ASSERT_TRUE(file.NetworkMode());
+    messages.clear();
+    // The common rights print, export and empty the recycle bin no data; the administrator's commands stay hidden.
+    for (const char* name : {"actFilePrint", "actToolsExport", "actToolsEmptyAllDeletedInfos", "actToolsCustomFields",
+                             "actFileUsers"})
+        EXPECT_FALSE(form.Action(name)->isVisible()) << name;
+    EXPECT_TRUE(form.Action("actToolsImport")->isVisible());
+
+    // Reached all the same, the table change is refused by the server: a message, the file still open and usable.
+    ShellHooks().ExecuteCustomFields = [](QWidget*, int AInfoTypeID) {
+        TCustomFieldManager::Sole().Add(AInfoTypeID, QStringLiteral("Room"), cftText);
+        return true;
+    };
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
+    ASSERT_TRUE(form.CurrWorkPage()->IsInfoWorkPage());
+    form.Action("actToolsCustomFields")->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("permission"), Qt::CaseInsensitive))
+        << messages.first().toStdString();
+    EXPECT_TRUE(file.Active());
+    EXPECT_TRUE(TCustomFieldManager::Sole().GetFields(2).isEmpty());
+    form.Action("actViewRefresh")->trigger();
+    EXPECT_TRUE(form.CurrWorkPage()->IsInfoWorkPage());
+    EXPECT_EQ(messages.size(), 1);
+    ShellHooks().ExecuteCustomFields = nullptr;
+}
+
+// The tray menu and the toolbar's Insert button offer a new record of each type of the edition, named as the type.
+TEST_F(MainWindowTest, TheTrayAndTheInsertButtonOfferANewRecordOfEachType)
+{
+    QList<int> made;
+    ShellHooks().NewRecord = [&made](int AInfoTypeID) { made << AInfoTypeID; };
+    TMainForm& form = Start();
+    QStringList tray;
+    for (QAction* item : form.TrayMenu()->actions())
+        if (!item->isSeparator())
+            tray << item->text();
+    EXPECT_EQ(tray.mid(0, 3), (QStringList{"New Event", "New Task", "&New"}));
+    auto* insert = qobject_cast<QToolButton*>(form.ToolBar()->widgetForAction(form.Action("actActionNewInfo")));
+    ASSERT_TRUE(insert && insert->menu());
+    ASSERT_EQ(insert->menu()->actions().size(), 2);
+    EXPECT_EQ(insert->menu()->actions().at(1)->text(), "New Task");
+    insert->menu()->actions().at(1)->trigger();
+    form.TrayMenu()->actions().at(0)->trigger();
+    EXPECT_EQ(made, (QList<int>{3, 2}));
 }

@@ -1,6 +1,7 @@
 // The main of every test program: a QApplication on the offscreen platform unless told otherwise, with per-user
-// folders of its own, so no test reads or writes the real user's settings.
+// folders and engine lock tables of its own, so no test reads or writes the real user's settings.
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,13 @@ int main(int argc, char** argv)
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
             qputenv(name, QFile::encodeName(home.path() + '/' + QString::fromLatin1(name)));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
+        // The embedded engine's lock tables live in shared memory under FIREBIRD_LOCK. One program killed while it
+        // holds one of their mutexes (a time-out) would stop every other test on the machine; a folder per program
+        // (its children inherit it) keeps that to itself. The engine locks each open data file exclusively, so
+        // programs never share one either way.
+        if (const QString locks = home.path() + QStringLiteral("/firebird-lock");
+            qEnvironmentVariableIsEmpty("FIREBIRD_LOCK") && QDir().mkpath(locks))
+            qputenv("FIREBIRD_LOCK", QFile::encodeName(locks));
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
