@@ -2,9 +2,11 @@
 
 #include "CalendarArithmetic.h"
 #include "CalendarMgr.h"
+#include "DiaryUtils.h"
 #include "EventTaskBase.h"
 #include "ImportOriginalDataParser.h"
 #include "KdTypes.h"
+#include "PasswordRecords.h"
 #include "qxDBRichViewUtils.h"
 #include "qxDataSet.h"
 #include "qxDateUtils.h"
@@ -52,6 +54,27 @@ void SetFieldDateTime(TqxField& AField, TDateTime AValue)
         AField.Clear();
     else
         AField.SetAsDateTime(AValue);
+}
+
+// The calendar of the id, the Gregorian one for an id that names none; null without a calendar manager.
+const TCalendarArithmetic* ArithmeticOfCalendar(const TqxField* ACalendarID)
+{
+    const TCalendarMgr* calendars = TCalendarMgr::Sole(false);
+    if (!calendars)
+        return nullptr;
+    const TCalendar* calendar =
+        ACalendarID && !ACalendarID->IsNull() ? calendars->ItemByCalendarID(ACalendarID->AsInteger()) : nullptr;
+    if (!calendar)
+        calendar = calendars->GregorianCalendar();
+    return calendar ? calendar->CalendarArithmetic() : nullptr;
+}
+
+// A date its calendar cannot show (a lunar birthday after the lunar tables end, a year before 100) is dropped.
+void ClearOutsideCalendar(TqxField& AField, const TqxField* ACalendarID)
+{
+    const TCalendarArithmetic* arithmetic = ArithmeticOfCalendar(ACalendarID);
+    if (arithmetic && !AField.IsNull() && !arithmetic->InRange(AField.AsDateTime()))
+        AField.Clear();
 }
 
 qint64 WholeMinutes(TDateTime AFrom, TDateTime ATo)
@@ -119,6 +142,14 @@ protected:
     {
         SetFieldDateTime(ARecord.DataHolder()->FieldByName(QLatin1String(AFieldName)), AValue);
     }
+    // A start or end outside the range of the record's calendar is dropped.
+    static void ClearDatesOutsideCalendar(TInfoObject& ARecord)
+    {
+        IDataSetSource& row = *ARecord.DataHolder();
+        const TqxField* calendar = row.DataSet().FindField(QStringLiteral("C_CalendarID"));
+        for (const char* name : {"C_StartTime", "C_EndTime"})
+            ClearOutsideCalendar(row.FieldByName(QLatin1String(name)), calendar);
+    }
     // An end before the start becomes the start.
     void OrderStartAndEnd(TInfoObject& ARecord) const
     {
@@ -168,6 +199,7 @@ public:
     void DoPrepareSaveRecord(TInfoObject& ARecord) override
     {
         TEventTaskBase& event = AsEventTask(ARecord);
+        ClearDatesOutsideCalendar(ARecord);
         OrderStartAndEnd(ARecord);
         const TDateTime start = FieldValue(ARecord, "C_StartTime");
         if (FReminder.OnOff)
@@ -197,6 +229,7 @@ public:
         for (const char* field : {"C_StartTime", "C_EndTime"})
             if (const TDateTime value = FieldValue(ARecord, field); !TDateUtils::InvalidDateTime(value))
                 SetValue(ARecord, field, DateOf(value));
+        ClearDatesOutsideCalendar(ARecord);
         OrderStartAndEnd(ARecord);
         TqxField& state = ARecord.DataHolder()->FieldByName(QStringLiteral("C_State"));
         if (state.IsNull() || state.AsInteger() < tsNotStarted || state.AsInteger() > tsPostponed)
@@ -263,10 +296,13 @@ public:
         if (TqxField* gender = row.DataSet().FindField(QStringLiteral("C_Gender"));
             gender && (gender->IsNull() || gender->AsInteger() < 0 || gender->AsInteger() > 2))
             gender->SetAsInteger(2);
-        for (const char* name : {"C_Birthday", "C_Anniversary"})
-            if (TqxField* field = row.DataSet().FindField(QLatin1String(name)))
+        for (const auto& [name, calendar] : {std::pair{"C_Birthday", "C_BirthdayCalendarID"},
+                                             std::pair{"C_Anniversary", "C_AnniversaryCalendarID"}})
+            if (TqxField* field = row.DataSet().FindField(QLatin1String(name))) {
                 if (const TDateTime value = FieldDateTime(*field); !TDateUtils::InvalidDateTime(value))
                     field->SetAsDateTime(DateOf(value));
+                ClearOutsideCalendar(*field, row.DataSet().FindField(QLatin1String(calendar)));
+            }
         TImportInfoHelper::DoPrepareSaveRecord(ARecord);
     }
 };
@@ -285,6 +321,45 @@ public:
         }
         TRichViewUtils::ImportFromText(AValue.toString(), ARecord.DataHolder()->DataSet(), QStringLiteral("C_Content"),
                                        QStringLiteral("C_ContentBrief"), QStringLiteral("C_ContentPlainText"));
+    }
+};
+
+// Diary entries: a day, a weather icon first and a mood icon second. An icon in the wrong place moves to the
+// other one when it belongs there; what is left is the general icon.
+class TImportDiaryHelper : public TImportContentHelper {
+public:
+    using TImportContentHelper::TImportContentHelper;
+
+    void DoPrepareSaveRecord(TInfoObject& ARecord) override
+    {
+        IDataSetSource& row = *ARecord.DataHolder();
+        TqxField& date = row.FieldByName(QStringLiteral("C_Date"));
+        if (const TDateTime value = FieldDateTime(date); !TDateUtils::InvalidDateTime(value))
+            date.SetAsDateTime(DateOf(value));
+        TqxField& weather = row.FieldByName(QStringLiteral("C_IconKind"));
+        TqxField& mood = row.FieldByName(QStringLiteral("C_IconKind2"));
+        const int general = int(TDiaryIconKind::dikGeneral);
+        const int first = weather.IsNull() ? general : weather.AsInteger();
+        const int second = mood.IsNull() ? general : mood.AsInteger();
+        if (!TDiaryUtils::IsWeatherIconKind(first) || first == general)
+            weather.SetAsInteger(TDiaryUtils::IsWeatherIconKind(second) ? second : general);
+        if (!TDiaryUtils::IsEmotionIconKind(second) || second == general)
+            mood.SetAsInteger(TDiaryUtils::IsEmotionIconKind(first) ? first : general);
+        TImportContentHelper::DoPrepareSaveRecord(ARecord);
+    }
+};
+
+// E-mail accounts: an outgoing authentication the program does not know becomes none.
+class TImportEmailAccountHelper : public TImportInfoHelper {
+public:
+    using TImportInfoHelper::TImportInfoHelper;
+
+    void DoPrepareSaveRecord(TInfoObject& ARecord) override
+    {
+        TqxField& type = ARecord.DataHolder()->FieldByName(QStringLiteral("C_OutgoingAuthenticationType"));
+        if (type.IsNull() || !AuthenticationTypeInRange(type.AsInteger()))
+            type.SetAsInteger(int(TAuthenticationType::atNone));
+        TImportInfoHelper::DoPrepareSaveRecord(ARecord);
     }
 };
 
@@ -401,6 +476,7 @@ void RegisterImportInfoHelpers()
     TImportInfoHelper::RegisterHelper(QStringLiteral("TContact"), FactoryOf<TImportContactHelper>());
     TImportInfoHelper::RegisterHelper(QStringLiteral("TEvent"), FactoryOf<TImportEventHelper>());
     TImportInfoHelper::RegisterHelper(QStringLiteral("TTask"), FactoryOf<TImportTaskHelper>());
-    TImportInfoHelper::RegisterHelper(QStringLiteral("TDiary"), FactoryOf<TImportContentHelper>());
+    TImportInfoHelper::RegisterHelper(QStringLiteral("TDiary"), FactoryOf<TImportDiaryHelper>());
     TImportInfoHelper::RegisterHelper(QStringLiteral("TNote"), FactoryOf<TImportContentHelper>());
+    TImportInfoHelper::RegisterHelper(QStringLiteral("TEmailAccount"), FactoryOf<TImportEmailAccountHelper>());
 }

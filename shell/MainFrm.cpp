@@ -395,14 +395,6 @@ void TMainForm::CreateActions()
         {"actFilePrint", [this] { PrintCommand(THtmlPrintSystem::cmdPrint); }},
         {"actFilePrintPreview", [this] { PrintCommand(THtmlPrintSystem::cmdPrintPreview); }},
         {"actToolsCustomFields", [this] { ExecuteCustomFields(); }},
-        {"actToolsOptions",
-         [this] {
-             TWorkPageKind kind = TWorkPageKind::wpkCalendar;
-             int infoTypeID = TqxUtils::InvalidID;
-             if (FCurrWorkPage)
-                 GetShownWorkPageKind(kind, infoTypeID);
-             TOptionsForm::Execute(kind, infoTypeID, this);
-         }},
         {"actToolsEmptyAllDeletedInfos", [this] { EmptyRecycleBin(); }},
         {"actViewRefresh", [this] { RefreshCurrentPage(); }},
         {"actToolsAdvancedFind", [this] { ShowSearchPage(false); }},

@@ -6,12 +6,14 @@
 
 #include "CSVFileReader.h"
 #include "Contact.h"
+#include "DiaryNote.h"
 #include "Event.h"
 #include "ImportFieldMatchRule.h"
 #include "ImportInfoHelper.h"
 #include "Importer.h"
 #include "InfoTypeMgr.h"
 #include "KdDataGatewayBase.h"
+#include "PasswordRecords.h"
 #include "Task.h"
 #include "TestSupport.h"
 #include "qxException.h"
@@ -252,6 +254,77 @@ TEST_F(ImporterTest, ContactsGetTheirStreetsJoinedAndABirthdayEventThatReminds)
     ASSERT_FALSE(event.isEmpty());
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_ContactEvent"), "1");
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Reminder WHERE C_InfoTypeID = 2 AND C_InfoID = " + event), "2");
+}
+
+TEST_F(ImporterTest, DatesOutsideTheRangeOfTheirCalendarAreDropped)
+{
+    // The Gregorian calendar begins with the year 100, the lunar one ends with 2050.
+    const TImportResult contacts =
+        Import(WriteCSV("First Name,Birthday,Lunar\r\n"
+                        "Ann,1990-05-17,No\r\nBob,0050-05-17,No\r\nCy,2070-05-17,Yes\r\nDi,2040-05-17,Yes\r\n"),
+               {{"C_FirstName", "First Name"}, {"C_Birthday", "Birthday"}, {"BirthdayLunarFlag", "Lunar"}},
+               AsInfoClass(TContact::ClassType()));
+    EXPECT_EQ(contacts.Saved, 4) << contacts.FailedRows.join('\n').toStdString();
+    EXPECT_EQ(Stored("SELECT LIST(C_FirstName || ':' || COALESCE(EXTRACT(YEAR FROM C_Birthday), '-'), ',') FROM "
+                     "(SELECT C_FirstName, C_Birthday FROM T_Contact ORDER BY C_FirstName)"),
+              "Ann:1990,Bob:-,Cy:-,Di:2040");
+
+    const TImportResult events = Import(WriteCSV("Subject,Start Date,End Date\r\nEarly,2025-03-10,0050-03-10\r\n"),
+                                        EventTargets, Events());
+    // The end is dropped, and an event needs one: the row is named.
+    EXPECT_EQ(events.Saved, 0);
+    ASSERT_EQ(events.FailedRows.size(), 1);
+    EXPECT_TRUE(events.FailedRows.first().contains("C_ENDTIME")) << events.FailedRows.first().toStdString();
+    const TImportResult tasks = Import(WriteCSV("Subject,Start,Due\r\nOld,0099-12-31,2025-03-20\r\n"), TaskTargets,
+                                       Tasks());
+    EXPECT_EQ(tasks.Saved, 1) << tasks.FailedRows.join('\n').toStdString();
+    EXPECT_EQ(Stored("SELECT COALESCE(EXTRACT(YEAR FROM C_StartTime), '-') || '/' || EXTRACT(YEAR FROM C_EndTime) "
+                     "FROM T_Task"),
+              "-/2025");
+}
+
+TEST_F(ImporterTest, DiaryIconsTakeTheirPlacesAndUnknownAuthenticationsBecomeNone)
+{
+    // Weather first, mood second: an icon in the wrong place moves over when it belongs there.
+    const struct {
+        const char* Weather;
+        const char* Mood;
+        TDiaryIconKind First;
+        TDiaryIconKind Second;
+    } icons[] = {
+        {"Fine", "Happy", TDiaryIconKind::dikFine, TDiaryIconKind::dikHappy},
+        {"Happy", "Rain", TDiaryIconKind::dikRain, TDiaryIconKind::dikHappy},
+        {"Sad", "", TDiaryIconKind::dikGeneral, TDiaryIconKind::dikSad},
+        {"", "Snow", TDiaryIconKind::dikSnow, TDiaryIconKind::dikGeneral},
+        {"Sad", "Love", TDiaryIconKind::dikGeneral, TDiaryIconKind::dikLove},
+    };
+    QByteArray diary = "Title,Date,Weather,Mood\r\n";
+    QStringList expected;
+    for (int i = 0; i < int(std::size(icons)); ++i) {
+        diary += QStringLiteral("Day %1,2025-03-0%1 18:30,%2,%3\r\n")
+                     .arg(i + 1)
+                     .arg(QLatin1String(icons[i].Weather), QLatin1String(icons[i].Mood))
+                     .toUtf8();
+        expected << QStringLiteral("Day %1:%2/%3").arg(i + 1).arg(int(icons[i].First)).arg(int(icons[i].Second));
+    }
+    const TImportResult diaries = Import(WriteCSV(diary),
+                                         {{"C_Title", "Title"}, {"C_Date", "Date"}, {"C_IconKind", "Weather"},
+                                          {"C_IconKind2", "Mood"}},
+                                         AsInfoClass(TDiary::ClassType()));
+    EXPECT_EQ(diaries.Saved, int(std::size(icons))) << diaries.FailedRows.join('\n').toStdString();
+    EXPECT_EQ(Stored("SELECT LIST(C_Title || ':' || C_IconKind || '/' || C_IconKind2, ',') FROM (SELECT * FROM "
+                     "T_Diary ORDER BY C_Title)"),
+              expected.join(','));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Diary WHERE CAST(C_Date AS TIME) <> '00:00'"), "0") << "the day alone";
+
+    const TImportResult accounts =
+        Import(WriteCSV("Address,Authentication\r\na@example.org,1\r\nb@example.org,7\r\nc@example.org,\r\n"),
+               {{"C_EmailAddress", "Address"}, {"C_OutgoingAuthenticationType", "Authentication"}},
+               AsInfoClass(TEmailAccount::ClassType()));
+    EXPECT_EQ(accounts.Saved, 3) << accounts.FailedRows.join('\n').toStdString();
+    EXPECT_EQ(Stored("SELECT LIST(C_OutgoingAuthenticationType, ',') FROM (SELECT * FROM T_EmailAccount ORDER BY "
+                     "C_EmailAddress)"),
+              "1,0,0");
 }
 
 TEST_F(ImporterTest, CellsParseInTheUsersFormatsAndTheTablesEnumerations)
