@@ -386,11 +386,8 @@ void TSynchronizeForm::ResourceReceived(TRemoteResource& AResource)
 
 void TSynchronizeForm::StartSynchronizer(bool AParticipant)
 {
-    const int status = FSyncStatus;
-    // The handlers still queued run first; one may end the exchange (a "CancelSync" right behind the agreement).
-    TqxThread::CheckSynchronize();
-    if (FFinalized || FSyncStatus != status || FPairedRemoteProfile.ProfileIdentifier.isEmpty())
-        return;
+    // Made before the handlers still queued run: the peer's first messages of the run (or a "CancelSync") may be
+    // among them, and only the synchroniser takes them. The older one is detached, so none of them reaches it.
     DisposeSynchronizer();
     try {
         FKdDBSynchronizer = std::make_unique<TKdDBSynchronizer>(

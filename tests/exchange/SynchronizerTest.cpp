@@ -546,6 +546,38 @@ TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
     EXPECT_GT(FileB->Count("SELECT COUNT(*) FROM T_Task"), 0);
 }
 
+// The peer's first messages of the run may be waiting already when the window that agreed makes its synchroniser
+// (a busy computer): they go to the run, which answers them.
+TEST_F(SynchronizeWindow, MessagesWaitingWhenTheRunStartsGoToTheRun)
+{
+    QPointer<TSynchronizeForm> form = new TSynchronizeForm(nullptr, *FileB);
+    TOtherDevice peer("peer");
+    const auto cleanup = qScopeGuard([&] {
+        // The open run rolls back while its file is there (a closed window frees its synchroniser later).
+        if (form && form->Synchronizer())
+            form->Synchronizer()->Cancel();
+        delete form.data();
+        TqxTetherManager::FreeThreads();
+    });
+    form->show();
+    PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    const TTetheringProfileInfo profileOfWindow = peer.Find(*form);
+    ASSERT_FALSE(profileOfWindow.ProfileIdentifier.isEmpty());
+    peer.Profile.SendStringAsync(profileOfWindow, "RequestSync",
+                                 TKdDBSynchronizer::GetJSONAsString(TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileB->GUID(), *FileA)),
+                                 false);
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return form->SyncStatus() == 2; }));
+
+    // Delivered (each send ends with the window's receipt) while this thread runs no event loop.
+    const QJsonObject times{{"LocalToRemote", double(Now())}, {"RemoteToLocal", double(Now())}};
+    peer.Profile.SendStringAsync(profileOfWindow, "SyncTime", TKdDBSynchronizer::GetJSONAsString(times), false);
+    peer.Profile.SendStringAsync(profileOfWindow, "Ping", "Ping", false);
+    peer.Profile.TerminateSendingStringThread();
+    form->actAgree->trigger();
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return peer.Received.contains("NextStep"); })) << peer.Received.join(' ').toStdString();
+    EXPECT_EQ(form->SyncStatus(), 4);
+}
+
 // A device of another protocol version is refused; when it reports a version, the user is told which side needs
 // the update: the device below ours, this computer above.
 TEST_F(SynchronizeWindow, AnotherProtocolVersionIsRefusedAndTheUserToldWhatToUpdate)
