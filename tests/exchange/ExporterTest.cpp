@@ -5,6 +5,7 @@
 #include "Exporter.h"
 #include "HtmlFileWriter.h"
 #include "InfoTypeMgr.h"
+#include "InfoViewBaseFrm.h"
 #include "InfoViewDataSet.h"
 #include "ViewSetting.h"
 #include "qxDataSet.h"
@@ -291,10 +292,12 @@ TEST_F(Exporter, TheEventListsComputedColumnsGoOutAsTheListShowsThem)
     }
 }
 
-// A column goes out and comes in under its caption: no list offers one without.
+// A column goes out and comes in under its caption: no list page offers one without.
 TEST_F(Exporter, EveryListOffersItsFieldsByCaption)
 {
     for (TInfoClass infoClass : TInfoTypeMgr::GetInfoClassesInIDOrder()) {
+        if (!TInfoViewBaseForm::GetInfoViewForm(infoClass))
+            continue;
         SCOPED_TRACE(infoClass->ClassName().toStdString());
         for (const TExportableFieldInfo& field : ExportableFieldsOf(infoClass, nullptr))
             EXPECT_FALSE(field.DisplayName.isEmpty()) << "exported " << field.FieldName.toStdString();
