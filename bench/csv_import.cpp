@@ -4,6 +4,7 @@
 // parameters, in one transaction. The file is read before the clock runs in both. 100,000 rows, and 10,000 for a
 // quick look on a loaded machine.
 #include "BenchApplication.h"
+#include "BenchBareAttachment.h"
 #include "CSVFileReader.h"
 #include "Event.h"
 #include "ImportFieldMatchRule.h"
@@ -12,15 +13,11 @@
 #include "InfoTypeMgr.h"
 #include "KdDBFileBase.h"
 
-#include <ibase.h>
-
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -97,14 +94,10 @@ void BM_ImportCSV(benchmark::State& AState)
 
 // Bare fbclient on the same kind of file: an attachment of its own, one INSERT per table prepared once, every
 // cell bound as a text parameter (the server converts the dates), the new key taken by RETURNING.
-class TBareEventInserts {
+class TBareEventInserts : public TBenchBareAttachment {
 public:
-    explicit TBareEventInserts(const QString& APath)
+    explicit TBareEventInserts(const QString& APath) : TBenchBareAttachment(APath)
     {
-        const QByteArray path = APath.toUtf8();
-        std::vector<char> dpb = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
-                                 isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
-        Check(isc_attach_database(FStatus, 0, path.constData(), &FDb, short(dpb.size()), dpb.data()));
         Begin();
         FEvent = Prepare("INSERT INTO T_Event (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, "
                          "C_DeletedFlag, C_AttachmentFlag, C_HasSpecialItem, C_Subject, C_Location, C_StartTime, "
@@ -129,15 +122,7 @@ public:
             isc_dsql_free_statement(FStatus, s, DSQL_drop);
         for (XSQLDA* area : {FEventParams, FLinkParams, FKeyRow})
             std::free(area);
-        isc_detach_database(FStatus, &FDb);
     }
-    void Begin()
-    {
-        static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                             isc_tpb_nowait};
-        Check(isc_start_transaction(FStatus, &FTr, 1, &FDb, short(sizeof(tpb)), tpb));
-    }
-    void Commit() { Check(isc_commit_transaction(FStatus, &FTr)); }
     // Subject, location, start, end: the row's texts as read from the file.
     void Insert(const QByteArray& ASubject, const QByteArray& ALocation, const QByteArray& AStart,
                 const QByteArray& AEnd, const QByteArray& AFolderID)
@@ -156,13 +141,6 @@ private:
         area->version = SQLDA_VERSION1;
         area->sqln = short(ACount);
         return area;
-    }
-    isc_stmt_handle Prepare(const char* ASql)
-    {
-        isc_stmt_handle statement = 0;
-        Check(isc_dsql_allocate_statement(FStatus, &FDb, &statement));
-        Check(isc_dsql_prepare(FStatus, &FTr, &statement, 0, ASql, SQL_DIALECT_V6, nullptr));
-        return statement;
     }
     // The parameters as described once; each is then bound as text in the parameter's character set.
     XSQLDA* Describe(isc_stmt_handle& AStatement, int ACount)
@@ -187,20 +165,6 @@ private:
             var.sqldata = const_cast<char*>(value->constData());
         }
     }
-    void Check(ISC_STATUS)
-    {
-        if (FStatus[0] == 1 && FStatus[1]) {
-            std::string text;
-            char message[512];
-            for (const ISC_STATUS* vector = FStatus; fb_interpret(message, sizeof(message), &vector) > 0;)
-                text += std::string(text.empty() ? "" : "; ") + message;
-            throw std::runtime_error(text);
-        }
-    }
-
-    ISC_STATUS_ARRAY FStatus{};
-    isc_db_handle FDb = 0;
-    isc_tr_handle FTr = 0;
     isc_stmt_handle FEvent = 0, FLink = 0;
     XSQLDA* FEventParams = nullptr;
     XSQLDA* FLinkParams = nullptr;

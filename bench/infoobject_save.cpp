@@ -4,6 +4,7 @@
 // with its blob, the keys from the same generators). The ratio is what the record layer adds. Real time, so the
 // waits for the disk count.
 #include "BenchApplication.h"
+#include "BenchBareAttachment.h"
 #include "InfoObjectMapperBase.h"
 #include "InfoTypeRegistry.h"
 #include "KdDBFileBase.h"
@@ -11,13 +12,10 @@
 #include "qxAttachmentListEx.h"
 #include "qxFIBDB.h"
 
-#include <ibase.h>
-
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstring>
+#include <cstdlib>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -116,14 +114,10 @@ void BM_InfoObjectSave(benchmark::State& AState)
 }
 
 // Bare fbclient on the same kind of file: an attachment of its own, statements prepared once.
-class TBareTasks {
+class TBareTasks : public TBenchBareAttachment {
 public:
-    explicit TBareTasks(const QString& APath)
+    explicit TBareTasks(const QString& APath) : TBenchBareAttachment(APath)
     {
-        const QByteArray path = APath.toUtf8();
-        std::vector<char> dpb = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
-                                 isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
-        Check(isc_attach_database(FStatus, 0, path.constData(), &FDb, short(dpb.size()), dpb.data()));
         Begin();
         FKeys = Prepare("SELECT GEN_ID(G_Task_ID, 1), GEN_ID(G_Attachment_ID, 1) FROM RDB$DATABASE");
         FTask = Prepare(
@@ -155,15 +149,7 @@ public:
             isc_dsql_free_statement(FStatus, s, DSQL_drop);
         std::free(FKeyRow);
         std::free(FParams);
-        isc_detach_database(FStatus, &FDb);
     }
-    void Begin()
-    {
-        static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                             isc_tpb_nowait};
-        Check(isc_start_transaction(FStatus, &FTr, 1, &FDb, short(sizeof(tpb)), tpb));
-    }
-    void Commit() { Check(isc_commit_transaction(FStatus, &FTr)); }
     void Insert()
     {
         Check(isc_dsql_execute(FStatus, &FTr, &FKeys, SQLDA_VERSION1, nullptr));
@@ -184,13 +170,6 @@ public:
     }
 
 private:
-    isc_stmt_handle Prepare(const char* ASql)
-    {
-        isc_stmt_handle statement = 0;
-        Check(isc_dsql_allocate_statement(FStatus, &FDb, &statement));
-        Check(isc_dsql_prepare(FStatus, &FTr, &statement, 0, ASql, SQL_DIALECT_V6, nullptr));
-        return statement;
-    }
     // Integer parameters in order, then the blob when given.
     void Execute(isc_stmt_handle& AStatement, std::initializer_list<ISC_LONG> AIntegers, ISC_QUAD* ABlob = nullptr)
     {
@@ -215,19 +194,6 @@ private:
         }
         Check(isc_dsql_execute(FStatus, &FTr, &AStatement, SQLDA_VERSION1, FParams));
     }
-    void Check(ISC_STATUS)
-    {
-        if (FStatus[0] == 1 && FStatus[1]) {
-            char message[512];
-            const ISC_STATUS* vector = FStatus;
-            fb_interpret(message, sizeof(message), &vector);
-            throw std::runtime_error(message);
-        }
-    }
-
-    ISC_STATUS_ARRAY FStatus{};
-    isc_db_handle FDb = 0;
-    isc_tr_handle FTr = 0;
     isc_stmt_handle FKeys = 0, FTask = 0, FLink = 0, FAttachment = 0;
     XSQLDA* FKeyRow = nullptr;
     XSQLDA* FParams = nullptr;

@@ -5,6 +5,7 @@
 // so the waits for the disk count: every pair runs on a file on disk and on one in a tmpfs folder given with
 // --tmpfs_folder=DIR (the disk pairs alone without it), which shows the layer's own cost beside the disk's. Every
 // run starts on a new copy of its file, so no run pays for the rows of another.
+#include "BenchBareAttachment.h"
 #include "BenchSchema.h"
 #include "KdDataMapperBase.h"
 #include "PersistenceRegistration.h"
@@ -14,17 +15,16 @@
 #include "qxTransaction.h"
 
 #include <benchmark/benchmark.h>
-#include <ibase.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -94,19 +94,14 @@ void SaveOneNote(int AIndex)
 }
 
 // Bare fbclient: an attachment of its own, statements prepared once, text parameters and an integer key.
-class TBareNotes {
+class TBareNotes : public TBenchBareAttachment {
 public:
-    explicit TBareNotes(const QString& ADatabasePath)
+    explicit TBareNotes(const QString& ADatabasePath) : TBenchBareAttachment(ADatabasePath)
     {
-        const QByteArray path = ADatabasePath.toUtf8();
-        std::vector<char> dpb = {isc_dpb_version1};
-        AddDpb(dpb, isc_dpb_user_name, "SYSDBA");
-        AddDpb(dpb, isc_dpb_lc_ctype, "UTF8");
-        Check(isc_attach_database(FStatus, 0, path.constData(), &FDb, short(dpb.size()), dpb.data()));
         Begin();
-        FInsert = Prepare("INSERT INTO T_Note (C_ID, C_Name, C_Text) VALUES (GEN_ID(G_Note_ID, 1), ?, ?)", 2);
-        FSelect = Prepare("SELECT C_ID, C_Name, C_Text FROM T_Note WHERE C_ID = ?", 1);
-        FUpdate = Prepare("UPDATE T_Note SET C_Text = ? WHERE C_ID = ?", 2);
+        FInsert = PrepareWithParams("INSERT INTO T_Note (C_ID, C_Name, C_Text) VALUES (GEN_ID(G_Note_ID, 1), ?, ?)", 2);
+        FSelect = PrepareWithParams("SELECT C_ID, C_Name, C_Text FROM T_Note WHERE C_ID = ?", 1);
+        FUpdate = PrepareWithParams("UPDATE T_Note SET C_Text = ? WHERE C_ID = ?", 2);
         FSelectRow = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(3)));
         FSelectRow->version = SQLDA_VERSION1;
         FSelectRow->sqln = 3;
@@ -125,15 +120,7 @@ public:
             std::free(s->Params);
         }
         std::free(FSelectRow);
-        isc_detach_database(FStatus, &FDb);
     }
-    void Begin()
-    {
-        static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                             isc_tpb_nowait};
-        Check(isc_start_transaction(FStatus, &FTr, 1, &FDb, short(sizeof(tpb)), tpb));
-    }
-    void Commit() { Check(isc_commit_transaction(FStatus, &FTr)); }
     void Insert(int AIndex)
     {
         SetText(FInsert, 0, QStringLiteral("note %1").arg(AIndex).toUtf8());
@@ -162,17 +149,10 @@ private:
         ISC_LONG Integer = 0;
     };
 
-    static void AddDpb(std::vector<char>& ADpb, char ATag, const char* AValue)
-    {
-        ADpb.push_back(ATag);
-        ADpb.push_back(char(std::strlen(AValue)));
-        ADpb.insert(ADpb.end(), AValue, AValue + std::strlen(AValue));
-    }
-    TStatement Prepare(const char* ASql, int AParams)
+    TStatement PrepareWithParams(const char* ASql, int AParams)
     {
         TStatement s;
-        Check(isc_dsql_allocate_statement(FStatus, &FDb, &s.Handle));
-        Check(isc_dsql_prepare(FStatus, &FTr, &s.Handle, 0, ASql, SQL_DIALECT_V6, nullptr));
+        s.Handle = Prepare(ASql);
         s.Params = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(AParams)));
         s.Params->version = SQLDA_VERSION1;
         s.Params->sqln = short(AParams);
@@ -200,19 +180,7 @@ private:
         var.sqldata = reinterpret_cast<char*>(&AStatement.Integer);
         var.sqlind = &AStatement.Nulls[AParam];
     }
-    void Check(ISC_STATUS)
-    {
-        if (FStatus[0] == 1 && FStatus[1]) {
-            char message[512];
-            const ISC_STATUS* vector = FStatus;
-            fb_interpret(message, sizeof(message), &vector);
-            throw std::runtime_error(message);
-        }
-    }
 
-    ISC_STATUS_ARRAY FStatus{};
-    isc_db_handle FDb = 0;
-    isc_tr_handle FTr = 0;
     TStatement FInsert, FSelect, FUpdate;
     XSQLDA* FSelectRow = nullptr;
     char FRowBuffers[3][1024]{};

@@ -1,8 +1,10 @@
 #include "CalendarCommandsHookUp.h"
 
+#include "AttachmentMenuManager.h"
 #include "CalendarFrm.h"
 #include "ImportHolidaysFrm.h"
 #include "InfoObjectSelection.h"
+#include "InfoViewBaseFrm.h"
 #include "LabelMenuManager.h"
 #include "MainCommands.h"
 #include "ReminderManager.h"
@@ -91,6 +93,13 @@ void ImportHolidays(TWorkPageBaseForm* APage)
         TReminderManager::Sole()->Refresh();
 }
 
+// The record the main window's View Attachment menu stands for: a list page's one selected record.
+TInfoObject* FocusedRecord(TWorkPageBaseForm* APage)
+{
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(APage);
+    return list && list->GetSelectedRecordCount() == 1 ? list->FocusedInfoObject() : nullptr;
+}
+
 constexpr QLatin1String Layer("calendar");
 
 }  // namespace
@@ -106,9 +115,17 @@ void InstallCalendarCommandHooks()
         return TLabelMenuManager::CreateForSetLabel<TEventLabelMenuManager>({AMenu}, std::move(ASelectedRecords), true,
                                                                             std::move(ABatchModify));
     };
+    hooks.CreateAttachmentMenuManager = [](QMenu* AMenu, std::function<TWorkPageBaseForm*()> ACurrentPage) {
+        return std::make_unique<TAttachmentMenuManager>(
+            QList<QMenu*>{AMenu}, [ACurrentPage = std::move(ACurrentPage)]() -> TDomainObject* {
+                return FocusedRecord(ACurrentPage());
+            });
+    };
     TPageCommandHandler handler;
     handler.Layer = Layer;
     handler.FillCommandContext = [](TWorkPageBaseForm* APage, TMainCommandContext& AContext) {
+        if (const TInfoObject* record = FocusedRecord(APage))
+            AContext.FocusedHasAttachments = record->AttachmentFlag();
         AContext.CalendarViewAction = dynamic_cast<ICalendarViewAction*>(APage) != nullptr;
         if (auto* calendar = dynamic_cast<TCalendarForm*>(APage)) {
             AContext.CalendarView = calendar->CalendarViewKind();
@@ -141,5 +158,6 @@ void InstallCalendarCommandHooks()
 void UninstallCalendarCommandHooks()
 {
     ShellHooks().CreateLabelMenuManager = nullptr;
+    ShellHooks().CreateAttachmentMenuManager = nullptr;
     ShellHooks().RemovePageCommandHandler(Layer);
 }

@@ -1,5 +1,6 @@
 #include "qxAttachmentList.h"
 
+#include "qxAttachmentListCommon.h"
 #include "qxAttachmentUtils.h"
 #include "qxShellUtils.h"
 
@@ -15,26 +16,18 @@ QString TqxAttachmentList::AsString() const
 
 void TqxAttachmentList::SetAsString(const QString& AValue)
 {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    FFiles = AValue.split(breaks);
-    // A text ending with a line break has no line after it.
-    if (!FFiles.isEmpty() && FFiles.last().isEmpty())
-        FFiles.removeLast();
+    FFiles = TqxAttachmentListCommon::SplitLines(AValue);
 }
 
 QString TqxAttachmentList::Attachments(int AIndex) const { return TqxAttachmentUtils::GetAttachFileLocation(FFiles.at(AIndex)); }
 
-bool TqxAttachmentList::HasFolderPart(const QString& ALine)
-{
-    const qsizetype last = std::max({ALine.lastIndexOf(QLatin1Char('\\')), ALine.lastIndexOf(QLatin1Char('/')),
-                                     ALine.lastIndexOf(QLatin1Char(':'))});
-    return last >= 0;
-}
+bool TqxAttachmentList::HasFolderPart(const QString& ALine) { return TqxAttachmentListCommon::FolderPartEnd(ALine) >= 0; }
 
 bool TqxAttachmentList::IsLink(int AIndex) const { return HasFolderPart(FFiles.at(AIndex)); }
 
 int TqxAttachmentList::Add(const QString& AFile, const QString& AAttachFilePath)
 {
+    TqxAttachmentListCommon::CheckFileName(AFile);
     const QString file = TqxAttachmentUtils::AutoCopyAttachFileIfRequirement(AFile, AAttachFilePath);
     if (file.isEmpty())
         return -1;
@@ -47,11 +40,22 @@ int TqxAttachmentList::Add(const QString& AFile, const QString& AAttachFilePath)
 
 int TqxAttachmentList::AddLink(const QString& AFile)
 {
+    TqxAttachmentListCommon::CheckFileName(AFile);
     const int found = IndexOf(AFile);
     if (found >= 0)
         return found;
     FFiles << TqxAttachmentUtils::FormatAttachFileNameForSave(AFile);
     return int(FFiles.size()) - 1;
+}
+
+int TqxAttachmentList::Add()
+{
+    return TqxAttachmentListCommon::AddPickedFiles(true, [this](const QString& AFile) { return Add(AFile); });
+}
+
+int TqxAttachmentList::AddLink()
+{
+    return TqxAttachmentListCommon::AddPickedFiles(false, [this](const QString& AFile) { return AddLink(AFile); });
 }
 
 int TqxAttachmentList::IndexOf(const QString& AFile) const

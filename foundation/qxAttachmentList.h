@@ -19,10 +19,17 @@ public:
     bool IsLink(int AIndex) const;
 
     // Copies the file into the attachment folder when the options ask (AAttachFilePath, else the options'
-    // folder) and stores its bare name there; a file already listed answers its index; -1 for none.
+    // folder) and stores its bare name there; a file already listed answers its index; -1 for none. A name with
+    // a line break would make two lines: refused (Exception naming the file).
     int Add(const QString& AFile, const QString& AAttachFilePath = {});
-    // Stores the file as it is (no copy); a file already listed answers its index.
+    // Stores the file as it is (no copy); a file already listed answers its index; line breaks refused as above.
     int AddLink(const QString& AFile);
+    // Lets the user pick files (the open dialog, several at once) and adds each as Add(AFile) does; one that
+    // cannot be read after the user's Retry/Cancel is skipped, one whose name holds a line break is refused with
+    // a message. The index of the last one added; -1 when none was.
+    int Add();
+    // Every picked file as a link, names with line breaks refused as above.
+    int AddLink();
     // The line of the file's stored form, ignoring letter case; -1 if none.
     int IndexOf(const QString& AFile) const;
     bool Contains(const QString& AFile) const { return IndexOf(AFile) >= 0; }

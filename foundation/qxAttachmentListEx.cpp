@@ -1,8 +1,7 @@
 #include "qxAttachmentListEx.h"
 
-#include "DialogFactory.h"
 #include "InsertLargeAttachFilePromptForm.h"
-#include "MsgBoxUtils.h"
+#include "qxAttachmentListCommon.h"
 #include "qxAttachmentOptions.h"
 #include "qxException.h"
 #include "qxFileUtils.h"
@@ -14,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -23,15 +21,9 @@ const QString KeysMarker = QStringLiteral("?Keys=");
 const QString DeletedKeysMarker = QStringLiteral("?DeletedKeys=");
 const QString CloneMarker = QStringLiteral("?IsClone");
 
-// The position of the last folder separator or drive colon; names may come from Windows.
-qsizetype FolderPartEnd(const QString& AFile)
-{
-    return std::max({AFile.lastIndexOf(u'/'), AFile.lastIndexOf(u'\\'), AFile.lastIndexOf(u':')});
-}
-
 QString BareName(const QString& AFile)
 {
-    return AFile.mid(FolderPartEnd(AFile) + 1);
+    return AFile.mid(TqxAttachmentListCommon::FolderPartEnd(AFile) + 1);
 }
 
 QString KeysText(const QList<int>& AKeys)
@@ -53,16 +45,6 @@ QList<int> ParseKeys(const QString& AText)
         keys << (ok ? key : -1);
     }
     return keys;
-}
-
-// As a string list takes a text: a final line break ends the last line instead of starting another.
-QStringList SplitLines(const QString& AText)
-{
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = AText.split(breaks);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 bool TakeMarker(QStringList& ALines, const QString& AMarker, QString* ARest = nullptr)
@@ -97,35 +79,6 @@ QString SafeFileName(const QString& AName)
 // Larger files are better linked than stored in the data file; the user is asked.
 constexpr std::int64_t LargeAttachFileMinSize = 10 * 1024 * 1024;
 constexpr int LargeAttachFileMinSizeMBytes = 10;
-
-bool HasLineBreak(const QString& AFile)
-{
-    return AFile.contains(u'\r') || AFile.contains(u'\n');
-}
-
-// Lines of the text form end at CR or LF, so such a name would split into two lines and shift every key.
-QString LineBreakMessage(const QString& AFile)
-{
-    QString shown = AFile;
-    shown.replace(u'\r', u' ').replace(u'\n', u' ');
-    return TqxRSStore::Sole().Fmt(QStringLiteral("AttachFileNameHasLineBreakFmt"), {shown});
-}
-
-// The files the user picks in the open dialog; names that cannot be stored are refused here with a message.
-QStringList PickFiles()
-{
-    const auto dialog = TDialogFactory::CreateOpenAllFilesDialog(nullptr, {}, true);
-    if (!dialog->Execute())
-        return {};
-    QStringList files;
-    for (const QString& file : dialog->Files) {
-        if (HasLineBreak(file))
-            TMsgBoxUtils::ShowWarning(LineBreakMessage(file));
-        else
-            files << file;
-    }
-    return files;
-}
 
 }  // namespace
 
@@ -195,7 +148,7 @@ QString TqxAttachmentListEx::AsString() const
 
 void TqxAttachmentListEx::SetAsString(const QString& AText)
 {
-    QStringList lines = SplitLines(AText);
+    QStringList lines = TqxAttachmentListCommon::SplitLines(AText);
     FDeletedAttachmentKeys.clear();
     FIsClone = TakeMarker(lines, CloneMarker);
     QString rest;
@@ -215,8 +168,7 @@ void TqxAttachmentListEx::SetAsString(const QString& AText)
 
 int TqxAttachmentListEx::AddWithKey(const QString& AFile, int AKey)
 {
-    if (HasLineBreak(AFile))
-        throw Exception(LineBreakMessage(AFile));
+    TqxAttachmentListCommon::CheckFileName(AFile);
     const QString path = TFileUtils::GetFullPathFileName(AFile);
     const int existing = IndexOf(path, AKey);
     if (existing >= 0)
@@ -231,28 +183,21 @@ int TqxAttachmentListEx::AddLink(const QString& AFile) { return AddWithKey(AFile
 
 int TqxAttachmentListEx::Add()
 {
-    int result = -1;
-    for (const QString& file : PickFiles()) {
-        if (!TFileUtils::WaitForReadFile(file))
-            continue;
+    return TqxAttachmentListCommon::AddPickedFiles(true, [this](const QString& AFile) {
         // A size that cannot be read (-1) is attached: the save reads the file and reports what fails.
         bool insertAsAttach = true;
-        if (TFileUtils::GetFileSize(file) > LargeAttachFileMinSize) {
+        if (TFileUtils::GetFileSize(AFile) > LargeAttachFileMinSize) {
             insertAsAttach = false;
-            if (!TInsertLargeAttachFilePromptForm::Execute(file, LargeAttachFileMinSizeMBytes, insertAsAttach))
-                continue;
+            if (!TInsertLargeAttachFilePromptForm::Execute(AFile, LargeAttachFileMinSizeMBytes, insertAsAttach))
+                return -1;
         }
-        result = insertAsAttach ? Add(file) : AddLink(file);
-    }
-    return result;
+        return insertAsAttach ? Add(AFile) : AddLink(AFile);
+    });
 }
 
 int TqxAttachmentListEx::AddLink()
 {
-    int result = -1;
-    for (const QString& file : PickFiles())
-        result = AddLink(file);
-    return result;
+    return TqxAttachmentListCommon::AddPickedFiles(false, [this](const QString& AFile) { return AddLink(AFile); });
 }
 
 int TqxAttachmentListEx::IndexOf(const QString& AFile, int AKey) const
@@ -294,7 +239,7 @@ QString TqxAttachmentListEx::ExtractFile(int AIndex)
 {
     CheckIndex(AIndex);
     const TLine& line = FFiles[size_t(AIndex)];
-    if (FolderPartEnd(line.Text) >= 0 || !IsExistsAttachmentKey(line.Key))
+    if (TqxAttachmentListCommon::FolderPartEnd(line.Text) >= 0 || !IsExistsAttachmentKey(line.Key))
         return line.Text;
     IqxAttachmentOptions& options = RequiredOptions();
     const QString folder = TFileUtils::EnsurePrivateFolder(TempFolder());

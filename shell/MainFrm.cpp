@@ -570,7 +570,7 @@ void TMainForm::UpdateCommandsForPage()
         const int infoTypeID = CurrInfoTypeID();
         for (const TWorkPageKindInfo& info : infos)
             if (info.WorkPageKind == TWorkPageKind::wpkInfo && info.InfoTypeID == infoTypeID)
-                newInfo->setText(QStringLiteral("&New %1").arg(info.WorkPageCaption));
+                newInfo->setText(TKdRSStore::Sole().Fmt(QStringLiteral("InsertInfoCaptionFmt"), {info.WorkPageCaption}));
     }
     UpdateListViewItems(context);
     // The diary's view switch shows while the diary group's navigator offers it.
@@ -636,7 +636,7 @@ void TMainForm::UpdateListViewItems(const TMainCommandContext& AContext)
     if (list && !AContext.CommentFieldDisplayName.isEmpty()) {
         FCommands->SubMenu(QStringLiteral("actViewInfoComment"))->setTitle(AContext.CommentFieldDisplayName);
         Action(QStringLiteral("actViewInfoCommentShow"))
-            ->setText(QStringLiteral("&Show %1").arg(AContext.CommentFieldDisplayName));
+            ->setText(TKdRSStore::Sole().Fmt(QStringLiteral("ShowFmt"), {AContext.CommentFieldDisplayName}));
     }
     // The button reads as what it does; the box starts empty on every page it shows on.
     Action(QStringLiteral("actEditInfoLocateOrFilter"))
@@ -718,10 +718,14 @@ TExecuteCaller TMainForm::BatchModifyFunc()
     };
 }
 
-void TMainForm::CreateLabelMenuManagers()
+void TMainForm::CreateRecordMenuManagers()
 {
     FEventLabelMenuManager.reset();
     FTaskLabelMenuManager.reset();
+    FAttachmentMenuManager.reset();
+    if (ShellHooks().CreateAttachmentMenuManager)
+        FAttachmentMenuManager = ShellHooks().CreateAttachmentMenuManager(
+            FCommands->SubMenu(QStringLiteral("actActionInfoViewAttachment")), [this] { return FCurrWorkPage; });
     if (!ShellHooks().CreateLabelMenuManager)
         return;
     FEventLabelMenuManager = ShellHooks().CreateLabelMenuManager(FCommands->SubMenu(QStringLiteral("actEditEventLabel")),
@@ -1405,7 +1409,7 @@ void TMainForm::FileOpened()
     // The record types are known once a file is open.
     UpdateGoMenu();
     UpdateNewMenus();
-    CreateLabelMenuManagers();
+    CreateRecordMenuManagers();
     UpdateAssignToMenu();
     UpdateCommandsForPage();
     TKdUtils::UpdateAppTitle();

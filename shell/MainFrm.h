@@ -230,8 +230,8 @@ private:
     // The two callbacks of the record menus: the current page's selection and its batch change.
     TGetSelectedInfoObjectsFunc SelectedRecordsFunc();
     TExecuteCaller BatchModifyFunc();
-    // The event and task label menus, made again after every open.
-    void CreateLabelMenuManagers();
+    // The event and task label menus and the attachment menu, made again after every open.
+    void CreateRecordMenuManagers();
     // The quick actions of the page's one selected record behind the record popup's and the Actions menu's
     // separator.
     void UpdateQuickActions();
@@ -314,4 +314,5 @@ private:
     std::unique_ptr<TPriorityMenuManager> FPriorityMenuManager;
     std::unique_ptr<QObject> FEventLabelMenuManager;
     std::unique_ptr<QObject> FTaskLabelMenuManager;
+    std::unique_ptr<QObject> FAttachmentMenuManager;
 };

@@ -64,6 +64,10 @@ struct TShellHooks {
                                            std::function<void(TInfoObjectSelection&, bool)> ASelectedRecords,
                                            std::function<void(const std::function<void()>&)> ABatchModify)>
         CreateLabelMenuManager;
+    // The "View Attachment" menu over AMenu: as it opens it lists the attachments of the focused record of the page
+    // ACurrentPage answers (none without one), and opens the one chosen. Without it the menu stays empty.
+    std::function<std::unique_ptr<QObject>(QMenu* AMenu, std::function<TWorkPageBaseForm*()> ACurrentPage)>
+        CreateAttachmentMenuManager;
     // The custom-field dialog (the record type shown first); true when a field changed. Without it the command
     // does nothing.
     std::function<bool(QWidget* AOwner, int AInfoTypeID)> ExecuteCustomFields;

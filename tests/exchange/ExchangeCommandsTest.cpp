@@ -1,5 +1,6 @@
 // The main window's exchange commands on a started program: what each page hands the report and export dialogs,
-// an export from the event list, the report behind Print Preview and the synchronisation window.
+// an import into the event list's group, an export from the event list, the report behind Print Preview and the
+// synchronisation window.
 #include "ShellFixture.h"
 
 #include "CSVFileReader.h"
@@ -10,6 +11,11 @@
 #include "ExchangeCommandsHookUp.h"
 #include "ExchangeRegistration.h"
 #include "ExportForm.h"
+#include "Folder.h"
+#include "ImportFrm.h"
+#include "InfoFieldProviders.h"
+#include "InfoNavigatorFram.h"
+#include "InfoTypeMgr.h"
 #include "InfoViewBaseFrm.h"
 #include "MainFrm.h"
 #include "ReportBuilderForm.h"
@@ -17,11 +23,14 @@
 #include "SynchronizeForm.h"
 #include "Task.h"
 #include "TodayFrm.h"
+#include "TreeViewUtils.h"
 #include "qxDateUtils.h"
+#include "qxCxTreeView.h"
 #include "qxDBTreeList.h"
 #include "qxGridViews.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -30,6 +39,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,10 +97,22 @@ protected:
         page->RefreshView();
         return page;
     }
-    // The list page of the type (no group selected in its navigator), with its first two rows selected.
-    TInfoViewBaseForm& ListPage(int AInfoTypeID)
+    // The list page of the type, with its first two rows selected; with a group, that group chosen in the
+    // navigator first as a click chooses it.
+    TInfoViewBaseForm& ListPage(int AInfoTypeID, int AFolderID = TqxUtils::InvalidID)
     {
         FForm->ShowWorkPageByKind(TWorkPageKind::wpkInfo, AInfoTypeID);
+        if (!TqxUtils::IsInvalidID(AFolderID)) {
+            auto* navigator = dynamic_cast<TInfoNavigatorFrame*>(FForm->GetActiveNavigator());
+            EXPECT_NE(navigator, nullptr);
+            QTreeWidgetItem* node = navigator ? TTreeViewUtils::FindNode(navigator->tvInfoFolder, AFolderID) : nullptr;
+            EXPECT_NE(node, nullptr);
+            if (node) {
+                navigator->tvInfoFolder->setCurrentItem(node);
+                node->setSelected(true);
+                EXPECT_EQ(navigator->GetSelectedFolderID(), AFolderID);
+            }
+        }
         auto* list = dynamic_cast<TInfoViewBaseForm*>(FForm->GetCurrWorkPage());
         EXPECT_NE(list, nullptr);
         list->RefreshView();
@@ -119,6 +141,7 @@ protected:
         });
     }
     static int Rows(const IDataSetSourcePtr& ADataSet) { return ADataSet ? RecordCountOf(ADataSet.get()) : -1; }
+    static int DefaultEventFolder() { return TInfoTypeMgr::Sole()->GetDefaultFolderID(EventType()); }
 
     std::unique_ptr<TMainForm> FForm;
 };
@@ -131,7 +154,7 @@ TEST_F(ExchangeCommandsTest, EachPageHandsItsContextToTheReportAndExportDialogs)
 {
     const TDateTime today = TDateUtils::DateOf(Now());
     const QString todayText = DateToStr(today);
-    enum TPage { pEventList, pTaskList, pCalendar, pTaskPad, pTodayEvents, pTodayTasks };
+    enum TPage { pEventList, pEventGroup, pTaskList, pCalendar, pTaskPad, pTodayEvents, pTodayTasks };
     const struct {
         const char* Name;
         TPage Page;
@@ -143,6 +166,7 @@ TEST_F(ExchangeCommandsTest, EachPageHandsItsContextToTheReportAndExportDialogs)
     } cases[] = {
         {"event list, export", pEventList, TReportContextMode::rcmExport, EventType(), "", false, true, 3, 2},
         {"event list, print", pEventList, TReportContextMode::rcmPrint, EventType(), "", false, true, 3, 2},
+        {"event group, export", pEventGroup, TReportContextMode::rcmExport, EventType(), "", true, true, 3, 2},
         {"task list, preview", pTaskList, TReportContextMode::rcmPrintPreview, TaskType(), "", false, true, 1, 1},
         {"calendar day, export", pCalendar, TReportContextMode::rcmExport, EventType(), "Calendar: " + todayText,
          false, false, 1, 0},
@@ -157,6 +181,7 @@ TEST_F(ExchangeCommandsTest, EachPageHandsItsContextToTheReportAndExportDialogs)
         TWorkPageBaseForm* page = nullptr;
         switch (c.Page) {
         case pEventList: page = &ListPage(EventType()); break;
+        case pEventGroup: page = &ListPage(EventType(), DefaultEventFolder()); break;
         case pTaskList: page = &ListPage(TaskType()); break;
         case pCalendar:
         case pTaskPad: {
@@ -192,7 +217,7 @@ TEST_F(ExchangeCommandsTest, EachPageHandsItsContextToTheReportAndExportDialogs)
             EXPECT_TRUE(context.Title.isEmpty()) << context.Title.toStdString();
         else
             EXPECT_TRUE(context.Title.startsWith(c.TitleStart)) << context.Title.toStdString();
-        EXPECT_EQ(!TqxUtils::IsInvalidID(context.FolderID), c.Folder);
+        EXPECT_EQ(context.FolderID, c.Folder ? DefaultEventFolder() : TqxUtils::InvalidID);
         EXPECT_EQ(context.GridViewSetting != nullptr, c.Grid);
         if (c.Rows == -2)
             EXPECT_GE(Rows(context.DataSet), 1) << "the days the page shows";
@@ -206,6 +231,48 @@ TEST_F(ExchangeCommandsTest, EachPageHandsItsContextToTheReportAndExportDialogs)
     ChooseOnToday(eottNone);
     TReportContext context;
     EXPECT_FALSE(BuildReportContext(todayPage, EventType(), TReportContextMode::rcmExport, context));
+}
+
+// Import on the event list page with a group chosen: the wizard opens on the page's type and group, and the page
+// shows the imported records at once.
+TEST_F(ExchangeCommandsTest, ImportFromTheEventListLandsInTheChosenGroupAndShows)
+{
+    TDomainPtr<TFolder> group = TDomainObject::Create<TFolder>();
+    group->SetInfoTypeID(EventType());
+    group->SetName(QStringLiteral("Imports"));
+    group->Save();
+    TInfoViewBaseForm& list = ListPage(EventType(), group->Key());
+    EXPECT_EQ(RecordCountOf(list.InfoViewDataSet()->DataSetSource().get()), 0);
+    QHash<QString, QString> captions;
+    TFieldNameDisplayNamePairDynArray fields;
+    TInfoViewFieldInfoProvider(AsInfoClass(TEvent::ClassType())).GetImportableFields(fields);
+    for (const TFieldNameDisplayNamePair& field : fields)
+        captions.insert(field.FieldName, field.DisplayName);
+    const QString file = FRoot + QStringLiteral("/import.csv");
+    TestSupport::WriteFile(file, (captions.value("C_Subject") + ',' + captions.value("StartTime_Date") +
+                                  "\r\nPlanning,2025-03-10\r\nReview,2025-03-12\r\n").toUtf8());
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        auto* wizard = qobject_cast<TImportForm*>(AWindow);
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_EQ(wizard->cbInfoType->currentData().toInt(), EventType());
+        ASSERT_NE(wizard->tvFolderList->currentItem(), nullptr);
+        EXPECT_EQ(wizard->tvFolderList->currentItem()->text(0), "Imports");
+        ASSERT_TRUE(wizard->LoadImportFile(file));
+        wizard->btnNextStep->click();
+        wizard->btnNextStep->click();
+        ASSERT_EQ(wizard->CurrStep(), isImporting);
+        wizard->btnStartImport->click();
+        wizard->close();
+    });
+    FForm->Action("actToolsImport")->trigger();
+    ASSERT_EQ(FForm->GetCurrWorkPage(), &list);
+    QAbstractItemModel* model = list.CurrentView()->ItemView()->model();
+    const int column = list.CurrentView()->Columns().IndexOf(list.CurrentView()->Columns().FindByFieldName("C_Subject"));
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, column).data().toString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Planning", "Review"}));
 }
 
 // Export on the event list page, range "current view": the file holds the page's rows.

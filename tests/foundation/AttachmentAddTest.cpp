@@ -1,14 +1,17 @@
 // Adding attachments through the open dialog: the 10 MiB rule with the large-file prompt, unreadable files, and
-// names the text form cannot hold.
+// names the text form cannot hold; the keyless list of the older generations through the same dialog.
 
+#include "FakeAttachmentOptions.h"
 #include "FoundationTest.h"
 #include "InsertLargeAttachFilePromptForm.h"
 #include "TestSupport.h"
+#include "qxAttachmentList.h"
 #include "qxAttachmentListEx.h"
 #include "qxException.h"
 #include "qxFileStream.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -63,11 +66,14 @@ TAnswer Prompt(bool AAttach, bool AOk, QString* AText = nullptr)
     };
 }
 
-TAnswer Box(QMessageBox::StandardButton AButton, std::function<void()> ABefore = {})
+// Clicks AButton of the message box, after ABefore; AText takes the box's text.
+TAnswer Box(QMessageBox::StandardButton AButton, std::function<void()> ABefore = {}, QString* AText = nullptr)
 {
     return [=](QWidget* AWindow) {
         auto* box = qobject_cast<QMessageBox*>(AWindow);
         ASSERT_NE(box, nullptr);
+        if (AText)
+            *AText = box->text();
         if (ABefore)
             ABefore();
         box->button(AButton)->click();
@@ -163,16 +169,71 @@ TEST_F(AttachmentAdd, ANameWithALineBreakIsRefused)
     EXPECT_EQ(list.AsString(), before) << "the text form stays whole";
 
     QString warning;
-    AnswerInTurn({Pick(FDir, {"two\nlines.txt", "next.txt"}), [&warning](QWidget* AWindow) {
-                      auto* box = qobject_cast<QMessageBox*>(AWindow);
-                      ASSERT_NE(box, nullptr);
-                      warning = box->text();
-                      box->button(QMessageBox::Ok)->click();
-                  }});
+    AnswerInTurn({Pick(FDir, {"two\nlines.txt", "next.txt"}), Box(QMessageBox::Ok, {}, &warning)});
     File("next.txt");
     EXPECT_EQ(list.Add(), 1) << "the other files are still added";
     EXPECT_EQ(Lines(list), (std::vector<TLine>{{"kept.txt", -1}, {"next.txt", -1}}));
     EXPECT_TRUE(warning.contains("/two lines.txt'")) << warning.toStdString();
+}
+
+// The keyless list copies picked files into the attachment folder (when the options ask) and keeps bare names there.
+class KeylessAttachmentAdd : public AttachmentAdd {
+protected:
+    void SetUp() override
+    {
+        AttachmentAdd::SetUp();
+        FOptions.AttachFilePath = FDir + "/My.tcf.attach/";
+        QDir().mkpath(FOptions.AttachFilePath);
+        SetAttachmentOptionsProvider([this] { return &FOptions; });
+    }
+    void TearDown() override
+    {
+        SetAttachmentOptionsProvider({});
+        AttachmentAdd::TearDown();
+    }
+    TFakeAttachmentOptions FOptions;
+};
+
+TEST_F(KeylessAttachmentAdd, PickedFilesAreCopiedOnceAndLinksStayWhereTheyAre)
+{
+    File("report.doc");
+    File("photo.jpg");
+    FOptions.AutoCopyAttachFiles = true;
+    TqxAttachmentList list;
+    AnswerInTurn({Pick(FDir, {"report.doc", "photo.jpg"})});
+    EXPECT_EQ(list.Add(), 1);
+    AnswerInTurn({Pick(FDir, {"photo.jpg"})});
+    EXPECT_EQ(list.Add(), 1) << "the earlier copy is the same file";
+    AnswerInTurn({Pick(FOptions.AttachFilePath, {"report.doc"}), Pick(FDir, {"photo.jpg"})});
+    EXPECT_EQ(list.AddLink(), 0) << "a file of the attachment folder is its bare name";
+    EXPECT_EQ(list.AddLink(), 2);
+    EXPECT_EQ(list.AsString(), "report.doc\r\nphoto.jpg\r\n" + FDir + "/photo.jpg\r\n");
+    EXPECT_TRUE(QFile::exists(FOptions.AttachFilePath + "photo.jpg"));
+    EXPECT_FALSE(QFile::exists(FOptions.AttachFilePath + "photo[1].jpg"));
+
+    const QString before = list.AsString();
+    for (auto add : {&TqxAttachmentList::AddLink, static_cast<int (TqxAttachmentList::*)()>(&TqxAttachmentList::Add)}) {
+        AnswerInTurn({CancelDialog});
+        EXPECT_EQ((list.*add)(), -1);
+    }
+    EXPECT_EQ(list.AsString(), before);
+}
+
+TEST_F(KeylessAttachmentAdd, AFileThatCannotBeReadIsNamedAndSkipped)
+{
+    File("held.doc");
+    File("free.doc");
+    const TFileStream held(FDir + "/held.doc", fmOpenRead | fmShareExclusive);
+    TqxAttachmentList list;
+    list.SetAsString("kept.txt\r\n");
+    QString question;
+    AnswerInTurn({Pick(FDir, {"held.doc", "free.doc"}), Box(QMessageBox::Cancel, {}, &question)});
+    EXPECT_EQ(list.Add(), 1);
+    EXPECT_EQ(list.AsString(), "kept.txt\r\n" + FDir + "/free.doc\r\n");
+    EXPECT_TRUE(question.contains("held.doc")) << question.toStdString();
+
+    AnswerInTurn({Pick(FDir, {"held.doc"})});
+    EXPECT_EQ(list.AddLink(), 2) << "a link is not read";
 }
 
 TEST_F(TitledProgramTest, TheLargeFilePromptKeepsTheChoiceOnlyOnOK)

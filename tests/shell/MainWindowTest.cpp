@@ -11,6 +11,8 @@
 #include "InfoViewBaseFrm.h"
 #include "KdDBFileMgr.h"
 #include "KdUtils.h"
+#include "qxStrUtils.h"
+#include "KdRSStore.h"
 #include "LoginFrm.h"
 #include "MainFrm.h"
 #include "NavBar.h"
@@ -21,7 +23,9 @@
 #include "UserManager.h"
 #include "UserRights.h"
 #include "WorkPageFactory.h"
+#include "qxAttachmentListEx.h"
 #include "qxDxSkins.h"
+#include "qxGridViews.h"
 #include "qxIniFile.h"
 #include "qxTarvinSoftwareOptions.h"
 #include "qxMessages.h"
@@ -475,6 +479,26 @@ TEST_F(MainWindowTest, ALanguageSwitchTranslatesTheMainWindowAndEveryOtherOpenWi
     EXPECT_TRUE(languages.first()->isChecked() || form.LanguageMenu()->actions().first()->isChecked());
 }
 
+// Captions the window makes from a page (the list's comment item) come back in the new language at once, not as
+// the language file's fixed text.
+TEST_F(MainWindowTest, ALanguageSwitchKeepsThePagesCaptionsInTheNewLanguage)
+{
+    TestSupport::WriteFile(FProgram + QStringLiteral("Language/German.lng"),
+                           "\xEF\xBB\xBF[General]\r\nLangID=07\r\n[Strings]\r\nShowFmt=%s anzeigen\r\n"
+                           "[TMainForm]\r\nactViewInfoCommentShow=Kommentar &anzeigen\r\n");
+    RegisterInfoNavigatorCreators(true);
+    TMainForm& form = Start();
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
+    ASSERT_NE(list, nullptr);
+    const QString name = TStrUtils::StripHotkey(list->GetInfoClass()->GetCommentFieldDisplayName());
+    QAction* show = form.Action("actViewInfoCommentShow");
+    EXPECT_EQ(show->text(), "Show " + name);
+    form.LanguageMenu()->actions().first()->trigger();
+    EXPECT_EQ(show->text(), TKdRSStore::Sole().Fmt(QStringLiteral("ShowFmt"), {name}));
+    EXPECT_TRUE(show->text().endsWith(QLatin1String(" anzeigen"))) << show->text().toStdString();
+}
+
 TEST_F(MainWindowTest, TheInterfaceStyleMenuListsTheSkinsAndAppliesTheChosenOne)
 {
     QDir().mkpath(FProgram + QStringLiteral("Skins"));
@@ -753,4 +777,74 @@ TEST_F(MainWindowTest, TheTrayAndTheInsertButtonOfferANewRecordOfEachType)
     insert->menu()->actions().at(1)->trigger();
     form.TrayMenu()->actions().at(0)->trigger();
     EXPECT_EQ(made, (QList<int>{3, 2}));
+}
+
+// The Actions menu's View Attachment lists the attachments of the list page's one selected record and opens the one
+// chosen; without a record with attachments it is hidden and lists nothing.
+TEST_F(MainWindowTest, ViewAttachmentListsAndOpensTheSelectedRecordsAttachments)
+{
+    RegisterInfoNavigatorCreators(true);
+    TMainForm& form = Start();
+    const QString gone = FRoot + QStringLiteral("/gone/");
+    TqxAttachmentListEx files;
+    files.AddLink(gone + QStringLiteral("agenda.pdf"));
+    files.AddLink(gone + QStringLiteral("minutes.txt"));
+    for (const auto& [name, attachments] : {std::pair{"Plain", QString()}, std::pair{"Review", files.AsDBString()}}) {
+        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+        event->SetName(QLatin1String(name));
+        event->SetStartTime(EncodeDateTime(2024, 6, 3, 9, 0, 0, 0));
+        event->SetEndTime(EncodeDateTime(2024, 6, 3, 10, 0, 0, 0));
+        event->SetAttachments(attachments);
+        event->Save();
+    }
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
+    ASSERT_NE(list, nullptr);
+    list->ShowAllInfos();
+    QAction* item = form.Action("actActionInfoViewAttachment");
+    QMenu* menu = form.Commands().SubMenu(QStringLiteral("actActionInfoViewAttachment"));
+    const auto select = [&](const QString& ASubject) {
+        TqxCustomGridView* view = list->CurrentView();
+        view->ClearSelection();
+        if (!ASubject.isEmpty()) {
+            QAbstractItemModel* model = view->ItemView()->model();
+            const int column = view->Columns().IndexOf(view->Columns().FindByFieldName("C_Subject"));
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (model->index(row, column).data().toString() == ASubject) {
+                    view->SetFocusedSourceRow(row);
+                    view->SelectSourceRow(row, true);
+                }
+        }
+        form.UpdateCommandsForPage();
+        emit menu->aboutToShow();
+        QStringList captions;
+        for (QAction* entry : menu->actions())
+            captions << entry->text();
+        return captions;
+    };
+    const struct {
+        QString Selected;
+        bool Visible;
+        QStringList Captions;
+    } cases[] = {{QString(), false, {}}, {"Plain", false, {}}, {"Review", true, {"agenda.pdf", "minutes.txt"}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(select(c.Selected), c.Captions) << c.Selected.toStdString();
+        EXPECT_EQ(item->isVisible(), c.Visible) << c.Selected.toStdString();
+    }
+
+    // The chosen file is opened: a link whose file is gone says so.
+    QStringList messages;
+    const TestSupport::TModalAnswerer answerer([&messages](QWidget* AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(AWindow))
+            messages << box->text();
+        AWindow->close();
+    });
+    menu->actions().at(1)->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(gone + QStringLiteral("minutes.txt"))) << messages.first().toStdString();
+    // Another page has no record: the menu lists nothing.
+    form.ShowWorkPageByKind(TWorkPageKind::wpkToday, TqxUtils::InvalidID);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->actions().isEmpty());
+    EXPECT_FALSE(item->isVisible());
 }
