@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <optional>
@@ -98,18 +97,10 @@ TRemoteResource Message(const QString& AName, const QString& AText)
     return resource;
 }
 
-// B applies A's packet: a lookup by GUID, an insert and a folder link per row. Argument 1: with an index on C_GUID
-// (a new file has none; only files upgraded from an earlier revision do), which the lookups by GUID need.
+// B applies A's packet: a lookup by GUID (on the file's index of T_Note.C_GUID), an insert and a folder link per row.
 void BM_SyncApplyChangedRows(benchmark::State& AState)
 {
     TFixture& f = Fixture();
-    const bool indexed = AState.range(0) != 0;
-    if (indexed)
-        f.B->Conn().ExecuteNonQueryInTrans("CREATE INDEX IBENCH_NOTE_GUID ON T_Note (C_GUID)");
-    const auto dropIndex = qScopeGuard([&] {
-        if (indexed)
-            f.B->Conn().ExecuteNonQueryInTrans("DROP INDEX IBENCH_NOTE_GUID");
-    });
     for (auto _ : AState) {
         QString status;
         TKdDBSynchronizer receiver(
@@ -222,7 +213,7 @@ void BM_BareJsonParse(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * RowCount);
 }
 
-BENCHMARK(BM_SyncApplyChangedRows)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncApplyChangedRows)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncBuildPacket)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSelectOfTheRows)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareInsertOfTheRows)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -426,6 +426,13 @@ TKdDBSynchronizer::TKdDBSynchronizer(TqxTetheringAppProfile* ALocalProfile, cons
     if (FLocalProfile) {
         FOldResourceUpdatedEvent = FLocalProfile->OnResourceReceived;
         FLocalProfile->OnResourceReceived = {this, [this](TRemoteResource& AResource) { ResourceReceived(AResource); }};
+        FManager = FLocalProfile->Manager();
+    }
+    if (FManager) {
+        FOldConnectionDroppedEvent = FManager->OnConnectionDropped;
+        FManager->OnConnectionDropped = {this, [this](const TTetheringManagerInfo& AManager, const QString& AReason) {
+                                             ConnectionDropped(AManager, AReason);
+                                         }};
     }
 }
 
@@ -439,8 +446,12 @@ void TKdDBSynchronizer::Detach()
 {
     if (FLocalProfile)
         FLocalProfile->OnResourceReceived = FOldResourceUpdatedEvent;
+    if (FManager)
+        FManager->OnConnectionDropped = FOldConnectionDroppedEvent;
     FLocalProfile = nullptr;
     FOldResourceUpdatedEvent = nullptr;
+    FManager = nullptr;
+    FOldConnectionDroppedEvent = nullptr;
 }
 
 void TKdDBSynchronizer::ComputeLastSyncTimes(const QJsonObject& ALocal, const QJsonObject& ARemote)
@@ -587,6 +598,16 @@ void TKdDBSynchronizer::ResourceReceived(TRemoteResource& AResource)
         Send(QStringLiteral("CancelSync"), QStringLiteral("CancelSync"));
         Fail(QString::fromLocal8Bit(e.what()));
     }
+}
+
+void TKdDBSynchronizer::ConnectionDropped(const TTetheringManagerInfo& AManager, const QString& AReason)
+{
+    if (FOldConnectionDroppedEvent)
+        FOldConnectionDroppedEvent(AManager, AReason);
+    if (AManager.ManagerIdentifier != FRemoteProfile.ManagerIdentifier || FTerminated || !FSynchronizing)
+        return;
+    // Nothing goes to the peer: it broke the wire format or cannot be reached; its run ends when it hears nothing.
+    Fail(Format(QStringLiteral("The connection to the other device was dropped (%s)."), {AReason}));
 }
 
 void TKdDBSynchronizer::HandleMessage(const QString& AName, const QString& AText)

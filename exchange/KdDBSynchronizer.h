@@ -135,10 +135,13 @@ public:
     void Synchronize();
     // Rolls an open run back.
     void Cancel();
-    // Gives the profile its previous handler back and sends nothing more; the dialog does so before its profile goes.
+    // Gives the profile and its manager their previous handlers back and sends nothing more; the dialog does so
+    // before its profile goes.
     void Detach();
     // The profile's handler: a message of the peer (others are ignored).
     void ResourceReceived(TRemoteResource& AResource);
+    // The manager's handler: a dropped connection with the peer's manager lost messages of the run, which ends.
+    void ConnectionDropped(const TTetheringManagerInfo& AManager, const QString& AReason);
     // The user stopped the run here ("CancelSync" goes to the peer from the dialog): rolled back, reported.
     void Terminate();
     bool Terminated() const { return FTerminated; }
@@ -198,6 +201,8 @@ private:
 
     TqxTetheringAppProfile* FLocalProfile;
     TqxMethod<TRemoteResource&> FOldResourceUpdatedEvent;
+    TTetheringManager* FManager = nullptr;
+    TqxMethod<const TTetheringManagerInfo&, const QString&> FOldConnectionDroppedEvent;
     TTetheringProfileInfo FRemoteProfile;
     TSynchronizeDirection FDirection;
     QJsonObject FRemoteDeviceInfoJSON;

@@ -12,7 +12,6 @@
 #include "qxThread.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -242,17 +241,22 @@ bool TSynchronizeForm::PrivateMessage(TqxMessageEvent& AMessage)
     return true;
 }
 
-void TSynchronizeForm::closeEvent(QCloseEvent* AEvent)
+void TSynchronizeForm::reject()
 {
-    // The title-bar button does what the second button says (Cancel during a run).
+    // The close command does what the second button says (Cancel during a run, which keeps the window open).
     if (!FClosing && btn2->isVisible()) {
         if (QAction* bound = btn2->property("action").value<QAction*>()) {
-            AEvent->ignore();
             bound->trigger();
             return;
         }
     }
-    TqxBaseForm::closeEvent(AEvent);
+    TqxBaseForm::reject();
+}
+
+void TSynchronizeForm::done(int AResult)
+{
+    TqxBaseForm::done(AResult);
+    Application::Guarded([this] { TearDown(); });
 }
 
 const TTetheringProfileInfo* TSynchronizeForm::Listed(const QString& AProfileID) const
@@ -287,8 +291,11 @@ void TSynchronizeForm::RefreshList()
     }
     if (lvManagers->currentRow() < 0 && !FRemoteProfiles.isEmpty())
         lvManagers->selectRow(0);
+    // The search goes on every 5 s while no device is listed, also after the last one left.
     if (!FRemoteProfiles.isEmpty())
         tmrMain->stop();
+    else if (FConnecting && !tmrMain->isActive())
+        tmrMain->start();
     UpdateWindow();
 }
 
@@ -379,7 +386,8 @@ void TSynchronizeForm::ResourceReceived(TRemoteResource& AResource)
 
 void TSynchronizeForm::StartSynchronizer(bool AParticipant)
 {
-    TqxThread::CheckSynchronize();
+    // Made before the handlers still queued run: the peer's first messages of the run (or a "CancelSync") may be
+    // among them, and only the synchroniser takes them. The older one is detached, so none of them reaches it.
     DisposeSynchronizer();
     try {
         FKdDBSynchronizer = std::make_unique<TKdDBSynchronizer>(
@@ -462,8 +470,8 @@ void TSynchronizeForm::CancelClicked()
 void TSynchronizeForm::CloseClicked()
 {
     FClosing = true;
-    SetModalResult(mrCancel);
-    close();
+    // Also from inside the close command, whose own close would be refused as under way.
+    done(mrCancel);
 }
 
 void TSynchronizeForm::SetStatus(int AStatus)

@@ -56,6 +56,11 @@ public:
     explicit TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile = TKdDBSyncFile::OpenFile());
     ~TSynchronizeForm() override;
 
+    // The close command (title-bar button, Escape) runs the action of btn2 while it shows one.
+    void reject() override;
+    // The tethering goes with the window: a closed window is no device for others to list.
+    void done(int AResult) override;
+
     int SyncStatus() const { return FSyncStatus; }
     const QList<TTetheringProfileInfo>& RemoteProfiles() const { return FRemoteProfiles; }
     TKdDBSynchronizer* Synchronizer() const { return FKdDBSynchronizer.get(); }
@@ -79,7 +84,6 @@ protected:
     void EndLocalize() override;
     bool PrivateMessage(TqxMessageEvent& AMessage) override;
     bool event(QEvent* AEvent) override;
-    void closeEvent(QCloseEvent* AEvent) override;
 
 private:
     void RefreshList();

@@ -221,6 +221,7 @@ bool TqxTetheringAppProfile::SendString(const TSendStringInfo& AInfo)
         const QByteArray stream = (AInfo.Str.isEmpty() ? AInfo.Desc : AInfo.Str).toUtf8();
         return SendStream(AInfo.Profile, AInfo.Desc, stream);
     } catch (...) {
+        qCWarning(lcExchange) << "The message" << AInfo.Desc << "was not sent:" << ExceptionMessage(std::current_exception());
         return false;
     }
 }

@@ -138,6 +138,10 @@ public:
     TqxProc OnEndAutoConnect;
     // A paired manager said it shuts down, or its connection broke.
     TqxMethod<const TTetheringManagerInfo&> OnRemoteManagerShutdown;
+    // A connection with a paired manager was dropped for a fault: the peer broke the wire format (a frame too
+    // large, malformed or out of turn), went silent, or the network failed. AReason says which. Whatever the
+    // peer had sent on it after the last resource delivered is lost; a later connect pairs anew.
+    TqxMethod<const TTetheringManagerInfo&, const QString&> OnConnectionDropped;
     TqxMethod<const TTetheringManagerInfo&> OnUnPairManager;
     // The password a remote manager asks for; the answer is kept for that manager until it refuses it.
     TqxMethod<const TTetheringManagerInfo&, QString&> OnRequestManagerPassword;

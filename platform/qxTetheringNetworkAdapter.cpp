@@ -750,8 +750,13 @@ void TqxTetheringEndpoint::Drop(int ASession, const QString& AWhy, bool ALog)
         return;
     std::unique_ptr<TSession> session = std::move(it->second);
     FSessions.erase(it);
-    if (ALog && !AWhy.isEmpty())
+    const bool fault = ALog && !AWhy.isEmpty();
+    if (fault)
         qCWarning(lcPlatform) << "Tethering: dropping the connection of" << Where(session->Socket) << "-" << AWhy;
+    if (fault && session->Phase == TPhase::pPaired)
+        FAdapter.QueueEvent([remote = session->Remote, AWhy](TTetheringManager& AManager) {
+            AManager.OnConnectionDropped(remote, AWhy);
+        });
     Forget(*session);
     session->Handshake->stop();
     session->Handshake->deleteLater();

@@ -631,6 +631,22 @@ CREATE TABLE T_FavoriteURL (
   C_MobileComment BLOB SUB_TYPE TEXT CHARACTER SET UTF8,
   CONSTRAINT PK_FavoriteURL PRIMARY KEY (C_ID));
 
+/* Records are looked up by GUID (synchronisation, paste): the index names are those files of an earlier revision get on upgrade */
+CREATE INDEX I_Folder_GUID ON T_Folder (C_GUID);
+CREATE INDEX I_Contact_GUID ON T_Contact (C_GUID);
+CREATE INDEX I_Event_GUID ON T_Event (C_GUID);
+CREATE INDEX I_EventItem_GUID ON T_EventItem (C_GUID);
+CREATE INDEX I_Task_GUID ON T_Task (C_GUID);
+CREATE INDEX I_Reminder_GUID ON T_Reminder (C_GUID);
+CREATE INDEX I_Diary_GUID ON T_Diary (C_GUID);
+CREATE INDEX I_StickyNote_GUID ON T_StickyNote (C_GUID);
+CREATE INDEX I_Note_GUID ON T_Note (C_GUID);
+CREATE INDEX I_Password_GUID ON T_Password (C_GUID);
+CREATE INDEX I_SoftRegCode_GUID ON T_SoftRegCode (C_GUID);
+CREATE INDEX I_EmailAccount_GUID ON T_EmailAccount (C_GUID);
+CREATE INDEX I_FTPAccount_GUID ON T_FTPAccount (C_GUID);
+CREATE INDEX I_FavoriteURL_GUID ON T_FavoriteURL (C_GUID);
+
 /* Foreign keys */
 ALTER TABLE T_FileOptions ADD CONSTRAINT FK_FileOptions_UserID FOREIGN KEY (C_UserID) REFERENCES T_User (C_ID) ON DELETE CASCADE;
 ALTER TABLE T_Folder ADD CONSTRAINT FK_Folder_Creator FOREIGN KEY (C_Creator) REFERENCES T_User (C_ID) ON DELETE SET DEFAULT;

@@ -26,6 +26,14 @@ const QString Isql = QStringLiteral("/usr/bin/isql-fb");
 
 class FirebirdDataFileTest : public FirebirdFileFixture {
 protected:
+    // The indices of a closed file, one line each: name, table, column.
+    static QStringList IndicesOf(const QString& APath)
+    {
+        return Values(
+            APath, "SELECT TRIM(i.RDB$INDEX_NAME) || ' ' || TRIM(i.RDB$RELATION_NAME) || ' ' || TRIM(s.RDB$FIELD_NAME) "
+               "FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+               "WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1");
+    }
     // What isql-fb lists of a closed file: every table and view with its columns in their order, the generators,
     // triggers, procedures and domains; one line each, in the form of tests/data/datafile/current-schema.txt.
     static QString SchemaListing(const QString& APath)
@@ -264,6 +272,8 @@ TEST_F(FirebirdDataFileTest, OlderFilesAreUpgradedInPlaceByTheStepsAboveTheirRev
         {"5.1.4", 1, 4, 1, true, false, false, false},
         {"5.0.9, a version before 5.1 that runs no step", 0, 9, 1, true, false, false, false},
     };
+    // A new file has the schema an upgraded one ends with, indices by GUID included.
+    const QStringList newIndices = IndicesOf(CopyOfNewFile("new.tcfw"));
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString path = CopyOfNewFile("older.tcfw");
@@ -277,6 +287,11 @@ TEST_F(FirebirdDataFileTest, OlderFilesAreUpgradedInPlaceByTheStepsAboveTheirRev
         if (c.SyncRows == 2)
             older << "INSERT INTO T_SyncInfo VALUES (2, '{22222222-0000-0000-0000-000000000000}', "
                      "'{11111111-0000-0000-0000-000000000000}', '2026-03-01 10:00:00', 3, NULL)";
+        // Files made before the GUID step have no index by GUID.
+        if (c.GUIDsMended)
+            for (const QString& index : newIndices)
+                if (index.section(' ', 0, 0).endsWith("_GUID"))
+                    older << "DROP INDEX " + index.section(' ', 0, 0);
         Alter(path, older);
 
         File().Open(path, QString());
@@ -299,6 +314,7 @@ TEST_F(FirebirdDataFileTest, OlderFilesAreUpgradedInPlaceByTheStepsAboveTheirRev
             EXPECT_EQ(last.FieldType(), cftText);
         }
         EXPECT_EQ(Value(path, "SELECT C_Rights FROM T_User").toInt(), c.RightsBitAdded ? 0x2005 : 5);
+        EXPECT_EQ(IndicesOf(path), newIndices);
     }
 }
 

@@ -2,157 +2,34 @@
 // LAN: what arrives, the bookkeeping, cancel and bad peer input, refusals.
 
 #include "DiaryNote.h"
-#include "FirebirdFileFixture.h"
-#include "KdDBSynchronizer.h"
-#include "KdFirebirdDBFile.h"
 #include "LoopbackTethering.h"
 #include "Options.h"
 #include "PasswordObject.h"
 #include "PasswordRecords.h"
+#include "ScriptedTetheringPeer.h"
 #include "StickyNote.h"
 #include "SynchronizeForm.h"
+#include "SynchronizerFiles.h"
 #include "TestNames.h"
 #include "qxAES.h"
-#include "qxDateUtils.h"
-#include "qxFormat.h"
 #include "qxMessages.h"
 #include "qxTetheringSettings.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
-
-#include <QJsonDocument>
-#include <QUuid>
+#include <QUdpSocket>
+#include <QtEndian>
 
 namespace {
 
-QString NewGUID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
-
-int InfoTypeIDOf(TDomainClass AClass) { return static_cast<const TInfoObjectMeta*>(AClass)->InfoTypeID(); }
-
-// A data file of a test: its own connection; login user 1, who may not change other users' private rows.
-class TTestSyncFile : public TKdDBSyncFile {
-public:
-    TTestSyncFile(const QString& APath, QString APassword) : FPath(APath), FPassword(std::move(APassword))
-    {
-        FConn.Open(APath, TestSupport::EmbeddedUser, QString());
-    }
-    ~TTestSyncFile() override { FConn.Close(); }
-
-    TqxConnectionBase& Conn() override { return FConn; }
-    QString GUID() override { return Value("SELECT C_GUID FROM T_Common").trimmed(); }
-    int Timezone() override { return 0; }
-    QString Password() override { return FPassword; }
-    QString FileName() override { return QFileInfo(FPath).fileName(); }
-    int LoginUserID() override { return 1; }
-    bool MayChange(bool APrivate, int AModifier) override { return !APrivate || AModifier == LoginUserID(); }
-    int DefaultFolderID(int AInfoTypeID) override
-    {
-        return Value(Format("SELECT C_ID FROM T_Folder WHERE C_InfoTypeID=%d AND C_IsDefault=1", {AInfoTypeID})).toInt();
-    }
-    int NextID(const QString& ATableName) override { return TKdFirebirdDBFile::NextID(FConn, ATableName); }
-    TDateTime AdjustedCreationTime(TDateTime ANow) override { return ANow; }
-    void UpdateLastSyncTime() override { ++LastSyncTimeUpdates; }
-
-    QString Value(const QString& ASql)
-    {
-        const IDataSetSourcePtr rows = FConn.ExecuteReader(ASql);
-        return rows->Eof() ? QString() : rows->Fields()[0].AsString();
-    }
-    int Count(const QString& ASql) { return Value(ASql).toInt(); }
-    void Exec(const QString& ASql) { FConn.ExecuteNonQueryInTrans(ASql); }
-
-    // A row with every required column filled, the given values over it; its C_ID.
-    int Insert(const QString& ATable, const QVariantMap& AValues)
-    {
-        QSet<QString> required;
-        for (IDataSetSourcePtr rows = FConn.ExecuteReader(
-                 Format("SELECT TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON "
-                        "f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = %s AND "
-                        "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) = 1",
-                        {FConn.StrToSQL(ATable.toUpper())}));
-             !rows->Eof(); rows->Next())
-            required.insert(rows->Fields()[0].AsString().toUpper());
-        TqxTransaction transaction(FConn);
-        const IDataSetSourcePtr source = FConn.ExecuteOnline(FConn.EmptySelectSQL(ATable));
-        TqxDataSet& ds = source->DataSet();
-        ds.Append();
-        const int id = NextID(ATable);
-        const TDateTime past = QDateTimeToDateTime(QDateTime::currentDateTime().addSecs(-3600));
-        for (int i = 0; i < ds.FieldCount(); ++i) {
-            TqxField& field = ds.Fields()[i];
-            if (!required.contains(field.FieldName().toUpper()))
-                continue;
-            switch (field.DataType()) {
-            case ftDate:
-            case ftTime:
-            case ftDateTime:
-                field.SetAsDateTime(past);
-                break;
-            case ftString:
-            case ftFixedChar:
-            case ftMemo:
-                field.SetAsString(QStringLiteral("x"));
-                break;
-            default:
-                // Users, labels and calendars: the new file's first one.
-                field.SetAsInteger(ReferencesFirstRow.contains(field.FieldName().toUpper()) ? 1 : 0);
-            }
-        }
-        ds.FieldByName("C_ID").SetAsInteger(id);
-        if (TqxField* guid = ds.FindField("C_GUID"))
-            guid->SetAsString(NewGUID());
-        for (auto it = AValues.begin(); it != AValues.end(); ++it)
-            ds.FieldByName(it.key()).SetValue(it.value());
-        ds.Post();
-        transaction.Commit();
-        return id;
-    }
-    // An info record filed in the default folder of its type.
-    int InsertInfo(const QString& ATable, int AInfoTypeID, const QVariantMap& AValues)
-    {
-        const int id = Insert(ATable, AValues);
-        Exec(Format("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (%d, %d, %d)",
-                    {AInfoTypeID, id, DefaultFolderID(AInfoTypeID)}));
-        return id;
-    }
-    QString GUIDOf(const QString& ATable, int AID)
-    {
-        return Value(Format("SELECT C_GUID FROM %s WHERE C_ID = %d", {ATable, AID})).trimmed();
-    }
-    static QString Key(const QString& ATable)
-    {
-        if (ATable == "T_InfoFolder")
-            return "C_InfoTypeID || '/' || C_InfoID || '/' || C_FolderID";
-        if (ATable == "T_SyncInfo")
-            return "C_From || C_To || C_LastSyncTime";
-        return "C_GUID || C_LastModificationTime";
-    }
-    // Every row of the fourteen tables and the bookkeeping, as text: what a rolled-back run must leave alone.
-    QString Snapshot()
-    {
-        QString text;
-        for (const char* table : {"T_Folder", "T_Contact", "T_Event", "T_EventItem", "T_Task", "T_Reminder", "T_Diary",
-                                  "T_StickyNote", "T_Note", "T_Password", "T_SoftRegCode", "T_EmailAccount",
-                                  "T_FTPAccount", "T_FavoriteURL", "T_SyncInfo", "T_InfoFolder"})
-            text += Format("%s:%s;", {table, Value(Format("SELECT LIST(C, '|') FROM (SELECT %s AS C FROM %s ORDER BY 1)",
-                                                          {Key(table), table}))});
-        return text;
-    }
-
-    int LastSyncTimeUpdates = 0;
-    inline static const QSet<QString> ReferencesFirstRow{"C_CREATOR", "C_MODIFIER", "C_USERID", "C_LABELID",
-                                                         "C_CALENDARID", "C_BIRTHDAYCALENDARID",
-                                                         "C_ANNIVERSARYCALENDARID"};
-
-private:
-    QString FPath;
-    QString FPassword;
-    TqxFIBConnection FConn;
-};
+using namespace SyncTest;
 
 // One side of the loopback network: a manager and the local app profile, recording the messages it receives.
 struct TSide {
@@ -188,28 +65,6 @@ struct TSide {
 struct TRunResult {
     bool DoneA = false, DoneB = false;
     QString LastStatusA, LastStatusB;
-};
-
-// Two copies of a new data file, each with a GUID of its own.
-class SyncFiles : public FirebirdFileTest::FirebirdFileFixture {
-protected:
-    void SetUp() override
-    {
-        FirebirdFileFixture::SetUp();
-        const QString pathA = CopyOfNewFile("a.tcfw");
-        const QString pathB = CopyOfNewFile("b.tcfw");
-        Alter(pathB, {Format("UPDATE T_Common SET C_GUID = '%s'", {NewGUID()})});
-        FileA = std::make_unique<TTestSyncFile>(pathA, "pw-a");
-        FileB = std::make_unique<TTestSyncFile>(pathB, "pw-b");
-    }
-    void TearDown() override
-    {
-        FileA.reset();
-        FileB.reset();
-        FirebirdFileFixture::TearDown();
-    }
-
-    std::unique_ptr<TTestSyncFile> FileA, FileB;
 };
 
 // The two files' synchronisers over profiles of their own on the loopback network.
@@ -494,6 +349,59 @@ INSTANTIATE_TEST_SUITE_P(
         TBadPacket{"SilentPeer", QString(), "did not answer in time"}),
     [](const ::testing::TestParamInfo<TBadPacket>& AInfo) { return TestSupport::TestNameOf(AInfo.param.Name); });
 
+// A peer whose frame is larger than the LAN layer takes loses its connection; the run ends at once with that
+// reason instead of waiting for the peer, and what it had applied rolls back.
+TEST_F(Synchronizer, AnOversizedFrameEndsTheRunWithItsReason)
+{
+    using namespace TqxTetheringWire;
+    const QString fakeManager = NewGUID();
+    TTetheringProfileInfo fake;
+    fake.ManagerIdentifier = fakeManager;
+    fake.ProfileIdentifier = NewGUID();
+    TestSupport::TScriptedPeer peer;
+    ASSERT_TRUE(peer.ConnectTo(
+        TestSupport::TScriptedPeer::QueryListenPort(SideB->Manager.NetworkSettings(), fakeManager, SideB->Manager.Identifier())));
+    TFrame welcome;
+    ASSERT_EQ(peer.Pair(fakeManager, QString(), SideB->Manager.Identifier(), welcome).Kind, TFrameKind::fkProfiles);
+    peer.Send(TFrameKind::fkProfiles, {Field(fake.ProfileIdentifier), Field("{}"), Field("{}"), "App", "1"});
+    const QString beforeB = FileB->Snapshot();
+    TRunResult result;
+    ProfileOfA = fake;
+    MakeResponder(result);
+    ResponderB->Synchronize();
+    // Each message waits for the answer the synchroniser's sender gets taken.
+    quint64 sequence = 0;
+    const auto send = [&](const QString& AName, const QString& AText) {
+        peer.Send(TFrameKind::fkResource, {Number(++sequence), Field(fake.ProfileIdentifier),
+                                           Field(SideB->Profile.Identifier()), Field(AName), Field(AText)});
+        for (TFrame frame = peer.Next(); frame.Kind != TFrameKind::fkAck; frame = peer.Next()) {
+            ASSERT_EQ(frame.Kind, TFrameKind::fkResource) << "the connection closed";
+            peer.Send(TFrameKind::fkAck, {frame.Fields[0]});
+        }
+    };
+    send("SyncTime", R"({"LocalToRemote":45000.5,"RemoteToLocal":45000.5})");
+    send("T_Folder", Format(R"({"Updated":{"HasData":true,"Fields":["C_GUID","C_Name","C_LastModificationTime",)"
+                            R"("C_InfoTypeID","C_Order","C_IsDefault","C_ParentGUID"],"Data":[["%s","sound",)"
+                            R"(45000.5,6,1,0,""]]},"Deleted":{"HasData":false,"Fields":["C_InfoGUID"],"Data":[]}})",
+                            {NewGUID()}));
+    // The NextStep answer to the packet is taken, then the header of a resource too large comes.
+    const TFrame next = peer.Next();
+    ASSERT_EQ(next.Kind, TFrameKind::fkResource);
+    EXPECT_EQ(Text(next.Fields[3]), "NextStep");
+    peer.Send(TFrameKind::fkAck, {next.Fields[0]});
+    QByteArray header = Encode(TFrameKind::fkResource, {});
+    qToBigEndian(MaxFramePayload + 1, header.data() + 8);
+    peer.Send(header);
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return !ResponderB->Synchronizing(); }));
+    EXPECT_FALSE(result.DoneB);
+    EXPECT_EQ(result.LastStatusB,
+              QString("Synchronization failed and nothing was changed: The connection to the other device was "
+                      "dropped (frame of %1 bytes is larger than %2).")
+                  .arg(quint64(MaxFramePayload) + 1)
+                  .arg(MaxFramePayload));
+    EXPECT_EQ(FileB->Snapshot(), beforeB);
+}
+
 // Messages of a third device during a run are not taken.
 TEST_F(Synchronizer, MessagesOfAThirdDeviceAreIgnored)
 {
@@ -532,9 +440,43 @@ TEST_F(Synchronizer, DeviceJSONCarriesTheIdentifierAndReadsByPath)
 }
 
 
-// Two windows on one loopback network: each lists the other device by name and platform (its profile text holds
-// nothing of the file's password), one asks, the other agrees, the run completes on both and tears the tethering
-// down; a third device's agreement in between is refused.
+// Another device on the windows' loopback network: a manager with the pairing password and a profile of the
+// group named AName, noting the messages it receives.
+struct TOtherDevice {
+    explicit TOtherDevice(const QString& AName) : Profile(&Manager)
+    {
+        Manager.SetNetworkSettings(TqxTetheringSettings::NetworkSettings());
+        Manager.SetPassword(TqxTetheringSettings::PairingPassword());
+        Manager.OnRequestManagerPassword = {this, [](const TTetheringManagerInfo&, QString& APassword) {
+                                                APassword = TqxTetheringSettings::PairingPassword();
+                                            }};
+        Profile.SetGroup(TqxTetheringSettings::ProfileGroup());
+        Profile.SetText(Format(R"({"Name":"%s","Platform":"3"})", {AName}));
+        Profile.OnResourceReceived = {this, [this](TRemoteResource& AResource) { Received << AResource.Hint; }};
+    }
+    // Pairs with the managers it finds, asking again while the answer is late, until it knows the window's
+    // profile; that profile (empty when it never came).
+    TTetheringProfileInfo Find(const TSynchronizeForm& AForm)
+    {
+        TTetheringProfileInfo found;
+        for (int round = 0; round < 30 && found.ProfileIdentifier.isEmpty(); ++round) {
+            bool ended = false;
+            Manager.OnEndAutoConnect = {this, [&] { ended = true; }};
+            Manager.AutoConnect(300);
+            TestSupport::WaitFor([&] { return ended; });
+            for (const TTetheringProfileInfo& profile : Manager.RemoteProfiles())
+                if (profile.ProfileIdentifier == AForm.SynchronizeApp()->Identifier())
+                    found = profile;
+        }
+        Manager.OnEndAutoConnect = nullptr;
+        return found;
+    }
+
+    TTetheringManager Manager;
+    TqxTetheringAppProfile Profile;
+    QStringList Received;
+};
+
 class SynchronizeWindow : public SyncFiles {
 protected:
     void SetUp() override
@@ -547,6 +489,9 @@ protected:
     }
 };
 
+// Two windows on one loopback network: each lists the other device by name and platform (its profile text holds
+// nothing of the file's password), one asks, the other agrees, the run completes on both and tears the tethering
+// down; a third device's agreement in between is refused.
 TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
 {
     Seed(*FileA, *FileB);
@@ -582,31 +527,14 @@ TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
     EXPECT_EQ(formB->btn2->text(), "No");
 
     // A third device that answers a request it was never sent is not heard.
-    TTetheringManager thirdManager;
-    thirdManager.SetNetworkSettings(TqxTetheringSettings::NetworkSettings());
-    thirdManager.SetPassword(TqxTetheringSettings::PairingPassword());
-    thirdManager.OnRequestManagerPassword = {&thirdManager, [](const TTetheringManagerInfo&, QString& APassword) {
-                                                 APassword = TqxTetheringSettings::PairingPassword();
-                                             }};
-    TqxTetheringAppProfile third(&thirdManager);
-    third.SetGroup(TqxTetheringSettings::ProfileGroup());
-    TTetheringProfileInfo profileOfA;
-    for (int round = 0; round < 30 && profileOfA.ProfileIdentifier.isEmpty(); ++round) {
-        bool ended = false;
-        thirdManager.OnEndAutoConnect = {&thirdManager, [&] { ended = true; }};
-        thirdManager.AutoConnect(300);
-        TestSupport::WaitFor([&] { return ended; });
-        for (const TTetheringProfileInfo& profile : thirdManager.RemoteProfiles())
-            if (profile.ProfileIdentifier == formA->SynchronizeApp()->Identifier())
-                profileOfA = profile;
-    }
-    thirdManager.OnEndAutoConnect = nullptr;
+    TOtherDevice third("third");
+    const TTetheringProfileInfo profileOfA = third.Find(*formA);
     ASSERT_FALSE(profileOfA.ProfileIdentifier.isEmpty());
-    third.SendStringAsync(profileOfA, "AgreeSync",
+    third.Profile.SendStringAsync(profileOfA, "AgreeSync",
                           TKdDBSynchronizer::GetJSONAsString(TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileA->GUID(), *FileB)),
                           false);
     EXPECT_FALSE(TestSupport::WaitFor([&] { return formA->SyncStatus() != 1; }, 1500));
-    third.TerminateSendingStringThread();
+    third.Profile.TerminateSendingStringThread();
 
     formB->actAgree->trigger();
     ASSERT_TRUE(TestSupport::WaitFor([&] { return formA->SyncStatus() == 5 && formB->SyncStatus() == 5; }));
@@ -616,6 +544,188 @@ TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
     TestSupport::WaitFor([&] { return formA->SynchronizeApp() == nullptr && formB->SynchronizeApp() == nullptr; });
     EXPECT_EQ(FileB->Count("SELECT COUNT(*) FROM T_SyncInfo"), 2);
     EXPECT_GT(FileB->Count("SELECT COUNT(*) FROM T_Task"), 0);
+}
+
+// The peer's first messages of the run may be waiting already when the window that agreed makes its synchroniser
+// (a busy computer): they go to the run, which answers them.
+TEST_F(SynchronizeWindow, MessagesWaitingWhenTheRunStartsGoToTheRun)
+{
+    QPointer<TSynchronizeForm> form = new TSynchronizeForm(nullptr, *FileB);
+    TOtherDevice peer("peer");
+    const auto cleanup = qScopeGuard([&] {
+        // The open run rolls back while its file is there (a closed window frees its synchroniser later).
+        if (form && form->Synchronizer())
+            form->Synchronizer()->Cancel();
+        delete form.data();
+        TqxTetherManager::FreeThreads();
+    });
+    form->show();
+    PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    const TTetheringProfileInfo profileOfWindow = peer.Find(*form);
+    ASSERT_FALSE(profileOfWindow.ProfileIdentifier.isEmpty());
+    peer.Profile.SendStringAsync(profileOfWindow, "RequestSync",
+                                 TKdDBSynchronizer::GetJSONAsString(TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileB->GUID(), *FileA)),
+                                 false);
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return form->SyncStatus() == 2; }));
+
+    // Delivered (each send ends with the window's receipt) while this thread runs no event loop.
+    const QJsonObject times{{"LocalToRemote", double(Now())}, {"RemoteToLocal", double(Now())}};
+    peer.Profile.SendStringAsync(profileOfWindow, "SyncTime", TKdDBSynchronizer::GetJSONAsString(times), false);
+    peer.Profile.SendStringAsync(profileOfWindow, "Ping", "Ping", false);
+    peer.Profile.TerminateSendingStringThread();
+    form->actAgree->trigger();
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return peer.Received.contains("NextStep"); })) << peer.Received.join(' ').toStdString();
+    EXPECT_EQ(form->SyncStatus(), 4);
+}
+
+// A device of another protocol version is refused; when it reports a version, the user is told which side needs
+// the update: the device below ours, this computer above.
+TEST_F(SynchronizeWindow, AnotherProtocolVersionIsRefusedAndTheUserToldWhatToUpdate)
+{
+    struct TCase {
+        const char* Name;
+        const char* Message;  // what the device sends
+        int Version;
+        QString Updated;      // the device the message names; empty: no message
+        const char* Answer;
+    };
+    const TCase cases[] = {
+        {"an older device asks", "RequestSync", 2, "Phone", "RejectSync"},
+        {"a newer device asks", "RequestSync", 4, TKdDBSynchronizer::GetDeviceName(), "RejectSync"},
+        {"an older device agrees", "AgreeSync", 2, "Phone", "CancelSync"},
+        {"a device without a version asks", "RequestSync", 0, QString(), "RejectSync"},
+    };
+    QPointer<TSynchronizeForm> form = new TSynchronizeForm(nullptr, *FileA);
+    const auto cleanup = qScopeGuard([&] {
+        delete form.data();
+        TqxTetherManager::FreeThreads();
+    });
+    form->show();
+    PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    TOtherDevice phone("Phone");
+    const TTetheringProfileInfo window = phone.Find(*form);
+    ASSERT_FALSE(window.ProfileIdentifier.isEmpty());
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return form->RemoteProfiles().size() == 1; }));
+    QString shown;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        shown.clear();
+        if (QLatin1String(c.Message) == "AgreeSync") {
+            form->actStart->trigger();
+            ASSERT_TRUE(TestSupport::WaitFor([&] { return phone.Received.contains("RequestSync"); }));
+        }
+        phone.Received.clear();
+        QJsonObject device = TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileA->GUID(), *FileB);
+        QJsonObject identifier = device.value("Identifier").toObject();
+        identifier.insert("Name", "Phone");
+        identifier.insert("Version", c.Version);
+        device.insert("Identifier", identifier);
+        if (!c.Updated.isEmpty())
+            TestSupport::OnNextModal([&](QWidget* AWindow) {
+                const auto* box = qobject_cast<QMessageBox*>(AWindow);
+                shown = box ? box->text() : QStringLiteral("not a message box");
+                AWindow->close();
+            });
+        phone.Profile.SendStringAsync(window, c.Message, TKdDBSynchronizer::GetJSONAsString(device), false);
+        EXPECT_TRUE(TestSupport::WaitFor([&] { return phone.Received.contains(c.Answer); }));
+        if (!c.Updated.isEmpty()) {
+            EXPECT_TRUE(TestSupport::WaitFor([&] { return !shown.isEmpty(); }));
+            EXPECT_EQ(shown, "Please update the software on your '" + c.Updated + "' and then try to sync again.");
+        }
+        EXPECT_EQ(form->SyncStatus(), 0);
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The title-bar button during a run acts as Cancel: the run rolls back on both sides, the window says so and
+// stays; closed again it goes and takes its tethering with it, once (the other window stops listing it).
+TEST_F(SynchronizeWindow, ClosingDuringARunCancelsItAndClosingAgainTearsDown)
+{
+    Seed(*FileA, *FileB);
+    const QString beforeA = FileA->Snapshot();
+    const QString beforeB = FileB->Snapshot();
+    QPointer<TSynchronizeForm> formA = new TSynchronizeForm(nullptr, *FileA);
+    QPointer<TSynchronizeForm> formB = new TSynchronizeForm(nullptr, *FileB);
+    const auto cleanup = qScopeGuard([&] {
+        delete formA.data();
+        delete formB.data();
+        TqxTetherManager::FreeThreads();
+    });
+    for (TSynchronizeForm* form : {formA.data(), formB.data()}) {
+        form->show();
+        PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    }
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return formA->RemoteProfiles().size() == 1 && formB->RemoteProfiles().size() == 1; }));
+    formA->actStart->trigger();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return formB->SyncStatus() == 2; }));
+    formB->actAgree->trigger();
+    ASSERT_EQ(formB->SyncStatus(), 4);
+    ASSERT_TRUE(formB->Synchronizer()->Synchronizing());
+
+    formB->close();
+    EXPECT_TRUE(formB->isVisible());
+    EXPECT_EQ(formB->SyncStatus(), 0);
+    EXPECT_EQ(formB->lblStatus->text(), "Synchronization is cancelled. Nothing was changed.");
+    EXPECT_FALSE(formB->Synchronizer()->Synchronizing());
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return formA->SyncStatus() == 0; }));
+    EXPECT_TRUE(!formA->Synchronizer() || !formA->Synchronizer()->Synchronizing());
+    EXPECT_EQ(FileA->Snapshot(), beforeA);
+    EXPECT_EQ(FileB->Snapshot(), beforeB);
+
+    formB->close();
+    EXPECT_FALSE(formB->isVisible());
+    EXPECT_EQ(formB->SynchronizeApp(), nullptr);
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return formA->RemoteProfiles().isEmpty(); }));
+    EXPECT_EQ(formA->lblStatus->text(), "Searching Device...");
+}
+
+// While no device is listed the window searches again every 5 s; a device that appears stops the search, and
+// its leaving starts it again.
+TEST_F(SynchronizeWindow, SearchesEveryFiveSecondsWhileNoDeviceIsListed)
+{
+    QPointer<TSynchronizeForm> form = new TSynchronizeForm(nullptr, *FileA);
+    const auto cleanup = qScopeGuard([&] {
+        delete form.data();
+        TqxTetherManager::FreeThreads();
+    });
+    // The window's discovery queries, as every manager on the port hears them; a round is three within 1.5 s.
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::AnyIPv4, TqxTetheringSettings::NetworkSettings().DiscoveryPort,
+                              QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+    const QString window = form->SynchronizeApp()->Manager()->Identifier();
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> rounds;
+    qint64 lastQuery = -10000;
+    QObject::connect(&listener, &QUdpSocket::readyRead, [&] {
+        while (listener.hasPendingDatagrams()) {
+            const TqxTetheringWire::TReadResult read = TqxTetheringWire::ReadDatagram(listener.receiveDatagram().data());
+            if (read.State != TqxTetheringWire::TReadState::rsFrame ||
+                read.Frame.Kind != TqxTetheringWire::TFrameKind::fkQuery ||
+                TqxTetheringWire::Text(read.Frame.Fields[0]) != window)
+                continue;
+            if (clock.elapsed() - lastQuery > 2500)
+                rounds << clock.elapsed();
+            lastQuery = clock.elapsed();
+        }
+    });
+    form->show();
+    PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return rounds.size() >= 2; }));
+    EXPECT_GE(rounds[1] - rounds[0], 4000);
+    EXPECT_EQ(form->lblStatus->text(), "Searching Device...");
+    EXPECT_TRUE(form->lblHelp->isVisibleTo(form));
+
+    auto phone = std::make_unique<TOtherDevice>("Phone");
+    ASSERT_FALSE(phone->Find(*form).ProfileIdentifier.isEmpty());
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return form->RemoteProfiles().size() == 1; }));
+    EXPECT_FALSE(form->tmrMain->isActive());
+    EXPECT_FALSE(form->lblHelp->isVisibleTo(form));
+    phone.reset();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return form->RemoteProfiles().isEmpty(); }));
+    EXPECT_TRUE(form->tmrMain->isActive());
+    const int before = int(rounds.size());
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return rounds.size() > before; }));
 }
 
 // The window closed without a run answers false; its close button during a request acts as Cancel.

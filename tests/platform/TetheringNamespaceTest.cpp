@@ -5,7 +5,6 @@
 #include "TestSupport.h"
 #include "qxAppTethering.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -28,8 +27,10 @@ QString Message(int AIndex)
     return QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e %1 \xE2\x82\xAC").arg(AIndex);
 }
 
-// The part of one process: "echo" answers every resource with "echo:" and its name, until "quit" comes;
-// "caller" finds the echo, sends its messages and reports the answers. Both stop by themselves within a minute.
+// The part of one process: "echo" answers every resource with "echo:" and its name until the caller leaves;
+// "caller" finds the echo, sends its messages, reports the answers and leaves. Each stops by itself: the echo,
+// started first, waits for the caller's whole run, the caller a minute for each step. No message is sent that
+// its receiver's end could overtake.
 TEST(TetheringPeerProcess, DISABLED_Run)
 {
     const QString role = qEnvironmentVariable("TARVIN_TETHERING_PEER");
@@ -48,11 +49,10 @@ TEST(TetheringPeerProcess, DISABLED_Run)
     profile.SetText(role);
     profile.SetGroup(Group);
     QStringList answers;
-    bool quit = false;
+    bool callerLeft = false;
+    manager.OnRemoteManagerShutdown = {&manager, [&](const TTetheringManagerInfo&) { callerLeft = true; }};
     profile.OnResourceReceived = {&profile, [&](TRemoteResource& AResource) {
-                                      if (AResource.Hint == "quit") {
-                                          quit = true;
-                                      } else if (role == "echo") {
+                                      if (role == "echo") {
                                           ASSERT_TRUE(profile.Connect(AResource.Profile));
                                           ASSERT_TRUE(profile.SendStream(AResource.Profile, "echo:" + AResource.Hint,
                                                                          AResource.StreamValue));
@@ -62,8 +62,9 @@ TEST(TetheringPeerProcess, DISABLED_Run)
                                   }};
     if (role == "echo") {
         manager.SetEnabled(true);
+        ASSERT_TRUE(manager.Enabled()) << "the network does not start";
         Say(QStringLiteral("READY"));
-        EXPECT_TRUE(TestSupport::WaitFor([&] { return quit; }));
+        EXPECT_TRUE(TestSupport::WaitFor([&] { return callerLeft; }, 3 * TestSupport::EventDeadlineMs));
         return;
     }
 
@@ -88,49 +89,32 @@ TEST(TetheringPeerProcess, DISABLED_Run)
     EXPECT_TRUE(TestSupport::WaitFor([&] { return answers.size() >= Messages; }));
     for (const QString& answer : answers)
         Say("ANSWER " + answer);
-    EXPECT_TRUE(profile.SendStream(echo, "quit", "quit"));
 }
 
-class TetheringNamespaces : public ::testing::Test {
-protected:
-    std::unique_ptr<QProcess> StartPeer(const QString& AHost, const QString& ARole)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TARVIN_TETHERING_PEER"), ARole);
-        return FNet.StartIn(AHost, QCoreApplication::applicationFilePath(),
-                            {"--gtest_filter=TetheringPeerProcess.DISABLED_Run", "--gtest_also_run_disabled_tests"},
-                            environment);
-    }
-    // Waits for the process to end by itself, a minute and a half at most; its output, its exit code or -1.
-    static std::pair<QString, int> Finish(QProcess& AProcess)
-    {
-        const bool ended = AProcess.waitForFinished(TestSupport::EventDeadlineMs + 30000);
-        if (!ended)
-            AProcess.kill();
-        AProcess.waitForFinished(5000);
-        const QString output = QString::fromUtf8(AProcess.readAllStandardOutput() + AProcess.readAllStandardError());
-        return {output, ended && AProcess.exitStatus() == QProcess::NormalExit ? AProcess.exitCode() : -1};
-    }
-
-    TestSupport::TNetworkNamespaces FNet{QStringLiteral("tvlan-")};
-};
-
-TEST_F(TetheringNamespaces, TwoProcessesFindPairAndTalk)
+TEST(TetheringNamespaces, TwoProcessesFindPairAndTalk)
 {
-    const TestSupport::TNetworkNamespaces::TStart start =
-        FNet.Start({{"a", "192.168.79.1/24"}, {"b", "192.168.79.2/24"}});
+    TestSupport::TNetworkNamespaces net(QStringLiteral("tvlan-"));
+    const TestSupport::TNetworkNamespaces::TStart start = net.Start({{"a", "192.168.79.1/24"}, {"b", "192.168.79.2/24"}});
     if (start.Skip)
         GTEST_SKIP() << start.Why.toStdString();
     ASSERT_TRUE(start.Why.isEmpty()) << start.Why.toStdString();
 
-    std::unique_ptr<QProcess> echo = StartPeer("a", "echo");
-    ASSERT_TRUE(echo->waitForStarted());
-    std::unique_ptr<QProcess> caller = StartPeer("b", "caller");
-    const auto [callerOutput, callerCode] = Finish(*caller);
-    const auto [echoOutput, echoCode] = Finish(*echo);
-    EXPECT_EQ(callerCode, 0) << callerOutput.toStdString();
-    EXPECT_EQ(echoCode, 0) << echoOutput.toStdString();
-    EXPECT_TRUE(echoOutput.contains("READY"));
+    const QString peer = QStringLiteral("TetheringPeerProcess.DISABLED_Run");
+    // The caller starts once the echo listens, so that its first discovery finds it even on a loaded machine.
+    std::unique_ptr<QProcess> echo = net.StartPeerTest("a", peer, {{"TARVIN_TETHERING_PEER", "echo"}});
+    QString echoStart;
+    const bool ready = TestSupport::WaitForOutput(*echo, "READY", echoStart, TestSupport::EventDeadlineMs);
+    std::unique_ptr<QProcess> caller;
+    if (ready)
+        caller = net.StartPeerTest("b", peer, {{"TARVIN_TETHERING_PEER", "caller"}});
+    const QList<TestSupport::TProcessEnd> ends =
+        TestSupport::FinishAll(ready ? QList<QProcess*>{echo.get(), caller.get()} : QList<QProcess*>{echo.get()},
+                               4 * TestSupport::EventDeadlineMs);
+    const QString echoOutput = echoStart + ends[0].Output;
+    ASSERT_TRUE(ready) << echoOutput.toStdString();
+    const QString callerOutput = ends[1].Output;
+    EXPECT_EQ(ends[1].ExitCode, 0) << callerOutput.toStdString();
+    EXPECT_EQ(ends[0].ExitCode, 0) << echoOutput.toStdString();
     EXPECT_TRUE(callerOutput.contains("FOUND 192.168.79.1")) << callerOutput.toStdString();
     QStringList expected;
     for (int i = 1; i <= Messages; ++i)

@@ -1,6 +1,7 @@
 // The LAN tethering layer between managers in this process on loopback, and against a scripted peer that speaks
 // the wire format (and breaks it).
 #include "LoopbackTethering.h"
+#include "ScriptedTetheringPeer.h"
 #include "TestSupport.h"
 #include "qxAppTethering.h"
 #include "qxThread.h"
@@ -227,90 +228,21 @@ TEST_F(Tethering, UnpairingAndShutdownAreTold)
 
 // ---- a scripted peer
 
-// One TCP connection of the test that speaks the wire format frame by frame.
-class TScriptedPeer {
-public:
-    bool ConnectTo(quint16 APort)
-    {
-        FSocket.connectToHost(QHostAddress::LocalHost, APort);
-        return FSocket.waitForConnected(TestSupport::EventDeadlineMs);
-    }
-    void Send(const QByteArray& ABytes)
-    {
-        FSocket.write(ABytes);
-        FSocket.flush();
-    }
-    void Send(TFrameKind AKind, const QList<QByteArray>& AFields) { Send(Encode(AKind, AFields)); }
-    // The next frame the manager sends, with the event loop running meanwhile; empty fields and kind 0 when the
-    // connection closed first.
-    TFrame Next()
-    {
-        TFrame frame;
-        frame.Kind = TFrameKind(0);
-        TestSupport::WaitFor([&] {
-            FBuffer += FSocket.readAll();
-            const TReadResult read = Read(FBuffer);
-            if (read.State == TReadState::rsFrame) {
-                frame = read.Frame;
-                FBuffer.remove(0, read.Consumed);
-                return true;
-            }
-            return FSocket.state() != QAbstractSocket::ConnectedState;
-        });
-        return frame;
-    }
-    bool Closed()
-    {
-        return TestSupport::WaitFor([&] {
-            FBuffer += FSocket.readAll();
-            return FSocket.state() != QAbstractSocket::ConnectedState;
-        });
-    }
-    QTcpSocket& Socket() { return FSocket; }
-
-private:
-    QTcpSocket FSocket;
-    QByteArray FBuffer;
-};
+using TestSupport::TScriptedPeer;
 
 const QString FakeID = QStringLiteral("{F0F0F0F0-1111-2222-3333-444455556666}");
 const QString FakeProfile = QStringLiteral("{ABABABAB-1111-2222-3333-444455556666}");
 
 class ScriptedPeer : public Tethering {
 protected:
-    // Asks B's discovery port the way a peer does and reads B's TCP port from the answer.
-    quint16 QueryListenPort()
-    {
-        QUdpSocket socket;
-        EXPECT_TRUE(socket.bind(QHostAddress::LocalHost, 0));
-        socket.writeDatagram(Encode(TFrameKind::fkQuery, {Field(FakeID)}), QHostAddress(FSettings.BroadcastAddress),
-                             FSettings.DiscoveryPort);
-        quint16 port = 0;
-        TestSupport::WaitFor([&] {
-            while (socket.hasPendingDatagrams()) {
-                const TReadResult read = ReadDatagram(socket.receiveDatagram().data());
-                quint64 value = 0;
-                if (read.State == TReadState::rsFrame && read.Frame.Kind == TFrameKind::fkAnnounce &&
-                    Text(read.Frame.Fields[0]) == B->Manager.Identifier() &&
-                    ToNumber(read.Frame.Fields[2], 65535, value))
-                    port = quint16(value);
-            }
-            return port != 0;
-        });
-        return port;
-    }
+    quint16 QueryListenPort() { return TScriptedPeer::QueryListenPort(FSettings, FakeID, B->Manager.Identifier()); }
     // Hello (and the proof when B asks), Welcome, then the profile list with one profile.
     void Handshake(TScriptedPeer& APeer, const QString& APassword)
     {
-        APeer.Send(TFrameKind::fkHello, {Field(FakeID), Field("scripted")});
-        TFrame answer = APeer.Next();
-        if (answer.Kind == TFrameKind::fkChallenge) {
-            APeer.Send(TFrameKind::fkAuth, {Proof(APassword, answer.Fields[2], FakeID, B->Manager.Identifier())});
-            answer = APeer.Next();
-        }
+        TFrame answer;
+        const TFrame profiles = APeer.Pair(FakeID, APassword, B->Manager.Identifier(), answer);
         ASSERT_EQ(answer.Kind, TFrameKind::fkWelcome);
         EXPECT_EQ(Text(answer.Fields[0]), B->Manager.Identifier());
-        const TFrame profiles = APeer.Next();
         ASSERT_EQ(profiles.Kind, TFrameKind::fkProfiles);
         EXPECT_EQ(profiles.Fields.value(0), Field(B->Profile.Identifier()));
         APeer.Send(TFrameKind::fkProfiles,

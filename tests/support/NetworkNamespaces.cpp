@@ -1,9 +1,14 @@
 #include "NetworkNamespaces.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -49,6 +54,46 @@ TCommandResult RunCommand(const QString& AProgram, const QStringList& AArguments
     }
     return {ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
             QString::fromLocal8Bit(process.readAll())};
+}
+
+QList<TProcessEnd> FinishAll(const QList<QProcess*>& AProcesses, int ATimeoutMs)
+{
+    QList<TProcessEnd> ends;
+    QList<QByteArray> outputs(AProcesses.size());
+    const auto read = [&] {
+        for (int i = 0; i < AProcesses.size(); ++i)
+            outputs[i] += AProcesses[i]->readAllStandardOutput() + AProcesses[i]->readAllStandardError();
+    };
+    const auto allEnded = [&] {
+        read();
+        return std::all_of(AProcesses.begin(), AProcesses.end(),
+                           [](QProcess* AProcess) { return AProcess->state() == QProcess::NotRunning; });
+    };
+    if (!QTest::qWaitFor(allEnded, ATimeoutMs))
+        qWarning() << "processes still ran after" << ATimeoutMs << "ms: killed";
+    for (int i = 0; i < AProcesses.size(); ++i) {
+        QProcess& process = *AProcesses[i];
+        const bool byItself = process.state() == QProcess::NotRunning;
+        if (!byItself) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+        read();
+        ends.append({QString::fromUtf8(outputs[i]),
+                     byItself && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1});
+    }
+    return ends;
+}
+
+bool WaitForOutput(QProcess& AProcess, const QString& AText, QString& AOutput, int ATimeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            AOutput += QString::fromUtf8(AProcess.readAllStandardOutput());
+            return AOutput.contains(AText) || AProcess.state() == QProcess::NotRunning;
+        },
+        ATimeoutMs) &&
+           AOutput.contains(AText);
 }
 
 TNetworkNamespaces::TNetworkNamespaces(const QString& APrefix)
@@ -116,6 +161,16 @@ std::unique_ptr<QProcess> TNetworkNamespaces::StartIn(const QString& AHost, cons
     process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process->start(QStringLiteral("ip"), QStringList{"netns", "exec", Namespace(AHost), AProgram} + AArguments);
     return process;
+}
+
+std::unique_ptr<QProcess> TNetworkNamespaces::StartPeerTest(const QString& AHost, const QString& ATest,
+                                                            const QMap<QString, QString>& AVariables) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (auto it = AVariables.begin(); it != AVariables.end(); ++it)
+        environment.insert(it.key(), it.value());
+    return StartIn(AHost, QCoreApplication::applicationFilePath(),
+                   {"--gtest_filter=" + ATest, QStringLiteral("--gtest_also_run_disabled_tests")}, environment);
 }
 
 void TNetworkNamespaces::DeleteStale() const

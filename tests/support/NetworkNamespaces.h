@@ -6,6 +6,7 @@
 // namespaces left by a test process that died are deleted by the next one that uses the same prefix.
 
 #include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,16 @@ struct TCommandResult {
 };
 // Runs a command to its end, a minute at most; Ok when it exited with 0.
 TCommandResult RunCommand(const QString& AProgram, const QStringList& AArguments);
+
+struct TProcessEnd {
+    QString Output;     // standard output and error
+    int ExitCode = -1;  // -1: killed, crashed or never ended
+};
+// Waits until every process has ended by itself, ATimeoutMs at most, reading their output all the while (a
+// peer whose pipe fills up would stall), then kills what is left.
+QList<TProcessEnd> FinishAll(const QList<QProcess*>& AProcesses, int ATimeoutMs);
+// Reads the process's output until a line holds AText (true), the process ends or ATimeoutMs pass.
+bool WaitForOutput(QProcess& AProcess, const QString& AText, QString& AOutput, int ATimeoutMs);
 
 class TNetworkNamespaces {
 public:
@@ -43,6 +54,10 @@ public:
     // A process started in the host's namespace ("ip netns exec"); it dies with the test process.
     std::unique_ptr<QProcess> StartIn(const QString& AHost, const QString& AProgram, const QStringList& AArguments,
                                       const QProcessEnvironment& AEnvironment) const;
+    // This test program in the host's namespace, running only the disabled test ATest ("Suite.DISABLED_Name"):
+    // a peer of the test that starts it, told its part through AVariables (added to this process's environment).
+    std::unique_ptr<QProcess> StartPeerTest(const QString& AHost, const QString& ATest,
+                                            const QMap<QString, QString>& AVariables) const;
 
 private:
     void DeleteStale() const;
