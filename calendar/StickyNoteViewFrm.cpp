@@ -46,6 +46,7 @@ void TStickyNoteViewForm::DesignColumns()
         return column;
     };
     TqxGridColumn& icon = add(QStringLiteral("C_ID"), QString(), 22);
+    icon.Name = grdListMainView->Name() + QStringLiteral("Icon");  // the name that gives it the "Icon" caption
     icon.MinWidth = 22;
     icon.Editing = icon.Sorting = icon.HorzSizing = false;
     TqxGridColumn& attachment = add(QStringLiteral("C_AttachmentFlag"), QString(), 18);

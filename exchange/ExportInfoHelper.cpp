@@ -4,6 +4,7 @@
 #include "CalendarMgr.h"
 #include "Contact.h"
 #include "Event.h"
+#include "EventTaskUtils.h"
 #include "EventTaskTypes.h"
 #include "KdDataGatewayBase.h"
 #include "KdRSStore.h"
@@ -28,6 +29,7 @@ const QString EndTime = QStringLiteral("EndTime_Time");
 const QString ReminderOnOff = QStringLiteral("ReminderOnOff");
 const QString ReminderDate = QStringLiteral("ReminderDate");
 const QString ReminderTime = QStringLiteral("ReminderTime");
+const QString DaysLeft = QStringLiteral("DaysLeft");
 
 bool Is(const QString& AName, const QString& AField)
 {
@@ -250,7 +252,7 @@ QString TExportEventHelper::GetActualDisplayName(const QString& AOriginalFieldNa
 
 QString TExportEventHelper::GetActualFieldName(const QString& AOriginalFieldName)
 {
-    if (Is(AOriginalFieldName, StartDate) || Is(AOriginalFieldName, StartTime))
+    if (Is(AOriginalFieldName, StartDate) || Is(AOriginalFieldName, StartTime) || Is(AOriginalFieldName, DaysLeft))
         return QStringLiteral("C_StartTime");
     if (Is(AOriginalFieldName, EndDate) || Is(AOriginalFieldName, EndTime))
         return QStringLiteral("C_EndTime");
@@ -272,6 +274,13 @@ QVariant TExportEventHelper::GetFieldValue(TqxField& AField, const QString& AOri
     const bool wholeDay = !TDateUtils::InvalidDateTime(start) && !TDateUtils::InvalidDateTime(end) &&
                           IsMidnight(start) && IsMidnight(end) &&
                           DateTimeToLinearMSecs(start) != DateTimeToLinearMSecs(end);
+    if (Is(AOriginalFieldName, DaysLeft)) {
+        // The list's rows stand at their shown occurrence, so a series counts to the occurrence the list shows.
+        // A file gets the number (negative once past), a report the list's own text.
+        if (FExportForReport)
+            return TEventTaskUtils::GetDaysLeft(Now(), AField.AsDateTime());
+        return TEventTaskUtils::DaysBetweenDates(Now(), AField.AsDateTime());
+    }
     if (Is(AOriginalFieldName, StartDate) || Is(AOriginalFieldName, EndDate)) {
         const TDateTime value = AField.AsDateTime();
         if (FExportForReport && Is(AOriginalFieldName, EndDate) && wholeDay)

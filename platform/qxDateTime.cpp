@@ -308,12 +308,10 @@ QString QtToSettingsDateFormat(const QString& AQtFormat)
         } else if (c == 'H') {
             out += 'h';
         } else if (c == 'A' || c == 'a') {
-            if (i + 1 < AQtFormat.size() && (AQtFormat[i + 1] == 'P' || AQtFormat[i + 1] == 'p')) {
-                out += QStringLiteral("ampm");
+            // "AP", "ap" and a lone "A" or "a" all stand for the locale's day-half text.
+            out += QStringLiteral("ampm");
+            if (i + 1 < AQtFormat.size() && (AQtFormat[i + 1] == 'P' || AQtFormat[i + 1] == 'p'))
                 ++i;
-            } else {
-                out += c;
-            }
         } else if (c == 't') {
             // time zone: no counterpart
         } else {
@@ -322,6 +320,46 @@ QString QtToSettingsDateFormat(const QString& AQtFormat)
     }
     return out.trimmed();
 }
+
+namespace {
+
+bool IsSeparatorChar(QChar AC)
+{
+    return AC.isPunct() || AC.isSpace();
+}
+
+// The separator between the hour and the minute fields of a time format in the class library's notation, outside
+// quoted text; the first punctuation or blank of the format when it has no such pair ("ampm h:nn" puts a blank
+// before the hour, not between hour and minute). AFallback when there is neither.
+QChar HourMinuteSeparator(const QString& AFormat, QChar AFallback)
+{
+    QChar first;
+    bool afterHour = false;
+    QChar quote;
+    for (qsizetype i = 0; i < AFormat.size(); ++i) {
+        const QChar c = AFormat[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c.toLower() == 'h') {
+            afterHour = true;
+        } else if (c.toLower() == 'n') {
+            afterHour = false;
+        } else if (IsSeparatorChar(c)) {
+            if (afterHour)
+                return c;
+            if (first.isNull())
+                first = c;
+        }
+    }
+    return first.isNull() ? AFallback : first;
+}
+
+}  // namespace
 
 TFormatSettings TFormatSettings::FromLocale(const QLocale& ALocale)
 {
@@ -337,11 +375,7 @@ TFormatSettings TFormatSettings::FromLocale(const QLocale& ALocale)
             s.DateSeparator = c;
             break;
         }
-    for (QChar c : s.ShortTimeFormat)
-        if (!c.isLetter()) {
-            s.TimeSeparator = c;
-            break;
-        }
+    s.TimeSeparator = HourMinuteSeparator(s.ShortTimeFormat, s.TimeSeparator);
     s.TimeAMString = ALocale.amText();
     s.TimePMString = ALocale.pmText();
     for (int m = 1; m <= 12; ++m) {

@@ -52,12 +52,6 @@ QString TextFmt(const char* AKey, const QVariantList& AArgs)
     return TKdRSStore::Sole().Fmt(QString::fromLatin1(AKey), AArgs);
 }
 
-int DaysBetweenDates(TDateTime AFrom, TDateTime ATo)
-{
-    return int(TDateUtils::Detail::TLinear(TDateUtils::DateOf(ATo)).Days -
-               TDateUtils::Detail::TLinear(TDateUtils::DateOf(AFrom)).Days);
-}
-
 void AddCalendars(TStrings& AStrings, const QList<TCalendar*>& ACalendars, bool AIncludeGregorianCalendar)
 {
     TStringsUpdate update(AStrings);
@@ -261,6 +255,12 @@ TDateTime StrToTime(const QString& AStr, bool ACheckError, const std::function<v
     if (ACheckError && AErrorProc)
         AErrorProc();
     return ADefaultTime;
+}
+
+int DaysBetweenDates(TDateTime AFrom, TDateTime ATo)
+{
+    return int(TDateUtils::Detail::TLinear(TDateUtils::DateOf(ATo)).Days -
+               TDateUtils::Detail::TLinear(TDateUtils::DateOf(AFrom)).Days);
 }
 
 QString GetDaysLeft(TDateTime ACurrentTime, TDateTime ADateTime)

@@ -49,6 +49,8 @@ TTaskState StrToTaskState(const QString& AStr);
 // The time in the text; otherwise AErrorProc (expected to abort) when checking, else ADefaultTime.
 TDateTime StrToTime(const QString& AStr, bool ACheckError, const std::function<void()>& AErrorProc,
                     TDateTime ADefaultTime);
+// Whole days from the date of AFrom to the date of ATo; the times of day do not count.
+int DaysBetweenDates(TDateTime AFrom, TDateTime ATo);
 QString GetDaysLeft(TDateTime ACurrentTime, TDateTime ADateTime);
 QString GetTaskDueInfo(TDateTime ACurrentTime, TDateTime ATaskDueTime);
 // 00:00:00.000, compared to the millisecond; the null date counts as midnight.

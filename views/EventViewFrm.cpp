@@ -148,7 +148,16 @@ void TEventViewForm::GetExportableFields(TGridViewSetting& ASetting, TExportable
                     lang ? lang->GetSectionValue(QStringLiteral("TEditEventForm"), QStringLiteral("tsRecurrence"), recurrence)
                          : recurrence,
                     QString(), 0});
-    AFields += inherited;
+    // The list's Date and Time columns went out above as the start's halves; its Days Left column goes out as the
+    // days from today to the start, which the export computes, not as the raw start it is bound to.
+    const QString view = grdListMainView->Name();
+    for (TExportableFieldInfo& field : inherited) {
+        if (field.ColumnName == view + QLatin1String("StartDate") || field.ColumnName == view + QLatin1String("StartTime"))
+            continue;
+        if (field.ColumnName == view + QLatin1String("DaysLeft"))
+            field.FieldName = QStringLiteral("DaysLeft");
+        AFields.append(field);
+    }
 }
 
 TInfoObject& TEventViewForm::GetActualFocusedInfoObject()

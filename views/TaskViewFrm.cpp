@@ -100,7 +100,8 @@ void TTaskViewForm::DesignColumns()
     // Tasks are assigned to other users only in a shared data file.
     if (!NetworkMode())
         modifier.VisibleForCustomization = false;
-    AddColumn(QStringLiteral("C_LabelID"), QString(), 64, false);
+    // The label id only feeds the row colour: without a caption it is offered to no column chooser, import or export.
+    AddColumn(QStringLiteral("C_LabelID"), QString(), 64, false).VisibleForCustomization = false;
     TqxGridColumn& allDay = AddColumn(QStringLiteral("C_AllDayFlag"), QString(), 64, false);
     allDay.Name = grdListMainView->Name() + QStringLiteral("C_WholeDayFlag");
     allDay.VisibleForCustomization = false;

@@ -1,9 +1,13 @@
 #include "ExportFixture.h"
 
 #include "CSVFileWriter.h"
+#include "ExportForm.h"
 #include "Exporter.h"
 #include "HtmlFileWriter.h"
+#include "InfoTypeMgr.h"
+#include "InfoViewBaseFrm.h"
 #include "InfoViewDataSet.h"
+#include "ViewSetting.h"
 #include "qxDataSet.h"
 #include "qxException.h"
 
@@ -217,6 +221,91 @@ TEST_F(Exporter, CancelAndErrorsLeaveTheTargetAndTheCursorAsTheyWere)
     EXPECT_TRUE(Export(events, *rows, FieldsNamed({"C_Subject"}), writer, stopAt(-1, seen)));
     EXPECT_EQ(seen, (QList<int>{0, 1, 2, 3, 4, 4}));
     EXPECT_EQ(ReadCSV(file).size(), 4);
+}
+
+// The event list's Date and Time columns go out once, as the start's halves; Days Left counts whole days from
+// today to the start the list shows (a series' coming occurrence), a number in files and the list's text in reports.
+TEST_F(Exporter, TheEventListsComputedColumnsGoOutAsTheListShowsThem)
+{
+    SetNowProvider([] { return EncodeDateTime(2026, 12, 20, 9, 0, 0, 0); });  // a Sunday
+    const auto restoreClock = qScopeGuard([] { SetNowProvider({}); });
+    const TDomainClass events = TEvent::ClassType();
+    const struct {
+        const char* Name;
+        TDateTime Start, End;
+        const char* InFile;
+        const char* InReport;
+    } cases[] = {
+        {"tomorrow", EncodeDateTime(2026, 12, 21, 8, 0, 0, 0), EncodeDateTime(2026, 12, 21, 9, 0, 0, 0), "1",
+         "Tomorrow"},
+        {"running", EncodeDateTime(2026, 12, 20, 0, 1, 0, 0), EncodeDateTime(2026, 12, 20, 23, 0, 0, 0), "0", "Today"},
+        {"yesterday", EncodeDateTime(2026, 12, 19, 10, 0, 0, 0), EncodeDateTime(2026, 12, 19, 11, 0, 0, 0), "-1",
+         "Overdue"},
+        {"later", EncodeDate(2027, 1, 5), EncodeDate(2027, 1, 6), "16", "16"},
+        // Wednesdays from last month on: the list shows Wednesday the 23rd.
+        {"weekly", EncodeDateTime(2026, 11, 18, 8, 0, 0, 0), EncodeDateTime(2026, 11, 18, 9, 0, 0, 0), "3", "3"},
+    };
+    for (const auto& c : cases) {
+        const int key = NewEvent(c.Name, c.Start, c.End, DefaultFolder(events));
+        if (QLatin1String(c.Name) == QLatin1String("weekly")) {
+            auto weekly = TDomainObject::Create<TEvent>(key);
+            weekly->SetRecurrencePattern(rpWeekly);
+            weekly->SetWeeklyPattern(TDaysOfWeek{3});
+            weekly->SetRecurrenceRangeType(rrtNoEndDate);
+            weekly->SetRecurrenceStartDate(DatePart(c.Start));
+            weekly->Save();
+        }
+    }
+    TGridViewSetting designed(QString(), TViewSetting::DefaultGridViewSetting(AsInfoClass(events)));
+    const TExportableFieldInfoDynArray fields = ExportableFieldsOf(AsInfoClass(events), &designed);
+    QStringList captions;
+    for (const TExportableFieldInfo& field : fields)
+        captions << field.DisplayName;
+    EXPECT_TRUE(captions.contains("Days Left") && !captions.contains("Date") && !captions.contains("Time"))
+        << captions.join(", ").toStdString();
+    EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), captions.size()) << "every caption once";
+
+    const auto exportTo = [&](IExportFileWriter& AWriter) {
+        auto rows = All(events);
+        TExportFieldFormatter formatter(AsInfoClass(events)->GetTableName(), !AWriter.IsForReport());
+        ASSERT_TRUE(TExporter::Execute(TypeOf(events), rows->DataSetSource(), &designed, fields, AWriter, formatter, {}));
+    };
+    TCSVFileWriter csvWriter(PathOf("events.csv"));
+    exportTo(csvWriter);
+    TestSupport::WriteFile(PathOf("t.htm"), "%gridheader%\n%gridcontent%");
+    THtmlFileWriter report(PathOf("events.htm"), PathOf("t.htm"), "Events", false);
+    exportTo(report);
+    const QString page = QString::fromUtf8(TestSupport::ReadFile(PathOf("events.htm")));
+    const QStringList lines = page.split("\r\n");
+    EXPECT_EQ(page.count(">Date</th>"), 1) << page.toStdString();
+    EXPECT_EQ(page.count(">Time</th>"), 1);
+    const auto csv = ReadCSV(PathOf("events.csv"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto byName = std::find_if(csv.begin(), csv.end(), [&](const QHash<QString, QString>& ARow) {
+            return ARow["Subject"] == QLatin1String(c.Name);
+        });
+        ASSERT_NE(byName, csv.end());
+        EXPECT_EQ((*byName)["Days Left"], c.InFile);
+        const QString row = lines.filter(QStringLiteral("<td>%1</td>").arg(c.Name)).value(0);
+        EXPECT_TRUE(row.contains(QStringLiteral("<td>%1</td>").arg(c.InReport))) << row.toStdString();
+    }
+}
+
+// A column goes out and comes in under its caption: no list page offers one without.
+TEST_F(Exporter, EveryListOffersItsFieldsByCaption)
+{
+    for (TInfoClass infoClass : TInfoTypeMgr::GetInfoClassesInIDOrder()) {
+        if (!TInfoViewBaseForm::GetInfoViewForm(infoClass))
+            continue;
+        SCOPED_TRACE(infoClass->ClassName().toStdString());
+        for (const TExportableFieldInfo& field : ExportableFieldsOf(infoClass, nullptr))
+            EXPECT_FALSE(field.DisplayName.isEmpty()) << "exported " << field.FieldName.toStdString();
+        TFieldNameDisplayNamePairDynArray targets;
+        TInfoViewFieldInfoProvider(infoClass).GetImportableFields(targets);
+        for (const TFieldNameDisplayNamePair& target : targets)
+            EXPECT_FALSE(target.DisplayName.isEmpty()) << "imported " << target.FieldName.toStdString();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "qxException.h"
 #include "TestNames.h"
 
+#include <QLocale>
+#include <QTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,7 +103,38 @@ TEST(DateTime, QtFormatsConvert)
     EXPECT_EQ(QtToSettingsDateFormat("dd.MM.yyyy"), "dd.mm.yyyy");
     EXPECT_EQ(QtToSettingsDateFormat("HH:mm:ss"), "hh:nn:ss");
     EXPECT_EQ(QtToSettingsDateFormat("h:mm AP"), "h:nn ampm");
+    EXPECT_EQ(QtToSettingsDateFormat("h:mm a"), "h:nn ampm");
+    EXPECT_EQ(QtToSettingsDateFormat("A h:mm"), "ampm h:nn");
+    EXPECT_EQ(QtToSettingsDateFormat("HH 'h' mm"), "hh \"h\" nn");
 }
+
+struct LocaleTimeCase {
+    const char* Locale;
+    QChar TimeSeparator;
+};
+
+class LocaleTimes : public ::testing::TestWithParam<LocaleTimeCase> {};
+
+// The separator stands between hour and minute, also where the day-half comes first; the short time format then
+// writes what Qt writes for the locale.
+TEST_P(LocaleTimes, SeparatorAndShortTimeFollowTheLocale)
+{
+    const QLocale locale(GetParam().Locale);
+    const TFormatSettings fs = TFormatSettings::FromLocale(locale);
+    EXPECT_EQ(fs.TimeSeparator, GetParam().TimeSeparator) << fs.ShortTimeFormat.toStdString();
+    for (const QTime time : {QTime(0, 5), QTime(13, 45)})
+        EXPECT_EQ(FormatDateTime(fs.ShortTimeFormat, EncodeTime(time.hour(), time.minute(), 0, 0), fs),
+                  locale.toString(time, QLocale::ShortFormat))
+            << fs.ShortTimeFormat.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleTimes,
+                         ::testing::Values(LocaleTimeCase{"ko_KR", ':'}, LocaleTimeCase{"en_US", ':'},
+                                           LocaleTimeCase{"de_DE", ':'}, LocaleTimeCase{"ja_JP", ':'},
+                                           LocaleTimeCase{"fi_FI", '.'}, LocaleTimeCase{"da_DK", '.'}),
+                         [](const ::testing::TestParamInfo<LocaleTimeCase>& info) {
+                             return std::string(info.param.Locale);
+                         });
 
 TEST(DateTime, ClockCanBeReplaced)
 {
