@@ -6,6 +6,7 @@
 #include "qxMathUtils.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -75,8 +76,29 @@ std::int64_t BareMinuteOf(double AValue)
     const std::int64_t whole = std::int64_t(minutes);
     return whole - (minutes < double(whole) ? 1 : 0);
 }
+// Checked once: on the pairs where the bare way can answer (neither value null nor before 1900, neither within a
+// millisecond of a minute's edge) it counts what MinutesBetween counts.
+bool BareWholeMinutesAgree()
+{
+    const std::vector<TDateTime>& v = Values();
+    const auto plain = [](double AValue) {
+        const double minutes = AValue * MinsPerDay;
+        return AValue >= 0 && !TDateUtils::InvalidDateTime(AValue) &&
+               std::fabs(minutes - std::round(minutes)) > 1.0 / 60000.0;
+    };
+    for (size_t i = 0; i < v.size(); ++i) {
+        const double a = v[i], b = v[(i + 1) & 4095];
+        if (plain(a) && plain(b) && TDateUtils::MinutesBetween(a, b) != int(BareMinuteOf(a) - BareMinuteOf(b)))
+            return false;
+    }
+    return true;
+}
 void BM_BareWholeMinutes(benchmark::State& state)
 {
+    if (!BareWholeMinutesAgree()) {
+        state.SkipWithError("the bare whole minutes differ from MinutesBetween");
+        return;
+    }
     Pairwise(state, [](double a, double b) { return int(BareMinuteOf(a) - BareMinuteOf(b)); });
 }
 void BM_MinutesBetween(benchmark::State& state)

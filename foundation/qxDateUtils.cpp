@@ -24,6 +24,28 @@ bool SameUnlessNull(TDateTime AA, TDateTime AB, Same ASame)
 
 namespace TDateUtils {
 
+bool Detail::SameOnLinearScale(TDateTime A_, TDateTime AB)
+{
+    return SameUnlessNull(A_, AB, [](TDateTime AX, TDateTime AY) {
+        return Detail::LinearMilliseconds(AX) == Detail::LinearMilliseconds(AY);
+    });
+}
+
+int Detail::CompareOnLinearScale(TDateTime A_, TDateTime AB, bool AIncludeMillisecond)
+{
+    const TLinear a(A_), b(AB);
+    const std::int64_t x = AIncludeMillisecond ? a.Milliseconds() : a.Seconds();
+    const std::int64_t y = AIncludeMillisecond ? b.Milliseconds() : b.Seconds();
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+int Detail::MinutesOnLinearScale(TDateTime ANow, TDateTime AThen)
+{
+    if (InvalidDateTime(ANow) || InvalidDateTime(AThen))
+        return 0;
+    return int(TLinear(ANow).Minutes() - TLinear(AThen).Minutes());
+}
+
 bool SameDate(TDateTime ADate1, TDateTime ADate2)
 {
     return SameUnlessNull(ADate1, ADate2, [](TDateTime AA, TDateTime AB) { return DateOf(AA) == DateOf(AB); });

@@ -78,14 +78,20 @@ inline bool QuickLinearDays(TDateTime AValue, double& ADays)
     return timeOfDay < 1.0 - 1.0E-8;
 }
 
-// Two values more than five days apart, both inside +-1E9 days: a value's place on the linear scale lies within two
-// days of the value itself (a negative value's time of day counts forward), so the values' own order is their order
-// on the scale, to the second. Most pairs a list or view compares are decided by this alone. The tests are combined
-// without branches.
+// Two values more than five days apart, both inside +-1E9 days (their magnitudes' sum is): a value's place on the
+// linear scale lies within two days of the value itself (a negative value's time of day counts forward), so the
+// values' own order is their order on the scale, to the second. Most pairs a list or view compares are decided by
+// this alone. NaN and the infinities are never far apart.
 inline bool FarApart(TDateTime A_, TDateTime AB)
 {
-    return (std::fabs(A_ - AB) > 5.0) & (std::fabs(A_) < 1.0E9) & (std::fabs(AB) < 1.0E9);
+    return std::fabs(A_ - AB) > 5.0 && std::fabs(A_) + std::fabs(AB) < 1.0E9;
 }
+
+// The exact ways on the millisecond scale, out of line: the few pairs that need them would otherwise make every
+// caller's loop larger.
+bool SameOnLinearScale(TDateTime A_, TDateTime AB);
+int CompareOnLinearScale(TDateTime A_, TDateTime AB, bool AIncludeMillisecond);
+int MinutesOnLinearScale(TDateTime ANow, TDateTime AThen);
 
 }  // namespace Detail
 
@@ -95,35 +101,28 @@ bool SameDate(TDateTime ADate1, TDateTime ADate2);
 bool SameTime(TDateTime ATime1, TDateTime ATime2);
 inline bool SameDateTime(TDateTime ADateTime1, TDateTime ADateTime2)
 {
-    if (ADateTime1 == ADateTime2)
-        return true;
     if (Detail::FarApart(ADateTime1, ADateTime2))
         return false;
+    if (ADateTime1 == ADateTime2)
+        return true;
     double days1, days2;
     if (Detail::QuickLinearDays(ADateTime1, days1) && Detail::QuickLinearDays(ADateTime2, days2) &&
         std::fabs(days1 - days2) > 2.5E-8)
         return false;
-    const bool null1 = InvalidDateTime(ADateTime1);
-    const bool null2 = InvalidDateTime(ADateTime2);
-    if (null1 || null2)
-        return null1 == null2;
-    return Detail::LinearMilliseconds(ADateTime1) == Detail::LinearMilliseconds(ADateTime2);
+    return Detail::SameOnLinearScale(ADateTime1, ADateTime2);
 }
 
 // -1, 0 or 1 in calendar order to the second (to the millisecond with AIncludeMillisecond).
 inline int CompareDateTime(TDateTime A_, TDateTime AB, bool AIncludeMillisecond = false)
 {
-    // Without a branch on the order, which a list being sorted cannot foresee.
+    // Without a branch on the order, which a list being sorted cannot foresee; far apart, the two differ.
     if (Detail::FarApart(A_, AB))
-        return int(AB < A_) - int(A_ < AB);
+        return 2 * int(AB < A_) - 1;
     double days1, days2;
     if (Detail::QuickLinearDays(A_, days1) && Detail::QuickLinearDays(AB, days2) &&
         std::fabs(days1 - days2) > (AIncludeMillisecond ? 2.5E-8 : 1.2E-5))
         return days1 < days2 ? -1 : 1;
-    const Detail::TLinear a(A_), b(AB);
-    const std::int64_t x = AIncludeMillisecond ? a.Milliseconds() : a.Seconds();
-    const std::int64_t y = AIncludeMillisecond ? b.Milliseconds() : b.Seconds();
-    return x < y ? -1 : (x > y ? 1 : 0);
+    return Detail::CompareOnLinearScale(A_, AB, AIncludeMillisecond);
 }
 
 // Whole minutes from AThen to ANow, seconds ignored: negative when ANow is before AThen; 0 when either is null.
@@ -142,9 +141,7 @@ inline int MinutesBetween(TDateTime ANow, TDateTime AThen)
         if (std::fabs(minutes1 - whole1) < 0.5 - 1.0E-6 && std::fabs(minutes2 - whole2) < 0.5 - 1.0E-6)
             return int(std::int64_t(whole1 - whole2));
     }
-    if (InvalidDateTime(ANow) || InvalidDateTime(AThen))
-        return 0;
-    return int(Detail::TLinear(ANow).Minutes() - Detail::TLinear(AThen).Minutes());
+    return Detail::MinutesOnLinearScale(ANow, AThen);
 }
 
 // The next half or full hour after now: hh:30 while the minute is below 30, else the next full hour, else

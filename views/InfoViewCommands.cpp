@@ -898,7 +898,9 @@ bool TInfoViewBaseForm::IsColumnImportable(const TqxGridColumn& AColumn) const
 
 bool TInfoViewBaseForm::IsColumnExportable(const TqxGridColumn& AColumn) const
 {
-    return !AColumn.FieldName.isEmpty() && AColumn.VisibleForCustomization;
+    // The icon column shows the record type's picture over the record key: the key means nothing in a file.
+    return !AColumn.FieldName.isEmpty() && AColumn.VisibleForCustomization &&
+           AColumn.Name != grdListMainView->Name() + QStringLiteral("Icon");
 }
 
 void TInfoViewBaseForm::GetImportableFields(TFieldNameDisplayNamePairDynArray& APairs)

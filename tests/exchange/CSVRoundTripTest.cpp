@@ -1,7 +1,7 @@
-// Export and import are one contract: 1,000 events and 1,000 tasks of every kind go out to CSV in several users'
-// date and time formats (a fifth of them in each), come back into a new data file through the mapping the import
-// proposes, and go out again the same, field for field; their folders exist and their reminders remind every
-// active user.
+// Export and import are one contract: 1,000 events (some recurring) and 1,000 tasks of every kind go out to CSV
+// in several users' date and time formats (a fifth of them in each), come back into a new data file through the
+// mapping the import proposes, and go out again the same, field for field; their folders exist and their reminders
+// remind every active user.
 #include "ExportFixture.h"
 
 #include "CSVFileWriter.h"
@@ -120,6 +120,12 @@ protected:
                 event->SetStartTime(day + EncodeTime(i % 24, (i * 5) % 60, 0, 0));
                 event->SetEndTime(day + EncodeTime(i % 24, (i * 5) % 60, 0, 0) + (30 + i % 4 * 15) * OneMinute);
             }
+            if (i % 10 == 3) {  // weekly from its first day on: the list shows that first occurrence
+                event->SetRecurrencePattern(rpWeekly);
+                event->SetWeeklyPattern(TDaysOfWeek{DayOfTheWeek(day)});
+                event->SetRecurrenceRangeType(rrtNoEndDate);
+                event->SetRecurrenceStartDate(day);
+            }
             const bool reminds = i % 3 != 1;
             event->SetRemindType(reminds ? rtBeforeStartTime : rtNoRemind);
             event->SetRemindBeforeMinutes(reminds ? QList{5, 15, 60, 1440, 90}.at(i % 5) : 0);
@@ -201,6 +207,19 @@ protected:
         const int typeID = AClass->InfoTypeID();
         return TImporter::Execute(mapping, *provider, parser, typeID, TInfoTypeMgr::Sole()->GetDefaultFolderID(typeID),
                                   false, 0, {});
+    }
+    // How many rows of the file have a text in the column.
+    static int FilledCells(const QString& AFile, const QString& AColumn)
+    {
+        TCSVFileReader rows(AFile);
+        int column = -1;
+        for (int i = 0; i < rows.GetFieldCount(); ++i)
+            if (rows.GetFieldName(i) == AColumn)
+                column = i;
+        int filled = 0;
+        for (rows.First(); column >= 0 && !rows.Eof(); rows.Next())
+            filled += rows.GetFieldValue(column).toString().isEmpty() ? 0 : 1;
+        return column < 0 ? -1 : filled;
     }
     // Row by row (both files are in key order, the import keeps the file's), the shared columns.
     static void ExpectSameRows(const QString& AExpected, const QString& AActual, const QStringList& AShared,
@@ -294,6 +313,9 @@ TEST_F(CSVRoundTrip, EventsAndTasksComeBackFieldForFieldInEveryLocale)
             EXPECT_EQ(result.Saved, block) << result.FailedRows.mid(0, 5).join('\n').toStdString();
             Export(infoClass, fileOf(c, kind, "back"));
             ExpectSameRows(fileOf(c, kind, "out"), fileOf(c, kind, "back"), shared, c.Name);
+            // A recurrence goes out as its description and comes back as none.
+            EXPECT_EQ(FilledCells(fileOf(c, kind, "out"), "Recurrence"), infoClass == Events() ? block / 10 : 0);
+            EXPECT_EQ(FilledCells(fileOf(c, kind, "back"), "Recurrence"), 0);
         }
         // The folders were made once each, and public reminders remind both active users.
         EXPECT_EQ(count("SELECT COUNT(*) FROM T_Folder WHERE C_IsDefault = 0 AND C_InfoTypeID = 2"), 5);

@@ -292,15 +292,18 @@ TEST_F(Exporter, TheEventListsComputedColumnsGoOutAsTheListShowsThem)
     }
 }
 
-// A column goes out and comes in under its caption: no list page offers one without.
+// A column goes out and comes in under its caption: no list page offers one without, nor the record key that
+// its icon column shows as a picture.
 TEST_F(Exporter, EveryListOffersItsFieldsByCaption)
 {
     for (TInfoClass infoClass : TInfoTypeMgr::GetInfoClassesInIDOrder()) {
         if (!TInfoViewBaseForm::GetInfoViewForm(infoClass))
             continue;
         SCOPED_TRACE(infoClass->ClassName().toStdString());
-        for (const TExportableFieldInfo& field : ExportableFieldsOf(infoClass, nullptr))
+        for (const TExportableFieldInfo& field : ExportableFieldsOf(infoClass, nullptr)) {
             EXPECT_FALSE(field.DisplayName.isEmpty()) << "exported " << field.FieldName.toStdString();
+            EXPECT_NE(field.FieldName, "C_ID") << field.DisplayName.toStdString();
+        }
         TFieldNameDisplayNamePairDynArray targets;
         TInfoViewFieldInfoProvider(infoClass).GetImportableFields(targets);
         for (const TFieldNameDisplayNamePair& target : targets)
