@@ -625,6 +625,10 @@ void TKdDBSynchronizer::HandleMessage(const QString& AName, const QString& AText
     } else if (AName == QLatin1String("Done")) {
         Finish();
     } else if (AName == QLatin1String("CancelSync")) {
+        // The peer left the run: what is still queued for it belongs to the run, and the peer may leave the
+        // network next, where a message is retried until the window closes.
+        if (FLocalProfile)
+            FLocalProfile->CancelUnfinished();
         EndRun(Text(QStringLiteral("SyncCancelledInfo")));
     } else {
         Send(QStringLiteral("NextStep"), QStringLiteral("NextStep"));

@@ -160,27 +160,32 @@ TqxTetheringAppProfile::~TqxTetheringAppProfile()
 bool TqxTetheringAppProfile::SendStringAsync(const TTetheringProfileInfo& AProfile, const QString& ADescription,
                                              const QString& AString, bool ACancelUnfinished)
 {
-    if (ACancelUnfinished && FSendStringThread) {
-        // Stopped here, so none of its messages can follow the new one; freed in the background, so the caller
-        // never waits for a send that is under way.
-        TSendStringThread* abandoned = FSendStringThread.release();
-        abandoned->ShutDown();
-        FThreadObjList
-            ->CreateAnonymousThread([this, abandoned] {
-                std::unique_ptr<TSendStringThread> sender(abandoned);
-                sender->WaitFor(INFINITE);
-                const QList<TSendStringInfo> lost = sender->Undelivered();
-                sender.reset();
-                ReportUndelivered(lost);
-            })
-            ->Start();
-    }
+    // Stopped first, so none of the old sender's messages can follow the new one.
+    if (ACancelUnfinished)
+        CancelUnfinished();
     if (!FSendStringThread) {
         FSendStringThread = std::make_unique<TSendStringThread>(this);
         FSendStringThread->Start();
     }
     FSendStringThread->Enqueue(AProfile, ADescription, AString);
     return true;
+}
+
+void TqxTetheringAppProfile::CancelUnfinished()
+{
+    if (!FSendStringThread)
+        return;
+    TSendStringThread* abandoned = FSendStringThread.release();
+    abandoned->ShutDown();
+    FThreadObjList
+        ->CreateAnonymousThread([this, abandoned] {
+            std::unique_ptr<TSendStringThread> sender(abandoned);
+            sender->WaitFor(INFINITE);
+            const QList<TSendStringInfo> lost = sender->Undelivered();
+            sender.reset();
+            ReportUndelivered(lost);
+        })
+        ->Start();
 }
 
 void TqxTetheringAppProfile::TerminateSendingStringThread()

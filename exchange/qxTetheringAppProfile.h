@@ -79,6 +79,9 @@ public:
     // background. Always true: delivery is not reported.
     bool SendStringAsync(const TTetheringProfileInfo& AProfile, const QString& ADescription, const QString& AString,
                          bool ACancelUnfinished);
+    // Abandons the current sender: it stops, its queued messages are dropped (handed to the undelivered handler),
+    // and it is freed in the background, so the caller never waits for a send that is under way.
+    void CancelUnfinished();
     // Gives the sender up to 10 s to deliver what is queued, then shuts it down and frees it.
     void TerminateSendingStringThread();
 
