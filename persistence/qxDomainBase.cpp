@@ -59,7 +59,16 @@ bool TDomainMeta::InheritsFrom(TDomainClass AOther) const
 
 QString TDomainMeta::GetTableName() const
 {
-    return SchemaTablePrefix() + GetTableNameWithoutPrefix();
+    // A save asks several times in a row for the same class: the last name made is kept per thread.
+    thread_local QString lastPrefix, lastWithoutPrefix, lastName;
+    QString prefix = SchemaTablePrefix();
+    QString withoutPrefix = GetTableNameWithoutPrefix();
+    if (lastName.isEmpty() || prefix != lastPrefix || withoutPrefix != lastWithoutPrefix) {
+        lastName = prefix + withoutPrefix;
+        lastPrefix = std::move(prefix);
+        lastWithoutPrefix = std::move(withoutPrefix);
+    }
+    return lastName;
 }
 
 QString TDomainMeta::GetTableNameWithoutPrefix() const
@@ -79,7 +88,14 @@ QString TDomainMeta::GetPhysicalTableName() const
 
 QString TDomainMeta::GetKeyFieldName() const
 {
-    return SchemaFieldPrefix() + QStringLiteral("ID");
+    // Every key read asks: the name is made once per schema prefix and thread.
+    thread_local QString lastPrefix, lastName;
+    QString prefix = SchemaFieldPrefix();
+    if (lastName.isEmpty() || prefix != lastPrefix) {
+        lastName = prefix + QStringLiteral("ID");
+        lastPrefix = std::move(prefix);
+    }
+    return lastName;
 }
 
 QString TDomainMeta::GetNameFieldName() const
