@@ -143,6 +143,10 @@ TqxField& TqxFields::operator[](int AIndex) const
 
 int TqxFields::IndexOf(const QString& AFieldName) const
 {
+    // A few fields (a new record's holder, read a handful of times) are searched quicker than a spelling is
+    // hashed and kept.
+    if (FItems.size() <= 8)
+        return SearchIndexOf(AFieldName);
     if (const auto known = FIndexBySpelling.constFind(AFieldName); known != FIndexBySpelling.cend())
         return *known;
     const int index = SearchIndexOf(AFieldName);

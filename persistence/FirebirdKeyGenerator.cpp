@@ -31,10 +31,10 @@ QString TFirebirdKeyGenerator::InsertKeyExpression(const QString& ATableName, co
 {
     if (!dynamic_cast<TqxFIBConnection*>(&KdConnection()))
         return {};
-    const QString name = GeneratorName(ATableName, AIdFieldName);
+    const std::pair<QString, QString> key(ATableName, AIdFieldName);
     std::lock_guard guard(FLock);
-    auto known = FExpressions.constFind(name);
+    auto known = FExpressions.constFind(key);
     if (known == FExpressions.cend())
-        known = FExpressions.insert(name, TqxFIBConnection::GenIdExpression(name));
+        known = FExpressions.insert(key, TqxFIBConnection::GenIdExpression(GeneratorName(ATableName, AIdFieldName)));
     return *known;
 }

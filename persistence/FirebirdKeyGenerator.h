@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <mutex>
+#include <utility>
 
 class TqxFIBConnection;
 
@@ -22,7 +23,7 @@ public:
     QString InsertKeyExpression(const QString& ATableName, const QString& AIdFieldName) override;
 
 private:
-    // The expressions made so far by generator name; saves on several threads ask.
+    // The expressions made so far by table and key column, as the saves name them; saves on several threads ask.
     std::mutex FLock;
-    QHash<QString, QString> FExpressions;
+    QHash<std::pair<QString, QString>, QString> FExpressions;
 };

@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 #include <QThread>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -48,6 +49,8 @@ struct TMapperTable {
     std::mutex Lock;
     QHash<QString, TMapperRegistry::TDataMapperClass> Classes;  // keys in upper case
     TMapperRegistry::TDataMapperClass Default;
+    // Raised by every registration: the mappers kept before it are made again.
+    std::atomic<quint64> Generation{0};
 };
 
 TMapperTable& MapperTable()
@@ -166,7 +169,22 @@ void RunBehindWaitMessage(const QString& AMessage, const std::function<void()>& 
 
 IDataMapperSourcePtr TDataMapper::GetDataMapper(TDomainClass ADomainClass)
 {
-    return std::make_shared<TDataMapperSource>(TMapperRegistry::GetMapperClass(ADomainClass)());
+    // Each thread keeps one mapper per record class, so saves in a row do not make one each. A kept mapper still
+    // in use (its save saves another record of the class) is not handed out again: that job gets one of its own.
+    struct TKept {
+        quint64 Generation = 0;
+        std::shared_ptr<TDataMapperSource> Source;
+    };
+    thread_local QHash<TDomainClass, TKept> kept;
+    const quint64 generation = MapperTable().Generation.load(std::memory_order_acquire);
+    TKept& entry = kept[ADomainClass];
+    const bool current = entry.Source && entry.Generation == generation;
+    if (current && entry.Source.use_count() == 1)
+        return entry.Source;
+    auto made = std::make_shared<TDataMapperSource>(TMapperRegistry::GetMapperClass(ADomainClass)());
+    if (!current)
+        entry = {generation, made};
+    return made;
 }
 
 void TDataMapper::CopyDataHolder(IDataSetSource& ASource, IDataSetSource& ADest, bool ACopyOnlyModifiedFields)
@@ -326,6 +344,8 @@ void TDataMapper::Save(TDomainObject& AObject)
                 transaction->Commit();
         } else {
             FDoBeforeCommitTrans = std::move(doBeforeCommitTrans);
+            // A kept mapper holds nothing of a finished save.
+            const auto forget = qScopeGuard([this] { FDoBeforeCommitTrans = nullptr; });
             RunBehindWaitMessage(waitMessage, [&] {
                 if (FDoBeforeCommitTrans)
                     FDoBeforeCommitTrans();
@@ -395,6 +415,7 @@ void TMapperRegistry::RegisterMapperClass(TDomainClass ADomainClass, TDataMapper
     TMapperTable& table = MapperTable();
     std::lock_guard guard(table.Lock);
     table.Classes.insert(ADomainClass->ClassName().toUpper(), std::move(AMapperClass));
+    table.Generation.fetch_add(1, std::memory_order_release);
 }
 
 void TMapperRegistry::RegisterDefaultMapperClass(TDataMapperClass ADefaultMapperClass)
@@ -402,6 +423,7 @@ void TMapperRegistry::RegisterDefaultMapperClass(TDataMapperClass ADefaultMapper
     TMapperTable& table = MapperTable();
     std::lock_guard guard(table.Lock);
     table.Default = std::move(ADefaultMapperClass);
+    table.Generation.fetch_add(1, std::memory_order_release);
 }
 
 TMapperRegistry::TDataMapperClass TMapperRegistry::GetMapperClass(TDomainClass ADomainClass)

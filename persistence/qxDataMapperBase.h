@@ -2,7 +2,8 @@
 // The writers and readers of records. A mapper loads a record's row, saves it in one transaction (insert with a
 // generated key, or update of the changed columns), deletes it and validates it against the schema; after a
 // successful commit it starts the change broadcast. One mapper class is registered per record class, with one
-// default for all others. Mappers are made for one job (GetDataMapper) and live as long as their handle.
+// default for all others. GetDataMapper hands out the calling thread's mapper of the class, or a new one while that
+// one is busy; a mapper resets what it keeps of a job when the next one starts.
 
 #include "qxDB.h"
 #include "qxDomainClass.h"
@@ -38,7 +39,7 @@ public:
     TDataMapper(const TDataMapper&) = delete;
     TDataMapper& operator=(const TDataMapper&) = delete;
 
-    // A new mapper of the class registered for exactly this record class, else of the default class.
+    // A mapper of the class registered for exactly this record class, else of the default class.
     static IDataMapperSourcePtr GetDataMapper(TDomainClass ADomainClass);
     // Copies a row's columns into another holder: by position when both have the same columns, else by name.
     // Equal values are skipped; modified-only also skips columns whose value was not changed.

@@ -604,6 +604,19 @@ TEST_F(RecordPersistenceTest, SubclassWithoutItsOwnMapperGetsTheDefault)
     EXPECT_NE(dynamic_cast<TKdDataMapper*>(&sub->DataMapper()), nullptr);
 }
 
+// The thread's mapper of a class serves one job at a time, and a new registration replaces it.
+TEST_F(RecordPersistenceTest, KeptMapperIsNotSharedWhileBusyAndFollowsANewRegistration)
+{
+    IDataMapperSourcePtr busy = TDataMapper::GetDataMapper(TNote::ClassType());
+    IDataMapperSourcePtr second = TDataMapper::GetDataMapper(TNote::ClassType());
+    EXPECT_NE(&busy->DataMapper(), &second->DataMapper());
+    busy.reset();
+    second.reset();
+    TMapperRegistry::RegisterMapperClass(TNote::ClassType(), TMapperRegistry::MapperClass<TKdDataMapper>());
+    IDataMapperSourcePtr after = TDataMapper::GetDataMapper(TNote::ClassType());
+    EXPECT_EQ(dynamic_cast<TFailingMapper*>(&after->DataMapper()), nullptr);
+}
+
 // What a connection keeps between saves (each table's structure, the prepared writes, key reads and generator
 // statements) must not outlive what it describes: after each of these a save still writes the right row, with a key
 // from the current file's generator.
