@@ -674,7 +674,12 @@ void TKdDBSynchronizer::RunSteps()
         const TSyncTable& table = SyncTables()[int(FCurrStep)];
         if (FUpdateSyncStatusProc)
             FUpdateSyncStatusProc(TextFmt(QStringLiteral("DoingSyncToRemoteFmt"), {table.PluralName()}), false);
+        // The callbacks let the window handle its events, a "CancelSync" among them: an ended run sends nothing more.
+        if (FTerminated)
+            return;
         const QString packet = BuildPacket(FCurrStep);
+        if (FTerminated)
+            return;
         FCurrStep = TSyncStep(int(FCurrStep) + 1);
         if (!packet.isEmpty()) {
             Send(table.Name(), packet);
@@ -812,6 +817,9 @@ void TKdDBSynchronizer::ApplyPacket(const TSyncTable& ATable, const QString& ATe
         ApplyRow(ATable, fields, row.toArray(), parents);
         Progress(total, ++position);
     }
+    // Ended during the last row's progress: the run's transaction is gone.
+    if (FTerminated)
+        return;
     TqxConnectionBase& conn = FFile.Conn();
     for (const auto& [id, parentGUID] : parents) {
         const int parentID = FindID(ATable.Name(), parentGUID);
