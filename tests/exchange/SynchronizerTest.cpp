@@ -487,6 +487,30 @@ protected:
         options.WriteInteger("Synchronize", "DiscoveryPort", TestSupport::FreeUdpPort());
         options.WriteInteger("Synchronize", "ListenPort", 0);
     }
+
+    // A window on each file; both go, with the tethering threads, before the files close.
+    void OpenTwoWindows()
+    {
+        FFormA = new TSynchronizeForm(nullptr, *FileA);
+        FFormB = new TSynchronizeForm(nullptr, *FileB);
+        FTwoWindows = true;
+    }
+
+    void TearDown() override
+    {
+        if (FTwoWindows) {
+            delete FFormA.data();
+            delete FFormB.data();
+            TqxTetherManager::FreeThreads();
+        }
+        SyncFiles::TearDown();
+    }
+
+    QPointer<TSynchronizeForm> FFormA;
+    QPointer<TSynchronizeForm> FFormB;
+
+private:
+    bool FTwoWindows = false;
 };
 
 // Two windows on one loopback network: each lists the other device by name and platform (its profile text holds
@@ -495,13 +519,9 @@ protected:
 TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
 {
     Seed(*FileA, *FileB);
-    QPointer<TSynchronizeForm> formA = new TSynchronizeForm(nullptr, *FileA);
-    QPointer<TSynchronizeForm> formB = new TSynchronizeForm(nullptr, *FileB);
-    const auto cleanup = qScopeGuard([&] {
-        delete formA.data();
-        delete formB.data();
-        TqxTetherManager::FreeThreads();
-    });
+    OpenTwoWindows();
+    QPointer<TSynchronizeForm>& formA = FFormA;
+    QPointer<TSynchronizeForm>& formB = FFormB;
     EXPECT_EQ(formA->lblStatus->text(), "Searching Device...");
     EXPECT_TRUE(formA->lblHelp->isVisibleTo(formA));
     for (TSynchronizeForm* form : {formA.data(), formB.data()}) {
@@ -644,13 +664,9 @@ TEST_F(SynchronizeWindow, ClosingDuringARunCancelsItAndClosingAgainTearsDown)
     Seed(*FileA, *FileB);
     const QString beforeA = FileA->Snapshot();
     const QString beforeB = FileB->Snapshot();
-    QPointer<TSynchronizeForm> formA = new TSynchronizeForm(nullptr, *FileA);
-    QPointer<TSynchronizeForm> formB = new TSynchronizeForm(nullptr, *FileB);
-    const auto cleanup = qScopeGuard([&] {
-        delete formA.data();
-        delete formB.data();
-        TqxTetherManager::FreeThreads();
-    });
+    OpenTwoWindows();
+    QPointer<TSynchronizeForm>& formA = FFormA;
+    QPointer<TSynchronizeForm>& formB = FFormB;
     for (TSynchronizeForm* form : {formA.data(), formB.data()}) {
         form->show();
         PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
