@@ -28,6 +28,7 @@ std::vector<TImageAt> SmallMainImages()
     using K = TDiaryIconKind;
     return {
         {ImageIndexOfCopy(), "copy"},
+        {ImageIndexOfAttachment(), "scheduler-attachment"},
         {DefaultImageIndexOfSubFolder(), "folder"},
         {DefaultSelectedIndexOfSubFolder(), "folder-open"},
         {ImageIndexOfRecycleBin(), "recycle-bin"},

@@ -66,6 +66,8 @@ constexpr int ImageIndexOfAllFTPAccounts() { return 48; }
 constexpr int SelectedIndexOfAllFTPAccounts() { return 48; }
 constexpr int ImageIndexOfFTPAccount() { return 48; }
 constexpr int ImageIndexOfCopy() { return 8; }
+// The paper clip of a record with attachments in the lists.
+constexpr int ImageIndexOfAttachment() { return 70; }
 constexpr int ImageIndexOfHighestPriority() { return 78; }
 constexpr int ImageIndexOfHighPriority() { return 65; }
 // Normal is the priority most records have: it shows no icon.

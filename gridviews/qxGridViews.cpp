@@ -546,6 +546,69 @@ void TqxCustomGridView::SetMultiSelect(bool AValue)
     ItemView()->setSelectionMode(AValue ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
+void TqxCustomGridView::NotePress(const QPoint& APos)
+{
+    QAbstractItemView* view = ItemView();
+    const QModelIndex pressed = view->indexAt(APos).siblingAtColumn(0);
+    const QModelIndex current = view->currentIndex().siblingAtColumn(0);
+    FSecondClick = pressed.isValid() && pressed == current && FLastPressed == pressed && view->hasFocus();
+    FLastPressed = pressed;
+}
+
+QAbstractItemView::EditTrigger TqxCustomGridView::AllowedTrigger(QAbstractItemView::EditTrigger ATrigger) const
+{
+    switch (ATrigger) {
+    case QAbstractItemView::EditKeyPressed:
+    case QAbstractItemView::AllEditTriggers:  // a command's edit, or the delayed edit of an allowed click
+        return ATrigger;
+    case QAbstractItemView::SelectedClicked:
+        return FSecondClick ? ATrigger : QAbstractItemView::NoEditTriggers;
+    default:
+        return QAbstractItemView::NoEditTriggers;
+    }
+}
+
+void TqxCustomGridView::CommitWithUndo(QWidget* AEditor, const std::function<void(QWidget*)>& ACommit)
+{
+    const QModelIndex index = ItemView()->currentIndex();
+    const int column = index.column();
+    const QVariant key = KeyOfSourceRow(SourceRowOfIndex(index));
+    const QVariant old = index.data(Qt::EditRole);
+    ACommit(AEditor);
+    // The save may have moved the row: it is found again by its key.
+    const int row = SourceRowOfKey(key);
+    const QModelIndex now = row < 0 ? QModelIndex() : IndexOfSourceRow(row, column);
+    if (now.isValid() && now.data(Qt::EditRole) != old)
+        FLastInPlaceEdit = TInPlaceEdit{key, column, old};
+}
+
+bool TqxCustomGridView::UndoInPlaceEdit()
+{
+    if (!FLastInPlaceEdit)
+        return false;
+    const TInPlaceEdit edit = *FLastInPlaceEdit;
+    FLastInPlaceEdit.reset();
+    const int row = SourceRowOfKey(edit.Key);
+    const QModelIndex index = row < 0 ? QModelIndex() : IndexOfSourceRow(row, edit.Column);
+    return index.isValid() && ItemView()->model()->setData(index, edit.Old, Qt::EditRole);
+}
+
+bool TqxCustomGridView::TakeUndoKey(QKeyEvent* AEvent)
+{
+    return AEvent->matches(QKeySequence::Undo) && UndoInPlaceEdit();
+}
+
+int TqxCustomGridView::SourceRowOfIndex(const QModelIndex& AIndex)
+{
+    return ColumnsModel().mapToSource(AIndex).row();
+}
+
+QModelIndex TqxCustomGridView::IndexOfSourceRow(int ASourceRow, int AColumn)
+{
+    ColumnsModel().FetchUpTo(ASourceRow);
+    return ColumnsModel().index(ASourceRow, AColumn);
+}
+
 int TqxCustomGridView::SourceRowOfKey(const QVariant& AKey)
 {
     TqxGridColumnsModel& model = ColumnsModel();
@@ -648,7 +711,7 @@ void TqxBandedHeader::paintSection(QPainter* APainter, const QRect& ARect, int A
 // ---- TqxGridTableView ----
 
 TqxGridTableView::TqxGridTableView(const QString& AName, QWidget* AParent)
-    : QTableView(AParent), FColumns(new TqxGridColumns(this)), FModel(new TqxGridColumnsModel(FColumns, this))
+    : TqxGridEditingView<QTableView>(AParent), FColumns(new TqxGridColumns(this)), FModel(new TqxGridColumnsModel(FColumns, this))
 {
     setObjectName(AName);
     auto* header = new TqxBandedHeader(FColumns, this);
@@ -824,7 +887,7 @@ private:
 }  // namespace
 
 TqxGridCardView::TqxGridCardView(const QString& AName, QWidget* AParent)
-    : QListView(AParent), FColumns(new TqxGridColumns(this)), FModel(new TqxGridColumnsModel(FColumns, this))
+    : TqxGridEditingView<QListView>(AParent), FColumns(new TqxGridColumns(this)), FModel(new TqxGridColumnsModel(FColumns, this))
 {
     setObjectName(AName);
     setViewMode(QListView::IconMode);
@@ -1059,7 +1122,7 @@ QModelIndex TqxParentIDProxyModel::mapFromSource(const QModelIndex& ASourceIndex
 // ---- TqxGridTreeList ----
 
 TqxGridTreeList::TqxGridTreeList(const QString& AName, QWidget* AParent)
-    : QTreeView(AParent), FColumns(new TqxGridColumns(this)), FModel(new TqxGridColumnsModel(FColumns, this))
+    : TqxGridEditingView<QTreeView>(AParent), FColumns(new TqxGridColumns(this)), FModel(new TqxGridColumnsModel(FColumns, this))
 {
     setObjectName(AName);
     FTree = new TqxParentIDProxyModel([this](int ARow) { return FModel->FieldValue(ARow, KeyFieldName()); },
@@ -1103,6 +1166,13 @@ void TqxGridTreeList::ApplyColumns()
         if (from != i)
             h->moveSection(from, i);
     }
+    // The indentation, the expand glyphs and the lines go in the first shown column: left to the first column,
+    // they vanish with it when it is hidden (the icon column of a list is).
+    int treeColumn = -1;
+    for (int i = 0; i < FColumns->Count() && i < h->count() && treeColumn < 0; ++i)
+        if (FColumns->Item(i).Visible)
+            treeColumn = i;
+    setTreePosition(treeColumn);
     FApplying = false;
 }
 
@@ -1141,6 +1211,31 @@ void TqxGridTreeList::SetFocusedSourceRow(int ASourceRow)
 void TqxGridTreeList::SelectSourceRow(int ASourceRow, bool ASelect)
 {
     SelectRow(this, FTree->NodeOfSourceRow(ASourceRow), ASelect);
+}
+
+void TqxGridTreeList::keyPressEvent(QKeyEvent* AEvent)
+{
+    const QModelIndex node = FocusedNode();
+    const bool plain = !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (node.isValid() && plain && (AEvent->key() == Qt::Key_Plus || AEvent->key() == Qt::Key_Minus)) {
+        if (AEvent->key() == Qt::Key_Plus)
+            expand(node);
+        else
+            collapse(node);
+        AEvent->accept();
+        return;
+    }
+    TqxGridEditingView<QTreeView>::keyPressEvent(AEvent);
+}
+
+int TqxGridTreeList::SourceRowOfIndex(const QModelIndex& AIndex)
+{
+    return FTree->SourceRowOfNode(AIndex);
+}
+
+QModelIndex TqxGridTreeList::IndexOfSourceRow(int ASourceRow, int AColumn)
+{
+    return FTree->NodeOfSourceRow(ASourceRow, AColumn);
 }
 
 // ---- TqxGrid ----

@@ -10,6 +10,8 @@
 
 #include <QAbstractProxyModel>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QIcon>
 #include <QListView>
 #include <QStackedWidget>
@@ -19,6 +21,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 
@@ -214,6 +217,11 @@ void ApplyEditMask(QWidget* AEditor, const QString& AEditMask);
 bool EditMaskRefuses(const QWidget* AEditor);
 
 // What the list pages ask of any of the three views.
+//
+// In-place editing starts with F2, or with a second click on a cell of the row the first click made current
+// (never with the click that gives the view the focus, a double click, or a typed key, which would overwrite
+// the cell); Escape leaves the editor without a change, and Undo (Ctrl+Z) outside an editor takes the view's
+// last in-place edit back, writing the value the cell had.
 class TqxCustomGridView {
 public:
     virtual ~TqxCustomGridView() = default;
@@ -238,9 +246,64 @@ public:
     QVariant KeyOfSourceRow(int ASourceRow) { return ColumnsModel().FieldValue(ASourceRow, FKeyFieldName); }
     // -1 when no row holds the key.
     int SourceRowOfKey(const QVariant& AKey);
+    // The view's last in-place edit taken back; false when there is none (or its row is gone).
+    bool UndoInPlaceEdit();
+
+protected:
+    // The source row of an index of the view's own model, and the index of a source row's column (the columns
+    // model's; a tree has its own).
+    virtual int SourceRowOfIndex(const QModelIndex& AIndex);
+    virtual QModelIndex IndexOfSourceRow(int ASourceRow, int AColumn);
+    // The views' parts of the editing rule: a press noted before the view handles it, the trigger an edit may
+    // start with (NoEditTriggers keeps a check box's click and opens no editor), a commit around the view's own,
+    // and the Undo key (true when it was taken).
+    void NotePress(const QPoint& APos);
+    QAbstractItemView::EditTrigger AllowedTrigger(QAbstractItemView::EditTrigger ATrigger) const;
+    void CommitWithUndo(QWidget* AEditor, const std::function<void(QWidget*)>& ACommit);
+    bool TakeUndoKey(QKeyEvent* AEvent);
 
 private:
+    struct TInPlaceEdit {
+        QVariant Key;
+        int Column;
+        QVariant Old;
+    };
+
     QString FKeyFieldName = QStringLiteral("C_ID");
+    // The row (its first column's index) of the view's last press, and whether this press is a second one on the
+    // row that is current.
+    QPersistentModelIndex FLastPressed;
+    bool FSecondClick = false;
+    std::optional<TInPlaceEdit> FLastInPlaceEdit;
+};
+
+// A Qt item view with the editing rule of TqxCustomGridView: the base of the three views.
+template <class TView>
+class TqxGridEditingView : public TView, public TqxCustomGridView {
+public:
+    using TView::TView;
+    using TView::edit;
+
+protected:
+    using EditTrigger = typename TView::EditTrigger;
+    void mousePressEvent(QMouseEvent* AEvent) override
+    {
+        NotePress(AEvent->position().toPoint());
+        TView::mousePressEvent(AEvent);
+    }
+    void keyPressEvent(QKeyEvent* AEvent) override
+    {
+        if (!TakeUndoKey(AEvent))
+            TView::keyPressEvent(AEvent);
+    }
+    bool edit(const QModelIndex& AIndex, EditTrigger ATrigger, QEvent* AEvent) override
+    {
+        return TView::edit(AIndex, AllowedTrigger(ATrigger), AEvent);
+    }
+    void commitData(QWidget* AEditor) override
+    {
+        CommitWithUndo(AEditor, [this](QWidget* AEd) { TView::commitData(AEd); });
+    }
 };
 
 // The banded header: band captions above the column captions, each band spanning its columns.
@@ -257,7 +320,7 @@ private:
     TqxGridColumns* FColumns;
 };
 
-class TqxGridTableView : public QTableView, public TqxCustomGridView {
+class TqxGridTableView : public TqxGridEditingView<QTableView> {
     Q_OBJECT
 public:
     explicit TqxGridTableView(const QString& AName, QWidget* AParent = nullptr);
@@ -290,7 +353,7 @@ private:
 enum TqxCardLayoutDirection { qcldHorizontal, qcldVertical };
 
 // Cards of the visible rows (caption row first, in bold) side by side, wrapping.
-class TqxGridCardView : public QListView, public TqxCustomGridView {
+class TqxGridCardView : public TqxGridEditingView<QListView> {
     Q_OBJECT
 public:
     explicit TqxGridCardView(const QString& AName, QWidget* AParent = nullptr);
@@ -365,7 +428,7 @@ private:
     std::vector<int> FTop;
 };
 
-class TqxGridTreeList : public QTreeView, public TqxCustomGridView {
+class TqxGridTreeList : public TqxGridEditingView<QTreeView> {
     Q_OBJECT
 public:
     explicit TqxGridTreeList(const QString& AName, QWidget* AParent = nullptr);
@@ -384,9 +447,18 @@ public:
     // Selected nodes in selection order.
     std::vector<QModelIndex> SelectedNodes();
     QModelIndex FocusedNode() { return currentIndex().siblingAtColumn(0); }
+    // The column that holds the tree (its indentation, glyphs and a node's state image): the first one shown.
+    int TreeColumn() const { return treePosition() >= 0 ? treePosition() : header()->logicalIndex(0); }
 
 signals:
     void LayoutChangedByUser();
+
+protected:
+    int SourceRowOfIndex(const QModelIndex& AIndex) override;
+    QModelIndex IndexOfSourceRow(int ASourceRow, int AColumn) override;
+    // "+" and "-" unfold and fold the current row whichever of its cells is current (Qt folds only from the
+    // first column's cell).
+    void keyPressEvent(QKeyEvent* AEvent) override;
 
 private:
     void ApplyColumns();

@@ -13,6 +13,7 @@
 #include "KdDataGatewayBase.h"
 #include "KdUtils.h"
 #include "ImagesForm.h"
+#include "ImagesStore.h"
 #include "Options.h"
 #include "PasswordRecords.h"
 #include "Task.h"
@@ -326,14 +327,28 @@ void TInfoViewBaseForm::MarkSpecialColumns()
     TqxCxGridTableViewWrapper& wrapper = TqxCxGridManager::GetTableViewWrapper(*grdListMainView);
     TqxGridColumns& columns = grdListMainView->Columns();
     const QString view = grdListMainView->Name();
+    // The two icon columns show a picture, never the key or the flag they are bound to.
+    const auto noText = [](const QVariant&) { return QString(); };
     if (TqxGridColumn* icon = columns.FindByName(view + QStringLiteral("Icon"))) {
         wrapper.SetQxAlternateCaption(*icon, TKdRSStore::Sole().Get(QStringLiteral("Icon")));
         wrapper.SetAvailableInCardView(*icon, false);
         wrapper.SetAvailableInTreeList(*icon, false);
+        icon->DisplayText = noText;
+        icon->DisplayImage = [this](const QVariant&) {
+            const TImageList& images = *TImagesForm::Sole().ilSmallMain;
+            const int image = FInfoClass ? FInfoClass->ImageIndex() : -1;
+            return image >= 0 && image < images.Count() ? QIcon(images.Image(image)) : QIcon();
+        };
     }
     if (TqxGridColumn* attachment = columns.FindByName(view + QStringLiteral("C_AttachmentFlag"))) {
         wrapper.SetQxAlternateCaption(*attachment, TKdRSStore::Sole().Get(QStringLiteral("AttachmentFlag")));
         wrapper.SetAvailableInCardView(*attachment, false);
+        attachment->DisplayText = noText;
+        attachment->DisplayImage = [](const QVariant& AValue) {
+            return !AValue.isNull() && AValue.toInt() != 0
+                       ? QIcon(TImagesForm::Sole().ilSmallMain->Image(TImagesStore::ImageIndexOfAttachment()))
+                       : QIcon();
+        };
     }
     if (FInfoClass)
         if (TqxGridColumn* name = columns.FindByName(view + FInfoClass->GetNameFieldName()))
@@ -529,6 +544,7 @@ void TInfoViewBaseForm::ReloadList()
         }
         QApplication::restoreOverrideCursor();
     });
+    RememberExpandedNodes();
     FreeDataSet();
     LoadViewSetting();
     // The card view is made anew and takes the setting once it has its rows.
@@ -557,6 +573,7 @@ void TInfoViewBaseForm::ReloadList()
         FInfoDetailsFrame->SetInfoObject(&FInfoViewDataSet->InfoObject());
     if (GetViewType() == gvtTree && FModel->rowCount() > 0) {
         tlList->collapseAll();
+        ExpandRememberedNodes();
         const int last = FViewSetting->GeneralViewSettingObj().LastSelectedRecordID();
         const int row = last == InvalidID ? -1 : RowOfKey(last);
         const QModelIndex first = tlList->TreeModel().index(0, 0);
@@ -568,6 +585,23 @@ void TInfoViewBaseForm::ReloadList()
     if (auto* allFields = qobject_cast<TInfoAllFieldsFrame*>(FInfoDetailsFrame))
         allFields->RefreshFieldsVisibleProp();
     ArrangePanes();
+}
+
+void TInfoViewBaseForm::RememberExpandedNodes()
+{
+    if (!FModel || GetViewType() != gvtTree)
+        return;
+    FExpandedNodeIDs.clear();
+    for (const QModelIndex& node : tlList->TreeModel().AllNodes())
+        if (tlList->isExpanded(node))
+            FExpandedNodeIDs.insert(TqxCxGridUtils::GetRecordIDOfNode(*tlList, node));
+}
+
+void TInfoViewBaseForm::ExpandRememberedNodes()
+{
+    for (const QModelIndex& node : tlList->TreeModel().AllNodes())
+        if (FExpandedNodeIDs.contains(TqxCxGridUtils::GetRecordIDOfNode(*tlList, node)))
+            tlList->expand(node);
 }
 
 void TInfoViewBaseForm::BindViews()
@@ -636,6 +670,14 @@ std::unique_ptr<TInfoViewDataSet> TInfoViewBaseForm::CreateInfoViewDataSet()
     }));
     dataSet->AddInfoRecordChangedListener(TInfoRecordChangedEvent(this, [this](IInfoRecordNavigator*) {
         TellRecordChanged();
+    }));
+    // A record added to the tree (a new sub-task) is shown: its parents unfold.
+    dataSet->AddOnAddedNewObject(TAddedNewObjectEvent(this, [this](TObject*, TDomainObject& AObject) {
+        if (GetViewType() != gvtTree)
+            return;
+        const QModelIndex node = tlList->NodeOfRecordID(AObject.Key());
+        if (node.isValid())
+            tlList->scrollTo(node);
     }));
     return dataSet;
 }

@@ -24,6 +24,7 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -392,6 +393,9 @@ private:
     static bool FocusLeftTheSelection(TqxCustomGridView& AView, int ARow);
     void SingleSelection(int ASourceRow);
     void FreeDataSet();
+    // The tree's expanded nodes by record key, kept over a reload (a visit of the page, a refresh) and opened again.
+    void RememberExpandedNodes();
+    void ExpandRememberedNodes();
     int RowOfKey(int AKey);
     QString SortSQL(TDataSetSortInfo& ASortInfo) const;
     void ConnectView(TqxCustomGridView& AView);
@@ -416,6 +420,7 @@ private:
     TAdvancedFindForm* FAdvancedFindForm = nullptr;
     IFindInfoFoldersConditionInfo* FFindInfoFoldersConditionInfo = nullptr;
     TqxDataSetModel* FModel = nullptr;
+    QSet<int> FExpandedNodeIDs;
     TMethodList<IInfoRecordNavigator*> FInfoRecordOnChangedListeners;
     TMethodList<TInfoViewBaseForm&> FSelectionChangedListeners;
     bool FLastCanShowDetailsCommentCtrls = false;

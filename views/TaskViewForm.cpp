@@ -66,6 +66,7 @@ TTaskViewForm::TTaskViewForm(QWidget* AOwner) : TInfoViewBaseForm(AOwner, AsInfo
 {
     setObjectName(QStringLiteral("TaskViewForm"));
     tlList->SetCheckBoxFieldName(CompletedField);
+    tlList->SetShowCheckBox(true);
     FTaskViewEventHandler = std::make_unique<TTaskViewEventHandler>(grdListMainView);
 }
 

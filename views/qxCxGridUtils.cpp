@@ -322,6 +322,7 @@ void TqxCxGridUtils::CopyFieldsFromTableViewToCardView(TqxGridTableView& AFrom, 
         // A card row names its item.
         row.ShowDescriptions = true;
         row.DisplayText = source.DisplayText;
+        row.DisplayImage = source.DisplayImage;
         row.IsCaptionRow = wrapper.IsCaptionRowInCardView(source);
         row.Visible = row.IsCaptionRow || source.Visible;
         TqxGridColumn& added = to.Add(row);

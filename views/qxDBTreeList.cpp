@@ -23,8 +23,8 @@ constexpr int StateImageWidth = 18;
 
 }  // namespace
 
-// Paints the state image before the tree column's content and lets the tree's cell-drawing hook change the look;
-// the cells edit as the tree's columns say.
+// Paints the state image before the tree column's content (the first column shown) and lets the tree's
+// cell-drawing hook change the look; the cells edit as the tree's columns say.
 class TqxDBTreeList::TStateImageDelegate : public TqxGridItemDelegate {
 public:
     explicit TStateImageDelegate(TqxDBTreeList* ATree) : TqxGridItemDelegate(&ATree->Columns(), ATree), FTree(ATree) {}
@@ -38,7 +38,7 @@ public:
             FTree->OnCustomDrawCell(*APainter, option, AIndex, done);
         if (done)
             return;
-        if (AIndex.column() == 0) {
+        if (AIndex.column() == FTree->TreeColumn()) {
             const int image = FTree->StateImageIndex(AIndex);
             if (image >= 0) {
                 const QRect box = FTree->StateImageRect(option.rect);
@@ -53,7 +53,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(AOption, AIndex);
-        if (AIndex.column() == 0 && FTree->ShowCheckBox())
+        if (AIndex.column() == FTree->TreeColumn() && FTree->ShowCheckBox())
             size.rwidth() += StateImageWidth;
         return size;
     }
@@ -131,7 +131,7 @@ QRect TqxDBTreeList::StateImageRect(const QModelIndex& ANode)
 {
     if (StateImageIndex(ANode) < 0)
         return {};
-    return StateImageRect(visualRect(ANode.siblingAtColumn(0)));
+    return StateImageRect(visualRect(ANode.siblingAtColumn(TreeColumn())));
 }
 
 TImageList& TqxDBTreeList::CheckImages()

@@ -81,7 +81,7 @@ TEST_F(FoundationTest, EveryNamedPositionShowsAPicture)
         {"options sub-type", ImageIndexOfOptionsSubType()}, {"advanced find", ImageIndexOfAdvancedFind()},
         {"sticky note", ImageIndexOfStickyNote()}, {"soft reg code", ImageIndexOfSoftRegCode()},
         {"e-mail account", ImageIndexOfEmailAccount()}, {"FTP account", ImageIndexOfFTPAccount()},
-        {"copy", ImageIndexOfCopy()},
+        {"copy", ImageIndexOfCopy()}, {"attachment", ImageIndexOfAttachment()},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(c.Index >= 0 && c.Index < small.Count()) << c.Name;

@@ -6,9 +6,12 @@
 #include "qxEditControls.h"
 #include "qxValueUtils.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -228,6 +231,88 @@ TEST_F(GridFixture, TheTreeHangsRowsUnderTheirParentsAndALoopStaysAtTheTop)
 
     TqxCxGridUtils::RestoreSelection(tree, {3, 5, 77});
     EXPECT_EQ(tree.SelectedSourceRows(), std::vector<int>({2, 4}));
+}
+
+// The indentation and the expand glyphs are drawn in the first column shown: a hidden first column takes them
+// nowhere.
+TEST_F(GridFixture, TheTreeIsDrawnInItsFirstShownColumn)
+{
+    TqxGridTreeList tree("tlList");
+    tree.SetParentFieldName("C_ParentID");
+    TqxCxGridUtils::CopyFieldsFromTableViewToTreeList(*table, tree);
+    tree.SetSourceModel(rows.get());
+    EXPECT_EQ(tree.treePosition(), 0);
+    tree.Columns().Item(0).Visible = false;
+    tree.Columns().Changed();
+    EXPECT_TRUE(tree.isColumnHidden(0));
+    EXPECT_EQ(tree.treePosition(), 1);
+
+    // "+" and "-" on any cell of a row unfold and fold it.
+    const QModelIndex a = tree.TreeModel().index(0, 0);
+    tree.setCurrentIndex(a.siblingAtColumn(2));
+    QTest::keyClick(&tree, Qt::Key_Plus);
+    EXPECT_TRUE(tree.isExpanded(a));
+    QTest::keyClick(&tree, Qt::Key_Minus);
+    EXPECT_FALSE(tree.isExpanded(a));
+}
+
+// A key typed on a row, or the click that gives the list the focus, never opens the cell's editor; F2 does, and so
+// does a second click on the row; Escape leaves the cell as it was and Undo takes back a committed edit.
+TEST_F(GridFixture, InPlaceEditingStartsOnlyWithF2OrASecondClickAndUndoTakesItBack)
+{
+    table->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    grid->resize(400, 200);
+    grid->show();
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    const QModelIndex title = table->ColumnsModel().index(0, 2);
+    const auto editing = [this] {
+        for (const QLineEdit* editor : table->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                return true;
+        return false;
+    };
+    const auto cellText = [this] { return rows->index(0, 2).data().toString(); };
+    const QPoint cell = table->visualRect(title).center();
+    const auto clickAndWait = [&] {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+    };
+
+    // The list as a page shows it: the first row current and selected, the list focused. The user's first click on
+    // that row, and a key typed there, edit nothing.
+    table->setFocus();
+    table->SetFocusedSourceRow(0);
+    table->SelectSourceRow(0, true);
+    clickAndWait();
+    EXPECT_FALSE(editing()) << "the click that focused the list";
+    QTest::keyClick(table, Qt::Key_Plus, {}, 0);
+    QTest::keyClicks(table, "x");
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(cellText(), "a");
+
+    // A second click on the row opens the editor; Escape leaves the cell as it was.
+    clickAndWait();
+    ASSERT_TRUE(editing()) << "a second click on the current row";
+    QTest::keyClicks(QApplication::focusWidget(), "zz");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(cellText(), "a");
+
+    // F2 opens it; the typed text is committed, Undo puts the old text back.
+    QTest::keyClick(table, Qt::Key_F2);
+    ASSERT_TRUE(editing());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "renamed");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the delegate commits a moment later
+    EXPECT_EQ(cellText(), "renamed");
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cellText(), "a");
+    EXPECT_FALSE(table->UndoInPlaceEdit()) << "one edit, taken back once";
 }
 
 TEST_F(GridFixture, AColumnKeptHiddenInTheTreeReturnsToTheTableWithItsVisibility)

@@ -152,6 +152,30 @@ TEST_F(TaskTreeListTest, TheCheckBoxCompletesATaskThroughItsStateRules)
     EXPECT_EQ(Stored(FIDs[3]).left(2), QStringLiteral("0,"));
 }
 
+// The list page's tree begins with its hidden icon column: the check box goes with the tree into the first column
+// shown, where a click on it completes the task.
+TEST_F(TaskTreeListTest, TheCheckBoxSitsInTheFirstShownColumn)
+{
+    TqxGridColumn icon;
+    icon.Name = QStringLiteral("tlTasksC_ID");
+    icon.FieldName = QStringLiteral("C_ID");
+    icon.Visible = false;
+    FTree->Columns().Add(icon);
+    FTree->Columns().Move(1, 0);
+    FTree->Columns().Changed();
+    FTree->resize(300, 200);
+    FTree->show();
+    ASSERT_EQ(FTree->TreeColumn(), 1);
+    const QRect box = FTree->StateImageRect(Node(3));
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_TRUE(FTree->visualRect(Node(3).siblingAtColumn(1)).contains(box.center()));
+    QSignalSpy clicks(FTree.get(), &TqxDBTreeList::OnStateClick);
+    QTest::mouseClick(FTree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    ASSERT_TRUE(clicks.wait(TestSupport::EventDeadlineMs));
+    EXPECT_EQ(clicks.first().first().toInt(), FIDs[3]);
+    EXPECT_EQ(Stored(FIDs[3]), QStringLiteral("2,1,100"));
+}
+
 TEST_F(TaskTreeListTest, ARefusedStateClickLeavesTheRowAsItWas)
 {
     // Tasks must now have a location, which these have not.
