@@ -1012,11 +1012,34 @@ void TqxDataSet::GotoBookmark(const TBookmark& ABookmark)
 
 // ---- sort, refresh, rows of other data sets ----
 
-void TqxDataSet::SortBy(const QList<TqxSortField>& AFields)
+namespace {
+
+// Whether a row comes before another in the order of the sort keys (field index, descending).
+auto SortOrder(const std::vector<std::pair<int, bool>>& AKeys)
+{
+    return [&AKeys](const auto& AA, const auto& AB) {
+        for (const auto& [index, descending] : AKeys) {
+            const int c = CompareFieldValues(AA->Values[size_t(index)], AB->Values[size_t(index)]);
+            if (c != 0)
+                return descending ? c > 0 : c < 0;
+        }
+        return false;
+    };
+}
+
+}  // namespace
+
+std::vector<std::pair<int, bool>> TqxDataSet::SortKeys(const QList<TqxSortField>& AFields) const
 {
     std::vector<std::pair<int, bool>> keys;
     for (const TqxSortField& f : AFields)
         keys.emplace_back(FieldByName(f.FieldName).Index(), f.Descending);
+    return keys;
+}
+
+void TqxDataSet::SortBy(const QList<TqxSortField>& AFields)
+{
+    const std::vector<std::pair<int, bool>> keys = SortKeys(AFields);
     if (Active()) {
         CheckBrowseMode();
         if (FUniDirectional)
@@ -1026,18 +1049,29 @@ void TqxDataSet::SortBy(const QList<TqxSortField>& AFields)
     if (!Active() || keys.empty())
         return;
     const TRow* current = FImpl->Current >= 0 ? FImpl->Rows[size_t(FImpl->Current)].get() : nullptr;
-    std::stable_sort(FImpl->Rows.begin(), FImpl->Rows.end(), [&](const auto& AA, const auto& AB) {
-        for (const auto& [index, descending] : keys) {
-            const int c = CompareFieldValues(AA->Values[size_t(index)], AB->Values[size_t(index)]);
-            if (c != 0)
-                return descending ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    std::stable_sort(FImpl->Rows.begin(), FImpl->Rows.end(), SortOrder(keys));
     for (int i = 0; current && i < int(FImpl->Rows.size()); ++i)
         if (FImpl->Rows[size_t(i)].get() == current)
             FImpl->Current = i;
     NotifyLinks(deDataSetChange);
+}
+
+void TqxDataSet::KeepCurrentRowSorted()
+{
+    if (FState != dsBrowse || FSortFields.isEmpty() || FImpl->Current < 0)
+        return;
+    const std::vector<std::pair<int, bool>> keys = SortKeys(FSortFields);
+    auto& rows = FImpl->Rows;
+    const int from = FImpl->Current;
+    std::unique_ptr<TRow> row = std::move(rows[size_t(from)]);
+    rows.erase(rows.begin() + from);
+    // After the rows it ties with, as a stable sort of the rows with it last would put it.
+    const auto at = std::upper_bound(rows.begin(), rows.end(), row, SortOrder(keys));
+    const int to = int(at - rows.begin());
+    rows.insert(at, std::move(row));
+    FImpl->Current = to;
+    if (to != from)
+        NotifyLinks(deDataSetChange);
 }
 
 void TqxDataSet::FullRefresh()

@@ -276,6 +276,9 @@ public:
     // rows as they are.
     void SortBy(const QList<TqxSortField>& AFields);
     const QList<TqxSortField>& SortFields() const { return FSortFields; }
+    // Moves the current row (in browse state, its values changed since the sort) to where the sort puts it among
+    // the other rows, which keep their order; the cursor stays on it. Nothing without a sort.
+    void KeepCurrentRowSorted();
 
     // Reads the rows again from the provider, keeping the sort and, where the key still exists, the current row.
     void FullRefresh();
@@ -354,6 +357,7 @@ private:
     struct TRow;
     struct TImpl;
 
+    std::vector<std::pair<int, bool>> SortKeys(const QList<TqxSortField>& AFields) const;
     QVariant CurrentValue(int AIndex) const;
     QVariant StoredValue(int AIndex) const;
     void SetCurrentValue(TqxField& AField, QVariant AValue);

@@ -425,7 +425,9 @@ void TLiveDomainDataSet::AddObjectRow(TDomainObject& AObject)
         });
         ds.Append();
         PostStoredRow(AObject, ds);
+        RowObjectMoved();
         DataSetRowChanged();
+        ds.KeepCurrentRowSorted();
     }
     AfterObjectRowAdded();
     FOnAddedNewObjectListeners.Call(this, AObject);
@@ -448,6 +450,7 @@ void TLiveDomainDataSet::UpdateObjectRow(TDomainObject& AObject)
         if (!ReadOnly())
             DomainObject().DataHolderScrolled();
         DataSetRowChanged();
+        ds.KeepCurrentRowSorted();
     }
     AfterObjectRowUpdated();
 }

@@ -72,6 +72,9 @@ protected:
     void DropPendingChange();
     void AddObjectRow(TDomainObject& AObject);
     void UpdateObjectRow(TDomainObject& AObject);
+    // The cursor moved while the scroll handlers were held: the row's record drops what it kept of the row before
+    // (a series' pattern, its lists, its mementos), as a scroll would have made it.
+    void RowObjectMoved() { DomainObject().DataHolderScrolled(); }
     // Refreshes the row of a record that stays in the view without moving the cursor; false when it is not shown
     // or leaves the view.
     bool UpdateOtherRow(TDomainObject& AObject);

@@ -264,6 +264,11 @@ TDateTime TEvent::GetThisOrNextDueDateTime(TDateTime AFromDateTime) const
     return SkipDeleted(TEventTaskBase::GetThisOrNextDueDateTime(AFromDateTime), false);
 }
 
+TDateTime TEvent::GetLastDueDateTime() const
+{
+    return SkipDeleted(TEventTaskBase::GetLastDueDateTime(), true);
+}
+
 TDateTime TEvent::GetPrevDueDateTime(TDateTime AFromDateTime) const
 {
     const TRecurrencePatternBase* pattern = RecurrencePatternObj();

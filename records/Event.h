@@ -129,6 +129,8 @@ public:
     TDateTime GetPrevDueDateTime(TDateTime AFromDateTime) const;
     TDateTime GetNextDueDateTime(TDateTime AFromDateTime) const override;
     TDateTime GetThisOrNextDueDateTime(TDateTime AFromDateTime) const override;
+    // Deleted occurrences are not the last one.
+    TDateTime GetLastDueDateTime() const override;
     // The occurrence due from AFromDateTime (today for the null date), its override's values when it has one.
     std::unique_ptr<TReminderInfo> GetReminderInfo(TDateTime AFromDateTime) const override;
     void AutoSetWholeDayFlag() override;

@@ -327,10 +327,13 @@ TDateTime TEventTaskBase::GetThisOrNextDueDateTime(TDateTime AFromDateTime) cons
 
 TDateTime TEventTaskBase::GetLastDueDateTime() const
 {
+    // A series without an end keeps an end date all the same (the count's, as the recurrence page left it), and
+    // the end date of a bounded series need not be one of its days: the last is the due date on or before it.
     const TDateTime end = RecurrenceEndDate();
-    if (TDateUtils::InvalidDate(end))
+    if (RecurrenceRangeType() == rrtNoEndDate || TDateUtils::InvalidDate(end))
         return TDateUtils::NullDateTime;
-    return TDateUtils::MergeDateTime(end, GetRecurrenceBeginTime());
+    const TRecurrencePatternBase* pattern = RecurrencePatternObj();
+    return pattern ? DueDateWithStartTime(pattern->GetPrevDueDate(TDateUtils::DateOf(end) + 1)) : TDateUtils::NullDateTime;
 }
 
 void TEventTaskBase::AutoSetWholeDayFlag()

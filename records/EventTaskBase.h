@@ -227,8 +227,8 @@ public:
     // The reminder of the record (of the occurrence due from AFromDateTime for recurring events).
     virtual std::unique_ptr<TReminderInfo> GetReminderInfo(TDateTime AFromDateTime) const;
 
-    // The null date for a series without an end date.
-    TDateTime GetLastDueDateTime() const;
+    // The due date-time of the series' last occurrence; the null date for a series without an end.
+    virtual TDateTime GetLastDueDateTime() const;
     // The recurrence description differs from the one loaded.
     bool RecurrenceInfoModified() const;
 

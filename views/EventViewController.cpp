@@ -56,9 +56,9 @@ void TEventViewController::EditCurrent(int AFolderID, QWidget* AOwner)
         TEditInfoBaseForm::ExecuteForEdit(Application::MainForm(), TEvent::ClassType(), AFolderID, key);
         return;
     }
-    // The occurrence of the stored series, as the row shows it.
+    // The occurrence the row shows, of the stored series.
     const TDomainPtr<TEvent> stored = TDomainObject::Create<TEvent>(key);
-    const TDateTime occurrence = TEventViewDataSet::ShownOccurrence(*stored, CurrentTime());
+    const TDateTime occurrence = EventDataSet()->CurrShownOccurrence(*stored);
     TEditInfoBaseForm::ExecuteForEdit(Application::MainForm(), TEvent::ClassType(), AFolderID, QVariant(occurrence), key);
 }
 
@@ -102,7 +102,7 @@ void TEventViewController::DeleteCurrent(bool AConfirmed)
         return;
     }
     const TDomainPtr<TEvent> stored = TDomainObject::Create<TEvent>(row.Key());
-    const TDateTime occurrence = TEventViewDataSet::ShownOccurrence(*stored, CurrentTime());
+    const TDateTime occurrence = EventDataSet()->CurrShownOccurrence(*stored);
     stored->DeleteItem(occurrence);
     stored->Save();
 }

@@ -39,6 +39,14 @@ TDateTime TEventViewDataSet::ShownOccurrence(const TEvent& AEvent, TDateTime AFr
     return TDateUtils::InvalidDateTime(next) ? AEvent.GetLastDueDateTime() : next;
 }
 
+TDateTime TEventViewDataSet::CurrShownOccurrence(const TEvent& AStored) const
+{
+    if (AStored.RecurrencePattern() == rpOnce)
+        return TDateUtils::NullDateTime;
+    const TDateTime shown = FShownOccurrences.value(AStored.Key(), TDateUtils::NullDateTime);
+    return TDateUtils::InvalidDateTime(shown) ? ShownOccurrence(AStored, FCurrentTime) : shown;
+}
+
 TDateTime TEventViewDataSet::CurrentDate() const
 {
     return TDateUtils::DateOf(Date());
@@ -113,8 +121,12 @@ void TEventViewDataSet::ForEachRow(const std::function<void()>& AStep)
     const TDataSetControlsDisabled controls(ds);
     EnableDataSetEvents(false);
     BackupState();
-    const auto restore = qScopeGuard([this] {
+    const auto restore = qScopeGuard([this, &ds] {
+        // The rows moved to other start times: the order follows them.
+        if (!ds.SortFields().isEmpty())
+            ds.SortBy(ds.SortFields());
         RestoreState();
+        RowObjectMoved();
         EnableDataSetEvents(true);
     });
     SetBaseFilter(QString());
@@ -127,6 +139,7 @@ void TEventViewDataSet::ForEachRow(const std::function<void()>& AStep)
         rows.push_back(ds.GetBookmark());
     for (const TBookmark& row : rows) {
         ds.GotoBookmark(row);
+        RowObjectMoved();
         AStep();
     }
 }
@@ -158,7 +171,7 @@ void TEventViewDataSet::DoBeforePost(TqxDataSet& ADataSet)
     }
     // The row stands for one occurrence: the edit goes into a fresh copy of the stored series.
     TDomainPtr<TEvent> fresh = TDomainObject::Create<TEvent>(row.Key());
-    const TDateTime occurrence = ShownOccurrence(*fresh, FCurrentTime);
+    const TDateTime occurrence = CurrShownOccurrence(*fresh);
     const bool overridden = fresh->HasSpecialItem() && !TDateUtils::InvalidDateTime(occurrence) &&
                             fresh->ContainsSpecialItem(occurrence);
     if (overridden) {

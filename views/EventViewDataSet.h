@@ -27,6 +27,10 @@ public:
     // The occurrence a recurring event's row shows from AFrom on: the first at or after it, else the series' last;
     // the null date when the series has none.
     static TDateTime ShownOccurrence(const TEvent& AEvent, TDateTime AFrom);
+    // The scheduled time of the occurrence the current row shows, as computed for the row; for a recurring row
+    // not laid out yet, ShownOccurrence of AStored (the stored series) from CurrentTime. The null date for a single
+    // event.
+    TDateTime CurrShownOccurrence(const TEvent& AStored) const;
     // Moves every row to its shown occurrence again (the day changed).
     void RefreshOccurrences();
 

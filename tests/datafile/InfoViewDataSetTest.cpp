@@ -184,8 +184,10 @@ TEST_F(InfoViewDataSetTest, ViewsFollowChangesMadeThroughOtherRecordObjectsAndTh
     thrown->Delete();
     expect({"a soft delete", {"second", "third"}, {"second", "third"}, {"second", "third"}, {}, {}});
     TInfoObjectMapper::ExecuteUnDelete(*thrown);
-    expect({"a restore", {"second", "third", "first renamed"}, {"second", "third", "first renamed"},
-            {"second", "third", "first renamed"}, {}, {}});
+    // The views sorted in memory (by the user order) take the restored row back to its place; the live set,
+    // ordered only by its query, appends it.
+    expect({"a restore", {"second", "third", "first renamed"}, {"first renamed", "second", "third"},
+            {"first renamed", "second", "third"}, {}, {}});
 
     TDomainObject::Create<TListTask>(third)->Delete();
     std::unique_ptr<TInfoViewDataSet> binNow =
@@ -193,14 +195,14 @@ TEST_F(InfoViewDataSetTest, ViewsFollowChangesMadeThroughOtherRecordObjectsAndTh
     EXPECT_EQ(Names(*binNow), QStringList{"third"});
     TDomainObject::Create<TListTask>(third)->Delete();
     EXPECT_TRUE(Names(*binNow).isEmpty()) << "a purge leaves the recycle bin";
-    EXPECT_EQ(Names(*all), (QStringList{"second", "first renamed"}));
+    EXPECT_EQ(Names(*all), (QStringList{"first renamed", "second"}));
 
     // The view's own save reaches the database once and its row once.
     ASSERT_TRUE(all->LocateKey(second));
     all->DataSet().Edit();
     all->DataSet().FieldByName("C_Subject").SetAsString("second, edited here");
     all->Post();
-    EXPECT_EQ(Names(*all), (QStringList{"second, edited here", "first renamed"}));
+    EXPECT_EQ(Names(*all), (QStringList{"first renamed", "second, edited here"}));
     EXPECT_EQ(Names(live), (QStringList{"second, edited here", "first renamed"}));
     EXPECT_EQ(Values(File().FilePathName(), "SELECT C_Subject FROM T_Task WHERE C_ID = " + QString::number(second)),
               QStringList{"second, edited here"});

@@ -17,12 +17,14 @@
 #include "KdDataGatewayBase.h"
 #include "LabelMenuManager.h"
 #include "QueryEventKindBaseForm.h"
+#include "RecurrencePattern.h"
 #include "ViewsRegistration.h"
 #include "qxDB.h"
 #include "qxDataSet.h"
 #include "qxDateUtils.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTest>
@@ -205,6 +207,8 @@ TEST_F(EventViewFormTest, EachFilterKindNarrowsTheListByTheShownOccurrence)
         TInfoViewFilterFrame::CreateInfoViewFilterFrame(AsInfoClass(TEvent::ClassType()), nullptr));
     auto* events = dynamic_cast<TEventViewFilterFrame*>(frame.get());
     ASSERT_NE(events, nullptr);
+    // Asked before the navigator places it, the best height shows the seven choices one below the other.
+    EXPECT_GE(events->GetBestFixHeight(), 7 * events->rbAll->sizeHint().height());
     int changes = 0;
     events->OnFilterChanged = [&](const QString& ASQL) {
         ++changes;
@@ -282,6 +286,27 @@ TEST_F(EventViewFormTest, ComputedTextsOfTimesAndDaysLeft)
     EXPECT_EQ(grid.RowValue(grid.IndexOfRow("grdAllFieldsStartTime")), cell("StartTime"));
     EXPECT_FALSE(grid.topLevelItem(grid.IndexOfRow("grdAllFieldsStartTime"))->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(grid.topLevelItem(grid.IndexOfRow("grdAllFieldsC_Location"))->flags() & Qt::ItemIsEditable);
+}
+
+// The icon columns show pictures: the record type's in "Icon", a paper clip in "Attachment" for a record that has
+// attachments; never the key or the flag they are bound to.
+TEST_F(EventViewFormTest, TheIconColumnsShowPicturesNotTheirValues)
+{
+    TKdDataGateway::GetConn().ExecuteNonQueryInTrans(
+        QStringLiteral("UPDATE T_Event SET C_AttachmentFlag = 1 WHERE C_ID = %1").arg(Single));
+    TOpenEventViewForm& page = OpenPage();
+    TqxGridTableView& view = *page.grdListMainView;
+    const auto cell = [&view](int AKey, const char* ASuffix) {
+        const int column = view.Columns().IndexOf(view.Columns().FindByName(view.Name() + ASuffix));
+        return view.ColumnsModel().index(view.SourceRowOfKey(AKey), column);
+    };
+    for (int key : {Single, Important}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(cell(key, "Icon").data(Qt::DisplayRole).toString(), QString());
+        EXPECT_FALSE(cell(key, "Icon").data(Qt::DecorationRole).value<QIcon>().isNull());
+        EXPECT_EQ(cell(key, "C_AttachmentFlag").data(Qt::DisplayRole).toString(), QString());
+        EXPECT_EQ(cell(key, "C_AttachmentFlag").data(Qt::DecorationRole).value<QIcon>().isNull(), key == Important);
+    }
 }
 
 TEST_F(EventViewFormTest, InPlaceEditsReachTheSeriesOrTheOverrideOnly)
@@ -432,6 +457,98 @@ TEST_F(EventViewFormTest, TheLabelMenuChangesTheSelectedEventsInTheDatabase)
     ASSERT_TRUE(Rows().LocateKey(Weekly));
     EXPECT_EQ(Rows().CurrEvent().LabelID(), 3) << "the row follows";
     EXPECT_EQ(Stamp(Rows().CurrEvent().StartTime()), "2024-06-17 10:00");
+}
+
+// Series of every kind, some starting after today and one whose end date is no day of it, each row at its own
+// next occurrence (a row's pattern is never another row's), the rows in date order also when one is added and the
+// day changes, and "Delete this occurrence" deleting the one the row shows.
+TEST_F(EventViewFormTest, EachSeriesShowsItsOwnNextOccurrenceAndDeletingRemovesTheShownOne)
+{
+    struct TSeriesCase {
+        const char* Subject;
+        TRecurrencePattern Pattern;
+        int Sub;
+        int Frequency;
+        TDateTime Start;
+        TRecurrenceRangeType Range;
+        TDateTime End;  // the null date: the end of ten occurrences, as the recurrence page stores it
+        const char* Shown;
+    };
+    const TDateTime none = TDateUtils::NullDateTime;
+    const TSeriesCase cases[] = {
+        {"Every 2 days", rpDaily, rdpEveryDay, 2, EncodeDateTime(2024, 6, 20, 10, 0, 0, 0), rrtEndByTimes, none,
+         "2024-06-20 10:00"},
+        {"Last Friday", rpMonthly, rmpLastWeek, 1, EncodeDateTime(2024, 6, 28, 10, 0, 0, 0), rrtNoEndDate, none,
+         "2024-06-28 10:00"},
+        {"Yearly", rpAnnually, rapOneDayOfMonth, 1, EncodeDateTime(2024, 7, 15, 10, 0, 0, 0), rrtNoEndDate, none,
+         "2024-07-15 10:00"},
+        {"The third", rpMonthly, rmpOneDay, 1, EncodeDateTime(2024, 4, 3, 10, 0, 0, 0), rrtNoEndDate, none,
+         "2024-07-03 10:00"},
+        {"Last Friday until June", rpMonthly, rmpLastWeek, 1, EncodeDateTime(2024, 3, 29, 10, 0, 0, 0), rrtEndByDate,
+         EncodeDate(2024, 6, 1), "2024-05-31 10:00"},
+    };
+    QHash<QString, int> keys;
+    const auto save = [&keys](const TSeriesCase& c) {
+        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+        event->SetContent(QString::fromUtf8(c.Subject));
+        event->SetStartTime(c.Start);
+        event->SetEndTime(TEventTaskUtils::IncSeconds(c.Start, 3600));
+        event->SetRecurrencePattern(c.Pattern);
+        event->SetRecurrenceSubPattern(c.Sub);
+        event->SetRecurrenceFrequency(c.Frequency);
+        event->SetRecurrenceStartDate(TDateUtils::DateOf(c.Start));
+        event->SetRecurrenceRangeType(c.Range);
+        event->SetRecurrenceTimes(10);
+        TDateTime end = c.End;
+        if (TDateUtils::InvalidDateTime(end))
+            end = TRecurrencePatternFactory::CreateRecurrencePattern(event.get())
+                      ->GetRecurrenceEndDateAfterTimes(TDateUtils::DateOf(c.Start), 10);
+        event->SetRecurrenceEndDate(TDateUtils::DateOf(end));
+        event->Save();
+        keys.insert(QString::fromUtf8(c.Subject), event->Key());
+    };
+    for (const TSeriesCase& c : cases)
+        save(c);
+    const auto shownOf = [this](const QString& ASubject) {
+        for (const QString& row : Shown())
+            if (row.section(' ', 0, -3) == ASubject)
+                return row.section(' ', -2);
+        return QStringLiteral("(none)");
+    };
+    const auto inDateOrder = [this] {
+        QStringList starts;
+        for (const QString& row : Shown())
+            starts << row.section(' ', -2);
+        return std::is_sorted(starts.begin(), starts.end());
+    };
+    OpenPage();
+    for (const TSeriesCase& c : cases)
+        EXPECT_EQ(shownOf(c.Subject), c.Shown) << c.Subject;
+    EXPECT_TRUE(inDateOrder()) << Shown().join('|').toStdString();
+
+    // One added while the list shows goes where its date puts it.
+    save({"Every 3 days", rpDaily, rdpEveryDay, 3, EncodeDateTime(2024, 6, 13, 9, 0, 0, 0), rrtNoEndDate, none, ""});
+    EXPECT_EQ(shownOf("Every 3 days"), "2024-06-13 09:00");
+    EXPECT_TRUE(inDateOrder()) << Shown().join('|').toStdString();
+
+    FNow = EncodeDateTime(2024, 7, 1, 0, 5, 0, 0);
+    FPage->RefreshViewWhenDateChanges();
+    EXPECT_EQ(shownOf("Last Friday"), "2024-07-26 10:00");
+    EXPECT_EQ(shownOf("Every 2 days"), "2024-07-02 10:00");
+    EXPECT_TRUE(inDateOrder()) << Shown().join('|').toStdString();
+
+    const int untilJune = keys.value("Last Friday until June");
+    Select({untilJune});
+    TestSupport::OnNextModal([](QWidget* AWindow) {
+        auto* form = qobject_cast<TQueryDeleteEventKindForm*>(AWindow);
+        ASSERT_NE(form, nullptr);
+        QTest::keyClick(form, Qt::Key_Return);  // "Delete this occurrence", as it comes
+    });
+    FPage->DeleteInfo();
+    const TDomainPtr<TEvent> stored = TDomainObject::Create<TEvent>(untilJune);
+    EXPECT_TRUE(stored->ItemDeleted(EncodeDateTime(2024, 5, 31, 10, 0, 0, 0)));
+    EXPECT_EQ(stored->DeletedItems().Count(), 1);
+    EXPECT_EQ(shownOf("Last Friday until June"), "2024-04-26 10:00");
 }
 
 }  // namespace
