@@ -6,6 +6,8 @@
 #include "qxXmlSerializer.h"
 
 #include <QHash>
+#include <QLayout>
+#include <algorithm>
 
 namespace {
 
@@ -89,4 +91,14 @@ void TInfoViewFilterFrame::DoFilterChanged()
 {
     if (OnFilterChanged)
         OnFilterChanged(GetFilterAsSQL());
+}
+
+int TInfoViewFilterFrame::BottomAtPreferredHeight(const QWidget* ALast)
+{
+    ensurePolished();
+    // Laid out at the size it has (none yet in a navigator being built), the controls would share a few pixels.
+    const QSize preferred = layout()->sizeHint();
+    resize(std::max(width(), preferred.width()), preferred.height());
+    layout()->activate();
+    return ALast->geometry().bottom() + 2;
 }

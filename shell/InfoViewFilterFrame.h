@@ -65,6 +65,9 @@ protected:
     virtual void UpdateCtrls() = 0;
     // Called by a concrete frame when a control changed the filter object.
     void DoFilterChanged();
+    // The bottom of ALast plus 2 pixels with the frame laid out at the height its layout asks for: the height that
+    // shows every control, whatever size the frame has before it is placed.
+    int BottomAtPreferredHeight(const QWidget* ALast);
 
 private:
     TOnChangedEventManager FOnChangedEventManager;

@@ -101,7 +101,5 @@ void TEventViewFilterFrame::ButtonClicked()
 
 int TEventViewFilterFrame::GetBestFixHeight()
 {
-    ensurePolished();
-    layout()->activate();
-    return rbHighPriority->geometry().bottom() + 2;
+    return BottomAtPreferredHeight(rbHighPriority);
 }

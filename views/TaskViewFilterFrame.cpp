@@ -8,8 +8,8 @@
 #include "qxFormat.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -94,13 +94,14 @@ TTaskViewFilterFrame::TTaskViewFilterFrame(QWidget* AOwner)
     rbCurrentWeek->setObjectName(QStringLiteral("rbCurrentWeek"));
     rbCurrentMonth->setObjectName(QStringLiteral("rbCurrentMonth"));
     cbHideCompletedTasks->setObjectName(QStringLiteral("cbHideCompletedTasks"));
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 4, 4, 0);
-    const QList<QRadioButton*> radios = RadioButtons();
-    for (int i = 0; i < radios.size(); ++i)
-        grid->addWidget(radios[i], i / 2, i % 2);
-    grid->addWidget(cbHideCompletedTasks, 3, 0, 1, 2);
-    grid->setRowStretch(4, 1);
+    // One column, as the event filter has: side by side the captions do not fit the navigation pane's width.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 0);
+    column->setSpacing(2);
+    for (QRadioButton* radio : RadioButtons())
+        column->addWidget(radio);
+    column->addWidget(cbHideCompletedTasks);
+    column->addStretch(1);
     rbAll->setChecked(true);
 
     const std::pair<QRadioButton*, TTaskFilterKind> kinds[] = {
@@ -168,6 +169,5 @@ void TTaskViewFilterFrame::RadioButtonChecked(TTaskFilterKind AKind)
 
 int TTaskViewFilterFrame::GetBestFixHeight()
 {
-    layout()->activate();
-    return cbHideCompletedTasks->y() + cbHideCompletedTasks->height() + 2;
+    return BottomAtPreferredHeight(cbHideCompletedTasks);
 }

@@ -271,6 +271,12 @@ TEST_F(TaskViewFormTest, TheFilterPanelLoadsStoredFiltersSilentlyAndTellsTheUser
         TInfoViewFilterFrame::CreateInfoViewFilterFrame(AsInfoClass(TTask::ClassType()), nullptr));
     auto* frame = dynamic_cast<TTaskViewFilterFrame*>(base.get());
     ASSERT_NE(frame, nullptr);
+    // Asked before the navigator places it, the best height shows every control, one below the other.
+    int rows = frame->cbHideCompletedTasks->sizeHint().height();
+    for (const QRadioButton* radio : {frame->rbAll, frame->rbNotOverdue, frame->rbOverdue, frame->rbHighPriority,
+                                      frame->rbCurrentWeek, frame->rbCurrentMonth})
+        rows += radio->sizeHint().height();
+    EXPECT_GE(frame->GetBestFixHeight(), rows);
     QStringList changes;
     frame->OnFilterChanged = [&changes](const QString& ASQL) { changes << ASQL; };
     const auto stored = [frame](TTaskFilterKind AKind, bool AHide) {
