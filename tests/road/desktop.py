@@ -320,3 +320,21 @@ class Desktop:
 
 def wait_until(what, probe, deadline=DEADLINE):
     return _wait(what, probe, deadline)
+
+
+def table_rows(table):
+    """The rows a table (or tree) shows, each a dict of its cells' texts by column header ("#<n>" for a header
+    without a caption)."""
+    grid = table.queryTable()
+    headers = []
+    for c in range(grid.nColumns):
+        header = grid.getColumnHeader(c)
+        headers.append((header.name if header is not None else "") or f"#{c}")
+    rows = []
+    for r in range(grid.nRows):
+        cells = {}
+        for c in range(grid.nColumns):
+            cell = grid.getAccessibleAt(r, c)
+            cells[headers[c]] = cell.name if cell is not None else ""
+        rows.append(cells)
+    return rows
