@@ -561,7 +561,13 @@ bool TKdDBFileMgr::ConnectToServer(const QString& AServer, const QString& AFileP
                 return false;
         }
         askLogin = askFilePassword = upgradeFirst = false;
-        server = TDBUtils::GetRealLocalHostServer(server);
+        // A port the user named is kept (the data file tries the configured one when nothing answers there); this
+        // computer's server named without one is reached on the configured port.
+        QString host;
+        int port = 0;
+        TDBUtils::ExtractServerPort(server, host, port);
+        if (host == server)
+            server = TDBUtils::GetRealLocalHostServer(server);
         try {
             sole.ConnectToServer(server, file, username, userPassword, filePassword, BeforeClosePrevConn());
             server = sole.Server();

@@ -306,21 +306,44 @@ void TKdFirebirdDBFile::TryConnectToServer(TqxConnectionBase& AConn, const QStri
                                            const QString& APassword, QString& AActualServer)
 {
     const QString userName = AUsername.toUpper();
-    const auto open = [&](const QString& AHost, const QString& AUser, const QString& APass) {
-        AConn.Open(TDBUtils::GenerateDataSource(AHost, AFilePathName), AUser, APass, false);
-    };
     if (!TDBUtils::IsLocalHostServer(AServer)) {
-        open(AServer, userName, APassword);
+        AConn.Open(TDBUtils::GenerateDataSource(AServer, AFilePathName), userName, APassword, false);
         AActualServer = AServer;
         return;
     }
+    // This computer's server: on the port the user named, if any, else (or when nothing answers there) on the
+    // port the server manager configured. A server that answered and refused is the one reported, else the last.
+    const auto open = [&](const QString& AUser, const QString& APass) {
+        QStringList hosts;
+        QString host;
+        int port = 0;
+        TDBUtils::ExtractServerPort(AServer, host, port);
+        if (host != AServer)
+            hosts << AServer;
+        const QString configured = TDBUtils::GetRealLocalHostServer(AServer);
+        if (!hosts.contains(configured, Qt::CaseInsensitive))
+            hosts << configured;
+        std::exception_ptr refused;
+        bool answered = false;
+        for (const QString& candidate : hosts) {
+            try {
+                AConn.Open(TDBUtils::GenerateDataSource(candidate, AFilePathName), AUser, APass, false);
+                return candidate;
+            } catch (const EqxDBCannotConnectToServer&) {
+                if (!answered)
+                    refused = std::current_exception();
+            } catch (const EqxDBException&) {
+                if (!answered)
+                    refused = std::current_exception();
+                answered = true;
+            }
+        }
+        std::rethrow_exception(refused);
+    };
     bool setUpRun = false;
     for (;;) {
-        // The port of this computer's server is the configured one, whatever AServer names.
-        const QString host = TDBUtils::GetRealLocalHostServer(AServer);
         try {
-            open(host, userName, APassword);
-            AActualServer = host;
+            AActualServer = open(userName, APassword);
             return;
         } catch (const EqxDBException&) {
             const TKdFirebirdDBFileHooks& hooks = FirebirdHooks();
@@ -336,10 +359,10 @@ void TKdFirebirdDBFile::TryConnectToServer(TqxConnectionBase& AConn, const QStri
             // password stays refused.
             if (APassword != TTwOptions::Sole().SYSDBAPassword())
                 std::rethrow_exception(refused);
-            open(host, SYSDBA, TqxFIBConnection::DefaultAdminPassword());
+            const QString host = open(SYSDBA, TqxFIBConnection::DefaultAdminPassword());
             AConn.UserManager()->ChangePassword(SYSDBA, APassword);
             AConn.Close();
-            open(host, SYSDBA, APassword);
+            AConn.Open(TDBUtils::GenerateDataSource(host, AFilePathName), SYSDBA, APassword, false);
             AActualServer = host;
             return;
         }

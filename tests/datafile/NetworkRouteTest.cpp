@@ -101,3 +101,30 @@ TEST_F(NetworkRouteTest, TheLocalServersCopyOfTheOpenFileOpensThroughTheServerOr
     EXPECT_TRUE(Manager().FileOpening(dataSource));
     EXPECT_FALSE(Manager().FileOpening(path)) << "the local file is no longer open here";
 }
+
+// The port typed for this computer's server is the one reached, whatever port the shared options name; a server
+// named without one is reached on the configured port.
+TEST_F(NetworkRouteTest, ThePortTypedForThisComputersServerIsTheOneReached)
+{
+    const QString path = MakeFile(ServedPath(QStringLiteral("typed.tcfw")));
+    Activate(path);
+    struct TCase {
+        const char* Name;
+        int DBPort;
+        QString Typed;
+    };
+    const std::vector<TCase> cases = {
+        {"a port typed, another configured", 3059, FServer->Host()},
+        {"the server's port configured, none typed", FServer->Port(), QStringLiteral("127.0.0.1")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTwOptions::Sole().SetDBPort(c.DBPort);
+        Shown.clear();
+        const TestSupport::TModalAnswerer answerer([this](QWidget* AWindow) { Answer(AWindow); });
+        EXPECT_TRUE(Manager().ConnectToServer(c.Typed, path, QStringLiteral("SYSDBA"), FServer->AdminPassword()))
+            << Shown.join('\n').toStdString();
+        EXPECT_EQ(TKdDBFileBase::Sole().Server(), FServer->Host());
+        TKdDBFileBase::Sole().TempClose();
+    }
+}
