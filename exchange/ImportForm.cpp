@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -133,6 +134,8 @@ TImportForm::TImportForm(QWidget* AOwner)
       lblSourceFieldName(new QLabel(this)),
       cbTargetFieldList(new QComboBox(this)),
       btnRestoreFieldMappingAsDefault(new QPushButton(tr("&Reset to Default"), this)),
+      rbImportWithoutUnreadValue(new QRadioButton(tr("Import the record &without it"), this)),
+      rbSkipRecordWithUnreadValue(new QRadioButton(tr("&Do not import the record"), this)),
       lblImportingFileName(new QLabel(this)),
       lblImportToFolderName(new QLabel(this)),
       lblRecordCount(new QLabel(this)),
@@ -157,6 +160,9 @@ TImportForm::TImportForm(QWidget* AOwner)
     cbPrivate->setObjectName(QStringLiteral("cbPrivate"));
     lvFieldMapping->setObjectName(QStringLiteral("lvFieldMapping"));
     cbTargetFieldList->setObjectName(QStringLiteral("cbTargetFieldList"));
+    rbImportWithoutUnreadValue->setObjectName(QStringLiteral("rbImportWithoutUnreadValue"));
+    rbSkipRecordWithUnreadValue->setObjectName(QStringLiteral("rbSkipRecordWithUnreadValue"));
+    rbImportWithoutUnreadValue->setChecked(true);
     btnStartImport->setObjectName(QStringLiteral("btnStartImport"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
@@ -198,6 +204,9 @@ TImportForm::TImportForm(QWidget* AOwner)
     mapping->addWidget(Label(tr("&Target Field:"), pnlFieldMappingStep, cbTargetFieldList), 3, 0);
     mapping->addWidget(cbTargetFieldList, 3, 1);
     mapping->addWidget(btnRestoreFieldMappingAsDefault, 4, 1, Qt::AlignRight);
+    mapping->addWidget(Label(tr("When a value cannot be read:"), pnlFieldMappingStep), 5, 0, 1, 2);
+    mapping->addWidget(rbImportWithoutUnreadValue, 6, 0, 1, 2);
+    mapping->addWidget(rbSkipRecordWithUnreadValue, 7, 0, 1, 2);
     mapping->setRowStretch(1, 1);
     mapping->setColumnStretch(1, 1);
 
@@ -285,8 +294,10 @@ void TImportForm::SetInfoType(int AInfoTypeID, int ADefaultFolderID)
     FInfoTypeID = AInfoTypeID;
     FDefaultFolderID = ADefaultFolderID;
     const TKdDBFileBase* file = TKdDBFileBase::Sole(false);
-    cbPrivate->setVisible(file && file->NetworkMode());
-    if (!cbPrivate->isVisible())
+    // Asked of the file, not of the box: the box is not visible on the other steps.
+    FPrivateOffered = file && file->NetworkMode();
+    cbPrivate->setVisible(FPrivateOffered);
+    if (!FPrivateOffered)
         cbPrivate->setChecked(false);
     TInfoViewFieldInfoProvider(infoClass).GetImportableFields(FImportableFieldInfos);
     FFieldMatchRuleManager = std::make_unique<TImportFieldMatchRuleManager>(AInfoTypeID);
@@ -297,7 +308,12 @@ void TImportForm::SetInfoType(int AInfoTypeID, int ADefaultFolderID)
         if ((*it)->childCount() > 0)
             tvFolderList->setRootIsDecorated(true);
     tvFolderList->expandAll();
+    // A folder the tree does not hold (the navigator's "all" node, none at all): the type's default folder.
     TTreeViewUtils::SelectNode(tvFolderList, ADefaultFolderID);
+    if (!tvFolderList->currentItem())
+        TTreeViewUtils::SelectNode(tvFolderList, TInfoTypeMgr::Sole()->GetDefaultFolderID(AInfoTypeID));
+    if (!tvFolderList->currentItem() && tvFolderList->topLevelItemCount() > 0)
+        tvFolderList->setCurrentItem(tvFolderList->topLevelItem(0));
     {
         const QSignalBlocker quiet(cbTargetFieldList);
         cbTargetFieldList->clear();
@@ -488,7 +504,8 @@ void TImportForm::StartImport()
             if (folderID == TqxUtils::InvalidID)
                 folderID = TInfoTypeMgr::Sole()->GetDefaultFolderID(FInfoTypeID);
             result = TImporter::Execute(*FFieldMapping, *FDataProvider, parser, FInfoTypeID, folderID,
-                                        cbPrivate->isVisible() && cbPrivate->isChecked(), 0,
+                                        FPrivateOffered && cbPrivate->isChecked(),
+                                        rbSkipRecordWithUnreadValue->isChecked() ? TImportOptions(ioSkipRowWithUnreadValue) : 0u,
                                         TOnProgressEvent(this, &TImportForm::Progress));
         } catch (...) {
             // The wizard stays usable: back to the mapping, nothing written.
@@ -502,15 +519,24 @@ void TImportForm::StartImport()
         SetModalResult(mrCancel);
         return;
     }
-    FFieldMatchRuleManager->CustomMatchRuleStorage().Save();
-    if (result.FailedRows.isEmpty())
-        lblImportingPrompt->setText(TKdRSStore::Sole().Fmt(QStringLiteral("ImportSuccessPromptFmt"), {result.Saved}));
-    else
-        lblImportingPrompt->setText(TKdRSStore::Sole().Fmt(
-            QStringLiteral("ImportPartlySuccessPromptFmt"),
-            {result.Saved, result.Total, result.FailedRows.join(QStringLiteral("\r\n"))}));
+    // The records are in the file: whatever follows, the wizard ends as an import that was made.
     FImported = true;
     btnCancel->setText(tr("&Close"));
+    QString prompt = result.FailedRows.isEmpty()
+                         ? TKdRSStore::Sole().Fmt(QStringLiteral("ImportSuccessPromptFmt"), {result.Saved})
+                         : TKdRSStore::Sole().Fmt(QStringLiteral("ImportPartlySuccessPromptFmt"),
+                                                  {result.Saved, result.Total,
+                                                   result.FailedRows.join(QStringLiteral("\r\n"))});
+    if (!result.UnreadValues.isEmpty())
+        prompt = TKdRSStore::Sole().Fmt(QStringLiteral("ImportUnreadValuesPromptFmt"),
+                                        {prompt, result.UnreadValues.join(QStringLiteral("\r\n"))});
+    lblImportingPrompt->setText(prompt);
+    try {
+        FFieldMatchRuleManager->CustomMatchRuleStorage().Save();
+    } catch (const Exception& e) {
+        qCWarning(lcExchange) << "The learned field mapping was not saved:" << e.Message();
+        TMsgBoxUtils::ShowWarning(TKdRSStore::Sole().Fmt(QStringLiteral("ImportRulesNotSavedFmt"), {e.Message()}), this);
+    }
 }
 
 void TImportForm::Progress(TObject*, int APosition, int AMaxPosition, bool& AAbort)

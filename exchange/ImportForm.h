@@ -1,8 +1,9 @@
 #pragma once
 // TImportForm: the "Import" wizard. Step one picks the record type (events and tasks), the CSV file, the folder
 // and, on a server file, privacy; step two shows the proposed pairing of the file's columns with the type's
-// fields to correct; step three imports with a progress bar and a Cancel that asks first and rolls back. The
-// pairings used are learned into the user's rule file once the import succeeded.
+// fields to correct and whether a record with a value that cannot be read is imported without it; step three
+// imports with a progress bar and a Cancel that asks first and rolls back. The pairings used are learned into the
+// user's rule file once the import succeeded; a rule file that cannot be written is told, the import stands.
 
 #include "ImportDataProvider.h"
 #include "ImportFieldMatchRule.h"
@@ -18,6 +19,7 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QTreeWidget;
 class QWidget;
 
@@ -68,6 +70,9 @@ public:
     QLabel* lblSourceFieldName;
     QComboBox* cbTargetFieldList;
     QPushButton* btnRestoreFieldMappingAsDefault;
+    // What becomes of a record with a value that cannot be read as its field's (a text that is no date).
+    QRadioButton* rbImportWithoutUnreadValue;
+    QRadioButton* rbSkipRecordWithUnreadValue;
     QLabel* lblImportingFileName;
     QLabel* lblImportToFolderName;
     QLabel* lblRecordCount;
@@ -109,6 +114,8 @@ private:
     bool FImporting = false;
     bool FAbortImporting = false;
     bool FImported = false;
+    // Records may be made private: a file on a server.
+    bool FPrivateOffered = false;
     QWidget* pnlGeneralStep;
     QWidget* pnlFieldMappingStep;
     QWidget* pnlImportingStep;

@@ -114,22 +114,23 @@ public:
             return QStringLiteral("C_RemindType");
         return TImportInfoHelper::GetActualFieldName(AOriginalFieldName);
     }
-    void SetFieldValue(TInfoObject& ARecord, TqxField& AField, const QString& AOriginalFieldName,
+    bool SetFieldValue(TInfoObject& ARecord, TqxField& AField, const QString& AOriginalFieldName,
                        const QVariant& AValue) override
     {
         TDateTime moment = 0;
         if (Same(AOriginalFieldName, "C_RecurrencePattern"))
-            return;  // imported events and tasks never recur
-        if (Same(AOriginalFieldName, "ReminderOnOff"))
+            return true;  // imported events and tasks never recur
+        if (Same(AOriginalFieldName, "ReminderOnOff")) {
             FReminder.OnOff = TqxUtils::StrToBool(AValue.toString().trimmed());
-        else if (Same(AOriginalFieldName, "ReminderDate")) {
-            if (ToDateTime(AValue, moment))
-                FReminder.Date = moment;
-        } else if (Same(AOriginalFieldName, "ReminderTime")) {
-            if (ToDateTime(AValue, moment))
-                FReminder.Time = moment;
-        } else
-            TImportInfoHelper::SetFieldValue(ARecord, AField, AOriginalFieldName, AValue);
+            return true;
+        }
+        const bool date = Same(AOriginalFieldName, "ReminderDate");
+        if (!date && !Same(AOriginalFieldName, "ReminderTime"))
+            return TImportInfoHelper::SetFieldValue(ARecord, AField, AOriginalFieldName, AValue);
+        if (!ToDateTime(AValue, moment))
+            return false;
+        (date ? FReminder.Date : FReminder.Time) = moment;
+        return true;
     }
 
 protected:
@@ -177,24 +178,23 @@ public:
             return QStringLiteral("C_RemindBeforeMinutes");
         return TImportEventTaskHelper::GetActualFieldName(AOriginalFieldName);
     }
-    void SetFieldValue(TInfoObject& ARecord, TqxField& AField, const QString& AOriginalFieldName,
+    bool SetFieldValue(TInfoObject& ARecord, TqxField& AField, const QString& AOriginalFieldName,
                        const QVariant& AValue) override
     {
         const bool datePart = AOriginalFieldName.endsWith(QLatin1String("Time_Date"), Qt::CaseInsensitive);
         const bool timePart = AOriginalFieldName.endsWith(QLatin1String("Time_Time"), Qt::CaseInsensitive);
-        if (!datePart && !timePart) {
-            TImportEventTaskHelper::SetFieldValue(ARecord, AField, AOriginalFieldName, AValue);
-            return;
-        }
+        if (!datePart && !timePart)
+            return TImportEventTaskHelper::SetFieldValue(ARecord, AField, AOriginalFieldName, AValue);
         TDateTime value = 0;
         if (!ToDateTime(AValue, value))
-            return;
+            return false;
         const TDateTime old = FieldDateTime(AField);
         const bool empty = TDateUtils::InvalidDateTime(old);
         if (datePart)
             SetFieldDateTime(AField, DateOf(value) + (empty ? 0 : TimeOf(old)));
         else
             SetFieldDateTime(AField, (empty ? 0 : DateOf(old)) + TimeOf(value));
+        return true;
     }
     void DoPrepareSaveRecord(TInfoObject& ARecord) override
     {
@@ -271,7 +271,7 @@ public:
             return QStringLiteral("C_AnniversaryCalendarID");
         return TImportInfoHelper::GetActualFieldName(AOriginalFieldName);
     }
-    void SetFieldValue(TInfoObject& ARecord, TqxField& AField, const QString& AOriginalFieldName,
+    bool SetFieldValue(TInfoObject& ARecord, TqxField& AField, const QString& AOriginalFieldName,
                        const QVariant& AValue) override
     {
         const QString name = AField.FieldName();
@@ -280,15 +280,15 @@ public:
             const QString text = AValue.toString();
             if (!text.isEmpty())
                 AField.SetAsString(AField.AsString().isEmpty() ? text : AField.AsString() + QStringLiteral("\r\n") + text);
-            return;
+            return true;
         }
         if (Same(name, "C_BirthdayCalendarID") || Same(name, "C_AnniversaryCalendarID")) {
             if (TqxUtils::StrToBool(AValue.toString().trimmed()))
                 if (TCalendar* lunar = TCalendarMgr::Sole()->ItemByCalendarGUID(LunarCalendarGUID))
                     AField.SetAsInteger(lunar->Key());
-            return;
+            return true;
         }
-        TImportInfoHelper::SetFieldValue(ARecord, AField, AOriginalFieldName, AValue);
+        return TImportInfoHelper::SetFieldValue(ARecord, AField, AOriginalFieldName, AValue);
     }
     void DoPrepareSaveRecord(TInfoObject& ARecord) override
     {
@@ -312,15 +312,14 @@ class TImportContentHelper : public TImportInfoHelper {
 public:
     using TImportInfoHelper::TImportInfoHelper;
 
-    void SetFieldValue(TInfoObject& ARecord, TqxField& AField, const QString& AOriginalFieldName,
+    bool SetFieldValue(TInfoObject& ARecord, TqxField& AField, const QString& AOriginalFieldName,
                        const QVariant& AValue) override
     {
-        if (!Same(AField.FieldName(), "C_ContentPlainText")) {
-            TImportInfoHelper::SetFieldValue(ARecord, AField, AOriginalFieldName, AValue);
-            return;
-        }
+        if (!Same(AField.FieldName(), "C_ContentPlainText"))
+            return TImportInfoHelper::SetFieldValue(ARecord, AField, AOriginalFieldName, AValue);
         TRichViewUtils::ImportFromText(AValue.toString(), ARecord.DataHolder()->DataSet(), QStringLiteral("C_Content"),
                                        QStringLiteral("C_ContentBrief"), QStringLiteral("C_ContentPlainText"));
+        return true;
     }
 };
 
@@ -425,13 +424,14 @@ bool TImportInfoHelper::ToDateTime(const QVariant& AValue, TDateTime& AResult) c
     return FParser.ParseDateTime(AValue, AResult);
 }
 
-void TImportInfoHelper::Assign(TqxField& AField, const QVariant& AValue) const
+bool TImportInfoHelper::Assign(TqxField& AField, const QVariant& AValue) const
 {
     if (IsDateTimeField(AField)) {
         TDateTime value = 0;
-        if (ToDateTime(AValue, value))
-            SetFieldDateTime(AField, value);
-        return;
+        if (!ToDateTime(AValue, value))
+            return false;
+        SetFieldDateTime(AField, value);
+        return true;
     }
     switch (AValue.typeId()) {
     case QMetaType::Bool:
@@ -450,9 +450,10 @@ void TImportInfoHelper::Assign(TqxField& AField, const QVariant& AValue) const
         AField.SetAsString(AValue.toString());
         break;
     }
+    return true;
 }
 
-void TImportInfoHelper::SetFieldValue(TInfoObject& ARecord, TqxField& AField, const QString& AOriginalFieldName,
+bool TImportInfoHelper::SetFieldValue(TInfoObject& ARecord, TqxField& AField, const QString& AOriginalFieldName,
                                       const QVariant& AValue)
 {
     Q_UNUSED(AOriginalFieldName);
@@ -463,12 +464,12 @@ void TImportInfoHelper::SetFieldValue(TInfoObject& ARecord, TqxField& AField, co
         else
             TRichViewUtils::ImportFromText(text, ARecord.DataHolder()->DataSet(), AField.FieldName(), QString(),
                                            FInfoClass->GetCommentPlainTextFieldName());
-        return;
+        return true;
     }
     // When several columns feed one text, the last that is not empty wins.
     if (AField.IsText() && AValue.toString().isEmpty())
-        return;
-    Assign(AField, AValue);
+        return true;
+    return Assign(AField, AValue);
 }
 
 void RegisterImportInfoHelpers()

@@ -33,12 +33,13 @@ public:
     virtual void DoAfterSaveRecord(TInfoObject& ARecord);
     virtual QString GetActualFieldName(const QString& AOriginalFieldName) const;
     // AValue is the converted cell (text, Boolean, integer, float, or a date-time as a double) or the raw text.
-    virtual void SetFieldValue(TInfoObject& ARecord, TqxField& AField, const QString& AOriginalFieldName,
+    // False when the value cannot be read as what the field holds (a text that is no date): nothing is written.
+    virtual bool SetFieldValue(TInfoObject& ARecord, TqxField& AField, const QString& AOriginalFieldName,
                                const QVariant& AValue);
 
 protected:
-    // The value into the column by its type; a text into a date column is parsed first.
-    void Assign(TqxField& AField, const QVariant& AValue) const;
+    // The value into the column by its type; a text into a date column is parsed first (false when it is none).
+    bool Assign(TqxField& AField, const QVariant& AValue) const;
     bool ToDateTime(const QVariant& AValue, TDateTime& AResult) const;
 
     TInfoClass FInfoClass;

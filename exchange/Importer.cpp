@@ -119,13 +119,13 @@ TImporter::TImporter(const IImportFieldMapping& AFieldMapping, IImportDataProvid
       FDataParser(ADataParser),
       FImportToFolderID(AImportToFolderID),
       FInfoIsPrivate(AInfoIsPrivate),
+      FOptions(AOptions),
       FOnProgress(std::move(AOnProgress)),
       FInfoClass(TInfoTypeMgr::GetInfoClass(AImportToInfoTypeID)),
       FInfoTypeID(FInfoClass->InfoTypeID()),
       FImportInfoHelper(TImportInfoHelper::Create(FInfoClass, ADataParser)),
       FInfoTypeDefaultFolderID(TInfoTypeMgr::Sole()->GetDefaultFolderID(FInfoTypeID))
 {
-    Q_UNUSED(AOptions);
     for (int i = 0; i < FDataProvider.GetFieldCount(); ++i)
         FTargetFieldNames << AFieldMapping.GetTargetFieldName(FDataProvider.GetFieldName(i));
     for (IDataSetSourcePtr rows = TFolderGateway::FindAllByInfoTypeID(FInfoTypeID, dstOffline); !rows->Eof();
@@ -164,10 +164,11 @@ TImportResult TImporter::Execute()
         try {
             // A record that fails takes back all it wrote: its row, links, reminders, events and new folders.
             TqxTransaction savePoint(TKdDataGateway::GetConn());
-            ImportRecord();
+            const QStringList unread = ImportRecord(count);
             savePoint.Commit();
             FInfoTypeFolders.insert(FInfoTypeFolders.end(), FNewFolders.begin(), FNewFolders.end());
             ++result.Saved;
+            result.UnreadValues << unread;
         } catch (const Exception& e) {
             result.FailedRows << TKdRSStore::Sole().Fmt(QStringLiteral("ImportFailedRowFmt"), {count, e.Message()});
             qCWarning(lcExchange) << "Import row" << count << "not saved:" << e.Message();
@@ -182,8 +183,9 @@ TImportResult TImporter::Execute()
     return result;
 }
 
-void TImporter::ImportRecord()
+QStringList TImporter::ImportRecord(int ARow)
 {
+    QStringList unread;
     TDomainObjectPtr object = FInfoClass->Create(InvalidID, false);
     TInfoObject& record = dynamic_cast<TInfoObject&>(*object);
     record.SetIsPrivate(FInfoIsPrivate);
@@ -202,14 +204,23 @@ void TImporter::ImportRecord()
         const QVariant cell = FDataProvider.GetFieldValue(i);
         QVariant value = cell;
         // A pseudo-field's helper reads the cell itself.
-        if (actual.compare(name, Qt::CaseInsensitive) != 0 || Convert(FDataParser, field, cell, value))
-            FImportInfoHelper->SetFieldValue(record, field, name, value);
+        const bool pseudo = actual.compare(name, Qt::CaseInsensitive) != 0;
+        const bool read = (pseudo || Convert(FDataParser, field, cell, value)) &&
+                          FImportInfoHelper->SetFieldValue(record, field, name, value);
+        const QString text = cell.toString().trimmed();
+        if (read || text.isEmpty())
+            continue;
+        const QString column = FDataProvider.GetFieldName(i);
+        if (FOptions & ioSkipRowWithUnreadValue)
+            throw Exception(TKdRSStore::Sole().Fmt(QStringLiteral("ImportUnreadValueFmt"), {column, text}));
+        unread << TKdRSStore::Sole().Fmt(QStringLiteral("ImportUnreadValueSkippedFmt"), {ARow, column, text});
     }
     FImportInfoHelper->DoPrepareSaveRecord(record);
     record.Folders().Clear();
     record.Folders().Add(folderID, FolderName(folderID), folderID == FInfoTypeDefaultFolderID);
     record.Save();
     FImportInfoHelper->DoAfterSaveRecord(record);
+    return unread;
 }
 
 QString TImporter::FolderName(int AFolderID) const

@@ -4,8 +4,9 @@
 // schema's checks, its folder links, reminder rows and, for contacts, birthday and anniversary events), so a row
 // that fails is undone alone, counted and named while the others go on. A folder path in a "C_FolderID" cell
 // ("A|B", "||" for a bar in a name) finds or makes the folders, letter case ignored. A cancel from the progress
-// handler rolls the whole import back. The caller needs the right to edit records of the type. No option is
-// built yet: the wizard always passes none.
+// handler rolls the whole import back. The caller needs the right to edit records of the type. A cell that cannot
+// be read as what its field holds (a text that is no date) is named in the result; the record is imported without
+// that value, or with ioSkipRowWithUnreadValue not at all. An empty cell leaves the field's default.
 
 #include "ImportDataProvider.h"
 #include "ImportIntf.h"
@@ -19,15 +20,17 @@
 
 class TImportInfoHelper;
 
-enum TImportOption : unsigned { ioUseFolderInfo = 1, ioUseCategoryInfo = 2 };
+enum TImportOption : unsigned { ioUseFolderInfo = 1, ioUseCategoryInfo = 2, ioSkipRowWithUnreadValue = 4 };
 using TImportOptions = unsigned;
 
-// What a run did: records of the file, records saved, and one line per row that could not be saved ("Row 3: ...",
-// counting the data rows from 1).
+// What a run did: records of the file, records saved, one line per row that could not be saved ("Row 3: ...",
+// counting the data rows from 1), and one line per value of a saved record that could not be read (row, column,
+// text).
 struct TImportResult {
     int Total = 0;
     int Saved = 0;
     QStringList FailedRows;
+    QStringList UnreadValues;
     bool Aborted = false;
 };
 
@@ -53,9 +56,11 @@ private:
     };
 
     bool Progress(int ACurrent) const;
+    // The lines of the values of the current row that could not be read: none with ioSkipRowWithUnreadValue,
+    // which refuses the row with the first of them instead.
+    QStringList ImportRecord(int ARow);
     // The folder of a path cell, found or made; the type's default folder for an empty path or its name.
     int FolderOfPath(const QString& APath);
-    void ImportRecord();
     int FindOrCreateFolder(int AParentID, const QString& AName);
     QString FolderName(int AFolderID) const;
 
@@ -63,6 +68,7 @@ private:
     const IImportOriginalDataParser& FDataParser;
     int FImportToFolderID;
     bool FInfoIsPrivate;
+    TImportOptions FOptions;
     TOnProgressEvent FOnProgress;
     QStringList FTargetFieldNames;
     TInfoClass FInfoClass;

@@ -11,9 +11,12 @@
 #include "InfoTypeMgr.h"
 #include "KdDataGatewayBase.h"
 #include "TestSupport.h"
+#include "TreeViewUtils.h"
 #include "ViewsRegistration.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +177,110 @@ TEST_F(ImportFormTest, CancelDuringTheImportAsksAndRollsEverythingBack)
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event"), "0");
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_InfoFolder"), "0");
     EXPECT_FALSE(QFile::exists(ruleFile)) << "nothing learned";
+}
+
+// Each step offers the buttons that lead on from it; the last names the group the records go to, the type's default
+// group when the caller names none; after the import only "&Close" is left.
+TEST_F(ImportFormTest, EachStepOffersItsButtonsAndTheLastNamesTheTargetGroup)
+{
+    const QString file = WriteCSV(EventFile({"Planning,Room 4,2025-03-10"}));
+    int typeID = EventTypeID();
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        auto& form = *qobject_cast<TImportForm*>(AWindow);
+        const auto buttons = [&form] {
+            return QString("%1%2%3").arg(form.btnPrevStep->isEnabled()).arg(form.btnNextStep->isEnabled())
+                .arg(form.btnStartImport->isEnabled());
+        };
+        EXPECT_EQ(buttons(), "010") << "the first step";
+        ASSERT_TRUE(form.LoadImportFile(file));
+        form.btnNextStep->click();
+        EXPECT_EQ(buttons(), "110") << "the mapping";
+        form.btnNextStep->click();
+        EXPECT_EQ(buttons(), "101") << "the last step";
+        EXPECT_EQ(TTreeViewUtils::GetSelectedID(form.tvFolderList), TInfoTypeMgr::Sole()->GetDefaultFolderID(EventTypeID()));
+        EXPECT_FALSE(form.lblImportToFolderName->text().isEmpty());
+        EXPECT_EQ(form.lblImportToFolderName->text(), form.tvFolderList->currentItem()->text(0));
+        form.btnPrevStep->click();
+        EXPECT_EQ(form.CurrStep(), isFieldMapping);
+        form.btnNextStep->click();
+        form.btnStartImport->click();
+        EXPECT_EQ(buttons(), "000") << "imported";
+        EXPECT_EQ(form.btnCancel->text(), "&Close");
+        form.btnCancel->click();
+    });
+    ASSERT_TRUE(TImportForm::Execute(typeID, TqxUtils::InvalidID));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event"), "1");
+}
+
+// A value that cannot be read as its field's is named with its row and column; the record comes without it, or
+// not at all, as chosen. An empty cell keeps the field's default without a word.
+TEST_F(ImportFormTest, AValueThatCannotBeReadIsNamedAndTheRecordComesWithoutItOrNotAtAll)
+{
+    const QString file = WriteCSV(EventFile({"Planning,Room 4,soon", "Review,Room 5,2025-03-12", "Lunch,Room 6,"}));
+    const QString column = FCaptions.value("StartTime_Date");
+    struct TCase {
+        const char* Name;
+        bool Skip;
+        QString Subjects;
+        QString Said;
+    };
+    const TCase cases[] = {
+        {"imported without it", false, "Lunch,Planning,Review",
+         QStringLiteral("Row 1, column \"%1\": \"soon\" cannot be read; the record was imported without it.").arg(column)},
+        {"not imported", true, "Lunch,Review",
+         QStringLiteral("Row 1: The column \"%1\" holds \"soon\", which cannot be read as its field's value.").arg(column)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKdDataGateway::GetConn().ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Event"));
+        TImportForm form(nullptr);
+        form.SetInfoType(EventTypeID(), TInfoTypeMgr::Sole()->GetDefaultFolderID(EventTypeID()));
+        ASSERT_TRUE(form.LoadImportFile(file));
+        form.btnNextStep->click();
+        (c.Skip ? form.rbSkipRecordWithUnreadValue : form.rbImportWithoutUnreadValue)->click();
+        form.btnNextStep->click();
+        form.btnStartImport->click();
+        EXPECT_TRUE(form.lblImportingPrompt->text().contains(c.Said)) << form.lblImportingPrompt->text().toStdString();
+        EXPECT_FALSE(form.lblImportingPrompt->text().contains("Row 3")) << "an empty cell is no fault";
+        EXPECT_EQ(Stored("SELECT LIST(C_Subject, ',') FROM (SELECT C_Subject FROM T_Event ORDER BY C_Subject)"),
+                  c.Subjects);
+    }
+    // Without its date the record keeps the new record's start, as an empty cell does.
+    EXPECT_EQ(Stored("SELECT CAST(C_StartTime AS DATE) FROM T_Event WHERE C_Subject = 'Lunch'"), "2025-03-01");
+}
+
+// The learned pairings cannot be written: the user is told, and the import that was made stands: the wizard ends
+// with "&Close" and answers true, so the pages and reminders are refreshed.
+TEST_F(ImportFormTest, ARuleFileThatCannotBeWrittenIsToldAndTheImportStands)
+{
+    const QString file = WriteCSV(EventFile({"Planning,Room 4,2025-03-10"}));
+    ASSERT_TRUE(QDir().mkpath(TAppInfo::CustomImportRulePath() + "Event.ini")) << "a folder where the file goes";
+    QStringList shown;
+    int typeID = EventTypeID();
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        auto& form = *qobject_cast<TImportForm*>(AWindow);
+        const TestSupport::TModalAnswerer answerer([&shown](QWidget* AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
+                shown << box->text();
+                box->accept();
+            }
+        });
+        ASSERT_TRUE(form.LoadImportFile(file));
+        form.lvFieldMapping->setCurrentItem(form.lvFieldMapping->topLevelItem(1));
+        form.cbTargetFieldList->setCurrentIndex(form.cbTargetFieldList->findText(FCaptions.value("C_Location")));
+        form.GoToStep(isImporting);
+        form.btnStartImport->click();
+        EXPECT_TRUE(form.lblImportingPrompt->text().startsWith("Import was successful!"))
+            << form.lblImportingPrompt->text().toStdString();
+        EXPECT_EQ(form.btnCancel->text(), "&Close");
+        form.btnCancel->click();
+    });
+    EXPECT_TRUE(TImportForm::Execute(typeID, TInfoTypeMgr::Sole()->GetDefaultFolderID(EventTypeID())));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith("The records have been imported, but the field mapping could not be "
+                                         "remembered: "))
+        << shown.first().toStdString();
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event"), "1");
 }
 
 }  // namespace

@@ -16,7 +16,10 @@
 #include "qxException.h"
 
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -41,10 +44,14 @@ protected:
     }
     void LogInAsReadOnlyUser()
     {
+        LogInAsUserWith([](TUserRightsRecord& ARights) { ARights.SetCanEditData(false); });
+    }
+    void LogInAsUserWith(const std::function<void(TUserRightsRecord&)>& ARights)
+    {
         const int key = TUserManager::AddUser(Alice, Alice, QStringLiteral("pw-") + Alice, true, false);
         TDomainPtr<TUser> user = TDomainObject::Create<TUser>(key);
         TUserRightsRecord rights(TUserRightsRecord::DefaultCommonUserRights());
-        rights.SetCanEditData(false);
+        ARights(rights);
         user->SetRights(rights.Value());
         user->Save();
         File().TempClose();
@@ -86,6 +93,48 @@ TEST_F(ImportRightsTest, AReadOnlyUserIsRefusedAndNothingIsWritten)
     FLoggedInAsUser = false;
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event"), "0");
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Folder WHERE C_Name = 'New Folder'"), "0");
+}
+
+// The private box ticked on the first step reaches the records imported on the last: a user who may not make
+// records public imports private ones, and without the box is refused.
+TEST_F(ImportRightsTest, TheWizardsPrivateBoxReachesTheRecords)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("events.csv");
+    TestSupport::WriteFile(path, "Subject\r\nPlanning\r\nReview\r\n");
+    const int typeID = AsInfoClass(TEvent::ClassType())->InfoTypeID();
+    LogInAsUserWith([](TUserRightsRecord& ARights) { ARights.SetCanEditPublicData(false); });
+    struct TCase {
+        const char* Name;
+        bool Private;
+        bool Imported;
+    };
+    for (const TCase& c : {TCase{"public, refused", false, false}, TCase{"private", true, true}}) {
+        SCOPED_TRACE(c.Name);
+        QStringList shown;
+        const TestSupport::TModalAnswerer answerer([&shown](QWidget* AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
+                shown << box->text();
+                box->accept();
+            }
+        });
+        TImportForm form(nullptr);
+        form.SetInfoType(typeID, TInfoTypeMgr::Sole()->GetDefaultFolderID(typeID));
+        form.show();
+        form.cbPrivate->setChecked(c.Private);
+        ASSERT_TRUE(form.LoadImportFile(path));
+        form.btnNextStep->click();
+        form.btnNextStep->click();
+        ASSERT_EQ(form.CurrStep(), isImporting);
+        form.btnStartImport->click();
+        EXPECT_EQ(form.btnCancel->text() == QLatin1String("&Close"), c.Imported) << shown.join('\n').toStdString();
+        EXPECT_EQ(shown.isEmpty(), c.Imported) << shown.join('\n').toStdString();
+    }
+    File().TempClose();
+    ConnectAs(TFirebirdServer::AdminUser(), FServer->AdminPassword());
+    FLoggedInAsUser = false;
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event"), "2");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event WHERE C_Private = 1"), "2");
 }
 
 }  // namespace
