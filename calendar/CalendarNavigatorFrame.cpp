@@ -103,6 +103,8 @@ TCalendarNavigatorFrame::TCalendarNavigatorFrame(QWidget* AOwner, TWorkPageKind 
     pnlCalendarOptions->setVisible(!today);
     for (int days = 1; days <= 100; ++days)
         cbShowDaysInToday->addItem(QString::number(days));
+    // The label's "&" then underlines its letter, which focuses the box.
+    lblShowDaysInToday->setBuddy(cbShowDaysInToday);
     int top = OptionTop;
     lblShowDaysInToday->move(OptionLeft, top);
     lblShowDaysInToday->adjustSize();

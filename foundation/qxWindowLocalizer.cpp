@@ -5,6 +5,7 @@
 #include "qxBaseForm.h"
 #include "qxBaseFrame.h"
 #include "qxLanguageIniFile.h"
+#include "qxStrUtils.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -69,8 +70,10 @@ struct TCaption {
 
 TCaption CaptionOf(QWidget* AW)
 {
+    // A label shows its "&" as a mnemonic only when it names a control to focus; any other shows it as it stands.
     if (auto* label = qobject_cast<QLabel*>(AW))
-        return {[label] { return label->text(); }, [label](const QString& AT) { label->setText(AT); }};
+        return {[label] { return label->text(); },
+                [label](const QString& AT) { label->setText(label->buddy() ? AT : TStrUtils::StripHotkey(AT)); }};
     if (auto* tool = qobject_cast<QToolButton*>(AW); tool && tool->defaultAction())
         return {};  // a button of an action shows the action's caption
     if (auto* button = qobject_cast<QAbstractButton*>(AW))

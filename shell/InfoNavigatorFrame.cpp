@@ -25,6 +25,7 @@
 #include "qxCxTreeView.h"
 #include "qxDomainNotificationMgr.h"
 #include "qxException.h"
+#include "qxStrUtils.h"
 #include "qxMessages.h"
 #include "qxOtherUserDeletedRecordMgr.h"
 #include "qxPanels.h"
@@ -101,7 +102,7 @@ TInfoNavigatorFrame::TInfoNavigatorFrame(QWidget* AOwner)
       pnlFilter(new QWidget(this)),
       pnlLinksSepBar(new TQxPanel(this)),
       pnlLinks(new QWidget(this)),
-      lblCustomizeCurrView(new QLabel(QStringLiteral("C&ustomize Current View..."), pnlLinks)),
+      lblCustomizeCurrView(new QLabel(TStrUtils::StripHotkey(QStringLiteral("C&ustomize Current View...")), pnlLinks)),
       FDefaultFolderID(TqxUtils::InvalidID)
 {
     setObjectName(QStringLiteral("InfoNavigatorFrame"));

@@ -12,6 +12,7 @@
 #include "WorkPageBaseForm.h"
 #include "qxForms.h"
 #include "qxImageList.h"
+#include "qxStrUtils.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -37,7 +38,7 @@ TRecycleBinNavigatorFrame::TRecycleBinNavigatorFrame(QWidget* AOwner)
     : TqxBaseFrame(AOwner),
       pnlInfoTypes(new QWidget(this)),
       tvInfoTypes(new QTreeWidget(pnlInfoTypes)),
-      lblCustomizeCurrView(new QLabel(tr("C&ustomize Current View..."), this)),
+      lblCustomizeCurrView(new QLabel(TStrUtils::StripHotkey(tr("C&ustomize Current View...")), this)),
       actEmptyDeletedInfos(new QAction(tr("&Empty Deleted Records"), this)),
       pmInfoTypes(new QMenu(this))
 {

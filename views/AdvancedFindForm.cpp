@@ -397,8 +397,10 @@ QString TAdvancedFindForm::PromptText() const
     case fsInSearching:
         return store.Get(QStringLiteral("AdvancedFindPrompt_InSearching"));
     case fsSearchCompleted:
-        return FFindResultRecordCount <= 0
-                   ? store.Get(QStringLiteral("AdvancedFindPrompt_SearchCompletedNotFound"))
+        if (FFindResultRecordCount <= 0)
+            return store.Get(QStringLiteral("AdvancedFindPrompt_SearchCompletedNotFound"));
+        return FFindResultRecordCount == 1
+                   ? store.Get(QStringLiteral("AdvancedFindPrompt_SearchCompletedOne"))
                    : store.Fmt(QStringLiteral("AdvancedFindPrompt_SearchCompletedFmt"), {FFindResultRecordCount});
     }
     return {};

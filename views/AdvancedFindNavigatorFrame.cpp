@@ -21,6 +21,7 @@
 #include "qxDB.h"
 #include "qxForms.h"
 #include "qxFormat.h"
+#include "qxStrUtils.h"
 #include "qxImageList.h"
 
 #include <QCheckBox>
@@ -95,7 +96,7 @@ TAdvancedFindNavigatorFrame::TAdvancedFindNavigatorFrame(QWidget* AOwner)
       cbIncludeSubFolders(new QCheckBox(tr("Include su&bgroups"), pnlIncludeSubFolders)),
       pnlTypes(new QWidget(this)),
       pnlSeparator(new QFrame(this)),
-      lblCustomizeCurrView(new QLabel(tr("C&ustomize Current View..."), this))
+      lblCustomizeCurrView(new QLabel(TStrUtils::StripHotkey(tr("C&ustomize Current View...")), this))
 {
     setObjectName(QStringLiteral("AdvancedFindNavigatorFrame"));
     cbInfoType->setObjectName(QStringLiteral("cbInfoType"));

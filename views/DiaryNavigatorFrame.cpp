@@ -6,6 +6,7 @@
 #include "GeneralFileOptions.h"
 #include "ImagesForm.h"
 #include "qxImageList.h"
+#include "qxStrUtils.h"
 #include "InfoNavigatorFrame.h"
 #include "KdDBFileBase.h"
 #include "KdDataGatewayBase.h"
@@ -117,7 +118,7 @@ void TDateRangeTreeNode::UpdateTextAccordingAppLanguage()
 TDiaryDateViewNavigatorFrame::TDiaryDateViewNavigatorFrame(QWidget* AOwner)
     : TqxBaseFrame(AOwner),
       tvDateRange(new QTreeWidget(this)),
-      lblCustomizeCurrView(new QLabel(tr("C&ustomize Current View..."), this))
+      lblCustomizeCurrView(new QLabel(TStrUtils::StripHotkey(tr("C&ustomize Current View...")), this))
 {
     setObjectName(QStringLiteral("DiaryDateViewNavigatorFrame"));
     tvDateRange->setObjectName(QStringLiteral("tvDateRange"));

@@ -55,6 +55,8 @@ public:
         cbKind->addItems({QStringLiteral("Home"), QStringLiteral("Work"), QStringLiteral("Other")});
         cbKind->setCurrentIndex(2);
         connect(cbKind, &QComboBox::currentIndexChanged, this, [this] { ++KindChanges; });
+        lblKind = Make<QLabel>(panel, "lblKind", QStringLiteral("&Kind:"));
+        lblKind->setBuddy(cbKind);
         lvPhones = new QTableWidget(2, 3, panel);
         lvPhones->setObjectName(QStringLiteral("lvPhones"));
         lvPhones->setHorizontalHeaderLabels({QStringLiteral("Kind"), QStringLiteral("Number"), QStringLiteral("Note")});
@@ -88,7 +90,7 @@ public:
         return w;
     }
 
-    QLabel *lblName, *lblEmpty, *lblCount;
+    QLabel *lblName, *lblEmpty, *lblCount, *lblKind;
     QLineEdit* edtName;
     QAction* actSave;
     QToolButton* btnSave;
@@ -135,7 +137,8 @@ const char* const German =
     "edtName.Hint=Ihr Name\r\nactSave=&Speichern\r\nactSave.Hint=Adresse speichern\r\nbtnSave=Falsch\r\n"
     "btnOK=\r\ncbKind=Privat{CrLf}Arbeit{CrLf}Andere\r\nlvPhones=Art{CrLf}Nummer\r\n"
     "lvPhones.Items=a{CrLf}b{CrLf}c{CrLf}d\r\ntvGroups=Familie{CrLf}Eltern{CrLf}Freunde\r\n"
-    "[TNoteFrame]\r\nlblNote=Notiz\r\n"
+    "lblKind=&Art:\r\n"
+    "[TNoteFrame]\r\nlblNote=&Notiz\r\n"
     "[TLoginBaseForm]\r\nLoginBaseForm=Anmelden\r\n"
     "[TPrintModule]\r\nactPrint=&Drucken\r\n";
 const char* const French =
@@ -185,7 +188,9 @@ TEST_F(WindowLocalizerTest, AFormTakesItsTextsWhenMadeAndAgainOnASwitch)
         {"item 1's caption", form.lvPhones->item(1, 0)->text(), "d"},
         {"item 1's sub-item beyond the lines", form.lvPhones->item(1, 1)->text(), "r1c1"},
         {"tree nodes top to bottom over all levels", form.tvGroups->topLevelItem(0)->child(0)->text(0), "Eltern"},
-        {"frame from its own section", form.frmNote->lblNote->text(), "Notiz"},
+        {"frame from its own section; a label naming no control shows no \"&\"", form.frmNote->lblNote->text(),
+         "Notiz"},
+        {"a label naming its control keeps its mnemonic", form.lblKind->text(), "&Art:"},
         {"text built in EndLocalize", form.lblCount->text(), "Name (de): x1"},
         {"data module", module.actPrint->text(), "&Drucken"},
     };

@@ -15,6 +15,7 @@
 #include "qxCxTreeView.h"
 #include "qxGridViews.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -86,6 +87,7 @@ TEST_F(InfoNavigatorTest, FoldersEndToEnd)
 {
     // Only the default folder: no folder tree; the first folder made brings it.
     EXPECT_TRUE(Navigator->pnlInfoFolder->isHidden());
+    EXPECT_EQ(Navigator->lblCustomizeCurrView->text(), "Customize Current View...") << "a link label shows no \"&\"";
     EXPECT_EQ(Listener.Caption, "All Events");
     AnswerName("edtName", QStringLiteral("Work"));
     Navigator->NewFolder();

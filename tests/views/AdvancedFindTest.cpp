@@ -253,6 +253,9 @@ TEST_F(AdvancedFindFixture, PromptsFollowTheSearchAndAFailureEndsIt)
     EXPECT_EQ(form.pnlPrompt->text(), " Specify search criteria and click 'Find Now' to start search.");
     form.FindNow();
     EXPECT_EQ(form.pnlPrompt->text(), " Search is complete. 2 records were found.");
+    form.edtTextConditionValue->setEditText("again");
+    form.FindNow();
+    EXPECT_EQ(form.pnlPrompt->text(), " Search is complete. 1 record was found.");
     form.edtTextConditionValue->setEditText("nothing like it");
     form.FindNow();
     EXPECT_EQ(form.pnlPrompt->text(), " Search is complete. No records were found matching your query.");
