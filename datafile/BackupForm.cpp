@@ -79,6 +79,8 @@ TBackupForm::TBackupForm(QWidget* AOwner, TKdDBFileMgr* AKdDBFileMgr)
     lblBackupTo->setBuddy(edtBackupToFile);
     MakeReadOnlyLook(edtBackupToFile);
     edtBackupToFile->setMinimumWidth(380);
+    // A tool button shows its action's icon text, which Qt derives by dropping "&" and "...": nothing would be left.
+    actBrowse->setIconText(QStringLiteral("..."));
     btnBrowse->setDefaultAction(actBrowse);
     lblWait->setVisible(false);
     btnOK->setDefault(true);

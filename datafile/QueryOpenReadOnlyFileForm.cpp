@@ -60,6 +60,8 @@ TQueryOpenReadOnlyFileForm::TQueryOpenReadOnlyFileForm(QWidget* AOwner, const QS
     QPalette palette = edtCopiedFile->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     edtCopiedFile->setPalette(palette);
+    // A tool button shows its action's icon text, which Qt derives by dropping "&" and "...": nothing would be left.
+    actBrowse->setIconText(QStringLiteral("..."));
     btnBrowse->setDefaultAction(actBrowse);
     btnOK->setText(actOk->text());
     btnOK->setDefault(true);

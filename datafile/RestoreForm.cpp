@@ -110,6 +110,8 @@ TRestoreForm::TRestoreForm(QWidget* AOwner, TKdDBFileMgr* AKdDBFileMgr)
     QPalette palette = edtRestoreFromFile->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     edtRestoreFromFile->setPalette(palette);
+    // A tool button shows its action's icon text, which Qt derives by dropping "&" and "...": nothing would be left.
+    actBrowse->setIconText(QStringLiteral("..."));
     btnBrowse->setDefaultAction(actBrowse);
     lblBackupTimeCaption->setVisible(false);
     lblBackupTime->setVisible(false);
@@ -190,6 +192,8 @@ void TRestoreForm::FillList()
         new QTreeWidgetItem(lvDefaultBackupFiles, {QFileInfo(file).fileName(), BackupTimeText(file)});
     if (QTreeWidgetItem* first = lvDefaultBackupFiles->topLevelItem(0))
         lvDefaultBackupFiles->setCurrentItem(first);
+    // A backup's name holds the file's name and a time stamp: the column shows it whole.
+    lvDefaultBackupFiles->resizeColumnToContents(0);
 }
 
 void TRestoreForm::UpdateActions()

@@ -22,10 +22,14 @@ bool IsLinkField(const QString& AFieldName)
            AFieldName.compare(QLatin1String("C_Location"), Qt::CaseInsensitive) == 0;
 }
 
-// Only addresses a browser opens as a page or a mail: no script, data or file address from record data.
+// Only addresses a browser opens as a page or a mail, or a text without a scheme (a place such as "Room 4",
+// which the page links as it stands): no script, data or file address from record data.
 bool IsSafeLink(const QString& AText)
 {
-    const QString scheme = QUrl(AText.trimmed()).scheme().toLower();
+    const QUrl url(AText.trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (scheme.isEmpty())
+        return url.isValid() && !AText.trimmed().startsWith(QLatin1String("//"));
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
 }
 

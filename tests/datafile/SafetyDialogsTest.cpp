@@ -6,12 +6,14 @@
 #include "FileSafetyFixture.h"
 #include "KdUtils.h"
 #include "Options.h"
+#include "QueryOpenReadOnlyFileForm.h"
 #include "RestoreForm.h"
 #include "qxMemo.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -113,6 +115,26 @@ TEST_F(SafetyDialogsTest, AnEmptyBackupFolderOpensTheRestoreDialogOnTheOtherFile
     EXPECT_FALSE(form.FromDefaultFolderButton()->isEnabled());
     EXPECT_TRUE(form.FromOtherFileButton()->isChecked());
     EXPECT_TRUE(form.BrowseAction()->isEnabled());
+}
+
+// The browse buttons of the three file dialogs show their dots, and the restore list shows a backup's name whole.
+TEST_F(SafetyDialogsTest, BrowseButtonsShowTheirDotsAndTheRestoreListShowsWholeNames)
+{
+    const QString name = QStringLiteral("Data.tcfw-20260304050607089") + TKdUtils::GetDefaultBackupFileExt();
+    TestSupport::WriteFile(FFiles + QStringLiteral("backups/") + name, "backup");
+    TBackupForm backup(nullptr, &Manager());
+    TRestoreForm restore(nullptr, &Manager());
+    TQueryOpenReadOnlyFileForm readOnly(nullptr, FData);
+    for (QWidget* form : {static_cast<QWidget*>(&backup), static_cast<QWidget*>(&restore),
+                          static_cast<QWidget*>(&readOnly)}) {
+        auto* browse = form->findChild<QToolButton*>(QStringLiteral("btnBrowse"));
+        ASSERT_NE(browse, nullptr) << form->objectName().toStdString();
+        EXPECT_EQ(browse->text(), "...") << form->objectName().toStdString();
+    }
+    auto* list = restore.findChild<QTreeWidget*>(QStringLiteral("lvDefaultBackupFiles"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(name));
 }
 
 TEST_F(SafetyDialogsTest, ABackupBelongsToTheDamagedFileByItsNameAndExtension)

@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -208,6 +211,52 @@ TEST_F(ExportWriters, HtmlEscapesRecordDataAndLinksOnlyWebAddresses)
     EXPECT_TRUE(parsed.contains("href https://example.org/?q=\"x\" onmouseover=\"alert(1)\n")) << parsed.toStdString();
     EXPECT_TRUE(parsed.contains("href mailto:a@example.org\n"));
     EXPECT_EQ(parsed.count("tag td"), 12);
+}
+
+// A place is a link as it stands, unless it names a script, data or file address.
+TEST_F(ExportWriters, HtmlLinksTheLocation)
+{
+    THtmlFileWriter writer(Path("out.htm"), Template(), "t", false);
+    writer.WriteFieldNames({{"C_Subject", "Subject", "colSubject", 10}, {"C_Location", "Location", "colLocation", 10}});
+    const struct {
+        const char* Location;
+        const char* Cell;
+    } cases[] = {
+        {"Room 4", "<td><a href=\"Room 4\" target=\"_blank\">Room 4</a></td>"},
+        {"https://maps.example.org/?q=a&b", "<td><a href=\"https://maps.example.org/?q=a&amp;b\" target=\"_blank\">"},
+        {"javascript:alert(1)", "<td>javascript:alert(1)</td>"},
+        {"file:///etc/passwd", "<td>file:///etc/passwd</td>"},
+        {"//evil.example/x", "<td>//evil.example/x</td>"},
+        {"", "<td>&nbsp;</td>"},
+    };
+    for (const auto& c : cases)
+        writer.WriteRecord({"Meeting", c.Location});
+    writer.SaveToFile();
+    const QString page = QString::fromUtf8(TestSupport::ReadFile(Path("out.htm")).mid(3));
+    for (const auto& c : cases)
+        EXPECT_TRUE(page.contains(QString::fromUtf8(c.Cell))) << c.Location << "\n" << page.toStdString();
+}
+
+// The shipped report template keeps a header on one line, however narrow its column (an icon column's "Attachment").
+TEST_F(ExportWriters, TheReportTemplateKeepsEachHeaderOnOneLine)
+{
+    const QString shipped = QStringLiteral(TARVIN_SOURCE_DIR "/resources/report/ReportTemplate.htm");
+    THtmlFileWriter writer(Path("report.htm"), shipped, "Events", false);
+    writer.WriteFieldNames({{"C_ID", "Icon", "colIcon", 22}, {"C_AttachmentFlag", "Attachment", "colAttachment", 18},
+                            {"C_Subject", "Subject", "colSubject", 220}, {"C_Location", "Location", "colLocation", 120}});
+    writer.WriteRecord({"", "", "Planning", "Room 4"});
+    writer.SaveToFile();
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(TestSupport::ReadFile(Path("report.htm")).mid(3)));
+    document.setTextWidth(500);
+    document.size();  // lays the whole table out
+    bool found = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.text() == QLatin1String("Attachment")) {
+            found = true;
+            EXPECT_EQ(block.layout()->lineCount(), 1);
+        }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(ExportWriters, TemplatesAndTargets)
