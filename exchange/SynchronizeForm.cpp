@@ -721,7 +721,9 @@ void TSynchronizeForm::UpdateWindow()
     lblHelp->setVisible(searching);
     if (searching) {
         lblHelp->setMinimumHeight(height() / 2);
-        lblStatus->setText(Text("SearchingDevice"));
+        // A refusal from a computer that is not listed (an older program, one not paired) stays readable.
+        lblStatus->setText(FLastRunText.isEmpty() ? Text("SearchingDevice")
+                                                  : FLastRunText + QStringLiteral("\n\n") + Text("SearchingDevice"));
     }
     if (FSyncStatus != 3 && FSyncStatus != 4)
         pb->hide();

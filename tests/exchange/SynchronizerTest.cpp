@@ -493,6 +493,7 @@ struct TOtherDevice {
     explicit TOtherDevice(const QString& AName) : Profile(&Manager)
     {
         Manager.SetNetworkSettings(TqxTetheringSettings::NetworkSettings());
+        Manager.SetText(QStringLiteral("NetTarvinSoftwareVelmora"));
         Manager.SetDevice(NewGUID(), AName);
         Profile.SetGroup(TqxTetheringSettings::ProfileGroup());
         Profile.SetText(Format(R"({"Name":"%s","Platform":"3"})", {AName}));
@@ -707,6 +708,98 @@ TEST_F(SynchronizeWindow, AWrongKeyIsRefusedInTheWindowAndUnpairForgets)
     EXPECT_EQ(FFormA->UnpairedDevices().size(), 1u) << "listed to pair again";
 }
 
+// A computer that types wrong codes is refused each time, the window says so, and after three it shows no more
+// codes (each would be one more guess) until it is opened again.
+TEST_F(SynchronizeWindow, WrongCodesAreRefusedAndAfterThreeNoCodeIsShown)
+{
+    QPointer<TSynchronizeForm> form = new TSynchronizeForm(nullptr, *FileA);
+    const auto cleanup = qScopeGuard([&] {
+        delete form.data();
+        TqxTetherManager::FreeThreads();
+    });
+    form->show();
+    PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    TOtherDevice guesser("guesser");
+    const QString window = form->SynchronizeApp()->Manager()->Identifier();
+    TTetheringManagerInfo manager;
+    for (int round = 0; round < 30 && manager.ManagerIdentifier.isEmpty(); ++round) {
+        bool ended = false;
+        guesser.Manager.OnEndAutoConnect = {&guesser, [&] { ended = true; }};
+        guesser.Manager.AutoConnect(300);
+        TestSupport::WaitFor([&] { return ended; });
+        for (const TTetheringManagerInfo& m : guesser.Manager.RemoteManagers())
+            if (m.ManagerIdentifier == window)
+                manager = m;
+    }
+    ASSERT_FALSE(manager.ManagerIdentifier.isEmpty());
+    QList<TTetheringRefusal> refusals;
+    guesser.Manager.OnConnectionRefused = {&guesser, [&](const TTetheringRefused& ARefused) { refusals << ARefused.Reason; }};
+    guesser.Manager.OnRequestPairingCode = {&guesser, [&](const TTetheringManagerInfo& ARemote) {
+                                                QString wrong = TqxTetheringCrypto::PairingCodeDigitsOf(form->ShownPairingCode());
+                                                wrong.back() = wrong.back() == u'0' ? u'1' : u'0';
+                                                guesser.Manager.GivePairingCode(ARemote.ManagerIdentifier, wrong);
+                                            }};
+    for (int attempt = 1; attempt <= TSynchronizeForm::MaxFailedPairings + 1; ++attempt) {
+        SCOPED_TRACE(attempt);
+        guesser.Manager.PairManager(manager);
+        ASSERT_TRUE(TestSupport::WaitFor([&] { return refusals.size() == attempt; }));
+        if (attempt <= TSynchronizeForm::MaxFailedPairings) {
+            EXPECT_EQ(refusals.last(), TTetheringRefusal::trWrongCode);
+            EXPECT_TRUE(TestSupport::WaitFor([&] {
+                return form->lblStatus->text() ==
+                       "Pairing with guesser (127.0.0.1) failed: the code typed there is not the one shown here.";
+            })) << form->lblStatus->text().toStdString();
+        } else {
+            EXPECT_EQ(refusals.last(), TTetheringRefusal::trNoPairing);
+        }
+        EXPECT_TRUE(form->ShownPairingCode().isEmpty());
+    }
+    EXPECT_FALSE(guesser.Manager.IsPaired(manager.DeviceIdentifier));
+    EXPECT_TRUE(form->Pairings().Keys().empty());
+}
+
+// A copy of the program that speaks the older LAN format (its pairing password built in, its frames in the clear)
+// is refused: its query makes the window say which version each side speaks, and a connection it opens is told
+// the same in a frame of its own version before it is closed.
+TEST_F(SynchronizeWindow, AnOlderProgramIsRefusedWithBothVersionsNamed)
+{
+    using namespace TqxTetheringWire;
+    QPointer<TSynchronizeForm> form = new TSynchronizeForm(nullptr, *FileA);
+    const auto cleanup = qScopeGuard([&] {
+        delete form.data();
+        TqxTetherManager::FreeThreads();
+    });
+    form->show();
+    PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return form->SynchronizeApp()->Manager()->Enabled(); }));
+    const TTetheringNetworkSettings settings = TqxTetheringSettings::NetworkSettings();
+    const quint16 port = TestSupport::TScriptedPeer::QueryListenPort(settings, NewGUID(),
+                                                                     form->SynchronizeApp()->Manager()->Identifier());
+    ASSERT_NE(port, 0);
+    const QString older = NewGUID();
+    QUdpSocket socket;
+    ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, 0));
+    socket.writeDatagram(EncodeAsVersion(1, TFrameKind::fkQuery, {Field(older)}), QHostAddress(settings.BroadcastAddress),
+                         settings.DiscoveryPort);
+    EXPECT_TRUE(TestSupport::WaitFor([&] {
+        return form->lblStatus->text().startsWith("127.0.0.1 uses another version of the program (LAN format 1; this "
+                                                  "one speaks format 2). Update the older one to synchronize.");
+    })) << form->lblStatus->text().toStdString();
+
+    TestSupport::TScriptedPeer peer;
+    ASSERT_TRUE(peer.ConnectTo(port));
+    peer.Send(EncodeAsVersion(1, TFrameKind::fkHello, {Field(older), "NetTarvinSoftwareVelmora"}));
+    QByteArray answer;
+    EXPECT_TRUE(TestSupport::WaitFor([&] {
+        answer += peer.Socket().readAll();
+        return peer.Socket().state() != QAbstractSocket::ConnectedState;
+    }));
+    answer += peer.Socket().readAll();
+    ASSERT_GE(answer.size(), HeaderSize);
+    EXPECT_EQ(answer.left(6), QByteArray("TVLN\x01\x14", 6)) << "a version-1 Refused frame";
+    EXPECT_TRUE(answer.contains("this computer speaks LAN format 2, the other computer format 1")) << answer.toStdString();
+}
+
 // The peer's first messages of the run may be waiting already when the window that agreed makes its synchroniser
 // (a busy computer): they go to the run, which answers them.
 TEST_F(SynchronizeWindow, MessagesWaitingWhenTheRunStartsGoToTheRun)
@@ -831,8 +924,11 @@ TEST_F(SynchronizeWindow, ClosingDuringARunCancelsItAndClosingAgainTearsDown)
     EXPECT_FALSE(formB->isVisible());
     EXPECT_EQ(formB->SynchronizeApp(), nullptr);
     EXPECT_TRUE(TestSupport::WaitFor([&] { return formA->RemoteProfiles().isEmpty(); }));
-    // The closed window's computer leaves the list with the discovery that no longer finds it.
-    EXPECT_TRUE(TestSupport::WaitFor([&] { return formA->lblStatus->text() == "Searching Device..."; }));
+    // The closed window's computer leaves the list with the discovery that no longer finds it; how the last run
+    // ended stays above.
+    EXPECT_TRUE(TestSupport::WaitFor([&] {
+        return formA->lblStatus->text() == "Synchronization is cancelled. Nothing was changed.\n\nSearching Device...";
+    })) << formA->lblStatus->text().toStdString();
 }
 
 // While no device is listed the window searches again every 5 s; a device that appears stops the search, and
