@@ -95,6 +95,7 @@ private:
         TqxTetheringCrypto::TKeyPair KeyShare;
         QByteArray HelloFrame;
         QByteArray ClientProof;
+        QByteArray PeerShare;  // the server's pB, kept until the code is typed
         std::unique_ptr<TqxTetheringCrypto::TSpake2> Spake;
         QString Code;
         // The channel.
@@ -666,7 +667,7 @@ void TqxTetheringEndpoint::HandlePairShare(TSession& ASession, const TFrame& AFr
         return Drop(ASession.Id, QStringLiteral("another manager answers at this address"), true);
     TakeRemote(ASession, AFrame);
     ASession.Spake.reset();
-    ASession.HelloFrame = AFrame.Fields[4];  // pB, kept until the code is typed
+    ASession.PeerShare = AFrame.Fields[4];
     ASession.Phase = TPhase::pAwaitCode;
     ASession.Handshake->start(TqxTetheringNetworkAdapter::PairingTimeoutMs);
     FAdapter.QueueEvent([remote = ASession.Remote](TTetheringManager& AManager) { AManager.OnRequestPairingCode(remote); });
@@ -689,7 +690,7 @@ void TqxTetheringEndpoint::GivePairingCode(const QString& AManagerID, const QStr
         session->Spake = std::make_unique<TqxTetheringCrypto::TSpake2>(
             TqxTetheringCrypto::TSpake2::TRole::A, PairingIdentity(ownDevice),
             PairingIdentity(session->Remote.DeviceIdentifier), digits);
-        if (!session->Spake->Finish(session->HelloFrame))
+        if (!session->Spake->Finish(session->PeerShare))
             return Drop(sessionID, QStringLiteral("its pairing share is no point of the curve"), true);
         session->Phase = TPhase::pAwaitPairDone;
         Write(*session, TFrameKind::fkPairConfirm, {session->Spake->Message(), session->Spake->ConfirmationA()});
@@ -743,7 +744,7 @@ void TqxTetheringEndpoint::HandleRefused(TSession& ASession, const TFrame& AFram
         refusal = TTetheringRefusal::trNoPairing;
     else if (reason == RefusedFormat)
         refusal = TTetheringRefusal::trFormat;
-    FAdapter.Refused(ASession.Remote, refusal, true, refusal == TTetheringRefusal::trFormat ? FormatVersion : 0);
+    FAdapter.Refused(ASession.Remote, refusal, true);
     Drop(ASession.Id, "refused by the peer: " + Text(AFrame.Fields.value(1)), true);
 }
 
@@ -765,6 +766,7 @@ void TqxTetheringEndpoint::BecomePaired(TSession& ASession, const TChannelKeys& 
     ASession.ReceiveNumber = 0;
     ASession.HelloFrame.clear();
     ASession.ClientProof.clear();
+    ASession.PeerShare.clear();
     ASession.Code.clear();
     // The server has seen the client's proof; the client knows the server once a sealed frame opens.
     ASession.SealedHeard = !AClient;
