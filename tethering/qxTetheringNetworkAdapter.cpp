@@ -495,16 +495,18 @@ void TqxTetheringEndpoint::OnReadable(int ASession)
         if (read.State == TReadState::rsBad) {
             if (read.OtherVersion != 0 && session->Phase != TPhase::pPaired) {
                 // An older copy gets a refusal it reads (version 1 frames: one reason field), then the program
-                // tells its user which side to update.
-                if (session->Phase == TPhase::pAwaitHello && read.OtherVersion == 1)
+                // tells its user which side to update. The flush can end the session: nothing of it is used after.
+                const TTetheringManagerInfo remote = session->Remote;
+                const bool server = session->Phase == TPhase::pAwaitHello;
+                if (server && read.OtherVersion == 1) {
                     session->Socket->write(EncodeAsVersion(
                         1, TFrameKind::fkRefused,
                         {Field(QStringLiteral("this computer speaks LAN format %1, the other computer format 1: update "
                                               "its program")
                                    .arg(FormatVersion))}));
-                session->Socket->waitForBytesWritten(ByeFlushMs);
-                FAdapter.Refused(session->Remote, TTetheringRefusal::trFormat, session->Phase != TPhase::pAwaitHello,
-                                 read.OtherVersion);
+                    session->Socket->waitForBytesWritten(ByeFlushMs);
+                }
+                FAdapter.Refused(remote, TTetheringRefusal::trFormat, !server, read.OtherVersion);
             }
             Drop(ASession, read.Error, true);
             return;
@@ -751,10 +753,13 @@ void TqxTetheringEndpoint::HandleRefused(TSession& ASession, const TFrame& AFram
 void TqxTetheringEndpoint::Refuse(TSession& ASession, const QByteArray& AReason, TTetheringRefusal ARefusal,
                                   const QString& AWhy)
 {
+    // The flush can end the session (its peer closed it): nothing of it is used after.
+    const int id = ASession.Id;
+    const TTetheringManagerInfo remote = ASession.Remote;
     Write(ASession, TFrameKind::fkRefused, {AReason, Field(AWhy)});
     ASession.Socket->waitForBytesWritten(ByeFlushMs);
-    FAdapter.Refused(ASession.Remote, ARefusal, false);
-    Drop(ASession.Id, "refused: " + AWhy, true);
+    FAdapter.Refused(remote, ARefusal, false);
+    Drop(id, "refused: " + AWhy, true);
 }
 
 void TqxTetheringEndpoint::BecomePaired(TSession& ASession, const TChannelKeys& AKeys, bool AClient)
@@ -955,17 +960,21 @@ void TqxTetheringEndpoint::UnPair(const QString& AManagerID)
     }
     std::vector<int> ids;
     for (auto& [id, session] : FSessions)
-        if (session->Remote.ManagerIdentifier == AManagerID) {
-            if (session->Phase == TPhase::pPaired) {
-                Write(*session, TFrameKind::fkBye, {ByeUnpair});
-                session->Socket->waitForBytesWritten(ByeFlushMs);
-            }
-            session->ByeHeard = true;
-            session->ByeReason = ByeUnpair;
+        if (session->Remote.ManagerIdentifier == AManagerID)
             ids.push_back(id);
+    // Flushing the farewell can end a session under way (its peer closed it): each is looked up again.
+    for (int id : ids) {
+        TSession* session = Find(id);
+        if (!session)
+            continue;
+        session->ByeHeard = true;
+        session->ByeReason = ByeUnpair;
+        if (session->Phase == TPhase::pPaired) {
+            Write(*session, TFrameKind::fkBye, {ByeUnpair});
+            session->Socket->waitForBytesWritten(ByeFlushMs);
         }
-    for (int id : ids)
         Drop(id, QString(), false);
+    }
 }
 
 void TqxTetheringEndpoint::Drop(int ASession, const QString& AWhy, bool ALog)
