@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QUuid>
 #include <cmath>
@@ -325,9 +326,18 @@ QString TKdDBSynchronizer::GetJSONValue(const QString& AJSONString, const QStrin
 
 QString TKdDBSynchronizer::CheckedGUID(const QString& AText, const QString& AWhat)
 {
+    // Braces and hexadecimal digits only: QUuid also reads a text without its closing brace, and what follows the
+    // digits (a zero character, say) would go into the file and into SQL.
+    static const QRegularExpression braced(QStringLiteral(
+        "^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
     const QString text = AText.trimmed().left(38);
-    if (text.size() != 38 || QUuid::fromString(text).isNull())
-        throw ESyncPeerError(Format(QStringLiteral("The peer sent '%s' as %s, which is no GUID."), {text.left(60), AWhat}));
+    if (!braced.match(text).hasMatch()) {
+        QString shown = text.left(60);
+        for (QChar& c : shown)
+            if (c.unicode() < 0x20)
+                c = u'?';
+        throw ESyncPeerError(Format(QStringLiteral("The peer sent '%s' as %s, which is no GUID."), {shown, AWhat}));
+    }
     return text;
 }
 

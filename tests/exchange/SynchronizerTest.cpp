@@ -356,6 +356,10 @@ INSTANTIATE_TEST_SUITE_P(
         TBadPacket{"BadGUID",
                    R"({"Updated":{"HasData":true,"Fields":["C_GUID"],"Data":[["1' OR 1=1 --"]]},"Deleted":{"Data":[]}})",
                    "which is no GUID"},
+        // A GUID without its closing brace: nothing of it reaches the file.
+        TBadPacket{"UnclosedGUID",
+                   R"({"Updated":{"HasData":true,"Fields":["C_GUID"],"Data":[["{1F2504E0-4F89-11D3-0A9C-0530E82C3301x"]]},"Deleted":{"Data":[]}})",
+                   "'{1F2504E0-4F89-11D3-0A9C-0530E82C3301x' as a record's GUID, which is no GUID"},
         TBadPacket{"SilentPeer", QString(), "did not answer in time"}),
     [](const ::testing::TestParamInfo<TBadPacket>& AInfo) { return TestSupport::TestNameOf(AInfo.param.Name); });
 
@@ -454,6 +458,20 @@ TEST_F(Synchronizer, DeviceJSONCarriesTheIdentifierAndReadsByPath)
     EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "Identifier.GUID"), FileA->GUID());
     EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "SyncInfo.HasData"), "false");
     EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "Identifier.Missing"), "");
+
+    // A peer's file GUID is braced hexadecimal or refused, before anything of it goes into SQL: here without its
+    // closing brace, a zero character in its place.
+    QJsonObject peer = TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileA->GUID(), *FileB);
+    QJsonObject peerIdentifier = peer.value("Identifier").toObject();
+    peerIdentifier.insert("GUID", FileB->GUID().chopped(1) + QChar(0));
+    peer.insert("Identifier", peerIdentifier);
+    try {
+        TKdDBSynchronizer run(nullptr, ProfileOfB, TSynchronizeDirection::Bidirectional, peer, false, nullptr, nullptr,
+                              *FileA);
+        ADD_FAILURE() << "taken";
+    } catch (const ESyncPeerError& e) {
+        EXPECT_TRUE(e.Message().contains("as its file's GUID, which is no GUID")) << e.Message().toStdString();
+    }
     EXPECT_EQ(TKdDBSynchronizer::GetJSONValue("{not json", "Identifier.Name"), "");
 }
 
