@@ -3,7 +3,8 @@
 // one asks, the other agrees, and both files end with the same records. A third process on the same bridge knows
 // the wire format but not the pairing: it cannot pair (its guessed code is refused) nor connect as the first
 // computer (its key proof is refused), both refusals shown in the second window; tcpdump on the bridge records
-// everything, and the third process reads no record text, no secret and no file password from that capture. Each
+// everything, and the third process reads no record text, no secret, no file password and not the pairing code
+// from that capture. Each
 // process is this test program running the disabled peer test below.
 
 #include "NetworkNamespaces.h"
@@ -275,9 +276,11 @@ void RunThird(TInput& AInput)
     ASSERT_TRUE(mark.has_value());
     QUdpSocket socket;
     socket.writeDatagram(mark->toUtf8(), QHostAddress(Broadcast), 9);
+    // The capture's path, then texts known only once the run went (the pairing code).
     const std::optional<QString> capture = AInput.Next(QStringLiteral("ANALYSE "));
     ASSERT_TRUE(capture.has_value());
-    AnalyseCapture(*capture, qEnvironmentVariable("TARVIN_SYNC_TEXTS").split('|'));
+    AnalyseCapture(capture->section('|', 0, 0),
+                   qEnvironmentVariable("TARVIN_SYNC_TEXTS").split('|') + capture->section('|', 1).split('|'));
 }
 
 TEST_F(SynchronizerPeerProcess, DISABLED_Run)
@@ -484,7 +487,8 @@ TEST_F(SynchronizerNamespaces, TwoProcessesPairAndSynchroniseAndAThirdReadsNothi
     const QString capture = captures.filePath("lan.pcap");
     TestSupport::WriteFile(capture, pcap);
     if (third) {
-        third->write(("ANALYSE " + capture + '\n').toUtf8());
+        const QString digits = QString(code).remove(' ');
+        third->write(("ANALYSE " + capture + '|' + code + '|' + digits + '\n').toUtf8());
         outC += TestSupport::FinishAll({third.get()}, 2 * TestSupport::EventDeadlineMs)[0].Output;
     }
 
@@ -525,8 +529,8 @@ TEST_F(SynchronizerNamespaces, TwoProcessesPairAndSynchroniseAndAThirdReadsNothi
     for (const char* inner : {"21", "22", "23", "24", "25"})
         EXPECT_FALSE(clear.contains(inner)) << inner << " in " << analysis.toStdString();
     EXPECT_TRUE(outC.contains("FOUND " + TKdDBSynchronizer::GetDeviceName())) << outC.toStdString();
-    for (const QString& text : {NoteOfA, ContactOfB, SecretOfA, FilePasswordA, FilePasswordB})
-        EXPECT_TRUE(outC.contains("ABSENT " + text)) << outC.toStdString();
+    for (const QString& text : {NoteOfA, ContactOfB, SecretOfA, FilePasswordA, FilePasswordB, code, QString(code).remove(' ')})
+        EXPECT_TRUE(outC.contains("ABSENT " + text)) << text.toStdString() << '\n' << outC.toStdString();
 
     FileA = std::make_unique<TTestSyncFile>(PathA, FilePasswordA);
     FileB = std::make_unique<TTestSyncFile>(PathB, FilePasswordB);
