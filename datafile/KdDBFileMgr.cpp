@@ -287,6 +287,13 @@ bool TKdDBFileMgr::Open(const QString& AFileName)
     return false;
 }
 
+bool TKdDBFileMgr::Repair(const QString& AFileName)
+{
+    FRepairRequested = true;
+    const auto done = qScopeGuard([this] { FRepairRequested = false; });
+    return OpenLocalFile(AFileName);
+}
+
 bool TKdDBFileMgr::LeaveAutoBackupFolder(QString& AFile)
 {
     const QString autoBackup = TOptions::Sole().AutoBackupPath();
@@ -329,6 +336,25 @@ bool TKdDBFileMgr::RunRepairStep(const QString& AFile, QString& APassword)
         break;
     }
     return false;
+}
+
+bool TKdDBFileMgr::RepairDamagedFile(const QString& AFile, const QString& APassword, const QString& ADamage)
+{
+    if (!FRepairRequested &&
+        !TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Fmt(QStringLiteral("DamagedFileRepairQueryFmt"), {AFile, ADamage}),
+                                 mbrYes, DialogOwner()))
+        return false;
+    try {
+        TUIUtils::TBusyCursor busy;
+        if (!TKdDBFileRepair::BackupInvalidFile(AFile))
+            throw EInOutError(TKdRSStore::Sole().Get(QStringLiteral("CannotKeepDamagedFile")));
+        DBFile().Repair(AFile, APassword, APassword);
+        return true;
+    } catch (const Exception& e) {
+        qCWarning(lcDataFile) << "Cannot repair" << AFile << ':' << e.Message();
+        ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("CannotRepairFileFmt"), {AFile, e.Message()}), DialogOwner());
+        return false;
+    }
 }
 
 bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
@@ -402,6 +428,7 @@ bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
     if (sole.Active() && !sole.NetworkMode() && SameFile(name, sole.FilePathName()))
         return false;
 
+    bool repaired = false;
     for (bool askAgain = false;; ) {
         if (askAgain) {
             if (encrypted && legacy) {
@@ -442,6 +469,12 @@ bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
                 const auto& wizard = Seams().FileRepairWizard;
                 if (!wizard || !wizard(name, password))
                     return false;
+            } else if (!repaired && IsCurrentGenerationFile(name) && TKdDBFileEncryption3::IsPlainFirebirdFile(name)) {
+                // A file of ours the engine cannot open, or opens and cannot read: damaged. The user decides on
+                // the repair; declined or failed, the file stays as it was and the open file stays open.
+                if (!RepairDamagedFile(name, password, e.Message()))
+                    return false;
+                repaired = true;
             } else {
                 ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("InvalidFileFormatFmt"), {name, TAppInfo::ProductName()}),
                          DialogOwner());

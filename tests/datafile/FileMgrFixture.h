@@ -129,14 +129,18 @@ protected:
         return file && file->Active() ? QFileInfo(file->FilePathName()).fileName() : QString();
     }
 
-    // Answers the dialogs: a message box is noted and confirmed; the login dialog takes the next password of the
+    // Answers the dialogs: a message box is noted and confirmed (a question answered by the next reply); the login dialog takes the next password of the
     // queue (cancelled when none is left); the start-up chooser takes the next choice ("exit", "new:<path>", or
     // "recent:<n>"); a file dialog selects the next file name.
     void Answer(QWidget* AWindow)
     {
         if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
             Shown << QStringLiteral("message: ") + box->text();
-            box->accept();
+            // A question takes the next reply; a message is confirmed.
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes); yes && !Replies.isEmpty())
+                (Replies.takeFirst() ? yes : box->button(QMessageBox::No))->click();
+            else
+                box->accept();
         } else if (auto* login = qobject_cast<TLoginForm*>(AWindow)) {
             // Typed in turn while the dialog refuses them; cancelled when none is left.
             Shown << QStringLiteral("password asked");
@@ -181,4 +185,5 @@ protected:
     QStringList Passwords;
     QStringList Choices;
     QStringList FileNames;
+    QList<bool> Replies;
 };
