@@ -268,23 +268,35 @@ bool TKdDBFileMgr::Open(const QString& AFileName)
     TKdUtils::UpdateAppTitle();
     if (ConnectToServer(server, file, username, password))
         return true;
-    try {
-        sole.Open(oldFile, oldPassword);
-        FClient->FileOpened();
-    } catch (const Exception& e) {
-        ShowInfo(CannotOpenText(oldFile, e.Message()), DialogOwner());
-        for (;;) {
-            TStartupForm chooser(DialogOwner(), this, false);
-            if (chooser.ShowModal() != mrOk) {
-                EndProgram();
-                return false;
-            }
-            if (OpenChosenFile(chooser.Server(), chooser.FilePathName(), chooser.Username(), chooser.UserPassword(),
-                               chooser.CreateNewFile()))
-                return false;
-        }
-    }
+    ReopenPrevious(oldFile, oldPassword);
     return false;
+}
+
+void TKdDBFileMgr::ReopenPrevious(const QString& AFile, const QString& APassword)
+{
+    try {
+        if (AFile.isEmpty())
+            throw EqxDBFileNotExists(QString());
+        // Let go with the rest of the close, so enciphered again when it has a password.
+        TKdDBFileEncryptionFacade::Decrypt(AFile, APassword);
+        DBFile().Open(AFile, APassword);
+        FClient->FileOpened();
+        return;
+    } catch (const Exception& e) {
+        if (!AFile.isEmpty())
+            ShowInfo(CannotOpenText(AFile, e.Message()), DialogOwner());
+    }
+    TKdUtils::UpdateAppTitle();
+    for (;;) {
+        TStartupForm chooser(DialogOwner(), this, false);
+        if (chooser.ShowModal() != mrOk) {
+            EndProgram();
+            return;
+        }
+        if (OpenChosenFile(chooser.Server(), chooser.FilePathName(), chooser.Username(), chooser.UserPassword(),
+                           chooser.CreateNewFile()))
+            return;
+    }
 }
 
 bool TKdDBFileMgr::Repair(const QString& AFileName)
@@ -427,6 +439,24 @@ bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
     TKdDBFileBase& sole = DBFile();
     if (sole.Active() && !sole.NetworkMode() && SameFile(name, sole.FilePathName()))
         return false;
+    // A file can fail after it took the previous one's place (a table read once it is open): it is let go again,
+    // and the previous file is opened again, or the chooser shown, so that the title and the window show the
+    // file that is open.
+    const QString previousFile = sole.Active() && !sole.NetworkMode() ? sole.FilePathName() : QString();
+    const QString previousPassword = sole.Password();
+    const bool wasOpen = sole.Active();
+    const auto letGoOfFailed = qScopeGuard([&] {
+        if (opened || !SameFile(sole.FilePathName(), name))
+            return;
+        try {
+            sole.TempClose();
+            if (wasOpen)
+                ReopenPrevious(previousFile, previousPassword);
+        } catch (...) {
+            qCWarning(lcDataFile) << "After the failed open of" << name << ':'
+                                  << ExceptionMessage(std::current_exception());
+        }
+    });
 
     bool repaired = false;
     for (bool askAgain = false;; ) {

@@ -145,6 +145,9 @@ private:
     // copy of the damaged file kept.
     bool RepairDamagedFile(const QString& AFile, const QString& APassword, const QString& ADamage);
     bool OpenLocalFile(const QString& AFileName);
+    // After a failed open that closed the file open before: that file opened again (deciphered first), or the
+    // start-up chooser until a file opens; its Exit ends the program.
+    void ReopenPrevious(const QString& AFile, const QString& APassword);
     bool LeaveAutoBackupFolder(QString& AFile);
     bool RunRepairStep(const QString& AFile, QString& APassword);
     bool OpenChosenFile(const QString& AServer, const QString& AFile, const QString& AUsername,

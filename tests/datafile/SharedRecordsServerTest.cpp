@@ -57,6 +57,18 @@ protected:
         event->SetRemindBeforeMinutes(15);
         return event;
     }
+    // A new subject and reminder, whose save is refused with the text of AMsgKey.
+    static void ExpectRefusedEdit(TEvent& AEvent, const QString& ASubject, const char* AMsgKey)
+    {
+        AEvent.SetContent(ASubject);
+        AEvent.SetRemindBeforeMinutes(30);
+        try {
+            AEvent.Save();
+            ADD_FAILURE() << "saved";
+        } catch (const EqxDBException& e) {
+            EXPECT_EQ(e.Message(), TqxRSStore::Sole().Get(QLatin1String(AMsgKey)));
+        }
+    }
     int Reminders(int AEventID)
     {
         return Count(QStringLiteral("SELECT COUNT(*) FROM T_Reminder WHERE C_InfoTypeID = 2 AND C_InfoID = %1")
@@ -125,14 +137,7 @@ TEST_F(SharedRecordsServerTest, AnEditOfARecordAnotherUserBinnedIsRefusedAndWrit
     FOther.ExecuteNonQueryInTrans(
         QStringLiteral("DELETE FROM T_Reminder WHERE C_InfoTypeID = 2 AND C_InfoID = %1").arg(key));
 
-    event->SetContent("Review, moved");
-    event->SetRemindBeforeMinutes(30);
-    try {
-        event->Save();
-        FAIL() << "saved";
-    } catch (const EqxDBException& e) {
-        EXPECT_EQ(e.Message(), TqxRSStore::Sole().Get("RecordHasDeletedByOtherUser"));
-    }
+    ExpectRefusedEdit(*event, "Review, moved", "RecordHasDeletedByOtherUser");
     EXPECT_EQ(Reminders(key), 0) << "a binned record reminds no one";
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1 AND C_Subject = 'Review'").arg(key)), 1);
 }
@@ -148,14 +153,7 @@ TEST_F(SharedRecordsServerTest, AnEditMeetingAnotherUsersChangeIsToldSoAndKeepsW
         // The other user's change of the same row, not yet committed.
         TqxTransaction theirs(FOther);
         FOther.ExecuteNonQuery(QStringLiteral("UPDATE T_Event SET C_Location = 'Room 2' WHERE C_ID = %1").arg(key));
-        event->SetContent("Review, longer");
-        event->SetRemindBeforeMinutes(30);
-        try {
-            event->Save();
-            FAIL() << "saved";
-        } catch (const EqxDBException& e) {
-            EXPECT_EQ(e.Message(), TqxRSStore::Sole().Get("RecordHasChangedByOtherUser"));
-        }
+        ExpectRefusedEdit(*event, "Review, longer", "RecordHasChangedByOtherUser");
         EXPECT_EQ(event->Content(), "Review, longer");
         EXPECT_EQ(event->RemindBeforeMinutes(), 30);
         EXPECT_TRUE(event->Modified());
