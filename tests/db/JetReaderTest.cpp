@@ -58,16 +58,23 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
-        TJetFileWriter::TTable& kinds = FWriter.AddTable(
-            "T_Kinds", {{"C_ID", T::LongInteger}, {"C_Flag", T::Bool}, {"C_Byte", T::Byte}, {"C_Small", T::Integer},
-                        {"C_Double", T::Double}, {"C_When", T::DateTime}, {"C_Name", T::Text, 40}, {"C_Notes", T::Memo},
-                        {"C_Data", T::OLE}});
+        TJetFileWriter::TTable& kinds = FWriter.AddTable("T_Kinds",
+                                                         {{"C_ID", T::LongInteger},
+                                                          {"C_Flag", T::Bool},
+                                                          {"C_Byte", T::Byte},
+                                                          {"C_Small", T::Integer},
+                                                          {"C_Double", T::Double},
+                                                          {"C_When", T::DateTime},
+                                                          {"C_Name", T::Text, 40},
+                                                          {"C_Notes", T::Memo},
+                                                          {"C_Data", T::OLE}});
         kinds.Rows = {
             {1, true, 255, -32768, 1.0 / 3, At(2030, 1, 5, 9, 15, 30), "Ann \"A\", Example", "short memo",
              QByteArray("\x00\x01\xFF", 3)},
-            {2, false, 0, 32767, 8.5e298, At(1999, 12, 31, 23, 59, 59), QString::fromUtf8("Grüße 自定义"), LongText(3000),
-             LongBytes(2000)},
-            {-2147483647 - 1, false, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+            {2, false, 0, 32767, 8.5e298, At(1999, 12, 31, 23, 59, 59), QString::fromUtf8("Grüße 自定义"),
+             LongText(3000), LongBytes(2000)},
+            {-2147483647 - 1, false, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+             QVariant()},
             {2147483647, true, 7, -1, -0.0625, At(1900, 3, 1, 0, 0, 0), "", LongText(20000), LongBytes(30000)},
         };
         TJetFileWriter::TTable& many = FWriter.AddTable("T_Many", {{"C_ID", T::LongInteger}, {"C_Text", T::Text, 100}});
@@ -122,10 +129,10 @@ TEST_F(JetReaderTest, MdbtoolsReadTheWritersTablesColumnsAndRows)
     EXPECT_EQ(Mdb("mdb-tables", {"-1", FFile}).split('\n', Qt::SkipEmptyParts),
               QStringList({"T_Kinds", "T_Many", "T_Wide", "T_Dates"}));
     const QString schema = Mdb("mdb-schema", {"--no-relations", FFile});
-    for (const char* line : {"[C_ID]\t\t\tLong Integer", "[C_Flag]\t\t\tBoolean NOT NULL", "[C_Byte]\t\t\tByte",
-                             "[C_Small]\t\t\tInteger", "[C_Double]\t\t\tDouble", "[C_When]\t\t\tDateTime",
-                             "[C_Name]\t\t\tText (40)", "[C_Notes]\t\t\tMemo/Hyperlink (255)", "[C_Data]\t\t\tOLE (255)",
-                             "[C_WideColumn150]\t\t\tText (10)"})
+    for (const char* line :
+         {"[C_ID]\t\t\tLong Integer", "[C_Flag]\t\t\tBoolean NOT NULL", "[C_Byte]\t\t\tByte", "[C_Small]\t\t\tInteger",
+          "[C_Double]\t\t\tDouble", "[C_When]\t\t\tDateTime", "[C_Name]\t\t\tText (40)",
+          "[C_Notes]\t\t\tMemo/Hyperlink (255)", "[C_Data]\t\t\tOLE (255)", "[C_WideColumn150]\t\t\tText (10)"})
         EXPECT_TRUE(schema.contains(QString::fromUtf8(line))) << line << "\n" << schema.toStdString();
 
     for (const TJetFileWriter::TTable& table : FWriter.Tables) {
@@ -150,11 +157,16 @@ TEST_F(JetReaderTest, TheReaderGivesBackEveryValueAsWritten)
     std::vector<std::pair<QString, TFieldType>> kinds;
     for (const TJetColumn& column : reader.Columns("T_Kinds"))
         kinds.emplace_back(column.Name, column.Type);
-    EXPECT_EQ(kinds, (std::vector<std::pair<QString, TFieldType>>{{"C_ID", ftInteger},     {"C_Flag", ftBoolean},
-                                                                 {"C_Byte", ftSmallint},   {"C_Small", ftSmallint},
-                                                                 {"C_Double", ftFloat},    {"C_When", ftDateTime},
-                                                                 {"C_Name", ftString},     {"C_Notes", ftMemo},
-                                                                 {"C_Data", ftBlob}}));
+    EXPECT_EQ(kinds,
+              (std::vector<std::pair<QString, TFieldType>>{{"C_ID", ftInteger},
+                                                           {"C_Flag", ftBoolean},
+                                                           {"C_Byte", ftSmallint},
+                                                           {"C_Small", ftSmallint},
+                                                           {"C_Double", ftFloat},
+                                                           {"C_When", ftDateTime},
+                                                           {"C_Name", ftString},
+                                                           {"C_Notes", ftMemo},
+                                                           {"C_Data", ftBlob}}));
     EXPECT_EQ(reader.Columns("T_Kinds")[6].Size, 40);
 
     for (const TJetFileWriter::TTable& table : FWriter.Tables) {

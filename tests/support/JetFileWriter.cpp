@@ -216,7 +216,7 @@ QByteArray LongValueField(const QByteArray& AData, TPages& APages)
 
 struct TLayout {
     std::vector<int> FixedOffset;  // per column; -1 for a variable column
-    std::vector<int> VarIndex;     // per column; -1 for a fixed column
+    std::vector<int> VarIndex;  // per column; -1 for a fixed column
     int FixedBytes = 0;
     int VarCount = 0;
 };
@@ -318,8 +318,10 @@ QByteArray EncodeRow(const TJetFileWriter::TTable& ATable, const TLayout& ALayou
     }
     row += mask;
     if (row.size() > RowCapacity)
-        throw std::invalid_argument(
-            QStringLiteral("A row of %1 takes %2 bytes, more than a page holds").arg(ATable.Name).arg(row.size()).toStdString());
+        throw std::invalid_argument(QStringLiteral("A row of %1 takes %2 bytes, more than a page holds")
+                                        .arg(ATable.Name)
+                                        .arg(row.size())
+                                        .toStdString());
     return row;
 }
 
@@ -475,7 +477,8 @@ QByteArray TJetFileWriter::Bytes() const
                     {QStringLiteral("LvProp"), TType::OLE}},
                    {}};
     constexpr int tableObject = 1;
-    catalog.Rows.push_back({CatalogPage, 0, catalog.Name, tableObject, CreationDate, CreationDate, SystemTableFlags, QVariant()});
+    catalog.Rows.push_back(
+        {CatalogPage, 0, catalog.Name, tableObject, CreationDate, CreationDate, SystemTableFlags, QVariant()});
     for (const TTable& table : Tables) {
         const int definition = pages.New();
         WriteTable(table, false, definition, pages);

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <deque>
 #include <vector>
 
 class TJetFileWriter {
@@ -15,7 +16,7 @@ public:
     enum class TType : quint8 {
         Bool = 0x01,
         Byte = 0x02,
-        Integer = 0x03,      // 16 bits
+        Integer = 0x03,  // 16 bits
         LongInteger = 0x04,  // 32 bits
         Double = 0x07,
         DateTime = 0x08,
@@ -44,7 +45,8 @@ public:
     QString Password;
     // The header's creation time as a day number: its whole part keys the password's mask.
     double CreationDate = 45123.625;
-    std::vector<TTable> Tables;
+    // A deque: the tables stay where they are while more are added.
+    std::deque<TTable> Tables;
 
     TTable& AddTable(const QString& AName, std::vector<TColumn> AColumns);
     // By name, ignoring case; raises for a table not added.
