@@ -37,12 +37,13 @@ inline QVariant Document(const QString& AText)
     return TRichViewDocument::Save(document);
 }
 
-// A diary's plain text longer than one long-value page and than libmdb's texts hold.
+// A diary's plain text longer than one long-value page and than libmdb's texts hold, in characters the ANSI code
+// page holds.
 inline QString LongPlainText()
 {
     QString text;
     for (int i = 1; text.size() < 20000; ++i)
-        text += QStringLiteral("Day %1 of the journey, 旅行日记 über die Alpen.\r\n").arg(i);
+        text += QStringLiteral("Day %1 of the journey, über die Alpen für Anaïs.\r\n").arg(i);
     return text;
 }
 

@@ -3,32 +3,16 @@
 // definition longer than a page, rows over several pages, and the database password the header keeps.
 
 #include "JetFileWriter.h"
+#include "MdbTools.h"
 #include "TestSupport.h"
 #include "qxJetReader.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 using T = TJetFileWriter::TType;
-
-// What an mdbtools program printed; fails the test when it is missing or fails.
-QString Mdb(const QString& AProgram, const QStringList& AArguments)
-{
-    const QString program = QStandardPaths::findExecutable(AProgram);
-    if (program.isEmpty()) {
-        ADD_FAILURE() << AProgram.toStdString() << " is not installed (scripts/setup installs mdbtools)";
-        return {};
-    }
-    QProcess process;
-    process.start(program, AArguments);
-    if (!process.waitForFinished(TestSupport::EventDeadlineMs) || process.exitCode() != 0)
-        ADD_FAILURE() << AProgram.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 QVariant At(int AYear, int AMonth, int ADay, int AHour, int AMinute, int ASecond, int AMSec = 0)
 {
@@ -94,28 +78,6 @@ protected:
         FWriter.Write(FFile);
     }
 
-    // A value as mdb-export writes it.
-    static QString Exported(T AType, const QVariant& AValue)
-    {
-        if (AType == T::Bool)
-            return AValue.toBool() ? "1" : "0";
-        if (AValue.isNull() || (AValue.metaType().id() == QMetaType::QString && AValue.toString().isEmpty()))
-            return {};
-        switch (AType) {
-        case T::Double:
-            return QString::asprintf("%.16g", AValue.toDouble());
-        case T::DateTime:
-            return '"' + AValue.toDateTime().toString("yyyy-MM-dd HH:mm:ss") + '"';
-        case T::Text:
-        case T::Memo:
-            return '"' + AValue.toString().replace('"', "\"\"") + '"';
-        case T::OLE:
-            return '"' + QString::fromLatin1(AValue.toByteArray().toHex().toUpper()) + '"';
-        default:
-            return QString::number(AValue.toLongLong());
-        }
-    }
-
     QTemporaryDir FDir;
     TJetFileWriter FWriter;
     QString FFile;
@@ -125,10 +87,10 @@ protected:
 
 TEST_F(JetReaderTest, MdbtoolsReadTheWritersTablesColumnsAndRows)
 {
-    EXPECT_EQ(Mdb("mdb-ver", {FFile}).trimmed(), "JET4");
-    EXPECT_EQ(Mdb("mdb-tables", {"-1", FFile}).split('\n', Qt::SkipEmptyParts),
+    EXPECT_EQ(MdbTools::Run("mdb-ver", {FFile}).trimmed(), "JET4");
+    EXPECT_EQ(MdbTools::Run("mdb-tables", {"-1", FFile}).split('\n', Qt::SkipEmptyParts),
               QStringList({"T_Kinds", "T_Many", "T_Wide", "T_Dates"}));
-    const QString schema = Mdb("mdb-schema", {"--no-relations", FFile});
+    const QString schema = MdbTools::Run("mdb-schema", {"--no-relations", FFile});
     for (const char* line :
          {"[C_ID]\t\t\tLong Integer", "[C_Flag]\t\t\tBoolean NOT NULL", "[C_Byte]\t\t\tByte", "[C_Small]\t\t\tInteger",
           "[C_Double]\t\t\tDouble", "[C_When]\t\t\tDateTime", "[C_Name]\t\t\tText (40)",
@@ -136,17 +98,8 @@ TEST_F(JetReaderTest, MdbtoolsReadTheWritersTablesColumnsAndRows)
         EXPECT_TRUE(schema.contains(QString::fromUtf8(line))) << line << "\n" << schema.toStdString();
 
     for (const TJetFileWriter::TTable& table : FWriter.Tables) {
-        if (table.Name == "T_Dates")
-            continue;
         SCOPED_TRACE(table.Name.toStdString());
-        QString expected;
-        for (const std::vector<QVariant>& row : table.Rows) {
-            QStringList fields;
-            for (size_t c = 0; c < row.size(); ++c)
-                fields << Exported(table.Columns[c].Type, row[c]);
-            expected += fields.join(',') + '\n';
-        }
-        EXPECT_EQ(Mdb("mdb-export", {"-H", "-b", "hex", "-T", "%Y-%m-%d %H:%M:%S", FFile, table.Name}), expected);
+        EXPECT_EQ(MdbTools::Run("mdb-export", MdbTools::ExportArguments(FFile, table.Name)), MdbTools::Export(table));
     }
 }
 
@@ -222,7 +175,7 @@ TEST_F(JetReaderTest, TheHeaderKeepsTheDatabasePasswordMaskedByTheCreationDate)
         const QString file = FDir.filePath("protected.mdb");
         FWriter.Write(file);
         // mdbtools read the file whatever its password: the header's masked part unmasks to no page cipher.
-        EXPECT_EQ(Mdb("mdb-tables", {"-1", file}).split('\n', Qt::SkipEmptyParts).size(), 4);
+        EXPECT_EQ(MdbTools::Run("mdb-tables", {"-1", file}).split('\n', Qt::SkipEmptyParts).size(), 4);
         EXPECT_EQ(TMdbJetReader(file).DatabasePassword(), c.Password);
     }
     FWriter.Password = QString(21, 'x');
