@@ -5,10 +5,10 @@
 // freed outside the timed part. Times are real time, so the waits for the disk count.
 #include "BenchApplication.h"
 #include "BenchFilledFile.h"
-#include "CalendarFrm.h"
+#include "CalendarForm.h"
 #include "CalendarRegistration.h"
 #include "KdCxSchedulerStorage.h"
-#include "MainFrm.h"
+#include "MainForm.h"
 #include "Options.h"
 #include "RecentFileList.h"
 #include "TarvinCalendarProgram.h"

@@ -1,15 +1,15 @@
 #include "CalendarCommandsHookUp.h"
 
 #include "AttachmentMenuManager.h"
-#include "CalendarFrm.h"
-#include "ImportHolidaysFrm.h"
+#include "CalendarForm.h"
+#include "ImportHolidaysForm.h"
 #include "InfoObjectSelection.h"
-#include "InfoViewBaseFrm.h"
+#include "InfoViewBaseForm.h"
 #include "LabelMenuManager.h"
 #include "MainCommands.h"
 #include "ReminderManager.h"
 #include "ShellHooks.h"
-#include "StickyNoteViewFrm.h"
+#include "StickyNoteViewForm.h"
 #include "qxDateTime.h"
 
 #include <QHash>

@@ -1,18 +1,18 @@
 #include "CalendarRegistration.h"
 #include "CalendarCommandsHookUp.h"
 
-#include "CalendarFrm.h"
-#include "CalendarTaskPaneFram.h"
-#include "CalendarsNavigatorFram.h"
-#include "DesktopStickyNoteFrm.h"
+#include "CalendarForm.h"
+#include "CalendarTaskPaneFrame.h"
+#include "CalendarsNavigatorFrame.h"
+#include "DesktopStickyNoteForm.h"
 #include "KdDBFileBase.h"
 #include "NavigatorFactory.h"
-#include "ReminderFrm.h"
+#include "ReminderForm.h"
 #include "ReminderManager.h"
 #include "SchedulerDayText.h"
-#include "StickyNoteViewFrm.h"
+#include "StickyNoteViewForm.h"
 #include "ShellHooks.h"
-#include "TaskViewFrm.h"
+#include "TaskViewForm.h"
 
 #include <QApplication>
 

@@ -2,9 +2,9 @@
 
 #include "AccessDBFileUpgrader.h"
 #include "CalendarArithmetic.h"
-#include "ConnectToServerFrm.h"
+#include "ConnectToServerForm.h"
 #include "CustomFieldManager.h"
-#include "FileRepairFrm.h"
+#include "FileRepairForm.h"
 #include "Kd3FirebirdDBFileUpgrader.h"
 #include "Kd2AccessDBFile.h"
 #include "Kd5FirebirdDBFile.h"

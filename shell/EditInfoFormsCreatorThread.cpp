@@ -1,7 +1,7 @@
 #include "EditInfoFormsCreatorThread.h"
 
-#include "EditInfoBaseFrm.h"
-#include "MainFrm.h"
+#include "EditInfoBaseForm.h"
+#include "MainForm.h"
 #include "ShellLog.h"
 #include "qxException.h"
 #include "qxForms.h"

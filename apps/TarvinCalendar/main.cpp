@@ -1,7 +1,7 @@
 // TarvinCalendar: the desktop calendar.
 #include "CalendarRegistration.h"
 #include "DataFileRegistration.h"
-#include "DesktopStickyNoteFrm.h"
+#include "DesktopStickyNoteForm.h"
 #include "EditorsRegistration.h"
 #include "ExchangeRegistration.h"
 #include "FoundationRegistration.h"

@@ -9,7 +9,7 @@
 #include "MdbTools.h"
 #include "PasswordObject.h"
 #include "StickyNote.h"
-#include "UpgradeDBFileFrm.h"
+#include "UpgradeDBFileForm.h"
 #include "qxAES.h"
 #include "qxAnsi.h"
 #include "qxAttachmentListEx.h"

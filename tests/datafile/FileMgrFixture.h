@@ -9,9 +9,9 @@
 #include "DataFileFixture.h"
 #include "KdDBFileMgr.h"
 #include "KdRememberedPasswordManager.h"
-#include "LoginFrm.h"
+#include "LoginForm.h"
 #include "RecentFileList.h"
-#include "StartupFrm.h"
+#include "StartupForm.h"
 #include "qxTarvinSoftwareOptions.h"
 
 #include <QApplication>

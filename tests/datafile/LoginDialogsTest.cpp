@@ -1,6 +1,6 @@
 #include "FileMgrFixture.h"
 
-#include "ChangePasswordFrm.h"
+#include "ChangePasswordForm.h"
 #include "FileOptions.h"
 #include "KdModulePasswords.h"
 #include "Options.h"

@@ -1,6 +1,6 @@
 // The main window as a desktop shows it after the first start, taken on a real X server.
 
-#include "MainFrm.h"
+#include "MainForm.h"
 #include "ShellFixture.h"
 #include "qxDxSkins.h"
 
