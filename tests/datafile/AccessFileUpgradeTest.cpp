@@ -49,19 +49,9 @@ protected:
     {
         QStringList passwords = APasswords;
         const TestSupport::TModalAnswerer answerer([&](QWidget* AWindow) {
-            if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
-                Shown << QStringLiteral("message: ") + box->text();
-                box->accept();
-            } else if (auto* login = qobject_cast<TLoginForm*>(AWindow)) {
-                Shown << QStringLiteral("password asked");
-                const QPointer<TLoginForm> open = login;
-                while (open && open->isVisible() && !passwords.isEmpty()) {
-                    open->PasswordEdit()->setText(passwords.takeFirst());
-                    open->OkButton()->click();
-                }
-                if (open && open->isVisible())
-                    open->SetModalResult(mrCancel);
-            } else if (auto* upgrade = qobject_cast<TUpgradeDBFileForm*>(AWindow)) {
+            if (AnswerMessageOrLogin(AWindow, passwords, Shown))
+                return;
+            if (auto* upgrade = qobject_cast<TUpgradeDBFileForm*>(AWindow)) {
                 Shown << QStringLiteral("upgrade");
                 upgrade->StartButton()->click();
             } else {

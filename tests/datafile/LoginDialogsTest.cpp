@@ -35,6 +35,25 @@ protected:
         const TestSupport::TModalAnswerer answerer([this](QWidget* AWindow) { Answer(AWindow); });
         return AExecute();
     }
+    // Fills in the change-password dialog and presses OK; when a refusal is expected, its message (the dialog is
+    // cancelled after it).
+    static QString SubmitPasswords(TChangePasswordForm* AForm, const char* AOld, const char* ANew, const char* AConfirm,
+                                   bool ARefused)
+    {
+        QString message;
+        AForm->OldPasswordEdit()->setText(QString::fromLatin1(AOld));
+        AForm->NewPasswordEdit()->setText(QString::fromLatin1(ANew));
+        AForm->ConfirmEdit()->setText(QString::fromLatin1(AConfirm));
+        if (ARefused)
+            TestSupport::OnNextModal([&message](QWidget* ABox) {
+                message = static_cast<QMessageBox*>(ABox)->text();
+                static_cast<QMessageBox*>(ABox)->accept();
+            });
+        AForm->OkButton()->click();
+        if (AForm->isVisible())
+            AForm->SetModalResult(mrCancel);
+        return message;
+    }
     QString FFile;
 };
 
@@ -141,18 +160,7 @@ TEST_F(LoginDialogsTest, TheChangePasswordDialogRefusesAWrongOldPasswordAndAMism
         SCOPED_TRACE(c.New);
         QString message;
         TestSupport::OnNextModal([&](QWidget* AWindow) {
-            auto* form = static_cast<TChangePasswordForm*>(AWindow);
-            form->OldPasswordEdit()->setText(QString::fromLatin1(c.Old));
-            form->NewPasswordEdit()->setText(QString::fromLatin1(c.New));
-            form->ConfirmEdit()->setText(QString::fromLatin1(c.Confirm));
-            if (!c.Accepted)
-                TestSupport::OnNextModal([&](QWidget* ABox) {
-                    message = static_cast<QMessageBox*>(ABox)->text();
-                    static_cast<QMessageBox*>(ABox)->accept();
-                });
-            form->OkButton()->click();
-            if (form->isVisible())
-                form->SetModalResult(mrCancel);
+            message = SubmitPasswords(static_cast<TChangePasswordForm*>(AWindow), c.Old, c.New, c.Confirm, !c.Accepted);
         });
         QString newPassword = QStringLiteral("unchanged");
         ASSERT_EQ(TChangePasswordForm::Execute("right", newPassword, nullptr), c.Accepted);
@@ -237,21 +245,13 @@ TEST_F(ModulePasswordDialogsTest, TheModulePasswordDialogRefusesAWrongOldPasswor
             title = Texts(form);
             oldBoxEnabled = form->OldPasswordEdit()->isEnabled();
             panelHidden = form->IsPureFirebirdFilePanel()->isHidden();
-            form->OldPasswordEdit()->setText(QString::fromLatin1(c.Old));
-            form->NewPasswordEdit()->setText(QString::fromLatin1(c.New));
-            form->ConfirmEdit()->setText(QString::fromLatin1(c.Confirm));
             if (!c.Ok) {
+                form->NewPasswordEdit()->setText(QString::fromLatin1(c.New));
+                form->ConfirmEdit()->setText(QString::fromLatin1(c.Confirm));
                 form->SetModalResult(mrCancel);
                 return;
             }
-            if (*c.Message)
-                TestSupport::OnNextModal([&](QWidget* ABox) {
-                    message = static_cast<QMessageBox*>(ABox)->text();
-                    static_cast<QMessageBox*>(ABox)->accept();
-                });
-            form->OkButton()->click();
-            if (form->isVisible())
-                form->SetModalResult(mrCancel);
+            message = SubmitPasswords(form, c.Old, c.New, c.Confirm, *c.Message != 0);
         });
         EXPECT_EQ(TChangeModulePasswordForm::Execute(TKdModuleKind::mkNotes, nullptr), c.Ok && !*c.Message);
         QCoreApplication::processEvents();
