@@ -43,8 +43,10 @@ TEST_F(LegacyFileRepairTest, AnInterruptedDecipheringIsRepairedAndTestOpenedWith
         TJetFileWriter writer = LegacyFile(c.Generation, QStringLiteral("pw"));
         // Rows enough for several chunks of the file.
         for (int i = 100; i < 700; ++i)
-            writer.Table("T_Note").AddRow({{"C_ID", i}, {"C_Title", QStringLiteral("note %1").arg(i)},
-                {"C_CreationTime", At(7, 9, 0)}, {"C_LastModificationTime", At(7, 9, 0)}});
+            writer.Table("T_Note").AddRow({{"C_ID", i},
+                                           {"C_Title", QStringLiteral("note %1").arg(i)},
+                                           {"C_CreationTime", At(7, 9, 0)},
+                                           {"C_LastModificationTime", At(7, 9, 0)}});
         if (c.DamagedCheckRecord) {
             TJetFileWriter::TTable& options = writer.Table("T_FileOptions");
             options.Rows[0][size_t(options.ColumnIndex("C_OtherOptions"))] = QByteArray("damaged");
@@ -62,7 +64,7 @@ TEST_F(LegacyFileRepairTest, AnInterruptedDecipheringIsRepairedAndTestOpenedWith
         if (c.Result == TFileRepairResult::frrSuccess) {
             EXPECT_EQ(TestSupport::ReadFile(file), plain) << "the repaired file is the file as it was written";
             EXPECT_EQ(MdbTools::Run("mdb-export", MdbTools::ExportArguments(file, "T_Note")),
-                MdbTools::Export(writer.Table("T_Note")));
+                      MdbTools::Export(writer.Table("T_Note")));
             EXPECT_EQ(TestSupport::ReadFile(file + ".invalid"), damaged) << "a copy of the damaged file is kept";
         } else {
             EXPECT_EQ(TestSupport::ReadFile(file), damaged) << "nothing is changed";

@@ -76,86 +76,100 @@ protected:
             {1, At(1850, 6, 1, 18, 30, 0)}, {2, At(2030, 1, 5, 9, 15, 30, 250)}, {3, -700000.0}};
         FFile = FDir.filePath("kinds.mdb");
         FWriter.Write(FFile);
+        // The same with texts in the compressed form.
+        FWriter.CompressTexts = true;
+        FCompressed = FDir.filePath("compressed.mdb");
+        FWriter.Write(FCompressed);
+        FWriter.CompressTexts = false;
     }
 
     QTemporaryDir FDir;
     TJetFileWriter FWriter;
     QString FFile;
+    QString FCompressed;
 };
 
 }  // namespace
 
 TEST_F(JetReaderTest, MdbtoolsReadTheWritersTablesColumnsAndRows)
 {
-    EXPECT_EQ(MdbTools::Run("mdb-ver", {FFile}).trimmed(), "JET4");
-    EXPECT_EQ(MdbTools::Run("mdb-tables", {"-1", FFile}).split('\n', Qt::SkipEmptyParts),
-              QStringList({"T_Kinds", "T_Many", "T_Wide", "T_Dates"}));
-    const QString schema = MdbTools::Run("mdb-schema", {"--no-relations", FFile});
-    for (const char* line :
-         {"[C_ID]\t\t\tLong Integer", "[C_Flag]\t\t\tBoolean NOT NULL", "[C_Byte]\t\t\tByte", "[C_Small]\t\t\tInteger",
-          "[C_Double]\t\t\tDouble", "[C_When]\t\t\tDateTime", "[C_Name]\t\t\tText (40)",
-          "[C_Notes]\t\t\tMemo/Hyperlink (255)", "[C_Data]\t\t\tOLE (255)", "[C_WideColumn150]\t\t\tText (10)"})
-        EXPECT_TRUE(schema.contains(QString::fromUtf8(line))) << line << "\n" << schema.toStdString();
+    EXPECT_NE(TestSupport::ReadFile(FCompressed), TestSupport::ReadFile(FFile));
+    for (const QString& file : {FFile, FCompressed}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(MdbTools::Run("mdb-ver", {file}).trimmed(), "JET4");
+        EXPECT_EQ(MdbTools::Run("mdb-tables", {"-1", file}).split('\n', Qt::SkipEmptyParts),
+                  QStringList({"T_Kinds", "T_Many", "T_Wide", "T_Dates"}));
+        const QString schema = MdbTools::Run("mdb-schema", {"--no-relations", file});
+        for (const char* line :
+             {"[C_ID]\t\t\tLong Integer", "[C_Flag]\t\t\tBoolean NOT NULL", "[C_Byte]\t\t\tByte",
+              "[C_Small]\t\t\tInteger", "[C_Double]\t\t\tDouble", "[C_When]\t\t\tDateTime", "[C_Name]\t\t\tText (40)",
+              "[C_Notes]\t\t\tMemo/Hyperlink (255)", "[C_Data]\t\t\tOLE (255)", "[C_WideColumn150]\t\t\tText (10)"})
+            EXPECT_TRUE(schema.contains(QString::fromUtf8(line))) << line << "\n" << schema.toStdString();
 
-    for (const TJetFileWriter::TTable& table : FWriter.Tables) {
-        SCOPED_TRACE(table.Name.toStdString());
-        EXPECT_EQ(MdbTools::Run("mdb-export", MdbTools::ExportArguments(FFile, table.Name)), MdbTools::Export(table));
+        for (const TJetFileWriter::TTable& table : FWriter.Tables) {
+            SCOPED_TRACE(table.Name.toStdString());
+            EXPECT_EQ(MdbTools::Run("mdb-export", MdbTools::ExportArguments(file, table.Name)),
+                      MdbTools::Export(table));
+        }
     }
 }
 
 TEST_F(JetReaderTest, TheReaderGivesBackEveryValueAsWritten)
 {
-    TMdbJetReader reader(FFile);
-    EXPECT_EQ(reader.TableNames(), QStringList({"T_Kinds", "T_Many", "T_Wide", "T_Dates"}));
-    std::vector<std::pair<QString, TFieldType>> kinds;
-    for (const TJetColumn& column : reader.Columns("T_Kinds"))
-        kinds.emplace_back(column.Name, column.Type);
-    EXPECT_EQ(kinds,
-              (std::vector<std::pair<QString, TFieldType>>{{"C_ID", ftInteger},
-                                                           {"C_Flag", ftBoolean},
-                                                           {"C_Byte", ftSmallint},
-                                                           {"C_Small", ftSmallint},
-                                                           {"C_Double", ftFloat},
-                                                           {"C_When", ftDateTime},
-                                                           {"C_Name", ftString},
-                                                           {"C_Notes", ftMemo},
-                                                           {"C_Data", ftBlob}}));
-    EXPECT_EQ(reader.Columns("T_Kinds")[6].Size, 40);
+    for (const QString& file : {FFile, FCompressed}) {
+        SCOPED_TRACE(file.toStdString());
+        TMdbJetReader reader(file);
+        EXPECT_EQ(reader.TableNames(), QStringList({"T_Kinds", "T_Many", "T_Wide", "T_Dates"}));
+        std::vector<std::pair<QString, TFieldType>> kinds;
+        for (const TJetColumn& column : reader.Columns("T_Kinds"))
+            kinds.emplace_back(column.Name, column.Type);
+        EXPECT_EQ(kinds,
+                  (std::vector<std::pair<QString, TFieldType>>{{"C_ID", ftInteger},
+                                                               {"C_Flag", ftBoolean},
+                                                               {"C_Byte", ftSmallint},
+                                                               {"C_Small", ftSmallint},
+                                                               {"C_Double", ftFloat},
+                                                               {"C_When", ftDateTime},
+                                                               {"C_Name", ftString},
+                                                               {"C_Notes", ftMemo},
+                                                               {"C_Data", ftBlob}}));
+        EXPECT_EQ(reader.Columns("T_Kinds")[6].Size, 40);
 
-    for (const TJetFileWriter::TTable& table : FWriter.Tables) {
-        SCOPED_TRACE(table.Name.toStdString());
-        size_t r = 0;
-        reader.ReadRows(table.Name, [&](std::vector<QVariant>& ARow) {
-            ASSERT_LT(r, table.Rows.size());
-            const std::vector<QVariant>& written = table.Rows[r];
-            ASSERT_EQ(ARow.size(), written.size());
-            for (size_t c = 0; c < written.size(); ++c) {
-                SCOPED_TRACE(QStringLiteral("row %1, %2").arg(r).arg(table.Columns[c].Name).toStdString());
-                const T type = table.Columns[c].Type;
-                QVariant expected = written[c];
-                // An empty text reads as NULL, a date as the data-set layer carries it.
-                if (expected.metaType().id() == QMetaType::QString && expected.toString().isEmpty())
-                    expected = QVariant();
-                if (type == T::DateTime && expected.metaType().id() == QMetaType::Double)
-                    expected = VarFromDateTime(expected.toDouble());
-                if (type == T::Bool)
-                    EXPECT_EQ(ARow[c].toBool(), expected.toBool());
-                else if (expected.isNull())
-                    EXPECT_TRUE(ARow[c].isNull()) << ARow[c].toString().toStdString();
-                else if (type == T::OLE)
-                    EXPECT_EQ(ARow[c].toByteArray(), expected.toByteArray());
-                else if (type == T::Double)
-                    EXPECT_EQ(ARow[c].toDouble(), expected.toDouble());
-                else if (type == T::DateTime)
-                    EXPECT_EQ(ARow[c].toDateTime(), expected.toDateTime());
-                else
-                    EXPECT_EQ(ARow[c].toString(), expected.toString());
-            }
-            ++r;
-        });
-        EXPECT_EQ(r, table.Rows.size());
+        for (const TJetFileWriter::TTable& table : FWriter.Tables) {
+            SCOPED_TRACE(table.Name.toStdString());
+            size_t r = 0;
+            reader.ReadRows(table.Name, [&](std::vector<QVariant>& ARow) {
+                ASSERT_LT(r, table.Rows.size());
+                const std::vector<QVariant>& written = table.Rows[r];
+                ASSERT_EQ(ARow.size(), written.size());
+                for (size_t c = 0; c < written.size(); ++c) {
+                    SCOPED_TRACE(QStringLiteral("row %1, %2").arg(r).arg(table.Columns[c].Name).toStdString());
+                    const T type = table.Columns[c].Type;
+                    QVariant expected = written[c];
+                    // An empty text reads as NULL, a date as the data-set layer carries it.
+                    if (expected.metaType().id() == QMetaType::QString && expected.toString().isEmpty())
+                        expected = QVariant();
+                    if (type == T::DateTime && expected.metaType().id() == QMetaType::Double)
+                        expected = VarFromDateTime(expected.toDouble());
+                    if (type == T::Bool)
+                        EXPECT_EQ(ARow[c].toBool(), expected.toBool());
+                    else if (expected.isNull())
+                        EXPECT_TRUE(ARow[c].isNull()) << ARow[c].toString().toStdString();
+                    else if (type == T::OLE)
+                        EXPECT_EQ(ARow[c].toByteArray(), expected.toByteArray());
+                    else if (type == T::Double)
+                        EXPECT_EQ(ARow[c].toDouble(), expected.toDouble());
+                    else if (type == T::DateTime)
+                        EXPECT_EQ(ARow[c].toDateTime(), expected.toDateTime());
+                    else
+                        EXPECT_EQ(ARow[c].toString(), expected.toString());
+                }
+                ++r;
+            });
+            EXPECT_EQ(r, table.Rows.size());
+        }
+        EXPECT_THROW(reader.Columns("T_Missing"), EJetReadError);
     }
-    EXPECT_THROW(reader.Columns("T_Missing"), EJetReadError);
 }
 
 TEST_F(JetReaderTest, TheHeaderKeepsTheDatabasePasswordMaskedByTheCreationDate)

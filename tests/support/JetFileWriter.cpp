@@ -85,6 +85,30 @@ QByteArray Ucs2(const QString& AText)
     return bytes;
 }
 
+// After the bytes FF FE, runs of one byte per character (its high byte zero) and of two, a zero byte switching from
+// one to the other; compressed mode first. Only where that is shorter and no character has a zero low byte.
+QByteArray StoredText(const QString& AText, bool ACompress)
+{
+    if (!ACompress)
+        return Ucs2(AText);
+    QByteArray bytes("\xFF\xFE", 2);
+    bool compressed = true;
+    for (const QChar ch : AText) {
+        const char16_t code = ch.unicode();
+        if ((code & 0xFF) == 0)
+            return Ucs2(AText);
+        const bool narrow = code < 0x100;
+        if (narrow != compressed) {
+            bytes.append('\0');
+            compressed = narrow;
+        }
+        bytes.append(char(code & 0xFF));
+        if (!narrow)
+            bytes.append(char(code >> 8));
+    }
+    return bytes.size() < 2 * AText.size() ? bytes : Ucs2(AText);
+}
+
 // Days since 1899-12-30 with the time as the fraction; before that day the fraction counts away from zero too.
 double DayNumber(const QVariant& AValue)
 {
@@ -240,7 +264,7 @@ TLayout LayoutOf(const TJetFileWriter::TTable& ATable)
 // offsets from the last to the first, their count, and the null mask (one bit per column, set when not NULL; a
 // flag's bit is its value).
 QByteArray EncodeRow(const TJetFileWriter::TTable& ATable, const TLayout& ALayout, const std::vector<QVariant>& AValues,
-                     TPages& APages)
+                     bool ACompress, TPages& APages)
 {
     const int count = int(ATable.Columns.size());
     if (int(AValues.size()) != count)
@@ -297,11 +321,11 @@ QByteArray EncodeRow(const TJetFileWriter::TTable& ATable, const TLayout& ALayou
                                                 .arg(column.Size)
                                                 .arg(text)
                                                 .toStdString());
-            row += Ucs2(text);
+            row += StoredText(text, ACompress);
             break;
         }
         case TType::Memo:
-            row += LongValueField(Ucs2(value.toString()), APages);
+            row += LongValueField(StoredText(value.toString(), ACompress), APages);
             break;
         default:
             row += LongValueField(value.toByteArray(), APages);
@@ -345,12 +369,12 @@ int ColumnLength(const TJetFileWriter::TColumn& AColumn)
 
 // Writes the table's rows into data pages of their own and its definition into ADefinitionPage (continued on new
 // pages as needed).
-void WriteTable(const TJetFileWriter::TTable& ATable, bool ASystem, int ADefinitionPage, TPages& APages)
+void WriteTable(const TJetFileWriter::TTable& ATable, bool ASystem, bool ACompress, int ADefinitionPage, TPages& APages)
 {
     const TLayout layout = LayoutOf(ATable);
     std::vector<int> dataPages;
     for (const std::vector<QVariant>& values : ATable.Rows) {
-        const QByteArray row = EncodeRow(ATable, layout, values, APages);
+        const QByteArray row = EncodeRow(ATable, layout, values, ACompress, APages);
         if (dataPages.empty() || !APages.Fits(dataPages.back(), int(row.size())))
             dataPages.push_back(APages.NewDataPage(quint32(ADefinitionPage)));
         APages.PlaceRow(dataPages.back(), row);
@@ -379,8 +403,10 @@ void WriteTable(const TJetFileWriter::TTable& ATable, bool ASystem, int ADefinit
         Put16(entry, 5, quint32(c));
         Put16(entry, 7, quint32(fixed ? 0 : layout.VarIndex[size_t(c)]));
         Put16(entry, 9, quint32(c));
-        if (column.Type == TType::Text || column.Type == TType::Memo)
+        if (column.Type == TType::Text || column.Type == TType::Memo) {
             Put16(entry, 11, GeneralSortOrder);
+            entry[16] = char(ACompress ? 0x01 : 0x00);
+        }
         // Fixed length, may be NULL.
         entry[15] = char((fixed ? 0x01 : 0x00) | 0x02);
         Put16(entry, 21, quint32(fixed ? layout.FixedOffset[size_t(c)] : 0));
@@ -481,10 +507,10 @@ QByteArray TJetFileWriter::Bytes() const
         {CatalogPage, 0, catalog.Name, tableObject, CreationDate, CreationDate, SystemTableFlags, QVariant()});
     for (const TTable& table : Tables) {
         const int definition = pages.New();
-        WriteTable(table, false, definition, pages);
+        WriteTable(table, false, CompressTexts, definition, pages);
         catalog.Rows.push_back({definition, 0, table.Name, tableObject, CreationDate, CreationDate, 0, QVariant()});
     }
-    WriteTable(catalog, true, CatalogPage, pages);
+    WriteTable(catalog, true, false, CatalogPage, pages);
 
     // Page 1: the file's own usage map, every page in use.
     {

@@ -43,6 +43,9 @@ public:
 
     // The database password, at most 20 characters; empty for none.
     QString Password;
+    // Texts and memos in Jet 4's compressed form where it is shorter (a character with a zero low byte keeps a
+    // text as it is), as Access writes columns with Unicode compression; else in UCS-2.
+    bool CompressTexts = false;
     // The header's creation time as a day number: its whole part keys the password's mask.
     double CreationDate = 45123.625;
     // A deque: the tables stay where they are while more are added.
