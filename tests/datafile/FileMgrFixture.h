@@ -58,8 +58,8 @@ protected:
     }
 };
 
-// Answers a message box (noted in AShown and confirmed; a question by the next of AReplies) or a login dialog (the passwords typed in turn while it
-// refuses them, cancelled when none is left); false for any other window.
+// Answers a message box (noted in AShown and confirmed; a question by the next of AReplies) or a login dialog (the
+// passwords typed in turn while it refuses them, cancelled when none is left); false for any other window.
 inline bool AnswerMessageOrLogin(QWidget* AWindow, QStringList& APasswords, QStringList& AShown,
                                  QList<bool>* AReplies = nullptr)
 {
