@@ -126,6 +126,8 @@ private:
     void Refuse(TSession& ASession, const QByteArray& AReason, TTetheringRefusal ARefusal, const QString& AWhy);
     // Takes the remote manager and computer of a greeting frame's first four fields.
     void TakeRemote(TSession& ASession, const TFrame& AFrame);
+    // Both confirmations held: keeps the pairing key (and tells the program), then seals the channel.
+    void CompletePairing(TSession& ASession, bool AClient);
     void BecomePaired(TSession& ASession, const TChannelKeys& AKeys, bool AClient);
     void Write(TSession& ASession, TFrameKind AKind, const QList<QByteArray>& AFields);
     void SendProfiles(TSession& ASession);
@@ -706,6 +708,11 @@ void TqxTetheringEndpoint::HandlePairConfirm(TSession& ASession, const TFrame& A
         return Refuse(ASession, RefusedWrongCode, TTetheringRefusal::trWrongCode,
                       QStringLiteral("the pairing code typed there is wrong"));
     Write(ASession, TFrameKind::fkPairDone, {ASession.Spake->ConfirmationB()});
+    CompletePairing(ASession, false);
+}
+
+void TqxTetheringEndpoint::CompletePairing(TSession& ASession, bool AClient)
+{
     const QByteArray key = PairingKey(ASession.Spake->SharedKey(), ASession.Spake->Transcript());
     const TChannelKeys channel = PairingChannelKeys(ASession.Spake->SharedKey(), ASession.Spake->Transcript());
     ASession.Spake.reset();
@@ -714,7 +721,7 @@ void TqxTetheringEndpoint::HandlePairConfirm(TSession& ASession, const TFrame& A
         FAdapter.FPairingKeys[ASession.Remote.DeviceIdentifier] = key;
     }
     FAdapter.QueueEvent([remote = ASession.Remote, key](TTetheringManager& AManager) { AManager.OnPaired(remote, key); });
-    BecomePaired(ASession, channel, false);
+    BecomePaired(ASession, channel, AClient);
 }
 
 void TqxTetheringEndpoint::HandlePairDone(TSession& ASession, const TFrame& AFrame)
@@ -723,15 +730,7 @@ void TqxTetheringEndpoint::HandlePairDone(TSession& ASession, const TFrame& AFra
     if (!SameProof(AFrame.Fields[0], ASession.Spake->ConfirmationB()))
         return Refuse(ASession, RefusedWrongCode, TTetheringRefusal::trWrongCode,
                       QStringLiteral("its confirmation of the pairing code is wrong"));
-    const QByteArray key = PairingKey(ASession.Spake->SharedKey(), ASession.Spake->Transcript());
-    const TChannelKeys channel = PairingChannelKeys(ASession.Spake->SharedKey(), ASession.Spake->Transcript());
-    ASession.Spake.reset();
-    {
-        std::lock_guard<std::mutex> lock(FAdapter.FLock);
-        FAdapter.FPairingKeys[ASession.Remote.DeviceIdentifier] = key;
-    }
-    FAdapter.QueueEvent([remote = ASession.Remote, key](TTetheringManager& AManager) { AManager.OnPaired(remote, key); });
-    BecomePaired(ASession, channel, true);
+    CompletePairing(ASession, true);
 }
 
 void TqxTetheringEndpoint::HandleRefused(TSession& ASession, const TFrame& AFrame)

@@ -572,6 +572,15 @@ protected:
         FFormB = new TSynchronizeForm(nullptr, *FileB, PathOf("pairings-b.ini"));
         FTwoWindows = true;
     }
+    // The window on file A alone, shown and searching; it goes as the two do.
+    TSynchronizeForm& ShowWindowOfA()
+    {
+        FFormA = new TSynchronizeForm(nullptr, *FileA);
+        FTwoWindows = true;
+        FFormA->show();
+        PostPrivateMessage(FFormA, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+        return *FFormA;
+    }
     // Shows both windows, lets them find each other and pairs them as their users do: A's user picks B (listed as
     // not paired), presses Pair and types the code B's window shows. Each then lists the other, connected.
     void ShowAndPairTwoWindows()
@@ -730,13 +739,7 @@ TEST_F(SynchronizeWindow, AWrongKeyIsRefusedInTheWindowAndUnpairForgets)
 // codes (each would be one more guess) until it is opened again.
 TEST_F(SynchronizeWindow, WrongCodesAreRefusedAndAfterThreeNoCodeIsShown)
 {
-    QPointer<TSynchronizeForm> form = new TSynchronizeForm(nullptr, *FileA);
-    const auto cleanup = qScopeGuard([&] {
-        delete form.data();
-        TqxTetherManager::FreeThreads();
-    });
-    form->show();
-    PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    TSynchronizeForm* form = &ShowWindowOfA();
     TOtherDevice guesser("guesser");
     const QString window = form->SynchronizeApp()->Manager()->Identifier();
     TTetheringManagerInfo manager;
@@ -782,13 +785,7 @@ TEST_F(SynchronizeWindow, WrongCodesAreRefusedAndAfterThreeNoCodeIsShown)
 TEST_F(SynchronizeWindow, AnOlderProgramIsRefusedWithBothVersionsNamed)
 {
     using namespace TqxTetheringWire;
-    QPointer<TSynchronizeForm> form = new TSynchronizeForm(nullptr, *FileA);
-    const auto cleanup = qScopeGuard([&] {
-        delete form.data();
-        TqxTetherManager::FreeThreads();
-    });
-    form->show();
-    PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    TSynchronizeForm* form = &ShowWindowOfA();
     ASSERT_TRUE(TestSupport::WaitFor([&] { return form->SynchronizeApp()->Manager()->Enabled(); }));
     const TTetheringNetworkSettings settings = TqxTetheringSettings::NetworkSettings();
     const quint16 port = TestSupport::TScriptedPeer::QueryListenPort(settings, NewGUID(),
