@@ -381,6 +381,8 @@ void TScheduler::SelectItem(TSchedulerItem* AItem, bool AAddToSelection)
         FSelectedItems.clear();
     if (AItem && !FSelectedItems.contains(AItem))
         FSelectedItems << AItem;
+    // Selected by the program: a click on it is a first click again.
+    ActiveView()->FSelectedByPress = nullptr;
     ActiveView()->Invalidate();
 }
 
@@ -389,6 +391,7 @@ void TScheduler::UnselectItems()
     if (FSelectedItems.isEmpty())
         return;
     FSelectedItems.clear();
+    ActiveView()->FSelectedByPress = nullptr;
     ActiveView()->Invalidate();
 }
 

@@ -5,6 +5,7 @@
 
 #include "qxScheduler.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -147,6 +148,7 @@ protected:
     void wheelEvent(QWheelEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     void changeEvent(QEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     friend class TScheduler;
@@ -179,6 +181,8 @@ private:
     void ExtendSelection(const QPoint& APos);
     void StartEditing(TSchedulerItem* AItem, const QString& AInitialText);
     void FinishEditing(bool ACommit);
+    // Ctrl+Z after an in-place edit: the caption it replaced is offered to the handlers again.
+    bool UndoEditing();
     void StepSelection(int ADays, int ASlots);
 
     TScheduler* FScheduler;
@@ -191,6 +195,14 @@ private:
     TSchedulerItem* FEditedItem = nullptr;
     QTimer* FEditTimer;
     TSchedulerItem* FEditPending = nullptr;
+    // When the item of the last press became the only one selected: a second click edits its caption only
+    // when it comes well after that, so a quick second click or a click before Delete never does.
+    TSchedulerItem* FSelectedByPress = nullptr;
+    QElapsedTimer FSelectedSince;
+    // The last caption edit, for Ctrl+Z: the item, the caption before and the caption it got.
+    TSchedulerItem* FUndoItem = nullptr;
+    QString FUndoCaption;
+    QString FUndoNewCaption;
 };
 
 // Days as columns with a time ruler: the selected days, or the work days of the week in the work-week view.

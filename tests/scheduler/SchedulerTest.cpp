@@ -4,6 +4,7 @@
 #include "qxScheduler.h"
 #include "qxSchedulerViews.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -320,15 +321,88 @@ TEST_F(SchedulerFixture, InPlaceEditingReportsTheNewCaption)
     EXPECT_EQ(reported, std::vector<QString>{QStringLiteral("Review")});
     EXPECT_EQ(Meeting->Caption(), QStringLiteral("Review"));
 
-    // Typing starts over with the typed text; Escape drops the edit.
+    // Typing on a selected item edits nothing; in the editor Escape drops what was typed.
     QTest::keyClicks(view, QStringLiteral("Pl"));
+    EXPECT_FALSE(Scheduler->IsEditing());
+    QTest::keyClick(view, Qt::Key_F2);
     editor = Editor(view);
     ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Pl"));
     EXPECT_EQ(editor->text(), QStringLiteral("Pl"));
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_FALSE(Scheduler->IsEditing());
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_EQ(Meeting->Caption(), QStringLiteral("Review"));
+
+    // Ctrl+Z gives the last edit's caption back, through the same handler; a second Ctrl+Z has nothing to undo.
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(reported, (std::vector<QString>{QStringLiteral("Review"), QStringLiteral("Meeting")}));
+    EXPECT_EQ(Meeting->Caption(), QStringLiteral("Meeting"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(reported.size(), 2u);
+
+    // An emptied caption is no edit.
+    QTest::keyClick(view, Qt::Key_F2);
+    editor = Editor(view);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_TRUE(editor->text().isEmpty());
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(reported.size(), 2u);
+    EXPECT_EQ(Meeting->Caption(), QStringLiteral("Meeting"));
+}
+
+// A click edits a caption only when deliberate: on the item an earlier click selected, not soon after that
+// click, and not followed by a double click. Delete in an editor nothing was typed into deletes the item.
+TEST_F(SchedulerFixture, AClickEditsTheCaptionOnlyWhenDeliberateAndDeleteStillDeletes)
+{
+    TSchedulerView* view = Show(TSchedulerViewType::svtDay);
+    int deletes = 0;
+    QObject::connect(Scheduler.get(), &TScheduler::DeleteRequested, [&] { ++deletes; });
+    const QPoint at = view->ItemRect(Meeting).center();
+    const int interval = QApplication::doubleClickInterval();
+    const auto waitLong = [interval] { QTest::qWait(interval + interval / 2); };
+
+    // The click that selects, and a second click soon after it, edit nothing.
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at, interval / 3);
+    waitLong();
+    EXPECT_FALSE(Scheduler->IsEditing());
+
+    // Selected by other means than a click here: the first click only takes it over.
+    Scheduler->SelectItem(Holiday);
+    Scheduler->SelectItem(Meeting);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    waitLong();
+    EXPECT_FALSE(Scheduler->IsEditing());
+
+    // A key before the pause ends keeps the click from becoming an edit.
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QTest::keyClick(view, Qt::Key_Delete);
+    waitLong();
+    EXPECT_FALSE(Scheduler->IsEditing());
+    EXPECT_EQ(deletes, 1);
+
+    // A later click on the item the click selected edits it once the pause ends; Delete before typing deletes.
+    waitLong();
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Editor(view) != nullptr; }, 10000));
+    QTest::keyClick(Editor(view), Qt::Key_Delete);
+    EXPECT_FALSE(Scheduler->IsEditing());
+    EXPECT_EQ(deletes, 2);
+    EXPECT_EQ(Meeting->Caption(), QStringLiteral("Meeting"));
+
+    // Once something is typed, Delete is the editor's.
+    QTest::keyClick(view, Qt::Key_F2);
+    QLineEdit* editor = Editor(view);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("s"));
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->text(), QStringLiteral("eetings"));
+    EXPECT_EQ(deletes, 2);
+    QTest::keyClick(editor, Qt::Key_Escape);
 }
 
 TEST_F(SchedulerFixture, InPlaceEditingAsksFirstAndLeavesTheCaptionToAHandlerThatTakesItOver)
