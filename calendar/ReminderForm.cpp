@@ -205,6 +205,8 @@ void TReminderForm::BuildControls()
     cbSnoozeAmount = new QComboBox(this);
     cbSnoozeAmount->setObjectName(QStringLiteral("cbSnoozeAmount"));
     cbSnoozeAmount->setEditable(true);
+    // A typed amount is the amount: no completion from the list's values ("1" is not 10).
+    cbSnoozeAmount->setCompleter(nullptr);
     cbSnoozeAmount->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[1-9][0-9]?[0-9]?[0-9]?[0-9]?")), cbSnoozeAmount));
     lblSnooze->setBuddy(cbSnoozeAmount);
