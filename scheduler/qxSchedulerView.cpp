@@ -148,6 +148,23 @@ void TSchedulerView::EnsureLayout()
     DoLayout(rect(), false);
     FLayoutValid = true;
     FLayoutRect = rect();
+    ++FLayoutGeneration;
+}
+
+std::vector<std::pair<int, QRect>> TSchedulerView::DayRects()
+{
+    EnsureLayout();
+    return LaidOutDays();
+}
+
+std::vector<std::pair<TSchedulerItem*, QRect>> TSchedulerView::ItemRects()
+{
+    EnsureLayout();
+    std::vector<std::pair<TSchedulerItem*, QRect>> items;
+    for (const TPiece& piece : FPieces)
+        if (std::none_of(items.begin(), items.end(), [&piece](const auto& AItem) { return AItem.first == piece.Item; }))
+            items.emplace_back(piece.Item, piece.Rect.intersected(rect()));
+    return items;
 }
 
 void TSchedulerView::Invalidate()

@@ -643,4 +643,76 @@ TEST_F(SchedulerFixture, DayTextsAreEmptyWithoutAHookAndWhenItRaises)
     SetSchedulerDayTextHook({});
 }
 
+// The week's days in the week view, read off their cells: left column top to bottom, then the right one.
+struct TWeekLayoutCase {
+    std::string Name;
+    TEditorStartOfWeek StartOfWeek;
+    bool OneColumn;
+    bool Compress;
+    std::vector<std::string> Left, Right;  // "Mon 11" ...
+};
+void PrintTo(const TWeekLayoutCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class SchedulerWeekLayouts : public SchedulerFixture, public ::testing::WithParamInterface<TWeekLayoutCase> {};
+
+TEST_P(SchedulerWeekLayouts, RunTheDaysInOrderWithTheWeekendSharingACell)
+{
+    const TWeekLayoutCase& c = GetParam();
+    Scheduler->SetStartOfWeek(c.StartOfWeek);
+    Scheduler->WeekView()->SetShowAsOneColumn(c.OneColumn);
+    Scheduler->WeekView()->SetCompressWeekEnd(c.Compress);
+    TSchedulerView* view = Show(TSchedulerViewType::svtWeek, DT(2024, 3, 13));
+    std::vector<std::pair<QRect, std::string>> cells;
+    for (int d = int(view->FirstVisibleDate()); d <= int(view->LastVisibleDate()); ++d)
+        cells.emplace_back(view->SlotRect(double(d)),
+                           FormatDateTime(QStringLiteral("ddd d"), double(d)).toStdString());
+    ASSERT_EQ(cells.size(), 7u);
+    const int middle = view->width() / 2;
+    std::vector<std::string> left, right;
+    for (const auto& [rect, name] : cells) {
+        ASSERT_FALSE(rect.isEmpty()) << name;
+        (rect.center().x() < middle || c.OneColumn ? left : right).push_back(name);
+    }
+    EXPECT_EQ(left, c.Left);
+    EXPECT_EQ(right, c.Right);
+    // Down each column the days follow each other.
+    for (size_t i = 1; i < cells.size(); ++i) {
+        if ((cells[i].first.center().x() < middle) == (cells[i - 1].first.center().x() < middle)) {
+            EXPECT_GT(cells[i].first.top(), cells[i - 1].first.top()) << cells[i].second;
+        }
+    }
+    // The navigator selects the days shown.
+    EXPECT_EQ(Text(Scheduler->DateNavigator()->FirstSelectedDay()), Text(view->FirstVisibleDate()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SchedulerWeekLayouts,
+    ::testing::Values(
+        TWeekLayoutCase{"MondayTwoColumns", swMonday, false, false, {"Mon 11", "Tue 12", "Wed 13"},
+                        {"Thu 14", "Fri 15", "Sat 16", "Sun 17"}},
+        TWeekLayoutCase{"SundayTwoColumnsInTheOrderOfTheWeek", swSunday, false, false,
+                        {"Sun 10", "Mon 11", "Tue 12"}, {"Wed 13", "Thu 14", "Fri 15", "Sat 16"}},
+        TWeekLayoutCase{"SaturdayTwoColumns", swSaturday, false, false, {"Sat 9", "Sun 10", "Mon 11", "Tue 12"},
+                        {"Wed 13", "Thu 14", "Fri 15"}},
+        TWeekLayoutCase{"SundayOneColumnUncompressedKeepsSundayFirst", swSunday, true, false,
+                        {"Sun 10", "Mon 11", "Tue 12", "Wed 13", "Thu 14", "Fri 15", "Sat 16"}, {}}),
+    [](const ::testing::TestParamInfo<TWeekLayoutCase>& AInfo) { return AInfo.param.Name; });
+
+TEST_F(SchedulerFixture, TheMonthViewCompressesTheWeekendAlsoWhenWeeksStartOnSunday)
+{
+    Scheduler->SetStartOfWeek(swSunday);
+    TSchedulerView* view = Show(TSchedulerViewType::svtMonth, DT(2024, 3, 13));
+    EXPECT_EQ(Text(view->FirstVisibleDate()), Text(DT(2024, 2, 25)));  // a Sunday: seven columns
+    EXPECT_NE(view->SlotRect(DT(2024, 3, 16)).left(), view->SlotRect(DT(2024, 3, 17)).left());
+    Scheduler->MonthView()->SetCompressWeekEnd(true);
+    view = Show(TSchedulerViewType::svtMonth, DT(2024, 3, 13));
+    EXPECT_EQ(Text(view->FirstVisibleDate()), Text(DT(2024, 2, 26)));  // rows from Monday
+    const QRect saturday = view->SlotRect(DT(2024, 3, 16)), sunday = view->SlotRect(DT(2024, 3, 17));
+    EXPECT_EQ(saturday.left(), sunday.left());
+    EXPECT_EQ(saturday.bottom() + 1, sunday.top());
+    EXPECT_GT(saturday.width(), view->SlotRect(DT(2024, 3, 15)).width() - 2);
+    // 1 March 2024 is a Friday; the month's first day is still shown.
+    EXPECT_FALSE(view->SlotRect(DT(2024, 3, 1)).isEmpty());
+}
+
 }  // namespace
