@@ -275,7 +275,8 @@ QSize TqxDateEditBase::minimumSizeHint() const
     const QSize inner = editor ? editor->minimumSizeHint() : QSize(0, 21);
     // The longest short date of the year with the frame and the button beside it.
     const int text = fontMetrics().horizontalAdvance(DateToStr(EncodeDate(2000, 12, 28)));
-    const int button = FDateEdit ? FDateEdit->Button()->sizeHint().width() : FPopupEdit ? FPopupEdit->Button()->sizeHint().width() : 0;
+    const TPopupEdit* popup = FDateEdit ? static_cast<const TPopupEdit*>(FDateEdit) : FPopupEdit;
+    const int button = popup ? popup->Button()->sizeHint().width() : 0;
     const int width = std::max(inner.width(), text + button + 16) + (FCalendarList ? FCalendarListWidth : 0);
     return {width, std::max(inner.height(), 21)};
 }
@@ -475,7 +476,8 @@ void TqxDateEditBase::CreateGregorianEditor()
         return;
     FDateEdit = CreateDateEditor();
     FDateEdit->setParent(this);
-    connect(FDateEdit, &TDropDownDateEdit::TextRefused, this, [this] { Application::Guarded([this] { DateTextRefused(); }); });
+    connect(FDateEdit, &TDropDownDateEdit::TextRefused, this,
+            [this] { Application::Guarded([this] { DateTextRefused(); }); });
     FDateEdit->TodayButton()->setText(TqxRSStore::Sole().Get(QStringLiteral("DatePopupToday")));
     FDateEdit->ClearButton()->setText(TqxRSStore::Sole().Get(QStringLiteral("DatePopupClear")));
     FDateEdit->SetRange(EffectiveMinDate(), EffectiveMaxDate());

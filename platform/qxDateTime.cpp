@@ -657,17 +657,18 @@ bool ReadDateWords(QString AWord, int& AMonth, const TFormatSettings& ASettings)
     const QLocale english = QLocale::c();
     QList<std::pair<QString, int>> known;  // word, month (0: no month)
     for (int month = 1; month <= 12; ++month)
-        for (const QString& name : {ASettings.LongMonthNames.value(month - 1), ASettings.ShortMonthNames.value(month - 1),
-                                    english.monthName(month, QLocale::LongFormat),
-                                    english.monthName(month, QLocale::ShortFormat)})
+        for (const QString& name :
+             {ASettings.LongMonthNames.value(month - 1), ASettings.ShortMonthNames.value(month - 1),
+              english.monthName(month, QLocale::LongFormat), english.monthName(month, QLocale::ShortFormat)})
             known.append({name, month});
     for (int day = 0; day < 7; ++day)
         for (const QString& name : {ASettings.LongDayNames.value(day), ASettings.ShortDayNames.value(day),
                                     english.dayName(day == 0 ? 7 : day, QLocale::LongFormat),
                                     english.dayName(day == 0 ? 7 : day, QLocale::ShortFormat)})
             known.append({name, 0});
-    for (const QString& literal : LiteralsOfFormat(ASettings.LongDateFormat) + LiteralsOfFormat(ASettings.ShortDateFormat))
-        known.append({literal, 0});
+    for (const QString& format : {ASettings.LongDateFormat, ASettings.ShortDateFormat})
+        for (const QString& literal : LiteralsOfFormat(format))
+            known.append({literal, 0});
     // Names are compared by their letters ("Jan." is typed "Jan").
     static const QRegularExpression notLetters(QStringLiteral("[^\\p{L}]+"));
     for (auto& word : known)
@@ -780,8 +781,13 @@ bool TryStrToDate(const QString& AText, TDateTime& AValue, const TFormatSettings
         };
         TPart parts[] = {{LetterPos(format, 'y'), 'y'}, {LetterPos(format, 'm'), 'm'}, {LetterPos(format, 'd'), 'd'}};
         // A year of four digits first is the ISO order, whatever the locale's.
-        if (numbers[0].size() == 4 || std::any_of(std::begin(parts), std::end(parts), [](const TPart& AP) { return AP.Pos < 0; }))
-            parts[0].Pos = 0, parts[1].Pos = 1, parts[2].Pos = 2;
+        const bool unknown =
+            std::any_of(std::begin(parts), std::end(parts), [](const TPart& AP) { return AP.Pos < 0; });
+        if (numbers[0].size() == 4 || unknown) {
+            parts[0].Pos = 0;
+            parts[1].Pos = 1;
+            parts[2].Pos = 2;
+        }
         std::sort(std::begin(parts), std::end(parts), [](const TPart& AA, const TPart& AB) { return AA.Pos < AB.Pos; });
         for (int i = 0; i < 3; ++i) {
             if (parts[i].Letter == 'y')

@@ -26,7 +26,10 @@ public:
     bool isValid() const override { return !FView.isNull(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return FView ? FView->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return FView ? QAccessible::queryAccessibleInterface(FView) : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return FView ? QAccessible::queryAccessibleInterface(FView) : nullptr;
+    }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -90,8 +93,9 @@ public:
     QAccessibleInterface* child(int AIndex) const override
     {
         Update();
-        return AIndex >= 0 && AIndex < int(FChildren.size()) ? QAccessible::accessibleInterface(FChildren[size_t(AIndex)])
-                                                              : nullptr;
+        if (AIndex < 0 || AIndex >= int(FChildren.size()))
+            return nullptr;
+        return QAccessible::accessibleInterface(FChildren[size_t(AIndex)]);
     }
     int indexOfChild(const QAccessibleInterface* AChild) const override
     {

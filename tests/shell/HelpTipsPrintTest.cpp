@@ -321,7 +321,8 @@ TEST_F(HelpTipsPrintTest, ASchedulerPrintsInTheCalendarFontAndOtherControlsInThe
     bbox.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(bbox.waitForFinished(60000)) << "pdftotext (poppler-utils) did not run";
     const QString xhtml = QString::fromUtf8(bbox.readAllStandardOutput());
-    static const QRegularExpression word(QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]+)<"));
+    static const QRegularExpression word(
+        QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]+)<"));
     QList<double> heights;
     for (auto it = word.globalMatch(xhtml); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
