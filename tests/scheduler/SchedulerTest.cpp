@@ -4,6 +4,7 @@
 #include "qxScheduler.h"
 #include "qxSchedulerViews.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -713,6 +714,55 @@ TEST_F(SchedulerFixture, TheMonthViewCompressesTheWeekendAlsoWhenWeeksStartOnSun
     EXPECT_GT(saturday.width(), view->SlotRect(DT(2024, 3, 15)).width() - 2);
     // 1 March 2024 is a Friday; the month's first day is still shown.
     EXPECT_FALSE(view->SlotRect(DT(2024, 3, 1)).isEmpty());
+}
+
+// What a screen reader gets of a view: its days by their long date and its items by caption, each where it is
+// painted; the items follow the view's layout and selection.
+TEST_F(SchedulerFixture, AViewTellsAssistiveTechnologyItsDaysAndItems)
+{
+    FormatSettings().LongDateFormat = QStringLiteral("dddd, mmmm d, yyyy");
+    TSchedulerView* view = Show(TSchedulerViewType::svtWeek);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Week"));
+    QStringList days, items;
+    for (int i = 0; i < table->childCount(); ++i) {
+        QAccessibleInterface* part = table->child(i);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(table->indexOfChild(part), i);
+        EXPECT_EQ(part->parent(), table);
+        (part->role() == QAccessible::Cell ? days : items) << part->text(QAccessible::Name);
+        EXPECT_FALSE(part->rect().isEmpty()) << part->text(QAccessible::Name).toStdString();
+    }
+    EXPECT_EQ(days.size(), 7);
+    EXPECT_TRUE(days.contains(QStringLiteral("Wednesday, March 13, 2024")));
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Meeting"), QStringLiteral("Holiday")}));
+
+    // The item under a point wins over its day; a selection shows in the item's state.
+    const QRect meeting = view->ItemRect(Meeting);
+    const QPoint centre = view->mapToGlobal(meeting.center());
+    QAccessibleInterface* hit = table->childAt(centre.x(), centre.y());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->text(QAccessible::Name), QStringLiteral("Meeting"));
+    EXPECT_FALSE(hit->state().selected);
+    Scheduler->SelectItem(Meeting);
+    bool selected = false;
+    for (int i = 0; i < table->childCount(); ++i)
+        if (table->child(i)->text(QAccessible::Name) == QStringLiteral("Meeting"))
+            selected = table->child(i)->state().selected;
+    EXPECT_TRUE(selected);
+
+    // Removed items leave the tree; the control goes with everything it told.
+    Storage->Delete(Storage->IndexOf(Holiday));
+    Holiday = nullptr;
+    QCoreApplication::processEvents();
+    items.clear();
+    for (int i = 0; i < table->childCount(); ++i)
+        if (table->child(i)->role() == QAccessible::ListItem)
+            items << table->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(items, QStringList{QStringLiteral("Meeting")});
+    Scheduler.reset();
 }
 
 }  // namespace
