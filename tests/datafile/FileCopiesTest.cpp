@@ -90,13 +90,13 @@ TEST_F(FileCopiesTest, TheAutomaticBackupKeepsThreeGenerationsAndNeverCopiesAFil
 
     const QString inside = generation("Data.tcfw");
     const QByteArray before = TestSupport::ReadFile(inside);
-    TKdDBFileMgr::AutoBackup(inside);
+    TKdDBFileMgr::AutoBackup(inside, QString());
     EXPECT_EQ(TestSupport::ReadFile(inside), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
 
     // On a removable drive one copy a day: a second close on the same day copies nothing.
     const TFakeRemovableDrives drives({QFileInfo(folder).absolutePath()});
-    TKdDBFileMgr::AutoBackup(FLocked);
+    TKdDBFileMgr::AutoBackup(FLocked, QString());
     EXPECT_EQ(TestSupport::ReadFile(inside), before);
 }
 
