@@ -2,13 +2,13 @@
 // the hits read), beside the bare SELECT with the same condition written by hand; and the global search over
 // 50,000 events and 50,000 tasks (the page's two SELECTs and its grid filled), beside the two bare SELECTs. A
 // narrow text (few hits) and a wide one (thousands of hits per type). Real time.
-#include "AdvancedFindFrm.h"
+#include "AdvancedFindForm.h"
 #include "BenchFilledFile.h"
 #include "BenchHome.h"
 #include "DataFileRegistration.h"
 #include "Event.h"
 #include "FoundationRegistration.h"
-#include "GlobalSearchResultFrm.h"
+#include "GlobalSearchResultForm.h"
 #include "KdDBFileBase.h"
 #include "PersistenceRegistration.h"
 #include "RecordsRegistration.h"

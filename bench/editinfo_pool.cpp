@@ -3,13 +3,13 @@
 // when the editors' library is registered, else a stand-in of this program with a form's worth of bound controls
 // and a rich-text comment. Real time; the closing of each editor is not measured.
 #include "BenchApplication.h"
-#include "EditInfoBaseFrm.h"
+#include "EditInfoBaseForm.h"
 #include "EditInfoFormRegistry.h"
 #include "EditorsRegistration.h"
 #include "Event.h"
-#include "InfoRichViewEditCommentFram.h"
+#include "InfoRichViewEditCommentFrame.h"
 #include "KdDBFileBase.h"
-#include "TarvinCalendarProgram.h"
+#include "ShellRegistration.h"
 #include "qxDateUtils.h"
 
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "Event.h"
 #include "KdCxSchedulerStorage.h"
 #include "KdDBFileBase.h"
-#include "TodayEventTaskViewFram.h"
+#include "TodayEventTaskViewBaseFrame.h"
 #include "qxDateUtils.h"
 #include "qxTransaction.h"
 

@@ -4,7 +4,7 @@
 // grid mode (rows handed over 200 at a time) beside a plain QTableView over the same model. Real time.
 #include "BenchApplication.h"
 #include "BenchFilledFile.h"
-#include "InfoViewBaseFrm.h"
+#include "InfoViewBaseForm.h"
 #include "KdDBFileBase.h"
 #include "Task.h"
 #include "ViewsRegistration.h"

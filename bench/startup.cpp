@@ -5,13 +5,14 @@
 // freed outside the timed part. Times are real time, so the waits for the disk count.
 #include "BenchApplication.h"
 #include "BenchFilledFile.h"
-#include "CalendarFrm.h"
+#include "CalendarForm.h"
 #include "CalendarRegistration.h"
 #include "KdCxSchedulerStorage.h"
-#include "MainFrm.h"
+#include "MainForm.h"
 #include "Options.h"
 #include "RecentFileList.h"
-#include "TarvinCalendarProgram.h"
+#include "DesktopRegistration.h"
+#include "ShellRegistration.h"
 #include "ViewsRegistration.h"
 #include "qxForms.h"
 #include "qxDB.h"
@@ -153,8 +154,10 @@ int main(int argc, char** argv)
             RegisterBenchDataFileLibraries();
             RegisterViews();
             RegisterCalendarLibrary();
+            RegisterDesktop();
         },
         [] {
+            FinalizeDesktop();
             FinalizeShell();
             FinalizeCalendarLibrary();
             FinalizeViews();

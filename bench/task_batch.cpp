@@ -5,7 +5,7 @@
 #include "BenchFilledFile.h"
 #include "KdDBFileBase.h"
 #include "Task.h"
-#include "TaskViewFrm.h"
+#include "TaskViewForm.h"
 #include "ViewsRegistration.h"
 
 #include <QAbstractItemModel>

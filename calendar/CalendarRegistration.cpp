@@ -1,18 +1,17 @@
 #include "CalendarRegistration.h"
-#include "CalendarCommandsHookUp.h"
 
-#include "CalendarFrm.h"
-#include "CalendarTaskPaneFram.h"
-#include "CalendarsNavigatorFram.h"
-#include "DesktopStickyNoteFrm.h"
+#include "CalendarForm.h"
+#include "CalendarTaskPaneFrame.h"
+#include "CalendarsNavigatorFrame.h"
+#include "DesktopStickyNoteForm.h"
 #include "KdDBFileBase.h"
 #include "NavigatorFactory.h"
-#include "ReminderFrm.h"
+#include "ReminderForm.h"
 #include "ReminderManager.h"
 #include "SchedulerDayText.h"
-#include "StickyNoteViewFrm.h"
+#include "StickyNoteViewForm.h"
 #include "ShellHooks.h"
-#include "TaskViewFrm.h"
+#include "TaskViewForm.h"
 
 #include <QApplication>
 
@@ -48,7 +47,6 @@ void RegisterCalendarLibrary()
                                                 [](QWidget* AOwner, const TNavBarPanelInfo&) {
                                                     return new TCalendarsNavigatorFrame(AOwner, TWorkPageKind::wpkToday);
                                                 });
-    InstallCalendarCommandHooks();
     // The main window hears of the calendar page's view kind.
     PreviousSetUpWorkPage() = ShellHooks().SetUpWorkPage;
     ShellHooks().SetUpWorkPage = [](TWorkPageBaseForm* APage) {
@@ -63,7 +61,6 @@ void RegisterCalendarLibrary()
 
 void FinalizeCalendarLibrary()
 {
-    UninstallCalendarCommandHooks();
     ShellHooks().SetUpWorkPage = PreviousSetUpWorkPage();
     PreviousSetUpWorkPage() = nullptr;
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkCalendars, {});

@@ -10,12 +10,12 @@
 #include "KdRSStore.h"
 #include "KdRememberedPasswordManager.h"
 #include "KdUtils.h"
-#include "LoginFrm.h"
+#include "LoginForm.h"
 #include "MsgBoxUtils.h"
 #include "Options.h"
-#include "QueryOpenReadOnlyFileFrm.h"
+#include "QueryOpenReadOnlyFileForm.h"
 #include "RecentFileList.h"
-#include "StartupFrm.h"
+#include "StartupForm.h"
 #include "UIUtils.h"
 #include "qxDBUtils.h"
 #include "qxFileUtils.h"
@@ -746,11 +746,21 @@ TFileRepairResult Repair(const QString& AFileName, QString& APassword, bool APro
     }
     if (result != TFileRepairResult::frrSuccess)
         return result;
-    // The repaired copy must open before it replaces the damaged file.
+    // The repaired copy must open before it replaces the damaged file: a legacy Access copy as the repairer's test
+    // open opens it (through the Access generations), any other as the current generation.
     try {
-        std::unique_ptr<TKdDBFileBase> probe = TKdDBFileBase::CreateOfSoleClass();
-        probe->Open(copy.Name(), APassword);
-        probe->TempClose();
+        const auto& examine = TKdDBFileMgr::Seams().ToBeOpenedFile;
+        if (examine && examine(copy.Name())->IsLegacyAccessFile()) {
+            const auto& testOpen = TKdDBFileRepairer::TestOpen();
+            if (!testOpen || testOpen(copy.Name(), APassword) != TFileRepairResult::frrSuccess) {
+                qCWarning(lcDataFile) << "The repaired copy of" << AFileName << "does not open as an Access file";
+                return TFileRepairResult::frrFailure;
+            }
+        } else {
+            std::unique_ptr<TKdDBFileBase> probe = TKdDBFileBase::CreateOfSoleClass();
+            probe->Open(copy.Name(), APassword);
+            probe->TempClose();
+        }
     } catch (const Exception& e) {
         qCWarning(lcDataFile) << "The repaired copy of" << AFileName << "does not open:" << e.Message();
         return TFileRepairResult::frrFailure;

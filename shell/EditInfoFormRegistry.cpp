@@ -1,6 +1,6 @@
 #include "EditInfoFormRegistry.h"
 
-#include "EditInfoAssociatedInfosFram.h"
+#include "EditInfoAssociatedInfosFrame.h"
 #include "qxSoleSlot.h"
 #include "qxValueUtils.h"
 

@@ -3,7 +3,7 @@
 // it owns none: their owner windows do), finds the editor that shows a record, reuses a hidden editor instead of
 // making a new window, and answers and carries out the main window's close-all. Main thread only.
 
-#include "EditInfoBaseFrm.h"
+#include "EditInfoBaseForm.h"
 
 #include <QList>
 #include <QPointer>

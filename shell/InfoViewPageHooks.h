@@ -4,7 +4,7 @@
 // empty gives the least behaviour written beside it.
 
 #include "InfoObjectBase.h"
-#include "WorkPageBaseFrm.h"
+#include "WorkPageBaseForm.h"
 
 #include <QString>
 #include <functional>

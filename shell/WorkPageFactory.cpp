@@ -1,7 +1,7 @@
 #include "WorkPageFactory.h"
 
 #include "KdDBFileBase.h"
-#include "WorkPageBaseFrm.h"
+#include "WorkPageBaseForm.h"
 
 #include <QLayout>
 

@@ -1,6 +1,6 @@
 #include "WorkPageNavigator.h"
 
-#include "WorkPageBaseFrm.h"
+#include "WorkPageBaseForm.h"
 
 void TNullWorkPageNavigator::ShowWorkPage()
 {

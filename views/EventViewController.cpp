@@ -1,10 +1,10 @@
 #include "EventViewController.h"
 
-#include "EditInfoBaseFrm.h"
+#include "EditInfoBaseForm.h"
 #include "Event.h"
 #include "EventViewDataSet.h"
 #include "KdOpPrompts.h"
-#include "QueryEventKindFrm.h"
+#include "QueryEventKindBaseForm.h"
 #include "UIUtils.h"
 #include "qxDBDataSetUtils.h"
 #include "qxForms.h"

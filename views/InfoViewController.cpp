@@ -11,7 +11,7 @@
 #include "ViewsLog.h"
 #include "qxBusyForm.h"
 #include "qxDBDataSetUtils.h"
-#include "EditInfoBaseFrm.h"
+#include "EditInfoBaseForm.h"
 #include "qxForms.h"
 
 #include <QHash>

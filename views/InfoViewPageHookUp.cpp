@@ -1,7 +1,7 @@
 #include "InfoViewPageHookUp.h"
 
-#include "AdvancedFindNavigatorFram.h"
-#include "InfoViewBaseFrm.h"
+#include "AdvancedFindNavigatorFrame.h"
+#include "InfoViewBaseForm.h"
 #include "InfoViewPageHooks.h"
 
 namespace {

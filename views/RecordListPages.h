@@ -4,8 +4,8 @@
 // frames (but the registration codes') show every secret as a fixed-length mask while the user's general file
 // option HidePasswordInView is set, and follow that option at once.
 
-#include "InfoAllFieldsFram.h"
-#include "InfoViewBaseFrm.h"
+#include "InfoAllFieldsFrame.h"
+#include "InfoViewBaseForm.h"
 
 #include <memory>
 

@@ -1,20 +1,19 @@
 #include "ViewsRegistration.h"
-#include "MainCommandsHookUp.h"
 
 #include "AccessDBFileUpgrader.h"
-#include "AdvancedFindNavigatorFram.h"
+#include "AdvancedFindNavigatorFrame.h"
 #include "DiaryUtils.h"
-#include "DiaryViewFrm.h"
-#include "EventViewFrm.h"
-#include "GlobalSearchResultFrm.h"
+#include "DiaryViewForm.h"
+#include "EventViewForm.h"
+#include "GlobalSearchResultForm.h"
 #include "InfoActions.h"
 #include "InfoTypeMgr.h"
-#include "InfoViewBaseFrm.h"
+#include "InfoViewBaseForm.h"
 #include "InfoViewPageHookUp.h"
 #include "KdDBFileBase.h"
 #include "NavigatorFactory.h"
 #include "RecordListPages.h"
-#include "TaskViewFrm.h"
+#include "TaskViewForm.h"
 #include "ShellHooks.h"
 #include "TaskViewEventHandler.h"
 #include "ViewSetting.h"
@@ -51,7 +50,6 @@ void RegisterViews()
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
     InstallInfoViewPageHooks();
-    InstallMainCommandHooks();
     RegisterRecordListPages();
     RegisterTaskViewForm();
     RegisterDiaryViewForm();
@@ -86,7 +84,6 @@ void FinalizeViews()
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
     UninstallInfoViewPageHooks();
-    UninstallMainCommandHooks();
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind, {});
     TAdvancedFindNavigatorFrame::SetShowAdvancedFind({});
     ShellHooks().CloseRichViewDialogs = nullptr;

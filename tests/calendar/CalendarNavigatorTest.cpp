@@ -2,9 +2,9 @@
 // stores and broadcasts, and the dialog's answer.
 #include "../datafile/FirebirdFileFixture.h"
 
-#include "CalendarFrm.h"
-#include "CalendarGotoDateFrm.h"
-#include "CalendarNavigatorFram.h"
+#include "CalendarForm.h"
+#include "CalendarGotoDateForm.h"
+#include "CalendarNavigatorFrame.h"
 #include "CalendarRegistration.h"
 #include "GeneralFileOptions.h"
 #include "KdCxSchedulerStorage.h"

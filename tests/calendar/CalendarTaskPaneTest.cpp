@@ -3,9 +3,9 @@
 // Mark Complete over a selection, its menu, and its place in the calendar page.
 #include "FirebirdFileFixture.h"
 
-#include "CalendarFrm.h"
+#include "CalendarForm.h"
 #include "CalendarRegistration.h"
-#include "CalendarTaskPaneFram.h"
+#include "CalendarTaskPaneFrame.h"
 #include "CalendarTaskPaneGridLayout.h"
 #include "FileOptions.h"
 #include "GeneralFileOptions.h"

@@ -5,7 +5,7 @@
 // arriving through "StickyNote-<user>".
 #include "../datafile/ServerUsersFixture.h"
 
-#include "DesktopStickyNoteFrm.h"
+#include "DesktopStickyNoteForm.h"
 #include "DomainSaves.h"
 #include "EventAlerterWait.h"
 #include "StickyNote.h"

@@ -10,7 +10,7 @@
 #include "GregorianCalendar.h"
 #include "HolidayFile.h"
 #include "HolidayFileImporter.h"
-#include "ImportHolidaysFrm.h"
+#include "ImportHolidaysForm.h"
 #include "KdDataGatewayBase.h"
 #include "ReminderManager.h"
 #include "qxDateUtils.h"

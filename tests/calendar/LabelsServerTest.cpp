@@ -6,7 +6,7 @@
 #include "Event.h"
 #include "EventTaskLabel.h"
 #include "KdCxSchedulerStorage.h"
-#include "LabelManagerFrm.h"
+#include "LabelManagerForm.h"
 #include "qxDateUtils.h"
 
 #include <QListWidget>

@@ -9,7 +9,7 @@
 #include "GeneralFileOptions.h"
 #include "KdCxSchedulerStorage.h"
 #include "KdDataGatewayBase.h"
-#include "LabelManagerFrm.h"
+#include "LabelManagerForm.h"
 #include "LabelMenuManager.h"
 #include "qxAttachmentListEx.h"
 #include "qxDateUtils.h"

@@ -4,9 +4,9 @@
 #include "TestSupport.h"
 
 #include "CalendarRegistration.h"
-#include "DesktopStickyNoteFrm.h"
+#include "DesktopStickyNoteForm.h"
 #include "StickyNote.h"
-#include "StickyNoteViewFrm.h"
+#include "StickyNoteViewForm.h"
 #include "ViewsRegistration.h"
 
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 
 #include "FirebirdFileFixture.h"
 
-#include "ConnectToServerFrm.h"
+#include "ConnectToServerForm.h"
 #include "HttpTestServer.h"
 #include "KdRememberedPasswordManager.h"
 #include "MRUItemsManager.h"

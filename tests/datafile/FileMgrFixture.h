@@ -9,9 +9,9 @@
 #include "DataFileFixture.h"
 #include "KdDBFileMgr.h"
 #include "KdRememberedPasswordManager.h"
-#include "LoginFrm.h"
+#include "LoginForm.h"
 #include "RecentFileList.h"
-#include "StartupFrm.h"
+#include "StartupForm.h"
 #include "qxTarvinSoftwareOptions.h"
 
 #include <QApplication>
@@ -57,6 +57,29 @@ protected:
         NotClosedOK.erase(QFileInfo(AFilePathName).fileName());
     }
 };
+
+// Answers a message box (noted in AShown and confirmed) or a login dialog (the passwords typed in turn while it
+// refuses them, cancelled when none is left); false for any other window.
+inline bool AnswerMessageOrLogin(QWidget* AWindow, QStringList& APasswords, QStringList& AShown)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
+        AShown << QStringLiteral("message: ") + box->text();
+        box->accept();
+        return true;
+    }
+    auto* login = qobject_cast<TLoginForm*>(AWindow);
+    if (!login)
+        return false;
+    AShown << QStringLiteral("password asked");
+    const QPointer<TLoginForm> open = login;
+    while (open && open->isVisible() && !APasswords.isEmpty()) {
+        open->PasswordEdit()->setText(APasswords.takeFirst());
+        open->OkButton()->click();
+    }
+    if (open && open->isVisible())
+        open->SetModalResult(mrCancel);
+    return true;
+}
 
 // The main window's side: a log of what the manager asked, and the recent-files list.
 class TRecordingClient : public IKdDBFileMgrClient {
@@ -134,20 +157,9 @@ protected:
     // "recent:<n>"); a file dialog selects the next file name.
     void Answer(QWidget* AWindow)
     {
-        if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
-            Shown << QStringLiteral("message: ") + box->text();
-            box->accept();
-        } else if (auto* login = qobject_cast<TLoginForm*>(AWindow)) {
-            // Typed in turn while the dialog refuses them; cancelled when none is left.
-            Shown << QStringLiteral("password asked");
-            const QPointer<TLoginForm> open = login;
-            while (open && open->isVisible() && !Passwords.isEmpty()) {
-                open->PasswordEdit()->setText(Passwords.takeFirst());
-                open->OkButton()->click();
-            }
-            if (open && open->isVisible())
-                open->SetModalResult(mrCancel);
-        } else if (auto* chooser = qobject_cast<TStartupForm*>(AWindow)) {
+        if (AnswerMessageOrLogin(AWindow, Passwords, Shown))
+            return;
+        if (auto* chooser = qobject_cast<TStartupForm*>(AWindow)) {
             Shown << QStringLiteral("chooser");
             const QString choice = Choices.isEmpty() ? QStringLiteral("exit") : Choices.takeFirst();
             if (choice.startsWith(QStringLiteral("new:"))) {

@@ -4,7 +4,7 @@
 #include "AppInfo.h"
 #include "KdDBFileUpgrader.h"
 #include "ThirdGenerationFileFixture.h"
-#include "UpgradeDBFileFrm.h"
+#include "UpgradeDBFileForm.h"
 
 #include <QCheckBox>
 #include <QMessageBox>

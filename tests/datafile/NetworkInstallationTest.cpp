@@ -5,7 +5,7 @@
 #include "ServerUsersFixture.h"
 
 #include "AddressServiceTestServer.h"
-#include "ConnectToServerFrm.h"
+#include "ConnectToServerForm.h"
 #include "ServerInfoPublisher.h"
 #include "TestSupport.h"
 #include "UserManager.h"

@@ -1,7 +1,7 @@
 #include "FileMgrFixture.h"
 
 #include "Options.h"
-#include "QueryOpenReadOnlyFileFrm.h"
+#include "QueryOpenReadOnlyFileForm.h"
 #include "TestSupport.h"
 #include "qxFileUtils.h"
 

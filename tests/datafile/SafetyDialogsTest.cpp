@@ -1,12 +1,12 @@
 // The backup, restore and repair dialogs over the file manager, with removable drives faked by folders.
 
-#include "BackupFrm.h"
+#include "BackupForm.h"
 #include "FakeRemovableDrives.h"
-#include "FileRepairFrm.h"
+#include "FileRepairForm.h"
 #include "FileSafetyFixture.h"
 #include "KdUtils.h"
 #include "Options.h"
-#include "RestoreFrm.h"
+#include "RestoreForm.h"
 #include "qxMemo.h"
 
 #include <QAction>

@@ -3,12 +3,12 @@
 
 #include "ServerUsersFixture.h"
 
-#include "ChangeUserPasswordFrm.h"
-#include "EditUserFrm.h"
+#include "ChangeUserPasswordForm.h"
+#include "EditUserForm.h"
 #include "TestSupport.h"
 #include "User.h"
 #include "UserManager.h"
-#include "UserManagerFrm.h"
+#include "UserManagerForm.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "EditorsTestFixture.h"
 
 #include "Contact.h"
-#include "ContactAllFieldsFram.h"
+#include "ContactAllFieldsFrame.h"
 #include "Options.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 
 #include "CustomFieldManager.h"
-#include "CustomFieldManagerFrm.h"
-#include "EditCustomFieldFrm.h"
+#include "CustomFieldManagerForm.h"
+#include "EditCustomFieldForm.h"
 #include "FirebirdServer.h"
 #include "qxFIBDB.h"
 #include "qxTarvinSoftwareOptions.h"

@@ -7,9 +7,9 @@
 
 #include "Contact.h"
 #include "CustomFieldManager.h"
-#include "EditContactFrm.h"
+#include "EditContactForm.h"
 #include "EditorsRegistration.h"
-#include "InfoAllFieldsFram.h"
+#include "InfoAllFieldsFrame.h"
 #include "Options.h"
 #include "RegionManager.h"
 #include "qxFieldValue.h"

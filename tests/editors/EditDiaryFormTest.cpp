@@ -4,10 +4,10 @@
 
 #include "EditorsTestFixture.h"
 
-#include "DiaryNavigatorFram.h"
+#include "DiaryNavigatorFrame.h"
 #include "DiaryNote.h"
-#include "EditDiaryFram.h"
-#include "EditDiaryFrm.h"
+#include "EditDiaryFrame.h"
+#include "EditDiaryForm.h"
 #include "EditorsRegistration.h"
 #include "KdDataGatewayBase.h"
 #include "DiaryUtils.h"

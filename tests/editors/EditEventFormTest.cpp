@@ -4,14 +4,14 @@
 
 #include "EditorsTestFixture.h"
 
-#include "EditEventFrm.h"
-#include "EditInfoAssociatedInfosFram.h"
-#include "EventTaskAttachmentFrm.h"
+#include "EditEventForm.h"
+#include "EditInfoAssociatedInfosFrame.h"
+#include "EventTaskAttachmentFrame.h"
 #include "EditorsRegistration.h"
 #include "Event.h"
 #include "EventItem.h"
 #include "Options.h"
-#include "RecurrenceSettingFrm.h"
+#include "RecurrenceSettingFrame.h"
 #include "qxDateEdit.h"
 #include "qxDateUtils.h"
 

@@ -4,7 +4,7 @@
 #include "EditorsTestFixture.h"
 #include "TestSupport.h"
 
-#include "EditStickyNoteFrm.h"
+#include "EditStickyNoteForm.h"
 #include "EditorsRegistration.h"
 #include "StickyNote.h"
 #include "qxColorPicker.h"

@@ -5,7 +5,7 @@
 #include "../datafile/ServerUsersFixture.h"
 
 #include "CalendarRegistration.h"
-#include "EditEventFrm.h"
+#include "EditEventForm.h"
 #include "EditInfoFormRegistry.h"
 #include "EditorsRegistration.h"
 #include "Event.h"

@@ -5,7 +5,7 @@
 
 #include "AppInfo.h"
 #include "Event.h"
-#include "EventTaskSoundSettingFrm.h"
+#include "EventTaskSoundSettingForm.h"
 #include "MRUItemsManager.h"
 #include "Options.h"
 

@@ -2,11 +2,11 @@
 // what the hit's row shows next, without a new search.
 #include "EditorsTestFixture.h"
 
-#include "EditEventFrm.h"
+#include "EditEventForm.h"
 #include "EditInfoFormRegistry.h"
 #include "EditorsRegistration.h"
 #include "Event.h"
-#include "GlobalSearchResultFrm.h"
+#include "GlobalSearchResultForm.h"
 #include "Task.h"
 #include "TestSupport.h"
 #include "ViewsRegistration.h"

@@ -5,8 +5,8 @@
 #include "EditorsTestFixture.h"
 
 #include "DiaryNote.h"
-#include "EditNoteFrm.h"
-#include "EditPasswordFrms.h"
+#include "EditNoteForm.h"
+#include "EditPasswordForms.h"
 #include "EditorsRegistration.h"
 #include "GeneralFileOptions.h"
 #include "PasswordRecords.h"

@@ -3,7 +3,7 @@
 
 #include "EditorsTestFixture.h"
 
-#include "RecurrenceSettingFrm.h"
+#include "RecurrenceSettingFrame.h"
 #include "TaskRecurrenceInfo.h"
 #include "qxDateEdit.h"
 #include "qxDateUtils.h"

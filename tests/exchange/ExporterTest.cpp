@@ -5,7 +5,7 @@
 #include "Exporter.h"
 #include "HtmlFileWriter.h"
 #include "InfoTypeMgr.h"
-#include "InfoViewBaseFrm.h"
+#include "InfoViewBaseForm.h"
 #include "InfoViewDataSet.h"
 #include "ViewSetting.h"
 #include "qxDataSet.h"

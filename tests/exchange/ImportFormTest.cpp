@@ -5,7 +5,7 @@
 
 #include "AppInfo.h"
 #include "Event.h"
-#include "ImportFrm.h"
+#include "ImportForm.h"
 #include "ImportInfoHelper.h"
 #include "InfoFieldProviders.h"
 #include "InfoTypeMgr.h"

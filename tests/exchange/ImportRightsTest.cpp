@@ -5,7 +5,7 @@
 #include "CSVFileReader.h"
 #include "Event.h"
 #include "ImportFieldMatchRule.h"
-#include "ImportFrm.h"
+#include "ImportForm.h"
 #include "ImportInfoHelper.h"
 #include "Importer.h"
 #include "InfoTypeMgr.h"

@@ -3,9 +3,9 @@
 // the list's navigator, and the pool's close-all.
 #include "ShellFixture.h"
 
-#include "CalendarFrm.h"
-#include "EditInfoAssociatedInfosFram.h"
-#include "EditInfoBaseFrm.h"
+#include "CalendarForm.h"
+#include "EditInfoAssociatedInfosFrame.h"
+#include "EditInfoBaseForm.h"
 #include "EditInfoFormRegistry.h"
 #include "EditInfoFormsCreatorThread.h"
 #include "Event.h"

@@ -5,7 +5,7 @@
 #include "InfoRecordNavigator.h"
 #include "NavBarPanels.h"
 #include "NavigatorFactory.h"
-#include "WorkPageBaseFrm.h"
+#include "WorkPageBaseForm.h"
 #include "qxBaseFrame.h"
 #include "qxClasses.h"
 

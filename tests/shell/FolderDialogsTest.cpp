@@ -2,12 +2,12 @@
 
 #include "FolderFixture.h"
 
-#include "EditFolderFrm.h"
-#include "MoveFolderFrm.h"
-#include "NewFolderFrm.h"
-#include "QueryDeleteFolderFrm.h"
-#include "SelectFolderFrm.h"
-#include "SelectFoldersFrm.h"
+#include "EditFolderForm.h"
+#include "MoveFolderForm.h"
+#include "NewFolderForm.h"
+#include "QueryDeleteFolderForm.h"
+#include "SelectFolderForm.h"
+#include "SelectFoldersForm.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,14 +4,14 @@
 
 #include "ShellFixture.h"
 
-#include "AboutFrm.h"
+#include "AboutForm.h"
 #include "Contact.h"
 #include "HelpManager.h"
 #include "HtmlPrintSystem.h"
 #include "KdDxPS.h"
 #include "KdTips.h"
 #include "Task.h"
-#include "TipOfTheDayFrm.h"
+#include "TipOfTheDayForm.h"
 #include "qxGraphics.h"
 #include "qxScheduler.h"
 #include "qxShellUtils.h"

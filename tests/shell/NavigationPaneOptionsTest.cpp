@@ -2,7 +2,7 @@
 // back, Move Up and Move Down exchanging position numbers, OK only while a group is checked.
 #include "ShellFixture.h"
 
-#include "NavigationPaneOptionsFrm.h"
+#include "NavigationPaneOptionsForm.h"
 
 #include <QListWidget>
 #include <QPushButton>

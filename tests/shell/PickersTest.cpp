@@ -3,14 +3,14 @@
 // picked from the folder tree and never linked to themselves, and the editors' hooks opening the pickers.
 #include "ShellFixture.h"
 
-#include "CategoryManagerFrm.h"
+#include "CategoryManagerForm.h"
 #include "Contact.h"
-#include "EditCategoryFrm.h"
-#include "EditInfoBaseFrm.h"
+#include "EditCategoryForm.h"
+#include "EditInfoBaseForm.h"
 #include "Event.h"
 #include "FileOptions.h"
-#include "SelectCategoriesFrm.h"
-#include "SelectContactsFrm.h"
+#include "SelectCategoriesForm.h"
+#include "SelectContactsForm.h"
 #include "qxDateUtils.h"
 #include "qxGridViews.h"
 

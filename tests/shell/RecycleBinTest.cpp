@@ -6,11 +6,11 @@
 #include "Contact.h"
 #include "Event.h"
 #include "FakePageListener.h"
-#include "InfoViewBaseFrm.h"
+#include "InfoViewBaseForm.h"
 #include "RecycleBinManager.h"
-#include "RecycleBinNavigatorFram.h"
+#include "RecycleBinNavigatorFrame.h"
 #include "Task.h"
-#include "WorkPageBaseFrm.h"
+#include "WorkPageBaseForm.h"
 
 #include <QMessageBox>
 #include <QPushButton>

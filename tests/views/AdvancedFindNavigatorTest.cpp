@@ -1,7 +1,7 @@
 // The Search navigator over a real data file: what "Look in" offers and shows, its folder condition over a tree of
 // more than two thousand folders (several IN lists) against a recursive SELECT of the same sub-groups, and the
 // record type's list page running the search in the folders chosen.
-#include "AdvancedFindNavigatorFram.h"
+#include "AdvancedFindNavigatorFrame.h"
 
 #include "FakePageListener.h"
 #include "FirebirdFileFixture.h"
@@ -9,12 +9,12 @@
 
 #include "Event.h"
 #include "Task.h"
-#include "GlobalSearchResultFrm.h"
-#include "InfoViewBaseFrm.h"
+#include "GlobalSearchResultForm.h"
+#include "InfoViewBaseForm.h"
 #include "KdDataGatewayBase.h"
 #include "TreeViewUtils.h"
 #include "ViewsRegistration.h"
-#include "WorkPageBaseFrm.h"
+#include "WorkPageBaseForm.h"
 
 #include "qxDataSet.h"
 

@@ -1,7 +1,7 @@
 // The advanced find panel over a real data file: the rows its conditions find are the rows a scan of every row in
 // C++ finds (texts with quotes, wildcards and backslashes, both combinations, days), the ";" patterns of
 // abbreviation columns, the prompts, a failing search, and the recent search texts across panels.
-#include "AdvancedFindFrm.h"
+#include "AdvancedFindForm.h"
 
 #include "FirebirdFileFixture.h"
 #include "TestSupport.h"

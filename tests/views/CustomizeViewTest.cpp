@@ -3,8 +3,8 @@
 // views; what the dialog stores is what the list and a later list then show.
 #include "ListPageFixture.h"
 
-#include "CustomizeGridColumnsFrm.h"
-#include "CustomizeInfoViewFrm.h"
+#include "CustomizeGridColumnsForm.h"
+#include "CustomizeInfoViewForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

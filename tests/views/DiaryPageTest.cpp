@@ -6,12 +6,12 @@
 #include "FakePageListener.h"
 #include "TestSupport.h"
 
-#include "DiaryNavigatorFram.h"
+#include "DiaryNavigatorFrame.h"
 #include "DiaryNote.h"
-#include "DiaryViewFrm.h"
-#include "EditDiaryFram.h"
+#include "DiaryViewForm.h"
+#include "EditDiaryFrame.h"
 #include "GeneralFileOptions.h"
-#include "InfoNavigatorFram.h"
+#include "InfoNavigatorFrame.h"
 #include "ViewsRegistration.h"
 #include "qxDateUtils.h"
 

@@ -1,7 +1,7 @@
 // The global search page over a real data file with events and tasks: the hits of both types against the bare
 // SELECTs of each table, "Any" and "Title" rebuilt per type, the chosen types only, rows that follow later saves and
 // deletes, and the grid layout: as designed for new files, kept in the per-file options.
-#include "GlobalSearchResultFrm.h"
+#include "GlobalSearchResultForm.h"
 
 #include "FirebirdFileFixture.h"
 #include "TestSupport.h"

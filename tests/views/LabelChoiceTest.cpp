@@ -4,8 +4,8 @@
 #include "EventTaskLabel.h"
 #include "EventTaskLabelColorProvider.h"
 #include "KdDataGatewayBase.h"
-#include "QueryEventKindFrm.h"
-#include "SelectLabelsFrm.h"
+#include "QueryEventKindBaseForm.h"
+#include "SelectLabelsForm.h"
 
 #include <QLabel>
 #include <QListWidget>

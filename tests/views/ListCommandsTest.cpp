@@ -3,15 +3,15 @@
 // clipboard; the comments of records as rich-text and text files (read back by LibreOffice when installed).
 #include "ListPageFixture.h"
 
-#include "EditInfoBaseFrm.h"
+#include "EditInfoBaseForm.h"
 #include "EditInfoFormRegistry.h"
 #include "Folder.h"
 #include "InfoObjectMapperBase.h"
 #include "InfoTypeMgr.h"
 #include "KdDataFileEnvironment.h"
 #include "PasteInfoObjectMgr.h"
-#include "SelectFolderFrm.h"
-#include "SelectFoldersFrm.h"
+#include "SelectFolderForm.h"
+#include "SelectFoldersForm.h"
 #include "User.h"
 #include "qxDBRichViewUtils.h"
 #include "qxDomainClipbrd.h"

@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 
 #include "Event.h"
-#include "InfoAllFieldsFram.h"
-#include "InfoViewBaseFrm.h"
+#include "InfoAllFieldsFrame.h"
+#include "InfoViewBaseForm.h"
 #include "KdDataGatewayBase.h"
 #include "ViewsRegistration.h"
 #include "qxDataSetModel.h"

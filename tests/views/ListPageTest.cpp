@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "WorkPageFactory.h"
 #include "CustomFieldManager.h"
-#include "InfoMemoCommentFram.h"
+#include "InfoMemoCommentFrame.h"
 #include "KdUtils.h"
 #include "PasswordRecords.h"
 #include "Task.h"

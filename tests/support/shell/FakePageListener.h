@@ -3,7 +3,7 @@
 // class is asked for again), remembers the classes asked for and the captions; a refusal text makes the current
 // page refuse to be left.
 
-#include "WorkPageBaseFrm.h"
+#include "WorkPageBaseForm.h"
 #include "WorkPageNavigator.h"
 
 #include <QStringList>

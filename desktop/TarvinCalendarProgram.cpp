@@ -1,0 +1,172 @@
+#include "TarvinCalendarProgram.h"
+
+#include "AppInfo.h"
+#include "AppParamInfo.h"
+#include "EditInfoAllFieldsFrame.h"
+#include "EditInfoFormRegistry.h"
+#include "EditInfoFormsCreatorThread.h"
+#include "ImagesForm.h"
+#include "InfoTypeMgr.h"
+#include "KdUtils.h"
+#include "MainForm.h"
+#include "MultiTypesInfoNavigatorFrame.h"
+#include "NavigatorFactory.h"
+#include "Options.h"
+#include "RVStyleForm.h"
+#include "OptionsForm.h"
+#include "RecycleBinNavigatorFrame.h"
+#include "SelectCategoriesForm.h"
+#include "SelectContactsForm.h"
+#include "SelectFolderForm.h"
+#include "SelectFoldersForm.h"
+#include "ShellHooks.h"
+#include "ShellLog.h"
+#include "WorkPageBaseForm.h"
+#include "WorkPageShower.h"
+#include "qxDataSchema.h"
+#include "qxDxSkins.h"
+#include "qxImagesForm.h"
+#include "qxMultiLang.h"
+#include "qxShellUtils.h"
+#include "qxUniqueAppInstance.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <csignal>
+#include <pthread.h>
+#include <memory>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace {
+
+// SIGTERM is blocked in every thread from the start (BlockTermSignal) and read from a signal descriptor on the
+// main thread, so neither the default action nor a handler the database engine installs for itself takes it.
+class TTermWatcher {
+public:
+    explicit TTermWatcher(std::function<void()> AOnTerm)
+    {
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        FDescriptor = ::signalfd(-1, &term, SFD_NONBLOCK | SFD_CLOEXEC);
+        if (FDescriptor < 0) {
+            qCWarning(lcShell) << "No signal descriptor for SIGTERM: the signal is not heard";
+            return;
+        }
+        FNotifier = std::make_unique<QSocketNotifier>(FDescriptor, QSocketNotifier::Read);
+        QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this, AOnTerm] {
+            signalfd_siginfo info {};
+            while (::read(FDescriptor, &info, sizeof info) == ssize_t(sizeof info)) {
+            }
+            Application::Guarded(AOnTerm);
+        });
+    }
+    ~TTermWatcher()
+    {
+        FNotifier.reset();
+        if (FDescriptor >= 0)
+            ::close(FDescriptor);
+    }
+    TTermWatcher(const TTermWatcher&) = delete;
+    TTermWatcher& operator=(const TTermWatcher&) = delete;
+
+private:
+    int FDescriptor = -1;
+    std::unique_ptr<QSocketNotifier> FNotifier;
+};
+
+// The end of the session: the pages and editors are asked (editors Yes/No); the program ends in order.
+void EndSession(TMainForm& AForm)
+{
+    if (AForm.Finalized())
+        return;
+    AForm.QueryEndSession();
+    AForm.ShutDown(true, true);
+    QCoreApplication::quit();
+}
+
+}  // namespace
+
+namespace TTarvinCalendarProgram {
+
+TVersionResource VersionResource()
+{
+    return TqxVersionInfo::ProjectResource(QStringLiteral("TarvinCalendar"), QStringLiteral("TarvinCalendar"));
+}
+
+int Run(const QStringList& AArguments)
+{
+    TAppParamInfo::SetArguments(AArguments);
+    TOptions& options = TOptions::Sole();
+    if (!options.AllowMultipleInstances() && TUniqueAppInstance::Existed(TMainForm::UniqueAppStr(), false, false))
+        return 0;
+    TqxMultiLang::Sole().Localize();
+    TQxDxSkins::InitializeSkins();
+    TqxDataSchema::Sole();
+    TKdUtils::InitRuntimeSettings();
+    TKdUtils::UpdateAppTitle();
+    if (options.NetworkVersion()) {
+        // Started beside the program when it is there; never stopped from here.
+        const QString serverManager = TAppInfo::ExePath() + QStringLiteral("TarvinOrganizerServer");
+        if (QFileInfo(serverManager).isFile())
+            TShellUtils::OpenFile(serverManager, QString(), 0);
+    }
+    const bool showMainForm = !(TAppParamInfo::RequireMinimizeOnStartup() && options.MinimizeToSystemTray());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto mainForm = std::make_unique<TMainForm>(showMainForm);
+    Application::SetMainForm(mainForm.get());
+    const auto noMainForm = qScopeGuard([] { Application::SetMainForm(nullptr); });
+    TqxImagesForm::Sole();
+    TImagesForm::Sole();
+    TRVStyleForm::Sole();
+    std::unique_ptr<QWidget> reminders(ShellHooks().CreateReminderForm ? ShellHooks().CreateReminderForm(mainForm.get())
+                                                                       : nullptr);
+    mainForm->SetReminderForm(reminders.get());
+
+    TMainForm& form = *mainForm;
+    QObject::connect(&form, &TMainForm::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    const TTermWatcher term([&form] { EndSession(form); });
+    // The session manager asks first; only a session that really ends quits the application, and then the
+    // shut-down knows it is the session's end. A cancelled log-off changes nothing.
+    bool sessionMayEnd = false;
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form, [&form, &sessionMayEnd](QSessionManager& AManager) {
+        Application::Guarded([&] {
+            sessionMayEnd = form.QueryEndSession();
+            if (!sessionMayEnd)
+                AManager.cancel();
+        });
+    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form, [&form, &sessionMayEnd] {
+        if (sessionMayEnd)
+            Application::Guarded([&form] { form.ShutDown(true, true); });
+    });
+
+    int result = 0;
+    if (showMainForm) {
+        form.show();
+        result = QApplication::exec();
+    } else {
+        form.OpenLastFile();
+        if (!form.Finalized())
+            result = QApplication::exec();
+    }
+    const bool shutDown = form.ShutDown(false, true);
+    reminders.reset();
+    mainForm.reset();
+    return shutDown ? result : 1;
+}
+
+}  // namespace TTarvinCalendarProgram
+
+void TTarvinCalendarProgram::BlockTermSignal()
+{
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &term, nullptr);
+}

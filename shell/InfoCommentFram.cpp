@@ -1,3 +1,0 @@
-#include "InfoCommentFram.h"
-
-TInfoCommentFrame::TInfoCommentFrame(QWidget* AOwner, QWidget* AParent) : TqxBaseFrame(AOwner, AParent) {}

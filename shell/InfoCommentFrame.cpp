@@ -1,0 +1,3 @@
+#include "InfoCommentFrame.h"
+
+TInfoCommentFrame::TInfoCommentFrame(QWidget* AOwner, QWidget* AParent) : TqxBaseFrame(AOwner, AParent) {}

@@ -1,0 +1,861 @@
+#include "FakePages.h"
+#include "ShellFixture.h"
+
+#include "AppParamInfo.h"
+#include "CalendarCommandsHookUp.h"
+#include "CalendarForm.h"
+#include "CustomFieldManager.h"
+#include "Event.h"
+#include "FirebirdServer.h"
+#include "FileOptions.h"
+#include "GeneralFileOptions.h"
+#include "InfoViewBaseForm.h"
+#include "KdDBFileMgr.h"
+#include "KdUtils.h"
+#include "qxStrUtils.h"
+#include "KdRSStore.h"
+#include "LoginForm.h"
+#include "MainCommandsHookUp.h"
+#include "MainForm.h"
+#include "NavBar.h"
+#include "NavBarPanels.h"
+#include "MultiTypesInfoNavigatorFrame.h"
+#include "NavigationPaneOptionsForm.h"
+#include "TipOfTheDayForm.h"
+#include "UserManager.h"
+#include "UserRights.h"
+#include "WorkPageFactory.h"
+#include "qxAttachmentListEx.h"
+#include "qxDxSkins.h"
+#include "qxGridViews.h"
+#include "qxIniFile.h"
+#include "qxTarvinSoftwareOptions.h"
+#include "qxMessages.h"
+#include "qxDateNavigator.h"
+#include "qxScheduler.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+using K = TNavBarPanelKind;
+
+class MainWindowTest : public ShellTest {
+protected:
+    // The window's commands on the list and calendar pages; the exchange layer's stay out.
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        InstallMainCommandHooks();
+        InstallCalendarCommandHooks();
+    }
+    void TearDown() override
+    {
+        if (FForm) {
+            FForm->ShutDown(false, true);
+            Application::SetMainForm(nullptr);
+            FForm.reset();
+        }
+        TKdUtils::SetAppLocked(false);
+        TAppParamInfo::SetArguments({});
+        UninstallCalendarCommandHooks();
+        UninstallMainCommandHooks();
+        ShellTest::TearDown();
+    }
+    // The program's start: the main window, shown (the first showing opens the last file) or hidden.
+    TMainForm& Start(bool AVisible = true)
+    {
+        FForm = std::make_unique<TMainForm>(AVisible);
+        Application::SetMainForm(FForm.get());
+        if (AVisible) {
+            FForm->show();
+            EXPECT_TRUE(TestSupport::WaitFor([this] { return FForm->StartupFinished(); }));
+        } else {
+            FForm->OpenLastFile();
+        }
+        return *FForm;
+    }
+    TNavBarGroup* Group(K AKind) const { return FForm->NavBar()->GroupOfTag(int(AKind)); }
+    TNavBarPanelKind Active() const { return TNavBarPanelKind(FForm->NavBar()->ActiveGroup()->Tag()); }
+    QStringList VisibleGroups() const
+    {
+        QStringList names;
+        for (int i = 0; i < FForm->NavBar()->GroupCount(); ++i)
+            if (FForm->NavBar()->Group(i)->Visible())
+                names << FForm->NavBar()->Group(i)->Name();
+        return names;
+    }
+    QStringList MenuTexts(const char* AMenuName) const
+    {
+        QStringList texts;
+        for (QAction* action : FForm->findChild<QMenu*>(QLatin1String(AMenuName))->actions())
+            if (!action->isSeparator() && action->isVisible())
+                texts << action->text();
+        return texts;
+    }
+
+    std::unique_ptr<TMainForm> FForm;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheFirstStartOpensANewFileOnTheCalendarAmongTheEditionsGroups)
+{
+    TMainForm& form = Start();
+    EXPECT_EQ(TKdDBFileBase::Sole().FilePathName(), NewFile());
+    EXPECT_EQ(VisibleGroups(), (QStringList{"pnlToday", "pnlCalendars", "pnlEvent", "pnlTask", "pnlAdvancedFind",
+                                            "pnlRecycleBin"}));
+    EXPECT_EQ(Active(), K::nbpkCalendar);
+    TWorkPageKind kind;
+    int id;
+    form.GetShownWorkPageKind(kind, id);
+    EXPECT_EQ(kind, TWorkPageKind::wpkCalendar);
+    EXPECT_EQ(form.StatusText(), "For help, press F1");
+    EXPECT_EQ(form.windowTitle(), "MyCalendar.tcfw - TarvinCalendar - Calendar");
+    EXPECT_TRUE(form.GetCurrWorkPage()->IsCalendarWorkPage());
+    EXPECT_EQ(form.RecentFiles().Items(), QStringList{NewFile()});
+    EXPECT_EQ(MenuTexts("miGo"), (QStringList{"Today", "Calendar", "Events", "Tasks", "Search", "Recycle Bin"}));
+    EXPECT_EQ(form.Action("actFileSaveAsTarvinPIMFile")->text(), "Save as &Velmora File...");
+}
+
+// Message 4001 shows the page of each kind the edition offers; the Go menu lists exactly the offered pages, reaches
+// each and checks the one shown.
+TEST_F(MainWindowTest, MessageAndGoMenuReachEachOfferedPage)
+{
+    const TFakeNavigators navigators;
+    TMainForm& form = Start();
+    const int none = TqxUtils::InvalidID;
+    const struct {
+        TWorkPageKind Kind;
+        int InfoTypeID;
+        K Group;
+    } pages[] = {{TWorkPageKind::wpkToday, none, K::nbpkToday},         {TWorkPageKind::wpkInfo, 2, K::nbpkEvents},
+                 {TWorkPageKind::wpkCalendar, none, K::nbpkCalendar},   {TWorkPageKind::wpkInfo, 3, K::nbpkTasks},
+                 {TWorkPageKind::wpkRecycleBin, none, K::nbpkRecycleBin}, {TWorkPageKind::wpkAdvancedFind, 2, K::nbpkSearch}};
+    for (const auto& page : pages) {
+        PostPrivateMessage(&form, 4001, int(page.Kind), page.InfoTypeID);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Active(), page.Group) << int(page.Kind) << " " << page.InfoTypeID;
+    }
+    TWorkPageKindInfoDynArray offered;
+    GetWorkPageKindInfos(offered);
+    const QList<QAction*> items = form.GoMenu()->actions();
+    ASSERT_EQ(items.size(), offered.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        items[i]->trigger();
+        TWorkPageKind kind;
+        int id;
+        form.GetShownWorkPageKind(kind, id);
+        EXPECT_EQ(kind, offered[i].WorkPageKind) << items[i]->text().toStdString();
+        emit form.GoMenu()->aboutToShow();
+        EXPECT_TRUE(items[i]->isChecked()) << items[i]->text().toStdString();
+    }
+}
+
+// Print Preview through the window: the Calendar page's scheduler, the event list of the search and the Today page's events each
+// come out of the preview as a PDF, kept with its picture as artifacts.
+TEST_F(MainWindowTest, ThePrintPreviewsOfTheCalendarAListAndTheTodayPageComeOutAsPdf)
+{
+    TMainForm& form = Start();
+    const int none = TqxUtils::InvalidID;
+    const struct {
+        const char* Name;
+        TWorkPageKind Kind;
+        int InfoTypeID;
+    } pages[] = {{"calendar", TWorkPageKind::wpkCalendar, none},
+                 {"event-list", TWorkPageKind::wpkAdvancedFind, 2},
+                 {"today", TWorkPageKind::wpkToday, none}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.Name);
+        form.ShowWorkPageByKind(page.Kind, page.InfoTypeID);
+        const QString pdf = TestSupport::ArtifactsDir() + QStringLiteral("/print-preview-%1.pdf").arg(page.Name);
+        QFile::remove(pdf);
+        const auto preview = [pdf](QWidget* AWindow) {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(AWindow);
+            ASSERT_NE(dialog, nullptr);
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            emit dialog->paintRequested(&printer);
+            dialog->reject();
+        };
+        if (page.Kind == TWorkPageKind::wpkToday)
+            TestSupport::OnNextModal([preview](QWidget* AChoice) {
+                TestSupport::OnNextModal(preview);
+                auto* events = AChoice->findChild<QRadioButton*>(QStringLiteral("rbPrintEvents"));
+                ASSERT_NE(events, nullptr);
+                events->setChecked(true);
+                QTest::keyClick(AChoice, Qt::Key_Return);
+            });
+        else
+            TestSupport::OnNextModal(preview);
+        form.Action("actFilePrintPreview")->trigger();
+        ASSERT_GT(QFileInfo(pdf).size(), 0);
+        QProcess pdftoppm;
+        pdftoppm.start(QStringLiteral("pdftoppm"), {"-png", "-r", "40", "-singlefile", pdf, pdf.chopped(4)});
+        ASSERT_TRUE(pdftoppm.waitForFinished(60000)) << "pdftoppm (poppler-utils) did not run";
+        EXPECT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
+    }
+}
+
+// The pane takes the stored order and visibility at start and the dialog's after OK, and writes them at shut-down.
+TEST_F(MainWindowTest, ThePaneFollowsTheStoredLayoutAndTheDialogAndWritesItBack)
+{
+    TOptions::Sole().SetNavBarPanelIndexInfo("11,10,9,7,8,6,5,4,3,2,1,0");
+    TOptions::Sole().SetNavBarPanelVisibleInfo("1,1,0,1,1,0,0,0,0,0,0,1");
+    TMainForm& form = Start();
+    EXPECT_EQ(VisibleGroups(), (QStringList{"pnlToday", "pnlCalendars", "pnlTask", "pnlEvent", "pnlRecycleBin"}));
+    EXPECT_EQ(Active(), K::nbpkCalendar);
+
+    TestSupport::OnNextModal([](QWidget* AWindow) {
+        auto* dialog = qobject_cast<TNavigationPaneOptionsForm*>(AWindow);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->lvButtons->item(4)->text(), "Search");
+        dialog->lvButtons->item(4)->setCheckState(Qt::Checked);
+        dialog->lvButtons->setCurrentRow(0);
+        dialog->btnMoveDown->click();
+        dialog->btnOK->click();
+    });
+    form.ShowNavigationPaneOptions();
+    EXPECT_EQ(VisibleGroups(), (QStringList{"pnlCalendars", "pnlToday", "pnlTask", "pnlEvent", "pnlAdvancedFind",
+                                            "pnlRecycleBin"}));
+    EXPECT_EQ(Active(), K::nbpkCalendar) << "the dialog does not change the active group";
+
+    TOptions::Sole().SetNavBarPanelIndexInfo(QString());
+    form.ShutDown(false, true);
+    EXPECT_EQ(TOptions::Sole().NavBarPanelIndexInfo(), "10,11,9,7,8,6,5,4,3,2,1,0");
+    EXPECT_EQ(TOptions::Sole().NavBarPanelVisibleInfo(), "1,1,0,1,1,0,0,0,0,0,1,1");
+}
+
+// A page request never shows a group this edition leaves out, whoever asks; a group the user hid comes back.
+TEST_F(MainWindowTest, APageOfAGroupOutsideTheEditionIsNeverShown)
+{
+    TMainForm& form = Start();
+    constexpr int ContactInfoTypeID = 1;
+    constexpr int TaskInfoTypeID = 3;
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, ContactInfoTypeID);
+    PostPrivateMessage(&form, 4001, int(TWorkPageKind::wpkInfo), ContactInfoTypeID);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Active(), K::nbpkCalendar);
+    EXPECT_FALSE(Group(K::nbpkContacts)->Visible());
+
+    form.NavBar()->SetGroupVisible(Group(K::nbpkTasks), false);
+    PostPrivateMessage(&form, 4001, int(TWorkPageKind::wpkInfo), TaskInfoTypeID);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Active(), K::nbpkTasks);
+    EXPECT_TRUE(Group(K::nbpkTasks)->Visible());
+    form.ShowWorkPageByKind(TWorkPageKind::wpkRecycleBin, TqxUtils::InvalidID);
+    EXPECT_EQ(Active(), K::nbpkRecycleBin);
+}
+
+TEST_F(MainWindowTest, TheGroupsStayUntilTheFirstFileIsOpen)
+{
+    TMainForm form(true);
+    Application::SetMainForm(&form);
+    EXPECT_FALSE(form.NavBar()->SetActiveGroup(form.NavBar()->GroupOfTag(int(K::nbpkEvents))));
+    EXPECT_EQ(TNavBarPanelKind(form.NavBar()->ActiveGroup()->Tag()), K::nbpkCalendar);
+    form.ShutDown(false, true);
+    Application::SetMainForm(nullptr);
+}
+
+// The list pages of a local file are kept while the user moves between groups, and dropped at a new day but for
+// the one shown.
+TEST_F(MainWindowTest, ListPagesAreKeptAcrossGroupChangesAndDroppedAtANewDay)
+{
+    const TFakeNavigators navigators;
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    const QPointer<TWorkPageBaseForm> events = form.CurrWorkPage();
+    ASSERT_TRUE(events);
+    EXPECT_EQ(events->WorkPageCaption(), "List 2");
+    EXPECT_EQ(form.windowTitle(), "MyCalendar.tcfw - TarvinCalendar - List 2");
+    EXPECT_EQ(form.StatusText(), "0 Item(s)");
+
+    // The search of the event type is a list page of its own, made for the search and not kept.
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkSearch)));
+    EXPECT_NE(form.CurrWorkPage(), events.data());
+    EXPECT_EQ(form.CurrWorkPage()->WorkPageCaption(), "Search Events");
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    EXPECT_EQ(form.CurrWorkPage(), events.data());
+    EXPECT_EQ(TFakeListPage::Made, 1);
+
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkTasks)));
+    EXPECT_EQ(TFakeListPage::Made, 2);
+    form.DateChanged();
+    EXPECT_FALSE(events) << "the pages not shown are made again after midnight";
+    EXPECT_TRUE(form.CurrWorkPage()->IsInfoWorkPage());
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    EXPECT_EQ(TFakeListPage::Made, 3);
+}
+
+// Minimized with both tray-login options on and a password-protected file open, the program is locked until the
+// user logs in again, whatever raises the window: the editors' record navigation stops meanwhile.
+TEST_F(MainWindowTest, ALockedProgramStaysLockedUntilTheUserLogsInAgain)
+{
+    const TFakeNavigators navigators;
+    TOptions::Sole().SetMinimizeToSystemTray(true);
+    TOptions::Sole().SetRequireLoginFromMinimum(true);
+    TMainForm& form = Start();
+    TKdDBFileBase::Sole().ChangePassword(QString(), QStringLiteral("pw"));
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    int told = 0;
+    form.AddInfoRecordChangedListener(TInfoRecordChangedEvent(this, [&told](IInfoRecordNavigator*) { ++told; }));
+    EXPECT_TRUE(form.CanGotoNext(10));
+    EXPECT_EQ(form.GotoNext(10), 20);
+
+    form.actViewMinimizeExecute();
+    EXPECT_TRUE(TKdUtils::AppLocked());
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(form.CanGotoNext(10));
+    EXPECT_TRUE(TqxUtils::IsInvalidID(form.GotoNext(10)));
+
+    // Raised from outside, the window asks for the password; given up, it goes back.
+    QStringList passwords;
+    int asked = 0;
+    const TestSupport::TModalAnswerer answerer([&](QWidget* AWindow) {
+        auto* login = qobject_cast<TLoginForm*>(AWindow);
+        if (!login) {
+            AWindow->close();
+            return;
+        }
+        ++asked;
+        if (passwords.isEmpty()) {
+            login->SetModalResult(mrCancel);
+            return;
+        }
+        login->PasswordEdit()->setText(passwords.takeFirst());
+        login->OkButton()->click();
+    });
+    form.showNormal();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return asked == 1 && form.isMinimized(); }));
+    EXPECT_TRUE(TKdUtils::AppLocked());
+
+    passwords = {QStringLiteral("pw")};
+    form.actViewRestoreExecute();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(TKdUtils::AppLocked());
+    EXPECT_FALSE(form.isMinimized());
+    EXPECT_TRUE(form.CanGotoNext(10));
+    EXPECT_EQ(told, 2);
+}
+
+// "/startup" with minimizing to the notification area: the window is never shown, the last file opens, no tip and
+// no editor warm-up; the news service starts all the same. A visible start shows the tip and warms up, once.
+TEST_F(MainWindowTest, AHiddenStartOpensTheFileWithoutShowingTheWindow)
+{
+    int tips = 0, warmUps = 0, news = 0;
+    bool newsStarted = false;
+    TShellHooks& hooks = ShellHooks();
+    hooks.ShowTipOfTheDay = [&](QWidget*) -> QWidget* {
+        ++tips;
+        return nullptr;
+    };
+    hooks.CreateEditorWarmUp = [&] {
+        ++warmUps;
+        return std::make_unique<QObject>();
+    };
+    hooks.NewsCenterHasStarted = [&] { return newsStarted; };
+    hooks.StartNewsCenter = [&] {
+        ++news;
+        newsStarted = true;
+    };
+    TOptions::Sole().SetShowTipsAtStartup(true);
+    TOptions::Sole().SetMinimizeToSystemTray(true);
+    TAppParamInfo::SetArguments({QStringLiteral("/startup")});
+    TMainForm& form = Start(false);
+    QTest::qWait(100);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(TKdDBFileBase::Sole().FilePathName(), NewFile());
+    EXPECT_EQ(tips, 0);
+    EXPECT_EQ(warmUps, 0);
+    EXPECT_EQ(news, 1);
+
+    // A click on the icon shows the window for the first time, with its page.
+    form.TrayIconLeftButtonDown();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.CurrWorkPage()->isVisible());
+}
+
+TEST_F(MainWindowTest, AVisibleStartShowsTheTipAndWarmsTheEditorsUpOnce)
+{
+    int tips = 0, warmUps = 0;
+    TShellHooks& hooks = ShellHooks();
+    hooks.ShowTipOfTheDay = [&](QWidget*) -> QWidget* {
+        ++tips;
+        return nullptr;
+    };
+    hooks.CreateEditorWarmUp = [&] {
+        ++warmUps;
+        return std::make_unique<QObject>();
+    };
+    TOptions::Sole().SetShowTipsAtStartup(true);
+    TMainForm& form = Start();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return warmUps == 1; }));
+    EXPECT_EQ(tips, 1);
+
+    const QString other = Documents() + QStringLiteral("Other.tcfw");
+    ASSERT_TRUE(form.DBFileMgr()->New(other));
+    QTest::qWait(50);
+    EXPECT_EQ(tips, 1);
+    EXPECT_EQ(warmUps, 1);
+}
+
+TEST_F(MainWindowTest, TheFirstMinimizeMarksTheTrayHintShown)
+{
+    TOptions::Sole().SetMinimizeToSystemTray(true);
+    TMainForm& form = Start();
+    ASSERT_TRUE(TOptions::Sole().MinToTrayIconPrompt());
+    form.actViewMinimizeExecute();
+    EXPECT_FALSE(TOptions::Sole().MinToTrayIconPrompt()) << "shown once, or marked shown without balloons";
+}
+
+// Exit asks the pages and editors, writes the options and the window's bounds, and closes the file; a refusal
+// keeps everything as it is. The close box minimizes instead when the options say so.
+TEST_F(MainWindowTest, ExitShutsDownInOrderUnlessAnEditorRefuses)
+{
+    TOptions::Sole().SetMinimizeOnClose(true);
+    TMainForm& form = Start();
+    bool editorsAgree = false;
+    QStringList steps;
+    ShellHooks().EditorsCloseAllQuery = [&] {
+        steps << QStringLiteral("editors asked");
+        return editorsAgree;
+    };
+    ShellHooks().CloseAllEditors = [&] { steps << QStringLiteral("editors closed"); };
+
+    form.close();
+    EXPECT_FALSE(form.Finalized());
+    EXPECT_TRUE(form.isMinimized()) << "the close box minimizes";
+    form.showNormal();
+
+    form.Action("actFileExit")->trigger();
+    EXPECT_FALSE(form.Finalized()) << "an editor refused";
+    EXPECT_TRUE(TKdDBFileBase::Sole().Active());
+    EXPECT_EQ(steps, QStringList{"editors asked"});
+
+    editorsAgree = true;
+    steps.clear();
+    form.Action("actFileExit")->trigger();
+    EXPECT_TRUE(form.Finalized());
+    EXPECT_TRUE(form.ShutDownSucceeded());
+    EXPECT_EQ(steps, (QStringList{"editors asked", "editors closed"}));
+    EXPECT_FALSE(TKdDBFileBase::Sole().Active());
+    const TqxIniFile stored(TAppInfo::OptionsFile());
+    EXPECT_FALSE(stored.ReadString("FormBounds", "TMainForm").isEmpty());
+    EXPECT_FALSE(stored.ReadBool("General", "FirstTimeToUse", true));
+}
+
+TEST_F(MainWindowTest, ALanguageSwitchTranslatesTheMainWindowAndEveryOtherOpenWindow)
+{
+    TestSupport::WriteFile(FProgram + QStringLiteral("Language/German.lng"),
+                           "\xEF\xBB\xBF[General]\r\nLangID=07\r\n"
+                           "[Strings]\r\nKdToday=Heute\r\nCalendar=Kalender\r\nNeedHelpPressF1=Hilfe mit F1\r\n"
+                           "[TMainForm]\r\npnlToday=Heute\r\nmiFile=&Datei\r\nactFileExit=&Beenden\r\n"
+                           "[TTipOfTheDayForm]\r\nTipOfTheDayForm=Tipp des Tages\r\nbtnClose=&Schlie\xC3\x9F" "en\r\n");
+    TMainForm& form = Start();
+    // A second window open beside the main window re-translates too.
+    form.Action("actHelpTipOfTheDay")->trigger();
+    const QPointer<TTipOfTheDayForm> tips = TTipOfTheDayForm::Current();
+    ASSERT_TRUE(tips);
+    EXPECT_EQ(tips->windowTitle(), "Tip of the Day");
+    const QList<QAction*> languages = form.LanguageMenu()->actions();
+    ASSERT_EQ(languages.size(), 1);
+    languages.first()->trigger();
+    EXPECT_EQ(MenuTexts("miGo").mid(0, 2), (QStringList{"Heute", "Kalender"}));
+    EXPECT_EQ(Group(K::nbpkToday)->Caption(), "Heute");
+    EXPECT_EQ(form.NavBar()->GroupOfTag(int(K::nbpkCalendar))->Caption(), "Calendar");
+    EXPECT_EQ(form.StatusText(), "Hilfe mit F1");
+    EXPECT_EQ(form.findChild<QMenu*>("miFile")->title(), "&Datei");
+    EXPECT_EQ(form.Action("actFileExit")->text(), "&Beenden");
+    ASSERT_TRUE(tips);
+    EXPECT_EQ(tips->windowTitle(), "Tipp des Tages");
+    EXPECT_EQ(tips->btnClose->text(), QString::fromUtf8("&Schlie\xC3\x9F" "en"));
+    tips->close();
+    EXPECT_TRUE(languages.first()->isChecked() || form.LanguageMenu()->actions().first()->isChecked());
+}
+
+// Captions the window makes from a page (the list's comment item) come back in the new language at once, not as
+// the language file's fixed text.
+TEST_F(MainWindowTest, ALanguageSwitchKeepsThePagesCaptionsInTheNewLanguage)
+{
+    TestSupport::WriteFile(FProgram + QStringLiteral("Language/German.lng"),
+                           "\xEF\xBB\xBF[General]\r\nLangID=07\r\n[Strings]\r\nShowFmt=%s anzeigen\r\n"
+                           "[TMainForm]\r\nactViewInfoCommentShow=Kommentar &anzeigen\r\n");
+    RegisterInfoNavigatorCreators(true);
+    TMainForm& form = Start();
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
+    ASSERT_NE(list, nullptr);
+    const QString name = TStrUtils::StripHotkey(list->GetInfoClass()->GetCommentFieldDisplayName());
+    QAction* show = form.Action("actViewInfoCommentShow");
+    EXPECT_EQ(show->text(), "Show " + name);
+    form.LanguageMenu()->actions().first()->trigger();
+    EXPECT_EQ(show->text(), TKdRSStore::Sole().Fmt(QStringLiteral("ShowFmt"), {name}));
+    EXPECT_TRUE(show->text().endsWith(QLatin1String(" anzeigen"))) << show->text().toStdString();
+}
+
+TEST_F(MainWindowTest, TheInterfaceStyleMenuListsTheSkinsAndAppliesTheChosenOne)
+{
+    QDir().mkpath(FProgram + QStringLiteral("Skins"));
+    for (const char* name : {"Blue.skn", "Silver.skn"})
+        QFile::copy(QStringLiteral(TARVIN_SOURCE_DIR "/resources/skins/") + name,
+                    FProgram + QStringLiteral("Skins/") + name);
+    TMainForm& form = Start();
+    emit form.InterfaceStyleMenu()->aboutToShow();
+    QStringList skins;
+    for (QAction* item : form.InterfaceStyleMenu()->actions())
+        skins << item->text();
+    skins.sort();
+    ASSERT_EQ(skins, (QStringList{"Blue", "Silver"}));
+    for (QAction* item : form.InterfaceStyleMenu()->actions())
+        if (item->text() == "Silver")
+            item->trigger();
+    EXPECT_EQ(TQxDxSkins::AppliedSkinName(), "Silver");
+    EXPECT_EQ(form.findChild<QLabel*>("sbMainText")->palette().color(QPalette::WindowText), QColor("#33363c"));
+    emit form.InterfaceStyleMenu()->aboutToShow();
+    for (QAction* item : form.InterfaceStyleMenu()->actions())
+        EXPECT_EQ(item->isChecked(), item->text() == "Silver") << item->text().toStdString();
+    TQxDxSkins::ResetSkin();
+}
+
+// A step of the shut-down that fails keeps the later ones (the file is closed all the same) and the result says
+// so, which the program's exit code carries.
+TEST_F(MainWindowTest, AFailedShutDownStepLetsTheOthersRunAndFailsTheShutDown)
+{
+    TMainForm& form = Start();
+    ShellHooks().CloseAllEditors = [] { throw Exception(QStringLiteral("an editor hangs")); };
+    EXPECT_FALSE(form.ShutDown(false, true));
+    EXPECT_FALSE(TKdDBFileBase::Sole().Active());
+    EXPECT_FALSE(TqxIniFile(TAppInfo::OptionsFile()).ReadString("FormBounds", "TMainForm").isEmpty());
+    EXPECT_FALSE(form.ShutDown(false, true)) << "run once; the same answer again";
+}
+
+// Each view toggle changes the data file's option and stores it; the page shown follows, the command's check too.
+TEST_F(MainWindowTest, TheViewTogglesChangeTheFileOptionsAndThePageFollows)
+{
+    RegisterInfoNavigatorCreators(true);
+    TMainForm& form = Start();
+    auto* calendar = dynamic_cast<TCalendarForm*>(form.CurrWorkPage());
+    ASSERT_NE(calendar, nullptr);
+    const auto general = [] { return TGeneralFileOptions::Current(); };
+    const struct {
+        const char* Command;
+        bool (TGeneralFileOptions::*Option)() const;
+    } toggles[] = {
+        {"actViewCalendarDateNavigator", &TGeneralFileOptions::ShowCalendarDateNavigator},
+        {"actViewCalendarTaskPane", &TGeneralFileOptions::ShowCalendarTaskPane},
+        {"actViewCalendarTaskPaneViewIncludeNoEndTimeTasks", &TGeneralFileOptions::ShowNoEndTimeTaskInCalendarTaskPane},
+        {"actViewCalendarTaskPaneViewHideCompletedTasks", &TGeneralFileOptions::HideCompletedTaskInCalendarTaskPane},
+        {"actViewHideOtherUsersPrivateData", &TGeneralFileOptions::HideOtherUsersPrivateData},
+        {"actViewHideOtherUsersTasks", &TGeneralFileOptions::HideOtherUsersTasks},
+        {"actViewPasswordHidePassword", &TGeneralFileOptions::HidePasswordInView},
+    };
+    QList<TOptionsKinds> broadcasts;
+    const TOptionsModifiedEvent listener(this, [&broadcasts](TOptionsKinds AKinds) { broadcasts << AKinds; });
+    TOptionsNotificationMgr::Sole().AddOnOptionsModifiedEvent(listener);
+    const auto detach = qScopeGuard([&listener] { TOptionsNotificationMgr::Sole().RemoveOnOptionsModifiedEvent(listener); });
+    for (const auto& toggle : toggles) {
+        SCOPED_TRACE(toggle.Command);
+        const auto option = [&toggle, &general] { return (general()->*toggle.Option)(); };
+        for (int round = 0; round < 2; ++round) {
+            const bool before = option();
+            form.Action(toggle.Command)->trigger();
+            EXPECT_EQ(option(), !before);
+            TFileOptions::Sole().Load();
+            EXPECT_EQ(option(), !before) << "stored in the file";
+            form.UpdateCommandsForPage();
+            EXPECT_EQ(form.Action(toggle.Command)->isChecked(), !before);
+        }
+    }
+    EXPECT_EQ(std::count(broadcasts.begin(), broadcasts.end(), TOptionsKinds{okHidePassword}), 2);
+
+    // The calendar page shows and hides its navigator and task pad with the options.
+    for (const bool shown : {false, true}) {
+        form.Action("actViewCalendarDateNavigator")->trigger();
+        EXPECT_EQ(calendar->Scheduler()->DateNavigator()->isVisible(), general()->ShowCalendarDateNavigator());
+        form.Action("actViewCalendarTaskPane")->trigger();
+        EXPECT_EQ(general()->ShowCalendarTaskPane(), shown);
+        EXPECT_EQ(calendar->Scheduler()->ControlBox()->isVisible(), shown);
+        EXPECT_TRUE(!shown || calendar->CalendarTaskPaneFrame()) << "the task pad is made when first shown";
+    }
+    // A task pad view is a choice of eight; the tasks without due date have no switch of their own in their view.
+    form.Action("actViewCalendarTaskPaneView7")->trigger();
+    EXPECT_EQ(general()->CalendarTaskPaneViewKind(), TCalendarTaskPaneViewKind::ctpvkNoDueDate);
+    form.UpdateCommandsForPage();
+    EXPECT_TRUE(form.Action("actViewCalendarTaskPaneView7")->isChecked());
+    EXPECT_FALSE(form.Action("actViewCalendarTaskPaneView0")->isChecked());
+    EXPECT_FALSE(form.Action("actViewCalendarTaskPaneViewIncludeNoEndTimeTasks")->isVisible());
+    form.Action("actViewCalendarTaskPaneView3")->trigger();
+    EXPECT_EQ(general()->CalendarTaskPaneViewKind(), TCalendarTaskPaneViewKind::ctpvkTaskOfNext7Days);
+
+    // Browse mode makes the list read-only at once, edit mode editable again.
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
+    ASSERT_NE(list, nullptr);
+    for (const bool browse : {true, false}) {
+        form.Action(browse ? "actViewInfoBrowseMode" : "actViewInfoEditMode")->trigger();
+        EXPECT_EQ(general()->InfoViewMode(), browse ? TInfoViewMode::ivmBrowse : TInfoViewMode::ivmEdit);
+        EXPECT_EQ(list->GetTableView()->ItemView()->editTriggers() == QAbstractItemView::NoEditTriggers, browse);
+        EXPECT_EQ(form.Action("actViewInfoBrowseMode")->isChecked(), browse);
+        EXPECT_EQ(form.Action("actViewInfoEditMode")->isChecked(), !browse);
+    }
+}
+
+// On a list page the View menu sorts by the page's columns and picks the details' field range, and the toolbar's
+// box locates or filters by the name's beginning; elsewhere the box does not show.
+TEST_F(MainWindowTest, TheListPageSortsPicksItsFieldRangeAndFiltersFromTheWindow)
+{
+    RegisterInfoNavigatorCreators(true);
+    TMainForm& form = Start();
+    const auto boxShows = [&form] {
+        for (QAction* item : form.ToolBar()->actions())
+            if (form.ToolBar()->widgetForAction(item) == form.LocateOrFilterBox())
+                return item->isVisible();
+        return false;
+    };
+    EXPECT_FALSE(boxShows()) << "not on the calendar";
+    QMap<QString, int> keys;
+    for (const char* name : {"Alpha", "Beta", "Bravo"}) {
+        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+        event->SetName(QLatin1String(name));
+        event->SetStartTime(EncodeDateTime(2024, 6, 3, 9, 0, 0, 0));
+        event->SetEndTime(EncodeDateTime(2024, 6, 3, 10, 0, 0, 0));
+        event->Save();
+        keys.insert(QLatin1String(name), event->Key());
+    }
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
+    ASSERT_NE(list, nullptr);
+    list->ShowAllInfos();
+    form.UpdateCommandsForPage();
+    EXPECT_TRUE(boxShows());
+    const auto items = [&form](const char* AMenu) {
+        QMap<QString, QAction*> found;
+        for (QAction* item : form.Commands().SubMenu(QLatin1String(AMenu))->actions())
+            if (item->property("DynamicItem").toBool() && item->isVisible())
+                found.insert(item->text(), item);
+        return found;
+    };
+
+    // Sorting by a column, then the other way round.
+    QAction* subject = items("actViewInfoSortBy").value("Subject");
+    ASSERT_NE(subject, nullptr) << items("actViewInfoSortBy").keys().join(", ").toStdString();
+    subject->trigger();
+    subject = items("actViewInfoSortBy").value("Subject");
+    ASSERT_NE(subject, nullptr);
+    EXPECT_TRUE(subject->isChecked());
+    EXPECT_TRUE(form.Action("actViewInfoSortAscending")->isChecked());
+    form.Action("actViewInfoSortDescending")->trigger();
+    EXPECT_TRUE(list->SortByDirection(sdDescending));
+    EXPECT_TRUE(form.Action("actViewInfoSortDescending")->isChecked());
+    form.Action("actViewInfoSortRemoveSorting")->trigger();
+    EXPECT_EQ(list->SortedItemCount(), 0);
+
+    // The details' field ranges, one checked.
+    const QMap<QString, QAction*> ranges = items("actViewInfoDetails");
+    if (!ranges.isEmpty()) {
+        QAction* last = ranges.last();
+        last->trigger();
+        EXPECT_TRUE(list->CurrShowInfoFieldRangeIs(last->objectName().remove("actViewInfoDetailsFields").toInt()));
+    }
+
+    // Filtering by the beginning of the name, then the filter cancelled from the button's drop-down.
+    form.Action("actEditInfoFilter")->trigger();
+    EXPECT_EQ(form.Action("actEditInfoLocateOrFilter")->text(), "Filter");
+    EXPECT_TRUE(form.Action("actEditInfoCancelFilter")->isVisible());
+    EXPECT_FALSE(form.Action("actEditInfoCancelLocate")->isVisible());
+    form.LocateOrFilterBox()->setEditText(QStringLiteral("B"));
+    EXPECT_EQ(list->InfoViewDataSet()->DataSet().RecordCount(), 2);
+    form.Action("actEditInfoCancelFilter")->trigger();
+    EXPECT_TRUE(form.LocateOrFilterBox()->currentText().isEmpty());
+    EXPECT_EQ(list->InfoViewDataSet()->DataSet().RecordCount(), 3);
+    // Locating keeps every row.
+    form.Action("actEditInfoLocate")->trigger();
+    form.LocateOrFilterBox()->setEditText(QStringLiteral("Br"));
+    EXPECT_EQ(list->InfoViewDataSet()->DataSet().RecordCount(), 3);
+    const TqxField* key = list->InfoViewDataSet()->DataSet().FindField(QStringLiteral("C_ID"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->AsInteger(), keys.value("Bravo"));
+    // The record popup puts what the user can open first, or just above Delete when nothing can be opened.
+    const auto popupNames = [&form] {
+        QStringList names;
+        for (QAction* item : form.RecordPopup()->actions())
+            names << item->objectName();
+        return names;
+    };
+    emit form.RecordPopup()->aboutToShow();
+    const bool canOpen = form.Action("actEditInfoEdit")->isEnabled();
+    const QStringList names = popupNames();
+    const qsizetype edit = names.indexOf("actEditInfoEdit");
+    EXPECT_EQ(edit == 0 ? names.mid(0, 3) : names.mid(edit, 4),
+              canOpen ? QStringList({"actEditInfoEdit", "actEditEventEditSeries", "actEditEventEditThisOccurence"})
+                      : QStringList({"actEditInfoEdit", "actEditEventEditSeries", "actEditEventEditThisOccurence",
+                                     "actEditInfoDelete"}));
+    // Another page starts with an empty box.
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 3);
+    EXPECT_TRUE(form.LocateOrFilterBox()->currentText().isEmpty());
+}
+
+// On a server file a standard user's rights decide the commands; what the server's grants refuse such a user
+// (Custom Fields changes the tables, which only the administrator may) ends in a message and the window goes on.
+TEST_F(MainWindowTest, AStandardUserOnAServerFileSeesTheServersRefusalAsAMessage)
+{
+    RegisterInfoNavigatorCreators(true);
+    TestSupport::TFirebirdServer& server = TestSupport::Server();
+    TTwOptions::Sole().SetDBPort(server.Port());
+    const QString path = server.DataFolder() + QStringLiteral("/rights.tcfw");
+    QFile::remove(path);
+    TKdDBFileBase& file = TKdDBFileBase::Sole();
+    const QString local = Documents() + QStringLiteral("rights.tcfw");
+    file.New(local, QString());
+    file.TempClose();
+    ASSERT_TRUE(QFile::copy(local, path));
+    file.ConnectToServer(server.Host(), path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword(),
+                         QString());
+    const int alice = TUserManager::AddUser(QStringLiteral("ALICE"), QStringLiteral("Alice"),
+                                            QStringLiteral("alice-pw"), true, false);
+    TGlobalFileOptions::SetUserRights(alice, int(TUserRightsRecord::DefaultCommonUserRights()));
+    file.TempClose();
+
+    TMainForm& form = Start();
+    QStringList messages;
+    const TestSupport::TModalAnswerer answerer([&messages](QWidget* AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(AWindow))
+            messages << box->text();
+        AWindow->close();
+    });
+    ASSERT_TRUE(form.DBFileMgr()->ConnectToServer(server.Host(), path, QStringLiteral("ALICE"),
+                                                  QStringLiteral("alice-pw")))
+        << messages.join('\n').toStdString();
+    ASSERT_TRUE(file.NetworkMode());
+    messages.clear();
+    // The common rights print, export and empty the recycle bin no data; the administrator's commands stay hidden.
+    for (const char* name : {"actFilePrint", "actToolsExport", "actToolsEmptyAllDeletedInfos", "actToolsCustomFields",
+                             "actFileUsers"})
+        EXPECT_FALSE(form.Action(name)->isVisible()) << name;
+    EXPECT_TRUE(form.Action("actToolsImport")->isVisible());
+
+    // Reached all the same, the table change is refused by the server: a message, the file still open and usable.
+    ShellHooks().ExecuteCustomFields = [](QWidget*, int AInfoTypeID) {
+        TCustomFieldManager::Sole().Add(AInfoTypeID, QStringLiteral("Room"), cftText);
+        return true;
+    };
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
+    ASSERT_TRUE(form.CurrWorkPage()->IsInfoWorkPage());
+    form.Action("actToolsCustomFields")->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("permission"), Qt::CaseInsensitive))
+        << messages.first().toStdString();
+    EXPECT_TRUE(file.Active());
+    EXPECT_TRUE(TCustomFieldManager::Sole().GetFields(2).isEmpty());
+    form.Action("actViewRefresh")->trigger();
+    EXPECT_TRUE(form.CurrWorkPage()->IsInfoWorkPage());
+    EXPECT_EQ(messages.size(), 1);
+    ShellHooks().ExecuteCustomFields = nullptr;
+}
+
+// The tray menu and the toolbar's Insert button offer a new record of each type of the edition, named as the type.
+TEST_F(MainWindowTest, TheTrayAndTheInsertButtonOfferANewRecordOfEachType)
+{
+    QList<int> made;
+    ShellHooks().NewRecord = [&made](int AInfoTypeID) { made << AInfoTypeID; };
+    TMainForm& form = Start();
+    QStringList tray;
+    for (QAction* item : form.TrayMenu()->actions())
+        if (!item->isSeparator())
+            tray << item->text();
+    EXPECT_EQ(tray.mid(0, 3), (QStringList{"New Event", "New Task", "&New"}));
+    auto* insert = qobject_cast<QToolButton*>(form.ToolBar()->widgetForAction(form.Action("actActionNewInfo")));
+    ASSERT_TRUE(insert && insert->menu());
+    ASSERT_EQ(insert->menu()->actions().size(), 2);
+    EXPECT_EQ(insert->menu()->actions().at(1)->text(), "New Task");
+    insert->menu()->actions().at(1)->trigger();
+    form.TrayMenu()->actions().at(0)->trigger();
+    EXPECT_EQ(made, (QList<int>{3, 2}));
+}
+
+// The Actions menu's View Attachment lists the attachments of the list page's one selected record and opens the one
+// chosen; without a record with attachments it is hidden and lists nothing.
+TEST_F(MainWindowTest, ViewAttachmentListsAndOpensTheSelectedRecordsAttachments)
+{
+    RegisterInfoNavigatorCreators(true);
+    TMainForm& form = Start();
+    const QString gone = FRoot + QStringLiteral("/gone/");
+    TqxAttachmentListEx files;
+    files.AddLink(gone + QStringLiteral("agenda.pdf"));
+    files.AddLink(gone + QStringLiteral("minutes.txt"));
+    for (const auto& [name, attachments] : {std::pair{"Plain", QString()}, std::pair{"Review", files.AsDBString()}}) {
+        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+        event->SetName(QLatin1String(name));
+        event->SetStartTime(EncodeDateTime(2024, 6, 3, 9, 0, 0, 0));
+        event->SetEndTime(EncodeDateTime(2024, 6, 3, 10, 0, 0, 0));
+        event->SetAttachments(attachments);
+        event->Save();
+    }
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
+    ASSERT_NE(list, nullptr);
+    list->ShowAllInfos();
+    QAction* item = form.Action("actActionInfoViewAttachment");
+    QMenu* menu = form.Commands().SubMenu(QStringLiteral("actActionInfoViewAttachment"));
+    const auto select = [&](const QString& ASubject) {
+        TqxCustomGridView* view = list->CurrentView();
+        view->ClearSelection();
+        if (!ASubject.isEmpty()) {
+            QAbstractItemModel* model = view->ItemView()->model();
+            const int column = view->Columns().IndexOf(view->Columns().FindByFieldName("C_Subject"));
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (model->index(row, column).data().toString() == ASubject) {
+                    view->SetFocusedSourceRow(row);
+                    view->SelectSourceRow(row, true);
+                }
+        }
+        form.UpdateCommandsForPage();
+        emit menu->aboutToShow();
+        QStringList captions;
+        for (QAction* entry : menu->actions())
+            captions << entry->text();
+        return captions;
+    };
+    const struct {
+        QString Selected;
+        bool Visible;
+        QStringList Captions;
+    } cases[] = {{QString(), false, {}}, {"Plain", false, {}}, {"Review", true, {"agenda.pdf", "minutes.txt"}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(select(c.Selected), c.Captions) << c.Selected.toStdString();
+        EXPECT_EQ(item->isVisible(), c.Visible) << c.Selected.toStdString();
+    }
+
+    // The chosen file is opened: a link whose file is gone says so.
+    QStringList messages;
+    const TestSupport::TModalAnswerer answerer([&messages](QWidget* AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(AWindow))
+            messages << box->text();
+        AWindow->close();
+    });
+    menu->actions().at(1)->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(gone + QStringLiteral("minutes.txt"))) << messages.first().toStdString();
+    // Another page has no record: the menu lists nothing.
+    form.ShowWorkPageByKind(TWorkPageKind::wpkToday, TqxUtils::InvalidID);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->actions().isEmpty());
+    EXPECT_FALSE(item->isVisible());
+}

@@ -1,0 +1,322 @@
+"""A private desktop for road tests: the started program used as a person uses it.
+
+Xvfb, a session bus, openbox and the accessibility bus in a home of their own; controls are found by role and
+accessible name through AT-SPI and driven by real X input (xdotool, through XTest). Every wait has a generous
+deadline that ends as soon as what it waits for comes, so a loaded machine only makes a road slower.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+DEADLINE = float(os.environ.get("TARVIN_ROAD_DEADLINE", "60"))
+
+
+class RoadError(AssertionError):
+    pass
+
+
+def _wait(what, probe, deadline=DEADLINE, interval=0.1):
+    """Returns probe()'s first true value; raises RoadError naming `what` when the deadline passes."""
+    end = time.monotonic() + deadline
+    while True:
+        try:
+            value = probe()
+        except Exception:  # the tree changes under us while windows open and close
+            value = None
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise RoadError(f"timed out after {deadline:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def _states(node):
+    try:
+        return node.getState().getStates()
+    except Exception:
+        return []
+
+
+def showing(node):
+    return pyatspi.STATE_SHOWING in _states(node)
+
+
+def enabled(node):
+    states = _states(node)
+    return pyatspi.STATE_ENABLED in states or pyatspi.STATE_SENSITIVE in states
+
+
+def checked(node):
+    return pyatspi.STATE_CHECKED in _states(node)
+
+
+def extents(node):
+    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
+def walk(node, depth=0, limit=60):
+    """Every node below `node`, depth first (the node itself first)."""
+    yield node
+    if depth >= limit:
+        return
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        if child is not None:
+            yield from walk(child, depth + 1, limit)
+
+
+def matches(node, role=None, name=None, contains=None):
+    try:
+        if role is not None and node.getRoleName() != role:
+            return False
+        text = node.name or ""
+    except Exception:
+        return False
+    if name is not None and text.replace("&", "") != name:
+        return False
+    if contains is not None and contains not in text:
+        return False
+    return True
+
+
+class Desktop:
+    """One X server with a window manager and the accessibility bus, and the program started on it."""
+
+    def __init__(self, program, screen="1400x1050x24"):
+        self.program = program
+        self.screen = screen
+        self.root = tempfile.mkdtemp(prefix="tarvin-road-")
+        self.home = os.path.join(self.root, "home")
+        self.artifacts = os.environ.get("TARVIN_ARTIFACTS") or os.path.join(self.root, "artifacts")
+        self.procs = []
+        self.app_proc = None
+        self.env = None
+
+    # -- the desktop --------------------------------------------------------------------------------------------
+    def __enter__(self):
+        try:
+            self._start_desktop()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, kind, value, tb):
+        if kind is not None and not issubclass(kind, KeyboardInterrupt):
+            self.screenshot("failure")
+        self.close()
+        return False
+
+    def _spawn(self, args, **kw):
+        proc = subprocess.Popen(args, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True, **kw)
+        self.procs.append(proc)
+        return proc
+
+    def _start_desktop(self):
+        run = os.path.join(self.root, "run")
+        for d in (self.home, run, os.path.join(self.home, ".config"), os.path.join(self.home, ".local", "share"),
+                  os.path.join(self.home, "Documents")):
+            os.makedirs(d, exist_ok=True)
+        os.chmod(run, 0o700)
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "DBUS_", "XDG_", "AT_SPI"))}
+        env.update(HOME=self.home, XDG_RUNTIME_DIR=run, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"), LANG="en_US.UTF-8",
+                   LC_ALL="en_US.UTF-8", TZ=os.environ.get("TZ", "UTC"), NO_AT_BRIDGE="0")
+        self.env = env
+        # Xvfb picks a free display itself and writes its number to the pipe.
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen, "-nolisten", "tcp",
+                                 "-ac"], pass_fds=(write_fd,), env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        self.procs.append(xvfb)
+        os.close(write_fd)
+        number = b""
+        end = time.monotonic() + DEADLINE
+        while not number.endswith(b"\n"):
+            if time.monotonic() > end or xvfb.poll() is not None:
+                raise RoadError("Xvfb did not start")
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_fd)
+        env["DISPLAY"] = ":" + number.decode().strip()
+        out = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, capture_output=True, text=True, check=True).stdout
+        for line in out.splitlines():
+            if "=" in line and line.startswith("DBUS_"):
+                key, value = line.split("=", 1)
+                env[key] = value.rstrip(";").strip("'")
+        self._bus_pid = int(env.get("DBUS_SESSION_BUS_PID", "0"))
+        self._spawn(["openbox"])
+        launcher = "/usr/libexec/at-spi-bus-launcher"
+        self._spawn([launcher, "--launch-immediately"])
+        # pyatspi reads the bus of this desktop from the environment of this process.
+        for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
+            os.environ[key] = env[key]
+        _wait("the window manager", lambda: subprocess.run(["xdotool", "getactivewindow"], env=env,
+                                                            capture_output=True).returncode in (0, 1))
+
+    def close(self):
+        self.stop_program()
+        for proc in reversed(self.procs):
+            try:
+                os.killpg(proc.pid, signal.SIGTERM)
+            except Exception:
+                pass
+        for proc in reversed(self.procs):
+            try:
+                proc.wait(10)
+            except Exception:
+                try:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                except Exception:
+                    pass
+        if getattr(self, "_bus_pid", 0):
+            try:
+                os.kill(self._bus_pid, signal.SIGTERM)
+            except Exception:
+                pass
+        self.procs = []
+        if os.environ.get("TARVIN_ROAD_KEEP") != "1":
+            shutil.rmtree(self.root, ignore_errors=True)
+
+    # -- the program --------------------------------------------------------------------------------------------
+    def start_program(self, *args, extra_env=None):
+        env = dict(self.env)
+        env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb")
+        if extra_env:
+            env.update(extra_env)
+        self.app_proc = subprocess.Popen([self.program, *args], env=env, stdout=subprocess.PIPE,
+                                         stderr=subprocess.STDOUT, start_new_session=True)
+        return self.app()
+
+    def stop_program(self, deadline=DEADLINE):
+        """Ends the program as a log-out does (SIGTERM) and waits until it is gone."""
+        proc, self.app_proc = self.app_proc, None
+        if proc is None or proc.poll() is not None:
+            return None if proc is None else proc.returncode
+        proc.send_signal(signal.SIGTERM)
+        try:
+            return proc.wait(deadline)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait(10)
+            raise RoadError("the program did not end within the deadline after SIGTERM")
+
+    def program_output(self):
+        return self.app_proc.stdout.read().decode(errors="replace") if self.app_proc else ""
+
+    def app(self, name="TarvinCalendar"):
+        def probe():
+            if self.app_proc is not None and self.app_proc.poll() is not None:
+                raise_now(f"the program ended with {self.app_proc.returncode}")
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                node = desktop.getChildAtIndex(i)
+                if node is not None and node.name == name:
+                    return node
+            return None
+
+        def raise_now(message):
+            raise RoadError(message)
+
+        end = time.monotonic() + DEADLINE
+        while True:
+            node = probe()
+            if node is not None:
+                return node
+            if time.monotonic() > end:
+                raise RoadError(f"{name} never reached the accessibility tree")
+            time.sleep(0.2)
+
+    # -- finding ------------------------------------------------------------------------------------------------
+    def find_all(self, root, role=None, name=None, contains=None, visible=True):
+        return [n for n in walk(root) if matches(n, role, name, contains) and (not visible or showing(n))]
+
+    def find(self, root, role=None, name=None, contains=None, visible=True, deadline=DEADLINE):
+        what = f"{role or 'control'} {name or contains or ''!r}"
+        return _wait(what, lambda: next(iter(self.find_all(root, role, name, contains, visible)), None), deadline)
+
+    def window(self, name=None, contains=None, roles=("dialog", "frame", "window", "alert"), deadline=DEADLINE):
+        def probe():
+            app = self.app()
+            for i in range(app.childCount):
+                node = app.getChildAtIndex(i)
+                if node is not None and node.getRoleName() in roles and matches(node, None, name, contains) \
+                        and showing(node):
+                    return node
+            return None
+        return _wait(f"the window {name or contains!r}", probe, deadline)
+
+    def gone(self, node, deadline=DEADLINE):
+        _wait("a window to close", lambda: not showing(node), deadline)
+
+    # -- real input ---------------------------------------------------------------------------------------------
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True)
+
+    def centre(self, node):
+        box = extents(node)
+        if box.width <= 0 or box.height <= 0:
+            raise RoadError(f"{node.getRoleName()} {node.name!r} is laid out {box.width}x{box.height}")
+        return box.x + box.width // 2, box.y + box.height // 2
+
+    def click(self, node, button=1, double=False, at=None):
+        _wait(f"{node.getRoleName()} {node.name!r} to be enabled", lambda: enabled(node))
+        x, y = at if at is not None else self.centre(node)
+        self.xdotool("mousemove", str(x), str(y))
+        if double:
+            self.xdotool("click", "--repeat", "2", "--delay", "80", str(button))
+        else:
+            self.xdotool("click", str(button))
+
+    def key(self, *keys):
+        for k in keys:
+            self.xdotool("key", "--clearmodifiers", k)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "20", text)
+
+    def replace_text(self, node, text):
+        """Clicks into an edit box, selects all it holds and types `text` over it."""
+        self.click(node)
+        self.key("ctrl+a")
+        self.type(text)
+
+    def text_of(self, node):
+        try:
+            t = node.queryText()
+            return t.getText(0, t.characterCount)
+        except Exception:
+            return node.name or ""
+
+    def screenshot(self, label):
+        if not self.env or "DISPLAY" not in self.env:
+            return None
+        os.makedirs(self.artifacts, exist_ok=True)
+        path = os.path.join(self.artifacts, f"road-{label}-{int(time.time())}.png")
+        tool = shutil.which("import")
+        if tool:
+            subprocess.run([tool, "-window", "root", path], env=self.env, capture_output=True)
+            print(f"screenshot: {path}", file=sys.stderr)
+            return path
+        return None
+
+
+def wait_until(what, probe, deadline=DEADLINE):
+    return _wait(what, probe, deadline)
