@@ -41,19 +41,20 @@ QString& UserPasswordCipherKeySetting()
     return key;
 }
 
-// The columns that name a row of the link tables; every other table is keyed by C_ID.
+// The columns that name a row of the link tables and of the views over them; every other table is keyed by C_ID.
 QString KeyFieldsOf(const QString& ATableName)
 {
     const auto is = [&ATableName](const char* AName) {
-        return ATableName.compare(QLatin1String(AName), Qt::CaseInsensitive) == 0;
+        return ATableName.mid(1).compare(QLatin1String(AName), Qt::CaseInsensitive) == 0 &&
+               (ATableName.startsWith(u'T', Qt::CaseInsensitive) || ATableName.startsWith(u'V', Qt::CaseInsensitive));
     };
-    if (is("T_InfoFolder"))
+    if (is("_InfoFolder"))
         return QStringLiteral("C_InfoTypeID;C_InfoID;C_FolderID");
-    if (is("T_InfoContact"))
+    if (is("_InfoContact"))
         return QStringLiteral("C_InfoTypeID;C_InfoID;C_ContactID");
-    if (is("T_ContactEvent"))
+    if (is("_ContactEvent"))
         return QStringLiteral("C_ContactID;C_EventID;C_AnniversaryType");
-    if (is("T_UserStickyNote"))
+    if (is("_UserStickyNote"))
         return QStringLiteral("C_StickyNoteID;C_UserID");
     return QStringLiteral("C_ID");
 }

@@ -573,7 +573,7 @@ int GetContactIDOfAnniversaryEvent(int AEventID)
 bool ContainsHoliday()
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
-    return !conn.ExecuteReader(Format(QStringLiteral("SELECT %s 1 T1.C_ID FROM T_Event T1, T_EventLabel T2 WHERE "
+    return !conn.ExecuteReader(Format(QStringLiteral("SELECT %s 1 T1.C_ID FROM V_Event T1, T_EventLabel T2 WHERE "
                                                      "T1.C_DeletedFlag = %s AND T1.C_LabelID = T2.C_ID AND "
                                                      "T2.C_LabelType = %d"),
                                       {conn.GetTopClause(), conn.BoolToSQL(false), int(eltHoliday)}))

@@ -16,8 +16,10 @@
 #include "qxRSStore.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -133,6 +135,19 @@ TEST_F(FirebirdDataFileTest, ANewFileHoldsTheCurrentSchemaAndItsFirstRows)
     EXPECT_TRUE(File().Active());
     File().TempClose();
     EXPECT_THROW(File().Open(path, QStringLiteral("not the password")), EqxDBInvalidPassword);
+}
+
+// The engine makes its files by the umask; a data file holds its user's records and is his alone.
+TEST_F(FirebirdDataFileTest, ANewFileIsItsUsersAloneWhateverTheUmask)
+{
+    const mode_t umaskBefore = ::umask(022);
+    const auto umaskBack = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    const QString path = PathOf("private.tcfw");
+    File().New(path, QStringLiteral("pw"));
+    File().TempClose();
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(FirebirdDataFileTest, ACreationThatFailsSaysWhyAndLeavesNoFile)

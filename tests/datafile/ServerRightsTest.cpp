@@ -5,6 +5,7 @@
 
 #include "FirebirdFileFixture.h"
 
+#include "FileMgrFixture.h"
 #include "GeneralFileOptions.h"
 #include "KdDBFileEncryption.h"
 #include "KdUtils.h"
@@ -99,19 +100,21 @@ protected:
         std::unique_ptr<TqxFIBConnection> alice = Login("ALICE");
         TqxFIBConnection& c = *alice;
         const auto next = [&c](const char* AGenerator) { return int(c.Gen_ID(QLatin1String(AGenerator))); };
+        // The private event has a label of its own, which a user with the label right may take away.
         const auto event = [&](int AID, bool APrivate, bool ADeleted, const QString& ASubject) {
             c.ExecuteNonQuery(QStringLiteral(
                 "INSERT INTO V_Event (C_ID, C_Creator, C_Modifier, C_Private, C_CreationTime, C_LastModificationTime, "
                 "C_GUID, C_DeletedFlag, C_AttachmentFlag, C_HasSpecialItem, C_LabelID, C_Subject, C_StartTime, "
                 "C_EndTime, C_AllDayFlag, C_Priority, C_RemindType, C_RecurrencePattern, C_CalendarID, C_Workdays, "
-                "C_FirstDayOfWeek) VALUES (%1, %2, %2, %3, '2026-01-01', '2026-01-01', '%4', %5, 1, 1, 1, '%6', "
+                "C_FirstDayOfWeek) VALUES (%1, %2, %2, %3, '2026-01-01', '2026-01-01', '%4', %5, 1, 1, %7, '%6', "
                 "'2026-01-02 10:00', '2026-01-02 11:00', 0, 1, 0, 0, 1, 31, 1)")
                                   .arg(AID)
                                   .arg(FAlice)
                                   .arg(APrivate ? 1 : 0)
                                   .arg(TqxUtils::GetNewGUIDAsString())
                                   .arg(ADeleted ? 1 : 0)
-                                  .arg(ASubject));
+                                  .arg(ASubject)
+                                  .arg(APrivate ? 3 : 1));
         };
         c.BeginTrans();
         FPrivate = next("G_Event_ID");
@@ -319,6 +322,10 @@ TEST_F(ServerRightsTest, EveryAttackOnAnotherUsersRecordsIsRefusedWhatTheRightsG
          "UPDATE V_Task_All SET C_Order = 6 WHERE C_ID = {task}", false, {D, D, R, D}},
         // Shared rows with rights of their own.
         {"rename a label", "UPDATE T_EventLabel SET C_Name = 'renamed' WHERE C_ID = 2", false, {R, R, R, D}},
+        {"take away a label another user's private event has",
+         "UPDATE T_EventLabel SET C_DeletedFlag = 1 WHERE C_ID = 3", false, {R, R, R, D}},
+        {"delete another user's group (its links and view settings go with it)",
+         "DELETE FROM T_Folder WHERE C_ID = {folder}", false, {D, R, R, D}},
         {"rename another user's group",
          "UPDATE T_Folder SET C_Name = 'renamed' WHERE C_ID = {folder}", false, {D, R, R, D}},
         {"take another user's group",
@@ -407,8 +414,8 @@ TEST_F(ServerRightsTest, APasswordChangeTakesAndGivesNoPrivilege)
     EXPECT_NO_THROW(Login("ALICE")->ExecuteReader(QStringLiteral("SELECT * FROM V_Reminder")));
 }
 
-// A server file's copy at its close: none for a standard user; for the administrator one that is enciphered under
-// the file password and this user's alone.
+// A server file's copy at its close: none for a standard user (nor a backup of his); for the administrator one
+// that is enciphered under the file password and this user's alone.
 TEST_F(ServerRightsTest, OnlyTheAdministratorsCloseCopiesTheServerFileAndTheCopyIsEnciphered)
 {
     const auto close = [] { File().Close({}, true, false); };
@@ -418,6 +425,12 @@ TEST_F(ServerRightsTest, OnlyTheAdministratorsCloseCopiesTheServerFileAndTheCopy
     TOptions::Sole().SetAutoBackupPath(folder + QLatin1Char('/'));
     File().ConnectToServer(FServer->Host(), FPath, QStringLiteral("BOB"), Password("BOB"), FilePassword);
     ASSERT_TRUE(File().ConnectedToLocalServer());
+    // Nor does his backup.
+    TRecordingClient client;
+    TKdDBFileMgr manager(&client);
+    const QString backup = PathOf(QStringLiteral("bob.tcfwbak"));
+    EXPECT_FALSE(manager.Backup(backup));
+    EXPECT_FALSE(QFileInfo::exists(backup));
     close();
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << "a standard user's close copied the file";
 
