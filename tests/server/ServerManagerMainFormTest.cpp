@@ -39,6 +39,19 @@ protected:
         FForm->Cycle()->AutoNAT()->SetTimeout(1000);
         WaitForCycle(*FForm->Cycle());
     }
+    // Clicks the backup button and answers what the message box it showed said.
+    QString ClickBackup()
+    {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                shown = box->findChild<QWidget*>("qt_msgbox_label")->property("text").toString();
+                box->close();
+            }
+        });
+        FForm->btnBackupClick();
+        return shown;
+    }
     void RunCycle()
     {
         FForm->Cycle()->tmrMainTimer();
@@ -189,15 +202,7 @@ TEST_F(ServerManagerMainFormTest, BackupAlwaysSaysWhatCameOfIt)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         options.SetDBFile(c.DBFile);
-        QString shown;
-        QTimer::singleShot(0, [&shown] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                shown = box->findChild<QWidget*>("qt_msgbox_label")->property("text").toString();
-                box->close();
-            }
-        });
-        FForm->btnBackupClick();
-        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(ClickBackup(), c.Shown);
         EXPECT_TRUE(FForm->BackupButton()->isEnabled());
     }
 }
@@ -237,15 +242,7 @@ TEST_F(ServerManagerMainFormTest, BackupMakesTheDaysCopyThroughTheServer)
     EXPECT_EQ(TTarvinOrganizerServerMainForm::BackupFileName(db), target);
     for (const QByteArray rows : {"1", "2"}) {
         SCOPED_TRACE(rows.constData());
-        QString shown;
-        QTimer::singleShot(0, [&shown] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                shown = box->findChild<QWidget*>("qt_msgbox_label")->property("text").toString();
-                box->close();
-            }
-        });
-        FForm->btnBackupClick();
-        EXPECT_EQ(shown, "Backing up to file '" + target + "' succeeded.");
+        EXPECT_EQ(ClickBackup(), "Backing up to file '" + target + "' succeeded.");
         const QString count = isql(target, {QStringLiteral("-user"), QStringLiteral("SYSDBA")},
                                    "SELECT COUNT(*) AS N FROM T_Row;");
         EXPECT_TRUE(count.contains(QRegularExpression(QStringLiteral("=+\\s+") + QString::fromLatin1(rows) + "\\s")))
@@ -261,14 +258,6 @@ TEST_F(ServerManagerMainFormTest, BackupMakesTheDaysCopyThroughTheServer)
     // A server that refuses the login leaves the day's copy as it was and says so.
     options.SetSYSDBAPassword(QStringLiteral("wrong"));
     const QByteArray before = TestSupport::ReadFile(target);
-    QString shown;
-    QTimer::singleShot(0, [&shown] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            shown = box->findChild<QWidget*>("qt_msgbox_label")->property("text").toString();
-            box->close();
-        }
-    });
-    FForm->btnBackupClick();
-    EXPECT_EQ(shown, "Failed to back up to file '" + target + "'.");
+    EXPECT_EQ(ClickBackup(), "Failed to back up to file '" + target + "'.");
     EXPECT_TRUE(TestSupport::ReadFile(target) == before);
 }
