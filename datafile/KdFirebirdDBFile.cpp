@@ -22,8 +22,11 @@
 #include "qxTarvinSoftwareOptions.h"
 #include "qxValueUtils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -76,6 +79,17 @@ QByteArray CheckRecordOf(const QString& APassword)
     QByteArray bytes = stream.Bytes();
     TqxEncryption::Encode(bytes.data(), int(bytes.size()), CheckRecordSeed);
     return bytes;
+}
+
+
+// One of the engine's tools on files of this computer; raises with what it printed when it fails.
+void RunEngineTool(const QString& ATool, const QStringList& AArguments)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(ATool, AArguments);
+    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        throw EInOutError(QStringLiteral("%1: %2").arg(ATool, QString::fromLocal8Bit(tool.readAll()).trimmed()));
 }
 
 }  // namespace
@@ -358,4 +372,22 @@ std::unique_ptr<IDBFileUpgrader> TKdFirebirdDBFile::UpgradeFromFileOfPreviousVer
                                                                                  const QString& ATargetFile)
 {
     return std::make_unique<TAccessDBFileUpgrader>(AOriginalDBFile, AOriginalFile, ATargetFile);
+}
+
+void TKdFirebirdDBFile::DoRepair(const QString& AFilePathName, const QString&, const QString&, const QString&,
+                                 const QString&)
+{
+    QTemporaryDir dir(QDir(TFileUtils::GetTempPath()).filePath(QStringLiteral("repair-XXXXXX")));
+    if (!dir.isValid())
+        throw EInOutError(QStringLiteral("Cannot make a temporary folder"));
+    const QString damaged = dir.filePath(QStringLiteral("damaged.fdb"));
+    const QString backup = dir.filePath(QStringLiteral("damaged.fbk"));
+    const QString mended = dir.filePath(QStringLiteral("mended.fdb"));
+    TFileUtils::CopyFileOver(AFilePathName, damaged);
+    // The mend marks broken records and pages so that the backup passes them; the backup ignores checksums and
+    // collects no garbage, keeping every version it can read.
+    RunEngineTool(QStringLiteral("gfix"), {QStringLiteral("-mend"), QStringLiteral("-full"), QStringLiteral("-ignore"), damaged});
+    RunEngineTool(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-g"), QStringLiteral("-ig"), damaged, backup});
+    RunEngineTool(QStringLiteral("gbak"), {QStringLiteral("-c"), backup, mended});
+    TFileUtils::CopyFileOver(mended, AFilePathName);
 }

@@ -84,6 +84,11 @@ protected:
                    const QString& AServer) override;
     void AfterOpen() override;
     void DoChangePassword(const QString& AOldPassword, const QString& ANewPassword) override;
+    // A damaged file is mended on copies: the engine's own mend, then a backup that skips what cannot be read,
+    // restored into a new file that replaces it. Raises what the tools say when no copy comes about; the file
+    // is then as it was.
+    void DoRepair(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword,
+                  const QString& ARealOldPassword, const QString& ARealNewPassword) override;
     void TryConnectToServer(TqxConnectionBase& AConn, const QString& AServer, const QString& AFilePathName,
                             const QString& AUsername, const QString& APassword, QString& AActualServer) override;
 

@@ -152,6 +152,11 @@ const TRSEntry Entries[] = {
     {u"ServerUserNameTooLongFmt", u"The user name '%0:s' takes %1:s bytes; the database server holds names of at most %2:s bytes."},
     {u"PasswordCharsNotInCodePageFmt", u"The password contains characters that the code page %s cannot hold. Please choose a password without them."},
     {u"InvalidFileFormatFmt", u"'%0:s' is not a valid %1:s file."},
+    {u"DamagedFileRepairQueryFmt",
+     u"The file '%0:s' is damaged and cannot be opened.\r\nThe damage found:\r\n%1:s\r\n\r\nDo you want to "
+     u"repair it now? A copy of the damaged file is kept."},
+    {u"CannotRepairFileFmt", u"File '%0:s' cannot be repaired.\r\nPossible cause(s):\r\n%1:s"},
+    {u"CannotKeepDamagedFile", u"The copy of the damaged file cannot be kept."},
     {u"QueryRepairFile", u"File '%s' was not properly closed since it was opened last time. Do you want to repair this file?"},
     {u"DialogTitleForNewFile", u"New"},
     {u"DialogTitleForSaveAsFile", u"Save As"},

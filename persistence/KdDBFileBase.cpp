@@ -340,8 +340,9 @@ void TKdDBFileBase::Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, 
     const QString file = FFilePathName;
     const bool autoBackup = Hooks().AutoBackup && Hooks().AutoBackup();
     if (IsSole() && FServer.isEmpty() && !file.isEmpty() && AEncryptFile) {
-        if (!FPassword.isEmpty() && encryptingAllowed && !AEndSession)
-            EncryptClosedFile(file);
+        // A file with a password never stays plain on disk, nor reaches the backup plain.
+        if (!FPassword.isEmpty() && encryptingAllowed)
+            EncryptClosedFile(file, AEndSession);
         if (autoBackup)
             RunAutoBackup(file, QString());
     } else if (ConnectedToLocalServer() && autoBackup && IsSYSDBAName(FServerUserName)) {
@@ -351,14 +352,15 @@ void TKdDBFileBase::Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, 
     }
 }
 
-void TKdDBFileBase::EncryptClosedFile(const QString& AFilePathName)
+void TKdDBFileBase::EncryptClosedFile(const QString& AFilePathName, bool AEndSession)
 {
     const auto& hooks = Hooks();
     if (!hooks.EncryptFile)
         return;
     const qint64 size = QFileInfo(AFilePathName).size();
-    bool content = false;
-    if (size < NoQuestionFromSize && hooks.EncryptFileConfirmation && hooks.EncryptFileConfirmation()) {
+    // The whole content unless the user says otherwise: with the header alone, the texts stay readable.
+    bool content = true;
+    if (!AEndSession && size < NoQuestionFromSize && hooks.EncryptFileConfirmation && hooks.EncryptFileConfirmation()) {
         const QString question = TKdRSStore::Sole().Fmt(QStringLiteral("QueryEncryptFileFmt"), {AFilePathName});
         content = hooks.AskYesNo ? hooks.AskYesNo(question) : TMsgBoxUtils::ShowYesNo(question, mbrYes);
     }

@@ -204,6 +204,9 @@ public:
                              const QString& AUserPassword, QString& AActualServer);
     void NewForPrevVer(const QString& AFilePathName, const QString& APassword,
                        const TInitDBFileRecordsProc& AInitDBFileRecordsProc);
+    // With AEncryptFile a local file with a password is enciphered, its whole content unless the user, asked
+    // because the confirmation option is on, says no; then backed up. At the end of the session (AEndSession:
+    // SIGTERM, the desktop's log-out, a lost display) it is enciphered all the same, without a question.
     void Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, bool AEndSession);
     // Closed without enciphering, for the file manager to work on the file.
     void TempClose(const TProc& ABeforeClosePrevConn = {}) { Close(ABeforeClosePrevConn, false, false); }
@@ -325,7 +328,7 @@ private:
     // its closed one.
     void CloseThreadConns();
     bool EncryptingAllowed();
-    void EncryptClosedFile(const QString& AFilePathName);
+    void EncryptClosedFile(const QString& AFilePathName, bool AEndSession);
     void RunAutoBackup(const QString& AFilePathName, const QString& APassword);
 
     struct TThreadConn {

@@ -647,6 +647,9 @@ void TEventMapper::DeleteAnniversaryEvent(const TAnniversaryEventSource& AContac
         Format(QStringLiteral("DELETE FROM V_ContactEvent WHERE C_ContactID=%d AND C_EventID=%d AND "
                               "C_AnniversaryType=%d"),
                {AContact.ContactID, event->Key(), int(AAnniversaryType)}));
+    // The event is the contact's own and goes for good with the contact's change, under the rights that change was
+    // allowed by; the right to empty the recycle bin is the user's over records of his, not over this one. A
+    // failure fails the contact's save, so no event is left without its link.
     event->SetDeletedFlag(true);
-    event->Delete();
+    DeleteOwned(*event);
 }

@@ -1,9 +1,11 @@
 // The current data-file generation on real embedded files: a new file, the checks of every open, the in-place
-// upgrades, the file password, the connections of background threads and files that are no data files.
+// upgrades, the file password, the connections of background threads, files that are no data files and the repair
+// of a damaged one.
 
 #include "FirebirdFileFixture.h"
 
 #include "CustomFields.h"
+#include "DamagedFile.h"
 #include "FirebirdKeyGenerator.h"
 #include "GeneralFileOptions.h"
 #include "GridViewSetting.h"
@@ -15,6 +17,7 @@
 #include "qxFileUtils.h"
 #include "qxRSStore.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
@@ -271,6 +274,37 @@ TEST_F(FirebirdDataFileTest, FilesThatAreNoDataFilesAreRefusedWithTheirCauseAndS
         EXPECT_TRUE(File().Active());
     }
     File().TempClose();
+}
+
+// A file with a damaged table is mended on copies: it opens again with what its undamaged pages held, and the
+// engine's validation finds nothing wrong in it.
+TEST_F(FirebirdDataFileTest, ADamagedTableIsMendedAndTheFileOpensAgain)
+{
+    const QString path = CopyOfNewFile("mended.tcfw");
+    Alter(path, {"EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (:i < 600) DO BEGIN "
+                 "INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (2, "
+                 "'{00000000-0000-0000-0000-' || LPAD(:i, 12, '0') || '}', CURRENT_TIMESTAMP); i = :i + 1; END END"});
+    TestSupport::DamageTable(path, QStringLiteral("T_DeleteLog"));
+    EXPECT_ANY_THROW(Values(path, "SELECT COUNT(*) FROM T_DeleteLog")) << "the damage shows";
+
+    File().Repair(path, QString(), QString());
+    File().Open(path, QString());
+    const int kept = File().Conn()->ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_DeleteLog"))->Fields()[0].AsInteger();
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 600) << "the rows of the damaged pages are gone";
+    File().TempClose();
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), path});
+    ASSERT_TRUE(validate.waitForFinished(-1));
+    EXPECT_EQ(validate.exitCode(), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(validate.readAll()).trimmed().isEmpty()) << "no validation errors";
+
+    // A file the tools cannot mend is left as it was, with what they said.
+    const QString broken = CopyOfNewFile("broken.tcfw");
+    TestSupport::WriteFile(broken, QByteArray(20000, 'x'));
+    EXPECT_THROW(File().Repair(broken, QString(), QString()), EInOutError);
+    EXPECT_EQ(TestSupport::ReadFile(broken), QByteArray(20000, 'x'));
 }
 
 TEST_F(FirebirdDataFileTest, OlderFilesAreUpgradedInPlaceByTheStepsAboveTheirRevision)

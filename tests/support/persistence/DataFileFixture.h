@@ -131,7 +131,7 @@ protected:
         hooks.EncryptFileConfirmation = [this] { return FConfirmation; };
         hooks.AskYesNo = [this](const QString& question) {
             FLog << "asked " + question;
-            return true;
+            return FAnswer;
         };
     }
     void TearDown() override
@@ -184,4 +184,5 @@ protected:
     QStringList FLog;
     bool FAutoBackup = true;
     bool FConfirmation = false;
+    bool FAnswer = true;  // to the question whether to encipher the whole content
 };
