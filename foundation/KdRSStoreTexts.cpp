@@ -196,6 +196,7 @@ const TRSEntry Entries[] = {
     {u"KdBackupFileFilterFmt", u"%0:s Backup Files (*.%1:s)|*.%1:s"},
     {u"BackupSuccessPromptFmt", u"Backing up to file '%s' succeeded."},
     {u"BackupFailPromptFmt", u"Failed to back up to file '%s'."},
+    {u"NoServedDatabaseFileToBackUp", u"There is no database file to back up yet: open the data file on this computer's server in the program once, and it is named here."},
     {u"AutoNATTimeoutRange", u"Sorry, the timeout must lie between 1000 and 30000 milliseconds. Please enter it again."},
     {u"FirebirdSetupNoFreePortsFmt", u"No free pair of ports was found for the database server; '%0:s' keeps its ports."},
     {u"FirebirdSetupCannotWriteFmt", u"The database server's settings file '%0:s' cannot be written (%1:s). Set these lines in it as its owner and restart the database server:\r\n%2:s"},
