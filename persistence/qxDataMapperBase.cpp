@@ -343,6 +343,13 @@ void TDataMapper::Save(TDomainObject& AObject)
     TqxConnectionBase& conn = GetConnection();
     const bool wasNew = AObject.IsNew();
     const int preGeneratedKey = AObject.PreGeneratedKey();
+    // The values the record's row was stored with. A holder that writes what it posts takes the new values as
+    // stored at the post; when the save then fails (its commit, a later statement) they are given back, so the
+    // retry writes the change again instead of nothing.
+    std::vector<QVariant> stored;
+    if (!wasNew)
+        for (const auto& field : AObject.DataHolder()->DataSet().Fields())
+            stored.push_back(field->OldValue());
     bool committed = false;
     // Rows the save writes through other mappers (its attachment rows) are told with the record, after the
     // commit, and not at all when it rolls back.
@@ -390,6 +397,10 @@ void TDataMapper::Save(TDomainObject& AObject)
             }
         }
         AObject.EnsureEditMode();
+        if (!committed && !wasNew) {
+            AObject.DataHolder()->DataSet().RestoreStoredValues(stored);
+            AObject.SetModified(true);
+        }
         RethrowConflictAsChangedByOtherUser();
     }
     if (wasNew)
