@@ -163,7 +163,8 @@ void WriteBeside(const QString& AFile, const std::function<void(QFile& AIn, cons
     const std::unique_ptr<TFileStream> held =
         TFileUtils::OpenExclusiveWhenFree(AFile, TKdDBFileBase::EngineReleaseMsecs);
     QSaveFile out(AFile);
-    if (!out.open(QIODevice::WriteOnly))
+    // The new file is this user's alone whatever the old one's mode or the umask.
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFile, out.errorString()));
     const TWrite write = [&](const char* AData, qint64 ASize) {
         if (out.write(AData, ASize) != ASize)

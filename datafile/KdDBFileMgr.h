@@ -118,12 +118,14 @@ public:
     static QString ProposedCopyName(const QString& AFile, const QString& ADocumentsPath);
 
     // Copies of the open file (KdDBFileMgrBackup.cpp). A local file is closed (and so enciphered), copied, deciphered
-    // and reopened; a file of the server on this computer is backed up by the server while it stays open.
+    // and reopened; a file of the server on this computer is backed up by the server while it stays open, for its
+    // administrator only (false for any other login). Every copy is this user's alone (0600).
     bool Backup(const QStringList& ABackupToFiles);
     bool Backup(const QString& ABackupToFile);
     // The data file's close runs it (TKdDBFileBase::Hooks().AutoBackupFile): three generations in the
-    // automatic-backup folder, one a day there on a removable drive. A failure is logged and shown after the close.
-    static void AutoBackup(const QString& AFileName);
+    // automatic-backup folder, one a day there on a removable drive, each enciphered under APassword when that is
+    // not empty (a server file's copy). A failure is logged and shown after the close.
+    static void AutoBackup(const QString& AFileName, const QString& APassword);
     // An empty AFileName restores into the open file, keeping its password.
     TRestoreResult Restore(const QString& ABackupFile, const QString& AFileName);
     bool SaveAs();

@@ -53,7 +53,6 @@ public:
     // The engine password is the user's password.
     QString GetRealPassword(const QString& APassword) const override { return APassword; }
     QString GetEncryptionSeed() const override;
-    QString EncryptUserPassword(const QString& APassword) const override;
     // The upgrader from the Access generations (TAccessDBFileUpgrader).
     std::unique_ptr<IDBFileUpgrader> UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
                                                                    const QString& AOriginalFile,
@@ -93,6 +92,8 @@ protected:
     void TryConnectToServer(TqxConnectionBase& AConn, const QString& AServer, const QString& AFilePathName,
                             const QString& AUsername, const QString& APassword, QString& AActualServer) override;
 
-    // The time now and the file password, enciphered, into the file-wide options' T and P, which are saved.
+    // The file password into this user's secrets (TKdRememberedPasswordManager, by the file's GUID) and the time
+    // now, enciphered, into the file-wide options' T; their P, where older versions kept the password for every
+    // user of the file to read, is emptied. The options are saved (by a user who may write them).
     void RememberFilePassword(const QString& APassword);
 };

@@ -48,7 +48,7 @@ void DeleteLinks(TqxConnectionBase& AConn, int AInfoTypeID, const QList<int>& AK
 
 void DeleteAttachmentRows(TqxConnectionBase& AConn, const QList<int>& AKeys)
 {
-    AConn.ExecuteNonQueryForKeys(QStringLiteral("DELETE FROM T_Attachment WHERE C_ID IN (%s)"), AKeys);
+    AConn.ExecuteNonQueryForKeys(QStringLiteral("DELETE FROM V_Attachment WHERE C_ID IN (%s)"), AKeys);
 }
 
 }  // namespace

@@ -123,8 +123,9 @@ struct TKdDBFileHooks {
     std::function<TDomainPtr<TDomainObject>(int AUserID)> LoadLoginUser;
     // Enciphers a closed file in place, with its whole content or not. Without it files stay as they are.
     std::function<void(const QString& AFilePathName, const QString& APassword, bool AEncryptContent)> EncryptFile;
-    // Copies a closed file into the automatic-backup folder. Without it nothing is backed up.
-    std::function<void(const QString& AFilePathName)> AutoBackupFile;
+    // Copies a closed file into the automatic-backup folder, the copy enciphered under APassword when that is not
+    // empty (a server file's copy; a closed local file is enciphered already). Without it nothing is backed up.
+    std::function<void(const QString& AFilePathName, const QString& APassword)> AutoBackupFile;
     // The main window's status interface, null while there is none.
     std::function<IAppStatusShower*()> AppStatusShower;
     // Remembers the password of a file for the next login.
@@ -264,8 +265,6 @@ public:
     virtual QString GetDefaultFileExt() const = 0;
     virtual QString GetRealPassword(const QString& APassword) const = 0;
     virtual QString GetEncryptionSeed() const = 0;
-    // The text stored in T_User.C_Password for a user password.
-    virtual QString EncryptUserPassword(const QString& APassword) const = 0;
     // The upgrader that turns AOriginalFile (its display name), a file of the previous generation opened by
     // AOriginalDBFile, into ATargetFile of this one; null for none (the base).
     virtual std::unique_ptr<IDBFileUpgrader> UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
@@ -330,7 +329,7 @@ private:
     void CloseThreadConns();
     bool EncryptingAllowed();
     void EncryptClosedFile(const QString& AFilePathName, bool AEndSession);
-    void RunAutoBackup(const QString& AFilePathName);
+    void RunAutoBackup(const QString& AFilePathName, const QString& APassword);
 
     struct TThreadConn {
         std::unique_ptr<TqxConnectionBase> Conn;

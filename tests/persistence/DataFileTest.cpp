@@ -30,8 +30,9 @@ TEST_F(DataFileTest, NewFileHoldsTheInitialRows)
         {"SELECT COUNT(*) FROM T_EventLabel WHERE C_DeletedFlag = 1", 38},
         {"SELECT COUNT(*) FROM T_TaskLabel WHERE C_DeletedFlag = 1 AND C_LabelType = -1 AND C_Color = 536870912", 38},
         {"SELECT C_Color FROM T_TaskLabel WHERE C_ID = 2 AND C_LabelType = 1 AND C_DeletedFlag = 0", 8689404},
-        {"SELECT C_Name || ' ' || C_Password FROM T_User WHERE C_ID = 1 AND C_Super = 1 AND C_Active = 1",
-         "SYSDBA enc:" + TqxFIBConnection::DefaultAdminPassword()},
+        {"SELECT C_Name || ' ' || COALESCE(C_Password, 'no password') FROM T_User WHERE C_ID = 1 AND C_Super = 1 AND "
+         "C_Active = 1",
+         "SYSDBA no password"},
         {"SELECT C_CalendarTaskPaneGVSetting FROM T_FileOptions WHERE C_ID = 1 AND C_UserID = 1", "<TaskPane/>"},
         {"SELECT COUNT(*) FROM T_GlobalFileOptions WHERE C_ID = 1", 1},
         {"SELECT C_FileFlag FROM T_Common WHERE C_CreateOK = 1 AND C_MajorVer = 5 AND C_RevisionVer = 3",

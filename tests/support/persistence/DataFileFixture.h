@@ -30,7 +30,6 @@ public:
     QString GetDefaultFileExt() const override { return QStringLiteral(".tcft"); }
     QString GetRealPassword(const QString& APassword) const override { return APassword; }
     QString GetEncryptionSeed() const override { return QStringLiteral("seed"); }
-    QString EncryptUserPassword(const QString& APassword) const override { return "enc:" + APassword; }
 
 protected:
     void CreateDatabaseFile(const QString& AFilePathName, const QString&) override
@@ -125,7 +124,9 @@ protected:
                         .arg(QFileInfo(file).fileName(), password, content ? "content" : "header",
                              TFileUtils::CanReadFile(file) ? "" : " (still open!)");
         };
-        hooks.AutoBackupFile = [this](const QString& file) { FLog << "backup " + QFileInfo(file).fileName(); };
+        hooks.AutoBackupFile = [this](const QString& file, const QString&) {
+            FLog << "backup " + QFileInfo(file).fileName();
+        };
         hooks.AutoBackup = [this] { return FAutoBackup; };
         hooks.EncryptFileConfirmation = [this] { return FConfirmation; };
         hooks.AskYesNo = [this](const QString& question) {
