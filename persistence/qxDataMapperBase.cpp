@@ -320,23 +320,17 @@ void TDataMapper::DoDelete(TDomainObject& AObject)
                            {cls->GetActualTableName(), cls->GetKeyFieldName(), AObject.Key()}));
 }
 
-namespace {
-
-// Called in a handler. Another transaction changed or holds a row this save writes: the engine's text names
-// transactions and deadlocks, the user is told that another user changed the record.
-[[noreturn]] void RethrowConflictAsChangedByOtherUser()
+void TDataMapper::RethrowConflictAsChangedByOtherUser()
 {
     try {
         throw;
     } catch (const EFbError& e) {
         if (!e.IsUpdateConflict())
             throw;
-        qCInfo(lcPersistence) << "A save met another user's change:" << e.Message();
+        qCInfo(lcPersistence) << "A save or delete met another user's change:" << e.Message();
         throw EqxDBException(TqxRSStore::Sole().Get(QStringLiteral("RecordHasChangedByOtherUser")));
     }
 }
-
-}  // namespace
 
 void TDataMapper::Save(TDomainObject& AObject)
 {
@@ -413,10 +407,12 @@ void TDataMapper::Save(TDomainObject& AObject)
 void TDataMapper::Delete(TDomainObject& AObject)
 {
     TqxConnectionBase& conn = GetConnection();
-    {
+    try {
         TqxTransaction transaction(conn);
         DoDelete(AObject);
         transaction.Commit();
+    } catch (...) {
+        RethrowConflictAsChangedByOtherUser();
     }
     TDomainNotificationMgr::Sole().DomainDeleted(&AObject, &conn);
 }
