@@ -5,9 +5,6 @@
 #include "HolidayFile.h"
 #include "RecordsRegistration.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
     FuzzSupport::MakeApplication();
@@ -17,14 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         return true;
     }();
     (void)registered;
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("holidays.tph"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(FuzzSupport::Bytes(AData, ASize));
-    }
+    const QString path = FuzzSupport::InputFile(QStringLiteral("holidays.tph"), AData, ASize);
+    if (path.isEmpty())
+        return 0;
     const IHolidayFileInfoPtr info = THolidayFileParser::Parse(path);
     if (!info)
         return 0;

@@ -5,19 +5,13 @@
 #include "ImportFieldMatchRule.h"
 #include "qxException.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("TEvent.ini"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(FuzzSupport::Bytes(AData, ASize));
-    }
+    const QString path = FuzzSupport::InputFile(QStringLiteral("TEvent.ini"), AData, ASize);
+    if (path.isEmpty())
+        return 0;
     const TFieldNameDisplayNamePairDynArray targets{
         {"C_Subject", "Subject"}, {"StartTime_Date", "Start Date"}, {"C_Custom1", "Custom 1"}, {"C_Location", ""}};
     const QStringList columns{"Subject", " Start  Date ", "Title", "", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!",
@@ -38,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     TImportFieldFileDefinedMatchRule rule(path);
     (void)ask(rule);
     rule.AddMatchedFieldName(QStringLiteral("Betreff"), targets[0]);
-    const QString copy = dir.filePath(QStringLiteral("copy.ini"));
+    const QString copy = QFileInfo(path).absolutePath() + QStringLiteral("/copy.ini");
     rule.SaveToFile(copy);
     TImportFieldFileDefinedMatchRule written(copy);
     TImportFieldFileDefinedMatchRule again(copy);
