@@ -1,12 +1,11 @@
 // A full disk: a small tmpfs the test mounts, filled to its last bytes. Saving into a file there, backing a file up
 // onto it and enciphering a file there at its close each fail with a message, and leave the file as it was.
 #include "FileSafetyFixture.h"
+#include "SmallDisk.h"
 
 #include <QProcess>
-#include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
+#include <memory>
 
 namespace {
 
@@ -15,31 +14,20 @@ protected:
     void SetUp() override
     {
         FileSafetyTest::SetUp();
-        FFull = FHome + QStringLiteral("/full/");
-        QDir().mkpath(FFull);
-        if (mount("tmpfs", QFile::encodeName(FFull).constData(), "tmpfs", 0, "size=12m,mode=0700") != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs here (needs CAP_SYS_ADMIN): " << std::strerror(errno);
-        FMounted = true;
+        FDisk = std::make_unique<TestSupport::TSmallDisk>(FHome + QStringLiteral("/full"), 12);
+        if (!FDisk->Mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << FDisk->Error().toStdString();
+        FFull = FDisk->Folder();
     }
     void TearDown() override
     {
         if (TKdDBFileBase* file = TKdDBFileBase::Sole(false))
             file->TempClose();
-        if (FMounted)
-            umount2(QFile::encodeName(FFull).constData(), MNT_DETACH);
+        FDisk.reset();
         FileSafetyTest::TearDown();
     }
-    // Takes the disk's free space to its last byte.
-    void Fill()
-    {
-        QFile filler(FFull + QStringLiteral("filler"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.close();
-    }
-    void Free() { QFile::remove(FFull + QStringLiteral("filler")); }
+    void Fill() { FDisk->Fill(); }
+    void Free() { FDisk->Free(); }
     // A closed file with a password on the small disk, holding three records.
     QString MakeFileOnTheSmallDisk()
     {
@@ -65,8 +53,8 @@ protected:
         return errors.join(QLatin1Char('\n')).trimmed();
     }
 
+    std::unique_ptr<TestSupport::TSmallDisk> FDisk;
     QString FFull;
-    bool FMounted = false;
 };
 
 }  // namespace
