@@ -174,7 +174,7 @@ public:
         const QString target = FFolder + QStringLiteral("Restored.tcft");
         QString output;
         if (RunAndKill(DataFileHelper(), {"restore", backup, target}, AWorkMs, output) < 0)
-            return output;
+            return HelperFailed(output);
         QString why;
         if (const int records = RecordsIn(target, &why); records < BaseRecords)
             return QStringLiteral("the target is neither the old file nor the restored one (%1 records) %2: %3")
@@ -196,7 +196,7 @@ public:
         const int before = RecordsIn(file);
         const int committed = RunAndKill(DataFileHelper(), {"close", file}, AWorkMs, output);
         if (committed < 0)
-            return output;
+            return HelperFailed(output);
         QString why;
         if (const int records = RecordsIn(file, &why); records < before + committed)
             return QStringLiteral("the file holds %1 records, %2 were committed %3: %4")
@@ -218,7 +218,7 @@ public:
         const QString target = FFolder + QFileInfo(old).completeBaseName() + QStringLiteral(".tcfw");
         QString output;
         if (RunAndKill(ExchangeHelper(), {"upgrade", old}, AWorkMs, output) < 0)
-            return output;
+            return HelperFailed(output);
         if (DigestOf(old) != FOldDigest)
             return QStringLiteral("the older file changed: ") + output;
         QString why;
@@ -245,7 +245,7 @@ public:
         const int before = CountIn(file, EventsWhere(subject));
         const int done = RunAndKill(ExchangeHelper(), {"import", file, FFolder + CrashTrialFiles::ImportCSV}, AWorkMs, output);
         if (done < 0)
-            return output;
+            return HelperFailed(output);
         return WholeRuns(file, subject, before + done * CrashTrialFiles::RunRows, output);
     }
 
@@ -261,7 +261,7 @@ public:
         const int before = CountIn(a, EventsWhere(subject));
         const int done = RunAndKill(ExchangeHelper(), {"sync", a, b}, AWorkMs, output);
         if (done < 0)
-            return output;
+            return HelperFailed(output);
         if (QString why = WholeRuns(a, subject, before + done * CrashTrialFiles::RunRows, output); !why.isEmpty())
             return why;
         const int inA = CountIn(a, EventsWhere(subject));
@@ -274,6 +274,11 @@ public:
     }
 
 private:
+    // A helper that failed on its own, before its kill: never an empty answer, which would pass the trial.
+    static QString HelperFailed(const QString& AOutput)
+    {
+        return QStringLiteral("the helper failed before it was killed: ") + AOutput;
+    }
     static QString DataFileHelper() { return QStringLiteral(DATAFILE_TEST_HELPER); }
     static QString ExchangeHelper() { return QStringLiteral(EXCHANGE_TEST_HELPER); }
     static QString EventsWhere(const QString& ACondition)

@@ -23,6 +23,8 @@
 #include "LoopbackTethering.h"
 #include "TestSupport.h"
 #include "UpgradeDBFileForm.h"
+#include "qxTetheringCrypto.h"
+#include "qxTetheringWire.h"
 #include "qxTransaction.h"
 
 #include <QApplication>
@@ -176,6 +178,10 @@ int Sync(const QString& AFileA, const QString& AFileB)
     SyncTest::TTestSyncFile a(AFileA, QStringLiteral("pw-a")), b(AFileB, QStringLiteral("pw-b"));
     const quint16 discovery = TestSupport::FreeUdpPort();
     TSide sideA(TestSupport::LoopbackTetheringSettings(discovery)), sideB(TestSupport::LoopbackTetheringSettings(discovery));
+    // Paired before, as two computers that synchronise are: only a paired computer connects.
+    const QByteArray key = TqxTetheringCrypto::RandomBytes(TqxTetheringWire::PairingKeySize);
+    sideA.Manager.SetPairingKeys({{sideB.Manager.DeviceIdentifier(), key}});
+    sideB.Manager.SetPairingKeys({{sideA.Manager.DeviceIdentifier(), key}});
     const TTetheringProfileInfo ofB = sideA.Find(), ofA = sideB.Find();
     if (ofA.ProfileIdentifier.isEmpty() || ofB.ProfileIdentifier.isEmpty())
         return 3;
