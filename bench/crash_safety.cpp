@@ -1,61 +1,34 @@
-// The long crash run: a thousand times the data-file helper is killed with SIGKILL at a random instant while it
-// backs up a password-protected file (enciphering it at close, making the automatic backup, copying, deciphering and
-// reopening it) or restores a backup into its open file; after each kill every file must open with every committed
-// record. A failed trial stops the run with its reason. The time per trial is reported, not judged.
+// The long crash run: for each operation (backup, restore, encipher at close, the upgrade of an older file, CSV
+// import, synchronisation) 100 times a helper is killed with SIGKILL at a random instant while it works; after each
+// kill every file must open, as before a run or as after it, and the original of a copy as it was. A failed trial
+// stops its operation's run with its reason and keeps the files. The time per trial is reported, not judged.
 #include "BenchApplication.h"
 #include "CrashTrial.h"
-#include "DataFileFixture.h"
 
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <string>
 
 namespace {
 
-QString MakeFile(const QString& APath, int ARecords)
-{
-    std::unique_ptr<TKdDBFileBase> file = TKdDBFileBase::CreateOfSoleClass();
-    file->New(APath, QString());
-    for (int i = 1; i <= ARecords; ++i)
-        file->Conn()->ExecuteNonQueryInTrans(
-            QStringLiteral("INSERT INTO T_EventLabel (C_ID, C_Name) VALUES (%1, 'record')").arg(1000 + i));
-    file->TempClose();
-    return APath;
-}
-
 void BM_KilledAtRandom(benchmark::State& AState)
 {
-    QTemporaryDir dir;
-    const QString helper = QStringLiteral(DATAFILE_TEST_HELPER);
-    const QString file = MakeFile(dir.filePath(QStringLiteral("Crash.tcft")), 5);
-    const QString backup = MakeFile(dir.filePath(QStringLiteral("Backup.tcft")), 7);
-    const QString restored = dir.filePath(QStringLiteral("Restored.tcft"));
-    QFile::copy(file, restored);
-    const QString target = dir.filePath(QStringLiteral("Crash.bak"));
-    const QString autoBackup = dir.filePath(QStringLiteral("auto/"));
-    QRandomGenerator random(1000);
+    const CrashTrial::TCrashTrials::TOperation& operation =
+        CrashTrial::TCrashTrials::Operations()[size_t(AState.range(0))];
+    AState.SetLabel(operation.Name);
+    CrashTrial::TCrashTrials trials;
+    QRandomGenerator random(1000 + quint32(AState.range(0)));
     int trial = 0;
     for (auto _ : AState) {
-        const int workMs = int(random.bounded(20, 2000));
-        QString output;
-        QString failure;
-        if (++trial % 2 == 1) {
-            const int before = CrashTrial::RecordsIn(file);
-            const int committed = CrashTrial::RunAndKill(helper, {"backup", file, target, autoBackup}, workMs, output);
-            failure = committed < 0 ? output : CrashTrial::CheckBackupRun(file, before, committed, target, autoBackup);
-        } else if (CrashTrial::RunAndKill(helper, {"restore", backup, restored}, workMs, output) < 0) {
-            failure = output;
-        } else if (CrashTrial::RecordsIn(restored) < 55) {
-            failure = QStringLiteral("the restored file does not open");
-        }
-        if (!failure.isEmpty()) {
-            // The files stay for a look at what went wrong.
-            dir.setAutoRemove(false);
+        const int workMs = int(random.bounded(20, 3000));
+        ++trial;
+        if (const QString failure = (trials.*operation.Trial)(workMs); !failure.isEmpty()) {
+            trials.KeepFiles();
             static std::string reason;
-            reason = QStringLiteral("trial %1 (%2 ms): %3; helper said: %4")
+            reason = QStringLiteral("%1 trial %2 (%3 ms), files in %4: %5")
+                         .arg(QLatin1String(operation.Name))
                          .arg(trial)
                          .arg(workMs)
-                         .arg(failure, output.right(400))
+                         .arg(trials.Folder(), failure.right(600))
                          .toStdString();
             AState.SkipWithError(reason.c_str());
             break;
@@ -65,16 +38,13 @@ void BM_KilledAtRandom(benchmark::State& AState)
 
 }  // namespace
 
-BENCHMARK(BM_KilledAtRandom)->Iterations(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KilledAtRandom)
+    ->DenseRange(0, int(CrashTrial::TCrashTrials::Operations().size()) - 1)
+    ->Iterations(100)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksInApplication(
-        argc, argv,
-        [] {
-            RegisterFoundation();
-            RegisterPersistence();
-            TKdDBFileBase::RegisterSoleClass<TTestDBFile>();
-        },
-        FinalizePersistence);
+    return RunBenchmarksInApplication(argc, argv, [] { RegisterFoundation(); }, [] {});
 }

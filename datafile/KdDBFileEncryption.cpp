@@ -11,8 +11,17 @@
 #include "qxFileUtils.h"
 #include "qxSHA1Facade.h"
 #include "qxStrUtils.h"
+#include "KdRSStore.h"
+#include "qxDB.h"
+#include "qxRSStore.h"
 
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QMutex>
+#include <QtEndian>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -41,8 +50,10 @@ constexpr char MarkerLead1 = 18;
 const QString DigestSuffix = QStringLiteral("Tv#1");
 
 // Layout 3: the masks of modes 0..3 over bytes 0..15 (a plain header starts with 1, so the first byte marks the
-// mode), the content seeds of modes 3 and 1, and the offset of the key-text modes' second block.
-constexpr std::array<std::uint8_t, 4> ModeMasks = {0x5A, 0x6C, 0x72, 0x4E};
+// mode; mode 4 keeps only its marker there), the content seeds of modes 3 and 1, and the offset of the key-text
+// modes' second block.
+constexpr std::array<std::uint8_t, 5> ModeMasks = {0x5A, 0x6C, 0x72, 0x4E, 0x38};
+constexpr int SealedMode = 4;
 constexpr std::uint8_t ContentSeed3 = 0x9D;
 constexpr std::uint8_t ContentSeed1 = 0x3B;
 constexpr qint64 SecondBlockOffset = 4096;
@@ -143,40 +154,49 @@ struct TRewrite {
     QByteArray Append;
 };
 
-// The new file is written beside the old one and takes its place by a rename once whole and on disk.
-void RewriteSafely(const QString& AFile, const TRewrite& ARewrite)
+using TWrite = std::function<void(const char* AData, qint64 ASize)>;
+
+// The new file is written beside the old one and takes its place by a rename once whole and on disk; AWork reads
+// the old file and writes the new one. An exception leaves the old file as it was.
+void WriteBeside(const QString& AFile, const std::function<void(QFile& AIn, const TWrite& AWrite)>& AWork)
 {
     const std::unique_ptr<TFileStream> held =
         TFileUtils::OpenExclusiveWhenFree(AFile, TKdDBFileBase::EngineReleaseMsecs);
-    QFile& in = *held;
     QSaveFile out(AFile);
     // The new file is this user's alone whatever the old one's mode or the umask.
     if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFile, out.errorString()));
-    auto write = [&](const char* AData, qint64 ASize) {
+    const TWrite write = [&](const char* AData, qint64 ASize) {
         if (out.write(AData, ASize) != ASize)
             throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFile, out.errorString()));
     };
-    const qint64 end = in.size() - ARewrite.CutTail;
-    QByteArray head = in.read(std::min(ARewrite.HeadSize, end));
-    if (ARewrite.Head)
-        ARewrite.Head(head);
-    write(head.constData(), head.size());
-    QByteArray chunk(TKdDBFileContentCipher::ChunkSize, Qt::Uninitialized);
-    for (qint64 pos = 0, at = in.pos(); at < end;) {
-        const qint64 n = in.read(chunk.data(), std::min<qint64>(chunk.size(), end - at));
-        if (n <= 0)
-            throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2").arg(AFile, in.errorString()));
-        if (ARewrite.Content)
-            ARewrite.Content(chunk.data(), n, pos);
-        write(chunk.constData(), n);
-        pos += n;
-        at += n;
-    }
-    write(ARewrite.Append.constData(), ARewrite.Append.size());
+    AWork(*held, write);
     // The lock is held until the new file has taken the old one's place.
     if (!out.commit())
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFile, out.errorString()));
+}
+
+void RewriteSafely(const QString& AFile, const TRewrite& ARewrite)
+{
+    WriteBeside(AFile, [&](QFile& in, const TWrite& write) {
+        const qint64 end = in.size() - ARewrite.CutTail;
+        QByteArray head = in.read(std::min(ARewrite.HeadSize, end));
+        if (ARewrite.Head)
+            ARewrite.Head(head);
+        write(head.constData(), head.size());
+        QByteArray chunk(TKdDBFileContentCipher::ChunkSize, Qt::Uninitialized);
+        for (qint64 pos = 0, at = in.pos(); at < end;) {
+            const qint64 n = in.read(chunk.data(), std::min<qint64>(chunk.size(), end - at));
+            if (n <= 0)
+                throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2").arg(AFile, in.errorString()));
+            if (ARewrite.Content)
+                ARewrite.Content(chunk.data(), n, pos);
+            write(chunk.constData(), n);
+            pos += n;
+            at += n;
+        }
+        write(ARewrite.Append.constData(), ARewrite.Append.size());
+    });
 }
 
 // In place, for the repairer's temporary copies only.
@@ -212,7 +232,7 @@ bool IsPlainFirebird(QFile& AFile)
 
 int Layout3Mode(char AFirstByte)
 {
-    for (int mode = 0; mode < 4; ++mode)
+    for (int mode = 0; mode < int(ModeMasks.size()); ++mode)
         if (std::uint8_t(AFirstByte) == (ModeMasks[mode] ^ 1))
             return mode;
     return -1;
@@ -260,6 +280,251 @@ void ChooseContentSeed(qint64 ASize, bool AContent, std::uint8_t& ASeed, TKind& 
     const bool scramble = AContent && ASize < TKdDBFileContentCipher::NoContentFromSize;
     ASeed = scramble ? TKdDBFileContentCipher::RandomSeed() : 0;
     AKind = scramble ? TKdDBFileContentCipher::KindBySize(ASize) : TKind::fcekStrong;
+}
+
+// --- layout 3, mode 4: the file sealed under a key derived from its password (the layout is in the header)
+
+constexpr int SealHeaderSize = 64;
+constexpr int SealTagSize = 16;
+constexpr qint64 SealBodyOffset = SealHeaderSize + SealTagSize;
+constexpr int SealPartSize = 65536;
+const QByteArray SealMagic = QByteArrayLiteral("TSf\x01");
+constexpr char ScryptKind = 1;
+// scrypt's cost as this version writes it (128 MiB, about half a second); a reader takes what the header names,
+// up to the memory bound below.
+constexpr std::uint8_t ScryptLogN = 17;
+constexpr std::uint8_t ScryptR = 8;
+constexpr std::uint8_t ScryptP = 1;
+constexpr quint64 ScryptMaxMemory = quint64(256) << 20;
+
+// What the 64 header bytes say; Valid false when they are no sealed header or do not add up.
+struct TSealHeader {
+    bool Valid = false;
+    bool Content = false;
+    quint64 PlainSize = 0;
+    quint64 N = 0, R = 0, P = 0;
+    QByteArray Salt, NoncePrefix;
+
+    static QByteArray Checksum(const QByteArray& AHeader)
+    {
+        return QCryptographicHash::hash(AHeader.left(48), QCryptographicHash::Sha256).left(16);
+    }
+    static TSealHeader Read(const QByteArray& AHeader)
+    {
+        TSealHeader h;
+        if (AHeader.size() < SealHeaderSize || Layout3Mode(AHeader.at(0)) != SealedMode ||
+            AHeader.mid(1, 4) != SealMagic || AHeader.at(5) != ScryptKind ||
+            qFromLittleEndian<quint32>(AHeader.constData() + 12) != quint32(SealPartSize) ||
+            AHeader.mid(48, 16) != Checksum(AHeader))
+            return h;
+        const int logN = std::uint8_t(AHeader.at(6));
+        h.R = std::uint8_t(AHeader.at(7));
+        h.P = std::uint8_t(AHeader.at(8));
+        if (logN < 10 || logN > 24 || h.R == 0 || h.P == 0 || (quint64(128) << logN) * h.R * h.P > ScryptMaxMemory)
+            return h;
+        h.N = quint64(1) << logN;
+        h.Content = AHeader.at(9) == 1;
+        h.Salt = AHeader.mid(16, 16);
+        h.NoncePrefix = AHeader.mid(32, 8);
+        h.PlainSize = qFromLittleEndian<quint64>(AHeader.constData() + 40);
+        h.Valid = true;
+        return h;
+    }
+    static QByteArray Make(quint64 APlainSize, bool AContent)
+    {
+        QByteArray header(SealHeaderSize, '\0');
+        header[0] = char(ModeMasks[SealedMode] ^ 1);
+        header.replace(1, 4, SealMagic);
+        header[5] = ScryptKind;
+        header[6] = char(ScryptLogN);
+        header[7] = char(ScryptR);
+        header[8] = char(ScryptP);
+        header[9] = AContent ? 1 : 0;
+        qToLittleEndian<quint32>(SealPartSize, header.data() + 12);
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(header.data() + 16), 24) != 1)
+            throw EInOutError(QStringLiteral("The system gives no random bytes to encipher a file"));
+        qToLittleEndian<quint64>(APlainSize, header.data() + 40);
+        header.replace(48, 16, Checksum(header));
+        return header;
+    }
+    // The number of sealed parts and the size of the whole sealed file.
+    quint64 Parts() const
+    {
+        const quint64 all = (PlainSize + SealPartSize - 1) / SealPartSize;
+        return Content ? all : std::min<quint64>(all, 1);
+    }
+    quint64 FileSize() const { return SealBodyOffset + PlainSize + Parts() * SealTagSize; }
+};
+
+// The key of a sealed header: scrypt over the password's UTF-8 bytes. The last few are kept for this process, so
+// the open route's password test and the deciphering after it derive once.
+QByteArray SealKey(const QString& APassword, const TSealHeader& AHeader)
+{
+    struct TDerived {
+        QByteArray Salt;
+        quint64 N, R, P;
+        QString Password;
+        QByteArray Key;
+    };
+    static QMutex mutex;
+    static std::vector<TDerived> derived;
+    const QMutexLocker lock(&mutex);
+    for (const TDerived& d : derived)
+        if (d.Salt == AHeader.Salt && d.N == AHeader.N && d.R == AHeader.R && d.P == AHeader.P &&
+            d.Password == APassword)
+            return d.Key;
+    const QByteArray password = APassword.toUtf8();
+    QByteArray key(32, '\0');
+    if (EVP_PBE_scrypt(password.constData(), size_t(password.size()),
+                       reinterpret_cast<const unsigned char*>(AHeader.Salt.constData()), size_t(AHeader.Salt.size()),
+                       AHeader.N, AHeader.R, AHeader.P, ScryptMaxMemory + (quint64(1) << 20),
+                       reinterpret_cast<unsigned char*>(key.data()), size_t(key.size())) != 1)
+        throw EInOutError(QStringLiteral("The key of the file cannot be derived"));
+    if (derived.size() >= 4)
+        derived.erase(derived.begin());
+    derived.push_back({AHeader.Salt, AHeader.N, AHeader.R, AHeader.P, APassword, key});
+    return key;
+}
+
+// AES-256-GCM over the parts of one sealed file: the nonce is the header's prefix and the part's number, the
+// header is every part's associated data. Part 0 seals nothing: its tag proves the key.
+class TSealCipher {
+public:
+    TSealCipher(const QByteArray& AKey, const QByteArray& AHeader, bool AEncrypt)
+        : FKey(AKey), FHeader(AHeader.left(SealHeaderSize)), FEncrypt(AEncrypt), FContext(EVP_CIPHER_CTX_new())
+    {
+        if (!FContext || EVP_CipherInit_ex(FContext, EVP_aes_256_gcm(), nullptr, nullptr, nullptr, AEncrypt) != 1)
+            throw EInOutError(QStringLiteral("The file cipher cannot start"));
+    }
+    ~TSealCipher() { EVP_CIPHER_CTX_free(FContext); }
+    TSealCipher(const TSealCipher&) = delete;
+    TSealCipher& operator=(const TSealCipher&) = delete;
+
+    // The cipher text of the part and its tag.
+    QByteArray Seal(quint32 APart, const char* APlain, qsizetype ASize)
+    {
+        QByteArray box(ASize + SealTagSize, Qt::Uninitialized);
+        Run(APart, APlain, ASize, box.data());
+        if (EVP_CIPHER_CTX_ctrl(FContext, EVP_CTRL_GCM_GET_TAG, SealTagSize, box.data() + ASize) != 1)
+            throw EInOutError(QStringLiteral("The file cipher failed"));
+        return box;
+    }
+    // False when the box was not sealed so (a wrong key, damage); APlain holds the deciphered bytes all the same.
+    bool Open(quint32 APart, const char* ABox, qsizetype ASize, QByteArray& APlain)
+    {
+        const qsizetype size = std::max<qsizetype>(ASize - SealTagSize, 0);
+        APlain.resize(size);
+        QByteArray tag(ABox + size, ASize - size);
+        tag.resize(SealTagSize, '\0');
+        return Run(APart, ABox, size, APlain.data(), &tag) && ASize >= SealTagSize;
+    }
+
+private:
+    bool Run(quint32 APart, const char* AIn, qsizetype ASize, char* AOut, QByteArray* ATag = nullptr)
+    {
+        unsigned char nonce[12];
+        std::memcpy(nonce, FHeader.constData() + 32, 8);
+        qToBigEndian<quint32>(APart, nonce + 8);
+        int n = 0;
+        const auto* in = reinterpret_cast<const unsigned char*>(AIn);
+        auto* out = reinterpret_cast<unsigned char*>(AOut);
+        if (EVP_CipherInit_ex(FContext, nullptr, nullptr, reinterpret_cast<const unsigned char*>(FKey.constData()),
+                              nonce, FEncrypt) != 1 ||
+            EVP_CipherUpdate(FContext, nullptr, &n, reinterpret_cast<const unsigned char*>(FHeader.constData()),
+                             SealHeaderSize) != 1 ||
+            (ASize > 0 && EVP_CipherUpdate(FContext, out, &n, in, int(ASize)) != 1))
+            throw EInOutError(QStringLiteral("The file cipher failed"));
+        if (ATag && EVP_CIPHER_CTX_ctrl(FContext, EVP_CTRL_GCM_SET_TAG, SealTagSize, ATag->data()) != 1)
+            throw EInOutError(QStringLiteral("The file cipher failed"));
+        const bool done = EVP_CipherFinal_ex(FContext, out + ASize, &n) == 1;
+        if (!done && FEncrypt)
+            throw EInOutError(QStringLiteral("The file cipher failed"));
+        return done;
+    }
+
+    QByteArray FKey;
+    QByteArray FHeader;
+    bool FEncrypt;
+    EVP_CIPHER_CTX* FContext;
+};
+
+[[noreturn]] void RaiseDamaged(const QString& AFile)
+{
+    throw EKdDBFileDamaged(TKdRSStore::Sole().Fmt(QStringLiteral("EncipheredFileDamagedFmt"), {AFile}));
+}
+
+// The header of a sealed file and whether the password opens it: raises EKdDBFileDamaged for a header that does
+// not read, EqxDBInvalidPassword for a wrong password.
+TSealHeader OpenSealHeader(QFile& AIn, const QString& APassword, QByteArray& AKey)
+{
+    const QByteArray head = ReadAt(AIn, 0, SealBodyOffset);
+    const TSealHeader header = TSealHeader::Read(head);
+    if (head.size() < SealBodyOffset || !header.Valid)
+        RaiseDamaged(AIn.fileName());
+    if (APassword.isEmpty())
+        throw EqxDBInvalidPassword(TqxRSStore::Sole().Get(QStringLiteral("InvalidPassword")));
+    AKey = SealKey(APassword, header);
+    QByteArray nothing;
+    if (!TSealCipher(AKey, head, false).Open(0, head.constData() + SealHeaderSize, SealTagSize, nothing))
+        throw EqxDBInvalidPassword(TqxRSStore::Sole().Get(QStringLiteral("InvalidPassword")));
+    return header;
+}
+
+void SealFile(const QString& AFile, const QString& APassword, bool AContent)
+{
+    WriteBeside(AFile, [&](QFile& AIn, const TWrite& AWrite) {
+        const QByteArray header = TSealHeader::Make(quint64(AIn.size()), AContent);
+        TSealCipher cipher(SealKey(APassword, TSealHeader::Read(header)), header, true);
+        AWrite(header.constData(), header.size());
+        AWrite(cipher.Seal(0, nullptr, 0).constData(), SealTagSize);
+        QByteArray part(SealPartSize, Qt::Uninitialized);
+        AIn.seek(0);
+        for (quint32 number = 1; !AIn.atEnd(); ++number) {
+            const qint64 n = AIn.read(part.data(), part.size());
+            if (n <= 0)
+                throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2").arg(AFile, AIn.errorString()));
+            if (number == 1 || AContent) {
+                const QByteArray box = cipher.Seal(number, part.constData(), n);
+                AWrite(box.constData(), box.size());
+            } else {
+                AWrite(part.constData(), n);
+            }
+        }
+    });
+}
+
+// Deciphers a sealed file in place; answers the number of damaged parts, which only ATolerate lets through
+// (deciphered as they are, their damage stays; a part cut off is zeros), else the file stays as it was.
+int UnsealFile(const QString& AFile, const QString& APassword, bool ATolerate)
+{
+    int damaged = 0;
+    WriteBeside(AFile, [&](QFile& AIn, const TWrite& AWrite) {
+        QByteArray key;
+        const TSealHeader header = OpenSealHeader(AIn, APassword, key);
+        if (quint64(AIn.size()) != header.FileSize() && !ATolerate)
+            RaiseDamaged(AFile);
+        TSealCipher cipher(key, ReadAt(AIn, 0, SealHeaderSize), false);
+        AIn.seek(SealBodyOffset);
+        QByteArray box(SealPartSize + SealTagSize, Qt::Uninitialized);
+        QByteArray plain;
+        quint64 left = header.PlainSize;
+        for (quint32 number = 1; left > 0; ++number) {
+            const qint64 size = qint64(std::min<quint64>(left, SealPartSize));
+            const bool sealed = number <= header.Parts();
+            const qint64 n = std::max<qint64>(AIn.read(box.data(), size + (sealed ? SealTagSize : 0)), 0);
+            if (!sealed) {
+                plain = box.left(n);
+            } else if (!cipher.Open(number, box.constData(), n, plain)) {
+                if (!ATolerate)
+                    RaiseDamaged(AFile);
+                ++damaged;
+            }
+            plain.resize(size, '\0');
+            AWrite(plain.constData(), size);
+            left -= quint64(size);
+        }
+    });
+    return damaged;
 }
 
 }  // namespace
@@ -532,9 +797,17 @@ bool IsEncryptedFile(const QString& AFile)
 
 bool IsContentEncrypted(const QString& AFile)
 {
-    const QByteArray head = ReadHead(AFile, 1);
-    const int mode = head.size() == 1 ? Layout3Mode(head.at(0)) : -1;
+    const QByteArray head = ReadHead(AFile, SealHeaderSize);
+    const int mode = head.isEmpty() ? -1 : Layout3Mode(head.at(0));
+    if (mode == SealedMode)
+        return TSealHeader::Read(head).Content;
     return mode == 1 || mode == 3;
+}
+
+bool IsSealed(const QString& AFile)
+{
+    const QByteArray head = ReadHead(AFile, 1);
+    return head.size() == 1 && Layout3Mode(head.at(0)) == SealedMode;
 }
 
 bool IsValidPassword(const QString& AFile, const QString& APassword)
@@ -543,6 +816,18 @@ bool IsValidPassword(const QString& AFile, const QString& APassword)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = ReadAt(file, 0, HeadSize);
+    if (!head.isEmpty() && Layout3Mode(head.at(0)) == SealedMode) {
+        try {
+            QByteArray key;
+            OpenSealHeader(file, APassword, key);
+            return true;
+        } catch (const EKdDBFileDamaged&) {
+            // No password is wrong for a header that does not read: the deciphering tells of the damage.
+            return true;
+        } catch (const EqxDBInvalidPassword&) {
+            return false;
+        }
+    }
     if (head.size() < HeadSize)
         return true;
     const int mode = Layout3Mode(head.at(0));
@@ -588,6 +873,30 @@ void Encrypt(const QString& AFile, const QString& /*APassword*/, bool AEncryptFi
     RewriteSafely(AFile, rewrite);
 }
 
+void Seal(const QString& AFile, const QString& APassword, bool AEncryptFileContent)
+{
+    if (APassword.isEmpty()) {
+        Encrypt(AFile, APassword, AEncryptFileContent);
+        return;
+    }
+    {
+        QFile file(AFile);
+        OpenOrThrow(file, QIODevice::ReadOnly);
+        if (file.size() < ContentOffset3 || !IsPlainFirebird(file))
+            return;
+    }
+    SealFile(AFile, APassword, AEncryptFileContent);
+}
+
+int DecryptDamaged(const QString& AFile, const QString& APassword)
+{
+    if (!IsSealed(AFile)) {
+        Decrypt(AFile, APassword);
+        return 0;
+    }
+    return UnsealFile(AFile, APassword, true);
+}
+
 void Decrypt(const QString& AFile, const QString& APassword)
 {
     QByteArray first;
@@ -595,6 +904,10 @@ void Decrypt(const QString& AFile, const QString& APassword)
         QFile file(AFile);
         OpenOrThrow(file, QIODevice::ReadOnly);
         first = ReadAt(file, 0, HeadSize);
+    }
+    if (!first.isEmpty() && Layout3Mode(first.at(0)) == SealedMode) {
+        UnsealFile(AFile, APassword, false);
+        return;
     }
     if (first.size() < HeadSize)
         return;
@@ -638,7 +951,7 @@ namespace TKdDBFileEncryptionFacade {
 
 void Encrypt(const QString& AFile, const QString& APassword, bool AEncryptFileContent)
 {
-    TKdDBFileEncryption3::Encrypt(AFile, APassword, AEncryptFileContent);
+    TKdDBFileEncryption3::Seal(AFile, APassword, AEncryptFileContent);
 }
 
 void Decrypt(const QString& AFile, const QString& APassword)

@@ -9,6 +9,26 @@
 //
 // The stored values below (seed table, masks, seeds, key text default, digest suffix) are this system's own and
 // frozen once a file is written with them.
+//
+// A file with a password is sealed (layout 3, mode 4): its content enciphered with AES-256-GCM under a key that
+// scrypt derives from the password and a random salt, so the password guards it and a wrong password or a damaged
+// file is told apart from a file that reads. Modes 0 to 3 are still read; a file in one of them is sealed at its
+// next close. A file without a password gets the key-text modes 2 and 3. The sealed layout (little-endian):
+//   0    1   marker of mode 4 (the first byte of a plain Firebird file is 1; 1 XOR the mode's mask)
+//   1    4   "TSf" and the format, 1
+//   5    1   key derivation, 1: scrypt; 6..8: log2 of N, r, p (written as 17, 8, 1)
+//   9    1   1 when the whole file is sealed, 0 when only its first part is (the user said no to the content)
+//   12   4   part size, 65536
+//   16   16  salt, random at every encipherment
+//   32   8   nonce prefix, random at every encipherment
+//   40   8   size of the plain file
+//   48   16  SHA-256 of bytes 0..47, first 16 bytes: a damaged header is not taken for a wrong password
+//   64   16  GCM tag of part 0, which seals nothing: the password check
+//   80   ..  part 1, 2, ...: up to 65536 bytes of the plain file each, enciphered with AES-256-GCM, nonce = the
+//            prefix and the part's number (32 bits, big-endian), bytes 0..63 as associated data, then the part's
+//            16-byte tag; without the whole content the plain file's rest follows part 1 as it is.
+
+#include "qxException.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -17,6 +37,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+// A sealed file whose header or parts do not read back as they were written: damaged on disk, not a wrong password.
+class EKdDBFileDamaged : public Exception {
+public:
+    using Exception::Exception;
+};
 
 enum class TFileRepairResult : std::uint8_t { frrSuccess, frrFailure, frrInvalidPassword };
 
@@ -107,27 +133,39 @@ bool IsEncryptedFile(const QString& AFile);
 bool IsValidPassword(const QString& AFile, const QString& APassword);
 }  // namespace TKdDBFileEncryption2
 
-// Layout 3, the one this system writes for Firebird files: masked header start, two AES blocks keyed by the key
-// text (modes 2 and 3; modes 0 and 1, keyed by the user password, are only read), content scrambled in mode 3.
+// Layout 3, the one this system writes for Firebird files: sealed under the password (mode 4, see above) or, for a
+// file without one, masked header start and two AES blocks keyed by the key text (modes 2 and 3, content scrambled
+// in mode 3); modes 0 and 1, keyed by the user password, are only read.
 namespace TKdDBFileEncryption3 {
 // The key text of modes 2 and 3, a setting; its default is the text every enciphered file of this system holds.
 QString KeyText();
 void SetKeyText(const QString& AKeyText);
 QString DefaultKeyText();
 
-// Does nothing for a file that is no plain Firebird file (already enciphered, too short, another kind).
+// The key-text modes 2 and 3 (the password is not used). Does nothing for a file that is no plain Firebird file
+// (already enciphered, too short, another kind).
 void Encrypt(const QString& AFile, const QString& APassword, bool AEncryptFileContent);
+// Mode 4 under the password, the whole file or its first part; without a password Encrypt.
+void Seal(const QString& AFile, const QString& APassword, bool AEncryptFileContent);
+// Any mode. A sealed file that the password does not open raises EqxDBInvalidPassword, a damaged one
+// EKdDBFileDamaged; either way the file stays as it was.
 void Decrypt(const QString& AFile, const QString& APassword);
+// For the repair of a damaged sealed file: deciphers what reads and the damaged parts as they are (their damage
+// stays, for the engine's repair to find); answers the number of damaged parts.
+int DecryptDamaged(const QString& AFile, const QString& APassword);
 bool IsEncryptedFile(const QString& AFile);
-// Enciphered with its content scrambled (modes 1 and 3).
+// Enciphered with its content (modes 1 and 3, a wholly sealed file).
 bool IsContentEncrypted(const QString& AFile);
+// Sealed under its password (mode 4).
+bool IsSealed(const QString& AFile);
+// A sealed file takes only its password (a damaged header takes any, for the deciphering to tell of the damage).
 bool IsValidPassword(const QString& AFile, const QString& APassword);
 // The header page and the page after it as Firebird writes them.
 bool IsPlainFirebirdFile(const QString& AFile);
 }  // namespace TKdDBFileEncryption3
 
 namespace TKdDBFileEncryptionFacade {
-// Layout 3; the password is not used by it.
+// Layout 3: sealed under the password, the key-text modes without one.
 void Encrypt(const QString& AFile, const QString& APassword, bool AEncryptFileContent);
 // Deciphers only an enciphered file that needs no repair and takes the password; anything else stays as it is.
 void Decrypt(const QString& AFile, const QString& APassword);

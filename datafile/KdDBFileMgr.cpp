@@ -360,6 +360,10 @@ bool TKdDBFileMgr::RepairDamagedFile(const QString& AFile, const QString& APassw
         TUIUtils::TBusyCursor busy;
         if (!TKdDBFileRepair::BackupInvalidFile(AFile))
             throw EInOutError(TKdRSStore::Sole().Get(QStringLiteral("CannotKeepDamagedFile")));
+        // A sealed file whose parts do not all read: what reads is deciphered, the damage left for the engine.
+        if (TKdDBFileEncryption3::IsSealed(AFile))
+            qCWarning(lcDataFile) << "Damaged parts of" << AFile << ':'
+                                  << TKdDBFileEncryption3::DecryptDamaged(AFile, APassword);
         DBFile().Repair(AFile, APassword, APassword);
         return true;
     } catch (const Exception& e) {
@@ -389,17 +393,24 @@ bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
     // Examination: what the file is, and its deciphering.
     bool encrypted = false, access = false, legacy = false, repair = false;
     // A file deciphered for this open is enciphered again when it does not open, so a refused password or a
-    // failed open leaves it as unreadable as it was.
+    // failed open leaves it as unreadable as it was: sealed under the password that opened it, or in the key-text
+    // mode it had.
     bool opened = false, encipherAgain = false, encipheredContent = false;
+    QString sealedWith;
     const auto reEncipher = qScopeGuard([&] {
         if (opened || !encipherAgain)
             return;
         try {
-            TKdDBFileEncryptionFacade::Encrypt(file, password, encipheredContent);
+            if (sealedWith.isEmpty())
+                TKdDBFileEncryption3::Encrypt(file, QString(), encipheredContent);
+            else
+                TKdDBFileEncryption3::Seal(file, sealedWith, encipheredContent);
         } catch (const Exception& e) {
             qCWarning(lcDataFile) << "Cannot encipher" << file << "again:" << e.Message();
         }
     });
+    // The damage a sealed file shows when it is deciphered.
+    QString damagedSeal;
     try {
         const auto freeExamined = qScopeGuard([this] { FToBeOpenedKdDBFile.reset(); });
         if (const auto& examine = Seams().ToBeOpenedFile)
@@ -421,12 +432,23 @@ bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
                 }
                 encipherAgain = TKdDBFileEncryption3::IsEncryptedFile(file);
                 encipheredContent = TKdDBFileEncryption3::IsContentEncrypted(file);
+                if (TKdDBFileEncryption3::IsSealed(file))
+                    sealedWith = password;
                 FToBeOpenedKdDBFile->Decrypt(password);
             }
         }
+    } catch (const EKdDBFileDamaged& e) {
+        damagedSeal = e.Message();
     } catch (const Exception& e) {
         ShowInfo(CannotOpenText(file, e.Message()), DialogOwner());
         return false;
+    }
+    // Declined or failed, the sealed file stays as it was.
+    bool repaired = false;
+    if (!damagedSeal.isEmpty()) {
+        if (!RepairDamagedFile(file, password, damagedSeal))
+            return false;
+        repaired = true;
     }
     if (repair && (encrypted || TKdUtils::KdDBFileExtMatches(file)) && !RunRepairStep(file, password))
         return false;
@@ -458,7 +480,6 @@ bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
         }
     });
 
-    bool repaired = false;
     for (bool askAgain = false;; ) {
         if (askAgain) {
             if (encrypted && legacy) {

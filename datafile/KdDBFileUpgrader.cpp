@@ -218,6 +218,12 @@ QString TKdDBFileUpgrader::GetKdDBFileFilter(bool AOnlyLatestVersion)
     return filter + QLatin1Char('|') + TqxRSStore::Sole().Get(QStringLiteral("OpenAllFilesDialogFilter"));
 }
 
+QString TKdDBFileUpgrader::MakingName(const QString& ATarget)
+{
+    const QFileInfo info(ATarget);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".upgrading");
+}
+
 QString TKdDBFileUpgrader::FreeNumberedName(const QString& AFolder, const QString& AName, const QString& AExt)
 {
     for (int n = 1;; ++n) {
@@ -260,6 +266,8 @@ QString TKdDBFileUpgrader::Upgrade(const QString& AOriginalFile, std::optional<T
     TUIUtils::DoBusy(true);
     std::vector<std::unique_ptr<IDBFileUpgrader>> upgraders;
     QStringList toDelete;
+    // The name the upgraded file is made under.
+    QString upgraded;
     QStringList report;
     const auto cleanUp = qScopeGuard([&] {
         // The upgraders close their files first.
@@ -290,6 +298,15 @@ QString TKdDBFileUpgrader::Upgrade(const QString& AOriginalFile, std::optional<T
             }
             const TKdDBFileGeneration sourceGeneration = previous;
             const QString sourceName = intermediateSource ? step.Source : displayName;
+            // The upgraded file is made under a name of its own beside its target and takes the target's name only
+            // when whole: an upgrade cut short never leaves a file that the next start takes for the upgraded one.
+            const bool last = step.Generation == TKdDBFileGeneration::Current;
+            const QString making = last ? MakingName(step.Target) : step.Target;
+            if (last) {
+                QFile::remove(making);
+                toDelete << making;
+                upgraded = making;
+            }
             std::unique_ptr<IDBFileUpgrader> upgrader;
             try {
                 upgrader = CreateDBFile(step.Generation)
@@ -297,12 +314,12 @@ QString TKdDBFileUpgrader::Upgrade(const QString& AOriginalFile, std::optional<T
                                    [sourceGeneration, source, sourceName] {
                                        return OpenStepSource(sourceGeneration, source, sourceName);
                                    },
-                                   sourceName, step.Target);
+                                   sourceName, making);
             } catch (const EAbort&) {
-                QFile::remove(step.Target);
+                QFile::remove(making);
                 return {};
             } catch (const Exception& AError) {
-                QFile::remove(step.Target);
+                QFile::remove(making);
                 ShowMessage(TKdRSStore::Sole().Fmt(QStringLiteral("UpgradeFileFailFmt"),
                                                    {QFileInfo(displayName).fileName(), QFileInfo(step.Target).fileName(),
                                                     AError.Message()}));
@@ -310,7 +327,7 @@ QString TKdDBFileUpgrader::Upgrade(const QString& AOriginalFile, std::optional<T
             }
             if (upgrader)
                 upgraders.push_back(std::move(upgrader));
-            if (step.Generation != TKdDBFileGeneration::Current)
+            if (!last)
                 toDelete << step.Target;
             result = step.Target;
             previous = step.Generation;
@@ -328,6 +345,14 @@ QString TKdDBFileUpgrader::Upgrade(const QString& AOriginalFile, std::optional<T
                 return {};
             for (const auto& u : upgraders)
                 report << u->UpgradeReport();
+        }
+        // The upgraders close their files before the upgraded one takes its name.
+        upgraders.clear();
+        if (!upgraded.isEmpty() && QFileInfo::exists(upgraded) && !QFile::rename(upgraded, result)) {
+            ShowMessage(TKdRSStore::Sole().Fmt(QStringLiteral("UpgradeFileFailFmt"),
+                                               {QFileInfo(displayName).fileName(), QFileInfo(result).fileName(),
+                                                QFile(upgraded).errorString()}));
+            return {};
         }
     } catch (const std::exception& AError) {
         qCWarning(lcDataFile) << "The upgrade of" << AOriginalFile << "failed:" << AError.what();

@@ -75,6 +75,8 @@ public:
     // ".kdf", ".tcf", ".tcfx", ".tcfw".
     static QString DefaultFileExt(TKdDBFileGeneration AGeneration);
 
+    // The name an upgraded file is made under beside ATarget, hidden, until it is whole.
+    static QString MakingName(const QString& ATarget);
     // One step of the chain as Upgrade builds it: the source file, the generation made and its proposed target.
     struct TStep {
         QString Source;

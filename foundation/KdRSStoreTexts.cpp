@@ -155,6 +155,8 @@ const TRSEntry Entries[] = {
     {u"DamagedFileRepairQueryFmt",
      u"The file '%0:s' is damaged and cannot be opened.\r\nThe damage found:\r\n%1:s\r\n\r\nDo you want to "
      u"repair it now? A copy of the damaged file is kept."},
+    {u"EncipheredFileDamagedFmt",
+     u"The enciphered file '%s' is damaged: parts of it do not read back as they were written."},
     {u"CannotRepairFileFmt", u"File '%0:s' cannot be repaired.\r\nPossible cause(s):\r\n%1:s"},
     {u"CannotKeepDamagedFile", u"The copy of the damaged file cannot be kept."},
     {u"QueryRepairFile", u"File '%s' was not properly closed since it was opened last time. Do you want to repair this file?"},

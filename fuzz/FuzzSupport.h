@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QEventLoop>
+#include <QFile>
 #include <QHostAddress>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,6 +32,18 @@ inline void MakeApplication()
 inline QByteArray Bytes(const uint8_t* AData, size_t ASize)
 {
     return QByteArray(reinterpret_cast<const char*>(AData), qsizetype(ASize));
+}
+
+// The input as the file AName in a folder of the program's own, for parsers that read by path; empty when it
+// cannot be written.
+inline QString InputFile(const QString& AName, const uint8_t* AData, size_t ASize)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(AName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Bytes(AData, ASize)) != qint64(ASize))
+        return {};
+    return path;
 }
 
 // Takes the request (up to its blank line), sends Reply and closes the connection, so every transfer ends.

@@ -270,8 +270,39 @@ void TInfoObjectMapper::DeleteOwned(TDomainObject& AObject)
 {
     // The sub-records' broadcasts go out with the record's, after the commit.
     TDomainNotificationMgr::THeldChanges held;
-    TKdModificationTrackObjectMapperBase::Delete(AObject);
+    KeepingDeletedFlagOnFailure(AsInfoObject(AObject), [&] { TKdModificationTrackObjectMapperBase::Delete(AObject); });
     held.Send();
+}
+
+namespace {
+
+// The record shows the flag without becoming modified.
+void ShowDeletedFlag(TInfoObject& AObject, bool AValue)
+{
+    if (AObject.DeletedFlag() == AValue)
+        return;
+    TqxDataSet& holder = AObject.DataHolder()->DataSet();
+    holder.DisableControls();
+    const auto enable = qScopeGuard([&] { holder.EnableControls(); });
+    const bool modified = AObject.Modified();
+    AObject.EnsureEditMode();
+    AObject.SetDeletedFlag(AValue);
+    AObject.SetModified(modified);
+}
+
+}  // namespace
+
+void TInfoObjectMapper::KeepingDeletedFlagOnFailure(TInfoObject& AObject, const std::function<void()>& AWork)
+{
+    // The flag is shown changed before the reminder rows go; when a later statement fails (another user's save
+    // holds them), the transaction rolls back and the record must not look binned, or a retry would purge it.
+    const bool deleted = AObject.DeletedFlag();
+    try {
+        AWork();
+    } catch (...) {
+        ShowDeletedFlag(AObject, deleted);
+        throw;
+    }
 }
 
 void TInfoObjectMapper::CheckForDelete(TDomainObject& AObject)
@@ -330,16 +361,7 @@ void TInfoObjectMapper::ChangeDeletedFlag(TInfoObject& AObject, bool ANewDeleted
                {cls->GetTableName(), conn.BoolToSQL(ANewDeletedFlag), NowSQL(conn)}) +
             QStringLiteral("%s)"),
         others + QList<int>{AObject.Key()});
-    if (AObject.DeletedFlag() != ANewDeletedFlag) {
-        // The record shows its new state without becoming modified.
-        TqxDataSet& holder = AObject.DataHolder()->DataSet();
-        holder.DisableControls();
-        const auto enable = qScopeGuard([&] { holder.EnableControls(); });
-        const bool modified = AObject.Modified();
-        AObject.EnsureEditMode();
-        AObject.SetDeletedFlag(ANewDeletedFlag);
-        AObject.SetModified(modified);
-    }
+    ShowDeletedFlag(AObject, ANewDeletedFlag);
     if (!others.isEmpty())
         TDomainNotificationMgr::Sole().DeletedFlagChanged(cls, others, ANewDeletedFlag, &conn);
 }
@@ -354,11 +376,15 @@ void TInfoObjectMapper::UnDelete(TDomainObject& AObject)
         return;
     TqxConnectionBase& conn = GetConnection();
     TDomainNotificationMgr::THeldChanges held;
-    {
-        TqxTransaction transaction(conn);
-        DoUnDelete(AObject);
-        transaction.Commit();
-    }
+    KeepingDeletedFlagOnFailure(info, [&] {
+        try {
+            TqxTransaction transaction(conn);
+            DoUnDelete(AObject);
+            transaction.Commit();
+        } catch (...) {
+            RethrowConflictAsChangedByOtherUser();
+        }
+    });
     TDomainNotificationMgr::Sole().DomainUpdated(&AObject, &conn);
     held.Send();
 }

@@ -96,6 +96,8 @@ private:
     void WriteLinks(TInfoObject& AObject);
     // The record and its descendants (true) or ancestors (false), and the record object, get the new flag.
     void ChangeDeletedFlag(TInfoObject& AObject, bool ANewDeletedFlag);
+    // Runs AWork, a move into or out of the recycle bin; when it fails, the record shows its flag as before.
+    static void KeepingDeletedFlagOnFailure(TInfoObject& AObject, const std::function<void()>& AWork);
     void Purge(TInfoObject& AObject);
 
     std::unique_ptr<TToBeInsertedAttachments> FToBeInsertedAttachments;

@@ -51,9 +51,11 @@ const QString SYSDBA = QStringLiteral("SYSDBA");
 QString TemporarySibling(const QString& AFilePathName)
 {
     const QFileInfo target(AFilePathName);
+    // Hidden by a leading dot, but never two: the engine reads a name that begins with ".." as the folder above.
+    const QString dot = target.fileName().startsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
     for (;;) {
-        const QString name = QStringLiteral("%1/.%2.%3.part")
-                                 .arg(target.absolutePath(), target.fileName())
+        const QString name = QStringLiteral("%1/%2%3.%4.part")
+                                 .arg(target.absolutePath(), dot, target.fileName())
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         if (!QFileInfo::exists(name))
             return name;

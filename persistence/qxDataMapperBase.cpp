@@ -320,29 +320,30 @@ void TDataMapper::DoDelete(TDomainObject& AObject)
                            {cls->GetActualTableName(), cls->GetKeyFieldName(), AObject.Key()}));
 }
 
-namespace {
-
-// Called in a handler. Another transaction changed or holds a row this save writes: the engine's text names
-// transactions and deadlocks, the user is told that another user changed the record.
-[[noreturn]] void RethrowConflictAsChangedByOtherUser()
+void TDataMapper::RethrowConflictAsChangedByOtherUser()
 {
     try {
         throw;
     } catch (const EFbError& e) {
         if (!e.IsUpdateConflict())
             throw;
-        qCInfo(lcPersistence) << "A save met another user's change:" << e.Message();
+        qCInfo(lcPersistence) << "A save or delete met another user's change:" << e.Message();
         throw EqxDBException(TqxRSStore::Sole().Get(QStringLiteral("RecordHasChangedByOtherUser")));
     }
 }
-
-}  // namespace
 
 void TDataMapper::Save(TDomainObject& AObject)
 {
     TqxConnectionBase& conn = GetConnection();
     const bool wasNew = AObject.IsNew();
     const int preGeneratedKey = AObject.PreGeneratedKey();
+    // The values the record's row was stored with. A holder that writes what it posts takes the new values as
+    // stored at the post; when the save then fails (its commit, a later statement) they are given back, so the
+    // retry writes the change again instead of nothing.
+    std::vector<QVariant> stored;
+    if (!wasNew)
+        for (const auto& field : AObject.DataHolder()->DataSet().Fields())
+            stored.push_back(field->OldValue());
     bool committed = false;
     // Rows the save writes through other mappers (its attachment rows) are told with the record, after the
     // commit, and not at all when it rolls back.
@@ -390,6 +391,10 @@ void TDataMapper::Save(TDomainObject& AObject)
             }
         }
         AObject.EnsureEditMode();
+        if (!committed && !wasNew) {
+            AObject.DataHolder()->DataSet().RestoreStoredValues(stored);
+            AObject.SetModified(true);
+        }
         RethrowConflictAsChangedByOtherUser();
     }
     if (wasNew)
@@ -402,10 +407,12 @@ void TDataMapper::Save(TDomainObject& AObject)
 void TDataMapper::Delete(TDomainObject& AObject)
 {
     TqxConnectionBase& conn = GetConnection();
-    {
+    try {
         TqxTransaction transaction(conn);
         DoDelete(AObject);
         transaction.Commit();
+    } catch (...) {
+        RethrowConflictAsChangedByOtherUser();
     }
     TDomainNotificationMgr::Sole().DomainDeleted(&AObject, &conn);
 }

@@ -78,6 +78,10 @@ protected:
     // save point with the key drawn before the insert.
     virtual const std::type_info& OneStatementSaveClass() const { return typeid(TDataMapper); }
 
+    // Called in a handler: another transaction changed or holds a row this save or delete writes. The engine's
+    // text names transactions and deadlocks; the user is told that another user changed the record.
+    [[noreturn]] static void RethrowConflictAsChangedByOtherUser();
+
     int ExecuteNonQuery(const QString& ASql) { return GetConnection().ExecuteNonQuery(ASql); }
     IDataSetSourcePtr ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType)
     {

@@ -29,24 +29,38 @@ void TFirebirdUserManager::EnsureActive()
         FSecurityService->Attach(ServerName(), FConnection.UserName(), FPassword);
 }
 
+// A server that stopped and came back (the lost-connection wait brought the database connection back) knows the
+// services attachment no more: it is made again once and the call repeated.
+template <class F>
+auto TFirebirdUserManager::Service(F&& AWork) -> decltype(AWork())
+{
+    EnsureActive();
+    try {
+        return AWork();
+    } catch (const EFbError& e) {
+        if (!e.IsLostConnection())
+            throw;
+        FSecurityService->Detach();
+        EnsureActive();
+        return AWork();
+    }
+}
+
 void TFirebirdUserManager::AddUser(const QString& AUserName, const QString& APassword, const QString& AFirstName,
                                    const QString& AMiddleName, const QString& ALastName)
 {
-    EnsureActive();
-    FSecurityService->AddUser({AUserName, AFirstName, AMiddleName, ALastName}, APassword);
+    Service([&] { FSecurityService->AddUser({AUserName, AFirstName, AMiddleName, ALastName}, APassword); });
 }
 
 void TFirebirdUserManager::ModifyUser(const QString& AUserName, const QString& AFirstName, const QString& AMiddleName,
                                       const QString& ALastName)
 {
-    EnsureActive();
-    FSecurityService->ModifyUser({AUserName, AFirstName, AMiddleName, ALastName});
+    Service([&] { FSecurityService->ModifyUser({AUserName, AFirstName, AMiddleName, ALastName}); });
 }
 
 void TFirebirdUserManager::ChangePassword(const QString& AUserName, const QString& APassword)
 {
-    EnsureActive();
-    FSecurityService->ChangePassword(AUserName, APassword);
+    Service([&] { FSecurityService->ChangePassword(AUserName, APassword); });
     if (AUserName.compare(FConnection.UserName(), Qt::CaseInsensitive) == 0) {
         // Later calls log in with the new password.
         FConnection.SetPassword(APassword);
@@ -58,15 +72,13 @@ void TFirebirdUserManager::ChangePassword(const QString& AUserName, const QStrin
 
 void TFirebirdUserManager::DeleteUser(const QString& AUserName)
 {
-    EnsureActive();
-    FSecurityService->DeleteUser(AUserName);
+    Service([&] { FSecurityService->DeleteUser(AUserName); });
 }
 
 void TFirebirdUserManager::GetUser(const QString& AUserName, TDBUserInfo& AInfo)
 {
-    EnsureActive();
     AInfo = TDBUserInfo();
-    for (const TFbUserInfo& user : FSecurityService->Users(AUserName))
+    for (const TFbUserInfo& user : Service([&] { return FSecurityService->Users(AUserName); }))
         if (user.UserName.compare(AUserName, Qt::CaseInsensitive) == 0) {
             AInfo = {user.UserName, user.FirstName, user.MiddleName, user.LastName};
             return;
@@ -75,17 +87,15 @@ void TFirebirdUserManager::GetUser(const QString& AUserName, TDBUserInfo& AInfo)
 
 TDBUserInfoDynArray TFirebirdUserManager::GetUsers()
 {
-    EnsureActive();
     TDBUserInfoDynArray users;
-    for (const TFbUserInfo& user : FSecurityService->Users())
+    for (const TFbUserInfo& user : Service([&] { return FSecurityService->Users(); }))
         users.append({user.UserName, user.FirstName, user.MiddleName, user.LastName});
     return users;
 }
 
 bool TFirebirdUserManager::UserExists(const QString& AUserName)
 {
-    EnsureActive();
-    for (const TFbUserInfo& user : FSecurityService->Users(AUserName))
+    for (const TFbUserInfo& user : Service([&] { return FSecurityService->Users(AUserName); }))
         if (user.UserName.compare(AUserName, Qt::CaseInsensitive) == 0)
             return true;
     return false;

@@ -30,6 +30,8 @@ public:
 
 private:
     void EnsureActive();
+    template <class F>
+    auto Service(F&& AWork) -> decltype(AWork());
     QString ServerName() const;
 
     TqxFIBConnection& FConnection;

@@ -1,50 +1,40 @@
-// Killed at random instants while it enciphers at close, backs up, makes the automatic backup or restores, the file
-// manager leaves every file openable with every committed record. A bounded run; the long one is in bench/.
+// Killed at random instants while it enciphers at close, backs up (the automatic backup too), restores, upgrades an
+// older file, imports a CSV file or synchronises, the program leaves every file openable, as before a run or as
+// after it, and the original of a copy as it was. A bounded run: TrialsEach trials of each operation; the full 100
+// each is bench_crash_safety (bench/README.md).
 
 #include "CrashTrial.h"
-#include "FileSafetyFixture.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
-TEST_F(FileSafetyTest, AKillAtAnyInstantLeavesEveryFileWholeWithItsCommittedRecords)
+namespace {
+
+constexpr int TrialsEach = 3;
+
+class CrashSafetyTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CrashSafetyTest, AKillAtAnyInstantLeavesEveryFileAsBeforeOrAfterARun)
 {
-    const QString helper = QStringLiteral(DATAFILE_TEST_HELPER);
-    const QString autoBackup = FFiles + QStringLiteral("auto/");
-    QRandomGenerator random(2024);
-    struct TTrial {
-        const char* Mode;
-        int WorkMs;
-    };
-    std::vector<TTrial> trials;
-    for (int i = 0; i < 4; ++i)
-        trials.push_back({"backup", int(random.bounded(50, 1500))});
-    for (int i = 0; i < 3; ++i)
-        trials.push_back({"restore", int(random.bounded(50, 1500))});
-    const QString file = MakeLockedFile(QStringLiteral("Crash.tcfw"), QStringLiteral("pw"), 5);
-    const int base = 50 + 5;
-    const QString backup = MakeLockedFile(QStringLiteral("Backup.tcfw"), QStringLiteral("pw"), 7);
-    for (const TTrial& t : trials) {
-        SCOPED_TRACE(QStringLiteral("%1 killed after %2 ms").arg(t.Mode).arg(t.WorkMs).toStdString());
-        QString output;
-        if (QLatin1String(t.Mode) == QLatin1String("backup")) {
-            const int before = CrashTrial::RecordsIn(file);
-            const int committed = CrashTrial::RunAndKill(
-                helper, {"backup", file, FFiles + QStringLiteral("Crash.bak"), autoBackup}, t.WorkMs, output);
-            ASSERT_GE(committed, 0) << output.toStdString();
-            EXPECT_EQ(CrashTrial::CheckBackupRun(file, before, committed, FFiles + QStringLiteral("Crash.bak"), autoBackup),
-                      QString())
-                << output.toStdString();
-            ASSERT_GE(before, base);
-        } else {
-            // The helper's open file starts as a plain copy of the backup.
-            const QString target = FFiles + QStringLiteral("Restored.tcfw");
-            if (!QFileInfo::exists(target))
-                QFile::copy(backup, target);
-            ASSERT_GE(CrashTrial::RunAndKill(helper, {"restore", backup, target}, t.WorkMs, output), 0)
-                << output.toStdString();
-            const int records = CrashTrial::RecordsIn(target);
-            EXPECT_GE(records, base) << "the target is the old file or the restored one: " << output.toStdString();
+    const CrashTrial::TCrashTrials::TOperation& operation = CrashTrial::TCrashTrials::Operations()[GetParam()];
+    CrashTrial::TCrashTrials trials;
+    QRandomGenerator random(2024 + GetParam());
+    for (int i = 0; i < TrialsEach; ++i) {
+        const int workMs = int(random.bounded(50, 2500));
+        SCOPED_TRACE(QStringLiteral("%1 killed after %2 ms").arg(operation.Name).arg(workMs).toStdString());
+        const QString failure = (trials.*operation.Trial)(workMs);
+        EXPECT_EQ(failure, QString()) << "files kept in " << trials.Folder().toStdString();
+        if (!failure.isEmpty()) {
+            trials.KeepFiles();
+            break;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Operations, CrashSafetyTest,
+                         ::testing::Range(0, int(CrashTrial::TCrashTrials::Operations().size())),
+                         [](const ::testing::TestParamInfo<int>& AInfo) {
+                             return std::string(CrashTrial::TCrashTrials::Operations()[AInfo.param].Name);
+                         });
+
+}  // namespace

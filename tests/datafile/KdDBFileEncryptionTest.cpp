@@ -275,3 +275,118 @@ TEST_F(EncryptionTest, ARewriteWaitsForTheEngineToLetGoOfTheFileAndKeepsItsLastW
     EXPECT_EQ(conn.ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_Late"))->Fields()[0].AsInteger(), 1);
     conn.Close();
 }
+
+// A file with a password is sealed under a key its password gives: the password, and nothing built in, reads it;
+// a wrong password and a damaged file are told apart and leave the file as it was; the way back is byte for byte.
+TEST_F(EncryptionTest, AFileWithAPasswordIsSealedSoThatOnlyItsPasswordReadsIt)
+{
+    for (const bool content : {true, false}) {
+        SCOPED_TRACE(content ? "whole file" : "first part only");
+        const QString file = Firebird(QStringLiteral("s%1.fdb").arg(content), 8192);
+        const QByteArray plain = ReadAll(file);
+        TKdDBFileEncryptionFacade::Encrypt(file, QStringLiteral("s3cret"), content);
+        const QByteArray sealed = ReadAll(file);
+        EXPECT_TRUE(TKdDBFileEncryption3::IsSealed(file));
+        EXPECT_EQ(TKdDBFileEncryption3::IsContentEncrypted(file), content);
+        EXPECT_EQ(int(TToBeOpenedKdDBFile::Classify(file)), int(TVersion::ekdfv3));
+        EXPECT_EQ(sealed.contains("RDB$RELATIONS"), !content) << "the system tables' texts readable only unasked";
+        EXPECT_FALSE(sealed.left(80 + 65536).contains("RDB$")) << "the first part is always sealed";
+        if (!content) {
+            EXPECT_EQ(sealed.mid(96 + 65536), plain.mid(65536));
+        }
+        TKdDBFileEncryptionFacade::Encrypt(file, QStringLiteral("s3cret"), content);
+        EXPECT_EQ(ReadAll(file), sealed) << "a sealed file is sealed once";
+
+        TToBeOpenedKdDBFile examined(file);
+        EXPECT_TRUE(examined.IsEncryptedFile());
+        EXPECT_TRUE(examined.RequirePassword());
+        EXPECT_TRUE(examined.IsValidPassword(QStringLiteral("s3cret")));
+        for (const QString& wrong : {QStringLiteral("S3cret"), QStringLiteral("s3cre"), QString()})
+            EXPECT_FALSE(examined.IsValidPassword(wrong)) << wrong.toStdString();
+        EXPECT_THROW(TKdDBFileEncryption3::Decrypt(file, QStringLiteral("S3cret")), EqxDBInvalidPassword);
+        TKdDBFileEncryptionFacade::Decrypt(file, QStringLiteral("S3cret"));
+        EXPECT_EQ(ReadAll(file), sealed) << "a wrong password deciphers nothing";
+        TKdDBFileEncryption3::SetKeyText(QStringLiteral("another key"));
+        TKdDBFileEncryptionFacade::Decrypt(file, QStringLiteral("s3cret"));
+        TKdDBFileEncryption3::SetKeyText(TKdDBFileEncryption3::DefaultKeyText());
+        EXPECT_EQ(ReadAll(file), plain) << "the built-in key has no part in it";
+
+        TKdDBFileEncryptionFacade::Encrypt(file, QStringLiteral("s3cret"), content);
+        EXPECT_NE(ReadAll(file), sealed) << "a new salt and nonce at every encipherment";
+    }
+}
+
+TEST_F(EncryptionTest, ADamagedSealedFileIsToldApartFromAWrongPasswordAndItsRepairKeepsWhatReads)
+{
+    const QString source = Firebird("source.fdb", 8192);
+    const QByteArray plain = ReadAll(source);
+    TKdDBFileEncryptionFacade::Encrypt(source, QStringLiteral("pw"), true);
+    const QByteArray sealed = ReadAll(source);
+    ASSERT_GT(plain.size(), 4 * 65536);
+    // A sealed part: 65536 bytes of the plain file enciphered in place (counter mode), then its tag.
+    const qint64 part2 = 80 + 65536 + 16;
+    struct TCase {
+        const char* Name;
+        std::function<void(QByteArray&)> Damage;
+        int DamagedParts;  // -1: the header
+        qint64 From, To;   // the plain bytes the damage reaches; the file cut when To is -1
+    };
+    const qint64 zeroed = part2 - 6000;
+    const std::vector<TCase> cases = {
+        {"a byte of the second part", [&](QByteArray& ABytes) { ABytes[part2 + 100] = char(ABytes[part2 + 100] ^ 1); },
+         1, 65536 + 100, 65536 + 101},
+        {"12 KB zeroed across two parts", [&](QByteArray& ABytes) { ABytes.replace(zeroed, 12288, QByteArray(12288, '\0')); },
+         2, zeroed - 80, zeroed + 12288 - 96},
+        {"a tag", [&](QByteArray& ABytes) { ABytes[part2 - 1] = char(ABytes[part2 - 1] ^ 0x80); }, 1, 0, 0},
+        {"the file cut", [&](QByteArray& ABytes) { ABytes.chop(100); }, 1, (plain.size() - 1) / 65536 * 65536, -1},
+        {"the salt", [&](QByteArray& ABytes) { ABytes[20] = char(ABytes[20] ^ 1); }, -1, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray bytes = sealed;
+        c.Damage(bytes);
+        const QString file = Write("damaged.fdb", bytes);
+        EXPECT_TRUE(TKdDBFileEncryption3::IsValidPassword(file, QStringLiteral("pw")));
+        EXPECT_EQ(TKdDBFileEncryption3::IsValidPassword(file, QStringLiteral("other")), c.DamagedParts < 0)
+            << "a header that does not read takes any password, for the deciphering to tell";
+        try {
+            TKdDBFileEncryption3::Decrypt(file, QStringLiteral("pw"));
+            ADD_FAILURE() << "deciphered";
+        } catch (const EKdDBFileDamaged& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("is damaged"))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(ReadAll(file), bytes) << "the damaged file stays as it was";
+        if (c.DamagedParts < 0) {
+            EXPECT_THROW(TKdDBFileEncryption3::DecryptDamaged(file, QStringLiteral("pw")), EKdDBFileDamaged);
+            continue;
+        }
+        EXPECT_EQ(TKdDBFileEncryption3::DecryptDamaged(file, QStringLiteral("pw")), c.DamagedParts);
+        const QByteArray repaired = ReadAll(file);
+        ASSERT_EQ(repaired.size(), plain.size()) << "a cut part is filled up";
+        EXPECT_EQ(repaired.left(c.From), plain.left(c.From)) << "what reads comes back whole";
+        if (c.To >= 0) {
+            EXPECT_EQ(repaired.mid(c.To), plain.mid(c.To));
+        }
+    }
+}
+
+// The modes of earlier versions still read; the next encipherment with a password seals the file, and a file
+// without a password keeps the key-text modes.
+TEST_F(EncryptionTest, AnOlderModeReadsWithItsPasswordAndIsSealedAtTheNextEncipherment)
+{
+    for (const bool content : {false, true}) {
+        const QString file = Firebird(QStringLiteral("old%1.fdb").arg(content), 4096);
+        const QByteArray plain = ReadAll(file);
+        TKdDBFileEncryption3::Encrypt(file, QStringLiteral("pw"), content);
+        ASSERT_FALSE(TKdDBFileEncryption3::IsSealed(file));
+        TKdDBFileEncryptionFacade::Decrypt(file, QStringLiteral("pw"));
+        ASSERT_EQ(ReadAll(file), plain);
+        TKdDBFileEncryptionFacade::Encrypt(file, QStringLiteral("pw"), content);
+        EXPECT_TRUE(TKdDBFileEncryption3::IsSealed(file));
+        TKdDBFileEncryptionFacade::Decrypt(file, QStringLiteral("pw"));
+        TKdDBFileEncryptionFacade::Encrypt(file, QString(), content);
+        EXPECT_FALSE(TKdDBFileEncryption3::IsSealed(file));
+        EXPECT_TRUE(TKdDBFileEncryption3::IsEncryptedFile(file));
+        EXPECT_EQ(TKdDBFileEncryption3::IsContentEncrypted(file), content);
+    }
+}

@@ -1,7 +1,7 @@
 // Records of a file on the loopback server that a standard user saves while another user works on them: a contact's
 // birthday event goes with its reminder, an edit of a record another user binned is refused without writing its
-// reminder rows back, and an edit that meets another user's uncommitted change is refused with a message of ours,
-// keeping what the user typed for the retry.
+// reminder rows back, and an edit or a move to the recycle bin that meets another user's uncommitted change is
+// refused with a message of ours, keeping the record as the user had it for the retry.
 #include "ServerUsersFixture.h"
 
 #include "Contact.h"
@@ -169,6 +169,40 @@ TEST_F(SharedRecordsServerTest, AnEditMeetingAnotherUsersChangeIsToldSoAndKeepsW
                                    "C_Location = 'Room 2'")
                         .arg(key)),
               1);
+}
+
+// The move to the recycle bin writes the record's flag and then drops its reminder rows: when another user's save
+// holds those, the user is told in our words, the record does not look binned and the retry bins it (not purges).
+TEST_F(SharedRecordsServerTest, AMoveToTheBinMeetingAnotherUsersChangeIsToldSoAndTheRecordStaysAsItWas)
+{
+    TDomainPtr<TEvent> event = RemindingEvent("Review");
+    event->Save();
+    const int key = event->Key();
+    const int reminders = Reminders(key);
+    ASSERT_GT(reminders, 0);
+    {
+        // The other user's save of the same record's reminders, not yet committed.
+        TqxTransaction theirs(FOther);
+        FOther.ExecuteNonQuery(QStringLiteral("UPDATE T_Reminder SET C_Location = 'Room 2' WHERE C_InfoTypeID = 2 AND "
+                                              "C_InfoID = %1")
+                                   .arg(key));
+        try {
+            event->Delete();
+            ADD_FAILURE() << "binned";
+        } catch (const EqxDBException& e) {
+            EXPECT_EQ(e.Message(), TqxRSStore::Sole().Get(QStringLiteral("RecordHasChangedByOtherUser")));
+        }
+        EXPECT_FALSE(event->DeletedFlag()) << "the record does not look binned";
+        theirs.Commit();
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1 AND C_DeletedFlag = 0").arg(key)), 1);
+    EXPECT_EQ(Reminders(key), reminders);
+
+    event->Delete();
+    EXPECT_TRUE(event->DeletedFlag());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1 AND C_DeletedFlag = 1").arg(key)), 1)
+        << "in the recycle bin, not purged";
+    EXPECT_EQ(Reminders(key), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "InfoTypeMgr.h"
 #include "InfoViewBaseForm.h"
 #include "InfoViewDataSet.h"
+#include "SmallDisk.h"
 #include "ViewSetting.h"
 #include "qxDataSet.h"
 #include "qxException.h"
@@ -221,6 +222,33 @@ TEST_F(Exporter, CancelAndErrorsLeaveTheTargetAndTheCursorAsTheyWere)
     EXPECT_TRUE(Export(events, *rows, FieldsNamed({"C_Subject"}), writer, stopAt(-1, seen)));
     EXPECT_EQ(seen, (QList<int>{0, 1, 2, 3, 4, 4}));
     EXPECT_EQ(ReadCSV(file).size(), 4);
+}
+
+// A full disk: the export fails with the system's message and the file there keeps what it held.
+TEST_F(Exporter, AnExportOntoAFullDiskFailsAndLeavesTheTargetAsItWas)
+{
+    TestSupport::TSmallDisk disk(PathOf("full"), 1);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.Error().toStdString();
+    const TDomainClass events = TEvent::ClassType();
+    for (int i = 0; i < 50; ++i)
+        NewEvent(QStringLiteral("e%1 ").arg(i) + QString(200, QLatin1Char('x')), EncodeDateTime(2024, 6, 3, 9, 0, 0, 0),
+                 EncodeDateTime(2024, 6, 3, 10, 0, 0, 0), DefaultFolder(events));
+    const QString file = disk.Folder() + QStringLiteral("old.csv");
+    TestSupport::WriteFile(file, "old");
+    disk.Fill();
+    auto rows = All(events);
+    TCSVFileWriter writer(file);
+    QString error;
+    try {
+        EXPECT_FALSE(Export(events, *rows, FieldsNamed({"C_Subject"}), writer));
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("No space left on device"))) << error.toStdString();
+    disk.Free();
+    EXPECT_EQ(TestSupport::ReadFile(file), "old");
+    EXPECT_EQ(QDir(disk.Folder()).entryList(QDir::Files), QStringList{"old.csv"}) << "nothing half-written beside it";
 }
 
 // The event list's Date and Time columns go out once, as the start's halves; Days Left counts whole days from

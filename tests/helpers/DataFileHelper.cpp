@@ -6,6 +6,12 @@
 //       reopened
 //   restore <backup> <file>
 //       opens <file>, then restores <backup> into it over and over
+//   close <file>
+//       over and over deciphers and opens <file> with a password, adds a record and closes it as the program does,
+//       which seals it whole
+//   prepare <folder>
+//       makes the trials' files there: Crash.tcft (5 records), Backup.tcft (7), Restored.tcft (a copy of Crash.tcft)
+//       and Close.tcft (5, sealed); every new file holds 50 labels of its own
 #include "DataFileFixture.h"
 #include "KdDBFileEncryption.h"
 #include "KdDBFileMgr.h"
@@ -51,6 +57,38 @@ void Say(const QByteArray& ALine)
     std::fflush(stdout);
 }
 
+void AddRecord(int AID)
+{
+    TKdDBFileBase::Sole().Conn()->ExecuteNonQueryInTrans(
+        QStringLiteral("INSERT INTO T_EventLabel (C_ID, C_Name) VALUES (%1, 'record')").arg(AID));
+}
+
+int LastRecord()
+{
+    return TKdDBFileBase::Sole()
+        .Conn()
+        ->ExecuteReader(QStringLiteral("SELECT COALESCE(MAX(C_ID), 100000) FROM T_EventLabel"))
+        ->Fields()[0]
+        .AsInteger();
+}
+
+void Prepare(const QString& AFolder)
+{
+    const auto make = [&AFolder](const char* AName, int ARecords) {
+        const QString path = AFolder + QLatin1Char('/') + QLatin1String(AName);
+        std::unique_ptr<TKdDBFileBase> file = TKdDBFileBase::CreateOfSoleClass();
+        file->New(path, QString());
+        for (int i = 1; i <= ARecords; ++i)
+            file->Conn()->ExecuteNonQueryInTrans(
+                QStringLiteral("INSERT INTO T_EventLabel (C_ID, C_Name) VALUES (%1, 'record %1')").arg(1000 + i));
+        file->TempClose();
+        return path;
+    };
+    QFile::copy(make("Crash.tcft", 5), AFolder + QStringLiteral("/Restored.tcft"));
+    make("Backup.tcft", 7);
+    TKdDBFileEncryptionFacade::Encrypt(make("Close.tcft", 5), QStringLiteral("pw"), true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -59,8 +97,11 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const bool backup = args.size() == 5 && args[1] == QLatin1String("backup");
     const bool restore = args.size() == 4 && args[1] == QLatin1String("restore");
-    if (!backup && !restore) {
-        Say("usage: backup <file> <target> <auto-backup folder> | restore <backup> <file>");
+    const bool close = args.size() == 3 && args[1] == QLatin1String("close");
+    const bool prepare = args.size() == 3 && args[1] == QLatin1String("prepare");
+    if (!backup && !restore && !close && !prepare) {
+        Say("usage: backup <file> <target> <auto-backup folder> | restore <backup> <file> | close <file> | "
+            "prepare <folder>");
         return 1;
     }
     RegisterPersistence();
@@ -74,20 +115,33 @@ int main(int argc, char** argv)
     TQuietClient client;
     TKdDBFileMgr manager(&client);
     try {
+        if (prepare) {
+            Prepare(args[2]);
+            Say("ready");
+            return 0;
+        }
+        if (close) {
+            const QString password = QStringLiteral("pw");
+            TKdDBFileEncryptionFacade::Decrypt(args[2], password);
+            OpenAfterKill(args[2], password);
+            const int last = std::max(LastRecord(), 100000);
+            Say("ready");
+            for (int n = 1;; ++n) {
+                AddRecord(last + n);
+                Say("committed " + QByteArray::number(n));
+                TKdDBFileBase::Sole().Close({}, true, false);
+                TKdDBFileEncryptionFacade::Decrypt(args[2], password);
+                TKdDBFileBase::Sole().Open(args[2], password);
+            }
+        }
         if (backup) {
             TOptions::Sole().SetAutoBackupPath(args[4]);
             TKdDBFileEncryptionFacade::Decrypt(args[2], QStringLiteral("pw"));
             OpenAfterKill(args[2], QStringLiteral("pw"));
-            const int last = TKdDBFileBase::Sole()
-                                 .Conn()
-                                 ->ExecuteReader(QStringLiteral("SELECT COALESCE(MAX(C_ID), 100000) FROM T_EventLabel"))
-                                 ->Fields()[0]
-                                 .AsInteger();
+            const int last = std::max(LastRecord(), 100000);
             Say("ready");
             for (int n = 1;; ++n) {
-                TKdDBFileBase::Sole().Conn()->ExecuteNonQueryInTrans(
-                    QStringLiteral("INSERT INTO T_EventLabel (C_ID, C_Name) VALUES (%1, 'record')")
-                        .arg(std::max(last, 100000) + n));
+                AddRecord(last + n);
                 Say("committed " + QByteArray::number(n));
                 if (!manager.Backup(args[3]))
                     return 3;

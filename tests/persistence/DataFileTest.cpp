@@ -6,6 +6,7 @@
 #include "qxRSStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -68,6 +69,21 @@ TEST_F(DataFileTest, ARunKilledWhileMakingANewFileLeavesNothingAtItsName)
     File().New(path, QString());
     EXPECT_EQ(File().FilePathName(), path);
     EXPECT_EQ(ValueIn(path, "SELECT C_CreateOK FROM T_Common").toInt(), 1);
+}
+
+// The engine reads a name that begins with ".." as the folder above: a file named with a leading dot is made under
+// a temporary name that keeps it in its folder.
+TEST_F(DataFileTest, AFileWhoseNameBeginsWithADotIsMadeInItsFolder)
+{
+    const QString folder = PathOf("sub");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/.hidden.tcft");
+    File().New(path, QString());
+    EXPECT_EQ(File().FilePathName(), path);
+    File().TempClose();
+    EXPECT_EQ(ValueIn(path, "SELECT C_CreateOK FROM T_Common").toInt(), 1);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({".hidden.tcft"}));
+    EXPECT_EQ(QDir(PathOf("")).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing in the folder above";
 }
 
 TEST_F(DataFileTest, NewFileFromTheTemplateGetsItsOwnIdentityAndPassword)

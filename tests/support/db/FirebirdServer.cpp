@@ -228,6 +228,17 @@ void TFirebirdServer::Stop()
     FProcess.reset();
 }
 
+void TFirebirdServer::Kill()
+{
+    if (!FProcess)
+        return;
+    if (FProcess->state() != QProcess::NotRunning) {
+        FProcess->kill();
+        FProcess->waitForFinished(EventDeadlineMs);
+    }
+    FProcess.reset();
+}
+
 QString TFirebirdServer::CreateDatabase(const QString& fileName)
 {
     const QString dataSource = Host() + QLatin1Char(':') + QDir(DataFolder()).filePath(fileName);

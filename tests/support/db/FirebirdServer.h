@@ -34,6 +34,8 @@ public:
     bool Start(QString* error);
     // Ends the server process by its id; its folder and databases stay for the next Start.
     void Stop();
+    // Ends the server process at once (SIGKILL), as a crash does: it waits for no open transaction to end.
+    void Kill();
     bool Running() const;
 
     int Port() const { return FPort; }

@@ -1,0 +1,252 @@
+// The load run: eight client processes on one file on the loopback server (four standard users, four
+// administrators) add, edit and bin events and tasks, half of them public, for TARVIN_LOAD_SECONDS (20) seconds;
+// one of them is killed with SIGKILL just as it starts a save. Afterwards nothing committed is lost (every added
+// record is there, each field holds the last value committed to it), no row is doubled, no binned record keeps a
+// reminder, no row is left half, no user saw the engine's own text, and the file validates. The long run:
+//   TARVIN_LOAD_SECONDS=600 ctest --test-dir build --timeout 1200 -R ServerLoadRunTest
+#include "ServerUsersFixture.h"
+
+#include "User.h"
+#include "UserManager.h"
+#include "UserRights.h"
+#include "qxFIBDB.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace {
+
+using namespace ServerUsersTest;
+
+constexpr int Clients = 8;
+
+class ServerLoadRunTest : public ServerUsersFixture {
+protected:
+    void SetUp() override
+    {
+        ServerUsersFixture::SetUp();
+        const int standard = TUserManager::AddUser(Alice, Alice, Password(Alice), true, false);
+        TDomainPtr<TUser> user = TDomainObject::Create<TUser>(standard);
+        user->SetRights(TUserRightsRecord(TUserRightsRecord::DefaultCommonUserRights()).Value());
+        user->Save();
+        TUserManager::AddUser(Bob, Bob, Password(Bob), true, true);
+    }
+    static QString Password(const QString& AUser) { return QStringLiteral("pw-") + AUser; }
+
+    static int Seconds()
+    {
+        const int seconds = qEnvironmentVariableIntValue("TARVIN_LOAD_SECONDS");
+        return seconds > 0 ? seconds : 20;
+    }
+
+    std::unique_ptr<QProcess> StartClient(int AClient, quint32 ASeed, QByteArray& AOutput)
+    {
+        const QString home = FDir + QStringLiteral("/client%1").arg(AClient);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            environment.insert(QLatin1String(name), home + QLatin1Char('/') + QLatin1String(name));
+        auto client = std::make_unique<QProcess>();
+        client->setProcessEnvironment(environment);
+        client->setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(client.get(), &QProcess::readyRead, [&AOutput, process = client.get()] {
+            AOutput += process->readAll();
+        });
+        const QString user = AClient < Clients / 2 ? Alice : Bob;
+        client->start(QStringLiteral(LOAD_CLIENT_HELPER),
+                      {FServer->Host(), FPath, user, Password(user), QString::number(AClient),
+                       QString::number(Seconds()), QString::number(ASeed)});
+        return client;
+    }
+
+    // Run by the administrator on a connection of its own.
+    QStringList Rows(const QString& ASql)
+    {
+        QStringList rows;
+        for (IDataSetSourcePtr set = FCheck.ExecuteReader(ASql); !set->Eof(); set->Next()) {
+            QStringList fields;
+            for (int i = 0; i < set->Fields().Count(); ++i)
+                fields << set->Fields()[i].AsString();
+            rows << fields.join(QLatin1Char(' '));
+        }
+        return rows;
+    }
+    int Count(const QString& ASql) { return Rows(ASql).value(0).toInt(); }
+
+    TqxFIBConnection FCheck;
+};
+
+TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayRow)
+{
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    const quint32 seed = random.generate();
+    SCOPED_TRACE(QStringLiteral("seed %1, %2 s").arg(seed).arg(Seconds()).toStdString());
+    std::vector<QByteArray> outputs(Clients);
+    std::vector<std::unique_ptr<QProcess>> clients;
+    for (int i = 0; i < Clients; ++i)
+        clients.push_back(StartClient(i, seed + quint32(i), outputs[i]));
+
+    // The last client is killed as it starts a save, somewhere in the middle of the run.
+    const int killed = Clients - 1;
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return outputs[killed].contains("ready\n"); })) << outputs[killed].data();
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 killAt = qint64(Seconds()) * 1000 * (30 + qint64(random.bounded(40))) / 100;
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return clock.elapsed() >= killAt; }, Seconds() * 1000 + 60000));
+    const qsizetype seen = outputs[killed].size();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return outputs[killed].indexOf("saving ", seen) >= 0; }));
+    clients[killed]->kill();
+    const int deadline = Seconds() * 1000 + 300000;
+    ASSERT_TRUE(TestSupport::WaitFor(
+        [&] {
+            for (const auto& client : clients)
+                if (client->state() != QProcess::NotRunning)
+                    return false;
+            return true;
+        },
+        deadline));
+    for (int i = 0; i < Clients; ++i) {
+        outputs[i] += clients[i]->readAll();
+        if (i != killed) {
+            EXPECT_TRUE(outputs[i].contains("\nended ")) << "client " << i << ": " << outputs[i].right(2000).data();
+        }
+    }
+
+    // What the clients committed, by record ("<type> <key>"): the subject its owner last wrote, the places
+    // other users wrote; the killed client's last save may or may not have committed.
+    std::map<QString, QString> subjects;
+    std::map<QString, std::set<QString>> places;
+    std::map<QString, QString> attempted;
+    std::set<QString> added;
+    std::set<QString> binned;
+    QStringList engineTexts;
+    QStringList errors;
+    int commits = 0;
+    int refusals = 0;
+    for (int i = 0; i < Clients; ++i) {
+        QString lastSaving;
+        for (const QString& line : QString::fromUtf8(outputs[i]).split(QLatin1Char('\n'))) {
+            const QStringList word = line.split(QLatin1Char(' '));
+            const QString record = word.value(1) + QLatin1Char(' ') + word.value(2);
+            if (word[0] == QLatin1String("saving"))
+                lastSaving = line;
+            else if (word[0] == QLatin1String("new")) {
+                added.insert(record);
+                subjects[record] = word.value(4);
+                ++commits;
+            } else if (word[0] == QLatin1String("subject")) {
+                subjects[record] = word.mid(3).join(QLatin1Char(' '));
+                ++commits;
+            } else if (word[0] == QLatin1String("place")) {
+                places[record].insert(word.value(3));
+                ++commits;
+            } else if (word[0] == QLatin1String("binned")) {
+                binned.insert(record);
+                ++commits;
+            } else if (word[0] == QLatin1String("refused"))
+                ++refusals;
+            else if (word[0] == QLatin1String("raw"))
+                engineTexts << line;
+            else if (word[0] == QLatin1String("error") || word[0] == QLatin1String("shown") ||
+                     word[0] == QLatin1String("usage:"))
+                errors << QStringLiteral("client %1: %2").arg(i).arg(line);
+        }
+        if (i == killed && !lastSaving.isEmpty()) {
+            const QStringList word = lastSaving.split(QLatin1Char(' '));
+            if (word.value(1) == QLatin1String("subject"))
+                attempted[word.value(2) + QLatin1Char(' ') + word.value(3)] = word.mid(4).join(QLatin1Char(' '));
+            else if (word.value(1) == QLatin1String("place"))
+                places[word.value(2) + QLatin1Char(' ') + word.value(3)].insert(word.value(4));
+        }
+    }
+    std::cout << "load run: " << Clients << " clients, " << Seconds() << " s, " << commits << " commits, "
+              << refusals << " refusals of ours, " << engineTexts.size() << " engine texts" << std::endl;
+    EXPECT_GT(commits, Clients * 5) << "the clients worked";
+    EXPECT_EQ(engineTexts.join('\n'), QString()) << "conflicts reach users in our words";
+    EXPECT_EQ(errors.join('\n'), QString());
+
+    File().TempClose();
+    FCheck.Open(FServer->Host() + QLatin1Char(':') + FPath, TFirebirdServer::AdminUser(), FServer->AdminPassword());
+    std::map<QString, QStringList> stored;
+    for (const char* table : {"T_Event", "T_Task"})
+        for (const QString& row : Rows(QStringLiteral("SELECT %1, C_ID, C_DeletedFlag, COALESCE(C_Location, '-'), "
+                                                      "C_Subject FROM %2")
+                                           .arg(QLatin1String(table) == QLatin1String("T_Event") ? 2 : 3)
+                                           .arg(QLatin1String(table)))) {
+            const QStringList word = row.split(QLatin1Char(' '));
+            stored[word[0] + QLatin1Char(' ') + word[1]] = word.mid(2);
+        }
+
+    QStringList lost;
+    for (const QString& record : added)
+        if (!stored.count(record))
+            lost << record + QStringLiteral(" is gone");
+    for (const auto& [record, subject] : subjects) {
+        const QString now = stored.count(record) ? stored[record].mid(2).join(QLatin1Char(' ')) : QString();
+        if (now != subject && !(attempted.count(record) && attempted[record] == now))
+            lost << QStringLiteral("%1 reads \"%2\", its owner committed \"%3\"").arg(record, now, subject);
+    }
+    for (const auto& [record, written] : places)
+        if (!stored.count(record) || !written.count(stored[record].value(1)))
+            lost << QStringLiteral("%1 has the place \"%2\", none that was committed").arg(record,
+                                                                                            stored[record].value(1));
+    for (const QString& record : binned)
+        if (stored.count(record) && stored[record].value(0) != QLatin1String("1"))
+            lost << record + QStringLiteral(" left the recycle bin");
+    EXPECT_EQ(lost.join('\n'), QString());
+
+    // Each record once, each reminder and folder link once, none of a binned record, none without its record.
+    QStringList bySubject;
+    for (const auto& [record, fields] : stored)
+        bySubject << fields.value(2).section(QLatin1Char(' '), 0, 0);
+    const qsizetype records = bySubject.size();
+    bySubject.removeDuplicates();
+    EXPECT_EQ(bySubject.size(), records) << "no record saved twice";
+    for (const char* table : {"T_Reminder", "T_InfoFolder"})
+        EXPECT_EQ(Rows(QStringLiteral("SELECT C_InfoTypeID, C_InfoID, %1, COUNT(*) FROM %2 WHERE C_InfoTypeID IN "
+                                      "(2, 3) GROUP BY 1, 2, 3 HAVING COUNT(*) > 1")
+                           .arg(QLatin1String(table) == QLatin1String("T_Reminder") ? "C_UserID" : "C_FolderID")
+                           .arg(QLatin1String(table))),
+                  QStringList())
+            << table;
+    for (const auto& [type, table] : {std::pair{2, "T_Event"}, std::pair{3, "T_Task"}}) {
+        SCOPED_TRACE(table);
+        const QString of = QStringLiteral(" WHERE x.C_InfoTypeID = %1 AND ").arg(type);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Reminder x JOIN %1 r ON r.C_ID = x.C_InfoID")
+                            .arg(table) +
+                        of + QStringLiteral("r.C_DeletedFlag = 1")),
+                  0)
+            << "reminders of binned records";
+        for (const char* part : {"T_Reminder", "T_InfoFolder"})
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1 x").arg(QLatin1String(part)) + of +
+                            QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 r WHERE r.C_ID = x.C_InfoID)").arg(table)),
+                      0)
+                << part << " rows without their record";
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1 r WHERE NOT EXISTS (SELECT 1 FROM T_InfoFolder x "
+                                       "WHERE x.C_InfoTypeID = %2 AND x.C_InfoID = r.C_ID)")
+                            .arg(table)
+                            .arg(type)),
+                  0)
+            << "records without their folder link";
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1 r WHERE r.C_DeletedFlag = 0 AND NOT EXISTS (SELECT 1 "
+                                       "FROM T_Reminder x WHERE x.C_InfoTypeID = %2 AND x.C_InfoID = r.C_ID)")
+                            .arg(table)
+                            .arg(type)),
+                  0)
+            << "live records without their reminder";
+    }
+    FCheck.Close();
+
+    const QString validation =
+        Run(QStringLiteral("/usr/bin/gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
+                                              TFirebirdServer::AdminUser(), QStringLiteral("-password"),
+                                              FServer->AdminPassword(), FServer->Host() + QLatin1Char(':') + FPath});
+    EXPECT_EQ(validation.trimmed(), QString()) << "gfix -v -full reports nothing";
+    ConnectAs(TFirebirdServer::AdminUser(), FServer->AdminPassword());
+}
+
+}  // namespace
