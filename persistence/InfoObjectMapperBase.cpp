@@ -180,25 +180,28 @@ void TInfoObjectMapper::DoSave(TDomainObject& AObject, QString& AWaitMessage,
 void TInfoObjectMapper::DoInsert(TDomainObject& AObject)
 {
     TKdModificationTrackObjectMapperBase::DoInsert(AObject);
-    WriteLinks(AsInfoObject(AObject));
+    WriteLinks(AsInfoObject(AObject), true);
 }
 
 void TInfoObjectMapper::DoUpdate(TDomainObject& AObject)
 {
     TKdModificationTrackObjectMapperBase::DoUpdate(AObject);
-    WriteLinks(AsInfoObject(AObject));
+    WriteLinks(AsInfoObject(AObject), false);
 }
 
-void TInfoObjectMapper::WriteLinks(TInfoObject& AObject)
+void TInfoObjectMapper::WriteLinks(TInfoObject& AObject, bool AInserted)
 {
-    const int infoTypeID = AObject.InfoTypeID();
-    const int key = AObject.Key();
+    TqxConnectionBase& conn = GetConnection();
+    const QVariantList record{AObject.InfoTypeID(), AObject.Key()};
     const auto write = [&](TAssociatedInfoType AKind, const TAssociatedInfos* AList) {
         if (!AList || !AList->Modified())
             return;
-        ExecuteNonQuery(TAssociatedInfoTypeUtils::GetDeleteAssociatedInfosSQL(AKind, infoTypeID, key));
+        // A key the insert has just given names no link rows yet.
+        if (!AInserted)
+            conn.ExecuteNonQueryWithParams(TAssociatedInfoTypeUtils::GetDeleteAssociatedInfosSQL(AKind), record);
+        const QString insert = TAssociatedInfoTypeUtils::GetInsertAssociatedInfoSQL(AKind);
         for (int id : AList->IDs())
-            ExecuteNonQuery(TAssociatedInfoTypeUtils::GetInsertAssociatedInfoSQL(AKind, infoTypeID, key, id));
+            conn.ExecuteNonQueryWithParams(insert, record + QVariantList{id});
     };
     write(TAssociatedInfoType::iaitContact, AObject.ContactsObject());
     write(TAssociatedInfoType::iaitFolder, AObject.FoldersObject());
