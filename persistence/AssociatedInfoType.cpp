@@ -11,18 +11,18 @@ QString TableWord(TAssociatedInfoType AKind)
 
 QString GetInsertAssociatedInfoSQL(TAssociatedInfoType AKind)
 {
-    return Format(QStringLiteral("INSERT INTO T_Info%0:s (C_InfoTypeID, C_InfoID, C_%0:sID) VALUES (?, ?, ?)"),
+    return Format(QStringLiteral("INSERT INTO V_Info%0:s (C_InfoTypeID, C_InfoID, C_%0:sID) VALUES (?, ?, ?)"),
                   {TableWord(AKind)});
 }
 
 QString GetDeleteAssociatedInfosSQL(TAssociatedInfoType AKind)
 {
-    return Format(QStringLiteral("DELETE FROM T_Info%s WHERE C_InfoTypeID = ? AND C_InfoID = ?"), {TableWord(AKind)});
+    return Format(QStringLiteral("DELETE FROM V_Info%s WHERE C_InfoTypeID = ? AND C_InfoID = ?"), {TableWord(AKind)});
 }
 
 QString GetDeleteAssociatedInfosSQLPattern(TAssociatedInfoType AKind, int AInfoTypeID)
 {
-    return Format(QStringLiteral("DELETE FROM T_Info%s WHERE C_InfoTypeID = %d AND C_InfoID IN ("),
+    return Format(QStringLiteral("DELETE FROM V_Info%s WHERE C_InfoTypeID = %d AND C_InfoID IN ("),
                   {TableWord(AKind), AInfoTypeID}) +
            QStringLiteral("%s)");
 }
@@ -30,7 +30,7 @@ QString GetDeleteAssociatedInfosSQLPattern(TAssociatedInfoType AKind, int AInfoT
 QString GetFindAssociatedInfosSQL(TAssociatedInfoType AKind, const QString& ANameFieldName, int AInfoTypeID,
                                   int AInfoID)
 {
-    QString sql = Format(QStringLiteral("SELECT C_ID, %0:s FROM T_%1:s WHERE EXISTS (SELECT C_InfoID FROM T_Info%1:s "
+    QString sql = Format(QStringLiteral("SELECT C_ID, %0:s FROM T_%1:s WHERE EXISTS (SELECT C_InfoID FROM V_Info%1:s "
                                         "WHERE C_InfoTypeID = %2:d AND C_InfoID = %3:d AND C_%1:sID = C_ID)"),
                          {ANameFieldName, TableWord(AKind), AInfoTypeID, AInfoID});
     return sql.replace(QStringLiteral("T_Contact"), QStringLiteral("V_Contact"), Qt::CaseInsensitive);
