@@ -206,9 +206,11 @@ void TInfoObjectMapper::DoUpdate(TDomainObject& AObject)
     // written back; one binned at the same time meets the row lock instead.
     if (!info.DeletedFlag()) {
         const TDomainClass cls = info.DomainClassType();
+        // The key as a parameter: one prepared statement per table serves every save.
         const IDataSetSourcePtr row = GetConnection().ExecuteReader(
-            Format(QStringLiteral("SELECT C_DeletedFlag FROM %s WHERE %s = %d"),
-                   {cls->GetActualTableName(), cls->GetKeyFieldName(), info.Key()}));
+            Format(QStringLiteral("SELECT C_DeletedFlag FROM %s WHERE %s = ?"),
+                   {cls->GetActualTableName(), cls->GetKeyFieldName()}),
+            {info.Key()});
         if (row->Eof() || row->Fields()[0].AsBoolean())
             throw EqxDBException(TqxRSStore::Sole().Get(QStringLiteral("RecordHasDeletedByOtherUser")));
     }
