@@ -115,9 +115,20 @@ void TqxIniFile::Refresh() const
     // read holds what was read: options read in a row cost a stat each, not a read and parse of the whole file.
     if (FMode != TIniMode::tiomWriteThrough)
         return;
+    if (FLoadedStamp && FReadBatches > 0)
+        return;
     if (!FLoadedStamp || !(*FLoadedStamp == Stamp()))
         Load();
 }
+
+TqxIniFile::TReadBatch::TReadBatch(const TqxIniFile& AFile) : FFile(AFile)
+{
+    // The batch starts from the file as it is now.
+    FFile.Refresh();
+    ++FFile.FReadBatches;
+}
+
+TqxIniFile::TReadBatch::~TReadBatch() { --FFile.FReadBatches; }
 
 void TqxIniFile::Load() const
 {

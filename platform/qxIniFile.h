@@ -65,6 +65,20 @@ public:
     // Throws EInOutError when the file cannot be written.
     void UpdateFile();
 
+    // While one lives, reads of a write-through file keep to the version read last instead of checking the file
+    // each time (this object's own writes are still read back): for a run of many reads, such as the options read
+    // for each record of an import, where a change by another process may wait for the run's end.
+    class TReadBatch {
+    public:
+        explicit TReadBatch(const TqxIniFile& AFile);
+        ~TReadBatch();
+        TReadBatch(const TReadBatch&) = delete;
+        TReadBatch& operator=(const TReadBatch&) = delete;
+
+    private:
+        const TqxIniFile& FFile;
+    };
+
 private:
     struct TEntry {
         QString Name;
@@ -105,6 +119,7 @@ private:
     mutable std::vector<TSection> FSections;
     mutable std::optional<TFileStamp> FLoadedStamp;
     mutable std::unique_ptr<QFile> FLoadedFile;
+    mutable int FReadBatches = 0;
 };
 
 // Decodes the bytes of a text file: a UTF-8 or UTF-16 byte-order mark decides, else UTF-8 or the ANSI code page.
