@@ -1,8 +1,10 @@
 // The start of TarvinCalendar with its last file holding 50,000 events: from making the main window to the window
 // painted with the file open (the first showing opens the last file, as at a visible start), beside the bare open
-// of the same file through the data file. The same start on a day among the events, to the Calendar page painted
+// of the same file through the data file, and beside that open plus an empty main window of the same size shown
+// and painted. The same start on a day among the events, to the Calendar page painted
 // with them loaded, beside the bare open and the SELECT of the shown month's rows. The window is shut down and
-// freed outside the timed part. Times are real time, so the waits for the disk count.
+// freed outside the timed part. Times are real time, so the waits for the disk count. The Calendar pair also report
+// the process's peak resident memory over their runs.
 #include "BenchApplication.h"
 #include "BenchFilledFile.h"
 #include "CalendarForm.h"
@@ -19,6 +21,8 @@
 #include "qxDateTime.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
 #include <QTemporaryDir>
 #include <memory>
 #include <stdexcept>
@@ -40,6 +44,39 @@ QString FilledFile()
     return path;
 }
 
+// Resident memory in MiB from the process's status: the current size or its high-water mark.
+double ResidentMiB(const char* AKey)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(AKey))
+            return line.mid(int(qstrlen(AKey))).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// The high-water mark starts again from the current size, so a benchmark's peak is its own.
+void ResetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void ReportPeakResident(benchmark::State& AState, double AStartMiB)
+{
+    AState.counters["start_rss_MiB"] = AStartMiB;
+    AState.counters["peak_rss_MiB"] = ResidentMiB("VmHWM:");
+}
+
+// The size the main window was painted at, for the empty window beside it.
+QSize& MainWindowSize()
+{
+    static QSize size;
+    return size;
+}
+
 // A main window made, shown and painted with the last file open; the shut-down is left to the caller.
 std::unique_ptr<TMainForm> StartToPaintedMainWindow()
 {
@@ -54,6 +91,7 @@ std::unique_ptr<TMainForm> StartToPaintedMainWindow()
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     form->repaint();
+    MainWindowSize() = form->size();
     return form;
 }
 
@@ -72,6 +110,8 @@ void BM_StartToPaintedCalendarPage(benchmark::State& AState)
 {
     const QString path = FilledFile();
     SetNowProvider(DayAmongTheEvents);
+    ResetPeakResident();
+    const double start = ResidentMiB("VmRSS:");
     int items = 0;
     for (auto _ : AState) {
         std::unique_ptr<TMainForm> form = StartToPaintedMainWindow();
@@ -86,6 +126,7 @@ void BM_StartToPaintedCalendarPage(benchmark::State& AState)
         AState.ResumeTiming();
     }
     AState.counters["items"] = items;
+    ReportPeakResident(AState, start);
     SetNowProvider({});
 }
 
@@ -93,6 +134,8 @@ void BM_BareOpenAndMonthSelect(benchmark::State& AState)
 {
     const QString path = FilledFile();
     TKdDBFileBase& file = TKdDBFileBase::Sole();
+    ResetPeakResident();
+    const double start = ResidentMiB("VmRSS:");
     int rows = 0;
     for (auto _ : AState) {
         file.Open(path, QString());
@@ -109,6 +152,7 @@ void BM_BareOpenAndMonthSelect(benchmark::State& AState)
         AState.ResumeTiming();
     }
     AState.counters["rows"] = rows;
+    ReportPeakResident(AState, start);
 }
 
 void BM_StartToPaintedMainWindow(benchmark::State& AState)
@@ -136,8 +180,32 @@ void BM_BareOpenOfTheLastFile(benchmark::State& AState)
     }
 }
 
+void BM_BareOpenAndEmptyMainWindow(benchmark::State& AState)
+{
+    const QString path = FilledFile();
+    if (MainWindowSize().isEmpty()) {
+        std::unique_ptr<TMainForm> form = StartToPaintedMainWindow();
+        ShutDown(form);
+    }
+    TKdDBFileBase& file = TKdDBFileBase::Sole();
+    for (auto _ : AState) {
+        file.Open(path, QString());
+        auto window = std::make_unique<QMainWindow>();
+        window->resize(MainWindowSize());
+        window->show();
+        QCoreApplication::processEvents();
+        window->repaint();
+        AState.PauseTiming();
+        window.reset();
+        file.Close({}, false, false);
+        QCoreApplication::processEvents();
+        AState.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_StartToPaintedMainWindow)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareOpenOfTheLastFile)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareOpenAndEmptyMainWindow)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartToPaintedCalendarPage)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareOpenAndMonthSelect)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

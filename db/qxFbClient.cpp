@@ -487,6 +487,7 @@ struct TFbStatement::TImpl {
     XSQLDA* Out = nullptr;
     std::vector<QByteArray> InData;   // one buffer per parameter
     std::vector<short> InNull;
+    std::vector<std::pair<short, short>> InDeclared;  // each parameter's type (without the NULL bit) and length
     std::vector<QByteArray> OutData;  // one buffer per column
     std::vector<short> OutNull;
     int StatementType = 0;
@@ -663,8 +664,10 @@ void TFbStatement::Prepare(const QString& ASql)
     }
     d.InData.assign(size_t(d.In->sqld), QByteArray());
     d.InNull.assign(size_t(d.In->sqld), -1);
+    d.InDeclared.assign(size_t(d.In->sqld), {0, 0});
     for (int i = 0; i < d.In->sqld; ++i) {
         XSQLVAR& v = d.In->sqlvar[i];
+        d.InDeclared[size_t(i)] = {short(v.sqltype & ~1), v.sqllen};
         v.sqlind = &d.InNull[size_t(i)];
         // NULL until set; the declared type keeps a buffer the library may look at.
         d.InData[size_t(i)] = QByteArray(std::max<int>(v.sqllen + 2, 8), '\0');
@@ -774,7 +777,7 @@ void TFbStatement::SetParam(int AIndex, const QVariant& AValue)
         return;
     }
     ind = 0;
-    const int declared = v.sqltype & ~1;
+    const auto [declared, declaredLength] = d.InDeclared[size_t(AIndex)];
     auto setType = [&](int AType, int ALen, int AScale = 0) {
         v.sqltype = short(AType | 1);
         v.sqllen = short(ALen);
@@ -832,12 +835,27 @@ void TFbStatement::SetParam(int AIndex, const QVariant& AValue)
                                                                      : FDatabase.EncodeText(ConvertFieldValue(ftString, AValue).toString());
     if (bytes.size() > 32765)
         throw EDatabaseError(QStringLiteral("Text parameter too long"));
+    // The data's character set is the connection's (octets for bytes).
+    const short charset = AValue.typeId() == QMetaType::QByteArray ? OctetsCharset : 0;
+    if ((declared == SQL_TEXT || declared == SQL_VARYING) && bytes.size() <= declaredLength) {
+        // A text column's parameter keeps one layout from execution to execution, so the client library and the
+        // engine take the message as they took the last one instead of working out a new format for each length.
+        const qsizetype capacity = qsizetype(declaredLength) + 2;
+        if (buf.size() < capacity)
+            buf.resize(capacity);
+        char* data = buf.data();
+        const ISC_USHORT length = ISC_USHORT(bytes.size());
+        std::memcpy(data, &length, sizeof length);
+        std::memcpy(data + sizeof length, bytes.constData(), size_t(bytes.size()));
+        setType(SQL_VARYING, declaredLength);
+        v.sqlsubtype = charset;
+        return;
+    }
     buf = bytes;
     if (buf.isEmpty())
         buf.resize(1);
     setType(SQL_TEXT, int(bytes.size()));
-    // The data's character set is the connection's (octets for bytes).
-    v.sqlsubtype = AValue.typeId() == QMetaType::QByteArray ? OctetsCharset : 0;
+    v.sqlsubtype = charset;
 }
 
 void TFbStatement::SetParams(const QVariantList& AValues)

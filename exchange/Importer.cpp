@@ -7,9 +7,11 @@
 #include "InfoTypeMgr.h"
 #include "KdDataGatewayBase.h"
 #include "KdRSStore.h"
+#include "Options.h"
 #include "UserRights.h"
 #include "qxDataSet.h"
 #include "qxException.h"
+#include "qxIniFile.h"
 #include "qxRSStore.h"
 #include "qxTransaction.h"
 #include "qxValueUtils.h"
@@ -157,6 +159,8 @@ TImportResult TImporter::Execute()
     TqxTransaction transaction(TKdDataGateway::GetConn());
     if (!Progress(0))
         return result;
+    // Each new record reads its defaults from the options: the file is checked once for the whole import.
+    const TqxIniFile::TReadBatch options(TOptions::Sole().IniFile());
     int count = 0;
     for (FDataProvider.First(); !FDataProvider.Eof(); FDataProvider.Next()) {
         ++count;

@@ -9,16 +9,15 @@ QString TableWord(TAssociatedInfoType AKind)
     return AKind == TAssociatedInfoType::iaitContact ? QStringLiteral("Contact") : QStringLiteral("Folder");
 }
 
-QString GetInsertAssociatedInfoSQL(TAssociatedInfoType AKind, int AInfoTypeID, int AInfoID, int AAssociatedID)
+QString GetInsertAssociatedInfoSQL(TAssociatedInfoType AKind)
 {
-    return Format(QStringLiteral("INSERT INTO V_Info%0:s (C_InfoTypeID, C_InfoID, C_%0:sID) VALUES (%1:d, %2:d, %3:d)"),
-                  {TableWord(AKind), AInfoTypeID, AInfoID, AAssociatedID});
+    return Format(QStringLiteral("INSERT INTO V_Info%0:s (C_InfoTypeID, C_InfoID, C_%0:sID) VALUES (?, ?, ?)"),
+                  {TableWord(AKind)});
 }
 
-QString GetDeleteAssociatedInfosSQL(TAssociatedInfoType AKind, int AInfoTypeID, int AInfoID)
+QString GetDeleteAssociatedInfosSQL(TAssociatedInfoType AKind)
 {
-    return Format(QStringLiteral("DELETE FROM V_Info%s WHERE C_InfoTypeID = %d AND C_InfoID = %d"),
-                  {TableWord(AKind), AInfoTypeID, AInfoID});
+    return Format(QStringLiteral("DELETE FROM V_Info%s WHERE C_InfoTypeID = ? AND C_InfoID = ?"), {TableWord(AKind)});
 }
 
 QString GetDeleteAssociatedInfosSQLPattern(TAssociatedInfoType AKind, int AInfoTypeID)

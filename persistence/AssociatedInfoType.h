@@ -13,8 +13,9 @@ namespace TAssociatedInfoTypeUtils {
 
 // "Contact" or "Folder": the word in the link table's and the linked table's names.
 QString TableWord(TAssociatedInfoType AKind);
-QString GetInsertAssociatedInfoSQL(TAssociatedInfoType AKind, int AInfoTypeID, int AInfoID, int AAssociatedID);
-QString GetDeleteAssociatedInfosSQL(TAssociatedInfoType AKind, int AInfoTypeID, int AInfoID);
+// With "?" for the info type id, the record's key and (the insert) the linked row's key, in that order.
+QString GetInsertAssociatedInfoSQL(TAssociatedInfoType AKind);
+QString GetDeleteAssociatedInfosSQL(TAssociatedInfoType AKind);
 // A pattern with one "%s" where the comma-joined keys go, for the connection's key-chunked statements.
 QString GetDeleteAssociatedInfosSQLPattern(TAssociatedInfoType AKind, int AInfoTypeID);
 // C_ID and the name column of the linked rows; contacts are read through their privacy view.

@@ -194,7 +194,7 @@ void TInfoObjectMapper::DoSave(TDomainObject& AObject, QString& AWaitMessage,
 void TInfoObjectMapper::DoInsert(TDomainObject& AObject)
 {
     TKdModificationTrackObjectMapperBase::DoInsert(AObject);
-    WriteLinks(AsInfoObject(AObject));
+    WriteLinks(AsInfoObject(AObject), true);
 }
 
 void TInfoObjectMapper::DoUpdate(TDomainObject& AObject)
@@ -206,25 +206,30 @@ void TInfoObjectMapper::DoUpdate(TDomainObject& AObject)
     // written back; one binned at the same time meets the row lock instead.
     if (!info.DeletedFlag()) {
         const TDomainClass cls = info.DomainClassType();
+        // The key as a parameter: one prepared statement per table serves every save.
         const IDataSetSourcePtr row = GetConnection().ExecuteReader(
-            Format(QStringLiteral("SELECT C_DeletedFlag FROM %s WHERE %s = %d"),
-                   {cls->GetActualTableName(), cls->GetKeyFieldName(), info.Key()}));
+            Format(QStringLiteral("SELECT C_DeletedFlag FROM %s WHERE %s = ?"),
+                   {cls->GetActualTableName(), cls->GetKeyFieldName()}),
+            {info.Key()});
         if (row->Eof() || row->Fields()[0].AsBoolean())
             throw EqxDBException(TqxRSStore::Sole().Get(QStringLiteral("RecordHasDeletedByOtherUser")));
     }
-    WriteLinks(info);
+    WriteLinks(info, false);
 }
 
-void TInfoObjectMapper::WriteLinks(TInfoObject& AObject)
+void TInfoObjectMapper::WriteLinks(TInfoObject& AObject, bool AInserted)
 {
-    const int infoTypeID = AObject.InfoTypeID();
-    const int key = AObject.Key();
+    TqxConnectionBase& conn = GetConnection();
+    const QVariantList record{AObject.InfoTypeID(), AObject.Key()};
     const auto write = [&](TAssociatedInfoType AKind, const TAssociatedInfos* AList) {
         if (!AList || !AList->Modified())
             return;
-        ExecuteNonQuery(TAssociatedInfoTypeUtils::GetDeleteAssociatedInfosSQL(AKind, infoTypeID, key));
+        // A key the insert has just given names no link rows yet.
+        if (!AInserted)
+            conn.ExecuteNonQueryWithParams(TAssociatedInfoTypeUtils::GetDeleteAssociatedInfosSQL(AKind), record);
+        const QString insert = TAssociatedInfoTypeUtils::GetInsertAssociatedInfoSQL(AKind);
         for (int id : AList->IDs())
-            ExecuteNonQuery(TAssociatedInfoTypeUtils::GetInsertAssociatedInfoSQL(AKind, infoTypeID, key, id));
+            conn.ExecuteNonQueryWithParams(insert, record + QVariantList{id});
     };
     write(TAssociatedInfoType::iaitContact, AObject.ContactsObject());
     write(TAssociatedInfoType::iaitFolder, AObject.FoldersObject());

@@ -93,7 +93,8 @@ protected:
                     int ANewParentID, bool ASetParent);
 
 private:
-    void WriteLinks(TInfoObject& AObject);
+    // AInserted: the record's row was just inserted, so it has no link rows to replace.
+    void WriteLinks(TInfoObject& AObject, bool AInserted);
     // The record and its descendants (true) or ancestors (false), and the record object, get the new flag.
     void ChangeDeletedFlag(TInfoObject& AObject, bool ANewDeletedFlag);
     // Runs AWork, a move into or out of the recycle bin; when it fails, the record shows its flag as before.

@@ -410,6 +410,12 @@ void TqxConnectionBase::ExecuteMultiQuery(const QString& ASql)
         ExecuteNonQuery(statement);
 }
 
+void TqxConnectionBase::ExecuteNonQueryWithParams(const QString& ASql, const QVariantList& AParams)
+{
+    Q_UNUSED(AParams);
+    throw EqxDBException(QStringLiteral("This connection runs no statements with parameters: %1").arg(ASql));
+}
+
 TqxDataSet& TqxConnectionBase::Template(const QString& ATableName)
 {
     // Every new record asks for its table's template: the name as the caller spells it is found without folding.

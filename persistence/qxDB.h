@@ -266,6 +266,10 @@ public:
     virtual IDataSetSourcePtr ExecuteOnline(const QString& ASql, const QVariantList& AParams = {}) = 0;
     // Runs one statement; the number of rows affected.
     virtual int ExecuteNonQuery(const QString& ASql) = 0;
+    // Runs one statement with "?" parameters, given their values in order (NULL for those not given). The text is
+    // prepared once per connection and kept, so a save that writes the same kind of row again only runs it; the
+    // rows affected are not asked for. The base has no such statements and raises.
+    virtual void ExecuteNonQueryWithParams(const QString& ASql, const QVariantList& AParams);
     virtual void ExecuteStoredProc(const QString& AStoredProcName, const QVariantList& AParams) = 0;
     // Posting the data set writes to the database.
     virtual bool IsOnlineDataSet(TqxDataSet& ADataSet) = 0;

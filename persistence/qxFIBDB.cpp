@@ -471,6 +471,27 @@ int TqxFIBConnection::ExecuteNonQuery(const QString& ASql)
     return rows;
 }
 
+void TqxFIBConnection::ExecuteNonQueryWithParams(const QString& ASql, const QVariantList& AParams)
+{
+    Guarded([&]() {
+        const bool own = FAutoCommit && !FUpdateTransaction->Active();
+        if (own)
+            FUpdateTransaction->Start();
+        try {
+            const TFbStatementLease statement = FDatabase->TakeStatement(ASql, *FUpdateTransaction);
+            for (int i = 0; i < statement->ParamCount(); ++i)
+                statement->SetParam(i, i < AParams.size() ? AParams[i] : QVariant());
+            statement->Execute();
+            if (own)
+                FUpdateTransaction->Commit();
+        } catch (...) {
+            if (own && FUpdateTransaction->Active())
+                FUpdateTransaction->Rollback();
+            throw;
+        }
+    });
+}
+
 void TqxFIBConnection::ExecuteStoredProc(const QString& AStoredProcName, const QVariantList& AParams)
 {
     QStringList marks;

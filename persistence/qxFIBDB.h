@@ -44,6 +44,7 @@ public:
     IDataSetSourcePtr ExecuteOffline(const QString& ASql, const QVariantList& AParams = {}) override;
     IDataSetSourcePtr ExecuteOnline(const QString& ASql, const QVariantList& AParams = {}) override;
     int ExecuteNonQuery(const QString& ASql) override;
+    void ExecuteNonQueryWithParams(const QString& ASql, const QVariantList& AParams) override;
     void ExecuteStoredProc(const QString& AStoredProcName, const QVariantList& AParams) override;
     bool IsOnlineDataSet(TqxDataSet& ADataSet) override;
     qint64 WriteChangedRow(IDataSetSource& AHolder, const QString& ATableName, const QString& AKeyFieldName) override;

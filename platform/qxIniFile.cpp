@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Holds the per-file lock of write-through files across processes.
@@ -87,15 +89,69 @@ TqxIniFile::TqxIniFile(const QString& AFileName, TIniMode AMode, TIniEncoding AE
 
 TqxIniFile::~TqxIniFile() = default;
 
+TqxIniFile::TFileStamp TqxIniFile::StampOf(const struct stat& AInfo)
+{
+    TFileStamp stamp;
+    stamp.Exists = true;
+    stamp.Device = quint64(AInfo.st_dev);
+    stamp.Inode = quint64(AInfo.st_ino);
+    stamp.Size = qint64(AInfo.st_size);
+    stamp.Modified = qint64(AInfo.st_mtim.tv_sec) * 1000000000 + AInfo.st_mtim.tv_nsec;
+    stamp.Changed = qint64(AInfo.st_ctim.tv_sec) * 1000000000 + AInfo.st_ctim.tv_nsec;
+    return stamp;
+}
+
+TqxIniFile::TFileStamp TqxIniFile::Stamp() const
+{
+    struct stat info {};
+    if (FFileName.isEmpty() || ::stat(QFile::encodeName(FFileName).constData(), &info) != 0)
+        return {};
+    return StampOf(info);
+}
+
+void TqxIniFile::Refresh() const
+{
+    // Every write replaces the file (a new inode, new times), so a file whose stamp is the one it had when it was
+    // read holds what was read: options read in a row cost a stat each, not a read and parse of the whole file.
+    if (FMode != TIniMode::tiomWriteThrough)
+        return;
+    if (FLoadedStamp && FReadBatches > 0)
+        return;
+    if (!FLoadedStamp || !(*FLoadedStamp == Stamp()))
+        Load();
+}
+
+TqxIniFile::TReadBatch::TReadBatch(const TqxIniFile& AFile) : FFile(AFile)
+{
+    // The batch starts from the file as it is now.
+    FFile.Refresh();
+    ++FFile.FReadBatches;
+}
+
+TqxIniFile::TReadBatch::~TReadBatch() { --FFile.FReadBatches; }
+
 void TqxIniFile::Load() const
 {
     FSections.clear();
+    FLoadedStamp.reset();
+    FLoadedFile.reset();
     if (FFileName.isEmpty())
         return;
-    QFile f(FFileName);
-    if (!f.open(QIODevice::ReadOnly))
+    auto f = std::make_unique<QFile>(FFileName);
+    if (!f->open(QIODevice::ReadOnly)) {
+        // No file is a version too: it stays so until one is written.
+        FLoadedStamp = Stamp();
+        if (FLoadedStamp->Exists)
+            FLoadedStamp.reset();
         return;
-    Parse(DecodeIniText(f.readAll(), FEncoding).split('\n'));
+    }
+    // The stamp of the very file read; holding it open keeps its inode number from going to a later version.
+    struct stat info {};
+    if (::fstat(f->handle(), &info) == 0)
+        FLoadedStamp = StampOf(info);
+    Parse(DecodeIniText(f->readAll(), FEncoding).split('\n'));
+    if (FMode == TIniMode::tiomWriteThrough)
+        FLoadedFile = std::move(f);
 }
 
 void TqxIniFile::Parse(const QStringList& ALines) const
@@ -137,6 +193,9 @@ void TqxIniFile::Parse(const QStringList& ALines) const
 
 void TqxIniFile::Save() const
 {
+    // Read again after any write, also one that fails half-way.
+    FLoadedStamp.reset();
+    FLoadedFile.reset();
     QString text;
     for (const TSection& s : FSections) {
         text += '[' + s.Name + QStringLiteral("]\n");
@@ -171,8 +230,7 @@ TqxIniFile::TSection* TqxIniFile::FindSection(const QString& AName) const
 
 const TqxIniFile::TEntry* TqxIniFile::FindEntry(const QString& ASection, const QString& AIdent) const
 {
-    if (FMode == TIniMode::tiomWriteThrough)
-        Load();
+    Refresh();
     const TSection* s = FindSection(ASection);
     if (!s)
         return nullptr;
@@ -253,8 +311,7 @@ void TqxIniFile::WriteBool(const QString& ASection, const QString& AIdent, bool 
 
 bool TqxIniFile::SectionExists(const QString& ASection) const
 {
-    if (FMode == TIniMode::tiomWriteThrough)
-        Load();
+    Refresh();
     return FindSection(ASection) != nullptr;
 }
 
@@ -265,8 +322,7 @@ bool TqxIniFile::ValueExists(const QString& ASection, const QString& AIdent) con
 
 QStringList TqxIniFile::ReadSections() const
 {
-    if (FMode == TIniMode::tiomWriteThrough)
-        Load();
+    Refresh();
     QStringList r;
     for (const TSection& s : FSections)
         r << s.Name;
@@ -275,8 +331,7 @@ QStringList TqxIniFile::ReadSections() const
 
 QStringList TqxIniFile::ReadSection(const QString& ASection) const
 {
-    if (FMode == TIniMode::tiomWriteThrough)
-        Load();
+    Refresh();
     QStringList r;
     if (const TSection* s = FindSection(ASection))
         for (const TEntry& e : s->Entries)
@@ -286,8 +341,7 @@ QStringList TqxIniFile::ReadSection(const QString& ASection) const
 
 QStringList TqxIniFile::ReadSectionValues(const QString& ASection) const
 {
-    if (FMode == TIniMode::tiomWriteThrough)
-        Load();
+    Refresh();
     QStringList r;
     if (const TSection* s = FindSection(ASection))
         for (const TEntry& e : s->Entries)
@@ -325,8 +379,7 @@ void TqxIniFile::Clear()
 
 QStringList TqxIniFile::GetStrings() const
 {
-    if (FMode == TIniMode::tiomWriteThrough)
-        Load();
+    Refresh();
     QStringList r;
     for (const TSection& s : FSections) {
         r << '[' + s.Name + ']';

@@ -2,13 +2,18 @@
 // The ini file of the options, language and shared settings files: sections and keys compared ignoring letter case,
 // kept in file order. A section named "General" is an ordinary section. Two ways of keeping it:
 //  - tiomInMemory: loaded once, changed in memory, written by UpdateFile (the class library's memory ini file);
-//  - tiomWriteThrough: every read reloads the file and every write goes to it at once under a file lock, so two
-//    processes writing different keys lose neither (the operating system's profile-string functions).
+//  - tiomWriteThrough: every read sees the file as it is now (read again when it changed since) and every write
+//    goes to it at once under a file lock, so two processes writing different keys lose neither (the operating
+//    system's profile-string functions).
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
+
+class QFile;
+struct stat;
 
 enum class TIniMode { tiomInMemory, tiomWriteThrough };
 // How a file without a byte-order mark is read; a UTF-8 or UTF-16 mark always wins. A tieUtf8 file that is not
@@ -60,6 +65,20 @@ public:
     // Throws EInOutError when the file cannot be written.
     void UpdateFile();
 
+    // While one lives, reads of a write-through file keep to the version read last instead of checking the file
+    // each time (this object's own writes are still read back): for a run of many reads, such as the options read
+    // for each record of an import, where a change by another process may wait for the run's end.
+    class TReadBatch {
+    public:
+        explicit TReadBatch(const TqxIniFile& AFile);
+        ~TReadBatch();
+        TReadBatch(const TReadBatch&) = delete;
+        TReadBatch& operator=(const TReadBatch&) = delete;
+
+    private:
+        const TqxIniFile& FFile;
+    };
+
 private:
     struct TEntry {
         QString Name;
@@ -70,6 +89,20 @@ private:
         std::vector<TEntry> Entries;
     };
 
+    // What identifies one version of the file: a write replaces it, so another version has another inode or times.
+    struct TFileStamp {
+        bool Exists = false;
+        quint64 Device = 0;
+        quint64 Inode = 0;
+        qint64 Size = 0;
+        qint64 Modified = 0;
+        qint64 Changed = 0;
+        bool operator==(const TFileStamp&) const = default;
+    };
+    static TFileStamp StampOf(const struct stat& AInfo);
+    TFileStamp Stamp() const;
+    // Write-through: reads the file again unless it is still the version read last.
+    void Refresh() const;
     void Load() const;
     void Parse(const QStringList& ALines) const;
     void Save() const;
@@ -84,6 +117,9 @@ private:
     bool FWriteBom = false;
     bool FPrivate = false;
     mutable std::vector<TSection> FSections;
+    mutable std::optional<TFileStamp> FLoadedStamp;
+    mutable std::unique_ptr<QFile> FLoadedFile;
+    mutable int FReadBatches = 0;
 };
 
 // Decodes the bytes of a text file: a UTF-8 or UTF-16 byte-order mark decides, else UTF-8 or the ANSI code page.

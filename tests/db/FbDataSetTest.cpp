@@ -203,6 +203,62 @@ TEST_F(FbDataSetTest, CachedStatementIsLentToOneUserAtATime)
     EXPECT_EQ(firstId(*fresh), 1);
 }
 
+TEST_F(FbDataSetTest, OnePreparedStatementStoresEveryValueItIsGivenInTurn)
+{
+    // Texts of every length up to the column's and past it, NULLs, and other types in the same parameters, through
+    // one statement executed again and again; a text the column cannot hold is refused and the next one stored.
+    struct TCase {
+        QVariant Name, Code, Flag;
+        bool Refused;
+    };
+    const QString longest(40, QChar(0x65E5));
+    const std::vector<TCase> cases = {
+        {QStringLiteral("a"), QStringLiteral("AB"), true, false},
+        {QString(), QString(), QVariant(), false},
+        {longest, QStringLiteral("ABCDEF"), false, false},
+        {QStringLiteral(""), QStringLiteral("x "), QStringLiteral("true"), false},
+        {longest + u'x', QStringLiteral("A"), true, true},
+        {QStringLiteral("Ünïcödé 😀"), QStringLiteral("ABCDEFG"), true, true},
+        {qint64(42), qint64(7), false, false},
+        {QStringLiteral("after"), QStringLiteral("Z"), true, false},
+    };
+    TFbTransaction t(FDb);
+    t.Start();
+    const QString insert = QStringLiteral("INSERT INTO T_Item (C_ID, C_Name, C_Code, C_Flag) VALUES (?, ?, ?, ?)");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TCase& c = cases[i];
+        const TFbStatementLease statement = FDb.TakeStatement(insert, t);
+        statement->SetParams({int(i), c.Name, c.Code, c.Flag});
+        if (c.Refused)
+            EXPECT_THROW(statement->Execute(), EFbError) << "case " << i;
+        else
+            EXPECT_NO_THROW(statement->Execute()) << "case " << i;
+    }
+    t.Commit();
+
+    TFbTransaction read(FDb, true);
+    auto back = Open(QStringLiteral("SELECT C_ID, C_Name, C_Code, C_Flag FROM T_Item ORDER BY C_ID"), read, read, false);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TCase& c = cases[i];
+        if (c.Refused)
+            continue;
+        ASSERT_FALSE(back->Eof()) << "case " << i;
+        EXPECT_EQ(back->FieldByName(QStringLiteral("C_ID")).AsInteger(), int(i));
+        const TqxField& name = back->FieldByName(QStringLiteral("C_Name"));
+        EXPECT_EQ(name.IsNull(), c.Name.isNull()) << "case " << i;
+        EXPECT_EQ(name.AsString(), c.Name.toString()) << "case " << i;
+        const QString code = c.Code.isNull() ? QString() : c.Code.toString().leftJustified(6, u' ');
+        EXPECT_EQ(back->FieldByName(QStringLiteral("C_Code")).AsString(), code) << "case " << i;
+        const TqxField& flag = back->FieldByName(QStringLiteral("C_Flag"));
+        EXPECT_EQ(flag.IsNull(), c.Flag.isNull()) << "case " << i;
+        if (!c.Flag.isNull()) {
+            EXPECT_EQ(flag.AsBoolean(), c.Flag.toBool()) << "case " << i;
+        }
+        back->Next();
+    }
+    EXPECT_TRUE(back->Eof());
+}
+
 TEST_F(FbDataSetTest, ClientErrorsCarryTheirCodes)
 {
     TFbTransaction t(FDb);

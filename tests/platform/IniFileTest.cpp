@@ -81,6 +81,30 @@ TEST_F(IniFileTest, WriteThroughSeesOtherWritersAtOnce)
     EXPECT_EQ(b.ReadString("General", "One"), "1");
 }
 
+TEST_F(IniFileTest, WriteThroughSeesEachNewVersionOfTheSameSizeAndAReadBatchKeepsToOne)
+{
+    TqxIniFile a(Path("v.ini"), TIniMode::tiomWriteThrough);
+    TqxIniFile b(Path("v.ini"), TIniMode::tiomWriteThrough);
+    EXPECT_EQ(a.ReadString("General", "Value", "none"), "none");
+    // Rewrites of one length in quick succession, each read at once by the other object.
+    for (int i = 0; i < 20; ++i) {
+        b.WriteInteger("General", "Value", i % 10);
+        EXPECT_EQ(a.ReadInteger("General", "Value", -1), i % 10) << "write " << i;
+    }
+    {
+        const TqxIniFile::TReadBatch batch(a);
+        b.WriteInteger("General", "Value", 7);
+        EXPECT_EQ(a.ReadInteger("General", "Value", -1), 9) << "another writer's change waits for the batch's end";
+        a.WriteString("General", "Own", "yes");
+        EXPECT_EQ(a.ReadString("General", "Own"), "yes");
+        EXPECT_EQ(a.ReadInteger("General", "Value", -1), 7) << "its own write read the file again";
+        b.WriteInteger("General", "Value", 8);
+        EXPECT_EQ(a.ReadInteger("General", "Value", -1), 7);
+    }
+    EXPECT_EQ(a.ReadInteger("General", "Value", -1), 8);
+    EXPECT_EQ(b.ReadString("General", "Own"), "yes");
+}
+
 TEST_F(IniFileTest, UnwritableFileRaises)
 {
     TestSupport::WriteFile(Path("blocker"), "file");

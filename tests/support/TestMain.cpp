@@ -1,7 +1,10 @@
 // The main of every test program: a QApplication on the offscreen platform unless told otherwise, with per-user
-// folders and engine lock tables of its own, so no test reads or writes the real user's settings.
+// folders and engine lock tables of its own, so no test reads or writes the real user's settings, and temporary
+// files in memory where the machine allows.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -9,6 +12,16 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Temporary files on the memory file system where it has room: the engine writes a data file's pages
+    // synchronously, and on a disk that parallel tests share those waits were most of the suite's time. A TMPDIR
+    // the caller set is kept.
+    if (qEnvironmentVariableIsEmpty("TMPDIR")) {
+        const QString shm = QStringLiteral("/dev/shm");
+        const QStorageInfo storage(shm);
+        if (storage.isValid() && storage.fileSystemType() == "tmpfs" && QFileInfo(shm).isWritable() &&
+            storage.bytesAvailable() >= 2LL * 1024 * 1024 * 1024)
+            qputenv("TMPDIR", QFile::encodeName(shm));
+    }
     QTemporaryDir home;
     if (home.isValid()) {
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})

@@ -219,10 +219,21 @@ void TFirebirdServer::Stop()
     if (!FProcess)
         return;
     if (FProcess->state() != QProcess::NotRunning) {
-        FProcess->terminate();  // SIGTERM to the server's own process id
-        if (!FProcess->waitForFinished(EventDeadlineMs)) {
-            FProcess->kill();
-            FProcess->waitForFinished(5000);
+        // SIGTERM shuts the engine down (databases closed, lock files gone) and then closes the listening port; the
+        // process itself leaves only when its last client connection closes or its 60-second poll ends, so a test's
+        // attachment or event connection that outlives the stop would hold it that long. Once the port refuses,
+        // nothing of the engine is left, and the process is ended. On a busy machine the server's signal thread
+        // sometimes ends as soon as it starts; such a server never shuts down on a signal and goes on taking
+        // connections, so after a second it is ended as well. Its databases lose nothing: pages are written through.
+        FProcess->terminate();
+        QElapsedTimer timer;
+        timer.start();
+        while (!FProcess->waitForFinished(20)) {
+            if (!PortAnswers(FPort) || timer.elapsed() > 1000) {
+                FProcess->kill();
+                FProcess->waitForFinished(5000);
+                break;
+            }
         }
     }
     FProcess.reset();
