@@ -224,7 +224,7 @@ class Desktop:
     def app(self, name="TarvinCalendar"):
         def probe():
             if self.app_proc is not None and self.app_proc.poll() is not None:
-                raise_now(f"the program ended with {self.app_proc.returncode}")
+                raise_now(f"the program ended with {self.app_proc.returncode}:\n{self.program_output()}")
             desktop = pyatspi.Registry.getDesktop(0)
             for i in range(desktop.childCount):
                 node = desktop.getChildAtIndex(i)
