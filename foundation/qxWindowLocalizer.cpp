@@ -45,6 +45,13 @@ QStringList Lines(const QString& ARaw)
 
 QString JoinLines(const QStringList& ALines) { return TqxMultiLang::Format(ALines.join(QLatin1String("\r\n"))); }
 
+// A caption as the file holds it: Qt breaks lines with "\n", the file with "{CrLf}".
+QString CaptionEntry(const QString& AText)
+{
+    return TqxMultiLang::Format(QString(AText).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                    .replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+}
+
 // The tool tip an action was given itself; Qt answers the text for an action without one.
 bool HasOwnToolTip(const QAction* AAction)
 {
@@ -236,7 +243,7 @@ public:
         if (!AValue.isEmpty())
             FFile.WriteString(FSection, AName, AValue);
     }
-    void WriteCaption(const QString& AName, const QString& AText) { Write(AName, TqxMultiLang::Format(AText)); }
+    void WriteCaption(const QString& AName, const QString& AText) { Write(AName, CaptionEntry(AText)); }
 
     void Components(QObject* AOwner)
     {
