@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace CalendarTest;
@@ -323,6 +324,29 @@ TEST_F(LunarNameFile, EnglishAndARepeatedChineseLeaveTheNames)
     listener.LanguageChanged({false, true, QStringLiteral("/no/such/file.lc")});
     EXPECT_TRUE(listener.CurrIsSimplChineseLanguage());
     EXPECT_EQ(Cal.GetMonthName(2), "Zweiter");
+}
+
+TEST_F(LunarNameFile, TheShippedChineseNameFileHoldsTheBuiltInNames)
+{
+    TLunarCalendarLangChangedListener listener;
+    listener.LanguageChanged({false, false, QStringLiteral(TARVIN_SOURCE_DIR "/resources/language/Chinese_Simpl.lc")});
+    const TLunarCalendarNames shipped = TLunarCalendar::Names();
+    const TLunarCalendarNames builtIn = TLunarCalendarNames::Defaults();
+    for (const auto& [name, file, defaults] :
+         {std::tuple{"months", shipped.Months, builtIn.Months}, {"days", shipped.DayDigits, builtIn.DayDigits},
+          {"solar terms", shipped.JieQi, builtIn.JieQi}, {"stems", shipped.TianGan, builtIn.TianGan},
+          {"branches", shipped.DiZhi, builtIn.DiZhi}, {"animals", shipped.ShengXiao, builtIn.ShengXiao},
+          {"texts",
+           QStringList{shipped.CalendarName, shipped.MonthNameFmt, shipped.LeapMonthNameFmt, shipped.Day20,
+                       shipped.Day30, shipped.Day1To10Fmt, shipped.Day11To19Fmt, shipped.Day21To29Fmt,
+                       shipped.YearNameFmt, shipped.MonthDayFmt, shipped.YearMonthDayFmt,
+                       shipped.TianGanDiZhiShengXiaoFmt},
+           QStringList{builtIn.CalendarName, builtIn.MonthNameFmt, builtIn.LeapMonthNameFmt, builtIn.Day20,
+                       builtIn.Day30, builtIn.Day1To10Fmt, builtIn.Day11To19Fmt, builtIn.Day21To29Fmt,
+                       builtIn.YearNameFmt, builtIn.MonthDayFmt, builtIn.YearMonthDayFmt,
+                       builtIn.TianGanDiZhiShengXiaoFmt}}})
+        EXPECT_EQ(file, defaults) << name;
+    EXPECT_EQ(Cal.GetLongDateName(D(2024, 2, 10), true), U("甲辰年(龙)正月初一"));
 }
 
 TEST_F(LunarNameFile, AChineseCalendarNameRunsIntoTheDate)
