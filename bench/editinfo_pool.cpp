@@ -9,7 +9,7 @@
 #include "Event.h"
 #include "InfoRichViewEditCommentFrame.h"
 #include "KdDBFileBase.h"
-#include "TarvinCalendarProgram.h"
+#include "ShellRegistration.h"
 #include "qxDateUtils.h"
 
 #include <QCheckBox>

@@ -11,7 +11,8 @@
 #include "MainForm.h"
 #include "Options.h"
 #include "RecentFileList.h"
-#include "TarvinCalendarProgram.h"
+#include "DesktopRegistration.h"
+#include "ShellRegistration.h"
 #include "ViewsRegistration.h"
 #include "qxForms.h"
 #include "qxDB.h"
@@ -153,8 +154,10 @@ int main(int argc, char** argv)
             RegisterBenchDataFileLibraries();
             RegisterViews();
             RegisterCalendarLibrary();
+            RegisterDesktop();
         },
         [] {
+            FinalizeDesktop();
             FinalizeShell();
             FinalizeCalendarLibrary();
             FinalizeViews();

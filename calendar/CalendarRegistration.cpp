@@ -1,5 +1,4 @@
 #include "CalendarRegistration.h"
-#include "CalendarCommandsHookUp.h"
 
 #include "CalendarForm.h"
 #include "CalendarTaskPaneFrame.h"
@@ -48,7 +47,6 @@ void RegisterCalendarLibrary()
                                                 [](QWidget* AOwner, const TNavBarPanelInfo&) {
                                                     return new TCalendarsNavigatorFrame(AOwner, TWorkPageKind::wpkToday);
                                                 });
-    InstallCalendarCommandHooks();
     // The main window hears of the calendar page's view kind.
     PreviousSetUpWorkPage() = ShellHooks().SetUpWorkPage;
     ShellHooks().SetUpWorkPage = [](TWorkPageBaseForm* APage) {
@@ -63,7 +61,6 @@ void RegisterCalendarLibrary()
 
 void FinalizeCalendarLibrary()
 {
-    UninstallCalendarCommandHooks();
     ShellHooks().SetUpWorkPage = PreviousSetUpWorkPage();
     PreviousSetUpWorkPage() = nullptr;
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkCalendars, {});

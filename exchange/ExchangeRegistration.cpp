@@ -1,7 +1,6 @@
 #include "ExchangeRegistration.h"
 
 #include "AppInfo.h"
-#include "ExchangeCommandsHookUp.h"
 #include "HasNewSoftVersionPromptForm.h"
 #include "ImportInfoHelper.h"
 #include "KdNewsListener.h"
@@ -57,12 +56,10 @@ void RegisterExchange()
     ShellHooks().NewsCenterHasStarted = [] { return TqxNewsCenter::Sole().HasStarted(); };
     ShellHooks().StartNewsCenter = [] { TqxNewsCenter::Sole().Start(); };
     RegisterImportInfoHelpers();
-    InstallExchangeCommandHooks();
 }
 
 void FinalizeExchange()
 {
-    UninstallExchangeCommandHooks();
     ShellHooks().NewsCenterHasStarted = {};
     ShellHooks().StartNewsCenter = {};
     TqxNewsCenter::FreeSole();

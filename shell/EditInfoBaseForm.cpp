@@ -9,7 +9,7 @@
 #include "KdOpPrompts.h"
 #include "KdOtherUserDeletedRecordMgr.h"
 #include "KdRSStore.h"
-#include "MainForm.h"
+#include "MainFormLifeCycle.h"
 #include "MsgBoxUtils.h"
 #include "OnChangedEventManager.h"
 #include "Options.h"
@@ -764,7 +764,7 @@ bool TEditInfoBaseForm::QuerySaveChanges()
     if (!IsModified())
         return true;
     ShowAndActivate();
-    const auto* mainForm = qobject_cast<const TMainForm*>(Application::MainForm());
+    const auto* mainForm = dynamic_cast<const IMainFormLifeCycle*>(Application::MainForm());
     const QString question = TKdRSStore::Sole().Fmt(QStringLiteral("QuerySaveDataChangesFmt"), {GetInfoDisplayName()});
     TMsgBoxResult answer;
     if (mainForm && mainForm->EndSession())

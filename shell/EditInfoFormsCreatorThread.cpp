@@ -1,7 +1,7 @@
 #include "EditInfoFormsCreatorThread.h"
 
 #include "EditInfoBaseForm.h"
-#include "MainForm.h"
+#include "MainFormLifeCycle.h"
 #include "ShellLog.h"
 #include "qxException.h"
 #include "qxForms.h"
@@ -54,7 +54,7 @@ void TEditInfoFormsCreatorThread::CreateForm(const QString& AInfoClassName)
     if (Terminated() || !QCoreApplication::instance() || QCoreApplication::closingDown())
         return;
     QWidget* mainForm = Application::MainForm();
-    if (const auto* shell = qobject_cast<const TMainForm*>(mainForm); !mainForm || (shell && shell->Finalized()))
+    if (const auto* shell = dynamic_cast<const IMainFormLifeCycle*>(mainForm); !mainForm || (shell && shell->Finalized()))
         return;
     TEditInfoFormClass formClass = TEditInfoBaseForm::GetEditInfoFormClass(AInfoClassName);
     if (!formClass)

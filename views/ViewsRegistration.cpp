@@ -1,5 +1,4 @@
 #include "ViewsRegistration.h"
-#include "MainCommandsHookUp.h"
 
 #include "AccessDBFileUpgrader.h"
 #include "AdvancedFindNavigatorFrame.h"
@@ -51,7 +50,6 @@ void RegisterViews()
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
     InstallInfoViewPageHooks();
-    InstallMainCommandHooks();
     RegisterRecordListPages();
     RegisterTaskViewForm();
     RegisterDiaryViewForm();
@@ -86,7 +84,6 @@ void FinalizeViews()
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
     ShellHooks().PageRecordCount = nullptr;
     UninstallInfoViewPageHooks();
-    UninstallMainCommandHooks();
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind, {});
     TAdvancedFindNavigatorFrame::SetShowAdvancedFind({});
     ShellHooks().CloseRichViewDialogs = nullptr;

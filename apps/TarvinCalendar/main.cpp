@@ -1,12 +1,14 @@
 // TarvinCalendar: the desktop calendar.
 #include "CalendarRegistration.h"
 #include "DataFileRegistration.h"
+#include "DesktopRegistration.h"
 #include "DesktopStickyNoteForm.h"
 #include "EditorsRegistration.h"
 #include "ExchangeRegistration.h"
 #include "FoundationRegistration.h"
 #include "PersistenceRegistration.h"
 #include "RecordsRegistration.h"
+#include "ShellRegistration.h"
 #include "TarvinCalendarProgram.h"
 #include "ViewsRegistration.h"
 #include "qxMultiLang.h"
@@ -28,10 +30,12 @@ int main(int argc, char** argv)
     RegisterCalendarLibrary();
     RegisterEditors();
     RegisterExchange();
+    RegisterDesktop();
     CountOnlineServicesRun();
     // Desktop notes appear once a data file opens.
     TDesktopStickyNoteManager::Sole();
     const int result = TTarvinCalendarProgram::Run(app.arguments().mid(1));
+    FinalizeDesktop();
     FinalizeExchange();
     FinalizeShell();
     FinalizeCalendarLibrary();

@@ -4,10 +4,12 @@
 // clock the reminders window shows it with its sound, snoozes it and moves it on to the next occurrence.
 #include "ShellFixture.h"
 #include "SoundTestSupport.h"
+#include "TarvinCalendarProgram.h"
 
 #include "CalendarForm.h"
 #include "EditEventForm.h"
 #include "EditInfoFormRegistry.h"
+#include "DesktopRegistration.h"
 #include "EditorsRegistration.h"
 #include "Event.h"
 #include "ExchangeRegistration.h"
@@ -73,6 +75,7 @@ protected:
         RegisterShell();
         RegisterEditors();
         RegisterExchange();
+        RegisterDesktop();
         NoOnlineServices(TAppInfo::OptionsFile());
         TOptions::Sole().SetShowTipsAtStartup(false);
         FSavedFormats = FormatSettings();
@@ -86,6 +89,7 @@ protected:
     {
         SetNowProvider({});
         FormatSettings() = FSavedFormats;
+        FinalizeDesktop();
         FinalizeExchange();
         ShellTest::TearDown();
     }

@@ -11,7 +11,7 @@
 #include "PersistenceRegistration.h"
 #include "RecordsRegistration.h"
 #include "ShellHooks.h"
-#include "TarvinCalendarProgram.h"
+#include "ShellRegistration.h"
 #include "TestSupport.h"
 #include "ViewsRegistration.h"
 #include "qxIniFile.h"

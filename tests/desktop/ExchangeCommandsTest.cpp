@@ -6,6 +6,7 @@
 #include "CSVFileReader.h"
 #include "CalendarForm.h"
 #include "CalendarTaskPaneFrame.h"
+#include "DesktopRegistration.h"
 #include "EditorsRegistration.h"
 #include "Event.h"
 #include "ExchangeCommandsHookUp.h"
@@ -58,6 +59,7 @@ protected:
         RegisterShell();
         RegisterEditors();
         RegisterExchange();
+        RegisterDesktop();
         NoOnlineServices(TAppInfo::OptionsFile());
         TOptions::Sole().SetShowTipsAtStartup(false);
         QDir().mkpath(TAppInfo::ReportPath());
@@ -87,6 +89,7 @@ protected:
             Application::SetMainForm(nullptr);
             FForm.reset();
         }
+        FinalizeDesktop();
         FinalizeExchange();
         ShellTest::TearDown();
     }

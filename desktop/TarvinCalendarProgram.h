@@ -19,10 +19,3 @@ int Run(const QStringList& AArguments);
 TVersionResource VersionResource();
 
 }  // namespace TTarvinCalendarProgram
-
-// The shell's start-up step: the main window's hooks of the record editors (close-all, the warm-up, the tray
-// menu's New items).
-void RegisterShell();
-// The shell's end step, after the windows are gone: the empty page, the editor pool, the editor classes and the
-// hooks.
-void FinalizeShell();

@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 
 #include "AppParamInfo.h"
+#include "CalendarCommandsHookUp.h"
 #include "CalendarForm.h"
 #include "CustomFieldManager.h"
 #include "Event.h"
@@ -14,6 +15,7 @@
 #include "qxStrUtils.h"
 #include "KdRSStore.h"
 #include "LoginForm.h"
+#include "MainCommandsHookUp.h"
 #include "MainForm.h"
 #include "NavBar.h"
 #include "NavBarPanels.h"
@@ -56,6 +58,13 @@ using K = TNavBarPanelKind;
 
 class MainWindowTest : public ShellTest {
 protected:
+    // The window's commands on the list and calendar pages; the exchange layer's stay out.
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        InstallMainCommandHooks();
+        InstallCalendarCommandHooks();
+    }
     void TearDown() override
     {
         if (FForm) {
@@ -65,6 +74,8 @@ protected:
         }
         TKdUtils::SetAppLocked(false);
         TAppParamInfo::SetArguments({});
+        UninstallCalendarCommandHooks();
+        UninstallMainCommandHooks();
         ShellTest::TearDown();
     }
     // The program's start: the main window, shown (the first showing opens the last file) or hidden.

@@ -13,6 +13,7 @@
 #include "HtmlPrintSystem.h"
 #include "InfoObjectSelection.h"
 #include "KdTimer.h"
+#include "MainFormLifeCycle.h"
 #include "MainCommands.h"
 #include "OptionsNotificationMgr.h"
 #include "RecentFileList.h"
@@ -53,7 +54,8 @@ class TMainForm : public TqxAppWindowBaseForm,
                   public ICalendarViewListener,
                   public IWorkPageNavigatorListener,
                   public IAppLanguageChangedListener,
-                  public IOptionsObserver {
+                  public IOptionsObserver,
+                  public IMainFormLifeCycle {
     Q_OBJECT
 public:
     // AShowMainForm: the program starts visible, and opens the last file at the first showing.
@@ -67,12 +69,12 @@ public:
     // The shut-down sequence; only the first call does anything. False when a step of it failed (the options
     // could not be written, the file did not close properly).
     bool ShutDown(bool AEndSession, bool ACloseFile);
-    bool Finalized() const { return FFinalized; }
+    bool Finalized() const override { return FFinalized; }
     bool ShutDownSucceeded() const { return FShutDownSucceeded; }
     // The end-of-session query: the session may end when the pages and editors agree (editors ask Yes/No).
     bool QueryEndSession();
     // Read by editors while the session ends.
-    bool EndSession() const { return FEndSession; }
+    bool EndSession() const override { return FEndSession; }
     bool StartupFinished() const { return FStartupFinished; }
     bool FirstShow() const { return FFirstShow; }
 
