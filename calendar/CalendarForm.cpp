@@ -33,6 +33,7 @@
 #include "qxForms.h"
 #include "qxFormat.h"
 #include "qxMessages.h"
+#include "qxAccessibility.h"
 #include "qxPanels.h"
 #include "qxScheduler.h"
 #include "qxSchedulerViews.h"
@@ -162,6 +163,13 @@ TCalendarForm::TCalendarForm(QWidget* AOwner)
     CreateActions();
     CreateMenus();
     ConnectScheduler();
+    // Nothing on the screen names the views and the navigator: the screen reader takes the catalogue's names.
+    const std::pair<QWidget*, const char*> views[] = {
+        {cxScheduler->DayView(), "CalendarDayViewName"},     {cxScheduler->WeekView(), "CalendarWeekViewName"},
+        {cxScheduler->MonthView(), "CalendarMonthViewName"}, {cxScheduler->YearView(), "CalendarYearViewName"},
+        {cxScheduler->TimeGridView(), "CalendarTimeGridName"}, {cxScheduler->DateNavigator(), "CalendarDateNavigatorName"}};
+    for (const auto& [view, key] : views)
+        TqxAccessibility::SetNameKey(view, QLatin1String(key));
     BindStorage();
     actNewDiary->setVisible(false);
     TUserRights::SetActionsVisible({actNewEvent, actNewWholeDayEvent, actNewRecurrenceEvent, actNewTask, actNewDiary,

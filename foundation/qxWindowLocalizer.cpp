@@ -1,6 +1,7 @@
 #include "qxWindowLocalizer.h"
 
 #include "UIUtils.h"
+#include "qxAccessibility.h"
 #include "qxBaseDataModule.h"
 #include "qxBaseForm.h"
 #include "qxBaseFrame.h"
@@ -338,6 +339,7 @@ void TqxWindowLocalizer::LocalizeForm(QWidget* AForm, bool ARaiseAppLanguageChan
         }
     }
     RaiseAppLanguageChanged(AForm, ARaiseAppLanguageChanged);
+    TqxAccessibility::NameControls(AForm);  // names taken from the texts follow them
 }
 
 void TqxWindowLocalizer::LocalizeFrame(TqxBaseFrame* AFrame, bool ARaiseAppLanguageChanged)
@@ -354,6 +356,7 @@ void TqxWindowLocalizer::LocalizeFrame(TqxBaseFrame* AFrame, bool ARaiseAppLangu
         }
     }
     RaiseAppLanguageChanged(AFrame, ARaiseAppLanguageChanged);
+    TqxAccessibility::NameControls(AFrame);
 }
 
 void TqxWindowLocalizer::LocalizeDataModule(TqxBaseDataModule* ADataModule, bool ARaiseAppLanguageChanged)

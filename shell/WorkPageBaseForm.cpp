@@ -2,6 +2,7 @@
 
 #include "ShellLog.h"
 #include "UIUtils.h"
+#include "qxAccessibility.h"
 #include "qxException.h"
 #include "qxPanels.h"
 
@@ -117,6 +118,9 @@ void TWorkPageBaseForm::SetWorkPageCaption(const QString& AValue)
     FWorkPageCaption = AValue;
     // The panel paints its text as it stands: an "&" is no accelerator there.
     pnlCaption->SetCaption(AValue.isEmpty() ? QString() : QStringLiteral(" ") + AValue);
+    // The screen reader names the page, and its one list, by the caption.
+    setAccessibleName(AValue);
+    TqxAccessibility::NameControls(this);
 }
 
 int TWorkPageBaseForm::GetCaptionTextWidth() const
