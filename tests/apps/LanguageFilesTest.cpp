@@ -5,6 +5,7 @@
 // file under a fixed clock, showing every page, dialog and editor of this edition and letting the language manager
 // write each window's designed texts; TARVIN_WRITE_ENGLISH_LNG=<file> writes that file (tools/gen_english_lng).
 #include "ShellFixture.h"
+#include "TarvinCalendarProgram.h"
 
 #include "CalendarForm.h"
 #include "CalendarMgr.h"
@@ -13,6 +14,7 @@
 #include "EditInfoFormRegistry.h"
 #include "EditTaskForm.h"
 #include "ConnectToServerForm.h"
+#include "DesktopRegistration.h"
 #include "EditorsRegistration.h"
 #include "Event.h"
 #include "EventTaskUtils.h"
@@ -168,6 +170,7 @@ protected:
         RegisterShell();
         RegisterEditors();
         RegisterExchange();
+        RegisterDesktop();
         NoOnlineServices(TAppInfo::OptionsFile());
         TOptions::Sole().SetShowTipsAtStartup(false);
         FSavedFormats = FormatSettings();
@@ -178,6 +181,7 @@ protected:
     {
         SetNowProvider({});
         FormatSettings() = FSavedFormats;
+        FinalizeDesktop();
         FinalizeExchange();
         ShellTest::TearDown();
     }
