@@ -155,7 +155,9 @@ TCalendarForm::TCalendarForm(QWidget* AOwner)
     cxScheduler->DateNavigator()->SetRowCount(2);
     cxScheduler->SetImages(TImagesForm::Sole().ilScheduler);
     cxScheduler->SetMoveItemsBetweenResources(false);
-    cxScheduler->SetResourcesPerPage(1);
+    // Every user's column at once: the scheduler offers no way to page through users, and a super user who may see
+    // the others' private events and tasks must find them in every view.
+    cxScheduler->SetResourcesPerPage(0);
     cxScheduler->SetShowItemsWithoutResource(true);
     ApplyCalendarFont();
     ApplyCalendarOptions();
@@ -163,13 +165,8 @@ TCalendarForm::TCalendarForm(QWidget* AOwner)
     CreateActions();
     CreateMenus();
     ConnectScheduler();
-    // Nothing on the screen names the views and the navigator: the screen reader takes the catalogue's names.
-    const std::pair<QWidget*, const char*> views[] = {
-        {cxScheduler->DayView(), "CalendarDayViewName"},     {cxScheduler->WeekView(), "CalendarWeekViewName"},
-        {cxScheduler->MonthView(), "CalendarMonthViewName"}, {cxScheduler->YearView(), "CalendarYearViewName"},
-        {cxScheduler->TimeGridView(), "CalendarTimeGridName"}, {cxScheduler->DateNavigator(), "CalendarDateNavigatorName"}};
-    for (const auto& [view, key] : views)
-        TqxAccessibility::SetNameKey(view, QLatin1String(key));
+    // Nothing on the screen names the date navigator (the views name themselves by their kind).
+    TqxAccessibility::SetNameKey(cxScheduler->DateNavigator(), QStringLiteral("CalendarDateNavigatorName"));
     BindStorage();
     actNewDiary->setVisible(false);
     TUserRights::SetActionsVisible({actNewEvent, actNewWholeDayEvent, actNewRecurrenceEvent, actNewTask, actNewDiary,

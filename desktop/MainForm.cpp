@@ -391,6 +391,7 @@ void TMainForm::CreateActions()
                  TBackupForm::Execute(FKdDBFileMgr.get(), this);
          }},
         {"actFileRestore", [this] { TRestoreForm::Execute(FKdDBFileMgr.get(), this); }},
+        {"actFileRepair", [this] { FKdDBFileMgr->Repair(QString()); }},
         {"actFilePageSetup", [this] { PrintCommand(THtmlPrintSystem::cmdPageSetup); }},
         {"actFilePrint", [this] { PrintCommand(THtmlPrintSystem::cmdPrint); }},
         {"actFilePrintPreview", [this] { PrintCommand(THtmlPrintSystem::cmdPrintPreview); }},

@@ -123,6 +123,10 @@ public:
     // Whether the calendar id counts as Gregorian (always without a store).
     static bool IsGregorian(int ACalendarID);
 
+    // Room for a date in the short form and the drop-down button, and the calendar list when it shows.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void DateChanged();
     void CalendarChanged();
@@ -151,6 +155,8 @@ private:
     void FillCalendarList();
     void ApplyLook(QWidget* AEditor);
     QWidget* InnerEditor() const;
+    // A typed text that is no date: the library's message, and the text stays in the box to be mended.
+    void DateTextRefused();
 
     QComboBox* FCalendarList = nullptr;
     TDropDownDateEdit* FDateEdit = nullptr;
@@ -167,6 +173,7 @@ private:
     bool FReadOnly = false;
     bool FNativeStyle = true;
     bool FSettingDate = false;
+    bool FShowingDateError = false;
 };
 
 // The plain date editor.

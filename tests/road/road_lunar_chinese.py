@@ -2,6 +2,7 @@
 recurring event on the Mid-Autumn Festival (the 15th day of the 8th lunar month) of 2027, yearly by the lunar
 calendar, and finds it in the month view on the festival's next three dates: 15 Sep 2027, 3 Oct 2028, 22 Sep 2029."""
 
+import datetime
 import os
 import re
 import unittest
@@ -9,11 +10,11 @@ import unittest
 from desktop import Desktop, wait_until
 
 SUBJECT = "Moon Festival Dinner"
-# The festival's Gregorian dates (the published Chinese calendar), as the month view names them (en_US: M/d/yy).
+# The festival's Gregorian dates (the published Chinese calendar).
 DATES = [(2027, 9, 15), (2028, 10, 3), (2029, 9, 22)]
 
 
-def short(date):
+def short(date):  # as the page header writes a date (en_US: M/d/yy)
     year, month, day = date
     return f"{month}/{day}/{year % 100:02d}"
 
@@ -64,9 +65,7 @@ class LunarYearlyEvent(unittest.TestCase):
             d.click(d.find(main, "check box", "月"))
             for date in DATES:
                 self.go_to_month(d, main, date[0], date[1])
-                items = wait_until(f"the event on {short(date)}",
-                                   lambda: [n.name for n in d.find_all(main, "list item", contains=SUBJECT)])
-                self.assertTrue(any(short(date) in name for name in items), f"{short(date)} in {items}")
+                self.assertIn(SUBJECT, d.wait_items(main, datetime.date(*date)), short(date))
             self.assertTrue(tools is not None)
             self.assertEqual(d.stop_program(), 0)
 
