@@ -126,11 +126,13 @@ QString NeighbourText(QWidget* AW)
     if (auto* grid = qobject_cast<QGridLayout*>(holder)) {
         int row = 0, column = 0, rows = 0, columns = 0;
         grid->getItemPosition(index, &row, &column, &rows, &columns);
-        // Past the other boxes of the row ("Remind: [before due date] [1] [day(s)]"), to the text that starts it.
+        // Past the choice boxes of the row ("Remind: [before due date] [1] [day(s)]"), to the text that starts it.
         for (int c = column - 1; c >= 0; --c)
-            if (QLayoutItem* item = grid->itemAtPosition(row, c); item && item->widget())
-                if (const QString text = IntroducingText(item->widget(), AW); !text.isEmpty())
-                    return text;
+            if (QLayoutItem* item = grid->itemAtPosition(row, c); item && item->widget()) {
+                if (qobject_cast<QComboBox*>(item->widget()) && !item->widget()->isHidden())
+                    continue;
+                return IntroducingText(item->widget(), AW);
+            }
         return {};
     }
     if (qobject_cast<QBoxLayout*>(holder)) {
@@ -217,6 +219,11 @@ public:
             return Spoken(group->title());
         if (const QString tip = Spoken(AW->toolTip()); !tip.isEmpty())
             return tip;
+        // A view that names itself (the calendar's, by its kind) keeps that name.
+        if (!qobject_cast<QAbstractItemView*>(AW) && AW->accessibleName().isEmpty())
+            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(AW))
+                if (!face->text(QAccessible::Name).isEmpty())
+                    return {};
         // A page's or a dialog's one list or view: the page's name (its caption), the dialog's title.
         for (QWidget* w = AW->parentWidget(); w; w = w->parentWidget()) {
             if (qobject_cast<TqxBaseForm*>(w) && !w->accessibleName().isEmpty())

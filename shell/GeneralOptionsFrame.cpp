@@ -36,7 +36,7 @@ TGeneralOptionsFrame::TGeneralOptionsFrame(QWidget* AOwner)
     : TOptionsBaseFrame(AOwner),
       lblDefaultWorkPage(Named(new QLabel(QStringLiteral("&Default view on startup:"), this), "lblDefaultWorkPage")),
       cbWorkPageList(Named(new QComboBox(this), "cbWorkPageList")),
-      cbRunOnWindowsStartup(Named(new QCheckBox(QStringLiteral("&Start when I log in"), this), "cbRunOnWindowsStartup")),
+      cbRunOnWindowsStartup(Named(new QCheckBox(QStringLiteral("&Run when I log in"), this), "cbRunOnWindowsStartup")),
       cbAllowMultipleInstances(Named(new QCheckBox(QStringLiteral("&Allow multiple instances"), this), "cbAllowMultipleInstances")),
       cbCheckForUpdatesAtStartup(Named(new QCheckBox(QStringLiteral("Check for &updates at startup"), this), "cbCheckForUpdatesAtStartup")),
       cbMinimizeToSystemTray(Named(new QCheckBox(QStringLiteral("&Minimize to system tray"), this), "cbMinimizeToSystemTray")),
