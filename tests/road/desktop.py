@@ -315,8 +315,12 @@ class Desktop:
     def field(self, root, label, role="text"):
         """The edit box of a control named by its label ("Due date:"): the control itself when it has the role,
         else the first such control inside it."""
-        control = _wait(f"the control {label!r}", lambda: next(
-            (n for n in self.find_all(root, None, label) if n.getRoleName() != "label"), None))
+        def probe():
+            found = [n for n in self.find_all(root, None, label) if n.getRoleName() != "label"]
+            # A combo box's own edit box bears its label's name too: a date box of that name goes first.
+            return next((n for n in found if n.parent is None or n.parent.getRoleName() != "combo box"),
+                        next(iter(found), None))
+        control = _wait(f"the control {label!r}", probe)
         if matches(control, role):
             return control
         return self.find(control, role)
