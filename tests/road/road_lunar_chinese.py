@@ -50,12 +50,13 @@ class LunarYearlyEvent(unittest.TestCase):
             d.replace_text(d.find(editor, "text", contains="主题"), SUBJECT)
             d.click(d.find(editor, "page tab", "周期"))
             d.click(d.find(editor, "radio button", "按年(Y)"))
+            # The start date typed as a Gregorian date, before the date box reads lunar dates.
+            start = d.field(editor, "开始：")
+            d.replace_text(start, "2027-09-15")
+            d.key("Tab")
             # The spare calendar of the Chinese regional settings is on offer beside the Gregorian one.
             d.click(d.find(editor, "combo box", "公历"))
             d.click(d.find(d.app(), "list item", "农历"))
-            start = d.find(editor, "text", "开始：")
-            d.replace_text(start, "2027-09-15")
-            d.key("Tab")
             # The pattern reads the start date in the lunar calendar: the 15th day of the 8th month, every year.
             pattern = d.find(editor, "radio button", contains="八月")
             self.assertIn("15", pattern.name)
