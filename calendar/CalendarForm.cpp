@@ -33,6 +33,7 @@
 #include "qxForms.h"
 #include "qxFormat.h"
 #include "qxMessages.h"
+#include "qxAccessibility.h"
 #include "qxPanels.h"
 #include "qxScheduler.h"
 #include "qxSchedulerViews.h"
@@ -164,6 +165,8 @@ TCalendarForm::TCalendarForm(QWidget* AOwner)
     CreateActions();
     CreateMenus();
     ConnectScheduler();
+    // Nothing on the screen names the date navigator (the views name themselves by their kind).
+    TqxAccessibility::SetNameKey(cxScheduler->DateNavigator(), QStringLiteral("CalendarDateNavigatorName"));
     BindStorage();
     actNewDiary->setVisible(false);
     TUserRights::SetActionsVisible({actNewEvent, actNewWholeDayEvent, actNewRecurrenceEvent, actNewTask, actNewDiary,
@@ -750,14 +753,14 @@ void TCalendarForm::UpdateRangeCaptions(TDateTime AFrom, TDateTime ATo)
     };
     TCalendarMgr* calendars = TCalendarMgr::Sole(false);
     const TCalendar* gregorian = calendars ? calendars->GregorianCalendar() : nullptr;
-    lblGregorianDateRangeInfo->setText(rangeText(gregorian ? gregorian->CalendarArithmetic() : nullptr));
+    FGregorianRangeText = rangeText(gregorian ? gregorian->CalendarArithmetic() : nullptr);
     const TCalendar* spare = calendars ? calendars->SpareCalendar() : nullptr;
     const TCalendarArithmetic* spareArithmetic = spare ? spare->CalendarArithmetic() : nullptr;
     if (spareArithmetic && spareArithmetic->InRange(AFrom) && spareArithmetic->InRange(ATo)) {
-        lblSpareCalendarDateRangeInfo->setText(spareArithmetic->AppendCalendarNameOnDateName(rangeText(spareArithmetic)));
+        FSpareRangeText = spareArithmetic->AppendCalendarNameOnDateName(rangeText(spareArithmetic));
         lblSpareCalendarDateRangeInfo->setVisible(true);
     } else {
-        lblSpareCalendarDateRangeInfo->clear();
+        FSpareRangeText.clear();
         lblSpareCalendarDateRangeInfo->setVisible(false);
     }
     LayoutCaptionLabels();
@@ -768,18 +771,31 @@ void TCalendarForm::LayoutCaptionLabels()
     QWidget* panel = CaptionPanel();
     const int height = panel->height();
     const int left = GetCaptionTextWidth() + CaptionLabelMargin;
-    for (QLabel* label : {lblWeekYearMonthDayInfo, lblWeekNumDayNumInfo, lblGregorianDateRangeInfo,
-                          lblSpareCalendarDateRangeInfo})
+    for (QLabel* label : {lblWeekYearMonthDayInfo, lblWeekNumDayNumInfo})
         label->adjustSize();
     const int half = height / 2;
     lblWeekYearMonthDayInfo->move(left, std::max(0, half - lblWeekYearMonthDayInfo->height()));
     lblWeekNumDayNumInfo->move(left, half);
+    // The date ranges take what the week lines leave, shortened with an ellipsis (the whole text in the tool tip)
+    // rather than running under them.
     const int right = panel->width() - CaptionLabelMargin;
+    const int weekEnd = left + std::max(lblWeekYearMonthDayInfo->width(), lblWeekNumDayNumInfo->width());
+    const int room = std::max(0, right - weekEnd - 2 * CaptionLabelMargin);
+    const auto fit = [room](QLabel* ALabel, const QString& AText) {
+        const QString shown = ALabel->fontMetrics().elidedText(AText, Qt::ElideRight, room);
+        ALabel->setText(shown);
+        ALabel->setToolTip(shown == AText ? QString() : AText);
+        ALabel->setAccessibleName(AText);
+        ALabel->adjustSize();
+    };
+    fit(lblGregorianDateRangeInfo, FGregorianRangeText);
     if (lblSpareCalendarDateRangeInfo->isVisibleTo(panel)) {
+        fit(lblSpareCalendarDateRangeInfo, FSpareRangeText);
         lblGregorianDateRangeInfo->move(right - lblGregorianDateRangeInfo->width(),
                                         std::max(0, half - lblGregorianDateRangeInfo->height()));
         lblSpareCalendarDateRangeInfo->move(right - lblSpareCalendarDateRangeInfo->width(), half);
     } else {
+        lblSpareCalendarDateRangeInfo->clear();
         lblGregorianDateRangeInfo->move(right - lblGregorianDateRangeInfo->width(),
                                         (height - lblGregorianDateRangeInfo->height()) / 2);
     }

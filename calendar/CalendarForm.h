@@ -219,6 +219,9 @@ private:
     QLabel* lblWeekNumDayNumInfo;
     QLabel* lblGregorianDateRangeInfo;
     QLabel* lblSpareCalendarDateRangeInfo;
+    // The whole texts of the two range labels, which show them shortened when the caption bar is narrow.
+    QString FGregorianRangeText;
+    QString FSpareRangeText;
     QMenu* pmContent;
     QMenu* pmEvent;
     QMenu* pmTimeRuler;

@@ -13,6 +13,7 @@
 #include "KdUtils.h"
 #include "Options.h"
 #include "PasteInfoObjectMgr.h"
+#include "qxAccessibility.h"
 #include "Task.h"
 #include "TaskTreeListEventHandler.h"
 #include "TaskViewDataSet.h"
@@ -214,6 +215,8 @@ void TCalendarTaskPaneFrame::BuildControls()
     box->addWidget(grdList);
     box->addWidget(tlList);
     tlList->hide();
+    for (QWidget* list : {static_cast<QWidget*>(grdList), static_cast<QWidget*>(tlList)})
+        TqxAccessibility::SetNameKey(list, QStringLiteral("CalendarTaskPadReportTitle"));
     for (TqxCustomGridView* view : {static_cast<TqxCustomGridView*>(grdListMainView), static_cast<TqxCustomGridView*>(tlList)}) {
         view->SetKeyFieldName(QStringLiteral("C_ID"));
         view->SetMultiSelect(true);

@@ -14,6 +14,7 @@
 #include "KdUtils.h"
 #include "Options.h"
 #include "QueryEventKindBaseForm.h"
+#include "qxAccessibility.h"
 #include "TaskTreeListEventHandler.h"
 #include "Task.h"
 #include "UserRights.h"
@@ -426,6 +427,7 @@ TTodayEventViewFrame::TTodayEventViewFrame(QWidget* AOwner)
 {
     setObjectName(QStringLiteral("TodayEventViewFrame"));
     tvEvents->setObjectName(QStringLiteral("tvEvents"));
+    TqxAccessibility::SetNameKey(tvEvents, QStringLiteral("Events"));
     tvEvents->setHeaderHidden(true);
     tvEvents->setRootIsDecorated(false);
     tvEvents->setItemsExpandable(false);
@@ -529,6 +531,8 @@ TTodayTaskViewFrame::TTodayTaskViewFrame(QWidget* AOwner)
       actCollapseAll(new QAction(tr("&Collapse All"), this))
 {
     setObjectName(QStringLiteral("TodayTaskViewFrame"));
+    for (QWidget* list : {static_cast<QWidget*>(tvTasks), static_cast<QWidget*>(tlTasks)})
+        TqxAccessibility::SetNameKey(list, QStringLiteral("Tasks"));
     actMarkComplete->setObjectName(QStringLiteral("actMarkComplete"));
     actExpandAll->setObjectName(QStringLiteral("actExpandAll"));
     actCollapseAll->setObjectName(QStringLiteral("actCollapseAll"));

@@ -2,6 +2,7 @@
 
 #include "HookEditPopupMenu.h"
 #include "ModalFormMonitor.h"
+#include "qxAccessibility.h"
 #include "MsgBoxUtils.h"
 #include "qxHintWindow.h"
 #include "qxRSStore.h"
@@ -16,6 +17,8 @@ void RegisterFoundation()
     TqxWindowLocalizer::Install();
     // Text boxes get the shared edit menu from the start (a program with windows only).
     THookEditPopupMenu::Sole();
+    // The screen reader takes the main window for a frame and a page for a panel, not every form for a dialog.
+    TqxAccessibility::Install();
     // Every tool tip shows in the program's hint window.
     TqxHintWindow::Install();
     // A link from a data file that is neither a web nor a mail link opens only when the user agrees.

@@ -383,6 +383,7 @@ const TRSEntry Entries[] = {
     {u"CalendarWorkWeekViewName", u"Work Week Calendar"},
     {u"CalendarYearViewName", u"Year Calendar"},
     {u"CalendarTimeGridName", u"Time Grid"},
+    {u"CalendarDateNavigatorName", u"Date Navigator"},
     {u"GeneralAppendCalendarNameOnDateNameFmt", u"%0:s %1:s"},
     {u"AfterFestivalOneDayFmt", u"%1:d day(s) after %0:s"},
     {u"BeforeFestivalOneDayFmt", u"%1:d day(s) before %0:s"},

@@ -1,6 +1,7 @@
 #include "qxBaseForm.h"
 
 #include "ModalFormMonitor.h"
+#include "qxAccessibility.h"
 #include "qxApplicationEvents.h"
 #include "qxForms.h"
 #include "qxMessages.h"
@@ -149,6 +150,7 @@ void TqxBaseForm::showEvent(QShowEvent* AEvent)
         AllowEditHook();
     }
     RouteShortcuts(this);
+    TqxAccessibility::NameControls(this);
 }
 
 bool TqxBaseForm::PrivateMessage(TqxMessageEvent& AMessage)

@@ -1,5 +1,7 @@
 #include "qxBaseFrame.h"
 
+#include "qxAccessibility.h"
+
 #include "qxForms.h"
 #include "qxMessages.h"
 #include "qxWindowLocalizer.h"
@@ -42,6 +44,12 @@ bool TqxBaseFrame::event(QEvent* AEvent)
     if (AEvent->type() == QEvent::LayoutRequest && FContainer)
         FContainer->UpdateScrollRange();
     return QWidget::event(AEvent);
+}
+
+void TqxBaseFrame::showEvent(QShowEvent* AEvent)
+{
+    QWidget::showEvent(AEvent);
+    TqxAccessibility::NameControls(this);
 }
 
 bool TqxBaseFrame::PrivateMessage(TqxMessageEvent& AMessage)

@@ -50,6 +50,8 @@ public:
 
 protected:
     bool event(QEvent* AEvent) override;
+    // A frame made after its window showed names its controls for the screen reader itself.
+    void showEvent(QShowEvent* AEvent) override;
     virtual bool PrivateMessage(TqxMessageEvent& AMessage);
 
 private:

@@ -118,6 +118,12 @@ void TQxPanel::SetCaption(const QString& AValue)
     update();
 }
 
+void TQxPanel::SetCaptionAlignment(Qt::Alignment AValue)
+{
+    FCaptionAlignment = AValue;
+    update();
+}
+
 void TQxPanel::SetGradientColorStart(TColor AValue)
 {
     FGradientColorStart = AValue;
@@ -224,7 +230,7 @@ void TQxPanel::paintEvent(QPaintEvent* AEvent)
         painter.setPen(Q(TqxOfficeColors::GetBorderColor()));
         painter.drawRect(r.adjusted(0, 0, -1, -1));
         painter.setPen(Q(FFontColor));
-        painter.drawText(CaptionTextRect(), Qt::AlignCenter, FCaption);
+        painter.drawText(CaptionTextRect(), int(FCaptionAlignment), FCaption);
         return;
     }
     if (FNoSkin)
@@ -247,7 +253,7 @@ void TQxPanel::paintEvent(QPaintEvent* AEvent)
         painter.drawLine(r.topRight(), r.bottomRight());
     if (!FCaption.isEmpty()) {
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(rect(), Qt::AlignCenter, FCaption);
+        painter.drawText(rect(), int(FCaptionAlignment), FCaption);
     }
 }
 

@@ -59,6 +59,9 @@ public:
 
     QString Caption() const { return FCaption; }
     void SetCaption(const QString& AValue);
+    // Where the caption sits in the panel; centred by default.
+    Qt::Alignment CaptionAlignment() const { return FCaptionAlignment; }
+    void SetCaptionAlignment(Qt::Alignment AValue);
     // The gradient of the plain panel; while an office style is on it is the style's, whatever is asked.
     TColor GradientColorStart() const { return FGradientColorStart; }
     TColor GradientColorStop() const { return FGradientColorStop; }
@@ -91,6 +94,7 @@ private:
     bool FShowLeftBorder = true;
     bool FShowRigthBorder = true;
     QString FCaption;
+    Qt::Alignment FCaptionAlignment = Qt::AlignCenter;
     TColor FGradientColorStart = clBtnFace;
     TColor FGradientColorStop = clBtnFace;
     bool FGradientsOn = false;

@@ -1,6 +1,7 @@
 #include "qxWindowLocalizer.h"
 
 #include "UIUtils.h"
+#include "qxAccessibility.h"
 #include "qxBaseDataModule.h"
 #include "qxBaseForm.h"
 #include "qxBaseFrame.h"
@@ -45,6 +46,13 @@ QStringList Lines(const QString& ARaw)
 }
 
 QString JoinLines(const QStringList& ALines) { return TqxMultiLang::Format(ALines.join(QLatin1String("\r\n"))); }
+
+// A caption as the file holds it: Qt breaks lines with "\n", the file with "{CrLf}".
+QString CaptionEntry(const QString& AText)
+{
+    return TqxMultiLang::Format(QString(AText).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                    .replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+}
 
 // The tool tip an action was given itself; Qt answers the text for an action without one.
 bool HasOwnToolTip(const QAction* AAction)
@@ -239,7 +247,7 @@ public:
         if (!AValue.isEmpty())
             FFile.WriteString(FSection, AName, AValue);
     }
-    void WriteCaption(const QString& AName, const QString& AText) { Write(AName, TqxMultiLang::Format(AText)); }
+    void WriteCaption(const QString& AName, const QString& AText) { Write(AName, CaptionEntry(AText)); }
 
     void Components(QObject* AOwner)
     {
@@ -334,6 +342,7 @@ void TqxWindowLocalizer::LocalizeForm(QWidget* AForm, bool ARaiseAppLanguageChan
         }
     }
     RaiseAppLanguageChanged(AForm, ARaiseAppLanguageChanged);
+    TqxAccessibility::NameControls(AForm);  // names taken from the texts follow them
 }
 
 void TqxWindowLocalizer::LocalizeFrame(TqxBaseFrame* AFrame, bool ARaiseAppLanguageChanged)
@@ -350,6 +359,7 @@ void TqxWindowLocalizer::LocalizeFrame(TqxBaseFrame* AFrame, bool ARaiseAppLangu
         }
     }
     RaiseAppLanguageChanged(AFrame, ARaiseAppLanguageChanged);
+    TqxAccessibility::NameControls(AFrame);
 }
 
 void TqxWindowLocalizer::LocalizeDataModule(TqxBaseDataModule* ADataModule, bool ARaiseAppLanguageChanged)

@@ -346,7 +346,7 @@ QVariant TqxGridColumnsModel::data(const QModelIndex& AIndex, int ARole) const
             TDateTime value = 0;
             if (!CellDateTime(source.data(Qt::EditRole), value))
                 return QString();
-            return column.EditorKind == gekDate ? DateToStr(value) : DateTimeToStr(value);
+            return column.EditorKind == gekDate ? DateToStr(value) : ShortDateTimeToStr(value);
         }
         break;
     case gekCheckBox:

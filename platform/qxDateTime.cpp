@@ -363,6 +363,37 @@ QChar HourMinuteSeparator(const QString& AFormat, QChar AFallback)
 
 }  // namespace
 
+namespace {
+
+// A short time shows hours and minutes, as the regional settings' short time does: the seconds (and the fractions
+// after them) of a locale that writes them in its short form ("HH:mm:ss" of the C locale) go with the separator
+// before them. A format without minutes stays as it is.
+QString WithoutSeconds(const QString& AFormat)
+{
+    if (!AFormat.contains('n'))
+        return AFormat;
+    QString out;
+    for (qsizetype i = 0; i < AFormat.size(); ++i) {
+        const QChar c = AFormat[i];
+        if (c == '"') {
+            const qsizetype end = AFormat.indexOf('"', i + 1);
+            const qsizetype stop = end < 0 ? AFormat.size() - 1 : end;
+            out += AFormat.mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == 's' || c == 'z') {
+            while (i + 1 < AFormat.size() && (AFormat[i + 1] == 's' || AFormat[i + 1] == 'z' || AFormat[i + 1] == '.'))
+                ++i;
+            if (!out.isEmpty() && (out.back() == ':' || out.back() == '.'))
+                out.chop(1);
+        } else {
+            out += c;
+        }
+    }
+    return out.trimmed();
+}
+
+}  // namespace
+
 TFormatSettings TFormatSettings::FromLocale(const QLocale& ALocale)
 {
     TFormatSettings s;
@@ -370,7 +401,7 @@ TFormatSettings TFormatSettings::FromLocale(const QLocale& ALocale)
     s.ThousandSeparator = ALocale.groupSeparator().isEmpty() ? QChar(',') : ALocale.groupSeparator()[0];
     s.ShortDateFormat = QtToSettingsDateFormat(ALocale.dateFormat(QLocale::ShortFormat));
     s.LongDateFormat = QtToSettingsDateFormat(ALocale.dateFormat(QLocale::LongFormat));
-    s.ShortTimeFormat = QtToSettingsDateFormat(ALocale.timeFormat(QLocale::ShortFormat));
+    s.ShortTimeFormat = WithoutSeconds(QtToSettingsDateFormat(ALocale.timeFormat(QLocale::ShortFormat)));
     s.LongTimeFormat = QtToSettingsDateFormat(ALocale.timeFormat(QLocale::LongFormat));
     for (QChar c : s.ShortDateFormat)
         if (!c.isLetter()) {
@@ -564,6 +595,14 @@ QString TimeToStr(TDateTime AValue, const TFormatSettings& ASettings)
 QString DateTimeToStr(TDateTime AValue, const TFormatSettings& ASettings)
 {
     return FormatDateTime(QStringLiteral("c"), AValue, ASettings);
+}
+
+QString ShortDateTimeToStr(TDateTime AValue, const TFormatSettings& ASettings)
+{
+    const QString date = FormatDateTime(ASettings.ShortDateFormat, AValue, ASettings);
+    if (TimePart(AValue) == 0)
+        return date;
+    return date + ' ' + FormatDateTime(ASettings.ShortTimeFormat, AValue, ASettings);
 }
 
 namespace {

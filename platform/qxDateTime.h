@@ -104,6 +104,8 @@ QString FormatDateTime(const QString& AFormat, TDateTime AValue, const TFormatSe
 QString DateToStr(TDateTime AValue, const TFormatSettings& ASettings = FormatSettings());
 QString TimeToStr(TDateTime AValue, const TFormatSettings& ASettings = FormatSettings());
 QString DateTimeToStr(TDateTime AValue, const TFormatSettings& ASettings = FormatSettings());
+// What lists and detail panes show of a date and time: the short date, and the short time when the value has one.
+QString ShortDateTimeToStr(TDateTime AValue, const TFormatSettings& ASettings = FormatSettings());
 // The class library's StrToTime: hours, minutes and seconds (each optional after the hours, milliseconds after a
 // "." behind the seconds) joined by the time separator, with the AM or PM text (the settings' or the English one)
 // before or after; false for any other text.

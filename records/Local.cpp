@@ -204,7 +204,8 @@ QString TLocal::GetHelpFile() const
         return localPath + helpName;
     const QString languageFolder = QFileInfo(localPath.chopped(1)).fileName();
     const QString file = localPath + TAppInfo::ExeName() + '-' + languageFolder + QStringLiteral(".chm");
-    if (QFileInfo::exists(file))
+    // The help is the folder of pages named like the file without its extension (THelpManager::HelpFolder).
+    if (QFileInfo::exists(file) || QFileInfo(file.chopped(4)).isDir())
         return file;
     return EnglishPath() + helpName;
 }

@@ -539,7 +539,12 @@ QString TLunarCalendar::GetLongDateName(int AYear, int AMonth, int ADay, bool AU
 
 QString TLunarCalendar::AppendCalendarNameOnDateName(const QString& ADateName) const
 {
-    return GetCalendarName() + ADateName;
+    // Chinese writes the calendar's name and the date as one word (农历2024年正月初一); a name in a language that
+    // separates its words ("Lunar") takes the general form, with a blank between them.
+    const QString name = GetCalendarName();
+    if (!name.isEmpty() && name.back().script() == QChar::Script_Han)
+        return name + ADateName;
+    return TCalendarArithmetic::AppendCalendarNameOnDateName(ADateName);
 }
 
 QString TLunarCalendar::GetDayName(int AYear, int AMonth, int ADay, TGetDayNameOptions AOptions) const

@@ -3,6 +3,7 @@
 #include "RichTextEditorLog.h"
 #include "DialogFactory.h"
 #include "MsgBoxUtils.h"
+#include "qxAccessibility.h"
 #include "qxAddictSpell.h"
 #include "qxDBAttachmentsEdit.h"
 #include "qxDBRichViewEdit.h"
@@ -574,6 +575,8 @@ void TqxDBRichViewEditFrame::CreateToolbars()
     cbFontSize->setFixedWidth(48);
     tbMain->addWidget(cbFontName);
     tbMain->addWidget(cbFontSize);
+    TqxAccessibility::SetNameKey(cbFontName, QStringLiteral("RichEditFontName"));
+    TqxAccessibility::SetNameKey(cbFontSize, QStringLiteral("RichEditFontSize"));
     connect(cbFontName, &QFontComboBox::currentFontChanged, this,
             [this] { Application::Guarded([this] { FontNameChosen(); }); });
     connect(cbFontSize, &QComboBox::textActivated, this,

@@ -7,6 +7,7 @@
 #include "UserRights.h"
 #include "qxDBBinding.h"
 #include "qxDBColorImageComboBox.h"
+#include "qxAccessibility.h"
 #include "qxForms.h"
 #include "qxMultiLang.h"
 
@@ -55,6 +56,9 @@ TEditInfoAssociatedInfosFrame::TEditInfoAssociatedInfosFrame(QWidget* AOwner) : 
     edtFolders = new QLineEdit(this);
     edtFolders->setObjectName(QStringLiteral("edtFolders"));
     edtFolders->setReadOnly(true);
+    // Placed by hand beside the buttons that fill them: the screen reader names them by those.
+    TqxAccessibility::SetNamedBy(edtContacts, btnContacts);
+    TqxAccessibility::SetNamedBy(edtFolders, btnFolders);
     cbPrivate = new QCheckBox(QStringLiteral("Private"), this);
     cbPrivate->setObjectName(QStringLiteral("cbPrivate"));
     cbModifier = new TqxDBColorImageComboBox(this);

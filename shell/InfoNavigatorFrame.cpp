@@ -17,6 +17,7 @@
 #include "MsgBoxUtils.h"
 #include "NewFolderForm.h"
 #include "QueryDeleteFolderForm.h"
+#include "qxAccessibility.h"
 #include "ShellLog.h"
 #include "TreeViewUtils.h"
 #include "UIUtils.h"
@@ -112,6 +113,8 @@ TInfoNavigatorFrame::TInfoNavigatorFrame(QWidget* AOwner)
     pnlInfoFolderSepBar->setObjectName(QStringLiteral("pnlInfoFolderSepBar"));
     pnlInfoFolder->setObjectName(QStringLiteral("pnlInfoFolder"));
     tvInfoFolder->setObjectName(QStringLiteral("tvInfoFolder"));
+    for (QWidget* tree : {static_cast<QWidget*>(tvAllInfos), static_cast<QWidget*>(tvInfoFolder)})
+        TqxAccessibility::SetNameKey(tree, QStringLiteral("Folders"));
     pnlFilterSepBar->setObjectName(QStringLiteral("pnlFilterSepBar"));
     pnlFilter->setObjectName(QStringLiteral("pnlFilter"));
     pnlLinksSepBar->setObjectName(QStringLiteral("pnlLinksSepBar"));

@@ -5,6 +5,7 @@
 #include "InfoTypeMgr.h"
 #include "KdRSStore.h"
 #include "MsgBoxUtils.h"
+#include "qxAccessibility.h"
 #include "RecycleBinManager.h"
 #include "InfoViewPageHooks.h"
 #include "UIUtils.h"
@@ -45,6 +46,7 @@ TRecycleBinNavigatorFrame::TRecycleBinNavigatorFrame(QWidget* AOwner)
     setObjectName(QStringLiteral("RecycleBinNavigatorFrame"));
     pnlInfoTypes->setObjectName(QStringLiteral("pnlInfoTypes"));
     tvInfoTypes->setObjectName(QStringLiteral("tvInfoTypes"));
+    TqxAccessibility::SetNameKey(tvInfoTypes, QStringLiteral("RecycleBin"));
     lblCustomizeCurrView->setObjectName(QStringLiteral("lblCustomizeCurrView"));
     actEmptyDeletedInfos->setObjectName(QStringLiteral("actEmptyDeletedInfos"));
     pmInfoTypes->setObjectName(QStringLiteral("pmInfoTypes"));

@@ -2,6 +2,7 @@
 
 #include "ShellLog.h"
 #include "UIUtils.h"
+#include "qxAccessibility.h"
 #include "qxException.h"
 #include "qxPanels.h"
 
@@ -13,11 +14,15 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-constexpr int CaptionPanelHeight = 24;
+// The caption bar is at least this high, and high enough for its title and for two lines of the menu font beside
+// it (the calendar's and Today's date lines).
+constexpr int CaptionPanelMinHeight = 24;
+constexpr int CaptionPanelPadding = 4;
 
 enum class TEditCommand { ecCut, ecCopy, ecPaste, ecDelete, ecSelectAll };
 
@@ -73,7 +78,8 @@ TWorkPageBaseForm::TWorkPageBaseForm(QWidget* AOwner) : TqxBaseForm(AOwner), pnl
     setObjectName(QStringLiteral("WorkPageBaseForm"));
     pnlCaption->setObjectName(QStringLiteral("pnlCaption"));
     pnlCaption->SetOffice2003CaptionStyle(true);
-    pnlCaption->setFixedHeight(CaptionPanelHeight);
+    // The title stands at the left; what a page shows beside it follows the title.
+    pnlCaption->SetCaptionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -98,6 +104,9 @@ void TWorkPageBaseForm::ApplyCaptionFont()
     font.setPointSizeF(font.pointSizeF() + 2);
     font.setBold(true);
     pnlCaption->setFont(font);
+    const int lines = 2 * QFontMetrics(QApplication::font("QMenu")).height();
+    pnlCaption->setFixedHeight(std::max({CaptionPanelMinHeight, QFontMetrics(font).height(), lines}) +
+                               CaptionPanelPadding);
 }
 
 void TWorkPageBaseForm::AppLanguageChanged() { ApplyCaptionFont(); }
@@ -109,6 +118,9 @@ void TWorkPageBaseForm::SetWorkPageCaption(const QString& AValue)
     FWorkPageCaption = AValue;
     // The panel paints its text as it stands: an "&" is no accelerator there.
     pnlCaption->SetCaption(AValue.isEmpty() ? QString() : QStringLiteral(" ") + AValue);
+    // The screen reader names the page, and its one list, by the caption.
+    setAccessibleName(AValue);
+    TqxAccessibility::NameControls(this);
 }
 
 int TWorkPageBaseForm::GetCaptionTextWidth() const

@@ -14,6 +14,7 @@
 #include "MsgBoxUtils.h"
 #include "Options.h"
 #include "InfoViewPageHooks.h"
+#include "qxAccessibility.h"
 #include "TreeViewUtils.h"
 #include "UIUtils.h"
 #include "ViewsLog.h"
@@ -105,6 +106,7 @@ TAdvancedFindNavigatorFrame::TAdvancedFindNavigatorFrame(QWidget* AOwner)
     rbMemberOf->setObjectName(QStringLiteral("rbMemberOf"));
     pnlFolders->setObjectName(QStringLiteral("pnlFolders"));
     tvFolders->setObjectName(QStringLiteral("tvFolders"));
+    TqxAccessibility::SetNameKey(tvFolders, QStringLiteral("Folders"));
     cbIncludeSubFolders->setObjectName(QStringLiteral("cbIncludeSubFolders"));
     pnlTypes->setObjectName(QStringLiteral("pnlTypes"));
     pnlSeparator->setObjectName(QStringLiteral("pnlSeparator"));

@@ -256,7 +256,7 @@ QString TInfoAllFieldsFrame::FieldRowText(int ARow, const TqxField& AField) cons
     case ctfDate:
         return DateToStr(AField.AsDateTime());
     case ctfDateTime:
-        return DateTimeToStr(AField.AsDateTime());
+        return ShortDateTimeToStr(AField.AsDateTime());
     case ctfBoolean:
         return AField.AsBoolean() ? YesText : NoText;
     case cftText:

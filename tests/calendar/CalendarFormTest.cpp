@@ -6,6 +6,7 @@
 
 #include "CalendarArithmetic.h"
 #include "CalendarForm.h"
+#include "qxPanels.h"
 #include "qxSchedulerViews.h"
 #include "CalendarRegistration.h"
 #include "Event.h"
@@ -679,6 +680,46 @@ TEST_F(CalendarFormTest, SteppingMovesByTheKindsOwnUnits)
         EXPECT_EQ(Stamp(Page().GetSelectedDate()).left(10), c.Shown);
         EXPECT_EQ(Page().CalendarViewKind(), c.Kind);
     }
+}
+
+// The caption bar holds its two lines of dates whole, beside the title and apart from each other; a bar too narrow
+// for the ranges shortens them, the whole text in their tool tip; the spare calendar's English name stands apart
+// from its Chinese date.
+TEST_F(CalendarFormTest, TheCaptionBarsTwoLinesFitBesideTheTitleAtEveryWidth)
+{
+    CalendarTest::TFakeCalendarOptions calendars;
+    calendars.Spare = LunarCalendarGUID;
+    TCalendarOptionsFactory::SetCalendarOptionsGetter([&calendars] { return &calendars; });
+    const auto options = qScopeGuard(
+        [] { TCalendarOptionsFactory::SetCalendarOptionsGetter([]() -> ICalendarOptions* { return TOptions::Sole(false); }); });
+    Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(13));
+    QCoreApplication::processEvents();
+    QLabel* week = Page().WeekYearMonthDayLabel();
+    QLabel* days = Page().WeekNumDayNumLabel();
+    QLabel* gregorian = Page().GregorianDateRangeLabel();
+    QLabel* spare = Page().SpareCalendarDateRangeLabel();
+    EXPECT_TRUE(spare->text().startsWith(QStringLiteral("Lunar 2024"))) << spare->text().toStdString();
+    const QString wholeSpare = spare->text();
+    EXPECT_TRUE(Page().CaptionPanel()->CaptionAlignment() & Qt::AlignLeft) << "the title stands at the left";
+    for (int width : {1000, 520}) {
+        SCOPED_TRACE(width);
+        Page().resize(width, 700);
+        QCoreApplication::processEvents();
+        const QRect bar = Page().CaptionPanel()->rect();
+        const int title = QFontMetrics(Page().CaptionPanel()->font()).horizontalAdvance(Page().CaptionPanel()->Caption());
+        for (QLabel* label : {week, days, gregorian, spare}) {
+            EXPECT_TRUE(bar.contains(label->geometry())) << label->objectName().toStdString() << " lies in the bar";
+            EXPECT_GE(label->geometry().top(), 0);
+        }
+        EXPECT_LE(week->geometry().bottom(), days->geometry().top()) << "one line above the other";
+        EXPECT_LE(gregorian->geometry().bottom(), spare->geometry().top());
+        EXPECT_GT(week->geometry().left(), title) << "the dates follow the title";
+        const int weekEnd = std::max(week->geometry().right(), days->geometry().right());
+        EXPECT_LT(weekEnd, std::min(gregorian->geometry().left(), spare->geometry().left())) << "no text runs under another";
+    }
+    EXPECT_NE(spare->text(), wholeSpare) << "shortened in the narrow bar";
+    EXPECT_EQ(spare->toolTip(), wholeSpare);
+    EXPECT_EQ(spare->accessibleName(), wholeSpare);
 }
 
 }  // namespace

@@ -17,12 +17,14 @@
 #include "qxFormat.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -197,6 +199,136 @@ TEST_F(HolidayImportTest, TickedHolidaysBecomeYearlyHolidayEventsWithTheirRemind
     // The same again finds them all there already.
     EXPECT_EQ(THolidayFileImporter::Execute({Ticked(ThreeHolidays)}, false, 0, true, {}), 1) << "only New Year";
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event"), "3");
+}
+
+// The holiday files the program ships, imported as a user does: each holiday's next three dates from New Year 2025
+// are the published dates of its country (public holiday calendars and the Chinese calendar).
+TEST_F(HolidayImportTest, EveryShippedHolidayFallsOnItsPublishedDates)
+{
+    struct TKnown {
+        const char* File;
+        const char* Holiday;
+        const char* Dates;
+    };
+    const TKnown known[] = {
+        {"English/Holiday/UnitedStates.tph", "New Year's Day", "2025-01-01 2026-01-01 2027-01-01"},
+        {"English/Holiday/UnitedStates.tph", "Martin Luther King Jr. Day", "2025-01-20 2026-01-19 2027-01-18"},
+        {"English/Holiday/UnitedStates.tph", "Washington's Birthday", "2025-02-17 2026-02-16 2027-02-15"},
+        {"English/Holiday/UnitedStates.tph", "Memorial Day", "2025-05-26 2026-05-25 2027-05-31"},
+        {"English/Holiday/UnitedStates.tph", "Juneteenth National Independence Day", "2025-06-19 2026-06-19 2027-06-19"},
+        {"English/Holiday/UnitedStates.tph", "Independence Day", "2025-07-04 2026-07-04 2027-07-04"},
+        {"English/Holiday/UnitedStates.tph", "Labor Day", "2025-09-01 2026-09-07 2027-09-06"},
+        {"English/Holiday/UnitedStates.tph", "Columbus Day", "2025-10-13 2026-10-12 2027-10-11"},
+        {"English/Holiday/UnitedStates.tph", "Veterans Day", "2025-11-11 2026-11-11 2027-11-11"},
+        {"English/Holiday/UnitedStates.tph", "Thanksgiving Day", "2025-11-27 2026-11-26 2027-11-25"},
+        {"English/Holiday/UnitedStates.tph", "Christmas Day", "2025-12-25 2026-12-25 2027-12-25"},
+        {"English/Holiday/UnitedKingdom.tph", "New Year's Day", "2025-01-01 2026-01-01 2027-01-01"},
+        {"English/Holiday/UnitedKingdom.tph", "Early May Bank Holiday", "2025-05-05 2026-05-04 2027-05-03"},
+        {"English/Holiday/UnitedKingdom.tph", "Spring Bank Holiday", "2025-05-26 2026-05-25 2027-05-31"},
+        {"English/Holiday/UnitedKingdom.tph", "Summer Bank Holiday", "2025-08-25 2026-08-31 2027-08-30"},
+        {"English/Holiday/UnitedKingdom.tph", "Christmas Day", "2025-12-25 2026-12-25 2027-12-25"},
+        {"English/Holiday/UnitedKingdom.tph", "Boxing Day", "2025-12-26 2026-12-26 2027-12-26"},
+        {"English/Holiday/UnitedKingdom.tph", "Good Friday", "2025-04-18 2026-04-03 2027-03-26"},
+        {"English/Holiday/UnitedKingdom.tph", "Easter Monday", "2025-04-21 2026-04-06 2027-03-29"},
+        {"English/Holiday/Germany.tph", "New Year's Day (Neujahr)", "2025-01-01 2026-01-01 2027-01-01"},
+        {"English/Holiday/Germany.tph", "Labour Day (Tag der Arbeit)", "2025-05-01 2026-05-01 2027-05-01"},
+        {"English/Holiday/Germany.tph", "Day of German Unity (Tag der Deutschen Einheit)", "2025-10-03 2026-10-03 2027-10-03"},
+        {"English/Holiday/Germany.tph", "Christmas Day (1. Weihnachtstag)", "2025-12-25 2026-12-25 2027-12-25"},
+        {"English/Holiday/Germany.tph", "Second Day of Christmas (2. Weihnachtstag)", "2025-12-26 2026-12-26 2027-12-26"},
+        {"English/Holiday/Germany.tph", "Good Friday (Karfreitag)", "2025-04-18 2026-04-03 2027-03-26"},
+        {"English/Holiday/Germany.tph", "Easter Monday (Ostermontag)", "2025-04-21 2026-04-06 2027-03-29"},
+        {"English/Holiday/Germany.tph", "Ascension Day (Christi Himmelfahrt)", "2025-05-29 2026-05-14 2027-05-06"},
+        {"English/Holiday/Germany.tph", "Whit Monday (Pfingstmontag)", "2025-06-09 2026-05-25 2027-05-17"},
+        {"English/Holiday/China.tph", "New Year's Day", "2025-01-01 2026-01-01 2027-01-01"},
+        {"English/Holiday/China.tph", "International Women's Day", "2025-03-08 2026-03-08 2027-03-08"},
+        {"English/Holiday/China.tph", "Labour Day", "2025-05-01 2026-05-01 2027-05-01"},
+        {"English/Holiday/China.tph", "Youth Day", "2025-05-04 2026-05-04 2027-05-04"},
+        {"English/Holiday/China.tph", "Children's Day", "2025-06-01 2026-06-01 2027-06-01"},
+        {"English/Holiday/China.tph", "National Day", "2025-10-01 2026-10-01 2027-10-01"},
+        {"English/Holiday/China.tph", "Spring Festival", "2025-01-29 2026-02-17 2027-02-06"},
+        {"English/Holiday/China.tph", "Lantern Festival", "2025-02-12 2026-03-03 2027-02-20"},
+        {"English/Holiday/China.tph", "Dragon Boat Festival", "2025-05-31 2026-06-19 2027-06-09"},
+        {"English/Holiday/China.tph", "Qixi Festival", "2025-08-29 2026-08-19 2027-08-08"},
+        {"English/Holiday/China.tph", "Mid-Autumn Festival", "2025-10-06 2026-09-25 2027-09-15"},
+        {"English/Holiday/China.tph", "Double Ninth Festival", "2025-10-29 2026-10-18 2027-10-08"},
+        {"English/Holiday/China.tph", "Laba Festival", "2025-01-07 2026-01-26 2027-01-15"},
+        {"English/Holiday/China.tph", "Chinese New Year's Eve", "2025-01-28 2026-02-16 2027-02-05"},
+        {"Chinese_Simpl/Holiday/China.tph", "元旦", "2025-01-01 2026-01-01 2027-01-01"},
+        {"Chinese_Simpl/Holiday/China.tph", "妇女节", "2025-03-08 2026-03-08 2027-03-08"},
+        {"Chinese_Simpl/Holiday/China.tph", "植树节", "2025-03-12 2026-03-12 2027-03-12"},
+        {"Chinese_Simpl/Holiday/China.tph", "劳动节", "2025-05-01 2026-05-01 2027-05-01"},
+        {"Chinese_Simpl/Holiday/China.tph", "青年节", "2025-05-04 2026-05-04 2027-05-04"},
+        {"Chinese_Simpl/Holiday/China.tph", "儿童节", "2025-06-01 2026-06-01 2027-06-01"},
+        {"Chinese_Simpl/Holiday/China.tph", "建党节", "2025-07-01 2026-07-01 2027-07-01"},
+        {"Chinese_Simpl/Holiday/China.tph", "建军节", "2025-08-01 2026-08-01 2027-08-01"},
+        {"Chinese_Simpl/Holiday/China.tph", "教师节", "2025-09-10 2026-09-10 2027-09-10"},
+        {"Chinese_Simpl/Holiday/China.tph", "国庆节", "2025-10-01 2026-10-01 2027-10-01"},
+        {"Chinese_Simpl/Holiday/China.tph", "春节", "2025-01-29 2026-02-17 2027-02-06"},
+        {"Chinese_Simpl/Holiday/China.tph", "元宵节", "2025-02-12 2026-03-03 2027-02-20"},
+        {"Chinese_Simpl/Holiday/China.tph", "龙抬头", "2025-03-01 2026-03-20 2027-03-09"},
+        {"Chinese_Simpl/Holiday/China.tph", "端午节", "2025-05-31 2026-06-19 2027-06-09"},
+        {"Chinese_Simpl/Holiday/China.tph", "七夕节", "2025-08-29 2026-08-19 2027-08-08"},
+        {"Chinese_Simpl/Holiday/China.tph", "中元节", "2025-09-06 2026-08-27 2027-08-16"},
+        {"Chinese_Simpl/Holiday/China.tph", "中秋节", "2025-10-06 2026-09-25 2027-09-15"},
+        {"Chinese_Simpl/Holiday/China.tph", "重阳节", "2025-10-29 2026-10-18 2027-10-08"},
+        {"Chinese_Simpl/Holiday/China.tph", "腊八节", "2025-01-07 2026-01-26 2027-01-15"},
+        {"Chinese_Simpl/Holiday/China.tph", "小年", "2025-01-22 2026-02-10 2027-01-30"},
+        {"Chinese_Simpl/Holiday/China.tph", "除夕", "2025-01-28 2026-02-16 2027-02-05"},
+        {"Chinese_Simpl/Holiday/Western.tph", "情人节", "2025-02-14 2026-02-14 2027-02-14"},
+        {"Chinese_Simpl/Holiday/Western.tph", "母亲节", "2025-05-11 2026-05-10 2027-05-09"},
+        {"Chinese_Simpl/Holiday/Western.tph", "父亲节", "2025-06-15 2026-06-21 2027-06-20"},
+        {"Chinese_Simpl/Holiday/Western.tph", "感恩节", "2025-11-27 2026-11-26 2027-11-25"},
+        {"Chinese_Simpl/Holiday/Western.tph", "平安夜", "2025-12-24 2026-12-24 2027-12-24"},
+        {"Chinese_Simpl/Holiday/Western.tph", "圣诞节", "2025-12-25 2026-12-25 2027-12-25"},
+        {"Chinese_Simpl/Holiday/Western.tph", "耶稣受难日", "2025-04-18 2026-04-03 2027-03-26"},
+        {"Chinese_Simpl/Holiday/Western.tph", "复活节", "2025-04-20 2026-04-05 2027-03-28"},
+    };
+    const QString folder = QStringLiteral(TARVIN_SOURCE_DIR "/resources/language/");
+    QStringList files;
+    for (const QString& language : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString& file : QDir(folder + language + QStringLiteral("/Holiday")).entryList({"*.tph"}))
+            files << language + QStringLiteral("/Holiday/") + file;
+    ASSERT_EQ(files.size(), 6);
+    QStringList unknown;
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        IHolidayFileInfoPtr info = THolidayFileParser::Parse(folder + file);
+        ASSERT_FALSE(info->GetHolidayInfos().empty());
+        EXPECT_FALSE(info->GetTitle().isEmpty());
+        for (THolidayInfo& holiday : info->GetHolidayInfos()) {
+            holiday.Checked = true;
+            const bool listed = std::any_of(std::begin(known), std::end(known), [&](const TKnown& AK) {
+                return file == QLatin1String(AK.File) && holiday.HolidayName == QString::fromUtf8(AK.Holiday);
+            });
+            if (!listed)
+                unknown << file + ": " + holiday.HolidayName;
+        }
+        const QString before = Stored(QStringLiteral("SELECT COALESCE(MAX(C_ID), 0) FROM T_Event"));
+        const int count = THolidayFileImporter::Execute({info}, false, 0, false, {});
+        EXPECT_EQ(count, int(info->GetHolidayInfos().size())) << "every holiday of the file is made";
+        for (const TKnown& k : known) {
+            if (file != QLatin1String(k.File))
+                continue;
+            const QString name = QString::fromUtf8(k.Holiday);
+            SCOPED_TRACE(name.toStdString());
+            const QString id =
+                Stored(QStringLiteral("SELECT LIST(C_ID) FROM T_Event WHERE C_ID > %1 AND C_Subject = '%2'")
+                           .arg(before, QString(name).replace('\'', QStringLiteral("''"))));
+            ASSERT_FALSE(id.isEmpty()) << "imported";
+            const TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>(id.toInt());
+            EXPECT_EQ(event->LabelID(), 12);
+            QStringList dates;
+            TDateTime from = EncodeDate(2025, 1, 1);
+            for (int i = 0; i < 3; ++i) {
+                const TDateTime next = event->GetThisOrNextDueDateTime(from);
+                dates << Day(next);
+                from = TDateUtils::DateOf(next) + 1;
+            }
+            EXPECT_EQ(dates.join(' '), QLatin1String(k.Dates));
+        }
+    }
+    EXPECT_TRUE(unknown.isEmpty()) << "holidays without their published dates here: "
+                                   << unknown.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(HolidayImportTest, AHolidayThatCannotBeSavedIsLeftOutAndNotCounted)

@@ -237,6 +237,7 @@ TEST_F(WindowLocalizerTest, GeneratedEntriesTranslateTheWindowBackToItsDesign)
 {
     Lang().Localize(QStringLiteral("Source.lng"));  // no such file: an empty language to generate into
     TAddressForm form;
+    form.btnOK->setText(QStringLiteral("Sure,\nsave it"));  // Qt breaks a caption's lines with a line feed
     TqxWindowLocalizer::GenerateLanguageFile(&form);
     TqxLanguageIniFile* file = Lang().LanguageIniFile();
     ASSERT_NE(file, nullptr);
@@ -252,11 +253,16 @@ TEST_F(WindowLocalizerTest, GeneratedEntriesTranslateTheWindowBackToItsDesign)
         {"lvPhones", "Kind{CrLf}Number{CrLf}Note"},
         {"lvPhones.Items", "r0c0{CrLf}r0c1{CrLf}r0c2{CrLf}r1c0{CrLf}r1c1{CrLf}r1c2"},
         {"tvGroups", "Family{CrLf}Parents{CrLf}Friends"},
+        {"btnOK", "Sure,{CrLf}save it"},
     };
     for (const auto& [name, value] : entries)
         EXPECT_EQ(file->ReadString(QStringLiteral("TAddressForm"), QString::fromLatin1(name)), QString::fromLatin1(value))
             << name;
     EXPECT_EQ(file->ReadString(QStringLiteral("TNoteFrame"), QStringLiteral("lblNote")), QStringLiteral("Note"));
+    // ...and the entry gives the two lines back.
+    TAddressForm translated;
+    translated.EnsureLocalized();
+    EXPECT_EQ(translated.btnOK->text(), QStringLiteral("Sure,\nsave it"));
 
     // A second generation leaves a section that exists alone.
     form.lblName->setText(QStringLiteral("Changed"));

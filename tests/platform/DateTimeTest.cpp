@@ -128,6 +128,26 @@ TEST_P(LocaleTimes, SeparatorAndShortTimeFollowTheLocale)
             << fs.ShortTimeFormat.toStdString();
 }
 
+// A short time is hours and minutes, also where the locale writes its short times with seconds (the C locale of a
+// session without a language); lists show short dates and times, a date alone at midnight.
+TEST(ShortTimes, LeaveTheSecondsOutWhateverTheLocaleWrites)
+{
+    struct TCase {
+        const char* Locale;
+        const char* Time;
+    };
+    for (const TCase& c : {TCase{"C", "13:45"}, TCase{"en_US", "1:45 PM"}, TCase{"de_DE", "13:45"},
+                           TCase{"fi_FI", "13.45"}}) {
+        SCOPED_TRACE(c.Locale);
+        const TFormatSettings fs = TFormatSettings::FromLocale(QLocale(QLatin1String(c.Locale)));
+        const TDateTime day = EncodeDate(2026, 12, 31);
+        const TDateTime moment = day + EncodeTime(13, 45, 30, 0);
+        EXPECT_EQ(FormatDateTime(fs.ShortTimeFormat, moment, fs), QLatin1String(c.Time)) << fs.ShortTimeFormat.toStdString();
+        EXPECT_EQ(ShortDateTimeToStr(moment, fs), DateToStr(day, fs) + ' ' + QLatin1String(c.Time));
+        EXPECT_EQ(ShortDateTimeToStr(day, fs), DateToStr(day, fs)) << "a date alone";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleTimes,
                          ::testing::Values(LocaleTimeCase{"ko_KR", ':'}, LocaleTimeCase{"en_US", ':'},
                                            LocaleTimeCase{"de_DE", ':'}, LocaleTimeCase{"ja_JP", ':'},

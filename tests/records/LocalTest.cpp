@@ -111,6 +111,18 @@ TEST_F(LocalTest, LanguageSwitchReopensLocalIniOfTheNewLanguage)
     EXPECT_EQ(local.DefaultFileName(), "Calendar");
 }
 
+TEST_F(LocalTest, ALanguagesHelpIsItsFolderOfPagesElseTheEnglishHelp)
+{
+    WriteFile(FProgram + "Language/German.lng", "[General]\r\nLanguageName=Deutsch\r\n");
+    WriteLocalIni("German", "[General]\r\n");
+    TqxMultiLang::Sole().Localize("German.lng");
+    const TLocal& local = TLocal::Sole();
+    EXPECT_EQ(local.GetHelpFile(), EnglishFolder() + TAppInfo::ExeName() + ".chm") << "no German help";
+    // The help of a language is the folder of its pages, named like the help file without the extension.
+    WriteFile(FProgram + "Language/German/" + TAppInfo::ExeName() + "-German/index.html", "<html/>");
+    EXPECT_EQ(local.GetHelpFile(), FProgram + "Language/German/" + TAppInfo::ExeName() + "-German.chm");
+}
+
 TEST_F(LocalTest, LinksIniOverridesTheNewsAndAdAddressesWhenItNamesThem)
 {
     WriteLocalIni("English", "[URL]\r\nNewsInfoURL=https://local.example/news\r\nAdInfoURL=https://local.example/ad\r\n");

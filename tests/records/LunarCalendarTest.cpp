@@ -2,9 +2,13 @@
 #include "LunarCalendar.h"
 #include "TestSupport.h"
 #include "qxException.h"
+#include "qxLanguageEnvironment.h"
+#include "qxMultiLang.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace CalendarTest;
@@ -269,7 +273,8 @@ TEST_F(LunarCalendar, TraditionalLongNames)
     EXPECT_EQ(Cal.GetLongDateName(D(2024, 2, 10), true), U("甲辰年(龙)正月初一"));
     EXPECT_EQ(Cal.GetLongDateName(D(1984, 2, 2), true), U("甲子年(鼠)正月初一"));
     EXPECT_EQ(Cal.GetLongDateName(D(2024, 2, 10), false), U("2024年正月初一"));
-    EXPECT_EQ(Cal.AppendCalendarNameOnDateName(U("甲辰年(龙)正月初一")), U("Lunar甲辰年(龙)正月初一"));
+    // The English name stands apart from the date; a Chinese name runs into it (below).
+    EXPECT_EQ(Cal.AppendCalendarNameOnDateName(U("甲辰年(龙)正月初一")), U("Lunar 甲辰年(龙)正月初一"));
     EXPECT_EQ(Cal.GetYMDOrderKind(), cokYMD);
 }
 
@@ -282,6 +287,8 @@ protected:
         TestSupport::WriteFile(path, QByteArray("[LunarCalendar]\n") + body);
         return path;
     }
+
+    QTemporaryDir FProgramDir;
 
 private:
     QTemporaryDir FDir;
@@ -317,6 +324,44 @@ TEST_F(LunarNameFile, EnglishAndARepeatedChineseLeaveTheNames)
     listener.LanguageChanged({false, true, QStringLiteral("/no/such/file.lc")});
     EXPECT_TRUE(listener.CurrIsSimplChineseLanguage());
     EXPECT_EQ(Cal.GetMonthName(2), "Zweiter");
+}
+
+TEST_F(LunarNameFile, TheShippedChineseNameFileHoldsTheBuiltInNames)
+{
+    TLunarCalendarLangChangedListener listener;
+    listener.LanguageChanged({false, false, QStringLiteral(TARVIN_SOURCE_DIR "/resources/language/Chinese_Simpl.lc")});
+    const TLunarCalendarNames shipped = TLunarCalendar::Names();
+    const TLunarCalendarNames builtIn = TLunarCalendarNames::Defaults();
+    for (const auto& [name, file, defaults] :
+         {std::tuple{"months", shipped.Months, builtIn.Months}, {"days", shipped.DayDigits, builtIn.DayDigits},
+          {"solar terms", shipped.JieQi, builtIn.JieQi}, {"stems", shipped.TianGan, builtIn.TianGan},
+          {"branches", shipped.DiZhi, builtIn.DiZhi}, {"animals", shipped.ShengXiao, builtIn.ShengXiao},
+          {"texts",
+           QStringList{shipped.CalendarName, shipped.MonthNameFmt, shipped.LeapMonthNameFmt, shipped.Day20,
+                       shipped.Day30, shipped.Day1To10Fmt, shipped.Day11To19Fmt, shipped.Day21To29Fmt,
+                       shipped.YearNameFmt, shipped.MonthDayFmt, shipped.YearMonthDayFmt,
+                       shipped.TianGanDiZhiShengXiaoFmt},
+           QStringList{builtIn.CalendarName, builtIn.MonthNameFmt, builtIn.LeapMonthNameFmt, builtIn.Day20,
+                       builtIn.Day30, builtIn.Day1To10Fmt, builtIn.Day11To19Fmt, builtIn.Day21To29Fmt,
+                       builtIn.YearNameFmt, builtIn.MonthDayFmt, builtIn.YearMonthDayFmt,
+                       builtIn.TianGanDiZhiShengXiaoFmt}}})
+        EXPECT_EQ(file, defaults) << name;
+    EXPECT_EQ(Cal.GetLongDateName(D(2024, 2, 10), true), U("甲辰年(龙)正月初一"));
+}
+
+TEST_F(LunarNameFile, AChineseCalendarNameRunsIntoTheDate)
+{
+    const QString program = TestSupport::NewTempDir(FProgramDir);
+    TestSupport::WriteFile(program + QStringLiteral("/Language/Chinese_Simpl.lng"),
+                           "\xEF\xBB\xBF[General]\r\nLangID=04\r\n[Strings]\r\nLunarCalendarName=\xE5\x86\x9C\xE5\x8E\x86\r\n");
+    TqxLanguageEnvironment env;
+    env.ProgramDir = [program] { return program; };
+    env.AppDataDir = [program] { return program + QStringLiteral("/data"); };
+    env.IsPortableEdition = [] { return false; };
+    const TqxLanguageEnvironmentScope scope(std::move(env));
+    const auto english = qScopeGuard([] { TqxMultiLang::FreeSole(); });
+    TqxMultiLang::Sole().Localize(QStringLiteral("Chinese_Simpl.lng"));
+    EXPECT_EQ(Cal.AppendCalendarNameOnDateName(U("2024年正月初一")), U("农历2024年正月初一"));
 }
 
 TEST_F(LunarNameFile, ABrokenFormatTextDoesNotRaise)

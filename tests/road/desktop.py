@@ -263,6 +263,14 @@ class Desktop:
             return None
         return _wait(f"the window {name or contains!r}", probe, deadline)
 
+    def menu(self, window, *path):
+        """Clicks through a menu path from the window's menu bar: menu(main, "File", "Print Preview..."). An item
+        named twice along the path is taken at its last place (the one in the menu opened last)."""
+        self.click(self.find(window, "menu item", path[0]))
+        for item in path[1:]:
+            self.find(self.app(), "menu item", item)
+            self.click(self.find_all(self.app(), "menu item", item)[-1])
+
     def gone(self, node, deadline=DEADLINE):
         _wait("a window to close", lambda: not showing(node), deadline)
 
@@ -304,19 +312,15 @@ class Desktop:
         if leave:
             self.key(leave)
 
-    def menu(self, window, *path):
-        """Clicks through a menu path from the window's menu bar: menu("File", "Print Preview...")."""
-        node = self.find(window, "menu item", path[0])
-        self.click(node)
-        for name in path[1:]:
-            node = self.find(self.app(), "menu item", name)
-            self.click(node)
-
     def field(self, root, label, role="text"):
         """The edit box of a control named by its label ("Due date:"): the control itself when it has the role,
         else the first such control inside it."""
-        control = _wait(f"the control {label!r}", lambda: next(
-            (n for n in self.find_all(root, None, label) if n.getRoleName() != "label"), None))
+        def probe():
+            found = [n for n in self.find_all(root, None, label) if n.getRoleName() != "label"]
+            # A combo box's own edit box bears its label's name too: a date box of that name goes first.
+            return next((n for n in found if n.parent is None or n.parent.getRoleName() != "combo box"),
+                        next(iter(found), None))
+        control = _wait(f"the control {label!r}", probe)
         if matches(control, role):
             return control
         return self.find(control, role)
@@ -392,9 +396,57 @@ class Desktop:
         tool = shutil.which("import")
         if tool:
             subprocess.run([tool, "-window", "root", path], env=self.env, capture_output=True)
-            print(f"screenshot: {path}", file=sys.stderr)
-            return path
-        return None
+        else:
+            try:
+                _x_screenshot(self.env["DISPLAY"], path)
+            except Exception as error:  # a picture for a person to look at: the road goes on without it
+                print(f"no screenshot: {error}", file=sys.stderr)
+                return None
+        print(f"screenshot: {path}", file=sys.stderr)
+        return path
+
+
+def _x_screenshot(display, path):
+    """The root window as a PNG file, read through Xlib (for a machine without ImageMagick's import)."""
+    import ctypes
+    import ctypes.util
+    import struct
+    import zlib
+
+    class XImage(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                    ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                    ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+    x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XGetImage.restype = ctypes.POINTER(XImage)
+    x.XDisplayWidth.restype = x.XDisplayHeight.restype = ctypes.c_int
+    dpy = ctypes.c_void_p(x.XOpenDisplay(display.encode()))
+    if not dpy:
+        raise RoadError(f"cannot open the display {display}")
+    try:
+        width, height = x.XDisplayWidth(dpy, 0), x.XDisplayHeight(dpy, 0)
+        image = x.XGetImage(dpy, ctypes.c_ulong(x.XDefaultRootWindow(dpy)), 0, 0, width, height,
+                            ctypes.c_ulong(0xFFFFFFFF), 2).contents
+        raw = ctypes.string_at(image.data, image.bytes_per_line * height)
+        rows = []
+        for y in range(height):
+            line = raw[y * image.bytes_per_line:y * image.bytes_per_line + width * 4]
+            pixels = bytearray(width * 3)
+            pixels[0::3], pixels[1::3], pixels[2::3] = line[2::4], line[1::4], line[0::4]
+            rows.append(b"\x00" + bytes(pixels))
+    finally:
+        x.XCloseDisplay(dpy)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                  + chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
 
 
 def wait_until(what, probe, deadline=DEADLINE):

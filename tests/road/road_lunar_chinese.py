@@ -1,0 +1,75 @@
+"""A Chinese user's yearly event by the lunar calendar: the user switches the program to Simplified Chinese, makes a
+recurring event on the Mid-Autumn Festival (the 15th day of the 8th lunar month) of 2027, yearly by the lunar
+calendar, and finds it in the month view on the festival's next three dates: 15 Sep 2027, 3 Oct 2028, 22 Sep 2029."""
+
+import datetime
+import os
+import re
+import unittest
+
+from desktop import Desktop, wait_until
+
+SUBJECT = "Moon Festival Dinner"
+# The festival's Gregorian dates (the published Chinese calendar).
+DATES = [(2027, 9, 15), (2028, 10, 3), (2029, 9, 22)]
+
+
+def short(date):  # as the page header writes a date (en_US: M/d/yy)
+    year, month, day = date
+    return f"{month}/{day}/{year % 100:02d}"
+
+
+class LunarYearlyEvent(unittest.TestCase):
+    def shown_month(self, d, main):
+        """The month the month view shows, from the range in the page header ("9/1/27 至 9/30/27")."""
+        for label in d.find_all(main, "label"):
+            match = re.match(r"(\d{1,2})/1/(\d{2}) ", label.name or "")
+            if match:
+                return 2000 + int(match.group(2)), int(match.group(1))
+        return None
+
+    def go_to_month(self, d, main, year, month):
+        for _ in range(60):
+            shown = wait_until("the month in the page header", lambda: self.shown_month(d, main))
+            if shown == (year, month):
+                return
+            d.click(d.find(main, "push button", "下一条" if shown < (year, month) else "上一条"))
+            wait_until("the next month", lambda: self.shown_month(d, main) != shown)
+        self.fail(f"the month view never showed {month}/{year}")
+
+    def test_a_lunar_yearly_event_falls_on_the_festival_each_year(self):
+        with Desktop(os.environ["TARVIN_PROGRAM"]) as d:
+            d.start_program()
+            main = d.window(contains="TarvinCalendar")
+            d.menu(main, "Tools", "Language", "简体中文")
+            tools = d.find(main, "menu item", "工具(T)")  # the windows speak Chinese now
+
+            d.menu(main, "动作(A)", "新建周期约会(R)")
+            editor = d.window(contains="约会")
+            d.click(d.find(editor, "page tab", "常规"))
+            d.replace_text(d.find(editor, "text", contains="主题"), SUBJECT)
+            d.click(d.find(editor, "page tab", "周期"))
+            d.click(d.find(editor, "radio button", "按年(Y)"))
+            # The start date typed as a Gregorian date, before the date box reads lunar dates.
+            start = d.field(editor, "开始：")
+            d.replace_text(start, "2027-09-15")
+            d.key("Tab")
+            # The spare calendar of the Chinese regional settings is on offer beside the Gregorian one.
+            d.click(d.find(editor, "combo box", "公历"))
+            d.click(d.find(d.app(), "list item", "农历"))
+            # The pattern reads the start date in the lunar calendar: the 15th day of the 8th month, every year.
+            pattern = d.find(editor, "radio button", contains="八月")
+            self.assertIn("15", pattern.name)
+            d.click(d.find(editor, "push button", "保存并关闭(S)"))
+            d.gone(editor)
+
+            d.click(d.find(main, "check box", "月"))
+            for date in DATES:
+                self.go_to_month(d, main, date[0], date[1])
+                self.assertIn(SUBJECT, d.wait_items(main, datetime.date(*date)), short(date))
+            self.assertTrue(tools is not None)
+            self.assertEqual(d.stop_program(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
