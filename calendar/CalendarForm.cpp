@@ -7,6 +7,7 @@
 #include "qxDBTreeList.h"
 #include "CalendarMgr.h"
 #include "CalendarArithmetic.h"
+#include "DiaryNote.h"
 #include "EditInfoBaseForm.h"
 #include "Event.h"
 #include "FileOptions.h"
@@ -51,7 +52,6 @@ namespace {
 constexpr int BirthdayLabelID = 9;
 constexpr int AnniversaryLabelID = 10;
 constexpr int CaptionLabelMargin = 8;
-constexpr int SkinChangedMessage = 2997;
 
 std::unique_ptr<TDomainClipboard>& ClipboardSlot()
 {
@@ -449,7 +449,7 @@ void TCalendarForm::resizeEvent(QResizeEvent* AEvent)
 
 bool TCalendarForm::PrivateMessage(TqxMessageEvent& AMessage)
 {
-    if (AMessage.Msg() == SkinChangedMessage)
+    if (AMessage.Msg() == QXM_SKIN_CHANGED)
         cxScheduler->FullRefresh();
     return TWorkPageBaseForm::PrivateMessage(AMessage);
 }
@@ -924,8 +924,9 @@ TEditInfoBaseForm* TCalendarForm::NewTask()
 
 TEditInfoBaseForm* TCalendarForm::NewDiary()
 {
-    // Diary entries come with their record type; the command stays hidden until then.
-    return nullptr;
+    // A diary entry of the selection's first day (the command is hidden while the edition has no diary).
+    const TDateTime day = TDateUtils::DateOf(cxScheduler->SelStart());
+    return OpenNewEditor(TDiary::ClassType(), [day](TDomainObject& AObject) { dynamic_cast<TDiary&>(AObject).SetDate(day); });
 }
 
 void TCalendarForm::InitNewEvent(TEvent& AEvent, TNewEventKind AKind) const

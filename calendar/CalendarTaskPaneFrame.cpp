@@ -9,6 +9,7 @@
 #include "InfoViewController.h"
 #include "KdDBFileBase.h"
 #include "KdDataGatewayBase.h"
+#include "qxBaseForm.h"
 #include "KdOpPrompts.h"
 #include "KdUtils.h"
 #include "Options.h"
@@ -314,9 +315,10 @@ void TCalendarTaskPaneFrame::CreateActions()
         view->viewport()->installEventFilter(this);
         view->installEventFilter(this);
     }
+    // Ctrl+N, Ctrl+O and Ctrl+D are the task pad's while the focus is in it; elsewhere on the page the window's.
     addActions({actInsert, actEdit, actDelete});
     for (QAction* a : {actInsert, actEdit, actDelete})
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        TqxBaseForm::KeepShortcutScope(a);
 
     // Without the right to edit data the changing commands are not offered.
     if (!TUserRights::CanEditData())

@@ -13,7 +13,6 @@
 #include "qxDBUtils.h"
 #include "qxEncryption.h"
 #include "qxFIBDB.h"
-#include "qxFbClient.h"
 #include "qxFileUtils.h"
 #include "qxRSStore.h"
 #include "qxSHA1Facade.h"
@@ -157,8 +156,8 @@ void TKdFirebirdDBFile::CreateDatabaseFile(const QString& AFilePathName, const Q
         throw EInOutError(QStringLiteral("Cannot replace the file %1").arg(AFilePathName));
     TKdDBCreateParams params;
     FillDBParams(params);
-    TFbDatabase::CreateDatabase(AFilePathName, params.UserName, params.Password, params.PageSize,
-                                params.DefaultCharSet);
+    TqxFIBConnection::CreateDatabase(AFilePathName, params.UserName, params.Password, params.PageSize,
+                                     params.DefaultCharSet);
 }
 
 void TKdFirebirdDBFile::CreateTables(TqxConnectionBase& AConn)

@@ -4,6 +4,7 @@
 #include "ModalFormMonitor.h"
 #include "MsgBoxUtils.h"
 #include "qxHintWindow.h"
+#include "qxMultiLang.h"
 #include "qxRSStore.h"
 #include "qxShellUtils.h"
 #include "qxWindowLocalizer.h"
@@ -22,4 +23,10 @@ void RegisterFoundation()
     TShellUtils::SetConfirmOpenHook([](const QString& ATarget) {
         return TMsgBoxUtils::ShowYesNo(TqxRSStore::Sole().Fmt(QStringLiteral("ConfirmOpenLinkFmt"), {ATarget}), mbrNo);
     });
+}
+
+void FinalizeFoundation()
+{
+    TShellUtils::SetConfirmOpenHook({});
+    FinalizeLocalization();
 }

@@ -4,9 +4,12 @@
 #include "qxBaseDataModule.h"
 #include "qxBaseForm.h"
 #include "qxBaseFrame.h"
+#include "qxDateEdit.h"
 #include "qxLanguageIniFile.h"
+#include "qxSoleSlot.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -303,8 +306,7 @@ private:
 
 TqxWindowLocalizer& TqxWindowLocalizer::Sole()
 {
-    static TqxWindowLocalizer localizer;
-    return localizer;
+    return *TqxSoleSlot<TqxWindowLocalizer>::Get(true, [] { return new TqxWindowLocalizer; });
 }
 
 void TqxWindowLocalizer::Install() { TqxMultiLang::Sole().SetWindowLocalizer(&Sole()); }
@@ -399,4 +401,11 @@ void TqxWindowLocalizer::LocalizeDataModule(QObject* ADataModule)
 {
     if (auto* module = qobject_cast<TqxBaseDataModule*>(ADataModule))
         module->Localize(true);
+}
+
+void TqxWindowLocalizer::ApplyToolkitTexts()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* dateEdit = qobject_cast<TqxDateEditBase*>(widget))
+            dateEdit->ApplyCatalogueTexts();
 }

@@ -8,6 +8,7 @@
 #include "WorkPageBaseForm.h"
 #include "qxBaseFrame.h"
 #include "qxClasses.h"
+#include "qxException.h"
 
 #include <QList>
 
@@ -25,6 +26,13 @@ public:
     }
 
     bool IsInfoWorkPage() const override { return true; }
+    // A page whose state cannot be read (a damaged file): every question of the commands raises Failure.
+    bool CanFind() override
+    {
+        if (!Failure.isEmpty())
+            throw Exception(Failure);
+        return false;
+    }
     int GetInfoTypeID() override { return InfoTypeID; }
     bool CanGotoFirst(int AInfoID) override { return AInfoID != Rows.first(); }
     bool CanGotoPrior(int AInfoID) override { return Rows.indexOf(AInfoID) > 0; }
@@ -39,6 +47,7 @@ public:
 
     int InfoTypeID = 2;
     QList<int> Rows{10, 20, 30};
+    QString Failure;
     TMethodList<IInfoRecordNavigator*> Listeners;
 };
 
