@@ -88,7 +88,7 @@ bool BareWholeMinutesAgree()
     };
     for (size_t i = 0; i < v.size(); ++i) {
         const double a = v[i], b = v[(i + 1) & 4095];
-        if (plain(a) && plain(b) && TDateUtils::MinutesBetween(a, b) != int(BareMinuteOf(a) - BareMinuteOf(b)))
+        if (plain(a) && plain(b) && TDateUtils::MinutesBetween(a, b) != BareMinuteOf(a) - BareMinuteOf(b))
             return false;
     }
     return true;
@@ -99,7 +99,7 @@ void BM_BareWholeMinutes(benchmark::State& state)
         state.SkipWithError("the bare whole minutes differ from MinutesBetween");
         return;
     }
-    Pairwise(state, [](double a, double b) { return int(BareMinuteOf(a) - BareMinuteOf(b)); });
+    Pairwise(state, [](double a, double b) { return BareMinuteOf(a) - BareMinuteOf(b); });
 }
 void BM_MinutesBetween(benchmark::State& state)
 {

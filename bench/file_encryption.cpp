@@ -87,7 +87,7 @@ void BM_AutoBackup(benchmark::State& AState)
     TOptions::Sole().SetAutoBackupPath(Folder().filePath(QStringLiteral("auto/")));
     const QString file = BigFile();
     for (auto _ : AState)
-        TKdDBFileMgr::AutoBackup(file);
+        TKdDBFileMgr::AutoBackup(file, QString());
     SetBytes(AState);
 }
 

@@ -154,7 +154,9 @@ TCalendarForm::TCalendarForm(QWidget* AOwner)
     cxScheduler->DateNavigator()->SetRowCount(2);
     cxScheduler->SetImages(TImagesForm::Sole().ilScheduler);
     cxScheduler->SetMoveItemsBetweenResources(false);
-    cxScheduler->SetResourcesPerPage(1);
+    // Every user's column at once: the scheduler offers no way to page through users, and a super user who may see
+    // the others' private events and tasks must find them in every view.
+    cxScheduler->SetResourcesPerPage(0);
     cxScheduler->SetShowItemsWithoutResource(true);
     ApplyCalendarFont();
     ApplyCalendarOptions();

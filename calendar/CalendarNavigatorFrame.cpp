@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -119,8 +120,7 @@ TCalendarNavigatorFrame::TCalendarNavigatorFrame(QWidget* AOwner, TWorkPageKind 
         CalendarOptionsToControls();
     TodayOptionsToControls();
     actNewDiary->setVisible(false);
-    TUserRights::SetActionsEnabled({actNewEvent, actNewWholeDayEvent, actNewRecurrenceEvent, actNewTask, actNewDiary},
-                                   TUserRights::CanEditData(), true);
+    ApplyUserRights();
 
     const auto clicked = [this](QAbstractButton* AButton, std::function<void()> AStore) {
         connect(AButton, &QAbstractButton::clicked, this, [store = std::move(AStore)] { Application::Guarded(store); });
@@ -180,6 +180,27 @@ TCalendarNavigatorFrame::~TCalendarNavigatorFrame()
 {
     if (TOptionsNotificationMgr* mgr = TOptionsNotificationMgr::Sole(false))
         mgr->RemoveOnOptionsModifiedEvent(TOptionsModifiedEvent(this, &TCalendarNavigatorFrame::OptionsModified));
+}
+
+void TCalendarNavigatorFrame::ApplyUserRights()
+{
+    // The user of the file open now decides; before any file is open nothing may be made.
+    for (QAction* action : {actNewEvent, actNewWholeDayEvent, actNewRecurrenceEvent, actNewTask, actNewDiary})
+        action->setEnabled(TUserRights::CanEditData());
+}
+
+void TCalendarNavigatorFrame::Refresh()
+{
+    if (FKind == TWorkPageKind::wpkCalendar)
+        CalendarOptionsToControls();
+    TodayOptionsToControls();
+    ApplyUserRights();
+}
+
+void TCalendarNavigatorFrame::showEvent(QShowEvent* AEvent)
+{
+    TqxBaseFrame::showEvent(AEvent);
+    Application::Guarded([this] { Refresh(); });
 }
 
 void TCalendarNavigatorFrame::SetTitle(const QString& AText) { FTitle->setText(QStringLiteral(" ") + AText); }

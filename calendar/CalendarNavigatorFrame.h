@@ -29,6 +29,9 @@ public:
     void SetTitle(const QString& AText);
     QString Title() const;
     int GetBestHeight() const;
+    // The open file's options and the login user's rights again: the frame outlives every file it serves, and
+    // the page it serves may show another view kind than the last one broadcast.
+    void Refresh();
 
     QAction* actNewEvent;
     QAction* actNewWholeDayEvent;
@@ -55,7 +58,11 @@ public:
 signals:
     void BestHeightChanged();
 
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+
 private:
+    void ApplyUserRights();
     void OptionsModified(TOptionsKinds AKinds);
     void CalendarOptionsToControls();
     void TodayOptionsToControls();

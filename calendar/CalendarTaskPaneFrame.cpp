@@ -210,6 +210,8 @@ void TCalendarTaskPaneFrame::BuildControls()
     tlList = new TqxDBTreeList(QStringLiteral("tlList"), this);
     tlList->SetParentFieldName(AsInfoClass(TTask::ClassType())->GetParentIDFieldName());
     tlList->SetCheckBoxFieldName(QStringLiteral("C_CompletedFlag"));
+    // A tick completes the task (the tree's event handler); the table has its completed-flag column instead.
+    tlList->SetShowCheckBox(true);
     box->addWidget(grdList);
     box->addWidget(tlList);
     tlList->hide();
@@ -315,10 +317,12 @@ void TCalendarTaskPaneFrame::CreateActions()
         view->viewport()->installEventFilter(this);
         view->installEventFilter(this);
     }
-    // Ctrl+N, Ctrl+O and Ctrl+D are the task pad's while the focus is in it; elsewhere on the page the window's.
+    // The pane's keys (Ctrl+N, Ctrl+O, Ctrl+D) are the main window's too: they are the pane's only while its lists
+    // have the focus, and the lists take them before the window's shortcuts see them (eventFilter). The context
+    // keeps the shortcut routing from making them live on the whole page, where the window's are meant.
     addActions({actInsert, actEdit, actDelete});
     for (QAction* a : {actInsert, actEdit, actDelete})
-        TqxBaseForm::KeepShortcutScope(a);
+        a->setShortcutContext(Qt::WidgetShortcut);
 
     // Without the right to edit data the changing commands are not offered.
     if (!TUserRights::CanEditData())
@@ -339,6 +343,22 @@ bool TCalendarTaskPaneFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
                 else if (FInfoViewController->CanEditInfo())
                     Edit();
             });
+            return true;
+        }
+    }
+    if ((AEvent->type() == QEvent::ShortcutOverride || AEvent->type() == QEvent::KeyPress) &&
+        (AWatched == tlList || AWatched == grdListMainView)) {
+        auto* key = static_cast<QKeyEvent*>(AEvent);
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction* action : {actInsert, actEdit, actDelete}) {
+            if (action->shortcut().isEmpty() || action->shortcut() != pressed)
+                continue;
+            if (!action->isVisible() || !action->isEnabled())
+                break;
+            if (AEvent->type() == QEvent::ShortcutOverride)
+                key->accept();
+            else
+                action->trigger();
             return true;
         }
     }

@@ -98,6 +98,8 @@ void TCalendarsNavigatorFrame::NodeChanged(QTreeWidgetItem* ANode)
     FListener->ShowWorkPage(today ? TTodayForm::PageClass() : TCalendarForm::PageClass());
     FListener->SetWorkPageCaption(TKdRSStore::Sole().Get(today ? QStringLiteral("KdToday") : QStringLiteral("Calendar")));
     FListener->AfterShowWorkPage();
+    // The page shown now may be of another file or view kind than the frame last heard of.
+    FCalendarNavigatorFrame->Refresh();
 }
 
 void TCalendarsNavigatorFrame::Refresh()

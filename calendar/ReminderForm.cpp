@@ -30,6 +30,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -96,6 +98,16 @@ TReminderForm::TReminderForm(QWidget* AOwner) : TqxAppWindowBaseForm(AOwner), FT
     resize(460, 330);
     BuildControls();
     TOptions::Sole().LoadFormBoundsByOptions(this);
+    // Never placed before: the middle of the work area the main window is on, not where a window manager
+    // puts a window it knows nothing of (over the main window's menu bar).
+    if (!testAttribute(Qt::WA_Moved)) {
+        const QWidget* main = Application::MainForm();
+        const QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect work = screen->availableGeometry();
+            move(work.left() + (work.width() - width()) / 2, work.top() + (work.height() - height()) / 2);
+        }
+    }
     LoadListFont();
     SnoozeUnitChanged();
     SetAlwaysOnTop(TOptions::Sole().RemindersWindowAlwaysOnTop());
@@ -205,6 +217,8 @@ void TReminderForm::BuildControls()
     cbSnoozeAmount = new QComboBox(this);
     cbSnoozeAmount->setObjectName(QStringLiteral("cbSnoozeAmount"));
     cbSnoozeAmount->setEditable(true);
+    // A typed amount is the amount: no completion from the list's values ("1" is not 10).
+    cbSnoozeAmount->setCompleter(nullptr);
     cbSnoozeAmount->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[1-9][0-9]?[0-9]?[0-9]?[0-9]?")), cbSnoozeAmount));
     lblSnooze->setBuddy(cbSnoozeAmount);

@@ -12,6 +12,7 @@
 #include "KdRSStore.h"
 #include "KdSerializedPasswords.h"
 #include "qxAES.h"
+#include "qxAnsi.h"
 #include "qxAttachmentList.h"
 #include "qxAttachmentListEx.h"
 #include "qxRichView.h"
@@ -227,6 +228,16 @@ void TAccessDBFileUpgrader::DoStartUpgrade()
             SetIfPresent(ATarget, "C_UseOwnRemindActions", 0);
             FirstGenerationEventTaskValues(ASource, ATarget, true);
         });
+        const auto anniversary = [this](TqxDataSet& ASource, TqxDataSet&) {
+            // The link refers to the event row, so it follows it.
+            const QVariant contact = ValueOf(ASource, "C_AnniversaryContactID");
+            if (!contact.isNull())
+                Target().ExecuteNonQuery(QStringLiteral("INSERT INTO T_ContactEvent (C_ContactID,C_EventID,C_AnniversaryType) "
+                                                        "VALUES (%1,%2,%3)")
+                                             .arg(contact.toInt())
+                                             .arg(ASource.FieldByName("C_ID").AsInteger())
+                                             .arg(ValueOf(ASource, "C_AnniversaryType").toInt()));
+        };
         CopyTable("T_Event", 1, [this](TqxDataSet& ASource, TqxDataSet& ATarget) {
             FirstGenerationEventTaskValues(ASource, ATarget, true);
             QHash<QString, QVariant> event = RowValues(ASource);
@@ -240,15 +251,9 @@ void TAccessDBFileUpgrader::DoStartUpgrade()
                     SetIfPresent(ATarget, "C_DeletedEventItems", deleted.AsString());
                 }
             }
-            if (!event.value("C_ANNIVERSARYCONTACTID").isNull())
-                Target().ExecuteNonQuery(QStringLiteral("INSERT INTO T_ContactEvent (C_ContactID,C_EventID,C_AnniversaryType) "
-                                                        "VALUES (%1,%2,%3)")
-                                             .arg(event.value("C_ANNIVERSARYCONTACTID").toInt())
-                                             .arg(event.value("C_ID").toInt())
-                                             .arg(event.value("C_ANNIVERSARYTYPE").toInt()));
             if (!event.value("C_DELETEDFLAG").toBool())
                 ReminderRow(event, 2, false);
-        });
+        }, anniversary);
         Exec("ALTER TABLE T_EventItem ADD CONSTRAINT FK_EventItem_EventID FOREIGN KEY (C_EventID) REFERENCES T_Event ON "
              "DELETE CASCADE");
     });
@@ -526,7 +531,8 @@ void TAccessDBFileUpgrader::RunItem(int AItemIndex, const std::function<void()>&
         FProgressReporter->SetItemState(AItemIndex, Text("CompletedStateName"));
 }
 
-void TAccessDBFileUpgrader::CopyTable(const QString& ATable, int AItemIndex, const TRowProc& ARowProc)
+void TAccessDBFileUpgrader::CopyTable(const QString& ATable, int AItemIndex, const TRowProc& ARowProc,
+                                      const TRowProc& AAfterPost)
 {
     IDataSetSourcePtr rows;
     try {
@@ -586,6 +592,12 @@ void TAccessDBFileUpgrader::CopyTable(const QString& ATable, int AItemIndex, con
                              .arg(rowName, field->FieldName(), from->AsString(), AError.Message()));
                 }
             }
+            // The new file holds texts in the ANSI code page, as its generation did: a character the code page
+            // lacks becomes '?'.
+            if (!from->IsNull() && (from->DataType() == ftString || from->DataType() == ftMemo) &&
+                !TAnsiCodePage::CanEncode(from->AsString()))
+                Note(QStringLiteral("%1, %2: characters the code page %3 lacks became '?' in \"%4\"")
+                         .arg(rowName, field->FieldName(), TAnsiCodePage::Name(), from->AsString().left(64)));
         }
         // A column the old file lacks and the new one requires starts from its type's neutral value; a reference
         // has none and stays empty, so the row is refused and reported.
@@ -611,6 +623,8 @@ void TAccessDBFileUpgrader::CopyTable(const QString& ATable, int AItemIndex, con
             if (ARowProc)
                 ARowProc(source, *out);
             out->Post();
+            if (AAfterPost)
+                AAfterPost(source, *out);
             row.Commit();
         } catch (const EAbort&) {
             throw;

@@ -82,7 +82,8 @@ private:
     void RunItem(int AItemIndex, const std::function<void()>& ACopy);
     // Copies every source row by column name, then the row procedure; posts each row into the target.
     // Rows the target refuses are dropped and reported; a table that cannot be read fails the upgrade.
-    void CopyTable(const QString& ATable, int AItemIndex, const TRowProc& ARowProc);
+    // AAfterPost runs once the row is written, in its transaction: for rows that refer to it.
+    void CopyTable(const QString& ATable, int AItemIndex, const TRowProc& ARowProc, const TRowProc& AAfterPost = {});
     void CommonLinks(int ASourceInfoTypeID, TqxDataSet& ASource, TqxDataSet& ATarget, const QString& ARowName);
     // A row of T_Attachment or T_ContactPhoto; its new key.
     int InsertBlobRow(const QString& ATable, const QString& AOwnerColumn, int AOwnerID, int AInfoTypeID, const QByteArray& AData);

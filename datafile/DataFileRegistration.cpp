@@ -192,19 +192,29 @@ void RegisterDataFile()
     seams.UpgradeFile = [](const QString& AFile) { return TKdDBFileUpgrader::Upgrade(AFile); };
     seams.KdDBFileFilter = &TKdDBFileUpgrader::GetKdDBFileFilter;
     seams.AdjustNewFileName = &TKdDBFileUpgrader::AdjustNewFileName;
-    // The repairer's test open of a legacy copy goes through the Access connection.
+    // The repairer's test open of a legacy copy goes through the Access connection, in repair mode: a copy whose
+    // check record is missing or damaged still counts as opened. The copy's name does not tell its generation: a
+    // second-generation file object finds a first-generation file older than itself, and the first generation's
+    // object then opens it.
     TKdDBFileRepairer::TestOpen() = [](const QString& AFile, const QString& APassword) {
-        const bool first = TKdDBFileUpgrader::AutoDetectFileType(AFile) == G::Access1;
-        std::unique_ptr<TKdDBFileBase> file = TKdDBFileUpgrader::CreateDBFile(first ? G::Access1 : G::Access2);
-        try {
-            file->Open(AFile, APassword);
-            file->TempClose();
-            return TFileRepairResult::frrSuccess;
-        } catch (const EqxDBInvalidPassword&) {
-            return TFileRepairResult::frrInvalidPassword;
-        } catch (const Exception&) {
-            return TFileRepairResult::frrFailure;
+        for (const G generation : {G::Access2, G::Access1}) {
+            std::unique_ptr<TKdDBFileBase> file = TKdDBFileUpgrader::CreateDBFile(generation);
+            file->SetRepairMode(true);
+            file->SetExclusive(false);
+            try {
+                file->Open(AFile, APassword);
+                file->TempClose();
+                return TFileRepairResult::frrSuccess;
+            } catch (const EqxDBInvalidPassword&) {
+                return TFileRepairResult::frrInvalidPassword;
+            } catch (const EKdDBFileCannotUpgrade&) {
+                continue;
+            } catch (const Exception& AError) {
+                qCWarning(lcDataFile) << "A copy of the repair does not open:" << AError.Message();
+                return TFileRepairResult::frrFailure;
+            }
         }
+        return TFileRepairResult::frrFailure;
     };
 }
 

@@ -6,6 +6,8 @@
 #include "qxSHA1Facade.h"
 #include "qxValueUtils.h"
 
+#include <iterator>
+
 namespace {
 
 QString& Affix2()
@@ -29,6 +31,24 @@ void TKd2AccessDBFile::SetCheckRecordSeed(int AValue) { Seed2() = AValue; }
 QString TKd2AccessDBFile::GetRealPassword(const QString& APassword) const
 {
     return SHA1DigestHexShort(APassword + PasswordAffix2()).left(10);
+}
+
+void TKd2AccessDBFile::ConnectToDataSource(const QString& ADataSource, const QString& APassword,
+                                           TqxConnectionBase& AConn)
+{
+    // Files keyed by an older rule open too: the whole short digest, or the first generation's affix and password.
+    // They are only read here, so they keep that key.
+    const QString engines[] = {GetRealPassword(APassword), SHA1DigestHexShort(APassword + PasswordAffix2()),
+                               TKdAccessDBFile::GetRealPassword(APassword)};
+    for (size_t i = 0;; ++i) {
+        try {
+            AConn.Open(ADataSource, QString(), engines[i], Exclusive());
+            return;
+        } catch (const EqxDBInvalidPassword&) {
+            if (i + 1 == std::size(engines))
+                throw;
+        }
+    }
 }
 
 QByteArray TKd2AccessDBFile::CheckRecord(const QString& APassword)
@@ -64,8 +84,7 @@ void TKd2AccessDBFile::CheckFile(TqxConnectionBase& AConn, const QString& APassw
     TqxField* record = row->Eof() ? nullptr : row->DataSet().FindField(QStringLiteral("C_OtherOptions"));
     if (record && CheckRecordMatches(record->Value(), APassword))
         return;
-    // Before revision 2 the file had no check record, and the password was Jet's alone, which libmdb does not
-    // check: such a file reads with any password.
+    // Before revision 2 the file had no check record: its database password, checked on connecting, is its guard.
     if (!record)
         return;
     if (!RepairMode())

@@ -1,9 +1,9 @@
 #pragma once
 // The second data-file generation: this program's first own file, an Access (Jet) database, version 2.0.8,
-// ".tcf". Opened only to be upgraded, read through libmdb. The password is checked by the check record in
-// T_FileOptions.C_OtherOptions, since libmdb checks no engine password; in repair mode a wrong or missing check
-// record does not fail the open. Its password affix and check-record seed are settings with the generation's
-// defaults.
+// ".tcf". Opened only to be upgraded, read through libmdb. The password is checked twice: the engine password
+// against the file's database password (the connection), then the check record in T_FileOptions.C_OtherOptions;
+// in repair mode a wrong or missing check record does not fail the open. Its password affix and check-record seed
+// are settings with the generation's defaults.
 
 #include "KdAccessDBFile.h"
 
@@ -31,6 +31,9 @@ public:
     QString GetRealPassword(const QString& APassword) const override;
 
 protected:
+    // With the engine password of this generation, else of its older rule (all 20 digits of the short digest), else
+    // of the first generation's rule; not re-keyed, since Jet files are only read here.
+    void ConnectToDataSource(const QString& ADataSource, const QString& APassword, TqxConnectionBase& AConn) override;
     // The inherited checks, then the check record: EqxDBInvalidPassword ("Invalid password.") when it does not
     // match, except in repair mode.
     void CheckFile(TqxConnectionBase& AConn, const QString& APassword, const QString& AUserName,

@@ -11,6 +11,7 @@
 #include "qxRSStore.h"
 #include "qxValueUtils.h"
 
+#include <QMap>
 #include <QRegularExpression>
 
 namespace {
@@ -23,6 +24,7 @@ const QStringList GUIDTables = {
     QStringLiteral("T_Password"),   QStringLiteral("T_SoftRegCode"),  QStringLiteral("T_EmailAccount"),
     QStringLiteral("T_FTPAccount"), QStringLiteral("T_FavoriteURL")};
 constexpr int ContactInfoTypeID = 1;
+const QStringList ReplacedTriggers = {QStringLiteral("BUO_EventLabel"), QStringLiteral("BUO_TaskLabel")};
 // The rights bit every user gets with revision 4 (the right to edit tasks that other users assigned).
 constexpr int RightsBitOfRevision4 = 0x2000;
 
@@ -103,19 +105,87 @@ void DefineContactCustomFields(TqxConnectionBase& AConn)
         QStringLiteral("UPDATE T_GlobalFileOptions SET C_CustomFields = %1").arg(AConn.StrToSQL(fields.AsString())));
 }
 
-// The statements of the current create script that a file made before V_User lacks: the view, and the
-// privileges of the triggers and procedures, which read what a standard user no longer reaches.
-QStringList UserViewStatements()
+// The statements of the current create script that bring an older file's rules up to date: every object made
+// with "CREATE OR ALTER" (the rules, the views over side tables, the triggers that check rights) and the privileges
+// of the triggers, procedures and functions, which read and write what a standard user does not reach.
+QStringList RulesStatements()
 {
     QStringList statements;
-    for (const QString& statement : TqxConnectionBase::SplitStatements(TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::current)))
-        if (statement.contains(QRegularExpression(QStringLiteral("^CREATE VIEW V_User[\\s(]"),
-                                                  QRegularExpression::CaseInsensitiveOption)) ||
+    const QString script = TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::current);
+    for (const QString& statement : TqxConnectionBase::SplitStatements(script))
+        if (statement.startsWith(QLatin1String("CREATE OR ALTER "), Qt::CaseInsensitive) ||
             statement.startsWith(QLatin1String("GRANT "), Qt::CaseInsensitive))
             statements << statement;
-    if (statements.isEmpty() || !statements.first().startsWith(QLatin1String("CREATE VIEW"), Qt::CaseInsensitive))
-        throw EResNotFound(QStringLiteral("The create script makes no V_User."));
+    if (statements.isEmpty())
+        throw EResNotFound(QStringLiteral("The create script makes no rules."));
     return statements;
+}
+
+// Whether the file holds every object of the rules and none they replaced: one look per catalogue.
+bool RulesUpToDate(TqxConnectionBase& AConn, const QStringList& ARules)
+{
+    struct TCatalogue {
+        const char* Kind;
+        const char* Table;
+        const char* Column;
+    };
+    static const TCatalogue catalogues[] = {{"VIEW", "RDB$RELATIONS", "RDB$RELATION_NAME"},
+                                            {"FUNCTION", "RDB$FUNCTIONS", "RDB$FUNCTION_NAME"},
+                                            {"PROCEDURE", "RDB$PROCEDURES", "RDB$PROCEDURE_NAME"},
+                                            {"TRIGGER", "RDB$TRIGGERS", "RDB$TRIGGER_NAME"},
+                                            {"EXCEPTION", "RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME"}};
+    static const QRegularExpression made(QStringLiteral("^CREATE OR ALTER (\\w+) (\\w+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QMap<QString, QStringList> names;
+    for (const QString& statement : ARules)
+        if (const QRegularExpressionMatch m = made.match(statement); m.hasMatch())
+            names[m.captured(1).toUpper()] << AConn.StrToSQL(m.captured(2).toUpper());
+    const auto count = [&AConn](const TCatalogue& ACatalogue, const QStringList& ANames) {
+        return AConn
+            .ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IN (%3)")
+                               .arg(QLatin1String(ACatalogue.Table), QLatin1String(ACatalogue.Column),
+                                    ANames.join(QLatin1Char(','))))
+            ->Fields()[0]
+            .AsInteger();
+    };
+    for (const TCatalogue& catalogue : catalogues) {
+        const QStringList wanted = names.value(QLatin1String(catalogue.Kind));
+        if (!wanted.isEmpty() && count(catalogue, wanted) != wanted.size())
+            return false;
+    }
+    QStringList replaced;
+    for (const QString& trigger : ReplacedTriggers)
+        replaced << AConn.StrToSQL(trigger.toUpper());
+    return count(catalogues[3], replaced) == 0;
+}
+
+bool Exists(TqxConnectionBase& AConn, const QString& ACatalogue, const QString& AColumn, const QString& AName)
+{
+    return !AConn
+                .ExecuteReader(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3")
+                                   .arg(ACatalogue, AColumn, AConn.StrToSQL(AName.toUpper())))
+                ->Eof();
+}
+
+void InTransaction(TqxConnectionBase& AConn, const QString& AStatement)
+{
+    TqxTransaction transaction(AConn);
+    AConn.ExecuteNonQuery(AStatement);
+    transaction.Commit();
+}
+
+// The rules of an older file: the triggers the current script replaced go, each statement of the rules runs (in a
+// transaction of its own, so later ones see the objects made before them), and the passwords older versions kept
+// in T_User are cleared (the server's security database holds the logins).
+void BringRulesUpToDate(TqxConnectionBase& AConn, const QStringList& ARules)
+{
+    for (const QString& trigger : ReplacedTriggers)
+        if (Exists(AConn, QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME"), trigger))
+            InTransaction(AConn, QStringLiteral("DROP TRIGGER %1").arg(trigger));
+    for (const QString& statement : ARules)
+        InTransaction(AConn, statement);
+    InTransaction(AConn, QStringLiteral("UPDATE T_User SET C_Password = NULL WHERE C_Password IS NOT NULL"));
+    AConn.SchemaChanged();
 }
 
 }  // namespace
@@ -144,21 +214,17 @@ void TKd5FirebirdDBFile::CheckFile(TqxConnectionBase& AConn, const QString& APas
                                 .arg(AConn.StrToSQL(QStringLiteral("FK_TASK_PARENTID"))))
             ->Eof())
         throw EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
-    if (!AConn.ExecuteReader(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'V_USER'"))->Eof())
+    const QStringList rules = RulesStatements();
+    if (RulesUpToDate(AConn, rules))
         return;
     CheckUpgradePermission(AConn, AUserName, AServer, true);
-    for (const QString& statement : UserViewStatements()) {
-        TqxTransaction transaction(AConn);
-        AConn.ExecuteNonQuery(statement);
-        transaction.Commit();
-    }
-    AConn.SchemaChanged();
+    BringRulesUpToDate(AConn, rules);
     if (AServer.isEmpty())
         return;
-    // The users' privileges as the grant scripts give them now: through V_User instead of T_User.
+    // The users' privileges as the grant scripts give them now: side tables through their views.
     for (IDataSetSourcePtr users = AConn.ExecuteReader(QStringLiteral("SELECT C_Name, C_Super FROM T_User"));
          !users->Eof(); users->Next()) {
-        const QString name = users->Fields()[0].AsString();
+        const QString name = users->Fields()[0].AsString().trimmed();
         if (name.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) != 0)
             TKdDBFileSchema::GrantPrivileges(AConn, name, users->Fields()[1].AsBoolean());
     }

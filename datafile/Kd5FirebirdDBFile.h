@@ -24,8 +24,9 @@ protected:
     bool UseUTF8Connection() const override { return true; }
     void CreateTables(TqxConnectionBase& AConn) override;
     // The inherited checks, then the schema: a file without the foreign key FK_TASK_PARENTID (an upgrade that
-    // stopped half-way) is no file of this generation. A file made before V_User existed gets it here, as an
-    // in-place upgrade (the administrator's, on a server), with every user's privileges given again.
+    // stopped half-way) is no file of this generation. A file made before the current rules (the views over side
+    // tables, the triggers that check rights) gets them here, as an in-place upgrade (the administrator's, on a
+    // server), its stored user passwords cleared and every user's privileges given again.
     void CheckFile(TqxConnectionBase& AConn, const QString& APassword, const QString& AUserName,
                    const QString& AServer) override;
     // Also every 5.0 file.

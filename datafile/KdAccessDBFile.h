@@ -28,7 +28,6 @@ public:
     QString GetRealPassword(const QString& APassword) const override { return PasswordAffix1() + APassword; }
     QString GetEncryptionSeed() const override { return QString::number(EncryptionSeed1()); }
     // The legacy files keep no user passwords.
-    QString EncryptUserPassword(const QString& APassword) const override { return APassword; }
 
 protected:
     // Not available: no Jet file is written here.

@@ -150,7 +150,8 @@ void RewriteSafely(const QString& AFile, const TRewrite& ARewrite)
         TFileUtils::OpenExclusiveWhenFree(AFile, TKdDBFileBase::EngineReleaseMsecs);
     QFile& in = *held;
     QSaveFile out(AFile);
-    if (!out.open(QIODevice::WriteOnly))
+    // The new file is this user's alone whatever the old one's mode or the umask.
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFile, out.errorString()));
     auto write = [&](const char* AData, qint64 ASize) {
         if (out.write(AData, ASize) != ASize)

@@ -267,23 +267,42 @@ bool TKdDBFileMgr::Open(const QString& AFileName)
     TKdUtils::UpdateAppTitle();
     if (ConnectToServer(server, file, username, password))
         return true;
-    try {
-        sole.Open(oldFile, oldPassword);
-        FClient->FileOpened();
-    } catch (const Exception& e) {
-        ShowInfo(CannotOpenText(oldFile, e.Message()), DialogOwner());
-        for (;;) {
-            TStartupForm chooser(DialogOwner(), this, false);
-            if (chooser.ShowModal() != mrOk) {
-                EndProgram();
-                return false;
-            }
-            if (OpenChosenFile(chooser.Server(), chooser.FilePathName(), chooser.Username(), chooser.UserPassword(),
-                               chooser.CreateNewFile()))
-                return false;
-        }
-    }
+    ReopenPrevious(oldFile, oldPassword);
     return false;
+}
+
+void TKdDBFileMgr::ReopenPrevious(const QString& AFile, const QString& APassword)
+{
+    try {
+        if (AFile.isEmpty())
+            throw EqxDBFileNotExists(QString());
+        // Let go with the rest of the close, so enciphered again when it has a password.
+        TKdDBFileEncryptionFacade::Decrypt(AFile, APassword);
+        DBFile().Open(AFile, APassword);
+        FClient->FileOpened();
+        return;
+    } catch (const Exception& e) {
+        if (!AFile.isEmpty())
+            ShowInfo(CannotOpenText(AFile, e.Message()), DialogOwner());
+    }
+    TKdUtils::UpdateAppTitle();
+    for (;;) {
+        TStartupForm chooser(DialogOwner(), this, false);
+        if (chooser.ShowModal() != mrOk) {
+            EndProgram();
+            return;
+        }
+        if (OpenChosenFile(chooser.Server(), chooser.FilePathName(), chooser.Username(), chooser.UserPassword(),
+                           chooser.CreateNewFile()))
+            return;
+    }
+}
+
+bool TKdDBFileMgr::Repair(const QString& AFileName)
+{
+    FRepairRequested = true;
+    const auto done = qScopeGuard([this] { FRepairRequested = false; });
+    return OpenLocalFile(AFileName);
 }
 
 bool TKdDBFileMgr::LeaveAutoBackupFolder(QString& AFile)
@@ -328,6 +347,25 @@ bool TKdDBFileMgr::RunRepairStep(const QString& AFile, QString& APassword)
         break;
     }
     return false;
+}
+
+bool TKdDBFileMgr::RepairDamagedFile(const QString& AFile, const QString& APassword, const QString& ADamage)
+{
+    if (!FRepairRequested &&
+        !TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Fmt(QStringLiteral("DamagedFileRepairQueryFmt"), {AFile, ADamage}),
+                                 mbrYes, DialogOwner()))
+        return false;
+    try {
+        TUIUtils::TBusyCursor busy;
+        if (!TKdDBFileRepair::BackupInvalidFile(AFile))
+            throw EInOutError(TKdRSStore::Sole().Get(QStringLiteral("CannotKeepDamagedFile")));
+        DBFile().Repair(AFile, APassword, APassword);
+        return true;
+    } catch (const Exception& e) {
+        qCWarning(lcDataFile) << "Cannot repair" << AFile << ':' << e.Message();
+        ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("CannotRepairFileFmt"), {AFile, e.Message()}), DialogOwner());
+        return false;
+    }
 }
 
 bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
@@ -400,7 +438,26 @@ bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
     TKdDBFileBase& sole = DBFile();
     if (sole.Active() && !sole.NetworkMode() && SameFile(name, sole.FilePathName()))
         return false;
+    // A file can fail after it took the previous one's place (a table read once it is open): it is let go again,
+    // and the previous file is opened again, or the chooser shown, so that the title and the window show the
+    // file that is open.
+    const QString previousFile = sole.Active() && !sole.NetworkMode() ? sole.FilePathName() : QString();
+    const QString previousPassword = sole.Password();
+    const bool wasOpen = sole.Active();
+    const auto letGoOfFailed = qScopeGuard([&] {
+        if (opened || !SameFile(sole.FilePathName(), name))
+            return;
+        try {
+            sole.TempClose();
+            if (wasOpen)
+                ReopenPrevious(previousFile, previousPassword);
+        } catch (...) {
+            qCWarning(lcDataFile) << "After the failed open of" << name << ':'
+                                  << ExceptionMessage(std::current_exception());
+        }
+    });
 
+    bool repaired = false;
     for (bool askAgain = false;; ) {
         if (askAgain) {
             if (encrypted && legacy) {
@@ -441,6 +498,12 @@ bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
                 const auto& wizard = Seams().FileRepairWizard;
                 if (!wizard || !wizard(name, password))
                     return false;
+            } else if (!repaired && IsCurrentGenerationFile(name) && TKdDBFileEncryption3::IsPlainFirebirdFile(name)) {
+                // A file of ours the engine cannot open, or opens and cannot read: damaged. The user decides on
+                // the repair; declined or failed, the file stays as it was and the open file stays open.
+                if (!RepairDamagedFile(name, password, e.Message()))
+                    return false;
+                repaired = true;
             } else {
                 ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("InvalidFileFormatFmt"), {name, TAppInfo::ProductName()}),
                          DialogOwner());
@@ -745,11 +808,21 @@ TFileRepairResult Repair(const QString& AFileName, QString& APassword, bool APro
     }
     if (result != TFileRepairResult::frrSuccess)
         return result;
-    // The repaired copy must open before it replaces the damaged file.
+    // The repaired copy must open before it replaces the damaged file: a legacy Access copy as the repairer's test
+    // open opens it (through the Access generations), any other as the current generation.
     try {
-        std::unique_ptr<TKdDBFileBase> probe = TKdDBFileBase::CreateOfSoleClass();
-        probe->Open(copy.Name(), APassword);
-        probe->TempClose();
+        const auto& examine = TKdDBFileMgr::Seams().ToBeOpenedFile;
+        if (examine && examine(copy.Name())->IsLegacyAccessFile()) {
+            const auto& testOpen = TKdDBFileRepairer::TestOpen();
+            if (!testOpen || testOpen(copy.Name(), APassword) != TFileRepairResult::frrSuccess) {
+                qCWarning(lcDataFile) << "The repaired copy of" << AFileName << "does not open as an Access file";
+                return TFileRepairResult::frrFailure;
+            }
+        } else {
+            std::unique_ptr<TKdDBFileBase> probe = TKdDBFileBase::CreateOfSoleClass();
+            probe->Open(copy.Name(), APassword);
+            probe->TempClose();
+        }
     } catch (const Exception& e) {
         qCWarning(lcDataFile) << "The repaired copy of" << AFileName << "does not open:" << e.Message();
         return TFileRepairResult::frrFailure;

@@ -89,6 +89,9 @@ public:
     bool New(const QString& AFileName);
     // A local path or a data source with a server; an empty or missing local name asks with the open dialog.
     bool Open(const QString& AFileName);
+    // The File menu's repair: a local file (asked with the open dialog when AFileName is empty) opened through the
+    // open route, which repairs it without a question when it proves damaged. False when it is not open after.
+    bool Repair(const QString& AFileName);
     // The start-up open: the command-line file, the most recent one, a copy of the demo file or a new file, then
     // the start-up chooser until a file opens. False when the user leaves the chooser with Exit. Remembered file
     // passwords are used only with AAllowRememberFilePassword (a start hidden in the notification area).
@@ -115,12 +118,14 @@ public:
     static QString ProposedCopyName(const QString& AFile, const QString& ADocumentsPath);
 
     // Copies of the open file (KdDBFileMgrBackup.cpp). A local file is closed (and so enciphered), copied, deciphered
-    // and reopened; a file of the server on this computer is backed up by the server while it stays open.
+    // and reopened; a file of the server on this computer is backed up by the server while it stays open, for its
+    // administrator only (false for any other login). Every copy is this user's alone (0600).
     bool Backup(const QStringList& ABackupToFiles);
     bool Backup(const QString& ABackupToFile);
     // The data file's close runs it (TKdDBFileBase::Hooks().AutoBackupFile): three generations in the
-    // automatic-backup folder, one a day there on a removable drive. A failure is logged and shown after the close.
-    static void AutoBackup(const QString& AFileName);
+    // automatic-backup folder, one a day there on a removable drive, each enciphered under APassword when that is
+    // not empty (a server file's copy). A failure is logged and shown after the close.
+    static void AutoBackup(const QString& AFileName, const QString& APassword);
     // An empty AFileName restores into the open file, keeping its password.
     TRestoreResult Restore(const QString& ABackupFile, const QString& AFileName);
     bool SaveAs();
@@ -138,7 +143,13 @@ private:
     std::function<void()> BeforeClosePrevConn();
     // Whether a new file may be made at AFileName: a free name, or a file the user agreed to replace.
     bool MayReplace(const QString& AFileName);
+    // Offers the repair of a damaged file of ours (ADamage what the engine said); true when it was repaired, a
+    // copy of the damaged file kept.
+    bool RepairDamagedFile(const QString& AFile, const QString& APassword, const QString& ADamage);
     bool OpenLocalFile(const QString& AFileName);
+    // After a failed open that closed the file open before: that file opened again (deciphered first), or the
+    // start-up chooser until a file opens; its Exit ends the program.
+    void ReopenPrevious(const QString& AFile, const QString& APassword);
     bool LeaveAutoBackupFolder(QString& AFile);
     bool RunRepairStep(const QString& AFile, QString& APassword);
     bool OpenChosenFile(const QString& AServer, const QString& AFile, const QString& AUsername,
@@ -152,6 +163,8 @@ private:
     IKdDBFileMgrClient* FClient;
     std::unique_ptr<IToBeOpenedKdDBFile> FToBeOpenedKdDBFile;
     bool FAllowRememberFilePassword = false;
+    // Set while Repair runs: the user asked for the repair already.
+    bool FRepairRequested = false;
     // The name the new-file dialog let through over an existing file, until New takes it.
     QString FOverwriteConfirmed;
 };

@@ -97,6 +97,7 @@ bool RestoreServerBackup(const QString& ABackup, const QString& ATarget)
         QFile::remove(ATarget);
         return false;
     }
+    QFile::setPermissions(ATarget, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // The server backed the file up while it was open, so its clean-close mark says open; the restored file is
     // whole by construction.
     try {
@@ -131,6 +132,11 @@ bool TKdDBFileMgr::Backup(const QString& ABackupToFile) { return Backup(QStringL
 bool TKdDBFileMgr::Backup(const QStringList& ABackupToFiles)
 {
     TKdDBFileBase& sole = DBFile();
+    if (sole.NetworkMode() && !sole.LoginUserIsSYSDBA()) {
+        // The server keeps other users' records from a standard user: no copy of its file is his to make.
+        qCWarning(lcDataFile) << "Only the administrator backs up a file on a server.";
+        return false;
+    }
     if (sole.ConnectedToLocalServer()) {
         for (const QString& target : ABackupToFiles) {
             try {
@@ -162,7 +168,7 @@ bool TKdDBFileMgr::Backup(const QStringList& ABackupToFiles)
     return ReopenFile(path, password) && copied;
 }
 
-void TKdDBFileMgr::AutoBackup(const QString& AFileName)
+void TKdDBFileMgr::AutoBackup(const QString& AFileName, const QString& APassword)
 {
     try {
         const QString folder = TOptions::Sole().AutoBackupPath();
@@ -184,7 +190,15 @@ void TKdDBFileMgr::AutoBackup(const QString& AFileName)
                 TFileUtils::MoveFile(old, old2, true);
             TFileUtils::MoveFile(target, old, true);
         }
-        TFileUtils::CopyFileOver(AFileName, target);
+        if (APassword.isEmpty()) {
+            TFileUtils::CopyFileOver(AFileName, target);
+        } else {
+            // Enciphered beside the target and moved over it once whole, so no plain copy stands in the folder.
+            TScratchFile scratch;
+            TFileUtils::CopyFileOver(AFileName, scratch.Name());
+            TKdDBFileEncryptionFacade::Encrypt(scratch.Name(), APassword, true);
+            TFileUtils::CopyFileOver(scratch.Name(), target);
+        }
     } catch (const Exception& e) {
         // The close goes on; the user hears of it once the close is over.
         const QString text = Fmt("AutoBackupFailFmt", {AFileName, e.Message()});

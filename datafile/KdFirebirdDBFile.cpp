@@ -8,19 +8,24 @@
 #include "KdDBFileSchema.h"
 #include "KdInfoTypeGUIDs.h"
 #include "KdModulePasswords.h"
+#include "KdRememberedPasswordManager.h"
 #include "KdSerializedPasswords.h"
 #include "KdUtils.h"
 #include "qxDBUtils.h"
 #include "qxEncryption.h"
 #include "qxFIBDB.h"
 #include "qxFileUtils.h"
+#include "qxPasswordHash.h"
 #include "qxRSStore.h"
 #include "qxSHA1Facade.h"
 #include "qxTarvinSoftwareOptions.h"
 #include "qxValueUtils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -38,19 +43,20 @@ QString& UserPasswordCipherKeySetting()
     return key;
 }
 
-// The columns that name a row of the link tables; every other table is keyed by C_ID.
+// The columns that name a row of the link tables and of the views over them; every other table is keyed by C_ID.
 QString KeyFieldsOf(const QString& ATableName)
 {
     const auto is = [&ATableName](const char* AName) {
-        return ATableName.compare(QLatin1String(AName), Qt::CaseInsensitive) == 0;
+        return ATableName.mid(1).compare(QLatin1String(AName), Qt::CaseInsensitive) == 0 &&
+               (ATableName.startsWith(u'T', Qt::CaseInsensitive) || ATableName.startsWith(u'V', Qt::CaseInsensitive));
     };
-    if (is("T_InfoFolder"))
+    if (is("_InfoFolder"))
         return QStringLiteral("C_InfoTypeID;C_InfoID;C_FolderID");
-    if (is("T_InfoContact"))
+    if (is("_InfoContact"))
         return QStringLiteral("C_InfoTypeID;C_InfoID;C_ContactID");
-    if (is("T_ContactEvent"))
+    if (is("_ContactEvent"))
         return QStringLiteral("C_ContactID;C_EventID;C_AnniversaryType");
-    if (is("T_UserStickyNote"))
+    if (is("_UserStickyNote"))
         return QStringLiteral("C_StickyNoteID;C_UserID");
     return QStringLiteral("C_ID");
 }
@@ -63,14 +69,26 @@ TqxFIBConnection& FirebirdConnection(TqxConnectionBase& AConn)
     return *conn;
 }
 
+// The null id and the salted, slow hash of the password; files of older versions hold its SHA-1 digest instead.
 QByteArray CheckRecordOf(const QString& APassword)
 {
     TSerializedPasswordsStream stream;
     stream.WriteID(TqxUtils::InvalidID);
-    stream.WritePassword(SHA1DigestHex(APassword));
+    stream.WritePassword(TqxPasswordHash::Make(APassword));
     QByteArray bytes = stream.Bytes();
     TqxEncryption::Encode(bytes.data(), int(bytes.size()), CheckRecordSeed);
     return bytes;
+}
+
+
+// One of the engine's tools on files of this computer; raises with what it printed when it fails.
+void RunEngineTool(const QString& ATool, const QStringList& AArguments)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(ATool, AArguments);
+    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        throw EInOutError(QStringLiteral("%1: %2").arg(ATool, QString::fromLocal8Bit(tool.readAll()).trimmed()));
 }
 
 }  // namespace
@@ -101,11 +119,6 @@ QString TKdFirebirdDBFile::GetEncryptionSeed() const
     return QString::number(GenerationSeed);
 }
 
-QString TKdFirebirdDBFile::EncryptUserPassword(const QString& APassword) const
-{
-    return TKdUtils::EncryptPassword(APassword);
-}
-
 // --- the password check record
 
 bool TKdFirebirdDBFile::PasswordMatches(TqxConnectionBase& AConn, const QString& APassword)
@@ -121,7 +134,9 @@ bool TKdFirebirdDBFile::PasswordMatches(TqxConnectionBase& AConn, const QString&
         TqxEncryption::Decode(stream.Bytes().data(), int(stream.Bytes().size()), CheckRecordSeed);
         stream.Rewind();
         stream.ReadID();
-        return stream.ReadPassword() == SHA1DigestHex(APassword);
+        const QString stored = stream.ReadPassword();
+        return TqxPasswordHash::IsHash(stored) ? TqxPasswordHash::Matches(stored, APassword)
+                                               : stored == SHA1DigestHex(APassword);
     } catch (const std::exception&) {
         // A record that does not read opens with no password.
         return false;
@@ -158,6 +173,9 @@ void TKdFirebirdDBFile::CreateDatabaseFile(const QString& AFilePathName, const Q
     FillDBParams(params);
     TqxFIBConnection::CreateDatabase(AFilePathName, params.UserName, params.Password, params.PageSize,
                                      params.DefaultCharSet);
+    // The engine makes it by the umask (often readable by the group or everyone): a data file is its user's alone.
+    if (!QFile::setPermissions(AFilePathName, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw EInOutError(QStringLiteral("Cannot make the file %1 private").arg(AFilePathName));
 }
 
 void TKdFirebirdDBFile::CreateTables(TqxConnectionBase& AConn)
@@ -266,7 +284,9 @@ void TKdFirebirdDBFile::AfterOpen()
         TGlobalFileOptions& options = TGlobalFileOptions::Sole();
         options.Load();
         const auto* general = dynamic_cast<TGlobalGeneralFileOptions*>(options.GeneralFileOptionsObj());
-        if (general && general->P().isEmpty())
+        // An older version's P goes out of the file (where the administrator may write the file-wide options).
+        const bool inFile = general && !general->P().isEmpty() && LoginUserIsSYSDBA();
+        if (inFile || TKdRememberedPasswordManager::GetRememberedFilePassword(GUID()).isEmpty())
             RememberFilePassword(Password());
     } catch (...) {
         // The file is open; the password is remembered at a later open.
@@ -276,12 +296,13 @@ void TKdFirebirdDBFile::AfterOpen()
 
 void TKdFirebirdDBFile::RememberFilePassword(const QString& APassword)
 {
+    TKdRememberedPasswordManager::RememberFilePassword(GUID(), APassword);
     TGlobalFileOptions& options = TGlobalFileOptions::Sole();
     auto* general = dynamic_cast<TGlobalGeneralFileOptions*>(options.GeneralFileOptionsObj());
     if (!general)
         return;
     general->SetT(TKdUtils::EncryptPassword(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), Now())));
-    general->SetP(TKdUtils::EncryptPassword(APassword));
+    general->SetP(QString());
     options.Save(false);
 }
 
@@ -350,4 +371,22 @@ std::unique_ptr<IDBFileUpgrader> TKdFirebirdDBFile::UpgradeFromFileOfPreviousVer
                                                                                  const QString& ATargetFile)
 {
     return std::make_unique<TAccessDBFileUpgrader>(AOriginalDBFile, AOriginalFile, ATargetFile);
+}
+
+void TKdFirebirdDBFile::DoRepair(const QString& AFilePathName, const QString&, const QString&, const QString&,
+                                 const QString&)
+{
+    QTemporaryDir dir(QDir(TFileUtils::GetTempPath()).filePath(QStringLiteral("repair-XXXXXX")));
+    if (!dir.isValid())
+        throw EInOutError(QStringLiteral("Cannot make a temporary folder"));
+    const QString damaged = dir.filePath(QStringLiteral("damaged.fdb"));
+    const QString backup = dir.filePath(QStringLiteral("damaged.fbk"));
+    const QString mended = dir.filePath(QStringLiteral("mended.fdb"));
+    TFileUtils::CopyFileOver(AFilePathName, damaged);
+    // The mend marks broken records and pages so that the backup passes them; the backup ignores checksums and
+    // collects no garbage, keeping every version it can read.
+    RunEngineTool(QStringLiteral("gfix"), {QStringLiteral("-mend"), QStringLiteral("-full"), QStringLiteral("-ignore"), damaged});
+    RunEngineTool(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-g"), QStringLiteral("-ig"), damaged, backup});
+    RunEngineTool(QStringLiteral("gbak"), {QStringLiteral("-c"), backup, mended});
+    TFileUtils::CopyFileOver(mended, AFilePathName);
 }

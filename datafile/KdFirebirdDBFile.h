@@ -53,7 +53,6 @@ public:
     // The engine password is the user's password.
     QString GetRealPassword(const QString& APassword) const override { return APassword; }
     QString GetEncryptionSeed() const override;
-    QString EncryptUserPassword(const QString& APassword) const override;
     // The upgrader from the Access generations (TAccessDBFileUpgrader).
     std::unique_ptr<IDBFileUpgrader> UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
                                                                    const QString& AOriginalFile,
@@ -85,9 +84,16 @@ protected:
                    const QString& AServer) override;
     void AfterOpen() override;
     void DoChangePassword(const QString& AOldPassword, const QString& ANewPassword) override;
+    // A damaged file is mended on copies: the engine's own mend, then a backup that skips what cannot be read,
+    // restored into a new file that replaces it. Raises what the tools say when no copy comes about; the file
+    // is then as it was.
+    void DoRepair(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword,
+                  const QString& ARealOldPassword, const QString& ARealNewPassword) override;
     void TryConnectToServer(TqxConnectionBase& AConn, const QString& AServer, const QString& AFilePathName,
                             const QString& AUsername, const QString& APassword, QString& AActualServer) override;
 
-    // The time now and the file password, enciphered, into the file-wide options' T and P, which are saved.
+    // The file password into this user's secrets (TKdRememberedPasswordManager, by the file's GUID) and the time
+    // now, enciphered, into the file-wide options' T; their P, where older versions kept the password for every
+    // user of the file to read, is emptied. The options are saved (by a user who may write them).
     void RememberFilePassword(const QString& APassword);
 };

@@ -12,6 +12,7 @@ namespace {
 const QString FileSection = QStringLiteral("File");
 const QString HistorySection = QStringLiteral("History");
 const QString ServerSection = QStringLiteral("Server");
+const QString FilePasswordSection = QStringLiteral("FilePassword");
 const QString CrLf = QStringLiteral("\r\n");
 
 QString ServerArgument(const QString& AServer, const QString& ADatabaseFile, const QString& AKind)
@@ -63,6 +64,16 @@ void TKdRememberedPasswordManager::SavePasswordForHistoryFile(const QString&, co
     } catch (const Exception& e) {
         qCWarning(lcDataFile) << "Cannot drop the stored history of file passwords:" << e.Message();
     }
+}
+
+QString TKdRememberedPasswordManager::GetRememberedFilePassword(const QString& AFileGUID)
+{
+    return Get(FilePasswordSection, AFileGUID);
+}
+
+void TKdRememberedPasswordManager::RememberFilePassword(const QString& AFileGUID, const QString& APassword)
+{
+    Set(FilePasswordSection, AFileGUID, APassword);
 }
 
 QString TKdRememberedPasswordManager::GetUsernameForConnectServer(const QString& AServer, const QString& ADatabaseFile)

@@ -7,7 +7,9 @@
 // running programs never hold an old copy. Writing errors reach the caller.
 //
 // Section "History" (every opened file's password, which nothing reads back) is never written: an older file's
-// "History" is dropped at the next write of the data-file layer's remembering hook.
+// "History" is dropped at the next write of the data-file layer's remembering hook. Section "FilePassword" keeps the
+// password a data file had when it was last opened with one, under the file's GUID (older versions kept it in the
+// file itself, where every user of a shared file read it).
 
 #include <QString>
 
@@ -20,6 +22,9 @@ public:
     // The data-file layer's remembering after an open or a password change: stores nothing, and removes what an
     // older version kept in section "History".
     static void SavePasswordForHistoryFile(const QString& AFile, const QString& APassword);
+
+    static QString GetRememberedFilePassword(const QString& AFileGUID);
+    static void RememberFilePassword(const QString& AFileGUID, const QString& APassword);
 
     static QString GetUsernameForConnectServer(const QString& AServer, const QString& ADatabaseFile);
     static QString GetPasswordForConnectServer(const QString& AServer, const QString& ADatabaseFile);

@@ -22,9 +22,8 @@ IDBUserManager& Accounts()
     return *accounts;
 }
 
-// The server account with the password when asked, then the privileges of the user's kind. The administrator
-// always has its account. A refused grant raises, so the caller writes no row for a user who could not log in.
-void EnsureAccountAndPrivileges(const QString& AUsername, bool ASuper, bool ASetPassword, const QString& APassword)
+// The server account, made with the password or given it when asked. The administrator always has its account.
+void EnsureAccount(const QString& AUsername, bool ASetPassword, const QString& APassword)
 {
     IDBUserManager& accounts = Accounts();
     if (TUser::IsSYSDBA(AUsername) || accounts.UserExists(AUsername)) {
@@ -35,17 +34,24 @@ void EnsureAccountAndPrivileges(const QString& AUsername, bool ASuper, bool ASet
             throw EqxDBException(TKdRSStore::Sole().Fmt(QStringLiteral("CannotCreateUserFmt"), {AUsername}));
         accounts.AddUser(AUsername, APassword, QString(), QString(), QString());
     }
-    TKdDBFileSchema::GrantPrivileges(MainConn(), AUsername, ASuper);
 }
 
-int SaveUser(const QString& AUsername, const QString& AFullName, bool ASetPassword, const QString& APassword,
-             bool AActive, bool ASuper)
+// The account, then the privileges of the user's kind. A refused grant raises, so the caller writes no row for a
+// user who could not log in. The administrator owns the file's objects: it is given nothing, and nothing is taken
+// from it (what it granted would go with it).
+void EnsureAccountAndPrivileges(const QString& AUsername, bool ASuper, bool ASetPassword, const QString& APassword)
+{
+    EnsureAccount(AUsername, ASetPassword, APassword);
+    if (!TUser::IsSYSDBA(AUsername))
+        TKdDBFileSchema::GrantPrivileges(MainConn(), AUsername, ASuper);
+}
+
+// The row keeps no password: the server's security database checks the logins.
+int SaveUser(const QString& AUsername, const QString& AFullName, bool AActive, bool ASuper)
 {
     TDomainPtr<TUser> user = TDomainObject::Create<TUser>(TUserGateway::GetUserIDByName(AUsername));
     if (user->IsNew())
         user->SetName(AUsername.toUpper());
-    if (ASetPassword)
-        user->SetPassword(APassword);
     user->SetFullName(AFullName);
     user->SetActive(AActive);
     user->SetSuper(ASuper);
@@ -79,30 +85,26 @@ int AddUser(const QString& AUsername, const QString& AFullName, const QString& A
 {
     const QString name = AUsername.toUpper();
     EnsureAccountAndPrivileges(name, ASuper, true, APassword);
-    return SaveUser(name, AFullName, true, APassword, AActive, ASuper);
+    return SaveUser(name, AFullName, AActive, ASuper);
 }
 
 int ModifyUser(const QString& AUsername, const QString& AFullName, bool AActive, bool ASuper)
 {
     const QString name = AUsername.toUpper();
     EnsureAccountAndPrivileges(name, ASuper, false, QString());
-    return SaveUser(name, AFullName, false, QString(), AActive, ASuper);
+    return SaveUser(name, AFullName, AActive, ASuper);
 }
 
 void ChangeUserPassword(const QString& AUsername, const QString& APassword)
 {
     const QString name = AUsername.toUpper();
-    EnsureAccountAndPrivileges(name, TUserGateway::IsSuperUser(name), true, APassword);
+    // Only the login changes: every user's privileges stay as they are.
+    EnsureAccount(name, true, APassword);
     if (TUser::IsSYSDBA(name))
         TTwOptions::Sole().SetSYSDBAPassword(APassword);
     TKdDBFileBase& file = TKdDBFileBase::Sole();
     if (file.ServerUserName().compare(name, Qt::CaseInsensitive) == 0)
         file.ServerUserPasswordChanged(APassword);
-    TDomainPtr<TUser> user = TDomainObject::Create<TUser>(TUserGateway::GetUserIDByName(name));
-    if (user->IsNew())
-        return;
-    user->SetPassword(APassword);
-    user->Save();
 }
 
 void DeleteUser(int AKey)
@@ -151,6 +153,8 @@ void RefreshPrivilegesForAllUsers(TqxConnectionBase& AConn)
         users << qMakePair(rows->Fields()[0].AsString().trimmed(), rows->Fields()[1].AsBoolean());
     QStringList refusals;
     for (const auto& user : users) {
+        if (TUser::IsSYSDBA(user.first))
+            continue;
         try {
             TKdDBFileSchema::GrantPrivileges(AConn, user.first, user.second);
         } catch (const EqxDBConnectionLost&) {

@@ -33,8 +33,8 @@ int AddUser(const QString& AUsername, const QString& AFullName, const QString& A
 // Full name and flags, with the privileges given again; the password stays. A missing account cannot be made
 // without one: "CannotCreateUserFmt".
 int ModifyUser(const QString& AUsername, const QString& AFullName, bool AActive, bool ASuper);
-// The server account's and the T_User row's password; "SYSDBA"'s also becomes the administrator password of the
-// shared options.
+// The server account's password, nothing else: no privilege is taken or given. "SYSDBA"'s also becomes the
+// administrator password of the shared options (the per-user secrets). The file keeps no password.
 void ChangeUserPassword(const QString& AUsername, const QString& APassword);
 // Removes the user's desktop-note states and its T_User row (the foreign keys take its settings and hand its
 // records to SYSDBA) and revokes its privileges; the server account stays, for other files it may reach.
@@ -42,8 +42,9 @@ void DeleteUser(int AKey);
 TKdUserInfo GetUser(int AKey);
 // Every row of the user table, in the database's order.
 TKdUserInfoDynArray GetUsers();
-// Gives every user of the file on AConn the privileges of its kind again. A user whose grants are refused does
-// not stop the others; the refusals are raised together at the end (EqxDBException).
+// Gives every user of the file on AConn but the administrator (who owns the objects) the privileges of its kind
+// again. A user whose grants are refused does not stop the others; the refusals are raised together at the end
+// (EqxDBException).
 void RefreshPrivilegesForAllUsers(TqxConnectionBase& AConn);
 
 }  // namespace TUserManager

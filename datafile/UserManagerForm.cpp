@@ -10,6 +10,7 @@
 #include "Options.h"
 #include "UIUtils.h"
 #include "User.h"
+#include "qxFIBDB.h"
 #include "qxHostUtils.h"
 #include "qxMessages.h"
 #include "qxTarvinSoftwareOptions.h"
@@ -125,11 +126,19 @@ TUserManagerForm::TUserManagerForm(QWidget* AOwner)
     UpdateActions();
     FillInfoForConnectToServer();
     // A server of this computer that still has its installation password: the administrator is asked to change it.
-    TKdDBFileBase* file = TKdDBFileBase::Sole(false);
-    const TTwOptions& shared = TTwOptions::Sole();
-    if (file && file->ConnectedToLocalServer() && shared.SYSDBAPassword() == shared.DefaultSYSDBAPassword() &&
-        TOptions::Sole().ChangeSYSDBAPasswordPrompt())
+    if (LoggedInWithFactoryPassword() && TOptions::Sole().ChangeSYSDBAPasswordPrompt())
         PostPrivateMessage(this, WM_CHANGESYSDBAPASSWORD);
+}
+
+bool TUserManagerForm::LoggedInWithFactoryPassword()
+{
+    // The password this login was taken with is the server's own answer; the shared options hold the factory
+    // password whenever they were never given another, whatever the server has.
+    TKdDBFileBase* file = TKdDBFileBase::Sole(false);
+    if (!file || !file->Active() || !file->ConnectedToLocalServer())
+        return false;
+    const auto* conn = dynamic_cast<const TqxFIBConnection*>(file->Conn());
+    return conn && TUser::IsSYSDBA(conn->UserName()) && conn->Password() == TTwOptions::Sole().DefaultSYSDBAPassword();
 }
 
 bool TUserManagerForm::PrivateMessage(TqxMessageEvent& AMessage)

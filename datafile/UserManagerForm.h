@@ -22,6 +22,8 @@ public:
     explicit TUserManagerForm(QWidget* AOwner = nullptr);
 
     static void Execute(QWidget* AOwner);
+    // The administrator is logged in to this computer's server with the server's factory password.
+    static bool LoggedInWithFactoryPassword();
 
     // The selected user's key; the null identifier without a selection.
     int SelectedKey() const;

@@ -25,11 +25,18 @@ QString TqxAccessConnection::GetConnString(const QString& AFileName, const QStri
     return text;
 }
 
-void TqxAccessConnection::DoOpen(const QString& ADataSource, const QString&, const QString&, bool)
+void TqxAccessConnection::DoOpen(const QString& ADataSource, const QString&, const QString& APassword, bool)
 {
+    std::unique_ptr<IJetReader> reader;
     try {
-        SetReader(ReaderFactory() ? ReaderFactory()(ADataSource) : std::make_unique<TMdbJetReader>(ADataSource));
+        reader = ReaderFactory() ? ReaderFactory()(ADataSource) : std::make_unique<TMdbJetReader>(ADataSource);
     } catch (const EJetReadError& AError) {
         RaiseOpenError(AError.Message(), false);
     }
+    // As the Jet engine checks it, before any table is read: a file with a database password opens with exactly that
+    // password, a file without one with any.
+    const QString password = reader->DatabasePassword();
+    if (!password.isEmpty() && password != APassword)
+        RaiseOpenError(QString(), true);
+    SetReader(std::move(reader));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // TqxAccessConnection: the connection of the two Access generations of data files, read through a Jet reader
-// (libmdb, read only). The engine password is passed on but not checked: libmdb checks none, so the data
-// file's own check record guards the file. Tests feed the connection a reader of their own.
+// (libmdb, read only). The engine password is checked against the database password of the file's header, as the
+// Jet engine checks it; the second generation's check record guards the file besides. Tests may feed the
+// connection a reader of their own.
 
 #include "qxADODB.h"
 
@@ -23,6 +24,7 @@ public:
     QString GetFilterOfIsNull() override { return QStringLiteral("= NULL"); }
 
 protected:
-    // Opens the reader; a file that does not read raises "Invalid file format." with the reader's cause.
+    // Opens the reader; a file that does not read raises "Invalid file format." with the reader's cause, a password
+    // other than the header's "Invalid password." (EqxDBInvalidPassword), and no table is read then.
     void DoOpen(const QString& ADataSource, const QString& AUserName, const QString& APassword, bool AExclusive) override;
 };

@@ -150,6 +150,16 @@ void TRememberedPasswordManager::SetPassword(const QString& ASection, const QStr
     WriteEntries(ASection, entries);
 }
 
+QStringList TRememberedPasswordManager::Arguments(const QString& ASection) const
+{
+    const QString key = TqxUserKey::Read(FKeyFile);
+    QStringList arguments;
+    for (const TEntry& entry : ReadEntries(ASection))
+        if (const QString argument = Decode(entry.StoredArgument, key); !argument.isEmpty())
+            arguments << argument;
+    return arguments;
+}
+
 void TRememberedPasswordManager::EraseSection(const QString& ASection)
 {
     if (!FIniFile->SectionExists(ArgumentsSection(ASection)) && !FIniFile->SectionExists(PasswordsSection(ASection)))

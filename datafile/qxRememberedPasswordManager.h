@@ -12,6 +12,7 @@
 // The whole file is read into memory when the manager is made; Save writes it. Owned by its caller.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     // "n" in list order.
     void SetPassword(const QString& ASection, const QString& AArgument, const QString& APassword);
     void ClearPassword(const QString& ASection, const QString& AArgument) { SetPassword(ASection, AArgument, {}); }
+    // The arguments of a section, in list order (those an older version stored are not listed: their own text is
+    // their key).
+    QStringList Arguments(const QString& ASection) const;
     // Drops a logical section with all its arguments and passwords.
     void EraseSection(const QString& ASection);
     // Something changed since the file was read.

@@ -1,7 +1,8 @@
 #pragma once
-// Reading legacy Access (Jet) databases, where the platform once had ADO, beside the fbclient wrapper: IJetReader is the read-only view the
-// legacy connection works on, TMdbJetReader reads a real file through libmdb (mdbtools). Jet files are never
-// written here, and libmdb checks no database password: the data file's own check record does.
+// Reading legacy Access (Jet) databases, where the platform once had ADO, beside the fbclient wrapper: IJetReader is
+// the read-only view the legacy connection works on, TMdbJetReader reads a real file through libmdb (mdbtools).
+// Jet files are never written here. libmdb checks no database password: the reader decodes the one the file's
+// header keeps, and the legacy connection compares it.
 
 #include "qxDataSet.h"
 
@@ -27,6 +28,8 @@ struct TJetColumn {
 class IJetReader {
 public:
     virtual ~IJetReader() = default;
+    // The database password the file's header keeps; empty for a file without one.
+    virtual QString DatabasePassword() = 0;
     virtual QStringList TableNames() = 0;
     // Raises EJetReadError for a table the file lacks.
     virtual std::vector<TJetColumn> Columns(const QString& ATableName) = 0;
@@ -37,12 +40,14 @@ public:
 
 class TMdbJetReader final : public IJetReader {
 public:
-    // Raises EJetReadError with libmdb's cause when the file does not open as a Jet database.
+    // Reads the header, then the catalogue; raises EJetReadError with the cause when the file does not open as a
+    // Jet database.
     explicit TMdbJetReader(const QString& AFileName);
     ~TMdbJetReader() override;
     TMdbJetReader(const TMdbJetReader&) = delete;
     TMdbJetReader& operator=(const TMdbJetReader&) = delete;
 
+    QString DatabasePassword() override;
     QStringList TableNames() override;
     std::vector<TJetColumn> Columns(const QString& ATableName) override;
     void ReadRows(const QString& ATableName, const std::function<void(std::vector<QVariant>&)>& ARow) override;

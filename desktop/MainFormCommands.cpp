@@ -261,6 +261,7 @@ void TMainForm::ConnectCommands()
             TBackupForm::Execute(FKdDBFileMgr.get(), this);
     });
     on("actFileRestore", [this] { TRestoreForm::Execute(FKdDBFileMgr.get(), this); });
+    on("actFileRepair", [this] { FKdDBFileMgr->Repair(QString()); });
     for (const char* name : {"actFileSynchronize", "actFileSyncIOS", "actFileSyncAndroid"})
         on(name, [this] { Synchronize(); });
     // The synchronisation submenu's items have no effect: their submenu is hidden in every edition.

@@ -25,6 +25,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdlib>
 #include <pthread.h>
 #include <memory>
 #include <sys/signalfd.h>
@@ -69,6 +70,50 @@ private:
 };
 
 
+// The main window while the message loop may run. The windowing system can end the process with exit() (the
+// display's connection broke): the open file is then closed from exit's handlers, enciphered and backed up as at
+// the end of a session. Only the file: the windows cannot be taken down without their display.
+TMainForm*& RunningMainForm()
+{
+    static TMainForm* form = nullptr;
+    return form;
+}
+
+void CloseFileAtExit();
+
+// Exit's handlers run in the reverse order of their registration, and the database engine registers its own end
+// when it first opens a file: ours is registered after that, so that it runs while the engine still works.
+class TCloseAtExitRegistrar : public IKdDBFileObserver {
+public:
+    TCloseAtExitRegistrar() { TKdDBFileBase::RegisterObserver(this); }
+    ~TCloseAtExitRegistrar() override { TKdDBFileBase::UnregisterObserver(this); }
+    TCloseAtExitRegistrar(const TCloseAtExitRegistrar&) = delete;
+    TCloseAtExitRegistrar& operator=(const TCloseAtExitRegistrar&) = delete;
+    void DBFileOpened(TKdDBFileBase*) override
+    {
+        static const bool registered = std::atexit(CloseFileAtExit) == 0;
+        if (!registered)
+            qCWarning(lcDesktop) << "No close at exit: a lost display leaves the open file as it is";
+    }
+    void DBFileClosing(TKdDBFileBase*) override {}
+};
+
+void CloseFileAtExit()
+{
+    TMainForm* form = RunningMainForm();
+    if (!form || form->Finalized())
+        return;
+    RunningMainForm() = nullptr;
+    qCWarning(lcDesktop) << "The program ends without its message loop: the data file is closed now";
+    try {
+        TKdDBFileBase* file = TKdDBFileBase::Sole(false);
+        if (file && file->Active())
+            file->Close({}, true, true);
+    } catch (...) {
+        qCWarning(lcDesktop) << "Closing the data file at exit failed:" << ExceptionMessage(std::current_exception());
+    }
+}
+
 }  // namespace
 
 namespace TTarvinCalendarProgram {
@@ -111,6 +156,9 @@ int Run(const QStringList& AArguments)
     mainForm->SetReminderForm(reminders.get());
 
     TMainForm& form = *mainForm;
+    const TCloseAtExitRegistrar closeAtExit;
+    RunningMainForm() = &form;
+    const auto notRunning = qScopeGuard([] { RunningMainForm() = nullptr; });
     QObject::connect(&form, &TMainForm::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     // SIGTERM: nobody may be there to answer a question, so none is asked. Every event loop ends, the modal ones
     // too, and a dialog that opens from now on returns at once; the shut-down below runs as at the end of a

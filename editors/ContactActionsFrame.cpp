@@ -472,7 +472,7 @@ void TContactActionsFrame::LoadItems()
     FLoaded = true;
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     IDataSetSourcePtr links = TKdDataGateway::FindByWhere(
-        QStringLiteral("T_InfoContact"), Format(QStringLiteral("C_ContactID = %s"), {conn.IDToSQL(FContactID)}),
+        QStringLiteral("V_InfoContact"), Format(QStringLiteral("C_ContactID = %s"), {conn.IDToSQL(FContactID)}),
         dstOffline, QStringLiteral("C_InfoTypeID, C_InfoID"), QStringLiteral("C_InfoTypeID"));
     QMap<int, QList<int>> keysByType;
     for (links->First(); !links->Eof(); links->Next()) {

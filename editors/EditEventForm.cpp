@@ -76,10 +76,22 @@ TDateTime NextDay(TDateTime ADate)
     return TEventTaskUtils::IncSeconds(TDateUtils::DateOf(ADate), 86400);
 }
 
-// The time in the box; none when its text is no time.
-bool ReadTime(const QComboBox* ABox, TDateTime& ATime)
+// The time in the box; none when its text is no time. A date typed before the time ("31 Dec 2026 16:00") goes
+// into the date box beside it, quietly: the caller writes both.
+bool ReadTime(const QComboBox* ABox, TDateTime& ATime, TqxDateEdit* ADateBox = nullptr)
 {
-    return TryStrToTime(ABox->currentText().trimmed(), ATime);
+    const QString text = ABox->currentText().trimmed();
+    if (TryStrToTime(text, ATime))
+        return true;
+    TDateTime moment = 0;
+    if (!TryStrToDateTime(text, moment))
+        return false;
+    ATime = TDateUtils::TimeOf(moment);
+    if (ADateBox) {
+        const QSignalBlocker quiet(ADateBox);
+        ADateBox->SetDate(TDateUtils::DateOf(moment));
+    }
+    return true;
 }
 
 // A date-time value as the calendar page and the reminders window pass it: the scheduled time of an occurrence.
@@ -131,9 +143,9 @@ TEditEventForm::TEditEventForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner), FSc
     edtPlace = EditableCombo(tsGeneral, "edtPlace");
     pnlTimeInfo = Named(new QWidget(tsGeneral), "pnlTimeInfo");
     edtStartDate = Named(new TqxDateEdit(pnlTimeInfo), "edtStartDate");
-    cbStartTime = EditableCombo(pnlTimeInfo, "cbStartTime");
+    cbStartTime = EditableCombo(pnlTimeInfo, "cbStartTime", {}, false);
     edtEndDate = Named(new TqxDateEdit(pnlTimeInfo), "edtEndDate");
-    cbEndTime = EditableCombo(pnlTimeInfo, "cbEndTime");
+    cbEndTime = EditableCombo(pnlTimeInfo, "cbEndTime", {}, false);
     cbWholeDayFlag = Named(new QCheckBox(QStringLiteral("&All day event"), pnlTimeInfo), "cbWholeDayFlag");
     cbDuration = Named(new QComboBox(pnlTimeInfo), "cbDuration");
     new TqxImageComboBoxProperties(cbDuration);
@@ -758,25 +770,25 @@ void TEditEventForm::ShowStartAndEnd()
 void TEditEventForm::WriteStart()
 {
     IWritableEventInfo& info = EditedInfo();
+    TDateTime time = 0;
+    if (!ReadTime(cbStartTime, time, edtStartDate))
+        time = 0;
     if (edtStartDate->DateIsNull()) {
         info.SetStartTime(TDateUtils::NullDateTime);
         return;
     }
-    TDateTime time = 0;
-    if (!ReadTime(cbStartTime, time))
-        time = 0;
     info.SetStartTime(TDateUtils::MergeDateTime(TDateUtils::DateOf(edtStartDate->Date()), time));
 }
 
 void TEditEventForm::WriteEnd()
 {
     IWritableEventInfo& info = EditedInfo();
+    TDateTime time = 0;
+    const bool timeRead = ReadTime(cbEndTime, time, edtEndDate);
     if (edtEndDate->DateIsNull()) {
         info.SetEndTime(TDateUtils::NullDateTime);
         return;
     }
-    TDateTime time = 0;
-    const bool timeRead = ReadTime(cbEndTime, time);
     if (!timeRead)
         time = 0;
     const TDateTime start = info.StartTime();

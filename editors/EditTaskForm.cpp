@@ -138,7 +138,7 @@ TEditTaskForm::TEditTaskForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     new TqxImageComboBoxProperties(cbRemindBeforeKind);
     edtRemindDate = Named(new TqxDateEdit(remindRow), "edtRemindDate");
     edtRemindDate->SetDateButtons(AllDateButtons);
-    cbRemindTime = EditableCombo(remindRow, "cbRemindTime", QString());
+    cbRemindTime = EditableCombo(remindRow, "cbRemindTime", QString(), false);
     actRemindSoundFile = new QAction(QStringLiteral("Sound Sett&ing..."), this);
     actRemindSoundFile->setObjectName(QStringLiteral("actRemindSoundFile"));
     btnRemindSoundFile = Named(new QPushButton(actRemindSoundFile->text(), remindRow), "btnRemindSoundFile");

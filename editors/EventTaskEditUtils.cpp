@@ -42,12 +42,14 @@ void FillRemindAmounts(QComboBox* ACombo, int ATimeUnit)
     });
 }
 
-QComboBox* EditableCombo(QWidget* AParent, const char* AName, const QString& AMask)
+QComboBox* EditableCombo(QWidget* AParent, const char* AName, const QString& AMask, bool ACompleteFromList)
 {
     auto* combo = Named(new QComboBox(AParent), AName);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     ApplyEditMask(combo->lineEdit(), AMask);
+    if (!AMask.isEmpty() || !ACompleteFromList)
+        combo->setCompleter(nullptr);
     return combo;
 }
 

@@ -28,8 +28,10 @@ T* Named(T* AWidget, const char* AName)
     AWidget->setObjectName(QLatin1String(AName));
     return AWidget;
 }
-// A box the user may type in, that adds nothing to its list; AMask limits what may be typed.
-QComboBox* EditableCombo(QWidget* AParent, const char* AName, const QString& AMask = {});
+// A box the user may type in, that adds nothing to its list; AMask limits what may be typed. A box with a mask,
+// or one whose list holds values rather than words (times), never completes what is typed from its list: "1"
+// stays 1 and does not become the 10 that the list offers.
+QComboBox* EditableCombo(QWidget* AParent, const char* AName, const QString& AMask = {}, bool ACompleteFromList = true);
 
 // The page tabs of the event and task editors. Leaving the recurrence page may be refused (the tabs go back to
 // it); the attachment page's tool bar carries its hot keys only while that page shows; entering the recurrence

@@ -106,6 +106,7 @@ TRecurrenceSettingFrame::TRecurrenceSettingFrame(QWidget* AOwner) : TqxBaseFrame
     for (QComboBox* combo : {cbBeginTime, cbEndTime, cbDurationTimeAmount}) {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);  // a typed time or amount is taken as typed
     }
     cbDurationTimeAmount->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), cbDurationTimeAmount));

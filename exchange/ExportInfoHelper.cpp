@@ -151,7 +151,7 @@ void TExportInfoHelper::LoadFolders()
                         {f[1].IsNull() ? TqxUtils::InvalidID : f[1].AsInteger(), f[2].AsString(), f[3].AsInteger() != 0});
     }
     for (IDataSetSourcePtr rows = conn.ExecuteReader(
-             QStringLiteral("SELECT C_InfoID, C_FolderID FROM T_InfoFolder WHERE C_InfoTypeID=%1").arg(FInfoTypeID));
+             QStringLiteral("SELECT C_InfoID, C_FolderID FROM V_InfoFolder WHERE C_InfoTypeID=%1").arg(FInfoTypeID));
          !rows->Eof(); rows->Next()) {
         const TqxFields& f = rows->Fields();
         if (!f[1].IsNull() && !FRecordFolders.contains(f[0].AsInteger()))

@@ -36,7 +36,7 @@ bool Is(const QString& AName, const char* AField)
 QString UserFullName(int AUserID)
 {
     IDataSetSourcePtr rows = TKdDataGateway::GetConn().ExecuteReader(
-        QStringLiteral("SELECT C_FullName FROM T_User WHERE C_ID=%1").arg(AUserID));
+        QStringLiteral("SELECT C_FullName FROM V_User WHERE C_ID=%1").arg(AUserID));
     return rows->Eof() ? QString::number(AUserID) : rows->Fields()[0].AsString();
 }
 

@@ -16,7 +16,6 @@
 #include "StickyNote.h"
 #include "Task.h"
 #include "UserRights.h"
-#include "qxAES.h"
 #include "qxDBRichViewUtils.h"
 #include "qxDataSet.h"
 #include "qxDateUtils.h"
@@ -24,11 +23,14 @@
 #include "qxForms.h"
 #include "qxHostUtils.h"
 #include "qxTransaction.h"
+#include "qxTetheringSettings.h"
 #include "qxUtils.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QUuid>
 #include <cmath>
 
@@ -272,16 +274,13 @@ QString TKdDBSynchronizer::GetDeviceName() { return TqxUtils::GetHostName(); }
 QJsonObject TKdDBSynchronizer::GetDeviceIdentifierJSON(TKdDBSyncFile& AFile)
 {
     const QString guid = AFile.GUID().trimmed();
-    QString id;
-    EncryptString(AFile.Password(), guid, aesKey256, id, true, true);
     QJsonObject identifier;
     identifier.insert(QStringLiteral("Name"), GetDeviceName());
     identifier.insert(QStringLiteral("GUID"), guid);
     identifier.insert(QStringLiteral("InstanceGUID"), InstanceGUID());
-    identifier.insert(QStringLiteral("Id"), id);
     identifier.insert(QStringLiteral("Timezone"), AFile.Timezone());
-    identifier.insert(QStringLiteral("OS"), QStringLiteral("Windows"));
-    identifier.insert(QStringLiteral("Platform"), QStringLiteral("0"));
+    identifier.insert(QStringLiteral("OS"), QSysInfo::prettyProductName());
+    identifier.insert(QStringLiteral("Platform"), TqxTetheringSettings::PlatformCode());
     identifier.insert(QStringLiteral("Version"), SyncVersion);
     identifier.insert(QStringLiteral("ProgType"), int(TProgType::VCL));
     identifier.insert(QStringLiteral("FileName"), AFile.FileName());
@@ -327,9 +326,18 @@ QString TKdDBSynchronizer::GetJSONValue(const QString& AJSONString, const QStrin
 
 QString TKdDBSynchronizer::CheckedGUID(const QString& AText, const QString& AWhat)
 {
+    // Braces and hexadecimal digits only: QUuid also reads a text without its closing brace, and what follows the
+    // digits (a zero character, say) would go into the file and into SQL.
+    static const QRegularExpression braced(QStringLiteral(
+        "^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
     const QString text = AText.trimmed().left(38);
-    if (text.size() != 38 || QUuid::fromString(text).isNull())
-        throw ESyncPeerError(Format(QStringLiteral("The peer sent '%s' as %s, which is no GUID."), {text.left(60), AWhat}));
+    if (!braced.match(text).hasMatch()) {
+        QString shown = text.left(60);
+        for (QChar& c : shown)
+            if (c.unicode() < 0x20)
+                c = u'?';
+        throw ESyncPeerError(Format(QStringLiteral("The peer sent '%s' as %s, which is no GUID."), {shown, AWhat}));
+    }
     return text;
 }
 
@@ -407,9 +415,6 @@ TKdDBSynchronizer::TKdDBSynchronizer(TqxTetheringAppProfile* ALocalProfile, cons
             : TProgType::VCL;
     FRemoteGUID = CheckedGUID(Member(identifier, QStringLiteral("GUID"), "Identifier.GUID").toString(),
                               QStringLiteral("its file's GUID"));
-    if (identifier.contains(QStringLiteral("Id")))
-        DecryptString(identifier.value(QStringLiteral("Id")).toString(), FRemoteGUID, aesKey256, FRemoteDevicePassword,
-                      true, true);
     ComputeLastSyncTimes(GetLocalDeviceInfoJSON(FRemoteGUID, FFile), ARemoteDeviceInfoJSON);
 
     FReplyTimer.setSingleShot(true);
@@ -745,6 +750,7 @@ QString TKdDBSynchronizer::BuildPacket(TSyncStep AStep)
     } else {
         updated = DataSetToJSON(conn.ExecuteReader(PacketQuery(table, filter))->DataSet());
     }
+    DecipherSecrets(table, updated);
     QString deletedSql = Format(QStringLiteral("SELECT C_InfoGUID FROM T_DeleteLog WHERE C_InfoTypeID=%d "),
                                 {table.RecordTypeID()});
     // No deletions on a first run.
@@ -759,6 +765,38 @@ QString TKdDBSynchronizer::BuildPacket(TSyncStep AStep)
     packet.insert(QStringLiteral("Updated"), updated);
     packet.insert(QStringLiteral("Deleted"), deleted);
     return GetJSONAsString(packet);
+}
+
+void TKdDBSynchronizer::DecipherSecrets(const TSyncTable& ATable, QJsonObject& AUpdated) const
+{
+    const TPasswordObject::TMeta* meta = ATable.PasswordMeta();
+    if (!meta)
+        return;
+    const TJSONDataSetFields fields(AUpdated.value(QStringLiteral("Fields")).toArray());
+    QList<int> secret;
+    for (const QString& name : meta->GetPasswordFieldNames())
+        if (const int index = fields.GetFieldIndex(name); index >= 0)
+            secret << index;
+    const QString password = FFile.Password();
+    QJsonArray data = AUpdated.value(QStringLiteral("Data")).toArray();
+    for (QJsonValueRef row : data) {
+        QJsonArray cells = row.toArray();
+        for (const int index : secret) {
+            if (!cells[index].isString())
+                continue;
+            QString clear;
+            if (TPasswordDataSetConverter::DecodeText(cells[index].toString(), password, true, clear)) {
+                cells[index] = clear;
+            } else {
+                // A value this file cannot read itself goes as nothing rather than as its cipher text.
+                qCWarning(lcExchange) << "synchronisation: a protected value of" << ATable.Name()
+                                      << fields.FieldNames().value(index) << "does not decipher; it goes empty";
+                cells[index] = QJsonValue::Null;
+            }
+        }
+        row = cells;
+    }
+    AUpdated.insert(QStringLiteral("Data"), data);
 }
 
 int TKdDBSynchronizer::FindID(const QString& ATable, const QString& AGUID)
@@ -1037,13 +1075,9 @@ bool TKdDBSynchronizer::CopyRow(const TSyncTable& ATable, const TJSONDataSetFiel
     }
     if (ATable.IsInfo() || ATable.Kind == TSyncTableKind::EventItem)
         RebuildRichText(ADataSet);
-    if (const TPasswordObject::TMeta* meta = ATable.PasswordMeta()) {
-        const QString local = FFile.Password();
-        if (FRemoteDevicePassword != local) {
-            TPasswordDataSetConverter::Decode(ADataSet, meta->GetPasswordFieldNames(), true, FRemoteDevicePassword);
-            TPasswordDataSetConverter::Encode(ADataSet, meta->GetPasswordFieldNames(), true, local);
-        }
-    }
+    // The peer sent its secrets deciphered (inside the sealed channel): they are kept under this file's password.
+    if (const TPasswordObject::TMeta* meta = ATable.PasswordMeta())
+        TPasswordDataSetConverter::Encode(ADataSet, meta->GetPasswordFieldNames(), true, FFile.Password());
     return true;
 }
 
@@ -1126,7 +1160,7 @@ void TKdDBSynchronizer::UpdateSyncInfo()
         conn.ExecuteNonQuery(Format(QStringLiteral("INSERT INTO T_SyncInfo (C_ID, C_From, C_To, C_LastSyncTime, "
                                                    "C_SyncVersion, C_SyncInfo) VALUES (%s,%s,%s,%s,%s,NULL)"),
                                     {QString::number(FFile.NextID(QStringLiteral("T_SyncInfo"))), conn.StrToSQL(AFrom),
-                                     conn.StrToSQL(ATo), conn.DateTimeToSQL(ATime), QString::number(SyncVersion)}));
+                                     conn.StrToSQL(ATo), conn.DateTimeToSQL(ATime), QString::number(SyncInfoVersion)}));
     };
     if (!IsNullDate(FCurrSyncLocalToRemoteTime) && !localToRemoteFound)
         insert(local, remote, FCurrSyncLocalToRemoteTime);

@@ -2,8 +2,11 @@
 // The synchronisation of the open data file with a peer on the local network (another desktop copy or a companion
 // app): the messages both sides speak over the app profile's string resources, the table packets in JSON, the
 // rules that apply a peer's rows and the T_SyncInfo bookkeeping of earlier runs. Every message name, JSON member,
-// column name and number is the peers' shared wire format (protocol version 3). One run is one transaction of the
+// column name and number is the peers' shared wire format (protocol version 4). One run is one transaction of the
 // file's connection: committed after "Done", rolled back when the run is cancelled, fails or is freed before.
+// The data file's password never leaves this computer: the secret columns of password-like records go deciphered,
+// inside the LAN layer's sealed channel only, and the receiver enciphers them under its own file's password
+// (version 3 sent the file password itself, enciphered under the file's GUID that travelled beside it).
 
 #include "qxAppTethering.h"
 #include "qxDateTime.h"
@@ -118,7 +121,9 @@ public:
     using TUpdateSyncStatusProc = std::function<void(const QString& AStatus, bool ASyncDone)>;
     using TUpdateSyncProgressProc = std::function<void(int AProgressMax, int AProgressPosition)>;
 
-    static constexpr int SyncVersion = 3;
+    static constexpr int SyncVersion = 4;
+    // What T_SyncInfo rows are written with: the bookkeeping is that of version 3.
+    static constexpr int SyncInfoVersion = 3;
     // A run that hears nothing from its peer this long ends with an error.
     static constexpr int DefaultReplyTimeout = 60000;
 
@@ -154,7 +159,8 @@ public:
     // The device JSON for the peer of ARemoteGUID: "Identifier" and "SyncInfo".
     static QJsonObject GetLocalDeviceInfoJSON(const QString& ARemoteGUID,
                                               TKdDBSyncFile& AFile = TKdDBSyncFile::OpenFile());
-    // Carries the file password enciphered with the file's GUID: for the paired peer only, never a profile text.
+    // The computer (its host name, system and platform code), the file (GUID, name, time zone) and the protocol:
+    // for the paired peer only, never a profile text. Nothing that unlocks the file.
     static QJsonObject GetDeviceIdentifierJSON(TKdDBSyncFile& AFile = TKdDBSyncFile::OpenFile());
     static QString GetDeviceName();
     // Every row when the peer's GUID is not known yet (a request: the profile text every device sees holds no GUID).
@@ -197,6 +203,8 @@ private:
     void AddFolderLink(const TSyncTable& ATable, int AInfoID, int AFolderID);
     int FindID(const QString& ATable, const QString& AGUID);
     QString PacketQuery(const TSyncTable& ATable, const QString& ATimeFilter, int AReminderTypeID = 0) const;
+    // The secret columns of a password-like table's rows, deciphered under this file's password.
+    void DecipherSecrets(const TSyncTable& ATable, QJsonObject& AUpdated) const;
     void Progress(int AMax, int APosition);
 
     TqxTetheringAppProfile* FLocalProfile;
@@ -206,7 +214,6 @@ private:
     TTetheringProfileInfo FRemoteProfile;
     TSynchronizeDirection FDirection;
     QJsonObject FRemoteDeviceInfoJSON;
-    QString FRemoteDevicePassword;
     TProgType FRemoteDeviceProgType = TProgType::VCL;
     TDateTime FLastSyncLocalToRemoteTime;
     TDateTime FLastSyncRemoteToLocalTime;

@@ -9,6 +9,7 @@
 #include "qxMessages.h"
 #include "qxMultiLang.h"
 #include "qxTetheringSettings.h"
+#include "qxTetheringWire.h"
 #include "qxThread.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QProgressBar>
@@ -45,24 +47,44 @@ int VersionOf(const QJsonObject& ADevice)
     return ADevice.value(QStringLiteral("Identifier")).toObject().value(QStringLiteral("Version")).toInt();
 }
 
-QString PlatformName(const QString& APlatform)
+QString TextFmt(const char* AKey, const QVariantList& AArgs)
 {
-    static const QStringList names{QStringLiteral("Windows"), QStringLiteral("Mac"), QStringLiteral("iOS"),
-                                   QStringLiteral("Android")};
-    bool ok = false;
-    const int code = APlatform.toInt(&ok);
-    return ok && code >= 0 && code < names.size() ? names[code] : QString();
+    return TKdRSStore::Sole().Fmt(QLatin1String(AKey), AArgs);
+}
+
+// What the user knows a remote computer by.
+QString NameOf(const TTetheringManagerInfo& ARemote)
+{
+    if (!ARemote.DeviceName.isEmpty())
+        return ARemote.DeviceName;
+    return ARemote.Address.isEmpty() ? QStringLiteral("?") : ARemote.Address;
+}
+
+// A computer whose connection was refused: the name it gave and where it spoke from.
+QString WhoOf(const TTetheringManagerInfo& ARemote)
+{
+    return ARemote.DeviceName.isEmpty() || ARemote.Address.isEmpty()
+               ? NameOf(ARemote)
+               : QStringLiteral("%1 (%2)").arg(ARemote.DeviceName, ARemote.Address);
 }
 
 }  // namespace
 
 // ---- TqxTetherManager
 
-TqxTetherManager::TqxTetherManager() : FTetheringManager(std::make_unique<TTetheringManager>())
+TqxTetherManager::TqxTetherManager(const TKdSyncPairings& APairings)
+    : FTetheringManager(std::make_unique<TTetheringManager>())
 {
     FTetheringManager->SetText(ManagerText);
     FTetheringManager->SetAllowedAdapters(QStringLiteral("Network"));
-    FTetheringManager->SetPassword(TqxTetheringSettings::PairingPassword());
+    try {
+        FTetheringManager->SetDevice(APairings.DeviceIdentifier(), TKdDBSynchronizer::GetDeviceName());
+        FTetheringManager->SetPairingKeys(APairings.Keys());
+    } catch (const Exception& e) {
+        // The manager keeps an identifier of its own: pairings made now last as long as the window.
+        qCWarning(lcExchange) << "synchronisation: the pairings in" << APairings.FileName()
+                              << "cannot be read or kept:" << e.Message();
+    }
     FTetheringManager->SetNetworkSettings(TqxTetheringSettings::NetworkSettings());
     FTetheringProfile = std::make_unique<TqxTetheringAppProfile>(FTetheringManager.get());
     FTetheringProfile->SetText(QStringLiteral("SynchronizeApp"));
@@ -106,7 +128,8 @@ bool TSynchronizeForm::Execute(QWidget* AOwner, TKdDBSyncFile& AFile)
     return form.FSyncStatus == 5;
 }
 
-TSynchronizeForm::TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile) : TqxBaseForm(AOwner), FKdDBFileMgr(AFile)
+TSynchronizeForm::TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile, const QString& APairingsFile)
+    : TqxBaseForm(AOwner), FPairings(APairingsFile), FKdDBFileMgr(AFile)
 {
     setObjectName(QStringLiteral("SynchronizeForm"));
     setWindowTitle(QStringLiteral("Synchronize"));
@@ -155,6 +178,10 @@ TSynchronizeForm::TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile) : TqxB
     btn1->setDefault(true);
     btn2 = new QPushButton(this);
     btn2->setObjectName(QStringLiteral("btn2"));
+    btnUnpair = new QPushButton(this);
+    btnUnpair->setObjectName(QStringLiteral("btnUnpair"));
+    btnUnpair->hide();
+    buttons->insertWidget(0, btnUnpair);
     buttons->addWidget(btn1);
     buttons->addWidget(btn2);
     layout->addLayout(buttons);
@@ -170,7 +197,11 @@ TSynchronizeForm::TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile) : TqxB
     actAgree = action("actAgree", "Yes", &TSynchronizeForm::AgreeClicked);
     actReject = action("actReject", "No", &TSynchronizeForm::RejectClicked);
     actClose = action("actClose", "Close", &TSynchronizeForm::CloseClicked);
-    for (QPushButton* button : {btn1, btn2})
+    actPair = action("actPair", "Pair", &TSynchronizeForm::PairClicked);
+    actUnpair = action("actUnpair", "Unpair", &TSynchronizeForm::UnpairClicked);
+    btnUnpair->setText(actUnpair->text());
+    btnUnpair->setProperty("action", QVariant::fromValue(actUnpair));
+    for (QPushButton* button : {btn1, btn2, btnUnpair})
         connect(button, &QPushButton::clicked, this, [button] {
             if (QAction* bound = button->property("action").value<QAction*>())
                 bound->trigger();
@@ -183,6 +214,7 @@ TSynchronizeForm::TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile) : TqxB
         Application::Guarded([this] {
             if (!FNetTarvinSoftwareVelmora)
                 return;
+            // Also while only computers to pair are listed: their list follows the discovery.
             if (FRemoteProfiles.isEmpty())
                 FNetTarvinSoftwareVelmora->AutoConnect();
             else
@@ -190,18 +222,46 @@ TSynchronizeForm::TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile) : TqxB
         });
     });
 
-    FqxTetherManager = std::make_unique<TqxTetherManager>();
+    FqxTetherManager = std::make_unique<TqxTetherManager>(FPairings);
     FNetTarvinSoftwareVelmora = FqxTetherManager->TetheringManager();
     FSynchronizeApp = FqxTetherManager->TetheringProfile();
     const auto refresh = [this](auto&&...) { RefreshList(); };
+    const auto guarded = [this](auto AProc) {
+        return [this, AProc](auto&&... AArgs) { Application::Guarded([&] { (this->*AProc)(AArgs...); }); };
+    };
     FNetTarvinSoftwareVelmora->OnEndProfilesDiscovery = {this, refresh};
-    FNetTarvinSoftwareVelmora->OnRemoteManagerShutdown = {this, refresh};
-    FNetTarvinSoftwareVelmora->OnUnPairManager = {this, refresh};
+    FNetTarvinSoftwareVelmora->OnRemoteManagerShutdown = {this, [this](const TTetheringManagerInfo& AManager) {
+                                                             FDiscovered.removeIf([&](const TTetheringManagerInfo& m) {
+                                                                 return m.ManagerIdentifier == AManager.ManagerIdentifier;
+                                                             });
+                                                             RefreshList();
+                                                         }};
+    FNetTarvinSoftwareVelmora->OnUnPairManager = {this, guarded(&TSynchronizeForm::Unpaired)};
     FNetTarvinSoftwareVelmora->OnEndAutoConnect = {this, refresh};
-    FNetTarvinSoftwareVelmora->OnEndManagersDiscovery = {this, refresh};
-    FNetTarvinSoftwareVelmora->OnNewManager = {this, refresh};
-    FNetTarvinSoftwareVelmora->OnRequestManagerPassword = {
-        this, [](const TTetheringManagerInfo&, QString& APassword) { APassword = TqxTetheringSettings::PairingPassword(); }};
+    FNetTarvinSoftwareVelmora->OnEndManagersDiscovery = {this, [this](const QList<TTetheringManagerInfo>& AFound) {
+                                                            FDiscovered = AFound;
+                                                            RefreshList();
+                                                        }};
+    FNetTarvinSoftwareVelmora->OnNewManager = {this, [this](const TTetheringManagerInfo& AManager) {
+                                                  FDiscovered.removeIf([&](const TTetheringManagerInfo& m) {
+                                                      return m.ManagerIdentifier == AManager.ManagerIdentifier;
+                                                  });
+                                                  FDiscovered.append(AManager);
+                                                  RefreshList();
+                                              }};
+    FNetTarvinSoftwareVelmora->OnPairingRequest = {
+        this, [this](const TTetheringManagerInfo& ARemote, const QString& ACode, bool& AAccept) {
+            AAccept = false;
+            Application::Guarded([&] { PairingRequested(ARemote, ACode, AAccept); });
+        }};
+    FNetTarvinSoftwareVelmora->OnRequestPairingCode = {this, [this](const TTetheringManagerInfo& ARemote) {
+                                                           // Asked once the manager's event has returned.
+                                                           QTimer::singleShot(0, this, [this, ARemote] {
+                                                               Application::Guarded([&] { AskPairingCode(ARemote); });
+                                                           });
+                                                       }};
+    FNetTarvinSoftwareVelmora->OnPaired = {this, guarded(&TSynchronizeForm::Paired)};
+    FNetTarvinSoftwareVelmora->OnConnectionRefused = {this, guarded(&TSynchronizeForm::ConnectionRefused)};
     FSynchronizeApp->OnResourceReceived = {this, [this](TRemoteResource& AResource) { ResourceReceived(AResource); }};
     FSynchronizeApp->SetText(TqxTetheringSettings::DeviceProfileText());
     FSyncStatus = 0;
@@ -271,32 +331,167 @@ void TSynchronizeForm::RefreshList()
 {
     if (FFinalized)
         return;
-    const int row = lvManagers->currentRow();
-    const QString selected =
-        row >= 0 && row < FRemoteProfiles.size() ? FRemoteProfiles[row].ProfileIdentifier : QString();
+    const TTetheringProfileInfo* profile = SelectedProfile();
+    const TTetheringManagerInfo* unpaired = SelectedUnpaired();
+    const QString selected = profile ? profile->ProfileIdentifier : unpaired ? unpaired->ManagerIdentifier : QString();
     FRemoteProfiles.clear();
+    FUnpairedDevices.clear();
     lvManagers->setRowCount(0);
-    const QString group = FSynchronizeApp->Group();
-    for (const TTetheringProfileInfo& profile : FNetTarvinSoftwareVelmora->RemoteProfiles()) {
-        if (profile.ProfileGroup != group)
-            continue;
-        FRemoteProfiles.append(profile);
+    const auto addRow = [this](const QString& AName, const QString& AState, const QString& AKey, const QString& ASelected) {
         const int at = lvManagers->rowCount();
         lvManagers->insertRow(at);
-        lvManagers->setItem(at, 0, new QTableWidgetItem(TKdDBSynchronizer::GetJSONValue(profile.ProfileText, "Name")));
-        lvManagers->setItem(at, 1, new QTableWidgetItem(
-                                       PlatformName(TKdDBSynchronizer::GetJSONValue(profile.ProfileText, "Platform"))));
-        if (profile.ProfileIdentifier == selected)
+        lvManagers->setItem(at, 0, new QTableWidgetItem(AName));
+        lvManagers->setItem(at, 1, new QTableWidgetItem(AState));
+        if (AKey == ASelected)
             lvManagers->selectRow(at);
+    };
+    const QString group = FSynchronizeApp->Group();
+    QSet<QString> connected;
+    for (const TTetheringProfileInfo& remote : FNetTarvinSoftwareVelmora->RemoteProfiles()) {
+        connected.insert(remote.ManagerIdentifier);
+        if (remote.ProfileGroup != group)
+            continue;
+        FRemoteProfiles.append(remote);
+        addRow(TKdDBSynchronizer::GetJSONValue(remote.ProfileText, "Name"),
+               TqxTetheringSettings::PlatformName(TKdDBSynchronizer::GetJSONValue(remote.ProfileText, "Platform")),
+               remote.ProfileIdentifier, selected);
     }
-    if (lvManagers->currentRow() < 0 && !FRemoteProfiles.isEmpty())
+    // Copies of this program found on the network that are not connected: to pair (again).
+    for (const TTetheringManagerInfo& manager : FDiscovered) {
+        if (manager.ManagerText != ManagerText || connected.contains(manager.ManagerIdentifier))
+            continue;
+        FUnpairedDevices.append(manager);
+        addRow(NameOf(manager), Text("SyncNotPaired"), manager.ManagerIdentifier, selected);
+    }
+    if (lvManagers->currentRow() < 0 && lvManagers->rowCount() > 0)
         lvManagers->selectRow(0);
-    // The search goes on every 5 s while no device is listed, also after the last one left.
+    // The search goes on every 5 s while no paired device is listed, also after the last one left.
     if (!FRemoteProfiles.isEmpty())
         tmrMain->stop();
     else if (FConnecting && !tmrMain->isActive())
         tmrMain->start();
     UpdateWindow();
+}
+
+const TTetheringProfileInfo* TSynchronizeForm::SelectedProfile() const
+{
+    const int row = lvManagers->currentRow();
+    return row >= 0 && row < FRemoteProfiles.size() ? &FRemoteProfiles[row] : nullptr;
+}
+
+const TTetheringManagerInfo* TSynchronizeForm::SelectedUnpaired() const
+{
+    const int row = lvManagers->currentRow() - int(FRemoteProfiles.size());
+    return row >= 0 && row < FUnpairedDevices.size() ? &FUnpairedDevices[row] : nullptr;
+}
+
+void TSynchronizeForm::SetMessage(const QString& AText)
+{
+    FLastRunText = AText;
+    UpdateWindow();
+}
+
+void TSynchronizeForm::PairingRequested(const TTetheringManagerInfo& ARemote, const QString& ACode, bool& AAccept)
+{
+    // A window that is busy, or has seen too many wrong codes, shows none: the asking computer is told so.
+    AAccept = !FFinalized && FSyncStatus == 0 && FFailedPairings < MaxFailedPairings;
+    if (!AAccept) {
+        qCInfo(lcExchange) << "synchronisation: no pairing code shown for" << NameOf(ARemote) << ARemote.Address;
+        return;
+    }
+    FShownCode = ACode;
+    SetMessage(TextFmt("SyncShowPairingCodeFmt", {NameOf(ARemote), ACode}));
+}
+
+void TSynchronizeForm::AskPairingCode(const TTetheringManagerInfo& ARemote)
+{
+    if (FFinalized)
+        return;
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("PairingCodeDialog"));
+    dialog.setWindowTitle(windowTitle());
+    dialog.setLabelText(TextFmt("SyncTypePairingCodeFmt", {NameOf(ARemote)}));
+    dialog.setInputMode(QInputDialog::TextInput);
+    const bool typed = dialog.exec() == QDialog::Accepted;
+    if (!FNetTarvinSoftwareVelmora)
+        return;
+    FNetTarvinSoftwareVelmora->GivePairingCode(ARemote.ManagerIdentifier, typed ? dialog.textValue() : QString());
+    if (!typed)
+        SetMessage(QString());
+}
+
+void TSynchronizeForm::Paired(const TTetheringManagerInfo& ARemote, const QByteArray& AKey)
+{
+    FShownCode.clear();
+    try {
+        FPairings.SetKey(ARemote.DeviceIdentifier, AKey);
+    } catch (const Exception& e) {
+        qCWarning(lcExchange) << "synchronisation: the pairing with" << NameOf(ARemote) << "is not kept:" << e.Message();
+        SetMessage(TextFmt("SyncPairingNotKeptFmt", {NameOf(ARemote), e.Message()}));
+        RefreshList();
+        return;
+    }
+    SetMessage(TextFmt("SyncPairedFmt", {NameOf(ARemote)}));
+    RefreshList();
+}
+
+void TSynchronizeForm::Unpaired(const TTetheringManagerInfo& ARemote)
+{
+    FPairings.RemoveKey(ARemote.DeviceIdentifier);
+    SetMessage(TextFmt("SyncUnpairedFmt", {NameOf(ARemote)}));
+    RefreshList();
+}
+
+void TSynchronizeForm::ConnectionRefused(const TTetheringRefused& ARefused)
+{
+    const QString name = WhoOf(ARefused.Remote);
+    QString text;
+    switch (ARefused.Reason) {
+    case TTetheringRefusal::trUnknownDevice:
+        text = TextFmt(ARefused.ByPeer ? "SyncPeerDoesNotKnowUsFmt" : "SyncUnknownDeviceRefusedFmt", {name});
+        break;
+    case TTetheringRefusal::trWrongKey:
+        text = TextFmt("SyncWrongPairingKeyFmt", {name});
+        break;
+    case TTetheringRefusal::trWrongCode:
+        FShownCode.clear();
+        if (!ARefused.ByPeer)
+            ++FFailedPairings;
+        text = TextFmt(ARefused.ByPeer ? "SyncWrongCodeTypedFmt" : "SyncWrongCodeTypedThereFmt", {name});
+        break;
+    case TTetheringRefusal::trNoPairing:
+        text = TextFmt("SyncNoPairingOfferedFmt", {name});
+        break;
+    case TTetheringRefusal::trFormat:
+        text = TextFmt("SyncOtherFormatFmt", {name, ARefused.PeerVersion, int(TqxTetheringWire::FormatVersion)});
+        break;
+    }
+    qCInfo(lcExchange) << "synchronisation:" << text;
+    SetMessage(text);
+}
+
+void TSynchronizeForm::PairClicked()
+{
+    const TTetheringManagerInfo* device = SelectedUnpaired();
+    if (FSyncStatus != 0 || !device)
+        return;
+    const TTetheringManagerInfo manager = *device;
+    FNetTarvinSoftwareVelmora->PairManager(manager);
+    SetMessage(TextFmt("SyncAskingForPairingCodeFmt", {NameOf(manager)}));
+}
+
+void TSynchronizeForm::UnpairClicked()
+{
+    const TTetheringProfileInfo* profile = SelectedProfile();
+    if (FSyncStatus != 0 || !profile)
+        return;
+    for (const TTetheringManagerInfo& manager : FNetTarvinSoftwareVelmora->PairedManagers()) {
+        if (manager.ManagerIdentifier != profile->ManagerIdentifier)
+            continue;
+        FPairings.RemoveKey(manager.DeviceIdentifier);
+        FNetTarvinSoftwareVelmora->UnPairManager(manager);
+        return;
+    }
 }
 
 void TSynchronizeForm::Send(const QString& AName, const QString& AText, bool ACancelUnfinished)
@@ -426,10 +621,10 @@ void TSynchronizeForm::StartSynchronizer(bool AParticipant)
 
 void TSynchronizeForm::StartClicked()
 {
-    const int row = lvManagers->currentRow();
-    if (FSyncStatus != 0 || row < 0 || row >= FRemoteProfiles.size())
+    const TTetheringProfileInfo* profile = SelectedProfile();
+    if (FSyncStatus != 0 || !profile)
         return;
-    FPairedRemoteProfile = FRemoteProfiles[row];
+    FPairedRemoteProfile = *profile;
     const QString guid = TKdDBSynchronizer::GetJSONValue(FPairedRemoteProfile.ProfileText, "GUID");
     FLastRunText.clear();
     Send(QStringLiteral("RequestSync"),
@@ -494,12 +689,12 @@ void TSynchronizeForm::UpdateWindow()
         AButton->setVisible(AAction != nullptr);
     };
     const bool listed = FSyncStatus <= 1;
-    lvManagers->setVisible(listed && !FRemoteProfiles.isEmpty());
+    lvManagers->setVisible(listed && lvManagers->rowCount() > 0);
     lvManagers->setEnabled(FSyncStatus == 0);
     switch (FSyncStatus) {
     case 0:
     case 1:
-        bind(btn1, actStart);
+        bind(btn1, FSyncStatus == 0 && SelectedUnpaired() ? actPair : actStart);
         bind(btn2, actCancel);
         break;
     case 2:
@@ -517,15 +712,18 @@ void TSynchronizeForm::UpdateWindow()
     }
     btn1->setEnabled(FSyncStatus != 0 && FSyncStatus != 1 ? true
                                                            : FSyncStatus == 0 && lvManagers->currentRow() >= 0);
+    btnUnpair->setVisible(FSyncStatus == 0 && SelectedProfile() != nullptr);
     if (btn1->isVisible() && btn1->isEnabled())
         btn1->setFocus();
     else
         btn2->setFocus();
-    const bool searching = FSyncStatus == 0 && FRemoteProfiles.isEmpty();
+    const bool searching = FSyncStatus == 0 && FRemoteProfiles.isEmpty() && FUnpairedDevices.isEmpty();
     lblHelp->setVisible(searching);
     if (searching) {
         lblHelp->setMinimumHeight(height() / 2);
-        lblStatus->setText(Text("SearchingDevice"));
+        // A refusal from a computer that is not listed (an older program, one not paired) stays readable.
+        lblStatus->setText(FLastRunText.isEmpty() ? Text("SearchingDevice")
+                                                  : FLastRunText + QStringLiteral("\n\n") + Text("SearchingDevice"));
     }
     if (FSyncStatus != 3 && FSyncStatus != 4)
         pb->hide();
@@ -547,7 +745,10 @@ void TSynchronizeForm::TearDown()
         FNetTarvinSoftwareVelmora->OnEndAutoConnect = nullptr;
         FNetTarvinSoftwareVelmora->OnEndManagersDiscovery = nullptr;
         FNetTarvinSoftwareVelmora->OnNewManager = nullptr;
-        FNetTarvinSoftwareVelmora->OnRequestManagerPassword = nullptr;
+        FNetTarvinSoftwareVelmora->OnPairingRequest = nullptr;
+        FNetTarvinSoftwareVelmora->OnRequestPairingCode = nullptr;
+        FNetTarvinSoftwareVelmora->OnPaired = nullptr;
+        FNetTarvinSoftwareVelmora->OnConnectionRefused = nullptr;
     }
     // The synchroniser gives the profile its handler back before the profile goes; an open run rolls back.
     DisposeSynchronizer();

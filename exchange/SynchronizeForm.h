@@ -1,10 +1,13 @@
 #pragma once
-// "Synchronize": the modal window that lists the devices on the local network, asks or answers the start of a
-// synchronisation and shows its status and progress. Either side may start; the other side's user is asked.
-// The local profile's text (every device sees it) holds the computer's name and platform only; the identifier
-// with the file's enciphered password goes to the paired device alone, in "RequestSync" and "AgreeSync".
+// "Synchronize": the modal window that lists the devices on the local network, pairs this computer with one by a
+// code, asks or answers the start of a synchronisation and shows its status and progress. Either side may start;
+// the other side's user is asked. A computer synchronises only with one it was paired with: the one that is asked
+// to pair shows a code, the other's user types it, and both keep the pairing (TKdSyncPairings) until one unpairs.
+// Refused connections and pairings (a wrong or missing key, a wrong code, another program version) are told in
+// the status line. The local profile's text (paired devices see it) holds the computer's name and platform only.
 
 #include "KdDBSynchronizer.h"
+#include "KdSyncPairings.h"
 #include "qxBaseForm.h"
 
 #include <QJsonObject>
@@ -19,11 +22,11 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
-// The tethering of one window: a manager on the network settings of section "Synchronize" and the local app
-// profile over it.
+// The tethering of one window: a manager on the network settings of section "Synchronize", on this computer's
+// device identifier and pairing keys, and the local app profile over it.
 class TqxTetherManager {
 public:
-    TqxTetherManager();
+    explicit TqxTetherManager(const TKdSyncPairings& APairings);
     // The profile first, then the manager (which must outlive it).
     ~TqxTetherManager();
     TqxTetherManager(const TqxTetherManager&) = delete;
@@ -49,11 +52,15 @@ public:
     // The private message that starts the first discovery once the window shows.
     static constexpr int WM_START_CONNECTING = 4009;
     static constexpr int AutoConnectInterval = 5000;
+    // After this many wrong codes typed on other computers the window shows no more codes until it is opened again.
+    static constexpr int MaxFailedPairings = 3;
 
     // Shows the window modally over AOwner (else the active form); true when a synchronisation completed.
     static bool Execute(QWidget* AOwner = nullptr, TKdDBSyncFile& AFile = TKdDBSyncFile::OpenFile());
 
-    explicit TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile = TKdDBSyncFile::OpenFile());
+    // APairingsFile empty: this user's own pairings.
+    explicit TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile = TKdDBSyncFile::OpenFile(),
+                              const QString& APairingsFile = {});
     ~TSynchronizeForm() override;
 
     // The close command (title-bar button, Escape) runs the action of btn2 while it shows one.
@@ -62,7 +69,12 @@ public:
     void done(int AResult) override;
 
     int SyncStatus() const { return FSyncStatus; }
+    // The listed devices: the paired ones that are connected, then the ones found that are not (to pair).
     const QList<TTetheringProfileInfo>& RemoteProfiles() const { return FRemoteProfiles; }
+    const QList<TTetheringManagerInfo>& UnpairedDevices() const { return FUnpairedDevices; }
+    // The pairing code the status line shows now (four digits, a space, four digits); empty when none.
+    QString ShownPairingCode() const { return FShownCode; }
+    const TKdSyncPairings& Pairings() const { return FPairings; }
     TKdDBSynchronizer* Synchronizer() const { return FKdDBSynchronizer.get(); }
     TqxTetheringAppProfile* SynchronizeApp() const { return FSynchronizeApp; }
 
@@ -72,12 +84,15 @@ public:
     QGroupBox* rgDirection;
     QPushButton* btn1;
     QPushButton* btn2;
+    QPushButton* btnUnpair;
     QProgressBar* pb;
     QAction* actStart;
     QAction* actCancel;
     QAction* actAgree;
     QAction* actReject;
     QAction* actClose;
+    QAction* actPair;
+    QAction* actUnpair;
     QTimer* tmrMain;
 
 protected:
@@ -98,18 +113,37 @@ private:
     const TTetheringProfileInfo* Listed(const QString& AProfileID) const;
     void TellUpdateNeeded(const QJsonObject& ADevice);
     TSynchronizeDirection Direction() const;
+    // The selected row: a connected profile, or a device to pair (the other null).
+    const TTetheringProfileInfo* SelectedProfile() const;
+    const TTetheringManagerInfo* SelectedUnpaired() const;
+
+    // The pairing, as the manager tells of it.
+    void PairingRequested(const TTetheringManagerInfo& ARemote, const QString& ACode, bool& AAccept);
+    void AskPairingCode(const TTetheringManagerInfo& ARemote);
+    void Paired(const TTetheringManagerInfo& ARemote, const QByteArray& AKey);
+    void Unpaired(const TTetheringManagerInfo& ARemote);
+    void ConnectionRefused(const TTetheringRefused& ARefused);
+    void SetMessage(const QString& AText);
 
     void StartClicked();
     void AgreeClicked();
     void RejectClicked();
     void CancelClicked();
     void CloseClicked();
+    void PairClicked();
+    void UnpairClicked();
 
+    TKdSyncPairings FPairings;
     std::unique_ptr<TqxTetherManager> FqxTetherManager;
     TTetheringManager* FNetTarvinSoftwareVelmora = nullptr;
     TqxTetheringAppProfile* FSynchronizeApp = nullptr;
     TKdDBSyncFile& FKdDBFileMgr;
     QList<TTetheringProfileInfo> FRemoteProfiles;
+    QList<TTetheringManagerInfo> FUnpairedDevices;
+    // The managers of this program that the last discovery found.
+    QList<TTetheringManagerInfo> FDiscovered;
+    QString FShownCode;
+    int FFailedPairings = 0;
     // The device of the current exchange; kept whole, since a reply may go out before the list shows it.
     TTetheringProfileInfo FPairedRemoteProfile;
     QJsonObject FRemoteDeviceInfoJSON;

@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSysInfo>
 
 namespace {
 
@@ -43,17 +44,38 @@ QString ProfileGroup()
     return Text("ProfileGroup", QString::fromLatin1(DefaultProfileGroup));
 }
 
-QString PairingPassword()
-{
-    return Text("PairingPassword", QString::fromLatin1(DefaultPairingPassword));
-}
-
 QString DeviceProfileText()
 {
     QJsonObject text;
     text.insert(QStringLiteral("Name"), TqxUtils::GetHostName());
-    text.insert(QStringLiteral("Platform"), QStringLiteral("0"));
+    text.insert(QStringLiteral("Platform"), PlatformCode());
     return QString::fromUtf8(QJsonDocument(text).toJson(QJsonDocument::Compact));
+}
+
+QString PlatformCode()
+{
+    const QString kernel = QSysInfo::kernelType();
+    const QString product = QSysInfo::productType();
+    if (kernel == QLatin1String("winnt"))
+        return QStringLiteral("0");
+    if (product == QLatin1String("ios"))
+        return QStringLiteral("2");
+    if (product == QLatin1String("android"))
+        return QStringLiteral("3");
+    if (kernel == QLatin1String("darwin"))
+        return QStringLiteral("1");
+    if (kernel == QLatin1String("linux"))
+        return QStringLiteral("4");
+    return QStringLiteral("5");
+}
+
+QString PlatformName(const QString& ACode)
+{
+    static const QStringList names{QStringLiteral("Windows"), QStringLiteral("Mac"), QStringLiteral("iOS"),
+                                   QStringLiteral("Android"), QStringLiteral("Linux")};
+    bool ok = false;
+    const int code = ACode.toInt(&ok);
+    return ok && code >= 0 && code < names.size() ? names[code] : QString();
 }
 
 }  // namespace TqxTetheringSettings

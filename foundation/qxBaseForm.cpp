@@ -107,19 +107,11 @@ void TqxBaseForm::EnsureLocalized()
 
 QList<TqxBaseForm*> TqxBaseForm::ExistingForms() { return Forms(); }
 
-void TqxBaseForm::KeepShortcutScope(QAction* AAction)
-{
-    AAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    AAction->setProperty("qxShortcutScopeKept", true);
-}
-
 void TqxBaseForm::RouteShortcuts(QWidget* AWindow)
 {
     if (!AWindow)
         return;
     for (QAction* action : AWindow->findChildren<QAction*>()) {
-        if (action->property("qxShortcutScopeKept").toBool())
-            continue;
         const Qt::ShortcutContext context = action->shortcutContext();
         if (context != Qt::WindowShortcut && context != Qt::WidgetWithChildrenShortcut)
             continue;  // a context chosen on purpose stays

@@ -12,7 +12,6 @@
 
 #include <QList>
 
-class QAction;
 class TqxMessageEvent;
 
 class TqxBaseForm : public TForm {
@@ -47,9 +46,6 @@ public:
     // belongs to a top-level form, and only while the focus is inside the embedded form that holds it otherwise.
     // The base form does this each time it is shown; call it again after adding actions to a shown window.
     static void RouteShortcuts(QWidget* AWindow);
-    // Keeps an action's shortcut live only while the focus is inside the widgets it was added to (a frame's own
-    // commands, whose keys the window's commands carry elsewhere): RouteShortcuts leaves it alone.
-    static void KeepShortcutScope(QAction* AAction);
 
 protected:
     bool event(QEvent* AEvent) override;

@@ -1,5 +1,6 @@
 #include "qxDateEdit.h"
 
+#include "MsgBoxUtils.h"
 #include "UIUtils.h"
 #include "qxCalendarStore.h"
 #include "qxCalendarUtils.h"
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 
@@ -259,7 +262,41 @@ void TqxDateEditPopupControl::Arrange(int AYMDOrderKind)
 
 TqxDateEditBase::TqxDateEditBase(QWidget* AParent) : QWidget(AParent), FDate(::Date())
 {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     resize(180, 21);
+}
+
+QSize TqxDateEditBase::minimumSizeHint() const
+{
+    const QWidget* editor = InnerEditor();
+    const QSize inner = editor ? editor->minimumSizeHint() : QSize(0, 21);
+    // The longest short date of the year with the frame and the button beside it.
+    const int text = fontMetrics().horizontalAdvance(DateToStr(EncodeDate(2000, 12, 28)));
+    const TPopupEdit* popup = FDateEdit ? static_cast<const TPopupEdit*>(FDateEdit) : FPopupEdit;
+    const int button = popup ? popup->Button()->sizeHint().width() : 0;
+    const int width = std::max(inner.width(), text + button + 16) + (FCalendarList ? FCalendarListWidth : 0);
+    return {width, std::max(inner.height(), 21)};
+}
+
+QSize TqxDateEditBase::sizeHint() const
+{
+    const QSize minimum = minimumSizeHint();
+    const QWidget* editor = InnerEditor();
+    const int height = editor ? std::max(editor->sizeHint().height(), minimum.height()) : minimum.height();
+    return {std::max(minimum.width(), 120 + (FCalendarList ? FCalendarListWidth : 0)), height};
+}
+
+void TqxDateEditBase::DateTextRefused()
+{
+    if (FShowingDateError || !FDateEdit)
+        return;
+    FShowingDateError = true;
+    const auto end = qScopeGuard([this] { FShowingDateError = false; });
+    TMsgBoxUtils::ShowWarning(TqxRSStore::Sole().Get(QStringLiteral("DateError")), window());
+    if (FDateEdit) {
+        FDateEdit->Edit()->setFocus(Qt::OtherFocusReason);
+        FDateEdit->Edit()->selectAll();
+    }
 }
 
 TqxDateEditBase::~TqxDateEditBase() = default;
@@ -321,12 +358,14 @@ void TqxDateEditBase::SetAllowSelectCalendar(bool AValue)
         FCalendarList = nullptr;
     }
     UpdateWidths();
+    updateGeometry();
 }
 
 void TqxDateEditBase::SetCalendarListWidth(int AValue)
 {
     FCalendarListWidth = AValue;
     UpdateWidths();
+    updateGeometry();
 }
 
 void TqxDateEditBase::SetDateButtons(TqxDateButtons AValue)
@@ -425,6 +464,7 @@ void TqxDateEditBase::ApplyCalendarID(int ACalendarID)
     }
     ShowPopupText();
     UpdateWidths();
+    updateGeometry();
 }
 
 void TqxDateEditBase::CreateGregorianEditor()
@@ -433,6 +473,8 @@ void TqxDateEditBase::CreateGregorianEditor()
         return;
     FDateEdit = CreateDateEditor();
     FDateEdit->setParent(this);
+    connect(FDateEdit, &TDropDownDateEdit::TextRefused, this,
+            [this] { Application::Guarded([this] { DateTextRefused(); }); });
     FDateEdit->TodayButton()->setText(TqxRSStore::Sole().Get(QStringLiteral("DatePopupToday")));
     FDateEdit->ClearButton()->setText(TqxRSStore::Sole().Get(QStringLiteral("DatePopupClear")));
     FDateEdit->SetRange(EffectiveMinDate(), EffectiveMaxDate());

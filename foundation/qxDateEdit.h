@@ -127,6 +127,10 @@ public:
     // The drop-down's captions from the library's catalogue; a language switch applies them to every date edit.
     void ApplyCatalogueTexts();
 
+    // Room for a date in the short form and the drop-down button, and the calendar list when it shows.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void DateChanged();
     void CalendarChanged();
@@ -155,6 +159,8 @@ private:
     void FillCalendarList();
     void ApplyLook(QWidget* AEditor);
     QWidget* InnerEditor() const;
+    // A typed text that is no date: the library's message, and the text stays in the box to be mended.
+    void DateTextRefused();
 
     QComboBox* FCalendarList = nullptr;
     TDropDownDateEdit* FDateEdit = nullptr;
@@ -171,6 +177,7 @@ private:
     bool FReadOnly = false;
     bool FNativeStyle = true;
     bool FSettingDate = false;
+    bool FShowingDateError = false;
 };
 
 // The plain date editor.

@@ -39,11 +39,11 @@ int Detail::CompareOnLinearScale(TDateTime A_, TDateTime AB, bool AIncludeMillis
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-int Detail::MinutesOnLinearScale(TDateTime ANow, TDateTime AThen)
+std::int64_t Detail::MinutesOnLinearScale(TDateTime ANow, TDateTime AThen)
 {
     if (InvalidDateTime(ANow) || InvalidDateTime(AThen))
         return 0;
-    return int(TLinear(ANow).Minutes() - TLinear(AThen).Minutes());
+    return TLinear(ANow).Minutes() - TLinear(AThen).Minutes();
 }
 
 bool SameDate(TDateTime ADate1, TDateTime ADate2)

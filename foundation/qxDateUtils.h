@@ -91,7 +91,7 @@ inline bool FarApart(TDateTime A_, TDateTime AB)
 // caller's loop larger.
 bool SameOnLinearScale(TDateTime A_, TDateTime AB);
 int CompareOnLinearScale(TDateTime A_, TDateTime AB, bool AIncludeMillisecond);
-int MinutesOnLinearScale(TDateTime ANow, TDateTime AThen);
+std::int64_t MinutesOnLinearScale(TDateTime ANow, TDateTime AThen);
 
 }  // namespace Detail
 
@@ -126,7 +126,8 @@ inline int CompareDateTime(TDateTime A_, TDateTime AB, bool AIncludeMillisecond 
 }
 
 // Whole minutes from AThen to ANow, seconds ignored: negative when ANow is before AThen; 0 when either is null.
-inline int MinutesBetween(TDateTime ANow, TDateTime AThen)
+// 64 bits: the span of the date range (years 1 to 9999) holds more minutes than an int.
+inline std::int64_t MinutesBetween(TDateTime ANow, TDateTime AThen)
 {
     // The quick way: floor(days * 1440 + 0.5 / 60000) is TLinear's minute, the half millisecond being the rounding
     // to whole milliseconds, unless the double work lies too close to a minute's edge. A floor is the nearest
@@ -139,7 +140,7 @@ inline int MinutesBetween(TDateTime ANow, TDateTime AThen)
         const double whole1 = (minutes1 + shift) - shift;
         const double whole2 = (minutes2 + shift) - shift;
         if (std::fabs(minutes1 - whole1) < 0.5 - 1.0E-6 && std::fabs(minutes2 - whole2) < 0.5 - 1.0E-6)
-            return int(std::int64_t(whole1 - whole2));
+            return std::int64_t(whole1 - whole2);
     }
     return Detail::MinutesOnLinearScale(ANow, AThen);
 }

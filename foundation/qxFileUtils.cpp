@@ -310,6 +310,9 @@ void CopyFileOver(const QString& ASource, const QString& ATarget)
     if (!file.copy(part))
         throw EInOutError(QStringLiteral("Cannot copy %1 to %2: %3").arg(ASource, ATarget, file.errorString()));
     try {
+        // A copy of a data file is this user's alone, whatever the source's mode or the umask.
+        if (!QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw EInOutError(QStringLiteral("Cannot make %1 private").arg(ATarget));
         MoveFile(part, ATarget, true);
     } catch (...) {
         QFile::remove(part);

@@ -116,8 +116,9 @@ void WriteUnicodeFile(const QString& AFileName, const QString& AFileContent);
 void WriteUTF8File(const QString& AFileName, const QString& AFileContent);
 
 // Copies a file over the target: the copy is written beside the target and moved into place once whole, so the
-// target is never left half-written. A target that is the source itself is refused. Throws EInOutError with the
-// reason.
+// target is never left half-written, and it is this user's alone (0600) whatever the source's mode and the umask:
+// the copies made are of data files and their backups. A target that is the source itself is refused. Throws
+// EInOutError with the reason.
 void CopyFileOver(const QString& ASource, const QString& ATarget);
 
 // Copies the files directly in ASourceDir (no subfolders) into ADestDir; an existing file there is replaced only

@@ -25,6 +25,7 @@ const TRSEntry Entries[] = {
     {u"ConfirmOpenLinkFmt", u"Do you want to open \"%s\"?"},
     {u"CannotOpenRemoteFile", u"Sorry, the software cannot open the files in remote folders, please copy them to the local folders and open them again."},
     {u"RecordHasDeletedByOtherUser", u"This item has been deleted by other user."},
+    {u"RecordHasChangedByOtherUser", u"This item has been changed by other user at the same time. Please save it again."},
     {u"SomeRecordsHasDeletedByOtherUser", u"Some items have been deleted by other user."},
     {u"DBLostConnectErrMsg", u"Sorry, the connection to the server has lost. Please check whether your network works well, and the server is running normally.\r\nThe software will exit automatically, please restart it after the related problems have been solved."},
     {u"TryingToReconnectToTheServerPrompt", u"Please wait while the application tries to reconnect to the database server..."},

@@ -1,6 +1,8 @@
 #pragma once
 // The link tables of info objects: T_InfoFolder (a record in a folder) and T_InfoContact (a record linked to a
-// contact), each keyed by the record's info type id and key and the linked row's key, and their SQL.
+// contact), each keyed by the record's info type id and key and the linked row's key, and their SQL. The links are
+// read and written through V_InfoFolder and V_InfoContact, which show only the links of records the login user
+// may see.
 
 #include <QList>
 #include <QString>

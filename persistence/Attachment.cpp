@@ -2,6 +2,11 @@
 
 QX_DEFINE_DOMAIN_CLASS(TAttachment, TDomainObject)
 
+QString TAttachment::TMeta::GetTableName() const
+{
+    return u'V' + TDomainObject::TMeta::GetTableName().mid(1);
+}
+
 int TAttachment::InfoTypeID() const
 {
     return FieldByName(QStringLiteral("C_InfoTypeID")).AsInteger();

@@ -40,7 +40,7 @@ IDataSetSourcePtr FindByInfoID(int AInfoTypeID, int AInfoID, TqxDataSetType ADat
 {
     return TKdDataGateway::FindByWhere(
         FolderTable,
-        Format(QStringLiteral("EXISTS (SELECT C_InfoID FROM T_InfoFolder WHERE C_InfoTypeID = %d AND C_InfoID = %d "
+        Format(QStringLiteral("EXISTS (SELECT C_InfoID FROM V_InfoFolder WHERE C_InfoTypeID = %d AND C_InfoID = %d "
                               "AND C_FolderID = T_Folder.C_ID)"),
                {AInfoTypeID, AInfoID}),
         ADataSetType, AllColumns, QStringLiteral("C_Name"));

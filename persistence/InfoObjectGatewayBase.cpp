@@ -263,12 +263,12 @@ IDataSetSourcePtr FindByFolderIDs(const QString& ATableName, int AInfoTypeID, co
 {
     QStringList lists;
     for (const QString& chunk : TqxConnectionBase::KeyListChunks(AFolderIDs))
-        lists << QStringLiteral("T_InfoFolder.C_FolderID IN (") + chunk + u')';
+        lists << QStringLiteral("V_InfoFolder.C_FolderID IN (") + chunk + u')';
     // No folder holds no record.
     const QString folders = lists.isEmpty() ? QStringLiteral("1 = 0") : lists.join(QStringLiteral(" OR "));
     return FindNotDeleted(ATableName,
-                          Format(QStringLiteral("AND EXISTS (SELECT C_InfoID FROM T_InfoFolder WHERE "
-                                                "T_InfoFolder.C_InfoTypeID = %d AND T_InfoFolder.C_InfoID = C_ID AND "
+                          Format(QStringLiteral("AND EXISTS (SELECT C_InfoID FROM V_InfoFolder WHERE "
+                                                "V_InfoFolder.C_InfoTypeID = %d AND V_InfoFolder.C_InfoID = C_ID AND "
                                                 "(%s))"),
                                  {AInfoTypeID, folders}),
                           ADataSetType, AOrderBy);
@@ -278,9 +278,9 @@ IDataSetSourcePtr FindByContactID(const QString& ATableName, int AInfoTypeID, in
                                   TqxDataSetType ADataSetType, const QString& AOrderBy)
 {
     return FindNotDeleted(ATableName,
-                          Format(QStringLiteral("AND EXISTS (SELECT C_InfoID FROM T_InfoContact WHERE "
-                                                "T_InfoContact.C_InfoTypeID = %d AND T_InfoContact.C_InfoID = C_ID AND "
-                                                "T_InfoContact.C_ContactID = %d)"),
+                          Format(QStringLiteral("AND EXISTS (SELECT C_InfoID FROM V_InfoContact WHERE "
+                                                "V_InfoContact.C_InfoTypeID = %d AND V_InfoContact.C_InfoID = C_ID AND "
+                                                "V_InfoContact.C_ContactID = %d)"),
                                  {AInfoTypeID, AContactID}),
                           ADataSetType, AOrderBy);
 }

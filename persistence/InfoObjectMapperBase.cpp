@@ -48,7 +48,7 @@ void DeleteLinks(TqxConnectionBase& AConn, int AInfoTypeID, const QList<int>& AK
 
 void DeleteAttachmentRows(TqxConnectionBase& AConn, const QList<int>& AKeys)
 {
-    AConn.ExecuteNonQueryForKeys(QStringLiteral("DELETE FROM T_Attachment WHERE C_ID IN (%s)"), AKeys);
+    AConn.ExecuteNonQueryForKeys(QStringLiteral("DELETE FROM V_Attachment WHERE C_ID IN (%s)"), AKeys);
 }
 
 }  // namespace
@@ -126,9 +126,23 @@ void TInfoObjectMapper::Save(TDomainObject& AObject)
     FToBeInsertedAttachments = std::make_unique<TToBeInsertedAttachments>();
     const auto done = qScopeGuard([this] { FToBeInsertedAttachments.reset(); });
     TInfoObject& info = AsInfoObject(AObject);
-    if (TqxField* field = AttachmentsField(info); field && field->IsModified())
-        FToBeInsertedAttachments->ReadFiles(info.Attachments());
-    TKdModificationTrackObjectMapperBase::Save(AObject);
+    TqxField* field = AttachmentsField(info);
+    if (!field || !field->IsModified()) {
+        TKdModificationTrackObjectMapperBase::Save(AObject);
+        return;
+    }
+    FToBeInsertedAttachments->ReadFiles(info.Attachments());
+    // The save rewrites the text with the keys of rows it makes (new files, clones of a pasted copy) and drops the
+    // keys it deletes; a save that fails rolls those rows back, so the text the user had goes back as well, and
+    // a retry makes the rows again.
+    const QVariant attachments = field->Value();
+    try {
+        TKdModificationTrackObjectMapperBase::Save(AObject);
+    } catch (...) {
+        if (field->Value() != attachments)
+            field->SetValue(attachments);
+        throw;
+    }
 }
 
 void TInfoObjectMapper::DoSave(TDomainObject& AObject, QString& AWaitMessage,
@@ -186,7 +200,19 @@ void TInfoObjectMapper::DoInsert(TDomainObject& AObject)
 void TInfoObjectMapper::DoUpdate(TDomainObject& AObject)
 {
     TKdModificationTrackObjectMapperBase::DoUpdate(AObject);
-    WriteLinks(AsInfoObject(AObject));
+    TInfoObject& info = AsInfoObject(AObject);
+    // Read after the row was written, so inside the save's transaction and with the row held: a record another user
+    // moved to the recycle bin before this save is refused as deleted, and its reminder and link rows are not
+    // written back; one binned at the same time meets the row lock instead.
+    if (!info.DeletedFlag()) {
+        const TDomainClass cls = info.DomainClassType();
+        const IDataSetSourcePtr row = GetConnection().ExecuteReader(
+            Format(QStringLiteral("SELECT C_DeletedFlag FROM %s WHERE %s = %d"),
+                   {cls->GetActualTableName(), cls->GetKeyFieldName(), info.Key()}));
+        if (row->Eof() || row->Fields()[0].AsBoolean())
+            throw EqxDBException(TqxRSStore::Sole().Get(QStringLiteral("RecordHasDeletedByOtherUser")));
+    }
+    WriteLinks(info);
 }
 
 void TInfoObjectMapper::WriteLinks(TInfoObject& AObject)
@@ -237,6 +263,11 @@ void TInfoObjectMapper::Delete(TDomainObject& AObject)
     const auto& allowed = TInfoObject::Hooks().CanDeleteInfoObject;
     if (allowed && !allowed(AObject, true))
         return;
+    DeleteOwned(AObject);
+}
+
+void TInfoObjectMapper::DeleteOwned(TDomainObject& AObject)
+{
     // The sub-records' broadcasts go out with the record's, after the commit.
     TDomainNotificationMgr::THeldChanges held;
     TKdModificationTrackObjectMapperBase::Delete(AObject);

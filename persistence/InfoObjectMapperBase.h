@@ -53,6 +53,9 @@ public:
     void Save(TDomainObject& AObject) override;
     // When the rights allow it (else the refusal is shown and nothing changes).
     void Delete(TDomainObject& AObject) override;
+    // Without asking the rights: for a record that is part of another one and goes with its change (a contact's
+    // birthday event), which the caller's own check allowed.
+    virtual void DeleteOwned(TDomainObject& AObject);
     // A silent abort when the rights refuse the delete.
     void CheckForDelete(TDomainObject& AObject) override;
     // A record in the recycle bin that the rights allow to restore goes back with its ancestors; otherwise

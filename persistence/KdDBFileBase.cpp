@@ -246,8 +246,8 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::NewFromTemplate(const QString&
     auto removePart = qScopeGuard([&part] { QFile::remove(part); });
     if (!QFile::copy(ATemplate, part))
         throw EInOutError(QStringLiteral("Cannot copy %1 to %2").arg(ATemplate, AFilePathName));
-    QFile copy(part);
-    copy.setPermissions(copy.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    // The user's own file, whatever the template's mode (the program folder's are read only) or the umask.
+    QFile(part).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     TFileUtils::MoveFile(part, AFilePathName, true);
     removePart.dismiss();
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
@@ -340,23 +340,27 @@ void TKdDBFileBase::Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, 
     const QString file = FFilePathName;
     const bool autoBackup = Hooks().AutoBackup && Hooks().AutoBackup();
     if (IsSole() && FServer.isEmpty() && !file.isEmpty() && AEncryptFile) {
-        if (!FPassword.isEmpty() && encryptingAllowed && !AEndSession)
-            EncryptClosedFile(file);
+        // A file with a password never stays plain on disk, nor reaches the backup plain.
+        if (!FPassword.isEmpty() && encryptingAllowed)
+            EncryptClosedFile(file, AEndSession);
         if (autoBackup)
-            RunAutoBackup(file);
-    } else if (ConnectedToLocalServer() && autoBackup) {
-        RunAutoBackup(file);
+            RunAutoBackup(file, QString());
+    } else if (ConnectedToLocalServer() && autoBackup && IsSYSDBAName(FServerUserName)) {
+        // A shared file is copied for its administrator only, enciphered as a closed local file of its password
+        // would be: a standard user's close copies nothing of what the server keeps from him.
+        RunAutoBackup(file, FPassword);
     }
 }
 
-void TKdDBFileBase::EncryptClosedFile(const QString& AFilePathName)
+void TKdDBFileBase::EncryptClosedFile(const QString& AFilePathName, bool AEndSession)
 {
     const auto& hooks = Hooks();
     if (!hooks.EncryptFile)
         return;
     const qint64 size = QFileInfo(AFilePathName).size();
-    bool content = false;
-    if (size < NoQuestionFromSize && hooks.EncryptFileConfirmation && hooks.EncryptFileConfirmation()) {
+    // The whole content unless the user says otherwise: with the header alone, the texts stay readable.
+    bool content = true;
+    if (!AEndSession && size < NoQuestionFromSize && hooks.EncryptFileConfirmation && hooks.EncryptFileConfirmation()) {
         const QString question = TKdRSStore::Sole().Fmt(QStringLiteral("QueryEncryptFileFmt"), {AFilePathName});
         content = hooks.AskYesNo ? hooks.AskYesNo(question) : TMsgBoxUtils::ShowYesNo(question, mbrYes);
     }
@@ -384,7 +388,7 @@ void TKdDBFileBase::EncryptClosedFile(const QString& AFilePathName)
     }
 }
 
-void TKdDBFileBase::RunAutoBackup(const QString& AFilePathName)
+void TKdDBFileBase::RunAutoBackup(const QString& AFilePathName, const QString& APassword)
 {
     const auto& hooks = Hooks();
     if (!hooks.AutoBackupFile)
@@ -398,7 +402,7 @@ void TKdDBFileBase::RunAutoBackup(const QString& AFilePathName)
         if (shower)
             shower->HideStatus();
     });
-    hooks.AutoBackupFile(AFilePathName);
+    hooks.AutoBackupFile(AFilePathName, APassword);
 }
 
 void TKdDBFileBase::BeforeClose()
@@ -625,11 +629,11 @@ void TKdDBFileBase::InitNewFile(TqxConnectionBase& AConn, const QString& APasswo
              .arg(GetMinorVer())
              .arg(GetRevisionVer())
              .arg(AConn.BoolToSQL(false)));
-    exec(QStringLiteral("INSERT INTO T_User(C_ID, C_Name, C_Password, C_Active, C_Super, C_ReadOnly, "
+    // No password: the server's security database checks the logins, and the file is no place for them.
+    exec(QStringLiteral("INSERT INTO T_User(C_ID, C_Name, C_Active, C_Super, C_ReadOnly, "
                         "C_CanEditFolder, C_CanEditLabelType, C_Rights, C_Level) "
-                        "VALUES(1, %1, %2, %3, %3, %4, %3, %3, 0, 0)")
-             .arg(AConn.StrToSQL(SYSDBA), AConn.StrToSQL(EncryptUserPassword(TqxFIBConnection::DefaultAdminPassword())),
-                  AConn.BoolToSQL(true), AConn.BoolToSQL(false)));
+                        "VALUES(1, %1, %2, %2, %3, %2, %2, 0, 0)")
+             .arg(AConn.StrToSQL(SYSDBA), AConn.BoolToSQL(true), AConn.BoolToSQL(false)));
     SetGenerator(AConn, QStringLiteral("T_User"), 1);
     exec(QStringLiteral("INSERT INTO T_GlobalFileOptions(C_ID) VALUES(1)"));
     exec(QStringLiteral("INSERT INTO T_FileOptions(C_ID, C_UserID, C_CalendarTaskPaneGVSetting, "

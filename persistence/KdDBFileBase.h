@@ -123,8 +123,9 @@ struct TKdDBFileHooks {
     std::function<TDomainPtr<TDomainObject>(int AUserID)> LoadLoginUser;
     // Enciphers a closed file in place, with its whole content or not. Without it files stay as they are.
     std::function<void(const QString& AFilePathName, const QString& APassword, bool AEncryptContent)> EncryptFile;
-    // Copies a closed file into the automatic-backup folder. Without it nothing is backed up.
-    std::function<void(const QString& AFilePathName)> AutoBackupFile;
+    // Copies a closed file into the automatic-backup folder, the copy enciphered under APassword when that is not
+    // empty (a server file's copy; a closed local file is enciphered already). Without it nothing is backed up.
+    std::function<void(const QString& AFilePathName, const QString& APassword)> AutoBackupFile;
     // The main window's status interface, null while there is none.
     std::function<IAppStatusShower*()> AppStatusShower;
     // Remembers the password of a file for the next login.
@@ -203,6 +204,9 @@ public:
                              const QString& AUserPassword, QString& AActualServer);
     void NewForPrevVer(const QString& AFilePathName, const QString& APassword,
                        const TInitDBFileRecordsProc& AInitDBFileRecordsProc);
+    // With AEncryptFile a local file with a password is enciphered, its whole content unless the user, asked
+    // because the confirmation option is on, says no; then backed up. At the end of the session (AEndSession:
+    // SIGTERM, the desktop's log-out, a lost display) it is enciphered all the same, without a question.
     void Close(const TProc& ABeforeClosePrevConn, bool AEncryptFile, bool AEndSession);
     // Closed without enciphering, for the file manager to work on the file.
     void TempClose(const TProc& ABeforeClosePrevConn = {}) { Close(ABeforeClosePrevConn, false, false); }
@@ -261,8 +265,6 @@ public:
     virtual QString GetDefaultFileExt() const = 0;
     virtual QString GetRealPassword(const QString& APassword) const = 0;
     virtual QString GetEncryptionSeed() const = 0;
-    // The text stored in T_User.C_Password for a user password.
-    virtual QString EncryptUserPassword(const QString& APassword) const = 0;
     // The upgrader that turns AOriginalFile (its display name), a file of the previous generation opened by
     // AOriginalDBFile, into ATargetFile of this one; null for none (the base).
     virtual std::unique_ptr<IDBFileUpgrader> UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
@@ -326,8 +328,8 @@ private:
     // its closed one.
     void CloseThreadConns();
     bool EncryptingAllowed();
-    void EncryptClosedFile(const QString& AFilePathName);
-    void RunAutoBackup(const QString& AFilePathName);
+    void EncryptClosedFile(const QString& AFilePathName, bool AEndSession);
+    void RunAutoBackup(const QString& AFilePathName, const QString& APassword);
 
     struct TThreadConn {
         std::unique_ptr<TqxConnectionBase> Conn;

@@ -3,6 +3,7 @@
 #include "Folder.h"
 #include "InfoObjectBase.h"
 #include "InfoTypeMgr.h"
+#include "KdDBFileBase.h"
 #include "KdDataGatewayBase.h"
 #include "qxDateTime.h"
 
@@ -36,6 +37,11 @@ void TPasteInfoObjectMgr::BeforePaste(TDomainObject& AObject)
     info.SetCreationTime(now);
     info.SetLastModificationTime(now);
     info.SetDeletedFlag(false);
+    // The copy is a new record of the login user's, whoever made the one copied (a shared file's server refuses
+    // a record said to be made by another user).
+    const TKdDBFileBase* file = TKdDBFileBase::Sole(false);
+    info.SetCreator(file ? file->UserID() : 1);
+    info.SetModifier(info.Creator());
 
     TInfoFolders& folders = info.Folders();
     if (!TqxUtils::IsInvalidID(FDefaultFolderID) && !folders.ContainsID(FDefaultFolderID)) {

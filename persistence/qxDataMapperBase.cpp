@@ -4,6 +4,8 @@
 #include "qxDataSchema.h"
 #include "qxDomainBase.h"
 #include "qxDomainNotificationMgr.h"
+#include "PersistenceLog.h"
+#include "qxFbClient.h"
 #include "UIUtils.h"
 #include "qxForms.h"
 #include "qxFormat.h"
@@ -319,6 +321,24 @@ void TDataMapper::DoDelete(TDomainObject& AObject)
                            {cls->GetActualTableName(), cls->GetKeyFieldName(), AObject.Key()}));
 }
 
+namespace {
+
+// Called in a handler. Another transaction changed or holds a row this save writes: the engine's text names
+// transactions and deadlocks, the user is told that another user changed the record.
+[[noreturn]] void RethrowConflictAsChangedByOtherUser()
+{
+    try {
+        throw;
+    } catch (const EFbError& e) {
+        if (!e.IsUpdateConflict())
+            throw;
+        qCInfo(lcPersistence) << "A save met another user's change:" << e.Message();
+        throw EqxDBException(TqxRSStore::Sole().Get(QStringLiteral("RecordHasChangedByOtherUser")));
+    }
+}
+
+}  // namespace
+
 void TDataMapper::Save(TDomainObject& AObject)
 {
     TqxConnectionBase& conn = GetConnection();
@@ -371,7 +391,7 @@ void TDataMapper::Save(TDomainObject& AObject)
             }
         }
         AObject.EnsureEditMode();
-        throw;
+        RethrowConflictAsChangedByOtherUser();
     }
     if (wasNew)
         TDomainNotificationMgr::Sole().DomainInserted(&AObject, &conn);

@@ -57,8 +57,12 @@ QString TFindTextCondition::AsFilter() const
 
 QString TFindTextCondition::Build(TConditionPosition APosition) const
 {
-    // Upper-cased as the database upper-cases the column, so both sides of LIKE map alike.
-    const QString upper = TStrUtils::UpperCaseByLetter(FText);
+    // Both sides of the comparison are upper-cased by the same side: in SQL by the database, in a data-set filter by
+    // the filter. The two map some letters differently (whose full upper case is more than one letter), so a text
+    // upper-cased by one and compared with a column upper-cased by the other would miss rows.
+    const bool sql = APosition == cpSQLOfDB;
+    const QString upper = sql ? FText : TStrUtils::UpperCaseByLetter(FText);
+    const auto upperOf = [sql](const QString& ALiteral) { return sql ? QStringLiteral("UPPER(%1)").arg(ALiteral) : ALiteral; };
     const QString many = FConn.GetWildcardOfZeroOrMoreCharacters();
     const QString literal = FConn.StrToLikeCondition(upper, APosition);
     const QString escape = APosition == cpSQLOfDB ? QStringLiteral(" ESCAPE ") + FConn.StrToSQL(FConn.GetEscapeCharacter())
@@ -66,13 +70,13 @@ QString TFindTextCondition::Build(TConditionPosition APosition) const
     QString pattern;
     switch (FConditionKind) {
     case txtckContains:
-        pattern = FConn.StrToSQL(many + literal + many);
+        pattern = upperOf(FConn.StrToSQL(many + literal + many));
         break;
     case txtckStartsWith:
-        pattern = FConn.StrToSQL(literal + many);
+        pattern = upperOf(FConn.StrToSQL(literal + many));
         break;
     case txtckEquals: {
-        const QString value = FConn.StrToSQL(upper);
+        const QString value = upperOf(FConn.StrToSQL(upper));
         return JoinTerms(FFieldNames, [&](const QString& AF) { return QStringLiteral("UPPER(%1) = %2").arg(AF, value); });
     }
     default:

@@ -3,7 +3,9 @@
 #include "qxException.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -628,4 +630,188 @@ bool TryStrToTime(const QString& AText, TDateTime& AValue, const TFormatSettings
         hour = hour % 12 + (half == 1 ? 12 : 0);
     }
     return TryEncodeTime(hour, numbers[1], numbers[2], msec, AValue);
+}
+
+namespace {
+
+// Words a date format writes as they stand: quoted text, and letters of other scripts than the format's codes
+// ("年" in "yyyy年M月d日").
+QStringList LiteralsOfFormat(const QString& AFormat)
+{
+    QStringList literals;
+    static const QRegularExpression pattern(QStringLiteral("'([^']*)'|\"([^\"]*)\"|([^\\x00-\\x7F\\s]+)"));
+    for (auto it = pattern.globalMatch(AFormat); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        for (const QString& word : (match.captured(1) + ' ' + match.captured(2) + ' ' + match.captured(3))
+                                       .split(QRegularExpression(QStringLiteral("[^\\p{L}]+")), Qt::SkipEmptyParts))
+            literals << word;
+    }
+    return literals;
+}
+
+// Splits a run of letters into known words from its start: a month's name (its number into AMonth), a weekday's
+// name or a literal of the formats. Scripts without blanks run them together ("日星期二"). False when something
+// is left that is none of them, or a second month.
+bool ReadDateWords(QString AWord, int& AMonth, const TFormatSettings& ASettings)
+{
+    const QLocale english = QLocale::c();
+    QList<std::pair<QString, int>> known;  // word, month (0: no month)
+    for (int month = 1; month <= 12; ++month)
+        for (const QString& name :
+             {ASettings.LongMonthNames.value(month - 1), ASettings.ShortMonthNames.value(month - 1),
+              english.monthName(month, QLocale::LongFormat), english.monthName(month, QLocale::ShortFormat)})
+            known.append({name, month});
+    for (int day = 0; day < 7; ++day)
+        for (const QString& name : {ASettings.LongDayNames.value(day), ASettings.ShortDayNames.value(day),
+                                    english.dayName(day == 0 ? 7 : day, QLocale::LongFormat),
+                                    english.dayName(day == 0 ? 7 : day, QLocale::ShortFormat)})
+            known.append({name, 0});
+    for (const QString& format : {ASettings.LongDateFormat, ASettings.ShortDateFormat})
+        for (const QString& literal : LiteralsOfFormat(format))
+            known.append({literal, 0});
+    // Names are compared by their letters ("Jan." is typed "Jan").
+    static const QRegularExpression notLetters(QStringLiteral("[^\\p{L}]+"));
+    for (auto& word : known)
+        word.first.remove(notLetters);
+    // What is left of names that differ only in their digits ("1月", "2月") names no one month.
+    const auto shared = [&known](const std::pair<QString, int>& AWord) {
+        return AWord.second > 0 && std::any_of(known.begin(), known.end(), [&AWord](const auto& AOther) {
+                   return AOther.second > 0 && AOther.second != AWord.second &&
+                          AOther.first.compare(AWord.first, Qt::CaseInsensitive) == 0;
+               });
+    };
+    QList<bool> ambiguous;
+    for (const auto& word : known)
+        ambiguous << shared(word);
+    for (qsizetype i = 0; i < known.size(); ++i)
+        if (ambiguous[i])
+            known[i].second = 0;
+    // The longest word first, so "January" is not read as "Jan" and a rest "uary".
+    std::stable_sort(known.begin(), known.end(),
+                     [](const auto& AA, const auto& AB) { return AA.first.size() > AB.first.size(); });
+    while (!AWord.isEmpty()) {
+        const auto found = std::find_if(known.begin(), known.end(), [&AWord](const auto& AKnown) {
+            return !AKnown.first.isEmpty() && AWord.startsWith(AKnown.first, Qt::CaseInsensitive);
+        });
+        if (found == known.end())
+            return false;
+        // A whole word of Latin letters must be the whole name: "Janx" is no month.
+        if (found->first.size() < AWord.size() && found->first.back().script() == QChar::Script_Latin &&
+            AWord[found->first.size()].script() == QChar::Script_Latin)
+            return false;
+        if (found->second > 0) {
+            if (AMonth > 0)
+                return false;
+            AMonth = found->second;
+        }
+        AWord.remove(0, found->first.size());
+    }
+    return true;
+}
+
+// Where the letter first stands in a format, leaving out "dddd" (the weekday) and quoted text; -1 when absent.
+qsizetype LetterPos(const QString& AFormat, QChar ALetter)
+{
+    bool inQuote = false;
+    QChar quote;
+    for (qsizetype i = 0; i < AFormat.size(); ++i) {
+        const QChar c = AFormat[i];
+        if (inQuote) {
+            inQuote = c != quote;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            inQuote = true;
+            quote = c;
+            continue;
+        }
+        if (c.toLower() != ALetter)
+            continue;
+        qsizetype run = 1;
+        while (i + run < AFormat.size() && AFormat[i + run].toLower() == ALetter)
+            ++run;
+        if (ALetter != 'd' || run < 3)
+            return i;
+        i += run - 1;
+    }
+    return -1;
+}
+
+int FullYear(const QString& ADigits)
+{
+    const int year = ADigits.toInt();
+    return ADigits.size() <= 2 ? 2000 + year : year;
+}
+
+}  // namespace
+
+bool TryStrToDate(const QString& AText, TDateTime& AValue, const TFormatSettings& ASettings)
+{
+    static const QRegularExpression tokenPattern(QStringLiteral("\\d+|\\p{L}+"));
+    QStringList numbers;
+    int month = 0;
+    for (auto it = tokenPattern.globalMatch(AText); it.hasNext();) {
+        const QString token = it.next().captured();
+        if (token.front().isDigit()) {
+            if (token.size() > 4)
+                return false;
+            numbers << token;
+        } else if (!ReadDateWords(token, month, ASettings)) {
+            return false;
+        }
+    }
+    int y = 0, m = 0, d = 0;
+    if (month > 0) {
+        // The long form: a month's name with the day and the year, the year first when it has more digits.
+        if (numbers.size() != 2)
+            return false;
+        qsizetype yearIndex = numbers[0].size() > 2 ? 0 : numbers[1].size() > 2 ? 1 : -1;
+        if (yearIndex < 0)
+            yearIndex = LetterPos(ASettings.LongDateFormat, 'y') < LetterPos(ASettings.LongDateFormat, 'd') ? 0 : 1;
+        y = FullYear(numbers[yearIndex]);
+        d = numbers[1 - yearIndex].toInt();
+        m = month;
+    } else {
+        if (numbers.size() != 3)
+            return false;
+        const QString format = ASettings.ShortDateFormat;
+        struct TPart {
+            qsizetype Pos;
+            char Letter;
+        };
+        TPart parts[] = {{LetterPos(format, 'y'), 'y'}, {LetterPos(format, 'm'), 'm'}, {LetterPos(format, 'd'), 'd'}};
+        // A year of four digits first is the ISO order, whatever the locale's.
+        const bool unknown =
+            std::any_of(std::begin(parts), std::end(parts), [](const TPart& AP) { return AP.Pos < 0; });
+        if (numbers[0].size() == 4 || unknown) {
+            parts[0].Pos = 0;
+            parts[1].Pos = 1;
+            parts[2].Pos = 2;
+        }
+        std::sort(std::begin(parts), std::end(parts), [](const TPart& AA, const TPart& AB) { return AA.Pos < AB.Pos; });
+        for (int i = 0; i < 3; ++i) {
+            if (parts[i].Letter == 'y')
+                y = FullYear(numbers[i]);
+            else
+                (parts[i].Letter == 'm' ? m : d) = numbers[i].toInt();
+        }
+    }
+    return TryEncodeDate(y, m, d, AValue);
+}
+
+bool TryStrToDateTime(const QString& AText, TDateTime& AValue, const TFormatSettings& ASettings)
+{
+    const QString text = AText.trimmed();
+    // The time is what follows the last blank that leaves a date before it (an AM/PM text may follow the time).
+    for (qsizetype blank = text.lastIndexOf(' '); blank > 0; blank = text.lastIndexOf(' ', blank - 1)) {
+        TDateTime date = 0, time = 0;
+        if (TryStrToTime(text.mid(blank + 1), time, ASettings) && TryStrToDate(text.left(blank), date, ASettings)) {
+            int y, m, d, h, n, sec, ms;
+            DecodeDate(date, y, m, d);
+            DecodeTime(time, h, n, sec, ms);
+            AValue = EncodeDateTime(y, m, d, h, n, sec, ms);
+            return true;
+        }
+    }
+    return false;
 }

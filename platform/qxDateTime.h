@@ -108,3 +108,10 @@ QString DateTimeToStr(TDateTime AValue, const TFormatSettings& ASettings = Forma
 // "." behind the seconds) joined by the time separator, with the AM or PM text (the settings' or the English one)
 // before or after; false for any other text.
 bool TryStrToTime(const QString& AText, TDateTime& AValue, const TFormatSettings& ASettings = FormatSettings());
+// A typed date: the short form (three numbers in the order of the short date format; a two-digit year is in
+// 2000-2099), the long form (a month's long or short name, in the settings' language or English, with the day and
+// the year; a weekday's name may stand before), or ISO 8601 ("2027-01-05", also with other separators when the
+// year comes first with four digits). False for any other text and for a day that does not exist.
+bool TryStrToDate(const QString& AText, TDateTime& AValue, const TFormatSettings& ASettings = FormatSettings());
+// A date as TryStrToDate reads it followed by a time as TryStrToTime reads it ("31 Dec 2026 16:00").
+bool TryStrToDateTime(const QString& AText, TDateTime& AValue, const TFormatSettings& ASettings = FormatSettings());

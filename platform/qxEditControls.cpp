@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 bool SameEditorDate(TDateTime AA, TDateTime AB)
@@ -148,11 +149,12 @@ TDropDownDateEdit::TDropDownDateEdit(QWidget* AParent)
     FClear->setText(QStringLiteral("Clear"));
     FCalendar->setGridVisible(true);
     FCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    FCalendar->setFirstDayOfWeek(Qt::Monday);
     SetPopupControl(host);
     host->setFocusProxy(FCalendar);
 
     connect(this, &TPopupEdit::InitPopup, this, [this] {
+        // The week starts on the day the options name (kept in the format settings).
+        FCalendar->setFirstDayOfWeek(Qt::DayOfWeek(std::clamp(FormatSettings().FirstDayOfWeek, 1, 7)));
         FCalendar->setDateRange(DateTimeToQDate(FMinDate), DateTimeToQDate(FMaxDate));
         const TDateTime shown = IsNull() ? Date() : FValue;
         FCalendar->setSelectedDate(DateTimeToQDate(shown));
@@ -189,47 +191,35 @@ void TDropDownDateEdit::SetShowTodayButton(bool AShow) { FShowToday = AShow; }
 
 void TDropDownDateEdit::SetShowClearButton(bool AShow) { FShowClear = AShow; }
 
-void TDropDownDateEdit::PostEditText()
+void TDropDownDateEdit::PostEditText() { ReadEditText(); }
+
+bool TDropDownDateEdit::ReadEditText()
 {
     const QString text = Text().trimmed();
     TDateTime date = EditorNullDate;
     if (text.isEmpty()) {
         if (!FShowClear) {
             ShowValue();
-            return;
+            return true;
         }
-    } else if (!TryTextToDate(text, date) || date < std::floor(FMinDate) || date > std::floor(FMaxDate)) {
-        ShowValue();  // refused: the value stays as it was
-        return;
+    } else if (!TryStrToDate(text, date) || date < std::floor(FMinDate) || date > std::floor(FMaxDate)) {
+        // Refused: the value stays as it was and the text stays for the user to mend.
+        emit TextRefused();
+        return false;
     }
     SetValue(date);
+    return true;
 }
 
-bool TDropDownDateEdit::TryTextToDate(const QString& AText, TDateTime& ADate)
+bool TDropDownDateEdit::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    const QStringList numbers = AText.split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts);
-    if (numbers.size() != 3)
-        return false;
-    // The order of year, month and day is the order of their letters in the short date format.
-    const QString format = FormatSettings().ShortDateFormat.toLower();
-    struct TPart { qsizetype Pos; QChar Letter; };
-    TPart parts[] = {{format.indexOf('y'), 'y'}, {format.indexOf('m'), 'm'}, {format.indexOf('d'), 'd'}};
-    for (const TPart& p : parts)
-        if (p.Pos < 0)
-            return false;
-    std::sort(std::begin(parts), std::end(parts), [](const TPart& AA, const TPart& AB) { return AA.Pos < AB.Pos; });
-    int y = 0, m = 0, d = 0;
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        const int n = numbers[i].toInt(&ok);
-        if (!ok)
-            return false;
-        (parts[i].Letter == 'y' ? y : parts[i].Letter == 'm' ? m : d) = n;
+    // Enter on a text that is no date stays here: the dialog's default button must not take the old value.
+    if (AWatched == Edit() && AEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(AEvent)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !ReadEditText())
+            return true;
     }
-    if (numbers[std::find_if(std::begin(parts), std::end(parts), [](const TPart& AP) { return AP.Letter == 'y'; })
-                - std::begin(parts)].size() <= 2)
-        y += 2000;
-    return TryEncodeDate(y, m, d, ADate);
+    return TPopupEdit::eventFilter(AWatched, AEvent);
 }
 
 void TDropDownDateEdit::ShowValue()

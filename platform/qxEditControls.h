@@ -64,9 +64,10 @@ private:
     bool FReadOnly = false;
 };
 
-// The Gregorian date edit: the date typed in the user's short date order or picked in the month calendar of its
-// drop-down. Value is the editor null date while empty. Typed text that reads as no date in range is refused and
-// the text shows the value again.
+// The Gregorian date edit: the date typed (in the short or the long form of the format settings, or ISO 8601,
+// TryStrToDate) or picked in the month calendar of its drop-down, whose weeks start on the settings' first day of
+// the week. Value is the editor null date while empty. Typed text that reads as no date in range is refused: the
+// value stays, the text stays for the user to mend, and TextRefused tells the owner.
 class TDropDownDateEdit : public TPopupEdit {
     Q_OBJECT
 public:
@@ -89,13 +90,16 @@ public:
     QPushButton* TodayButton() const { return FToday; }
     QPushButton* ClearButton() const { return FClear; }
 
-    // The day a text names in the user's short date order, or false.
-    static bool TryTextToDate(const QString& AText, TDateTime& ADate);
-
 signals:
     void ValueChanged();
+    void TextRefused();
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    // Reads the text; false when it was refused.
+    bool ReadEditText();
     void ShowValue();
     void Pick(TDateTime AValue);
 

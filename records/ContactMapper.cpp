@@ -114,7 +114,7 @@ void TContactMapper::ReadPhotoFiles(TContactPhotos& APhotos)
 void TContactMapper::SavePhotos(TContact& AContact)
 {
     TContactPhotos& photos = *AContact.PhotosObject();
-    GetConnection().ExecuteNonQueryForKeys(QStringLiteral("DELETE FROM T_ContactPhoto WHERE C_ID IN (%s)"),
+    GetConnection().ExecuteNonQueryForKeys(QStringLiteral("DELETE FROM V_ContactPhoto WHERE C_ID IN (%s)"),
                                            photos.DeletedKeys());
     // The rows name their contact by its key: a new contact gets its key reserved now, and its insert uses it.
     const auto contactKey = [&] {
@@ -217,7 +217,7 @@ void TContactMapper::DoDelete(TDomainObject& AObject)
     // A contact in the recycle bin stays linked to its records, so that a restore finds the links again; they go
     // when it is removed for good.
     if (contact.DeletedFlag())
-        ExecuteNonQuery(Format(QStringLiteral("DELETE FROM T_InfoContact WHERE C_ContactID = %d"), {contact.Key()}));
+        ExecuteNonQuery(Format(QStringLiteral("DELETE FROM V_InfoContact WHERE C_ContactID = %d"), {contact.Key()}));
     TInfoObjectMapper::DoDelete(AObject);
 }
 

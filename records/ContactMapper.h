@@ -14,7 +14,8 @@
 #include <QByteArray>
 #include <QHash>
 
-// One row of T_ContactPhoto: the image file's bytes, unchanged.
+// One row of T_ContactPhoto: the image file's bytes, unchanged. Read and written through V_ContactPhoto, which
+// shows the photos of the contacts the login user may see.
 class TContactPhotoObject : public TDomainObject {
     QX_DOMAIN_OBJECT
 public:
@@ -22,6 +23,7 @@ public:
     public:
         using TDomainMeta::TDomainMeta;
         QString GetTableNameWithoutPrefix() const override { return QStringLiteral("ContactPhoto"); }
+        QString GetTableName() const override { return u'V' + TDomainMeta::GetTableName().mid(1); }
     };
 
     int ContactID() const { return GetIDValue(QStringLiteral("C_ContactID")); }

@@ -525,7 +525,7 @@ IDataSetSourcePtr FindRemindingAnniversaryEvent(int AAnniversaryContactID, TAnni
                                                 bool AIncludeDeletedEvent, TqxDataSetType ADataSetType)
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
-    QString where = Format(QStringLiteral("EXISTS(SELECT * FROM T_ContactEvent ce WHERE ce.C_ContactID = %d AND "
+    QString where = Format(QStringLiteral("EXISTS(SELECT * FROM V_ContactEvent ce WHERE ce.C_ContactID = %d AND "
                                           "ce.C_EventID = %s.C_ID AND ce.C_AnniversaryType = %d)"),
                            {AAnniversaryContactID, QStringLiteral("V_Event"), int(AAnniversaryType)});
     if (!AIncludeDeletedEvent)
@@ -548,7 +548,7 @@ bool HasEvent(const QString& AContent, int ALabelID, int ACalendarID, int ARecur
 bool HasSpecialItemInfo(int AEventID)
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
-    return !conn.ExecuteReader(Format(QStringLiteral("SELECT %s 1 C_ID FROM T_EventItem WHERE C_EventID = %d"),
+    return !conn.ExecuteReader(Format(QStringLiteral("SELECT %s 1 C_ID FROM V_EventItem WHERE C_EventID = %d"),
                                       {conn.GetTopClause(), AEventID}))
                 ->Eof();
 }
@@ -556,7 +556,7 @@ bool HasSpecialItemInfo(int AEventID)
 bool IsAnniversaryEventForContact(int AEventID)
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
-    return !conn.ExecuteReader(Format(QStringLiteral("SELECT %s 1 * FROM T_ContactEvent WHERE C_EventID = %d"),
+    return !conn.ExecuteReader(Format(QStringLiteral("SELECT %s 1 * FROM V_ContactEvent WHERE C_EventID = %d"),
                                       {conn.GetTopClause(), AEventID}))
                 ->Eof();
 }
@@ -565,14 +565,15 @@ int GetContactIDOfAnniversaryEvent(int AEventID)
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     const IDataSetSourcePtr rows = conn.ExecuteReader(Format(
-        QStringLiteral("SELECT %s 1 C_ContactID FROM T_ContactEvent WHERE C_EventID = %d"), {conn.GetTopClause(), AEventID}));
+        QStringLiteral("SELECT %s 1 C_ContactID FROM V_ContactEvent WHERE C_EventID = %d"),
+        {conn.GetTopClause(), AEventID}));
     return rows->Eof() ? InvalidID : rows->Fields()[0].AsInteger();
 }
 
 bool ContainsHoliday()
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
-    return !conn.ExecuteReader(Format(QStringLiteral("SELECT %s 1 T1.C_ID FROM T_Event T1, T_EventLabel T2 WHERE "
+    return !conn.ExecuteReader(Format(QStringLiteral("SELECT %s 1 T1.C_ID FROM V_Event T1, T_EventLabel T2 WHERE "
                                                      "T1.C_DeletedFlag = %s AND T1.C_LabelID = T2.C_ID AND "
                                                      "T2.C_LabelType = %d"),
                                       {conn.GetTopClause(), conn.BoolToSQL(false), int(eltHoliday)}))
@@ -622,11 +623,11 @@ void TEventMapper::InsertAnniversaryEvent(const TAnniversaryEventSource& AContac
     event->Save();
     TqxConnectionBase& conn = GetConnection();
     const QVariantList keys{AContact.ContactID, event->Key(), int(AAnniversaryType)};
-    if (conn.ExecuteReader(Format(QStringLiteral("SELECT * FROM T_ContactEvent WHERE C_ContactID=%d AND C_EventID=%d AND "
-                                                 "C_AnniversaryType=%d"),
+    if (conn.ExecuteReader(Format(QStringLiteral("SELECT * FROM V_ContactEvent WHERE C_ContactID=%d AND "
+                                                 "C_EventID=%d AND C_AnniversaryType=%d"),
                                   keys))
             ->Eof())
-        ExecuteNonQuery(Format(QStringLiteral("INSERT INTO T_ContactEvent(C_ContactID,C_EventID,C_AnniversaryType) "
+        ExecuteNonQuery(Format(QStringLiteral("INSERT INTO V_ContactEvent(C_ContactID,C_EventID,C_AnniversaryType) "
                                               "Values(%d,%d,%d)"),
                                keys));
 }
@@ -643,8 +644,12 @@ void TEventMapper::DeleteAnniversaryEvent(const TAnniversaryEventSource& AContac
     if (event->IsNew())
         return;
     ExecuteNonQuery(
-        Format(QStringLiteral("DELETE FROM T_ContactEvent WHERE C_ContactID=%d AND C_EventID=%d AND C_AnniversaryType=%d"),
+        Format(QStringLiteral("DELETE FROM V_ContactEvent WHERE C_ContactID=%d AND C_EventID=%d AND "
+                              "C_AnniversaryType=%d"),
                {AContact.ContactID, event->Key(), int(AAnniversaryType)}));
+    // The event is the contact's own and goes for good with the contact's change, under the rights that change was
+    // allowed by; the right to empty the recycle bin is the user's over records of his, not over this one. A
+    // failure fails the contact's save, so no event is left without its link.
     event->SetDeletedFlag(true);
-    event->Delete();
+    DeleteOwned(*event);
 }

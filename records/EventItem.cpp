@@ -244,7 +244,7 @@ IDataSetSourcePtr Find(int AEventID, TDateTime AScheduledTime, TqxDataSetType AD
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     return TKdDataGateway::FindByWhere(
-        QStringLiteral("T_EventItem"),
+        QStringLiteral("V_EventItem"),
         Format(QStringLiteral("C_EventID = %d AND C_ScheduledTime = %s"),
                {AEventID, conn.DateTimeToSQL(TEventTaskUtils::WholeSeconds(AScheduledTime))}),
         ADataSetType);
@@ -252,7 +252,7 @@ IDataSetSourcePtr Find(int AEventID, TDateTime AScheduledTime, TqxDataSetType AD
 
 IDataSetSourcePtr FindByEventID(int AEventID, TqxDataSetType ADataSetType)
 {
-    return TKdDataGateway::FindByFieldValue(QStringLiteral("T_EventItem"), EventIDColumn, AEventID, ADataSetType);
+    return TKdDataGateway::FindByFieldValue(QStringLiteral("V_EventItem"), EventIDColumn, AEventID, ADataSetType);
 }
 
 int GetEventItemID(int AEventID, TDateTime AScheduledTime)

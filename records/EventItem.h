@@ -19,6 +19,8 @@ public:
         QString RecordTypePluralName() const override;
         QString GetNameFieldName() const override { return QStringLiteral("C_Subject"); }
         QString GetTableNameWithoutPrefix() const override { return QStringLiteral("EventItem"); }
+        // V_EventItem: the occurrences of the events the login user may see.
+        QString GetTableName() const override { return u'V' + TKdModificationTrackMeta::GetTableName().mid(1); }
     };
 
     int EventID() const;

@@ -52,6 +52,13 @@ void TEventTaskMapperBase::Delete(TDomainObject& AObject)
     BroadcastReminderChanges();
 }
 
+void TEventTaskMapperBase::DeleteOwned(TDomainObject& AObject)
+{
+    ResetReminderIDs();
+    TInfoObjectMapper::DeleteOwned(AObject);
+    BroadcastReminderChanges();
+}
+
 void TEventTaskMapperBase::UnDelete(TDomainObject& AObject)
 {
     ResetReminderIDs();

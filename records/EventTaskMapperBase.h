@@ -14,6 +14,7 @@ public:
     void CheckForSave(TDomainObject& AObject) override;
     void Save(TDomainObject& AObject) override;
     void Delete(TDomainObject& AObject) override;
+    void DeleteOwned(TDomainObject& AObject) override;
     void UnDelete(TDomainObject& AObject) override;
     using TInfoObjectMapper::Delete;
     // Inserts the reminder rows of a stored record (written by other means, as imported holidays are); with

@@ -151,7 +151,7 @@ qint64 GetDurationMinutes(TDateTime AStartTime, TDateTime AEndTime)
 {
     if (TDateUtils::InvalidDateTime(AStartTime) || TDateUtils::InvalidDateTime(AEndTime))
         return 0;
-    return std::max(0, TDateUtils::MinutesBetween(AEndTime, AStartTime));
+    return std::max<qint64>(0, TDateUtils::MinutesBetween(AEndTime, AStartTime));
 }
 
 qint64 GetDurationMinutes(const IEventInfo& AEventInfo)

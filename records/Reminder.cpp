@@ -119,7 +119,8 @@ namespace TReminderGateway {
 int GetInfoReminderIDForAUser(int AInfoTypeID, int AInfoID, int AUserID)
 {
     const IDataSetSourcePtr rows = TKdDataGateway::GetConn().ExecuteReader(
-        Format(QStringLiteral("SELECT C_ID FROM T_Reminder WHERE C_InfoTypeID = %d AND C_InfoID = %d AND C_UserID = %d"),
+        Format(QStringLiteral("SELECT C_ID FROM V_Reminder_All WHERE C_InfoTypeID = %d AND C_InfoID = %d AND "
+                              "C_UserID = %d"),
                {AInfoTypeID, AInfoID, AUserID}));
     return rows->Eof() ? InvalidID : rows->Fields()[0].AsInteger();
 }
@@ -163,9 +164,9 @@ void TReminderMapper::InsertRow(int AInfoTypeID, int AInfoID, const TReminderInf
     const int id = TKeyGeneratorBase::Sole()->NextID(QStringLiteral("T_Reminder"), QStringLiteral("C_ID"));
     const QString now = conn.DateTimeToSQL(AdjustedNow());
     ExecuteNonQuery(Format(
-        QStringLiteral("INSERT INTO T_Reminder (C_ID,C_CreationTime,C_LastModificationTime,C_GUID,C_SyncFlag,C_UserID,"
-                       "C_InfoTypeID,C_InfoID,C_Subject,C_Location,C_AllDayFlag,C_ScheduledTime,C_DueTime,C_RemindTime,"
-                       "C_RemindSound,C_RemindActions) VALUES (%d,%s,%s,%s,%d,%d,%d,%d,%s,%s,%s,%s,%s,%s,%s,%s)"),
+        QStringLiteral("INSERT INTO V_Reminder_All (C_ID,C_CreationTime,C_LastModificationTime,C_GUID,C_SyncFlag,"
+                       "C_UserID,C_InfoTypeID,C_InfoID,C_Subject,C_Location,C_AllDayFlag,C_ScheduledTime,C_DueTime,"
+                       "C_RemindTime,C_RemindSound,C_RemindActions) VALUES (%d,%s,%s,%s,%d,%d,%d,%d,%s,%s,%s,%s,%s,%s,%s,%s)"),
         {id, now, now, conn.StrToSQL(TqxUtils::GetNewGUIDAsString()), 0, AUserID, AInfoTypeID, AInfoID,
          conn.StrToSQL(AInfo.Content), conn.StrToSQL(AInfo.Place), conn.BoolToSQL(AInfo.WholeDayFlag),
          conn.DateTimeToSQL(TEventTaskUtils::WholeSeconds(AInfo.ScheduledTime)), conn.DateTimeToSQL(AInfo.DueTime),
@@ -179,7 +180,7 @@ void TReminderMapper::UpdateRow(int AReminderID, int AUserID, const TReminderInf
 {
     TqxConnectionBase& conn = GetConnection();
     ExecuteNonQuery(Format(
-        QStringLiteral("UPDATE T_Reminder SET C_LastModificationTime=%s,C_Subject=%s,C_Location=%s,C_AllDayFlag=%s,"
+        QStringLiteral("UPDATE V_Reminder_All SET C_LastModificationTime=%s,C_Subject=%s,C_Location=%s,C_AllDayFlag=%s,"
                        "C_ScheduledTime=%s,C_DueTime=%s,C_RemindTime=%s,C_RemindSound=%s,C_RemindActions=%s "
                        "WHERE C_ID = %d"),
         {conn.DateTimeToSQL(AdjustedNow()), conn.StrToSQL(AInfo.Content), conn.StrToSQL(AInfo.Place),
@@ -229,7 +230,7 @@ void TReminderMapper::ReInsert(int AInfoTypeID, int AInfoID, const TReminderInfo
                                  ? InvalidID
                                  : TReminderGateway::GetInfoReminderIDForAUser(AInfoTypeID, AInfoID, loginUser);
         ExecuteNonQuery(Format(
-            QStringLiteral("DELETE FROM T_Reminder WHERE C_InfoTypeID= %d AND C_InfoID = %d AND C_UserID <> %d"),
+            QStringLiteral("DELETE FROM V_Reminder_All WHERE C_InfoTypeID= %d AND C_InfoID = %d AND C_UserID <> %d"),
             {AInfoTypeID, AInfoID, AUserID}));
         FLastDeletedID = loginRow;
         InsertOrUpdateRow(AInfoTypeID, AInfoID, AInfo, AUserID);
@@ -245,7 +246,7 @@ void TReminderMapper::Update(int AInfoTypeID, int AInfoID, const QString& ARemin
     ResetLastIDs();
     TqxConnectionBase& conn = GetConnection();
     FLastUpdatedID = TReminderGateway::GetInfoReminderIDForAUser(AInfoTypeID, AInfoID, LoginUserID());
-    ExecuteNonQuery(Format(QStringLiteral("UPDATE T_Reminder SET C_LastModificationTime=%s, C_Subject = %s, "
+    ExecuteNonQuery(Format(QStringLiteral("UPDATE V_Reminder_All SET C_LastModificationTime=%s, C_Subject = %s, "
                                           "C_Location = %s, C_RemindSound = %s, C_RemindActions = %s "
                                           "WHERE C_InfoTypeID = %d AND C_InfoID = %d"),
                            {conn.DateTimeToSQL(AdjustedNow()), conn.StrToSQL(AContent), conn.StrToSQL(APlace),
@@ -256,7 +257,7 @@ void TReminderMapper::Delete(int AInfoTypeID, int AInfoID)
 {
     ResetLastIDs();
     FLastDeletedID = TReminderGateway::GetInfoReminderIDForAUser(AInfoTypeID, AInfoID, LoginUserID());
-    ExecuteNonQuery(Format(QStringLiteral("DELETE FROM T_Reminder WHERE C_InfoTypeID = %d AND C_InfoID = %d"),
+    ExecuteNonQuery(Format(QStringLiteral("DELETE FROM V_Reminder_All WHERE C_InfoTypeID = %d AND C_InfoID = %d"),
                            {AInfoTypeID, AInfoID}));
 }
 
@@ -267,6 +268,7 @@ void TReminderMapper::DeleteExcept(int AInfoTypeID, int AInfoID, int AExcludeUse
     if (AExcludeUserID != loginUser)
         FLastDeletedID = TReminderGateway::GetInfoReminderIDForAUser(AInfoTypeID, AInfoID, loginUser);
     ExecuteNonQuery(
-        Format(QStringLiteral("DELETE FROM T_Reminder WHERE C_InfoTypeID = %d AND C_InfoID = %d AND C_UserID <> %d"),
+        Format(QStringLiteral("DELETE FROM V_Reminder_All WHERE C_InfoTypeID = %d AND C_InfoID = %d AND "
+                              "C_UserID <> %d"),
                {AInfoTypeID, AInfoID, AExcludeUserID}));
 }

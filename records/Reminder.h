@@ -2,7 +2,9 @@
 // Stored reminders: one row of T_Reminder per event or task and per user to be reminded, carrying what the
 // reminders window shows, so that the reminder engine finds due reminders with one query on its own rows. A public
 // record reminds every active user, a private one only its modifier. The schema's triggers post "Reminder-<user>"
-// when another user's rows change, so that user's client reloads.
+// when another user's rows change, so that user's client reloads. A TReminder is a row of the login user's own
+// (V_Reminder); the mapper writes every user's rows of a record through V_Reminder_All, the rows of the records
+// the login user may see, which the server lets a user change only with the record's rights.
 
 #include "EventTaskTypes.h"
 #include "KdModificationTrackObjectBase.h"
@@ -19,6 +21,7 @@ public:
         int RecordTypeID() const override { return -3; }
         QString RecordTypePluralName() const override;
         QString GetNameFieldName() const override { return QStringLiteral("C_Subject"); }
+        QString GetTableName() const override { return u'V' + TKdModificationTrackMeta::GetTableName().mid(1); }
     };
 
     // A recurring event's row moves on to the event's next occurrence that reminds; every other row is deleted.

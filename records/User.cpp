@@ -1,13 +1,11 @@
 #include "User.h"
 
 #include "KdDataGatewayBase.h"
-#include "KdUtils.h"
 
 namespace {
 
 const QString UserTable = QStringLiteral("V_User");
 const QString FullNameColumn = QStringLiteral("C_FullName");
-const QString PasswordColumn = QStringLiteral("C_Password");
 const QString DepartmentColumn = QStringLiteral("C_Department");
 const QString JobTitleColumn = QStringLiteral("C_JobTitle");
 const QString ActiveColumn = QStringLiteral("C_Active");
@@ -45,17 +43,6 @@ bool TUser::IsSYSDBA(const QString& AUsername)
 
 QString TUser::FullName() const { return FieldByName(FullNameColumn).AsString(); }
 void TUser::SetFullName(const QString& AValue) { FieldByName(FullNameColumn).SetAsString(AValue); }
-
-QString TUser::Password() const
-{
-    const QString stored = FieldByName(PasswordColumn).AsString();
-    return stored.isEmpty() ? QString() : TKdUtils::DecryptPassword(stored);
-}
-
-void TUser::SetPassword(const QString& AValue)
-{
-    FieldByName(PasswordColumn).SetAsString(TKdUtils::EncryptPassword(AValue));
-}
 
 QString TUser::Department() const { return FieldByName(DepartmentColumn).AsString(); }
 void TUser::SetDepartment(const QString& AValue) { FieldByName(DepartmentColumn).SetAsString(AValue); }

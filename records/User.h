@@ -27,9 +27,6 @@ public:
     // Login names are upper-case ASCII without blanks (the server's account names).
     QString FullName() const;
     void SetFullName(const QString& AValue);
-    // Kept enciphered with the user-password cipher (TKdUtils); read deciphered. Empty when none is stored.
-    QString Password() const;
-    void SetPassword(const QString& AValue);
     QString Department() const;
     void SetDepartment(const QString& AValue);
     QString JobTitle() const;

@@ -50,6 +50,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <algorithm>
 
 namespace {
 
@@ -1327,8 +1328,22 @@ void TqxDBRichViewEditFrame::SplitCells()
                                            {QStringLiteral("&Rows:"), 1, cell.rowSpan(), cell.rowSpan()}};
     if (!TRVValuesForm::Execute(this, QStringLiteral("Split Cells"), fields))
         return;
-    // Qt splits a merged cell back into cells of one row and column each.
-    table->splitCell(cell.row(), cell.column(), 1, 1);
+    const int row = cell.row(), column = cell.column(), rowSpan = cell.rowSpan(), columnSpan = cell.columnSpan();
+    const int columns = std::clamp(fields[0].Value, 1, columnSpan), rows = std::clamp(fields[1].Value, 1, rowSpan);
+    // A merged cell can only be split within its span: first into single cells, then the columns and rows asked
+    // for are merged again, each as near the same width and height as the span allows.
+    QTextCursor edit(rveMain->document());
+    edit.beginEditBlock();
+    table->splitCell(row, column, 1, 1);
+    const auto edge = [](int ASpan, int AParts, int AIndex) { return ASpan * AIndex / AParts; };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const int top = edge(rowSpan, rows, r), left = edge(columnSpan, columns, c);
+            const int height = edge(rowSpan, rows, r + 1) - top, width = edge(columnSpan, columns, c + 1) - left;
+            if (height > 1 || width > 1)
+                table->mergeCells(row + top, column + left, height, width);
+        }
+    edit.endEditBlock();
     CurrentTextStyleChanged();
 }
 

@@ -5,6 +5,7 @@
 #include "qxException.h"
 #include "qxForms.h"
 #include "qxImageList.h"
+#include "qxSchedulerAccessible.h"
 #include "qxSchedulerDays.h"
 #include "qxSchedulerViews.h"
 
@@ -66,6 +67,7 @@ QString SchedulerDayText(TDateTime ADate, bool AIncludeMonth, bool AIncludeFesti
 
 TScheduler::TScheduler(QWidget* AParent) : QWidget(AParent)
 {
+    TSchedulerAccessible::Install();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -381,6 +383,8 @@ void TScheduler::SelectItem(TSchedulerItem* AItem, bool AAddToSelection)
         FSelectedItems.clear();
     if (AItem && !FSelectedItems.contains(AItem))
         FSelectedItems << AItem;
+    // Selected by the program: a click on it is a first click again.
+    ActiveView()->FSelectedByPress = nullptr;
     ActiveView()->Invalidate();
 }
 
@@ -389,6 +393,7 @@ void TScheduler::UnselectItems()
     if (FSelectedItems.isEmpty())
         return;
     FSelectedItems.clear();
+    ActiveView()->FSelectedByPress = nullptr;
     ActiveView()->Invalidate();
 }
 
@@ -516,6 +521,14 @@ int TScheduler::DayOfWeekIndex(TDateTime ADay) const
 TDateTime TScheduler::WeekStartDay(TDateTime ADay) const
 {
     return WeekStart(DayOfMSecs(DateTimeToLinearMSecs(ADay)), FStartOfWeek);
+}
+
+TDateTime TScheduler::ShownWeekStartDay(TDateTime ADay, bool ACompressedWeekEnd) const
+{
+    const int day = DayOfMSecs(DateTimeToLinearMSecs(ADay));
+    if (ACompressedWeekEnd && FStartOfWeek == swSunday)
+        return WeekStart(day, swMonday);
+    return WeekStart(day, FStartOfWeek);
 }
 
 int TScheduler::WeekOfYear(TDateTime ADay) const

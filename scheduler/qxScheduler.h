@@ -165,6 +165,9 @@ public:
     // Day arithmetic under the control's settings; days are whole TDateTime values.
     int DayOfWeekIndex(TDateTime ADay) const;  // 0 for the first day of the week
     TDateTime WeekStartDay(TDateTime ADay) const;
+    // The first day of the week that holds the day as the month view shows it: a compressed weekend puts
+    // Saturday and Sunday side by side, so a week that would start on Sunday starts on Monday there.
+    TDateTime ShownWeekStartDay(TDateTime ADay, bool ACompressedWeekEnd) const;
     int WeekOfYear(TDateTime ADay) const;
     bool IsWorkDay(TDateTime ADay) const;
 

@@ -42,6 +42,15 @@ std::vector<int> TSchedulerDayView::Days() const
     return SelectedDayNumbers();
 }
 
+std::vector<std::pair<int, QRect>> TSchedulerDayView::LaidOutDays() const
+{
+    std::vector<std::pair<int, QRect>> days;
+    for (const TColumn& column : FColumns)
+        days.emplace_back(column.Day, QRect(column.Left, FDayHeader.top(), column.Width,
+                                            FTimeArea.bottom() - FDayHeader.top() + 1));
+    return days;
+}
+
 TDateTime TSchedulerDayView::FirstVisibleDate() const
 {
     return double(SelectedDayNumbers().front());

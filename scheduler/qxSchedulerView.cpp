@@ -148,6 +148,23 @@ void TSchedulerView::EnsureLayout()
     DoLayout(rect(), false);
     FLayoutValid = true;
     FLayoutRect = rect();
+    ++FLayoutGeneration;
+}
+
+std::vector<std::pair<int, QRect>> TSchedulerView::DayRects()
+{
+    EnsureLayout();
+    return LaidOutDays();
+}
+
+std::vector<std::pair<TSchedulerItem*, QRect>> TSchedulerView::ItemRects()
+{
+    EnsureLayout();
+    std::vector<std::pair<TSchedulerItem*, QRect>> items;
+    for (const TPiece& piece : FPieces)
+        if (std::none_of(items.begin(), items.end(), [&piece](const auto& AItem) { return AItem.first == piece.Item; }))
+            items.emplace_back(piece.Item, piece.Rect.intersected(rect()));
+    return items;
 }
 
 void TSchedulerView::Invalidate()
@@ -675,6 +692,10 @@ void TSchedulerView::ForgetItem(TSchedulerItem* AItem)
         FEditedItem = nullptr;
         FinishEditing(false);
     }
+    if (FSelectedByPress == AItem)
+        FSelectedByPress = nullptr;
+    if (FUndoItem == AItem)
+        FUndoItem = nullptr;
     FPieces.erase(
         std::remove_if(FPieces.begin(), FPieces.end(), [AItem](const TPiece& APiece) { return APiece.Item == AItem; }),
         FPieces.end());
@@ -686,6 +707,8 @@ void TSchedulerView::ForgetAllItems()
     FDrag = TDrag();
     FEditPending = nullptr;
     FEditedItem = nullptr;
+    FSelectedByPress = nullptr;
+    FUndoItem = nullptr;
     FinishEditing(false);
     FPieces.clear();
     Invalidate();
@@ -715,7 +738,14 @@ void TSchedulerView::mousePressEvent(QMouseEvent* AEvent)
     if (const TPiece* piece = PieceAt(pos)) {
         TSchedulerItem* item = piece->Item;
         const bool toggle = AEvent->modifiers() & Qt::ControlModifier;
-        FDrag.WasSelected = FScheduler->IsItemSelected(item) && FScheduler->SelectedItems().size() == 1;
+        // A click edits the caption only on an item an earlier click here selected, and not soon after it.
+        const bool selected = FScheduler->IsItemSelected(item) && FScheduler->SelectedItems().size() == 1;
+        FDrag.WasSelected = selected && FSelectedByPress == item &&
+                            FSelectedSince.elapsed() >= QApplication::doubleClickInterval();
+        if (!selected || FSelectedByPress != item) {
+            FSelectedByPress = item;
+            FSelectedSince.start();
+        }
         FDrag.Intent = EdgeAt(*piece, pos);
         FScheduler->ClickItemFromView(item, toggle);
         if (!toggle && FScheduler->IsItemSelected(item)) {
@@ -724,6 +754,7 @@ void TSchedulerView::mousePressEvent(QMouseEvent* AEvent)
         }
         return;
     }
+    FSelectedByPress = nullptr;
     FScheduler->ClickItemFromView(nullptr, false);
     if (!FDrag.HasPressCell)
         return;
@@ -784,7 +815,7 @@ void TSchedulerView::mouseReleaseEvent(QMouseEvent* AEvent)
         FinishDrag(pos, AEvent->modifiers() & Qt::ControlModifier);
         break;
     case TDragMode::Pending:
-        // A second click on the only selected item edits its caption, unless a double click follows.
+        // A second, deliberate click on the only selected item edits its caption, unless a double click follows.
         if (FDrag.WasSelected && !(AEvent->modifiers() & Qt::ControlModifier)) {
             FEditPending = FDrag.Item;
             FEditTimer->start();
@@ -875,6 +906,13 @@ void TSchedulerView::keyPressEvent(QKeyEvent* AEvent)
             QCoreApplication::sendEvent(FEditor, AEvent);
         return;
     }
+    // A key means the user moved on: a click waiting to become an edit does not.
+    FEditTimer->stop();
+    FEditPending = nullptr;
+    if (AEvent->matches(QKeySequence::Undo)) {
+        UndoEditing();
+        return;
+    }
     const QList<TSchedulerItem*> selected = FScheduler->SelectedItems();
     switch (AEvent->key()) {
     case Qt::Key_Delete:
@@ -911,11 +949,10 @@ void TSchedulerView::keyPressEvent(QKeyEvent* AEvent)
     default:
         break;
     }
+    // Typing on a selected item never replaces its caption (F2 edits it); typing on free time asks for a new item.
     const QString text = AEvent->text();
     if (!text.isEmpty() && text.front().isPrint() && !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (selected.size() == 1) {
-            StartEditing(selected.front(), text);
-        } else if (selected.isEmpty()) {
+        if (selected.isEmpty()) {
             const TDateTime start = FScheduler->SelStart(), finish = FScheduler->SelFinish();
             const QVariant resource = FScheduler->SelResourceID();
             FScheduler->CallClient([&] { emit FScheduler->NewItemRequested(start, finish, resource); });
@@ -1129,10 +1166,53 @@ void TSchedulerView::StartEditing(TSchedulerItem* AItem, const QString& AInitial
         editor->setText(AInitialText);
     }
     connect(editor, &QLineEdit::editingFinished, this, [this] { FinishEditing(true); });
+    editor->installEventFilter(this);
     FEditor = editor;
     FEditedItem = AItem;
     editor->show();
     editor->setFocus(Qt::OtherFocusReason);
+}
+
+bool TSchedulerView::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched != FEditor || (AEvent->type() != QEvent::KeyPress && AEvent->type() != QEvent::ShortcutOverride))
+        return QWidget::eventFilter(AWatched, AEvent);
+    const auto* key = static_cast<QKeyEvent*>(AEvent);
+    if (key->key() == Qt::Key_Escape) {
+        // Escape drops the edit, before any shortcut of the window sees the key.
+        if (AEvent->type() == QEvent::ShortcutOverride)
+            AEvent->accept();
+        else
+            FinishEditing(false);
+        return true;
+    }
+    // Delete before anything was typed means the item, as it does without the editor.
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && FEditedItem &&
+        FEditor->text() == FEditedItem->Caption() && !FEditor->isUndoAvailable()) {
+        if (AEvent->type() == QEvent::ShortcutOverride) {
+            AEvent->accept();
+            return true;
+        }
+        FinishEditing(false);
+        FScheduler->CallClient([this] { emit FScheduler->DeleteRequested(); });
+        return true;
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+bool TSchedulerView::UndoEditing()
+{
+    TSchedulerItem* item = FUndoItem;
+    FUndoItem = nullptr;
+    TSchedulerStorage* storage = FScheduler->Storage();
+    if (!item || !storage || storage->IndexOf(item) < 0 || item->Caption() != FUndoNewCaption)
+        return false;
+    bool apply = true;
+    const QString caption = FUndoCaption;
+    const bool called = FScheduler->CallClient([&] { emit FScheduler->AfterEditing(item, caption, apply); });
+    if (called && apply && storage->IndexOf(item) >= 0)
+        item->SetCaption(caption);
+    return called && apply;
 }
 
 void TSchedulerView::FinishEditing(bool ACommit)
@@ -1148,12 +1228,19 @@ void TSchedulerView::FinishEditing(bool ACommit)
     editor->deleteLater();
     setFocus(Qt::OtherFocusReason);
     TSchedulerStorage* storage = FScheduler->Storage();
-    if (!ACommit || !item || !storage || storage->IndexOf(item) < 0 || caption == item->Caption())
+    // An emptied caption is no edit: the item keeps the one it had.
+    if (!ACommit || !item || !storage || storage->IndexOf(item) < 0 || caption == item->Caption() ||
+        caption.trimmed().isEmpty())
         return;
+    const QString before = item->Caption();
     bool apply = true;
     const bool called = FScheduler->CallClient([&] { emit FScheduler->AfterEditing(item, caption, apply); });
-    if (called && apply && storage->IndexOf(item) >= 0)
-        item->SetCaption(caption);
+    if (!called || !apply || storage->IndexOf(item) < 0)
+        return;
+    item->SetCaption(caption);
+    FUndoItem = item;
+    FUndoCaption = before;
+    FUndoNewCaption = caption;
 }
 
 void TSchedulerView::LayoutDayCells(std::vector<TDayCellLayout>& ACells, const std::vector<TSchedulerItem*>& AItems)

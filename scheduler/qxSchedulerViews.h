@@ -5,6 +5,7 @@
 
 #include "qxScheduler.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -38,6 +39,11 @@ public:
     QRect SlotRect(TDateTime AStart, const QVariant& AResourceID = {});
     // Lays out again at the next paint.
     void Invalidate();
+    // What the view shows now, for assistive technology: each day with its rectangle, and each item with the
+    // rectangle where it is painted first. Counted up at every new layout.
+    std::vector<std::pair<int, QRect>> DayRects();
+    std::vector<std::pair<TSchedulerItem*, QRect>> ItemRects();
+    int LayoutGeneration() const { return FLayoutGeneration; }
     // Painting with the item shown at other times (what a drag in progress shows).
     bool IsDragging() const
     {
@@ -68,6 +74,8 @@ protected:
 
     // Fills FPieces and the view's own geometry for the rectangle.
     virtual void DoLayout(const QRect& ARect, bool APrinting) = 0;
+    // The days laid out last, with their rectangles (none in views without day cells).
+    virtual std::vector<std::pair<int, QRect>> LaidOutDays() const { return {}; }
     // Paints what lies under the items (cells, headers, selection); the base paints the pieces, then the overlay.
     virtual void PaintBackground(QPainter& APainter, bool APrinting) = 0;
     virtual void PaintOverlay(QPainter& APainter, bool APrinting);
@@ -147,6 +155,7 @@ protected:
     void wheelEvent(QWheelEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     void changeEvent(QEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     friend class TScheduler;
@@ -179,6 +188,8 @@ private:
     void ExtendSelection(const QPoint& APos);
     void StartEditing(TSchedulerItem* AItem, const QString& AInitialText);
     void FinishEditing(bool ACommit);
+    // Ctrl+Z after an in-place edit: the caption it replaced is offered to the handlers again.
+    bool UndoEditing();
     void StepSelection(int ADays, int ASlots);
 
     TScheduler* FScheduler;
@@ -186,11 +197,20 @@ private:
     int FLineHeight = 16;
     bool FLayoutValid = false;
     QRect FLayoutRect;
+    int FLayoutGeneration = 0;
     TDrag FDrag;
     QPointer<QLineEdit> FEditor;
     TSchedulerItem* FEditedItem = nullptr;
     QTimer* FEditTimer;
     TSchedulerItem* FEditPending = nullptr;
+    // When the item of the last press became the only one selected: a second click edits its caption only
+    // when it comes well after that, so a quick second click or a click before Delete never does.
+    TSchedulerItem* FSelectedByPress = nullptr;
+    QElapsedTimer FSelectedSince;
+    // The last caption edit, for Ctrl+Z: the item, the caption before and the caption it got.
+    TSchedulerItem* FUndoItem = nullptr;
+    QString FUndoCaption;
+    QString FUndoNewCaption;
 };
 
 // Days as columns with a time ruler: the selected days, or the work days of the week in the work-week view.
@@ -221,6 +241,7 @@ protected:
     void Scroll(int ASteps) override;
     std::int64_t SlotLength() const override { return std::int64_t(FTimeScale) * 60000; }
     bool HasTimeArea() const override { return true; }
+    std::vector<std::pair<int, QRect>> LaidOutDays() const override;
 
 private:
     struct TColumn {
@@ -261,6 +282,7 @@ protected:
     bool CellAt(const QPoint& APos, TCell& ACell) const override;
     bool CellRectOf(std::int64_t AMoment, int AResource, QRect& ARect) const override;
     bool MoreButtonAt(const QPoint& APos, int& ADay) const override;
+    std::vector<std::pair<int, QRect>> LaidOutDays() const override;
 
     std::vector<TDayCell> FCells;
 };
@@ -278,6 +300,9 @@ public:
     // Saturday and Sunday share one cell in the one-column layout too.
     bool CompressWeekEnd() const { return FCompressWeekEnd; }
     void SetCompressWeekEnd(bool AValue);
+    // Saturday and Sunday share one cell where they follow each other: always in two columns, in one column
+    // when compressed.
+    bool CompressesWeekEnd() const { return !FOneColumn || FCompressWeekEnd; }
 
 protected:
     void DoLayout(const QRect& ARect, bool APrinting) override;

@@ -26,12 +26,6 @@ QRect MoreButtonRect(const QRect& ACell)
                  MoreButtonHeight);
 }
 
-bool IsWeekend(int ADay)
-{
-    const int d = EditorDayOfWeek(ADay);
-    return d == dSaturday || d == dSunday;
-}
-
 }  // namespace
 
 // Both views
@@ -64,6 +58,14 @@ bool TSchedulerDayCellsView::CellRectOf(std::int64_t AMoment, int, QRect& ARect)
             return true;
         }
     return false;
+}
+
+std::vector<std::pair<int, QRect>> TSchedulerDayCellsView::LaidOutDays() const
+{
+    std::vector<std::pair<int, QRect>> days;
+    for (const TDayCell& cell : FCells)
+        days.emplace_back(cell.Day, cell.Rect);
+    return days;
 }
 
 bool TSchedulerDayCellsView::MoreButtonAt(const QPoint& APos, int& ADay) const
@@ -108,20 +110,27 @@ void TSchedulerWeekView::DoLayout(const QRect& ARect, bool)
     FCells.clear();
     const int first = int(FirstVisibleDate());
     const int lh = LineHeight();
-    // Saturday and Sunday take half a cell each in two columns, and in one column when compressed.
-    const bool compress = !FOneColumn || FCompressWeekEnd;
+    // Saturday and Sunday take half a cell each, one above the other, in two columns and in one column when
+    // compressed; where the week starts on Sunday they stand apart and keep whole cells.
+    const bool compress = CompressesWeekEnd();
     std::vector<double> weights;
-    for (int i = 0; i < 7; ++i)
-        weights.push_back(compress && IsWeekend(first + i) ? 0.5 : 1.0);
+    for (int i = 0; i < 7; ++i) {
+        const int day = first + i;
+        const bool paired = (EditorDayOfWeek(day) == dSaturday && i < 6) || (EditorDayOfWeek(day) == dSunday && i > 0);
+        weights.push_back(compress && paired ? 0.5 : 1.0);
+    }
     const int columns = FOneColumn ? 1 : 2;
     std::vector<int> columnOf(7, 0);
     double total = 0;
     for (double w : weights)
         total += w;
+    // The days run down the left column, then down the right one: no later day goes back to the left.
     double sum = 0;
     for (int i = 0; i < 7; ++i) {
-        columnOf[size_t(i)] = columns == 2 && sum + weights[size_t(i)] > total / 2 + 0.01 ? 1 : 0;
-        if (columnOf[size_t(i)] == 0)
+        const bool right = columns == 2 && ((i > 0 && columnOf[size_t(i) - 1] == 1) ||
+                                            sum + weights[size_t(i)] > total / 2 + 0.01);
+        columnOf[size_t(i)] = right ? 1 : 0;
+        if (!right)
             sum += weights[size_t(i)];
     }
     for (int c = 0; c < columns; ++c) {
@@ -181,12 +190,12 @@ TSchedulerMonthView::TSchedulerMonthView(TScheduler* AScheduler) : TSchedulerDay
 
 int TSchedulerMonthView::FirstDay() const
 {
-    return int(Scheduler()->WeekStartDay(double(SelectedDayNumbers().front())));
+    return int(Scheduler()->ShownWeekStartDay(double(SelectedDayNumbers().front()), FCompressWeekEnd));
 }
 
 int TSchedulerMonthView::LastDay() const
 {
-    return int(Scheduler()->WeekStartDay(double(SelectedDayNumbers().back()))) + 6;
+    return int(Scheduler()->ShownWeekStartDay(double(SelectedDayNumbers().back()), FCompressWeekEnd)) + 6;
 }
 
 TDateTime TSchedulerMonthView::FirstVisibleDate() const

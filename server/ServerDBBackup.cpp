@@ -2,11 +2,14 @@
 
 #include "qxDBUtils.h"
 #include "qxException.h"
+#include "qxFileUtils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace TServerDBBackup {
 namespace {
@@ -46,15 +49,20 @@ void SetGbakProgram(const QString& AProgram) { Gbak() = AProgram; }
 void CopyDatabase(const QString& AServer, const QString& ADBFile, const QString& ATarget, const QString& AUser,
                   const QString& APassword)
 {
-    const QString backup = ATarget + QStringLiteral(".fbk");
-    const auto cleanUp = qScopeGuard([&backup] { QFile::remove(backup); });
-    QFile::remove(backup);
+    // The server's read-out lies in a folder of this user's alone while it lasts.
+    QTemporaryDir scratch(QDir(TFileUtils::GetTempPath()).filePath(QStringLiteral("gbak-XXXXXX")));
+    if (!scratch.isValid())
+        throw EInOutError(QStringLiteral("Cannot make a temporary folder"));
+    const QString backup = scratch.filePath(QStringLiteral("backup.fbk"));
     QFile::remove(ATarget);
     try {
         RunGbak({QStringLiteral("-b"), QStringLiteral("-g"), TDBUtils::GenerateDataSource(AServer, ADBFile), backup},
                 AUser, APassword);
-        // Built by this process's own engine: the copy belongs to this user, wherever the server keeps its files.
+        // Built by this process's own engine: the copy belongs to this user, wherever the server keeps its files,
+        // and is this user's alone whatever the umask.
         RunGbak({QStringLiteral("-c"), backup, ATarget}, AUser, APassword);
+        if (!QFile::setPermissions(ATarget, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw EInOutError(QStringLiteral("Cannot make %1 private").arg(ATarget));
     } catch (...) {
         QFile::remove(ATarget);
         throw;

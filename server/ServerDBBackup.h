@@ -11,9 +11,10 @@ namespace TServerDBBackup {
 QString GbakProgram();
 void SetGbakProgram(const QString& AProgram);
 
-// Writes ATarget (replaced when it exists) from ADBFile on AServer ("host[/port]"), logged in as AUser. The login
-// goes to gbak through its environment, never its command line. Raises EInOutError with gbak's report on failure;
-// ATarget then does not exist.
+// Writes ATarget (replaced when it exists; 0600, this user's alone) from ADBFile on AServer ("host[/port]"), logged
+// in as AUser, the server's read-out kept in a private temporary folder meanwhile. The login goes to gbak through
+// its environment, never its command line. Raises EInOutError with gbak's report on failure; ATarget then does not
+// exist.
 void CopyDatabase(const QString& AServer, const QString& ADBFile, const QString& ATarget, const QString& AUser,
                   const QString& APassword);
 

@@ -186,9 +186,13 @@ void TTarvinOrganizerServerMainForm::btnBackupClick()
 {
     if (!FCycle->Finished())
         return;
+    const TMsgBoxStyles styles{mbsTaskModal, mbsTopMost};
     const QString dbFile = TTwOptions::Sole().DBFile();
-    if (dbFile.isEmpty() || !QFileInfo(dbFile).isFile())
+    // The server holds the file where this user may not even see it: whether it is there is the server's answer.
+    if (dbFile.isEmpty()) {
+        TMsgBoxUtils::ShowInfo(TKdRSStore::Sole().Get(QStringLiteral("NoServedDatabaseFileToBackUp")), nullptr, styles);
         return;
+    }
     FCycle->SetFinished(false);
     const auto end = qScopeGuard([this] { FCycle->SetFinished(true); });
     const QString target = BackupFileName(dbFile);
@@ -203,12 +207,13 @@ void TTarvinOrganizerServerMainForm::btnBackupClick()
         TServerDBBackup::CopyDatabase(TDBUtils::GetRealLocalHostServer(QStringLiteral("127.0.0.1"), options.DBPort()),
                                       dbFile, part, QStringLiteral("SYSDBA"), options.SYSDBAPassword());
         copied = std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0;
+        if (!copied)
+            throw EInOutError(QStringLiteral("Cannot move the copy to \"%1\".").arg(target));
     } catch (const Exception& e) {
         qCWarning(lcServer) << "The backup of" << dbFile << "failed:" << e.Message();
     }
     if (!copied)
         QFile::remove(part);
-    const TMsgBoxStyles styles{mbsTaskModal, mbsTopMost};
     if (copied)
         TMsgBoxUtils::ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("BackupSuccessPromptFmt"), {target}), nullptr,
                                styles);

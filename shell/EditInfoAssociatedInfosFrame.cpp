@@ -160,7 +160,8 @@ void TEditInfoAssociatedInfosFrame::UpdateEnabledStates()
     actContacts->setEnabled(canEdit);
     btnFolders->setEnabled(canEdit);
     cbPrivate->setEnabled(canEdit);
-    cbModifier->setEnabled(canEdit);
+    // The record's owner is handed to another user only with that right; the server refuses it otherwise.
+    cbModifier->setEnabled(canEdit && TUserRights::CanAssignTaskToOtherUsers());
     RefreshNames();
 }
 

@@ -48,20 +48,22 @@ void PrintTo(QWidget* AComponent, QPrinter& APrinter)
     const QFont shown = AComponent->font();
     const auto restore = qScopeGuard([AComponent, shown] { AComponent->setFont(shown); });
     AComponent->setFont(LinkFont(AComponent).Font);
+    // The scheduler lays its page out in screen pixels and scales them to the printer's resolution, so its
+    // text prints in the size of its font.
+    if (auto* scheduler = qobject_cast<TScheduler*>(AComponent)) {
+        scheduler->Print(APrinter, QString());
+        return;
+    }
     QPainter painter;
     if (!painter.begin(&APrinter))
         return;
     const QRect page = APrinter.pageLayout().paintRectPixels(APrinter.resolution());
-    if (auto* scheduler = qobject_cast<TScheduler*>(AComponent)) {
-        scheduler->PaintPage(painter, QRect(QPoint(0, 0), page.size()));
-    } else {
-        // The control as it stands, scaled to fit the page.
-        const QSize size = AComponent->size();
-        const double scale = std::min(double(page.width()) / std::max(1, size.width()),
-                                      double(page.height()) / std::max(1, size.height()));
-        painter.scale(scale, scale);
-        AComponent->render(&painter);
-    }
+    // The control as it stands, scaled to fit the page.
+    const QSize size = AComponent->size();
+    const double scale = std::min(double(page.width()) / std::max(1, size.width()),
+                                  double(page.height()) / std::max(1, size.height()));
+    painter.scale(scale, scale);
+    AComponent->render(&painter);
     painter.end();
 }
 

@@ -33,6 +33,7 @@ const std::vector<TMainCommandInfo> Registry = {
     {"actFileBackup", "File", "&Backup...", "", false, false},
     {"actFileRestore", "File", "&Restore...", "", false, false},
     {"actFileCompact", "File", "Co&mpact", "", false, false},
+    {"actFileRepair", "File", "Re&pair...", "", false, false},
     {"actFileSynchronize", "File", "Sync&hronize...", "", false, false},
     {"actFileSyncIOS", "File", "&iPhone / iPad", "", false, false},
     {"actFileSyncAndroid", "File", "&Android...", "", false, false},
@@ -443,6 +444,8 @@ void ComputeMainCommandStates(const TMainCommandContext& C, TMainCommandStates& 
     }
     show("actFilePassword", !C.NetworkMode || C.LoginIsSYSDBA);
     show("actFileBackup", !(C.NetworkMode && C.RemoteServer));
+    // Local files only: a file on a server is the server's to mend.
+    show("actFileRepair", !C.NetworkMode);
     show("actFileUsers", C.NetworkMode && C.LoginIsSYSDBA);
     show("actToolsCustomFields", C.LoginIsSYSDBA);
     show("actToolsImportHolidays",
@@ -748,8 +751,8 @@ const QList<const char*>& FileMenu()
     static const QList<const char*> layout = {
         "actFileNew", "actFileOpen", "actFileConnectToServer", "actFileSaveAs", "actFileSaveAsTarvinPIMFile",
         "actFileClose", "|", "actFilePassword", "actFilePasswordProtected", "|", "actFileUsers", "actFileBackup",
-        "actFileRestore", "actFileCompact", "|", "actFileSynchronize", "actFileSync", "|", "actFilePageSetup", "actFilePrint",
-        "actFilePrintPreview"};
+        "actFileRestore", "actFileRepair", "actFileCompact", "|", "actFileSynchronize", "actFileSync", "|",
+        "actFilePageSetup", "actFilePrint", "actFilePrintPreview"};
     return layout;
 }
 

@@ -35,9 +35,34 @@ void TTetheringManager::SetText(const QString& AValue)
     FAdapter->SetText(AValue);
 }
 
-void TTetheringManager::SetPassword(const QString& AValue)
+QString TTetheringManager::DeviceIdentifier() const
 {
-    FAdapter->SetPassword(AValue);
+    return FAdapter->DeviceIdentifier();
+}
+
+QString TTetheringManager::DeviceName() const
+{
+    return FAdapter->DeviceName();
+}
+
+void TTetheringManager::SetDevice(const QString& AIdentifier, const QString& AName)
+{
+    FAdapter->SetDevice(AIdentifier, AName);
+}
+
+void TTetheringManager::SetPairingKeys(const std::map<QString, QByteArray>& AKeys)
+{
+    FAdapter->SetPairingKeys(AKeys);
+}
+
+void TTetheringManager::RemovePairingKey(const QString& ADeviceIdentifier)
+{
+    FAdapter->RemovePairingKey(ADeviceIdentifier);
+}
+
+bool TTetheringManager::IsPaired(const QString& ADeviceIdentifier) const
+{
+    return FAdapter->IsPaired(ADeviceIdentifier);
 }
 
 QString TTetheringManager::AllowedAdapters() const
@@ -86,6 +111,11 @@ void TTetheringManager::AutoConnect(std::uint32_t ATimeout)
 void TTetheringManager::PairManager(const TTetheringManagerInfo& AManager)
 {
     FAdapter->PairInBackground(AManager);
+}
+
+void TTetheringManager::GivePairingCode(const QString& AManagerIdentifier, const QString& ACode)
+{
+    FAdapter->GivePairingCode(AManagerIdentifier, ACode);
 }
 
 void TTetheringManager::UnPairManager(const TTetheringManagerInfo& AManager)

@@ -1,9 +1,11 @@
 #pragma once
 // App tethering on the local network. A manager finds other managers by UDP broadcast, pairs with them over TCP
-// (a manager with a password makes its peer prove it; the password itself never travels) and carries the
-// messages of its app profiles: named resources whose values are UTF-8 texts. The wire format is ours
-// (qxTetheringWire.h). What a manager hears (discovery, pairing, resources) reaches the program on the main
-// thread, through TqxThread::Queue, in the order it arrived; CheckSynchronize delivers what is waiting.
+// and carries the messages of its app profiles: named resources whose values are UTF-8 texts. Two computers pair
+// once, by a code one shows and the other's user types, and keep the pairing key that pairing gave them (the
+// program stores it); later connections prove that key, and everything after the greeting travels authenticated
+// and encrypted. Nothing secret is built in. The wire format is ours (qxTetheringWire.h). What a manager hears
+// (discovery, pairing, resources) reaches the program on the main thread, through TqxThread::Queue, in the order
+// it arrived; CheckSynchronize delivers what is waiting.
 
 #include "qxException.h"
 #include "qxMethod.h"
@@ -34,14 +36,32 @@ struct TTetheringProfileInfo {
     bool operator==(const TTetheringProfileInfo&) const = default;
 };
 
-// A remote manager as discovery or pairing made it known: its identifier and text, and where it listens.
+// A remote manager as discovery or the greeting made it known: its identifier and text, where it listens, and
+// the computer it runs on (the device identifier its pairings are kept under, and its name).
 struct TTetheringManagerInfo {
     QString ManagerIdentifier;
     QString ManagerText;
     QString Address;
     quint16 Port = 0;
+    QString DeviceIdentifier;
+    QString DeviceName;
 
     bool operator==(const TTetheringManagerInfo&) const = default;
+};
+
+// Why a connection or a pairing was refused, by the peer or by this side.
+enum class TTetheringRefusal {
+    trUnknownDevice,  // the refusing side holds no pairing with the other computer
+    trWrongKey,       // both hold a pairing, but not the same key
+    trWrongCode,      // the code typed is not the one shown
+    trNoPairing,      // the other side offers no pairing code now
+    trFormat          // the other side speaks another format version (PeerVersion)
+};
+struct TTetheringRefused {
+    TTetheringManagerInfo Remote;  // as far as it is known (an older peer: its address)
+    TTetheringRefusal Reason = TTetheringRefusal::trUnknownDevice;
+    bool ByPeer = false;           // the peer refused this side; else this side refused the peer
+    int PeerVersion = 0;
 };
 
 // Where the LAN layer sends and listens; the same in every peer of one network.
@@ -93,8 +113,16 @@ public:
     QString Identifier() const;
     QString Text() const;
     void SetText(const QString& AValue);
-    // The password a peer must prove before it pairs with this manager; empty: none.
-    void SetPassword(const QString& AValue);
+    // This computer as its peers know it: the identifier its pairings are kept under (a GUID text made with the
+    // manager until the program sets the one it keeps) and its name (the host name until set).
+    QString DeviceIdentifier() const;
+    QString DeviceName() const;
+    void SetDevice(const QString& AIdentifier, const QString& AName);
+    // The pairing keys (32 bytes) of the computers this one is paired with, by device identifier: only these
+    // connect, either way. Pairing adds one (OnPaired), unpairing takes it away.
+    void SetPairingKeys(const std::map<QString, QByteArray>& AKeys);
+    void RemovePairingKey(const QString& ADeviceIdentifier);
+    bool IsPaired(const QString& ADeviceIdentifier) const;
     // "Network" (the only adapter) must be among them, else nothing is sent or heard.
     QString AllowedAdapters() const;
     void SetAllowedAdapters(const QString& AValue);
@@ -107,12 +135,16 @@ public:
     // Discovery in the background: queries are broadcast over ATimeout milliseconds; OnNewManager tells of each
     // manager not known before, OnEndManagersDiscovery of those that answered.
     void DiscoverManagers(std::uint32_t ATimeout = DefaultDiscoveryTimeout);
-    // Discovery, then pairing with every manager that answered; ends with OnEndManagersDiscovery,
-    // OnEndProfilesDiscovery and OnEndAutoConnect.
+    // Discovery, then a connection to every manager that answered from a computer this one is paired with; ends
+    // with OnEndManagersDiscovery, OnEndProfilesDiscovery and OnEndAutoConnect.
     void AutoConnect(std::uint32_t ATimeout = DefaultDiscoveryTimeout);
-    // Pairs in the background; OnEndProfilesDiscovery follows when it worked.
+    // Pairs with the manager's computer by a code, in the background: the other side shows the code
+    // (OnPairingRequest), OnRequestPairingCode asks this side's user for it, GivePairingCode answers. OnPaired and
+    // OnEndProfilesDiscovery follow when it worked, OnConnectionRefused when it was refused.
     void PairManager(const TTetheringManagerInfo& AManager);
-    // Ends the pairing on both sides; OnUnPairManager follows.
+    // The code typed for the pairing with the manager that OnRequestPairingCode asked for; empty: cancelled.
+    void GivePairingCode(const QString& AManagerIdentifier, const QString& ACode);
+    // Ends the connection on both sides and forgets the pairing on both (each side's OnUnPairManager follows).
     void UnPairManager(const TTetheringManagerInfo& AManager);
 
     // The managers discovery found; the paired ones; the profiles of the paired ones.
@@ -142,9 +174,16 @@ public:
     // large, malformed or out of turn), went silent, or the network failed. AReason says which. Whatever the
     // peer had sent on it after the last resource delivered is lost; a later connect pairs anew.
     TqxMethod<const TTetheringManagerInfo&, const QString&> OnConnectionDropped;
+    // The pairing with the manager's computer ended (by either side): its key is forgotten here.
     TqxMethod<const TTetheringManagerInfo&> OnUnPairManager;
-    // The password a remote manager asks for; the answer is kept for that manager until it refuses it.
-    TqxMethod<const TTetheringManagerInfo&, QString&> OnRequestManagerPassword;
+    // A computer asks to pair: show ACode to this side's user and leave AAccept true, or refuse (false).
+    TqxMethod<const TTetheringManagerInfo&, const QString&, bool&> OnPairingRequest;
+    // The other side shows a code: ask this side's user for it and answer with GivePairingCode.
+    TqxMethod<const TTetheringManagerInfo&> OnRequestPairingCode;
+    // A pairing succeeded: the program keeps AKey for the remote computer (the manager holds it already).
+    TqxMethod<const TTetheringManagerInfo&, const QByteArray&> OnPaired;
+    // A connection or pairing was refused, nothing of it used.
+    TqxMethod<const TTetheringRefused&> OnConnectionRefused;
 
 private:
     friend class TTetheringAppProfile;

@@ -1,6 +1,7 @@
 #include "qxTetheringNetworkAdapter.h"
 
 #include "TetheringLog.h"
+#include "qxTetheringCrypto.h"
 #include "qxTetheringWire.h"
 
 #include <QEventLoop>
@@ -13,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QSysInfo>
 #include <QUdpSocket>
 #include <QUuid>
 
@@ -52,28 +54,54 @@ public:
     void Quit() { FLoop.quit(); }
 
     void BroadcastQuery();
-    void OpenSession(int AAttempt, const TTetheringManagerInfo& AManager);
+    // With AByCode the connection pairs by a code; else it proves the pairing key of the manager's computer.
+    void OpenSession(int AAttempt, const TTetheringManagerInfo& AManager, bool AByCode);
     void SendResource(int ASession, quint64 ASequence, const QString& AFrom, const QString& ATo, const QString& AName,
                       const QByteArray& AValue);
     void SendProfilesToAll();
-    void GivePassword(int ASession, const QString& APassword);
+    // The program's answer to a pairing request it was asked about (the server side).
+    void AnswerPairingRequest(int ASession, const QString& ACode, bool AAccept);
+    // The code this side's user typed (the client side); empty: cancelled.
+    void GivePairingCode(const QString& AManagerID, const QString& ACode);
     void DropSession(int ASession, const QString& AWhy);
     void UnPair(const QString& AManagerID);
 
 private:
-    enum class TPhase { pConnecting, pAwaitHello, pAwaitChallenge, pAwaitPassword, pAwaitAuth, pAwaitWelcome, pPaired };
+    enum class TPhase {
+        pConnecting,      // client: the TCP connection is being made
+        pAwaitHello,      // server: Hello or PairHello comes first
+        pAwaitAccept,     // client: sent Hello
+        pAwaitFinish,     // server: sent Accept
+        pAwaitShare,      // client: sent PairHello
+        pAwaitCode,       // client: the user types the code
+        pAwaitPairDone,   // client: sent PairConfirm
+        pAwaitAnswer,     // server: the program decides whether it shows a code
+        pAwaitConfirm,    // server: sent PairShare
+        pPaired           // the channel is sealed
+    };
 
     struct TSession {
         int Id = 0;
         QTcpSocket* Socket = nullptr;
         TPhase Phase = TPhase::pConnecting;
         int Attempt = 0;
+        bool ByCode = false;
         QByteArray Buffer;
-        QByteArray Nonce;
         TTetheringManagerInfo Remote;
         QTimer* Handshake = nullptr;
         bool ByeHeard = false;
         QByteArray ByeReason;
+        // The greeting.
+        TqxTetheringCrypto::TKeyPair KeyShare;
+        QByteArray HelloFrame;
+        QByteArray ClientProof;
+        QByteArray PeerShare;  // the server's pB, kept until the code is typed
+        std::unique_ptr<TqxTetheringCrypto::TSpake2> Spake;
+        QString Code;
+        // The channel.
+        QByteArray SendKey, ReceiveKey;
+        quint64 SendNumber = 0, ReceiveNumber = 0;
+        bool SealedHeard = false;
     };
 
     void DrainInbox();
@@ -84,14 +112,30 @@ private:
     void OnReadable(int ASession);
     void Handle(TSession& ASession, const TFrame& AFrame);
     void HandleHandshake(TSession& ASession, const TFrame& AFrame);
+    void HandleHello(TSession& ASession, const TFrame& AFrame);
+    void HandleAccept(TSession& ASession, const TFrame& AFrame);
+    void HandleFinish(TSession& ASession, const TFrame& AFrame);
+    void HandlePairHello(TSession& ASession, const TFrame& AFrame);
+    void HandlePairShare(TSession& ASession, const TFrame& AFrame);
+    void HandlePairConfirm(TSession& ASession, const TFrame& AFrame);
+    void HandlePairDone(TSession& ASession, const TFrame& AFrame);
     void HandlePaired(TSession& ASession, const TFrame& AFrame);
-    void BecomePaired(TSession& ASession);
+    // The peer refused, or answered in another format version.
+    void HandleRefused(TSession& ASession, const TFrame& AFrame);
+    // Tells the peer why, closes, and tells the program.
+    void Refuse(TSession& ASession, const QByteArray& AReason, TTetheringRefusal ARefusal, const QString& AWhy);
+    // Takes the remote manager and computer of a greeting frame's first four fields.
+    void TakeRemote(TSession& ASession, const TFrame& AFrame);
+    // Both confirmations held: keeps the pairing key (and tells the program), then seals the channel.
+    void CompletePairing(TSession& ASession, bool AClient);
+    void BecomePaired(TSession& ASession, const TChannelKeys& AKeys, bool AClient);
     void Write(TSession& ASession, TFrameKind AKind, const QList<QByteArray>& AFields);
     void SendProfiles(TSession& ASession);
     // Closes the connection; logged with the reason when it is a fault of the peer or the network.
     void Drop(int ASession, const QString& AWhy, bool ALog);
     void Forget(TSession& ASession);
     TSession* Find(int ASession);
+    QList<QByteArray> OwnGreeting() const;
 
     TqxTetheringNetworkAdapter& FAdapter;
     QEventLoop& FLoop;
@@ -274,19 +318,25 @@ void TqxTetheringEndpoint::OnDiscoveryDatagrams()
         if (read.State != TReadState::rsFrame) {
             qCWarning(lcTethering) << "Tethering: a datagram from" << datagram.senderAddress().toString()
                                   << "is ignored:" << read.Error;
+            // An older copy of the program looks for peers: its user is told once what to update.
+            if (read.OtherVersion != 0) {
+                TTetheringManagerInfo older;
+                older.Address = datagram.senderAddress().toString();
+                FAdapter.Refused(older, TTetheringRefusal::trFormat, false, read.OtherVersion);
+            }
             continue;
         }
         if (read.Frame.Kind != TFrameKind::fkQuery || Text(read.Frame.Fields[0]) == FIdentifier)
             continue;
-        QString text;
+        QList<QByteArray> announce = OwnGreeting();
         quint16 port = 0;
         {
             std::lock_guard<std::mutex> lock(FAdapter.FLock);
-            text = FAdapter.FText;
             port = FAdapter.FListenPort;
         }
-        FDiscovery->writeDatagram(Encode(TFrameKind::fkAnnounce, {Field(FIdentifier), Field(text), Number(port)}),
-                                  datagram.senderAddress(), quint16(datagram.senderPort()));
+        announce.insert(2, Number(port));
+        FDiscovery->writeDatagram(Encode(TFrameKind::fkAnnounce, announce), datagram.senderAddress(),
+                                  quint16(datagram.senderPort()));
     }
 }
 
@@ -307,6 +357,8 @@ void TqxTetheringEndpoint::OnAnswerDatagrams()
         info.ManagerText = Text(read.Frame.Fields[1]);
         info.Address = datagram.senderAddress().toString();
         info.Port = quint16(port);
+        info.DeviceIdentifier = Text(read.Frame.Fields[3]);
+        info.DeviceName = Text(read.Frame.Fields[4]);
         if (info.ManagerIdentifier == FIdentifier)
             continue;
         bool added = false;
@@ -361,7 +413,7 @@ TqxTetheringEndpoint::TSession& TqxTetheringEndpoint::AddSession(QTcpSocket* ASo
     session->Handshake = new QTimer(this);
     session->Handshake->setSingleShot(true);
     connect(session->Handshake, &QTimer::timeout, this,
-            [this, id] { Drop(id, QStringLiteral("no pairing in time"), true); });
+            [this, id] { Drop(id, QStringLiteral("the greeting did not end in time"), true); });
     session->Handshake->start(TqxTetheringNetworkAdapter::HandshakeTimeoutMs);
     {
         std::lock_guard<std::mutex> lock(FAdapter.FLock);
@@ -372,7 +424,14 @@ TqxTetheringEndpoint::TSession& TqxTetheringEndpoint::AddSession(QTcpSocket* ASo
     return result;
 }
 
-void TqxTetheringEndpoint::OpenSession(int AAttempt, const TTetheringManagerInfo& AManager)
+QList<QByteArray> TqxTetheringEndpoint::OwnGreeting() const
+{
+    std::lock_guard<std::mutex> lock(FAdapter.FLock);
+    return {Field(FIdentifier), FieldWithin(FAdapter.FText, 256), Field(FAdapter.FDeviceID),
+            FieldWithin(FAdapter.FDeviceName, MaxDeviceName)};
+}
+
+void TqxTetheringEndpoint::OpenSession(int AAttempt, const TTetheringManagerInfo& AManager, bool AByCode)
 {
     const auto fail = [this, AAttempt] {
         std::lock_guard<std::mutex> lock(FAdapter.FLock);
@@ -389,6 +448,7 @@ void TqxTetheringEndpoint::OpenSession(int AAttempt, const TTetheringManagerInfo
     socket->setProxy(QNetworkProxy::NoProxy);
     TSession& session = AddSession(socket);
     session.Attempt = AAttempt;
+    session.ByCode = AByCode;
     session.Remote = AManager;
     session.Phase = TPhase::pConnecting;
     const int id = session.Id;
@@ -398,13 +458,17 @@ void TqxTetheringEndpoint::OpenSession(int AAttempt, const TTetheringManagerInfo
             return;
         s->Socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         s->Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        s->Phase = TPhase::pAwaitChallenge;
-        QString text;
-        {
-            std::lock_guard<std::mutex> lock(FAdapter.FLock);
-            text = FAdapter.FText;
+        QList<QByteArray> greeting = OwnGreeting();
+        if (s->ByCode) {
+            s->Phase = TPhase::pAwaitShare;
+            Write(*s, TFrameKind::fkPairHello, greeting);
+            return;
         }
-        Write(*s, TFrameKind::fkHello, {Field(FIdentifier), Field(text)});
+        s->Phase = TPhase::pAwaitAccept;
+        s->KeyShare = TqxTetheringCrypto::NewX25519KeyPair();
+        greeting << s->KeyShare.Public;
+        s->HelloFrame = Encode(TFrameKind::fkHello, greeting);
+        s->Socket->write(s->HelloFrame);
     });
     socket->connectToHost(address, AManager.Port);
 }
@@ -425,10 +489,27 @@ void TqxTetheringEndpoint::OnReadable(int ASession)
         session = Find(ASession);
         if (!session || session->Buffer.isEmpty())
             return;
-        const TReadResult read = Read(session->Buffer);
+        // Until the channel is sealed nobody is known: a greeting frame is small.
+        const TReadResult read =
+            Read(session->Buffer, session->Phase == TPhase::pPaired ? MaxSealedPayload : MaxGreetingPayload);
         if (read.State == TReadState::rsIncomplete)
             return;
         if (read.State == TReadState::rsBad) {
+            if (read.OtherVersion != 0 && session->Phase != TPhase::pPaired) {
+                // An older copy gets a refusal it reads (version 1 frames: one reason field), then the program
+                // tells its user which side to update. The flush can end the session: nothing of it is used after.
+                const TTetheringManagerInfo remote = session->Remote;
+                const bool server = session->Phase == TPhase::pAwaitHello;
+                if (server && read.OtherVersion == 1) {
+                    session->Socket->write(EncodeAsVersion(
+                        1, TFrameKind::fkRefused,
+                        {Field(QStringLiteral("this computer speaks LAN format %1, the other computer format 1: update "
+                                              "its program")
+                                   .arg(FormatVersion))}));
+                    session->Socket->waitForBytesWritten(ByeFlushMs);
+                }
+                FAdapter.Refused(remote, TTetheringRefusal::trFormat, !server, read.OtherVersion);
+            }
             Drop(ASession, read.Error, true);
             return;
         }
@@ -439,127 +520,260 @@ void TqxTetheringEndpoint::OnReadable(int ASession)
 
 void TqxTetheringEndpoint::Handle(TSession& ASession, const TFrame& AFrame)
 {
-    if (ASession.Phase == TPhase::pPaired)
-        HandlePaired(ASession, AFrame);
-    else
-        HandleHandshake(ASession, AFrame);
+    if (ASession.Phase != TPhase::pPaired)
+        return HandleHandshake(ASession, AFrame);
+    if (AFrame.Kind == TFrameKind::fkRefused && !ASession.SealedHeard)
+        // The server found the client's proof wrong after the client had sealed its channel.
+        return HandleRefused(ASession, AFrame);
+    if (AFrame.Kind != TFrameKind::fkSealed)
+        return Drop(ASession.Id, QStringLiteral("frame kind %1 out of turn").arg(int(AFrame.Kind)), true);
+    const TReadResult inner = Unseal(ASession.ReceiveKey, ASession.ReceiveNumber++, AFrame);
+    if (inner.State != TReadState::rsFrame)
+        return Drop(ASession.Id, inner.Error, true);
+    ASession.SealedHeard = true;
+    HandlePaired(ASession, inner.Frame);
 }
 
 void TqxTetheringEndpoint::HandleHandshake(TSession& ASession, const TFrame& AFrame)
 {
-    const int id = ASession.Id;
-    const auto unexpected = [&] {
-        Drop(id, QStringLiteral("frame kind %1 out of turn").arg(int(AFrame.Kind)), true);
-    };
-    switch (ASession.Phase) {
-    case TPhase::pAwaitHello: {
-        if (AFrame.Kind != TFrameKind::fkHello)
-            return unexpected();
-        ASession.Remote.ManagerIdentifier = Text(AFrame.Fields[0]);
-        ASession.Remote.ManagerText = Text(AFrame.Fields[1]);
-        if (ASession.Remote.ManagerIdentifier == FIdentifier)
-            return Drop(id, QStringLiteral("a connection from this manager itself"), true);
-        QString password;
-        QString text;
-        {
-            std::lock_guard<std::mutex> lock(FAdapter.FLock);
-            password = FAdapter.FPassword;
-            text = FAdapter.FText;
-        }
-        if (password.isEmpty()) {
-            Write(ASession, TFrameKind::fkWelcome, {Field(FIdentifier), Field(text)});
-            return BecomePaired(ASession);
-        }
-        ASession.Nonce.resize(NonceSize);
-        QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(ASession.Nonce.data()),
-                                             reinterpret_cast<quint32*>(ASession.Nonce.data() + NonceSize));
-        ASession.Phase = TPhase::pAwaitAuth;
-        Write(ASession, TFrameKind::fkChallenge, {Field(FIdentifier), Field(text), ASession.Nonce});
-        return;
-    }
-    case TPhase::pAwaitAuth: {
-        if (AFrame.Kind != TFrameKind::fkAuth)
-            return unexpected();
-        QString password;
-        QString text;
-        {
-            std::lock_guard<std::mutex> lock(FAdapter.FLock);
-            password = FAdapter.FPassword;
-            text = FAdapter.FText;
-        }
-        const QByteArray expected = Proof(password, ASession.Nonce, ASession.Remote.ManagerIdentifier, FIdentifier);
-        if (!SameProof(AFrame.Fields[0], expected)) {
-            Write(ASession, TFrameKind::fkRefused, {Field(QStringLiteral("wrong password"))});
-            ASession.Socket->waitForBytesWritten(ByeFlushMs);
-            return Drop(id, QStringLiteral("refused: wrong password"), true);
-        }
-        Write(ASession, TFrameKind::fkWelcome, {Field(FIdentifier), Field(text)});
-        return BecomePaired(ASession);
-    }
-    case TPhase::pAwaitChallenge:
-        if (AFrame.Kind == TFrameKind::fkWelcome) {
-            ASession.Remote.ManagerIdentifier = Text(AFrame.Fields[0]);
-            ASession.Remote.ManagerText = Text(AFrame.Fields[1]);
-            return BecomePaired(ASession);
-        }
-        if (AFrame.Kind == TFrameKind::fkRefused)
-            return Drop(id, "refused by the peer: " + Text(AFrame.Fields[0]), true);
-        if (AFrame.Kind != TFrameKind::fkChallenge)
-            return unexpected();
-        if (Text(AFrame.Fields[0]) != ASession.Remote.ManagerIdentifier)
-            return Drop(id, QStringLiteral("another manager answers at this address"), true);
-        ASession.Nonce = AFrame.Fields[2];
-        {
-            std::lock_guard<std::mutex> lock(FAdapter.FLock);
-            if (auto known = FAdapter.FPasswords.find(ASession.Remote.ManagerIdentifier);
-                known != FAdapter.FPasswords.end()) {
-                const QString password = known->second;
-                ASession.Phase = TPhase::pAwaitWelcome;
-                Write(ASession, TFrameKind::fkAuth,
-                      {Proof(password, ASession.Nonce, FIdentifier, ASession.Remote.ManagerIdentifier)});
-                return;
-            }
-        }
-        // The program is asked on the main thread; the session waits (within its handshake time).
-        ASession.Phase = TPhase::pAwaitPassword;
-        FAdapter.AskForPassword(id, ASession.Remote);
-        return;
-    case TPhase::pAwaitWelcome:
-        if (AFrame.Kind == TFrameKind::fkWelcome && Text(AFrame.Fields[0]) == ASession.Remote.ManagerIdentifier)
-            return BecomePaired(ASession);
-        if (AFrame.Kind == TFrameKind::fkRefused) {
-            {
-                std::lock_guard<std::mutex> lock(FAdapter.FLock);
-                FAdapter.FPasswords.erase(ASession.Remote.ManagerIdentifier);
-            }
-            return Drop(id, "refused by the peer: " + Text(AFrame.Fields[0]), true);
-        }
-        return unexpected();
-    case TPhase::pConnecting:
-    case TPhase::pAwaitPassword:
-    case TPhase::pPaired:
-        return unexpected();
-    }
+    if (AFrame.Kind == TFrameKind::fkRefused && ASession.Phase != TPhase::pAwaitHello)
+        return HandleRefused(ASession, AFrame);
+    const auto expected = [&](TPhase APhase, TFrameKind AKind) { return ASession.Phase == APhase && AFrame.Kind == AKind; };
+    if (ASession.Phase == TPhase::pAwaitHello && AFrame.Kind == TFrameKind::fkHello)
+        return HandleHello(ASession, AFrame);
+    if (ASession.Phase == TPhase::pAwaitHello && AFrame.Kind == TFrameKind::fkPairHello)
+        return HandlePairHello(ASession, AFrame);
+    if (expected(TPhase::pAwaitAccept, TFrameKind::fkAccept))
+        return HandleAccept(ASession, AFrame);
+    if (expected(TPhase::pAwaitFinish, TFrameKind::fkFinish))
+        return HandleFinish(ASession, AFrame);
+    if (expected(TPhase::pAwaitShare, TFrameKind::fkPairShare))
+        return HandlePairShare(ASession, AFrame);
+    if (expected(TPhase::pAwaitConfirm, TFrameKind::fkPairConfirm))
+        return HandlePairConfirm(ASession, AFrame);
+    if (expected(TPhase::pAwaitPairDone, TFrameKind::fkPairDone))
+        return HandlePairDone(ASession, AFrame);
+    Drop(ASession.Id, QStringLiteral("frame kind %1 out of turn").arg(int(AFrame.Kind)), true);
 }
 
-void TqxTetheringEndpoint::GivePassword(int ASession, const QString& APassword)
+void TqxTetheringEndpoint::TakeRemote(TSession& ASession, const TFrame& AFrame)
 {
-    TSession* session = Find(ASession);
-    if (!session || session->Phase != TPhase::pAwaitPassword)
-        return;
+    ASession.Remote.ManagerIdentifier = Text(AFrame.Fields[0]);
+    ASession.Remote.ManagerText = Text(AFrame.Fields[1]);
+    ASession.Remote.DeviceIdentifier = Text(AFrame.Fields[2]);
+    ASession.Remote.DeviceName = Text(AFrame.Fields[3]);
+}
+
+void TqxTetheringEndpoint::HandleHello(TSession& ASession, const TFrame& AFrame)
+{
+    TakeRemote(ASession, AFrame);
+    if (ASession.Remote.ManagerIdentifier == FIdentifier)
+        return Drop(ASession.Id, QStringLiteral("a connection from this manager itself"), true);
+    QByteArray pairingKey;
     {
         std::lock_guard<std::mutex> lock(FAdapter.FLock);
-        FAdapter.FPasswords[session->Remote.ManagerIdentifier] = APassword;
+        if (const auto it = FAdapter.FPairingKeys.find(ASession.Remote.DeviceIdentifier);
+            it != FAdapter.FPairingKeys.end())
+            pairingKey = it->second;
     }
-    session->Phase = TPhase::pAwaitWelcome;
-    Write(*session, TFrameKind::fkAuth,
-          {Proof(APassword, session->Nonce, FIdentifier, session->Remote.ManagerIdentifier)});
+    if (pairingKey.isEmpty())
+        return Refuse(ASession, RefusedUnknownDevice, TTetheringRefusal::trUnknownDevice,
+                      QStringLiteral("not paired with its computer"));
+    ASession.KeyShare = TqxTetheringCrypto::NewX25519KeyPair();
+    const QByteArray shared = TqxTetheringCrypto::X25519(ASession.KeyShare.Private, AFrame.Fields[4]);
+    if (shared.isEmpty())
+        return Drop(ASession.Id, QStringLiteral("its key share is no key"), true);
+    QList<QByteArray> accept = OwnGreeting();
+    accept << ASession.KeyShare.Public;
+    const QByteArray hash = GreetingHash(Encode(TFrameKind::fkHello, AFrame.Fields), accept);
+    const TConnectKeys keys = ConnectKeys(pairingKey, shared, hash);
+    ASession.ClientProof = keys.ClientProof;
+    ASession.ReceiveKey = keys.Channel.ClientToServer;
+    ASession.SendKey = keys.Channel.ServerToClient;
+    ASession.KeyShare = {};
+    ASession.Phase = TPhase::pAwaitFinish;
+    Write(ASession, TFrameKind::fkAccept, accept << keys.ServerProof);
 }
 
-void TqxTetheringEndpoint::BecomePaired(TSession& ASession)
+void TqxTetheringEndpoint::HandleAccept(TSession& ASession, const TFrame& AFrame)
+{
+    if (Text(AFrame.Fields[0]) != ASession.Remote.ManagerIdentifier)
+        return Drop(ASession.Id, QStringLiteral("another manager answers at this address"), true);
+    TakeRemote(ASession, AFrame);
+    QByteArray pairingKey;
+    {
+        std::lock_guard<std::mutex> lock(FAdapter.FLock);
+        if (const auto it = FAdapter.FPairingKeys.find(ASession.Remote.DeviceIdentifier);
+            it != FAdapter.FPairingKeys.end())
+            pairingKey = it->second;
+    }
+    if (pairingKey.isEmpty())
+        return Refuse(ASession, RefusedUnknownDevice, TTetheringRefusal::trUnknownDevice,
+                      QStringLiteral("not paired with its computer"));
+    const QByteArray shared = TqxTetheringCrypto::X25519(ASession.KeyShare.Private, AFrame.Fields[4]);
+    if (shared.isEmpty())
+        return Drop(ASession.Id, QStringLiteral("its key share is no key"), true);
+    const TConnectKeys keys = ConnectKeys(pairingKey, shared, GreetingHash(ASession.HelloFrame, AFrame.Fields));
+    ASession.KeyShare = {};
+    if (!SameProof(AFrame.Fields[5], keys.ServerProof))
+        return Refuse(ASession, RefusedWrongKey, TTetheringRefusal::trWrongKey,
+                      QStringLiteral("its proof of the pairing key is wrong"));
+    Write(ASession, TFrameKind::fkFinish, {keys.ClientProof});
+    BecomePaired(ASession, keys.Channel, true);
+}
+
+void TqxTetheringEndpoint::HandleFinish(TSession& ASession, const TFrame& AFrame)
+{
+    if (!SameProof(AFrame.Fields[0], ASession.ClientProof))
+        return Refuse(ASession, RefusedWrongKey, TTetheringRefusal::trWrongKey,
+                      QStringLiteral("its proof of the pairing key is wrong"));
+    BecomePaired(ASession, {ASession.ReceiveKey, ASession.SendKey}, false);
+}
+
+void TqxTetheringEndpoint::HandlePairHello(TSession& ASession, const TFrame& AFrame)
+{
+    TakeRemote(ASession, AFrame);
+    if (ASession.Remote.ManagerIdentifier == FIdentifier)
+        return Drop(ASession.Id, QStringLiteral("a connection from this manager itself"), true);
+    ASession.Code = TqxTetheringCrypto::NewPairingCode();
+    ASession.Phase = TPhase::pAwaitAnswer;
+    // The user reads the code and walks to the other computer: the greeting waits for that.
+    ASession.Handshake->start(TqxTetheringNetworkAdapter::PairingTimeoutMs);
+    FAdapter.AskPairingRequest(ASession.Id, ASession.Remote, ASession.Code);
+}
+
+void TqxTetheringEndpoint::AnswerPairingRequest(int ASession, const QString& ACode, bool AAccept)
+{
+    TSession* session = Find(ASession);
+    if (!session || session->Phase != TPhase::pAwaitAnswer || session->Code != ACode)
+        return;
+    if (!AAccept) {
+        Write(*session, TFrameKind::fkRefused,
+              {RefusedNoPairing, Field(QStringLiteral("the other computer offers no pairing now"))});
+        session->Socket->waitForBytesWritten(ByeFlushMs);
+        return Drop(ASession, QStringLiteral("refused: no pairing offered"), true);
+    }
+    QString ownDevice;
+    {
+        std::lock_guard<std::mutex> lock(FAdapter.FLock);
+        ownDevice = FAdapter.FDeviceID;
+    }
+    session->Spake = std::make_unique<TqxTetheringCrypto::TSpake2>(
+        TqxTetheringCrypto::TSpake2::TRole::B, PairingIdentity(session->Remote.DeviceIdentifier),
+        PairingIdentity(ownDevice), session->Code);
+    session->Phase = TPhase::pAwaitConfirm;
+    Write(*session, TFrameKind::fkPairShare, OwnGreeting() << session->Spake->Message());
+}
+
+void TqxTetheringEndpoint::HandlePairShare(TSession& ASession, const TFrame& AFrame)
+{
+    if (Text(AFrame.Fields[0]) != ASession.Remote.ManagerIdentifier)
+        return Drop(ASession.Id, QStringLiteral("another manager answers at this address"), true);
+    TakeRemote(ASession, AFrame);
+    ASession.Spake.reset();
+    ASession.PeerShare = AFrame.Fields[4];
+    ASession.Phase = TPhase::pAwaitCode;
+    ASession.Handshake->start(TqxTetheringNetworkAdapter::PairingTimeoutMs);
+    FAdapter.QueueEvent([remote = ASession.Remote](TTetheringManager& AManager) { AManager.OnRequestPairingCode(remote); });
+}
+
+void TqxTetheringEndpoint::GivePairingCode(const QString& AManagerID, const QString& ACode)
+{
+    for (auto& [id, session] : FSessions) {
+        if (session->Phase != TPhase::pAwaitCode || session->Remote.ManagerIdentifier != AManagerID)
+            continue;
+        const int sessionID = id;
+        const QString digits = TqxTetheringCrypto::PairingCodeDigitsOf(ACode);
+        if (digits.isEmpty())
+            return Drop(sessionID, QStringLiteral("no pairing code was given"), false);
+        QString ownDevice;
+        {
+            std::lock_guard<std::mutex> lock(FAdapter.FLock);
+            ownDevice = FAdapter.FDeviceID;
+        }
+        session->Spake = std::make_unique<TqxTetheringCrypto::TSpake2>(
+            TqxTetheringCrypto::TSpake2::TRole::A, PairingIdentity(ownDevice),
+            PairingIdentity(session->Remote.DeviceIdentifier), digits);
+        if (!session->Spake->Finish(session->PeerShare))
+            return Drop(sessionID, QStringLiteral("its pairing share is no point of the curve"), true);
+        session->Phase = TPhase::pAwaitPairDone;
+        Write(*session, TFrameKind::fkPairConfirm, {session->Spake->Message(), session->Spake->ConfirmationA()});
+        return;
+    }
+}
+
+void TqxTetheringEndpoint::HandlePairConfirm(TSession& ASession, const TFrame& AFrame)
+{
+    if (!ASession.Spake->Finish(AFrame.Fields[0]) || !SameProof(AFrame.Fields[1], ASession.Spake->ConfirmationA()))
+        return Refuse(ASession, RefusedWrongCode, TTetheringRefusal::trWrongCode,
+                      QStringLiteral("the pairing code typed there is wrong"));
+    Write(ASession, TFrameKind::fkPairDone, {ASession.Spake->ConfirmationB()});
+    CompletePairing(ASession, false);
+}
+
+void TqxTetheringEndpoint::CompletePairing(TSession& ASession, bool AClient)
+{
+    const QByteArray key = PairingKey(ASession.Spake->SharedKey(), ASession.Spake->Transcript());
+    const TChannelKeys channel = PairingChannelKeys(ASession.Spake->SharedKey(), ASession.Spake->Transcript());
+    ASession.Spake.reset();
+    {
+        std::lock_guard<std::mutex> lock(FAdapter.FLock);
+        FAdapter.FPairingKeys[ASession.Remote.DeviceIdentifier] = key;
+    }
+    FAdapter.QueueEvent([remote = ASession.Remote, key](TTetheringManager& AManager) { AManager.OnPaired(remote, key); });
+    BecomePaired(ASession, channel, AClient);
+}
+
+void TqxTetheringEndpoint::HandlePairDone(TSession& ASession, const TFrame& AFrame)
+{
+    // Only the computer that showed the code can confirm it: anyone else in between is refused here.
+    if (!SameProof(AFrame.Fields[0], ASession.Spake->ConfirmationB()))
+        return Refuse(ASession, RefusedWrongCode, TTetheringRefusal::trWrongCode,
+                      QStringLiteral("its confirmation of the pairing code is wrong"));
+    CompletePairing(ASession, true);
+}
+
+void TqxTetheringEndpoint::HandleRefused(TSession& ASession, const TFrame& AFrame)
+{
+    const QByteArray reason = AFrame.Fields.value(0);
+    TTetheringRefusal refusal = TTetheringRefusal::trUnknownDevice;
+    if (reason == RefusedWrongKey)
+        refusal = TTetheringRefusal::trWrongKey;
+    else if (reason == RefusedWrongCode)
+        refusal = TTetheringRefusal::trWrongCode;
+    else if (reason == RefusedNoPairing)
+        refusal = TTetheringRefusal::trNoPairing;
+    else if (reason == RefusedFormat)
+        refusal = TTetheringRefusal::trFormat;
+    FAdapter.Refused(ASession.Remote, refusal, true);
+    Drop(ASession.Id, "refused by the peer: " + Text(AFrame.Fields.value(1)), true);
+}
+
+void TqxTetheringEndpoint::Refuse(TSession& ASession, const QByteArray& AReason, TTetheringRefusal ARefusal,
+                                  const QString& AWhy)
+{
+    // The flush can end the session (its peer closed it): nothing of it is used after.
+    const int id = ASession.Id;
+    const TTetheringManagerInfo remote = ASession.Remote;
+    Write(ASession, TFrameKind::fkRefused, {AReason, Field(AWhy)});
+    ASession.Socket->waitForBytesWritten(ByeFlushMs);
+    FAdapter.Refused(remote, ARefusal, false);
+    Drop(id, "refused: " + AWhy, true);
+}
+
+void TqxTetheringEndpoint::BecomePaired(TSession& ASession, const TChannelKeys& AKeys, bool AClient)
 {
     ASession.Phase = TPhase::pPaired;
-    ASession.Nonce.clear();
+    ASession.SendKey = AClient ? AKeys.ClientToServer : AKeys.ServerToClient;
+    ASession.ReceiveKey = AClient ? AKeys.ServerToClient : AKeys.ClientToServer;
+    ASession.SendNumber = 0;
+    ASession.ReceiveNumber = 0;
+    ASession.HelloFrame.clear();
+    ASession.ClientProof.clear();
+    ASession.PeerShare.clear();
+    ASession.Code.clear();
+    // The server has seen the client's proof; the client knows the server once a sealed frame opens.
+    ASession.SealedHeard = !AClient;
     {
         std::lock_guard<std::mutex> lock(FAdapter.FLock);
         TqxTetheringNetworkAdapter::TSessionState& state = FAdapter.FSessions[ASession.Id];
@@ -674,6 +888,10 @@ void TqxTetheringEndpoint::HandlePaired(TSession& ASession, const TFrame& AFrame
     case TFrameKind::fkBye:
         ASession.ByeHeard = true;
         ASession.ByeReason = AFrame.Fields[0];
+        if (ASession.ByeReason == ByeUnpair) {
+            std::lock_guard<std::mutex> lock(FAdapter.FLock);
+            FAdapter.FPairingKeys.erase(ASession.Remote.DeviceIdentifier);
+        }
         return Drop(id, QString(), false);
     default:
         return Drop(id, QStringLiteral("frame kind %1 out of turn").arg(int(AFrame.Kind)), true);
@@ -682,7 +900,10 @@ void TqxTetheringEndpoint::HandlePaired(TSession& ASession, const TFrame& AFrame
 
 void TqxTetheringEndpoint::Write(TSession& ASession, TFrameKind AKind, const QList<QByteArray>& AFields)
 {
-    ASession.Socket->write(Encode(AKind, AFields));
+    if (ASession.Phase == TPhase::pPaired)
+        ASession.Socket->write(Seal(ASession.SendKey, ASession.SendNumber++, AKind, AFields));
+    else
+        ASession.Socket->write(Encode(AKind, AFields));
 }
 
 void TqxTetheringEndpoint::SendProfiles(TSession& ASession)
@@ -728,19 +949,31 @@ void TqxTetheringEndpoint::DropSession(int ASession, const QString& AWhy)
 
 void TqxTetheringEndpoint::UnPair(const QString& AManagerID)
 {
+    {
+        std::lock_guard<std::mutex> lock(FAdapter.FLock);
+        if (const auto it = FAdapter.FManagers.find(AManagerID); it != FAdapter.FManagers.end())
+            FAdapter.FPairingKeys.erase(it->second.Info.DeviceIdentifier);
+        for (const auto& [id, session] : FSessions)
+            if (session->Remote.ManagerIdentifier == AManagerID)
+                FAdapter.FPairingKeys.erase(session->Remote.DeviceIdentifier);
+    }
     std::vector<int> ids;
     for (auto& [id, session] : FSessions)
-        if (session->Remote.ManagerIdentifier == AManagerID) {
-            if (session->Phase == TPhase::pPaired) {
-                Write(*session, TFrameKind::fkBye, {ByeUnpair});
-                session->Socket->waitForBytesWritten(ByeFlushMs);
-            }
-            session->ByeHeard = true;
-            session->ByeReason = ByeUnpair;
+        if (session->Remote.ManagerIdentifier == AManagerID)
             ids.push_back(id);
+    // Flushing the farewell can end a session under way (its peer closed it): each is looked up again.
+    for (int id : ids) {
+        TSession* session = Find(id);
+        if (!session)
+            continue;
+        session->ByeHeard = true;
+        session->ByeReason = ByeUnpair;
+        if (session->Phase == TPhase::pPaired) {
+            Write(*session, TFrameKind::fkBye, {ByeUnpair});
+            session->Socket->waitForBytesWritten(ByeFlushMs);
         }
-    for (int id : ids)
         Drop(id, QString(), false);
+    }
 }
 
 void TqxTetheringEndpoint::Drop(int ASession, const QString& AWhy, bool ALog)
@@ -800,7 +1033,9 @@ void TqxTetheringEndpoint::Forget(TSession& ASession)
 
 TqxTetheringNetworkAdapter::TqxTetheringNetworkAdapter(std::shared_ptr<TTetheringManager::TGate> AGate)
     : FGate(std::move(AGate)),
-      FIdentifier(QUuid::createUuid().toString(QUuid::WithBraces).toUpper())
+      FIdentifier(QUuid::createUuid().toString(QUuid::WithBraces).toUpper()),
+      FDeviceID(QUuid::createUuid().toString(QUuid::WithBraces).toUpper()),
+      FDeviceName(QSysInfo::machineHostName())
 {
 }
 
@@ -821,10 +1056,44 @@ void TqxTetheringNetworkAdapter::SetText(const QString& AValue)
     FText = AValue;
 }
 
-void TqxTetheringNetworkAdapter::SetPassword(const QString& AValue)
+QString TqxTetheringNetworkAdapter::DeviceIdentifier() const
 {
     std::lock_guard<std::mutex> lock(FLock);
-    FPassword = AValue;
+    return FDeviceID;
+}
+
+QString TqxTetheringNetworkAdapter::DeviceName() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FDeviceName;
+}
+
+void TqxTetheringNetworkAdapter::SetDevice(const QString& AIdentifier, const QString& AName)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    FDeviceID = AIdentifier;
+    FDeviceName = AName;
+}
+
+void TqxTetheringNetworkAdapter::SetPairingKeys(const std::map<QString, QByteArray>& AKeys)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    FPairingKeys.clear();
+    for (const auto& [device, key] : AKeys)
+        if (!device.isEmpty() && key.size() == PairingKeySize)
+            FPairingKeys[device] = key;
+}
+
+void TqxTetheringNetworkAdapter::RemovePairingKey(const QString& ADeviceIdentifier)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    FPairingKeys.erase(ADeviceIdentifier);
+}
+
+bool TqxTetheringNetworkAdapter::IsPaired(const QString& ADeviceIdentifier) const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FPairingKeys.count(ADeviceIdentifier) != 0;
 }
 
 QString TqxTetheringNetworkAdapter::AllowedAdapters() const
@@ -957,13 +1226,34 @@ void TqxTetheringNetworkAdapter::QueueEvent(std::function<void(TTetheringManager
     });
 }
 
-void TqxTetheringNetworkAdapter::AskForPassword(int ASession, const TTetheringManagerInfo& ARemote)
+void TqxTetheringNetworkAdapter::AskPairingRequest(int ASession, const TTetheringManagerInfo& ARemote,
+                                                   const QString& ACode)
 {
-    QueueEvent([this, ASession, ARemote](TTetheringManager& AManager) {
-        QString password;
-        AManager.OnRequestManagerPassword(ARemote, password);
-        Post([ASession, password](TqxTetheringEndpoint& AEndpoint) { AEndpoint.GivePassword(ASession, password); });
+    QueueEvent([this, ASession, ARemote, ACode](TTetheringManager& AManager) {
+        // Nobody answers for a program that does not show codes.
+        bool accept = bool(AManager.OnPairingRequest);
+        if (accept)
+            AManager.OnPairingRequest(ARemote, TqxTetheringCrypto::ShownPairingCode(ACode), accept);
+        Post([ASession, ACode, accept](TqxTetheringEndpoint& AEndpoint) {
+            AEndpoint.AnswerPairingRequest(ASession, ACode, accept);
+        });
     });
+}
+
+void TqxTetheringNetworkAdapter::Refused(const TTetheringManagerInfo& ARemote, TTetheringRefusal AReason, bool AByPeer,
+                                         int APeerVersion)
+{
+    if (AReason == TTetheringRefusal::trFormat && !AByPeer) {
+        std::lock_guard<std::mutex> lock(FLock);
+        if (!FOlderPeersTold.insert(ARemote.Address).second)
+            return;
+    }
+    TTetheringRefused refused;
+    refused.Remote = ARemote;
+    refused.Reason = AReason;
+    refused.ByPeer = AByPeer;
+    refused.PeerVersion = APeerVersion;
+    QueueEvent([refused](TTetheringManager& AManager) { AManager.OnConnectionRefused(refused); });
 }
 
 void TqxTetheringNetworkAdapter::QueueDelivery(const QString& AProfileID, const TRemoteResource& AResource)
@@ -1033,8 +1323,9 @@ void TqxTetheringNetworkAdapter::RunDiscovery(std::uint32_t ATimeout, bool AAuto
     QueueEvent([found](TTetheringManager& AManager) { AManager.OnEndManagersDiscovery(found); });
     if (!AAutoConnect)
         return;
+    // Only paired computers connect by themselves; the others wait for their users to pair them.
     for (const TTetheringManagerInfo& manager : found)
-        if (!Pair(manager.ManagerIdentifier, PairTimeoutMs) && Running())
+        if (IsPaired(manager.DeviceIdentifier) && !Pair(manager.ManagerIdentifier, PairTimeoutMs) && Running())
             qCWarning(lcTethering) << "Tethering: pairing with" << manager.Address << "did not work";
     {
         std::lock_guard<std::mutex> lock(FLock);
@@ -1055,22 +1346,27 @@ int TqxTetheringNetworkAdapter::EstablishedSession(const QString& AManagerID) co
     return 0;
 }
 
-bool TqxTetheringNetworkAdapter::Pair(const QString& AManagerID, std::uint32_t ATimeout)
+bool TqxTetheringNetworkAdapter::Pair(const QString& AManagerID, std::uint32_t ATimeout, bool AByCode)
 {
     int attempt = 0;
     TTetheringManagerInfo manager;
     {
         std::lock_guard<std::mutex> lock(FLock);
-        if (EstablishedSession(AManagerID) != 0)
+        if (EstablishedSession(AManagerID) != 0 && !AByCode)
             return true;
         const auto it = FManagers.find(AManagerID);
         if (it == FManagers.end() || it->second.Info.Port == 0)
             return false;
         manager = it->second.Info;
+        // Without a pairing nothing is tried: only the user's code pairs.
+        if (!AByCode && !FPairingKeys.count(manager.DeviceIdentifier))
+            return false;
         attempt = ++FNextAttempt;
         FAttempts[attempt] = TOutcome::oPending;
     }
-    Post([attempt, manager](TqxTetheringEndpoint& AEndpoint) { AEndpoint.OpenSession(attempt, manager); });
+    Post([attempt, manager, AByCode](TqxTetheringEndpoint& AEndpoint) {
+        AEndpoint.OpenSession(attempt, manager, AByCode);
+    });
     std::unique_lock<std::mutex> lock(FLock);
     WaitUntil(lock, ATimeout, [&] { return FAttempts[attempt] != TOutcome::oPending; });
     const bool paired = FAttempts[attempt] == TOutcome::oDone;
@@ -1089,7 +1385,13 @@ void TqxTetheringNetworkAdapter::PairInBackground(const TTetheringManagerInfo& A
             known.Info = AManager;
     }
     const QString id = AManager.ManagerIdentifier;
-    StartWorker([this, id] { Pair(id, PairTimeoutMs); });
+    // The user reads the code on the other computer and types it here.
+    StartWorker([this, id] { Pair(id, PairingTimeoutMs + PairTimeoutMs, true); });
+}
+
+void TqxTetheringNetworkAdapter::GivePairingCode(const QString& AManagerID, const QString& ACode)
+{
+    Post([AManagerID, ACode](TqxTetheringEndpoint& AEndpoint) { AEndpoint.GivePairingCode(AManagerID, ACode); });
 }
 
 void TqxTetheringNetworkAdapter::UnPair(const TTetheringManagerInfo& AManager)

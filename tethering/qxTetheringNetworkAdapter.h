@@ -27,8 +27,10 @@ class TqxTetheringNetworkAdapter {
 public:
     static constexpr std::uint32_t PairTimeoutMs = 10000;
     static constexpr std::uint32_t SendTimeoutMs = 30000;
-    // A connection that has not paired within this time is dropped (the password question included).
+    // A connection whose greeting has not ended within this time is dropped.
     static constexpr int HandshakeTimeoutMs = 10000;
+    // A pairing waits this long for its code to be typed.
+    static constexpr int PairingTimeoutMs = 180000;
     static constexpr int MaxSessions = 32;
     static constexpr int MaxRemoteManagers = 256;
 
@@ -38,7 +40,12 @@ public:
     QString Identifier() const { return FIdentifier; }
     QString Text() const;
     void SetText(const QString& AValue);
-    void SetPassword(const QString& AValue);
+    QString DeviceIdentifier() const;
+    QString DeviceName() const;
+    void SetDevice(const QString& AIdentifier, const QString& AName);
+    void SetPairingKeys(const std::map<QString, QByteArray>& AKeys);
+    void RemovePairingKey(const QString& ADeviceIdentifier);
+    bool IsPaired(const QString& ADeviceIdentifier) const;
     QString AllowedAdapters() const;
     void SetAllowedAdapters(const QString& AValue);
     TTetheringNetworkSettings Settings() const;
@@ -55,6 +62,7 @@ public:
 
     void Discover(std::uint32_t ATimeout, bool AAutoConnect);
     void PairInBackground(const TTetheringManagerInfo& AManager);
+    void GivePairingCode(const QString& AManagerID, const QString& ACode);
     void UnPair(const TTetheringManagerInfo& AManager);
 
     QList<TTetheringManagerInfo> RemoteManagers() const;
@@ -95,12 +103,14 @@ private:
     bool Post(std::function<void(TqxTetheringEndpoint&)> AWork);
     // Runs AEvent on the main thread while the manager lives (the adapter lives as long).
     void QueueEvent(std::function<void(TTetheringManager&)> AEvent);
-    // The program is asked on the main thread; its answer goes back to the waiting connection.
-    void AskForPassword(int ASession, const TTetheringManagerInfo& ARemote);
+    // The program is asked on the main thread whether it shows the code; its answer goes back to the connection.
+    void AskPairingRequest(int ASession, const TTetheringManagerInfo& ARemote, const QString& ACode);
+    void Refused(const TTetheringManagerInfo& ARemote, TTetheringRefusal AReason, bool AByPeer, int APeerVersion = 0);
     void QueueDelivery(const QString& AProfileID, const TRemoteResource& AResource);
     void RunDiscovery(std::uint32_t ATimeout, bool AAutoConnect);
-    // Pairs with the manager and waits until its profiles are known; false when it did not work in time.
-    bool Pair(const QString& AManagerID, std::uint32_t ATimeout);
+    // Connects to the manager with the pairing key of its computer (or pairs by a code) and waits until its
+    // profiles are known; false when it did not work in time.
+    bool Pair(const QString& AManagerID, std::uint32_t ATimeout, bool AByCode = false);
     void StartWorker(std::function<void()> AWork);
     void StopLocked();
 
@@ -128,7 +138,9 @@ private:
     mutable std::mutex FLock;
     std::condition_variable FChanged;
     QString FText;
-    QString FPassword;
+    QString FDeviceID;
+    QString FDeviceName;
+    std::map<QString, QByteArray> FPairingKeys;  // by device identifier
     QString FAllowedAdapters = QStringLiteral("Network");
     TTetheringNetworkSettings FSettings;
     bool FStopping = false;
@@ -143,6 +155,6 @@ private:
     std::map<int, TOutcome> FAttempts;
     std::map<quint64, TSend> FSends;
     std::set<QString> FConnected;  // local profile, remote manager and remote profile, joined by line feeds
-    std::map<QString, QString> FPasswords;  // the answer given for a remote manager
+    std::set<QString> FOlderPeersTold;  // addresses of older peers the program heard of
     std::map<QString, TTetheringProfileInfo> FLocalProfiles;
 };

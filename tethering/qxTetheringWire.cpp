@@ -1,7 +1,7 @@
 #include "qxTetheringWire.h"
 
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
+#include "qxTetheringCrypto.h"
+
 #include <QtEndian>
 #include <QUtf8StringView>
 #include <vector>
@@ -25,21 +25,36 @@ constexpr TFieldRule SequenceRule{TFieldKind::fNumber, 20};
 
 std::vector<TFieldRule> Rules(TFrameKind AKind)
 {
+    constexpr TFieldRule deviceName{TFieldKind::fName, MaxDeviceName};
+    constexpr TFieldRule keyShare{TFieldKind::fBytes, KeyShareSize};
+    constexpr TFieldRule proof{TFieldKind::fBytes, ProofSize};
+    constexpr TFieldRule point{TFieldKind::fBytes, TqxTetheringCrypto::PointSize};
+    constexpr TFieldRule confirmation{TFieldKind::fBytes, TqxTetheringCrypto::ConfirmationSize};
     switch (AKind) {
     case TFrameKind::fkQuery:
         return {IdRule};
     case TFrameKind::fkAnnounce:
-        return {IdRule, ManagerTextRule, PortRule};
+        return {IdRule, ManagerTextRule, PortRule, IdRule, deviceName};
     case TFrameKind::fkHello:
-    case TFrameKind::fkWelcome:
-        return {IdRule, ManagerTextRule};
-    case TFrameKind::fkChallenge:
-        return {IdRule, ManagerTextRule, {TFieldKind::fBytes, NonceSize}};
-    case TFrameKind::fkAuth:
-        return {{TFieldKind::fBytes, ProofSize}};
+        return {IdRule, ManagerTextRule, IdRule, deviceName, keyShare};
+    case TFrameKind::fkAccept:
+        return {IdRule, ManagerTextRule, IdRule, deviceName, keyShare, proof};
+    case TFrameKind::fkFinish:
+        return {proof};
+    case TFrameKind::fkPairHello:
+        return {IdRule, ManagerTextRule, IdRule, deviceName};
+    case TFrameKind::fkPairShare:
+        return {IdRule, ManagerTextRule, IdRule, deviceName, point};
+    case TFrameKind::fkPairConfirm:
+        return {point, confirmation};
+    case TFrameKind::fkPairDone:
+        return {confirmation};
     case TFrameKind::fkRefused:
+        return {{TFieldKind::fName, 32}, ReasonRule};
     case TFrameKind::fkBye:
         return {ReasonRule};
+    case TFrameKind::fkSealed:
+        return {{TFieldKind::fAny, 0}};
     case TFrameKind::fkResource:
         return {SequenceRule, IdRule, IdRule, {TFieldKind::fName, 1024}, {TFieldKind::fAny, 0}};
     case TFrameKind::fkAck:
@@ -65,18 +80,41 @@ bool KnownKind(quint8 AKind)
     case TFrameKind::fkQuery:
     case TFrameKind::fkAnnounce:
     case TFrameKind::fkHello:
-    case TFrameKind::fkChallenge:
-    case TFrameKind::fkAuth:
-    case TFrameKind::fkWelcome:
+    case TFrameKind::fkAccept:
+    case TFrameKind::fkFinish:
     case TFrameKind::fkRefused:
     case TFrameKind::fkProfiles:
     case TFrameKind::fkResource:
     case TFrameKind::fkAck:
     case TFrameKind::fkNak:
     case TFrameKind::fkBye:
+    case TFrameKind::fkPairHello:
+    case TFrameKind::fkPairShare:
+    case TFrameKind::fkPairConfirm:
+    case TFrameKind::fkPairDone:
+    case TFrameKind::fkSealed:
         return true;
     }
     return false;
+}
+
+QByteArray Header(quint8 AVersion, TFrameKind AKind, quint32 ALength)
+{
+    QByteArray header;
+    header.reserve(HeaderSize);
+    header.append(Magic, 4);
+    header.append(char(AVersion));
+    header.append(char(AKind));
+    header.append(2, '\0');
+    char size[4];
+    qToBigEndian(ALength, size);
+    header.append(size, 4);
+    return header;
+}
+
+QByteArray Derive(const QByteArray& ASecret, const QByteArray& ASalt, const char* ALabel)
+{
+    return TqxTetheringCrypto::Hkdf(ASalt, ASecret, QByteArrayLiteral("TVLN-2 ") + ALabel, 32);
 }
 
 QString CheckField(const QByteArray& AField, const TFieldRule& ARule, int AIndex)
@@ -112,26 +150,25 @@ QString CheckField(const QByteArray& AField, const TFieldRule& ARule, int AIndex
 
 }  // namespace
 
-QByteArray Encode(TFrameKind AKind, const QList<QByteArray>& AFields)
+QByteArray EncodeAsVersion(quint8 AVersion, TFrameKind AKind, const QList<QByteArray>& AFields)
 {
     qsizetype length = 0;
     for (const QByteArray& field : AFields)
         length += 4 + field.size();
-    QByteArray frame;
+    QByteArray frame = Header(AVersion, AKind, quint32(length));
     frame.reserve(HeaderSize + length);
-    frame.append(Magic, 4);
-    frame.append(char(FormatVersion));
-    frame.append(char(AKind));
-    frame.append(2, '\0');
     char size[4];
-    qToBigEndian(quint32(length), size);
-    frame.append(size, 4);
     for (const QByteArray& field : AFields) {
         qToBigEndian(quint32(field.size()), size);
         frame.append(size, 4);
         frame.append(field);
     }
     return frame;
+}
+
+QByteArray Encode(TFrameKind AKind, const QList<QByteArray>& AFields)
+{
+    return EncodeAsVersion(FormatVersion, AKind, AFields);
 }
 
 TReadResult Read(QByteArrayView ABuffer, quint32 AMaxPayload)
@@ -149,8 +186,12 @@ TReadResult Read(QByteArrayView ABuffer, quint32 AMaxPayload)
     if (ABuffer.size() < HeaderSize)
         return result;
     const auto* bytes = reinterpret_cast<const uchar*>(ABuffer.data());
-    if (bytes[4] != FormatVersion)
-        return bad(QStringLiteral("format version %1 is not spoken here").arg(bytes[4]));
+    if (bytes[4] != FormatVersion) {
+        result.OtherVersion = bytes[4];
+        return bad(QStringLiteral("format version %1 is not spoken here (this one speaks %2)")
+                       .arg(bytes[4])
+                       .arg(FormatVersion));
+    }
     if (!KnownKind(bytes[5]))
         return bad(QStringLiteral("unknown frame kind %1").arg(bytes[5]));
     if (bytes[6] != 0 || bytes[7] != 0)
@@ -266,26 +307,94 @@ bool ToNumber(const QByteArray& AField, quint64 AMax, quint64& AValue)
     return true;
 }
 
-QByteArray Proof(const QString& APassword, const QByteArray& ANonce, const QString& AClientID,
-                 const QString& AServerID)
+bool IsInnerKind(TFrameKind AKind)
 {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, APassword.toUtf8());
-    mac.addData(QByteArrayLiteral("TVLN-AUTH"));
-    mac.addData(ANonce);
-    mac.addData(AClientID.toUtf8());
-    mac.addData(QByteArrayLiteral("\0"));
-    mac.addData(AServerID.toUtf8());
-    return mac.result();
+    switch (AKind) {
+    case TFrameKind::fkProfiles:
+    case TFrameKind::fkResource:
+    case TFrameKind::fkAck:
+    case TFrameKind::fkNak:
+    case TFrameKind::fkBye:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray GreetingHash(const QByteArray& AHelloFrame, const QList<QByteArray>& AAcceptFields)
+{
+    return TqxTetheringCrypto::Sha256(AHelloFrame + Encode(TFrameKind::fkAccept, AAcceptFields.mid(0, 5)));
+}
+
+TConnectKeys ConnectKeys(const QByteArray& APairingKey, const QByteArray& ASharedSecret, const QByteArray& AGreetingHash)
+{
+    const QByteArray secret = APairingKey + ASharedSecret;
+    TConnectKeys keys;
+    keys.ServerProof = TqxTetheringCrypto::HmacSha256(Derive(secret, AGreetingHash, "server proof"), AGreetingHash);
+    keys.ClientProof =
+        TqxTetheringCrypto::HmacSha256(Derive(secret, AGreetingHash, "client proof"), AGreetingHash + keys.ServerProof);
+    keys.Channel.ClientToServer = Derive(secret, AGreetingHash, "client to server");
+    keys.Channel.ServerToClient = Derive(secret, AGreetingHash, "server to client");
+    return keys;
+}
+
+QByteArray PairingKey(const QByteArray& ASharedKey, const QByteArray& ATranscript)
+{
+    return Derive(ASharedKey, TqxTetheringCrypto::Sha256(ATranscript), "pairing key");
+}
+
+TChannelKeys PairingChannelKeys(const QByteArray& ASharedKey, const QByteArray& ATranscript)
+{
+    const QByteArray salt = TqxTetheringCrypto::Sha256(ATranscript);
+    return {Derive(ASharedKey, salt, "client to server"), Derive(ASharedKey, salt, "server to client")};
+}
+
+QByteArray PairingIdentity(const QString& ADeviceID)
+{
+    return ADeviceID.toUtf8();
+}
+
+QByteArray Seal(const QByteArray& AKey, quint64 ANumber, TFrameKind AKind, const QList<QByteArray>& AFields)
+{
+    const QByteArray inner = Encode(AKind, AFields);
+    const quint32 boxSize = quint32(inner.size() + TqxTetheringCrypto::TagSize);
+    QByteArray frame = Header(FormatVersion, TFrameKind::fkSealed, 4 + boxSize);
+    const QByteArray associated = frame;
+    char size[4];
+    qToBigEndian(boxSize, size);
+    frame.append(size, 4);
+    frame.append(TqxTetheringCrypto::Seal(AKey, ANumber, associated, inner));
+    return frame;
+}
+
+TReadResult Unseal(const QByteArray& AKey, quint64 ANumber, const TFrame& ASealed)
+{
+    TReadResult result;
+    result.State = TReadState::rsBad;
+    const QByteArray& box = ASealed.Fields.value(0);
+    QByteArray inner;
+    if (ASealed.Kind != TFrameKind::fkSealed ||
+        !TqxTetheringCrypto::Open(AKey, ANumber, Header(FormatVersion, TFrameKind::fkSealed, quint32(4 + box.size())),
+                                  box, inner)) {
+        result.Error = QStringLiteral("a sealed frame does not open (another key, or altered on the way)");
+        return result;
+    }
+    result = Read(inner, MaxFramePayload);
+    if (result.State == TReadState::rsFrame && (result.Consumed != inner.size() || !IsInnerKind(result.Frame.Kind))) {
+        result.State = TReadState::rsBad;
+        result.Error = QStringLiteral("a sealed frame holds frame kind %1 and %2 more bytes")
+                           .arg(int(result.Frame.Kind))
+                           .arg(inner.size() - result.Consumed);
+    } else if (result.State == TReadState::rsIncomplete) {
+        result.State = TReadState::rsBad;
+        result.Error = QStringLiteral("a sealed frame holds a frame cut short");
+    }
+    return result;
 }
 
 bool SameProof(const QByteArray& A, const QByteArray& B)
 {
-    if (A.size() != B.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < A.size(); ++i)
-        diff |= static_cast<unsigned char>(A[i] ^ B[i]);
-    return diff == 0;
+    return TqxTetheringCrypto::SameBytes(A, B);
 }
 
 }  // namespace TqxTetheringWire

@@ -315,16 +315,16 @@ QString TAdvancedFindForm::BuildConditionSQL(const TFindCondition& ACondition) c
         inner->AddTextCondition(textFields, ACondition.TextConditionKind, ACondition.TextConditionValue);
         if (ACondition.TextConditionKind == txtckStartsWith || ACondition.TextConditionKind == txtckEquals) {
             // An abbreviation column holds several values, each after a ";": the pattern matches the start of any
-            // of them, or with "equals" a whole one. Letter case is ignored as in the text condition beside it.
+            // of them, or with "equals" a whole one. Letter case is ignored as in the text condition beside it, both
+            // sides upper-cased by the database.
             const QString many = conn.GetWildcardOfZeroOrMoreCharacters();
-            const QString text =
-                conn.StrToLikeCondition(TStrUtils::UpperCaseByLetter(ACondition.TextConditionValue), cpSQLOfDB);
+            const QString text = conn.StrToLikeCondition(ACondition.TextConditionValue, cpSQLOfDB);
             const QString pattern = many + QLatin1Char(';') + text +
                                     (ACondition.TextConditionKind == txtckEquals ? QStringLiteral(";") : QString()) +
                                     many;
             for (const QString& field : textFields)
                 if (FAbbrFieldNames.contains(field, Qt::CaseInsensitive))
-                    inner->AddSimpleCondition(QStringLiteral("UPPER(%1) LIKE %2 ESCAPE %3")
+                    inner->AddSimpleCondition(QStringLiteral("UPPER(%1) LIKE UPPER(%2) ESCAPE %3")
                                                   .arg(field, conn.StrToSQL(pattern),
                                                        conn.StrToSQL(conn.GetEscapeCharacter())));
         }

@@ -363,7 +363,7 @@ QString TAdvancedFindNavigatorFrame::GetFoldersConditionAsSQL()
         lists << QStringLiteral("C_FolderID IN (%1)").arg(chunk);
     TInfoClass infoClass = TInfoTypeMgr::GetInfoClass(id);
     return condition +
-           Format(QStringLiteral(" AND EXISTS (SELECT C_FolderID FROM T_InfoFolder WHERE C_InfoTypeID = %0:d AND "
+           Format(QStringLiteral(" AND EXISTS (SELECT C_FolderID FROM V_InfoFolder WHERE C_InfoTypeID = %0:d AND "
                                  "C_InfoID = %1:s.%2:s AND (%3:s))"),
                   {id, infoClass->GetTableName(), infoClass->GetKeyFieldName(), lists.join(QStringLiteral(" OR "))});
 }

@@ -741,7 +741,175 @@ CREATE VIEW V_FavoriteURL AS SELECT * FROM T_FavoriteURL R WHERE R.C_Private = 0
 CREATE VIEW V_Reminder AS SELECT * FROM T_Reminder WHERE C_UserID = (SELECT U.C_ID FROM T_User U WHERE U.C_Name = USER);
 CREATE VIEW V_UserStickyNote AS SELECT * FROM T_UserStickyNote WHERE C_UserID = (SELECT U.C_ID FROM T_User U WHERE U.C_Name = USER);
 CREATE VIEW V_Task_All AS SELECT C_ID, C_Order, C_DeletedFlag, C_ParentID FROM T_Task;
-CREATE VIEW V_User (C_ID, C_Name, C_Password, C_FullName, C_Email, C_Department, C_JobTitle, C_Active, C_Super, C_ReadOnly, C_CanEditFolder, C_CanEditLabelType, C_Rights, C_Level, C_Setting) AS SELECT U.C_ID, U.C_Name, CASE WHEN EXISTS (SELECT 1 FROM T_User S WHERE S.C_Name = USER AND S.C_Super = 1) THEN U.C_Password END, U.C_FullName, U.C_Email, U.C_Department, U.C_JobTitle, U.C_Active, U.C_Super, U.C_ReadOnly, U.C_CanEditFolder, U.C_CanEditLabelType, U.C_Rights, U.C_Level, U.C_Setting FROM T_User U;
+
+/* The rules every login but the administrator's is held to, by the views below and the triggers: the login
+   user's key and rights (the rights record's bits; a value without its basic bit gives the defaults of the user's
+   kind), the privacy and last modifier of a record of any type, and the refusal */
+CREATE OR ALTER EXCEPTION E_NoRight 'You don''t have rights to change these data.';
+
+SET TERM ^ ;
+
+CREATE OR ALTER FUNCTION F_LoginUserID RETURNS INTEGER
+AS
+  DECLARE VARIABLE UserID INTEGER;
+BEGIN
+  SELECT C_ID FROM T_User WHERE C_Name = USER AND C_Active = 1 INTO :UserID;
+  RETURN UserID;
+END^
+
+CREATE OR ALTER FUNCTION F_LoginRights RETURNS INTEGER
+AS
+  DECLARE VARIABLE Rights INTEGER;
+  DECLARE VARIABLE IsSuper SMALLINT;
+BEGIN
+  IF (USER = 'SYSDBA') THEN
+    RETURN -1;
+  SELECT C_Rights, C_Super FROM T_User WHERE C_Name = USER AND C_Active = 1 INTO :Rights, :IsSuper;
+  IF (IsSuper IS NULL) THEN
+    RETURN 0;
+  IF (BIN_AND(COALESCE(Rights, 0), 1) = 0) THEN
+    Rights = IIF(IsSuper = 1, 14335, 12583);
+  RETURN Rights;
+END^
+
+CREATE OR ALTER PROCEDURE P_InfoState (AInfoTypeID INTEGER, AInfoID INTEGER)
+RETURNS (IsPrivate SMALLINT, Modifier INTEGER)
+AS
+BEGIN
+  IF (AInfoTypeID = 1) THEN
+    SELECT C_Private, C_Modifier FROM T_Contact WHERE C_ID = :AInfoID INTO :IsPrivate, :Modifier;
+  ELSE IF (AInfoTypeID = 2) THEN
+    SELECT C_Private, C_Modifier FROM T_Event WHERE C_ID = :AInfoID INTO :IsPrivate, :Modifier;
+  ELSE IF (AInfoTypeID = 3) THEN
+    SELECT C_Private, C_Modifier FROM T_Task WHERE C_ID = :AInfoID INTO :IsPrivate, :Modifier;
+  ELSE IF (AInfoTypeID = 4) THEN
+    SELECT C_Private, C_Modifier FROM T_Diary WHERE C_ID = :AInfoID INTO :IsPrivate, :Modifier;
+  ELSE IF (AInfoTypeID = 5) THEN
+    SELECT C_Private, C_Modifier FROM T_Note WHERE C_ID = :AInfoID INTO :IsPrivate, :Modifier;
+  ELSE IF (AInfoTypeID = 6) THEN
+    SELECT C_Private, C_Modifier FROM T_StickyNote WHERE C_ID = :AInfoID INTO :IsPrivate, :Modifier;
+  ELSE IF (AInfoTypeID = 7) THEN
+    SELECT C_Private, C_Modifier FROM T_Password WHERE C_ID = :AInfoID INTO :IsPrivate, :Modifier;
+  ELSE IF (AInfoTypeID = 8) THEN
+    SELECT C_Private, C_Modifier FROM T_SoftRegCode WHERE C_ID = :AInfoID INTO :IsPrivate, :Modifier;
+  ELSE IF (AInfoTypeID = 9) THEN
+    SELECT C_Private, C_Modifier FROM T_EmailAccount WHERE C_ID = :AInfoID INTO :IsPrivate, :Modifier;
+  ELSE IF (AInfoTypeID = 10) THEN
+    SELECT C_Private, C_Modifier FROM T_FTPAccount WHERE C_ID = :AInfoID INTO :IsPrivate, :Modifier;
+  ELSE IF (AInfoTypeID = 11) THEN
+    SELECT C_Private, C_Modifier FROM T_FavoriteURL WHERE C_ID = :AInfoID INTO :IsPrivate, :Modifier;
+END^
+
+CREATE OR ALTER FUNCTION F_InfoVisible (AInfoTypeID INTEGER, AInfoID INTEGER) RETURNS SMALLINT
+AS
+  DECLARE VARIABLE IsPrivate SMALLINT;
+  DECLARE VARIABLE Modifier INTEGER;
+BEGIN
+  IF (USER = 'SYSDBA') THEN
+    RETURN 1;
+  EXECUTE PROCEDURE P_InfoState (:AInfoTypeID, :AInfoID) RETURNING_VALUES :IsPrivate, :Modifier;
+  IF (IsPrivate IS NULL) THEN
+    RETURN 0;
+  IF (IsPrivate = 0 OR EXISTS (SELECT 1 FROM T_User U WHERE U.C_Name = USER AND (U.C_Super = 1 OR U.C_ID = :Modifier))) THEN
+    RETURN 1;
+  RETURN 0;
+END^
+
+/* A change of a record row (AAction 'I', 'U' or 'D'; the OLD values are those stored, the NEW ones those to be
+   stored): the right to change data; for a stored row, the right to edit public data or another user's private
+   row; a purge of a row in the recycle bin, its right; a creator that is the login user and stays; a last
+   modifier (the user the record is assigned to) that is the login user and stays, unless the user may assign
+   records to other users */
+CREATE OR ALTER PROCEDURE P_CheckRecordChange (AAction CHAR(1), OldPrivate SMALLINT, OldModifier INTEGER,
+  OldCreator INTEGER, OldDeleted SMALLINT, NewModifier INTEGER, NewCreator INTEGER)
+AS
+  DECLARE VARIABLE UserID INTEGER;
+  DECLARE VARIABLE Rights INTEGER;
+BEGIN
+  IF (USER = 'SYSDBA') THEN
+    EXIT;
+  UserID = F_LoginUserID();
+  Rights = F_LoginRights();
+  IF (BIN_AND(Rights, 3) <> 3) THEN
+    EXCEPTION E_NoRight 'You don''t have rights to change data.';
+  IF (AAction <> 'I') THEN
+  BEGIN
+    IF (OldPrivate = 0 AND BIN_AND(Rights, 4) = 0) THEN
+      EXCEPTION E_NoRight 'You don''t have rights to edit public data.';
+    IF (OldPrivate = 1 AND OldModifier IS DISTINCT FROM UserID AND BIN_AND(Rights, 8) = 0) THEN
+      EXCEPTION E_NoRight 'You don''t have rights to edit other users'' data.';
+  END
+  IF (AAction = 'D') THEN
+  BEGIN
+    IF (OldDeleted = 1 AND BIN_AND(Rights, 2048) = 0) THEN
+      EXCEPTION E_NoRight 'You don''t have rights to delete recycle bin data.';
+    EXIT;
+  END
+  IF (NewCreator IS DISTINCT FROM IIF(AAction = 'I', UserID, OldCreator)) THEN
+    EXCEPTION E_NoRight 'The creator of a record is the user who made it.';
+  IF (NewModifier IS DISTINCT FROM IIF(AAction = 'I', UserID, OldModifier) AND BIN_AND(Rights, 16) = 0) THEN
+    EXCEPTION E_NoRight 'You don''t have rights to assign records to other users.';
+END^
+
+/* A change of a side row of a record (its links, attachments, occurrences, photos, other users' reminders): the
+   change of the record itself. The rows of a record yet to come (they are written before it) or of one that is
+   gone (they go with it) need the right to change data only. */
+CREATE OR ALTER PROCEDURE P_CheckInfoChange (AInfoTypeID INTEGER, AInfoID INTEGER)
+AS
+  DECLARE VARIABLE IsPrivate SMALLINT;
+  DECLARE VARIABLE Modifier INTEGER;
+BEGIN
+  IF (USER = 'SYSDBA') THEN
+    EXIT;
+  EXECUTE PROCEDURE P_InfoState (:AInfoTypeID, :AInfoID) RETURNING_VALUES :IsPrivate, :Modifier;
+  IF (IsPrivate IS NULL) THEN
+  BEGIN
+    IF (BIN_AND(F_LoginRights(), 3) <> 3) THEN
+      EXCEPTION E_NoRight 'You don''t have rights to change data.';
+  END
+  ELSE
+    EXECUTE PROCEDURE P_CheckRecordChange ('D', :IsPrivate, :Modifier, NULL, 0, NULL, NULL);
+END^
+
+/* The login user's own side row (a reminder): of a record the user sees, or of one yet to come or gone */
+CREATE OR ALTER PROCEDURE P_CheckOwnInfoRow (AInfoTypeID INTEGER, AInfoID INTEGER)
+AS
+  DECLARE VARIABLE IsPrivate SMALLINT;
+  DECLARE VARIABLE Modifier INTEGER;
+BEGIN
+  IF (USER = 'SYSDBA') THEN
+    EXIT;
+  EXECUTE PROCEDURE P_InfoState (:AInfoTypeID, :AInfoID) RETURNING_VALUES :IsPrivate, :Modifier;
+  IF (IsPrivate IS NOT NULL AND F_InfoVisible(:AInfoTypeID, :AInfoID) = 0) THEN
+    EXCEPTION E_NoRight 'The record of this row is another user''s private record.';
+END^
+
+/* A per-user row (options, view settings, desktop-note states): the login user's own */
+CREATE OR ALTER PROCEDURE P_CheckOwnRow (AUserID INTEGER)
+AS
+BEGIN
+  IF (USER <> 'SYSDBA' AND AUserID IS DISTINCT FROM F_LoginUserID()) THEN
+    EXCEPTION E_NoRight 'These rows belong to another user.';
+END^
+
+/* A right of its own (groups, labels, categories: the bits of the rights record) */
+CREATE OR ALTER PROCEDURE P_CheckRight (ARight INTEGER, AWhat VARCHAR(64) CHARACTER SET UTF8)
+AS
+BEGIN
+  IF (BIN_AND(F_LoginRights(), ARight) <> ARight) THEN
+    EXCEPTION E_NoRight 'You don''t have rights to edit ' || AWhat || '.';
+END^
+
+SET TERM ; ^
+
+CREATE OR ALTER VIEW V_User (C_ID, C_Name, C_Password, C_FullName, C_Email, C_Department, C_JobTitle, C_Active, C_Super, C_ReadOnly, C_CanEditFolder, C_CanEditLabelType, C_Rights, C_Level, C_Setting) AS SELECT U.C_ID, U.C_Name, CAST(NULL AS VARCHAR(256) CHARACTER SET UTF8), U.C_FullName, U.C_Email, U.C_Department, U.C_JobTitle, U.C_Active, U.C_Super, U.C_ReadOnly, U.C_CanEditFolder, U.C_CanEditLabelType, U.C_Rights, U.C_Level, U.C_Setting FROM T_User U;
+CREATE OR ALTER VIEW V_Reminder_All AS SELECT * FROM T_Reminder R WHERE R.C_UserID = (SELECT U.C_ID FROM T_User U WHERE U.C_Name = USER) OR F_InfoVisible(R.C_InfoTypeID, R.C_InfoID) = 1;
+CREATE OR ALTER VIEW V_InfoFolder AS SELECT * FROM T_InfoFolder L WHERE F_InfoVisible(L.C_InfoTypeID, L.C_InfoID) = 1;
+CREATE OR ALTER VIEW V_InfoContact AS SELECT * FROM T_InfoContact L WHERE F_InfoVisible(L.C_InfoTypeID, L.C_InfoID) = 1;
+CREATE OR ALTER VIEW V_Attachment AS SELECT * FROM T_Attachment A WHERE F_InfoVisible(A.C_InfoTypeID, A.C_InfoID) = 1;
+CREATE OR ALTER VIEW V_EventItem AS SELECT * FROM T_EventItem I WHERE F_InfoVisible(2, I.C_EventID) = 1;
+CREATE OR ALTER VIEW V_ContactEvent AS SELECT * FROM T_ContactEvent L WHERE F_InfoVisible(1, L.C_ContactID) = 1 AND F_InfoVisible(2, L.C_EventID) = 1;
+CREATE OR ALTER VIEW V_ContactPhoto AS SELECT * FROM T_ContactPhoto P WHERE F_InfoVisible(1, P.C_ContactID) = 1;
 
 SET TERM ^ ;
 
@@ -750,8 +918,10 @@ BEGIN
   INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (-1, OLD.C_GUID, CURRENT_TIMESTAMP);
 END^
 
-CREATE TRIGGER BDO_Contact FOR T_Contact ACTIVE BEFORE DELETE POSITION 0 AS
+CREATE OR ALTER TRIGGER BDO_Contact FOR T_Contact ACTIVE BEFORE DELETE POSITION 0 AS
 BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('D', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NULL, NULL);
   INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (1, OLD.C_GUID, CURRENT_TIMESTAMP);
   DELETE FROM T_InfoFolder WHERE C_InfoTypeID = 1 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_Attachment WHERE C_InfoTypeID = 1 AND C_InfoID = OLD.C_ID;
@@ -759,8 +929,10 @@ BEGIN
   DELETE FROM T_ContactPhoto WHERE C_ContactID = OLD.C_ID;
 END^
 
-CREATE TRIGGER BDO_Event FOR T_Event ACTIVE BEFORE DELETE POSITION 0 AS
+CREATE OR ALTER TRIGGER BDO_Event FOR T_Event ACTIVE BEFORE DELETE POSITION 0 AS
 BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('D', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NULL, NULL);
   INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (2, OLD.C_GUID, CURRENT_TIMESTAMP);
   DELETE FROM T_InfoFolder WHERE C_InfoTypeID = 2 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_Attachment WHERE C_InfoTypeID = 2 AND C_InfoID = OLD.C_ID;
@@ -768,8 +940,10 @@ BEGIN
   DELETE FROM T_Reminder WHERE C_InfoTypeID = 2 AND C_InfoID = OLD.C_ID;
 END^
 
-CREATE TRIGGER BDO_Task FOR T_Task ACTIVE BEFORE DELETE POSITION 0 AS
+CREATE OR ALTER TRIGGER BDO_Task FOR T_Task ACTIVE BEFORE DELETE POSITION 0 AS
 BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('D', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NULL, NULL);
   INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (3, OLD.C_GUID, CURRENT_TIMESTAMP);
   DELETE FROM T_InfoFolder WHERE C_InfoTypeID = 3 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_Attachment WHERE C_InfoTypeID = 3 AND C_InfoID = OLD.C_ID;
@@ -777,64 +951,80 @@ BEGIN
   DELETE FROM T_Reminder WHERE C_InfoTypeID = 3 AND C_InfoID = OLD.C_ID;
 END^
 
-CREATE TRIGGER BDO_Diary FOR T_Diary ACTIVE BEFORE DELETE POSITION 0 AS
+CREATE OR ALTER TRIGGER BDO_Diary FOR T_Diary ACTIVE BEFORE DELETE POSITION 0 AS
 BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('D', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NULL, NULL);
   INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (4, OLD.C_GUID, CURRENT_TIMESTAMP);
   DELETE FROM T_InfoFolder WHERE C_InfoTypeID = 4 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_Attachment WHERE C_InfoTypeID = 4 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_InfoContact WHERE C_InfoTypeID = 4 AND C_InfoID = OLD.C_ID;
 END^
 
-CREATE TRIGGER BDO_StickyNote FOR T_StickyNote ACTIVE BEFORE DELETE POSITION 0 AS
+CREATE OR ALTER TRIGGER BDO_StickyNote FOR T_StickyNote ACTIVE BEFORE DELETE POSITION 0 AS
 BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('D', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NULL, NULL);
   INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (6, OLD.C_GUID, CURRENT_TIMESTAMP);
   DELETE FROM T_InfoFolder WHERE C_InfoTypeID = 6 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_Attachment WHERE C_InfoTypeID = 6 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_InfoContact WHERE C_InfoTypeID = 6 AND C_InfoID = OLD.C_ID;
 END^
 
-CREATE TRIGGER BDO_Note FOR T_Note ACTIVE BEFORE DELETE POSITION 0 AS
+CREATE OR ALTER TRIGGER BDO_Note FOR T_Note ACTIVE BEFORE DELETE POSITION 0 AS
 BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('D', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NULL, NULL);
   INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (5, OLD.C_GUID, CURRENT_TIMESTAMP);
   DELETE FROM T_InfoFolder WHERE C_InfoTypeID = 5 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_Attachment WHERE C_InfoTypeID = 5 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_InfoContact WHERE C_InfoTypeID = 5 AND C_InfoID = OLD.C_ID;
 END^
 
-CREATE TRIGGER BDO_Password FOR T_Password ACTIVE BEFORE DELETE POSITION 0 AS
+CREATE OR ALTER TRIGGER BDO_Password FOR T_Password ACTIVE BEFORE DELETE POSITION 0 AS
 BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('D', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NULL, NULL);
   INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (7, OLD.C_GUID, CURRENT_TIMESTAMP);
   DELETE FROM T_InfoFolder WHERE C_InfoTypeID = 7 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_Attachment WHERE C_InfoTypeID = 7 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_InfoContact WHERE C_InfoTypeID = 7 AND C_InfoID = OLD.C_ID;
 END^
 
-CREATE TRIGGER BDO_SoftRegCode FOR T_SoftRegCode ACTIVE BEFORE DELETE POSITION 0 AS
+CREATE OR ALTER TRIGGER BDO_SoftRegCode FOR T_SoftRegCode ACTIVE BEFORE DELETE POSITION 0 AS
 BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('D', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NULL, NULL);
   INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (8, OLD.C_GUID, CURRENT_TIMESTAMP);
   DELETE FROM T_InfoFolder WHERE C_InfoTypeID = 8 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_Attachment WHERE C_InfoTypeID = 8 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_InfoContact WHERE C_InfoTypeID = 8 AND C_InfoID = OLD.C_ID;
 END^
 
-CREATE TRIGGER BDO_EmailAccount FOR T_EmailAccount ACTIVE BEFORE DELETE POSITION 0 AS
+CREATE OR ALTER TRIGGER BDO_EmailAccount FOR T_EmailAccount ACTIVE BEFORE DELETE POSITION 0 AS
 BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('D', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NULL, NULL);
   INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (9, OLD.C_GUID, CURRENT_TIMESTAMP);
   DELETE FROM T_InfoFolder WHERE C_InfoTypeID = 9 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_Attachment WHERE C_InfoTypeID = 9 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_InfoContact WHERE C_InfoTypeID = 9 AND C_InfoID = OLD.C_ID;
 END^
 
-CREATE TRIGGER BDO_FTPAccount FOR T_FTPAccount ACTIVE BEFORE DELETE POSITION 0 AS
+CREATE OR ALTER TRIGGER BDO_FTPAccount FOR T_FTPAccount ACTIVE BEFORE DELETE POSITION 0 AS
 BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('D', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NULL, NULL);
   INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (10, OLD.C_GUID, CURRENT_TIMESTAMP);
   DELETE FROM T_InfoFolder WHERE C_InfoTypeID = 10 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_Attachment WHERE C_InfoTypeID = 10 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_InfoContact WHERE C_InfoTypeID = 10 AND C_InfoID = OLD.C_ID;
 END^
 
-CREATE TRIGGER BDO_FavoriteURL FOR T_FavoriteURL ACTIVE BEFORE DELETE POSITION 0 AS
+CREATE OR ALTER TRIGGER BDO_FavoriteURL FOR T_FavoriteURL ACTIVE BEFORE DELETE POSITION 0 AS
 BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('D', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NULL, NULL);
   INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (11, OLD.C_GUID, CURRENT_TIMESTAMP);
   DELETE FROM T_InfoFolder WHERE C_InfoTypeID = 11 AND C_InfoID = OLD.C_ID;
   DELETE FROM T_Attachment WHERE C_InfoTypeID = 11 AND C_InfoID = OLD.C_ID;
@@ -886,7 +1076,7 @@ BEGIN
   END
 END^
 
-CREATE TRIGGER BUO_EventLabel FOR T_EventLabel ACTIVE BEFORE UPDATE POSITION 0 AS
+CREATE OR ALTER TRIGGER AUO_EventLabel FOR T_EventLabel ACTIVE AFTER UPDATE POSITION 0 AS
 BEGIN
   IF (OLD.C_DeletedFlag = 0 AND NEW.C_DeletedFlag = 1) THEN
   BEGIN
@@ -895,17 +1085,22 @@ BEGIN
   END
 END^
 
-CREATE TRIGGER BUO_TaskLabel FOR T_TaskLabel ACTIVE BEFORE UPDATE POSITION 0 AS
+CREATE OR ALTER TRIGGER AUO_TaskLabel FOR T_TaskLabel ACTIVE AFTER UPDATE POSITION 0 AS
 BEGIN
   IF (OLD.C_DeletedFlag = 0 AND NEW.C_DeletedFlag = 1) THEN
     UPDATE T_Task SET C_LabelID = 1 WHERE C_LabelID = OLD.C_ID;
 END^
 
-CREATE TRIGGER BUO_Event FOR T_Event ACTIVE BEFORE UPDATE POSITION 0 AS
+CREATE OR ALTER TRIGGER BUO_Event FOR T_Event ACTIVE BEFORE UPDATE POSITION 0 AS
   DECLARE VARIABLE LinkCount INTEGER;
   DECLARE VARIABLE ContactID INTEGER;
   DECLARE VARIABLE AnniversaryType SMALLINT;
 BEGIN
+  /* A label that goes hands its events the default label: no change of the user's */
+  IF (NOT (NEW.C_LabelID = 1 AND OLD.C_LabelID <> 1 AND
+      NOT EXISTS (SELECT 1 FROM T_EventLabel L WHERE L.C_ID = OLD.C_LabelID AND L.C_DeletedFlag = 0))) THEN
+    EXECUTE PROCEDURE P_CheckRecordChange ('U', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+      NEW.C_Modifier, NEW.C_Creator);
   IF (OLD.C_DeletedFlag = 0 AND NEW.C_DeletedFlag = 1) THEN
   BEGIN
     SELECT COUNT(*) FROM T_ContactEvent WHERE C_EventID = NEW.C_ID INTO :LinkCount;
@@ -920,9 +1115,24 @@ BEGIN
   END
 END^
 
-CREATE TRIGGER BUO_StickyNote FOR T_StickyNote ACTIVE BEFORE UPDATE POSITION 0 AS
+CREATE OR ALTER TRIGGER BUO_StickyNote FOR T_StickyNote ACTIVE BEFORE UPDATE POSITION 0 AS
   DECLARE VARIABLE UserID INTEGER;
 BEGIN
+  /* A change of this user's desktop state alone changes nothing the others see */
+  IF (NOT (
+      NEW.C_ID IS NOT DISTINCT FROM OLD.C_ID AND NEW.C_Creator IS NOT DISTINCT FROM OLD.C_Creator AND
+      NEW.C_Modifier IS NOT DISTINCT FROM OLD.C_Modifier AND NEW.C_Private IS NOT DISTINCT FROM OLD.C_Private AND
+      NEW.C_CreationTime IS NOT DISTINCT FROM OLD.C_CreationTime AND
+      NEW.C_LastModificationTime IS NOT DISTINCT FROM OLD.C_LastModificationTime AND
+      NEW.C_GUID IS NOT DISTINCT FROM OLD.C_GUID AND NEW.C_SyncFlag IS NOT DISTINCT FROM OLD.C_SyncFlag AND
+      NEW.C_DeletedFlag IS NOT DISTINCT FROM OLD.C_DeletedFlag AND
+      NEW.C_AttachmentFlag IS NOT DISTINCT FROM OLD.C_AttachmentFlag AND
+      NEW.C_Priority IS NOT DISTINCT FROM OLD.C_Priority AND NEW.C_Folders IS NOT DISTINCT FROM OLD.C_Folders AND
+      NEW.C_Categories IS NOT DISTINCT FROM OLD.C_Categories AND
+      NEW.C_Contacts IS NOT DISTINCT FROM OLD.C_Contacts AND
+      NEW.C_Attachments IS NOT DISTINCT FROM OLD.C_Attachments AND NEW.C_Content IS NOT DISTINCT FROM OLD.C_Content)) THEN
+    EXECUTE PROCEDURE P_CheckRecordChange ('U', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+      NEW.C_Modifier, NEW.C_Creator);
   SELECT C_ID FROM T_User WHERE C_Name = USER INTO :UserID;
   IF (EXISTS (SELECT 1 FROM V_UserStickyNote WHERE C_StickyNoteID = NEW.C_ID)) THEN
     UPDATE T_UserStickyNote SET C_ShowOnDesktop = NEW.C_ShowOnDesktop, C_Settings = NEW.C_Settings, C_FormBounds = NEW.C_FormBounds
@@ -966,6 +1176,331 @@ BEGIN
     EventName = 'StickyNote-' || UserName;
     POST_EVENT EventName;
   END
+END^
+
+/* Record rows: the rights of the login user (P_CheckRecordChange) */
+CREATE OR ALTER TRIGGER BIO_Contact FOR T_Contact ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('I', NULL, NULL, NULL, NULL, NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BIO_Event FOR T_Event ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('I', NULL, NULL, NULL, NULL, NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BIO_Task FOR T_Task ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('I', NULL, NULL, NULL, NULL, NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BIO_Diary FOR T_Diary ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('I', NULL, NULL, NULL, NULL, NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BIO_StickyNote FOR T_StickyNote ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('I', NULL, NULL, NULL, NULL, NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BIO_Note FOR T_Note ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('I', NULL, NULL, NULL, NULL, NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BIO_Password FOR T_Password ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('I', NULL, NULL, NULL, NULL, NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BIO_SoftRegCode FOR T_SoftRegCode ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('I', NULL, NULL, NULL, NULL, NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BIO_EmailAccount FOR T_EmailAccount ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('I', NULL, NULL, NULL, NULL, NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BIO_FTPAccount FOR T_FTPAccount ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('I', NULL, NULL, NULL, NULL, NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BIO_FavoriteURL FOR T_FavoriteURL ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('I', NULL, NULL, NULL, NULL, NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BUO_Contact FOR T_Contact ACTIVE BEFORE UPDATE POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('U', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BUO_Diary FOR T_Diary ACTIVE BEFORE UPDATE POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('U', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BUO_Note FOR T_Note ACTIVE BEFORE UPDATE POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('U', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BUO_Password FOR T_Password ACTIVE BEFORE UPDATE POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('U', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BUO_SoftRegCode FOR T_SoftRegCode ACTIVE BEFORE UPDATE POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('U', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BUO_EmailAccount FOR T_EmailAccount ACTIVE BEFORE UPDATE POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('U', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BUO_FTPAccount FOR T_FTPAccount ACTIVE BEFORE UPDATE POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('U', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BUO_FavoriteURL FOR T_FavoriteURL ACTIVE BEFORE UPDATE POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE P_CheckRecordChange ('U', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NEW.C_Modifier, NEW.C_Creator);
+END^
+
+CREATE OR ALTER TRIGGER BUO_Task FOR T_Task ACTIVE BEFORE UPDATE POSITION 0 AS
+BEGIN
+  /* What the tasks of every user share: the order (one for all tasks, so a move renumbers others' tasks too), the
+     default label of a label that goes, and the parent or regular task that is deleted */
+  IF (NEW.C_LabelID = 1 AND OLD.C_LabelID <> 1 AND
+      NOT EXISTS (SELECT 1 FROM T_TaskLabel L WHERE L.C_ID = OLD.C_LabelID AND L.C_DeletedFlag = 0)) THEN
+    EXIT;
+  IF (NEW.C_ParentID IS NULL AND OLD.C_ParentID IS NOT NULL AND
+      NOT EXISTS (SELECT 1 FROM T_Task P WHERE P.C_ID = OLD.C_ParentID)) THEN
+    EXIT;
+  IF (NEW.C_RegularTaskID IS NULL AND OLD.C_RegularTaskID IS NOT NULL AND
+      NOT EXISTS (SELECT 1 FROM T_Task P WHERE P.C_ID = OLD.C_RegularTaskID)) THEN
+    EXIT;
+  IF (
+      NEW.C_ID IS NOT DISTINCT FROM OLD.C_ID AND NEW.C_Creator IS NOT DISTINCT FROM OLD.C_Creator AND
+      NEW.C_Modifier IS NOT DISTINCT FROM OLD.C_Modifier AND
+      NEW.C_AssignedTo IS NOT DISTINCT FROM OLD.C_AssignedTo AND
+      NEW.C_Private IS NOT DISTINCT FROM OLD.C_Private AND
+      NEW.C_CreationTime IS NOT DISTINCT FROM OLD.C_CreationTime AND
+      NEW.C_LastModificationTime IS NOT DISTINCT FROM OLD.C_LastModificationTime AND
+      NEW.C_GUID IS NOT DISTINCT FROM OLD.C_GUID AND NEW.C_SyncFlag IS NOT DISTINCT FROM OLD.C_SyncFlag AND
+      NEW.C_DeletedFlag IS NOT DISTINCT FROM OLD.C_DeletedFlag AND
+      NEW.C_AttachmentFlag IS NOT DISTINCT FROM OLD.C_AttachmentFlag AND
+      NEW.C_ShowOnCalendar IS NOT DISTINCT FROM OLD.C_ShowOnCalendar AND
+      NEW.C_ParentID IS NOT DISTINCT FROM OLD.C_ParentID AND
+      NEW.C_ScheduledTime IS NOT DISTINCT FROM OLD.C_ScheduledTime AND
+      NEW.C_RegularTaskID IS NOT DISTINCT FROM OLD.C_RegularTaskID AND
+      NEW.C_LabelID IS NOT DISTINCT FROM OLD.C_LabelID AND NEW.C_Subject IS NOT DISTINCT FROM OLD.C_Subject AND
+      NEW.C_Location IS NOT DISTINCT FROM OLD.C_Location AND
+      NEW.C_StartTime IS NOT DISTINCT FROM OLD.C_StartTime AND NEW.C_EndTime IS NOT DISTINCT FROM OLD.C_EndTime AND
+      NEW.C_EndTimeIsNull IS NOT DISTINCT FROM OLD.C_EndTimeIsNull AND
+      NEW.C_CompletionTime IS NOT DISTINCT FROM OLD.C_CompletionTime AND
+      NEW.C_AllDayFlag IS NOT DISTINCT FROM OLD.C_AllDayFlag AND
+      NEW.C_Priority IS NOT DISTINCT FROM OLD.C_Priority AND NEW.C_State IS NOT DISTINCT FROM OLD.C_State AND
+      NEW.C_CompletedFlag IS NOT DISTINCT FROM OLD.C_CompletedFlag AND
+      NEW.C_CompletionPercent IS NOT DISTINCT FROM OLD.C_CompletionPercent AND
+      NEW.C_RemindType IS NOT DISTINCT FROM OLD.C_RemindType AND
+      NEW.C_RemindBeforeMinutes IS NOT DISTINCT FROM OLD.C_RemindBeforeMinutes AND
+      NEW.C_RemindSpecialTime IS NOT DISTINCT FROM OLD.C_RemindSpecialTime AND
+      NEW.C_RemindSound IS NOT DISTINCT FROM OLD.C_RemindSound AND
+      NEW.C_RemindActions IS NOT DISTINCT FROM OLD.C_RemindActions AND
+      NEW.C_FirstDueStartTime IS NOT DISTINCT FROM OLD.C_FirstDueStartTime AND
+      NEW.C_FirstDueEndTime IS NOT DISTINCT FROM OLD.C_FirstDueEndTime AND
+      NEW.C_RecurrencePattern IS NOT DISTINCT FROM OLD.C_RecurrencePattern AND
+      NEW.C_RecurrenceFrequency IS NOT DISTINCT FROM OLD.C_RecurrenceFrequency AND
+      NEW.C_RecurrenceSubPattern IS NOT DISTINCT FROM OLD.C_RecurrenceSubPattern AND
+      NEW.C_RecurrenceOnCompletionTime IS NOT DISTINCT FROM OLD.C_RecurrenceOnCompletionTime AND
+      NEW.C_RecurrenceFestivalIdentifier IS NOT DISTINCT FROM OLD.C_RecurrenceFestivalIdentifier AND
+      NEW.C_RecurrenceRemindType IS NOT DISTINCT FROM OLD.C_RecurrenceRemindType AND
+      NEW.C_CalendarID IS NOT DISTINCT FROM OLD.C_CalendarID AND
+      NEW.C_Workdays IS NOT DISTINCT FROM OLD.C_Workdays AND
+      NEW.C_FirstDayOfWeek IS NOT DISTINCT FROM OLD.C_FirstDayOfWeek AND
+      NEW.C_RecurrenceRangeType IS NOT DISTINCT FROM OLD.C_RecurrenceRangeType AND
+      NEW.C_RecurrenceStartDate IS NOT DISTINCT FROM OLD.C_RecurrenceStartDate AND
+      NEW.C_RecurrenceEndDate IS NOT DISTINCT FROM OLD.C_RecurrenceEndDate AND
+      NEW.C_RecurrenceTimes IS NOT DISTINCT FROM OLD.C_RecurrenceTimes AND
+      NEW.C_RecurrenceLeftTimes IS NOT DISTINCT FROM OLD.C_RecurrenceLeftTimes AND
+      NEW.C_Folders IS NOT DISTINCT FROM OLD.C_Folders AND
+      NEW.C_Categories IS NOT DISTINCT FROM OLD.C_Categories AND
+      NEW.C_Contacts IS NOT DISTINCT FROM OLD.C_Contacts AND
+      NEW.C_Attachments IS NOT DISTINCT FROM OLD.C_Attachments AND
+      NEW.C_CommentPlainText IS NOT DISTINCT FROM OLD.C_CommentPlainText AND
+      NEW.C_Comment IS NOT DISTINCT FROM OLD.C_Comment AND
+      NEW.C_MobileComment IS NOT DISTINCT FROM OLD.C_MobileComment) THEN
+  BEGIN
+    IF (USER <> 'SYSDBA' AND BIN_AND(F_LoginRights(), 3) <> 3) THEN
+      EXCEPTION E_NoRight 'You don''t have rights to change data.';
+    EXIT;
+  END
+  EXECUTE PROCEDURE P_CheckRecordChange ('U', OLD.C_Private, OLD.C_Modifier, OLD.C_Creator, OLD.C_DeletedFlag,
+    NEW.C_Modifier, NEW.C_Creator);
+END^
+
+/* Side rows follow their record's rights; a link or a row whose parent is gone goes with it (the cascades of the
+   parent's delete) */
+CREATE OR ALTER TRIGGER BIUDO_Attachment FOR T_Attachment ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (NOT INSERTING) THEN
+    EXECUTE PROCEDURE P_CheckInfoChange (OLD.C_InfoTypeID, OLD.C_InfoID);
+  IF (NOT DELETING) THEN
+    EXECUTE PROCEDURE P_CheckInfoChange (NEW.C_InfoTypeID, NEW.C_InfoID);
+END^
+
+CREATE OR ALTER TRIGGER BIUDO_InfoFolder FOR T_InfoFolder ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (NOT INSERTING AND EXISTS (SELECT 1 FROM T_Folder F WHERE F.C_ID = OLD.C_FolderID)) THEN
+    EXECUTE PROCEDURE P_CheckInfoChange (OLD.C_InfoTypeID, OLD.C_InfoID);
+  IF (NOT DELETING) THEN
+    EXECUTE PROCEDURE P_CheckInfoChange (NEW.C_InfoTypeID, NEW.C_InfoID);
+END^
+
+CREATE OR ALTER TRIGGER BIUDO_InfoContact FOR T_InfoContact ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (NOT INSERTING AND EXISTS (SELECT 1 FROM T_Contact C WHERE C.C_ID = OLD.C_ContactID)) THEN
+    EXECUTE PROCEDURE P_CheckInfoChange (OLD.C_InfoTypeID, OLD.C_InfoID);
+  IF (NOT DELETING) THEN
+    EXECUTE PROCEDURE P_CheckInfoChange (NEW.C_InfoTypeID, NEW.C_InfoID);
+END^
+
+CREATE OR ALTER TRIGGER BIUDO_ContactPhoto FOR T_ContactPhoto ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (NOT INSERTING) THEN
+    EXECUTE PROCEDURE P_CheckInfoChange (1, OLD.C_ContactID);
+  IF (NOT DELETING) THEN
+    EXECUTE PROCEDURE P_CheckInfoChange (1, NEW.C_ContactID);
+END^
+
+CREATE OR ALTER TRIGGER BIUDO_ContactEvent FOR T_ContactEvent ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (NOT INSERTING AND EXISTS (SELECT 1 FROM T_Event E WHERE E.C_ID = OLD.C_EventID)) THEN
+    EXECUTE PROCEDURE P_CheckInfoChange (1, OLD.C_ContactID);
+  IF (NOT DELETING) THEN
+    EXECUTE PROCEDURE P_CheckInfoChange (1, NEW.C_ContactID);
+END^
+
+CREATE OR ALTER TRIGGER BIUDO_EventItem FOR T_EventItem ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  /* A label that goes hands its occurrences the default label */
+  IF (UPDATING AND NEW.C_LabelID = 1 AND OLD.C_LabelID <> 1 AND NEW.C_EventID = OLD.C_EventID AND
+      NOT EXISTS (SELECT 1 FROM T_EventLabel L WHERE L.C_ID = OLD.C_LabelID AND L.C_DeletedFlag = 0)) THEN
+    EXIT;
+  IF (NOT INSERTING) THEN
+    EXECUTE PROCEDURE P_CheckInfoChange (2, OLD.C_EventID);
+  IF (NOT DELETING) THEN
+    EXECUTE PROCEDURE P_CheckInfoChange (2, NEW.C_EventID);
+END^
+
+/* A user's own reminders follow what the user sees; another user's, the record's rights (who changes a record
+   writes every user's reminders of it) */
+CREATE OR ALTER TRIGGER BIUDO_Reminder FOR T_Reminder ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+  DECLARE VARIABLE UserID INTEGER;
+BEGIN
+  IF (USER = 'SYSDBA') THEN
+    EXIT;
+  UserID = F_LoginUserID();
+  IF (NOT INSERTING) THEN
+  BEGIN
+    IF (OLD.C_UserID IS NOT DISTINCT FROM UserID) THEN
+      EXECUTE PROCEDURE P_CheckOwnInfoRow (OLD.C_InfoTypeID, OLD.C_InfoID);
+    ELSE IF (EXISTS (SELECT 1 FROM T_User U WHERE U.C_ID = OLD.C_UserID)) THEN
+      EXECUTE PROCEDURE P_CheckInfoChange (OLD.C_InfoTypeID, OLD.C_InfoID);
+  END
+  IF (NOT DELETING) THEN
+  BEGIN
+    IF (NEW.C_UserID IS NOT DISTINCT FROM UserID) THEN
+      EXECUTE PROCEDURE P_CheckOwnInfoRow (NEW.C_InfoTypeID, NEW.C_InfoID);
+    ELSE
+      EXECUTE PROCEDURE P_CheckInfoChange (NEW.C_InfoTypeID, NEW.C_InfoID);
+  END
+END^
+
+/* Per-user rows: the login user's own; those of a user, folder or note that is gone go with it */
+CREATE OR ALTER TRIGGER BIUDO_FileOptions FOR T_FileOptions ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (NOT INSERTING AND EXISTS (SELECT 1 FROM T_User U WHERE U.C_ID = OLD.C_UserID)) THEN
+    EXECUTE PROCEDURE P_CheckOwnRow (OLD.C_UserID);
+  IF (NOT DELETING) THEN
+    EXECUTE PROCEDURE P_CheckOwnRow (NEW.C_UserID);
+END^
+
+CREATE OR ALTER TRIGGER BIUDO_ViewSetting FOR T_ViewSetting ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (NOT INSERTING AND EXISTS (SELECT 1 FROM T_User U WHERE U.C_ID = OLD.C_UserID) AND
+      (OLD.C_FolderID IS NULL OR EXISTS (SELECT 1 FROM T_Folder F WHERE F.C_ID = OLD.C_FolderID))) THEN
+    EXECUTE PROCEDURE P_CheckOwnRow (OLD.C_UserID);
+  IF (NOT DELETING) THEN
+    EXECUTE PROCEDURE P_CheckOwnRow (NEW.C_UserID);
+END^
+
+CREATE OR ALTER TRIGGER BIUDO_UserStickyNote FOR T_UserStickyNote ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (NOT INSERTING AND EXISTS (SELECT 1 FROM T_User U WHERE U.C_ID = OLD.C_UserID) AND
+      EXISTS (SELECT 1 FROM T_StickyNote S WHERE S.C_ID = OLD.C_StickyNoteID)) THEN
+    EXECUTE PROCEDURE P_CheckOwnRow (OLD.C_UserID);
+  IF (NOT DELETING) THEN
+    EXECUTE PROCEDURE P_CheckOwnRow (NEW.C_UserID);
+END^
+
+/* Shared rows with a right of their own: groups, labels, the categories; the rest of the file-wide options is
+   the administrator's */
+CREATE OR ALTER TRIGGER BIUDO_Folder FOR T_Folder ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (USER = 'SYSDBA') THEN
+    EXIT;
+  /* A parent folder that is deleted frees its children */
+  IF (UPDATING AND NEW.C_ParentID IS NULL AND OLD.C_ParentID IS NOT NULL AND
+      NOT EXISTS (SELECT 1 FROM T_Folder P WHERE P.C_ID = OLD.C_ParentID)) THEN
+    EXIT;
+  EXECUTE PROCEDURE P_CheckRight (35, 'groups');
+  IF (INSERTING AND (NEW.C_Creator IS DISTINCT FROM F_LoginUserID() OR NEW.C_Modifier IS DISTINCT FROM NEW.C_Creator)) THEN
+    EXCEPTION E_NoRight 'The creator of a group is the user who made it.';
+  IF (UPDATING AND (NEW.C_Creator IS DISTINCT FROM OLD.C_Creator OR
+      (NEW.C_Modifier IS DISTINCT FROM OLD.C_Modifier AND NEW.C_Modifier IS DISTINCT FROM F_LoginUserID()))) THEN
+    EXCEPTION E_NoRight 'The creator of a group is the user who made it.';
+END^
+
+CREATE OR ALTER TRIGGER BIUDO_EventLabel FOR T_EventLabel ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (USER <> 'SYSDBA') THEN
+    EXECUTE PROCEDURE P_CheckRight (65, 'event labels');
+END^
+
+CREATE OR ALTER TRIGGER BIUDO_TaskLabel FOR T_TaskLabel ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (USER <> 'SYSDBA') THEN
+    EXECUTE PROCEDURE P_CheckRight (129, 'task labels');
+END^
+
+CREATE OR ALTER TRIGGER BIUDO_GlobalFileOptions FOR T_GlobalFileOptions ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (USER = 'SYSDBA') THEN
+    EXIT;
+  IF (NOT UPDATING OR NEW.C_ID IS DISTINCT FROM OLD.C_ID OR
+      NEW.C_GeneralFileOptions IS DISTINCT FROM OLD.C_GeneralFileOptions OR
+      NEW.C_OtherOptions IS DISTINCT FROM OLD.C_OtherOptions OR NEW.C_ModuleOptions IS DISTINCT FROM OLD.C_ModuleOptions OR
+      NEW.C_CustomFields IS DISTINCT FROM OLD.C_CustomFields) THEN
+    EXCEPTION E_NoRight 'Only the administrator changes the file-wide options.';
+  IF (NEW.C_Categories IS DISTINCT FROM OLD.C_Categories) THEN
+    EXECUTE PROCEDURE P_CheckRight (4099, 'categories');
 END^
 
 CREATE PROCEDURE P_PostEvent (EventName VARCHAR(256) CHARACTER SET UTF8, AppendUserNameToEventName D_BOOLEAN DEFAULT 0, PostEventToCurrentUser D_BOOLEAN DEFAULT 0)
@@ -1017,9 +1552,9 @@ SET TERM ; ^
 GRANT SELECT ON T_User TO TRIGGER ADO_Reminder;
 GRANT SELECT ON T_User TO TRIGGER AIO_Reminder;
 GRANT SELECT ON T_User TO TRIGGER AUO_Reminder;
-GRANT SELECT, UPDATE ON T_Event TO TRIGGER BUO_EventLabel;
-GRANT SELECT, UPDATE ON T_EventItem TO TRIGGER BUO_EventLabel;
-GRANT SELECT, UPDATE ON T_Task TO TRIGGER BUO_TaskLabel;
+GRANT SELECT, UPDATE ON T_Event TO TRIGGER AUO_EventLabel;
+GRANT SELECT, UPDATE ON T_EventItem TO TRIGGER AUO_EventLabel;
+GRANT SELECT, UPDATE ON T_Task TO TRIGGER AUO_TaskLabel;
 GRANT SELECT ON T_ContactEvent TO TRIGGER BUO_Event;
 GRANT SELECT, UPDATE ON T_Contact TO TRIGGER BUO_Event;
 GRANT SELECT ON T_User TO TRIGGER BUO_StickyNote;
@@ -1028,6 +1563,160 @@ GRANT SELECT ON T_User TO TRIGGER ADO_StickyNote;
 GRANT SELECT ON T_User TO TRIGGER AIO_StickyNote;
 GRANT SELECT ON T_User TO TRIGGER AUO_StickyNote;
 GRANT SELECT ON T_User TO PROCEDURE P_PostEvent;
+GRANT SELECT ON T_User TO FUNCTION F_LoginUserID;
+GRANT SELECT ON T_User TO FUNCTION F_LoginRights;
+GRANT SELECT ON T_Contact TO PROCEDURE P_InfoState;
+GRANT SELECT ON T_Event TO PROCEDURE P_InfoState;
+GRANT SELECT ON T_Task TO PROCEDURE P_InfoState;
+GRANT SELECT ON T_Diary TO PROCEDURE P_InfoState;
+GRANT SELECT ON T_Note TO PROCEDURE P_InfoState;
+GRANT SELECT ON T_StickyNote TO PROCEDURE P_InfoState;
+GRANT SELECT ON T_Password TO PROCEDURE P_InfoState;
+GRANT SELECT ON T_SoftRegCode TO PROCEDURE P_InfoState;
+GRANT SELECT ON T_EmailAccount TO PROCEDURE P_InfoState;
+GRANT SELECT ON T_FTPAccount TO PROCEDURE P_InfoState;
+GRANT SELECT ON T_FavoriteURL TO PROCEDURE P_InfoState;
+GRANT EXECUTE ON PROCEDURE P_InfoState TO FUNCTION F_InfoVisible;
+GRANT SELECT ON T_User TO FUNCTION F_InfoVisible;
+GRANT EXECUTE ON FUNCTION F_LoginUserID TO PROCEDURE P_CheckRecordChange;
+GRANT EXECUTE ON FUNCTION F_LoginRights TO PROCEDURE P_CheckRecordChange;
+GRANT USAGE ON EXCEPTION E_NoRight TO PROCEDURE P_CheckRecordChange;
+GRANT EXECUTE ON PROCEDURE P_InfoState TO PROCEDURE P_CheckInfoChange;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO PROCEDURE P_CheckInfoChange;
+GRANT EXECUTE ON FUNCTION F_LoginRights TO PROCEDURE P_CheckInfoChange;
+GRANT USAGE ON EXCEPTION E_NoRight TO PROCEDURE P_CheckInfoChange;
+GRANT EXECUTE ON PROCEDURE P_InfoState TO PROCEDURE P_CheckOwnInfoRow;
+GRANT EXECUTE ON FUNCTION F_InfoVisible TO PROCEDURE P_CheckOwnInfoRow;
+GRANT USAGE ON EXCEPTION E_NoRight TO PROCEDURE P_CheckOwnInfoRow;
+GRANT EXECUTE ON FUNCTION F_LoginUserID TO PROCEDURE P_CheckOwnRow;
+GRANT USAGE ON EXCEPTION E_NoRight TO PROCEDURE P_CheckOwnRow;
+GRANT EXECUTE ON FUNCTION F_LoginRights TO PROCEDURE P_CheckRight;
+GRANT USAGE ON EXCEPTION E_NoRight TO PROCEDURE P_CheckRight;
+GRANT EXECUTE ON FUNCTION F_InfoVisible TO VIEW V_Reminder_All;
+GRANT EXECUTE ON FUNCTION F_InfoVisible TO VIEW V_InfoFolder;
+GRANT EXECUTE ON FUNCTION F_InfoVisible TO VIEW V_InfoContact;
+GRANT EXECUTE ON FUNCTION F_InfoVisible TO VIEW V_Attachment;
+GRANT EXECUTE ON FUNCTION F_InfoVisible TO VIEW V_EventItem;
+GRANT EXECUTE ON FUNCTION F_InfoVisible TO VIEW V_ContactEvent;
+GRANT EXECUTE ON FUNCTION F_InfoVisible TO VIEW V_ContactPhoto;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BIO_Contact;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BUO_Contact;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BDO_Contact;
+GRANT INSERT ON T_DeleteLog TO TRIGGER BDO_Contact;
+GRANT SELECT, DELETE ON T_InfoFolder TO TRIGGER BDO_Contact;
+GRANT SELECT, DELETE ON T_Attachment TO TRIGGER BDO_Contact;
+GRANT SELECT, DELETE ON T_InfoContact TO TRIGGER BDO_Contact;
+GRANT SELECT, DELETE ON T_ContactPhoto TO TRIGGER BDO_Contact;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BIO_Event;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BUO_Event;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BDO_Event;
+GRANT INSERT ON T_DeleteLog TO TRIGGER BDO_Event;
+GRANT SELECT, DELETE ON T_InfoFolder TO TRIGGER BDO_Event;
+GRANT SELECT, DELETE ON T_Attachment TO TRIGGER BDO_Event;
+GRANT SELECT, DELETE ON T_InfoContact TO TRIGGER BDO_Event;
+GRANT SELECT, DELETE ON T_Reminder TO TRIGGER BDO_Event;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BIO_Task;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BUO_Task;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BDO_Task;
+GRANT INSERT ON T_DeleteLog TO TRIGGER BDO_Task;
+GRANT SELECT, DELETE ON T_InfoFolder TO TRIGGER BDO_Task;
+GRANT SELECT, DELETE ON T_Attachment TO TRIGGER BDO_Task;
+GRANT SELECT, DELETE ON T_InfoContact TO TRIGGER BDO_Task;
+GRANT SELECT, DELETE ON T_Reminder TO TRIGGER BDO_Task;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BIO_Diary;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BUO_Diary;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BDO_Diary;
+GRANT INSERT ON T_DeleteLog TO TRIGGER BDO_Diary;
+GRANT SELECT, DELETE ON T_InfoFolder TO TRIGGER BDO_Diary;
+GRANT SELECT, DELETE ON T_Attachment TO TRIGGER BDO_Diary;
+GRANT SELECT, DELETE ON T_InfoContact TO TRIGGER BDO_Diary;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BIO_StickyNote;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BUO_StickyNote;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BDO_StickyNote;
+GRANT INSERT ON T_DeleteLog TO TRIGGER BDO_StickyNote;
+GRANT SELECT, DELETE ON T_InfoFolder TO TRIGGER BDO_StickyNote;
+GRANT SELECT, DELETE ON T_Attachment TO TRIGGER BDO_StickyNote;
+GRANT SELECT, DELETE ON T_InfoContact TO TRIGGER BDO_StickyNote;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BIO_Note;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BUO_Note;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BDO_Note;
+GRANT INSERT ON T_DeleteLog TO TRIGGER BDO_Note;
+GRANT SELECT, DELETE ON T_InfoFolder TO TRIGGER BDO_Note;
+GRANT SELECT, DELETE ON T_Attachment TO TRIGGER BDO_Note;
+GRANT SELECT, DELETE ON T_InfoContact TO TRIGGER BDO_Note;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BIO_Password;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BUO_Password;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BDO_Password;
+GRANT INSERT ON T_DeleteLog TO TRIGGER BDO_Password;
+GRANT SELECT, DELETE ON T_InfoFolder TO TRIGGER BDO_Password;
+GRANT SELECT, DELETE ON T_Attachment TO TRIGGER BDO_Password;
+GRANT SELECT, DELETE ON T_InfoContact TO TRIGGER BDO_Password;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BIO_SoftRegCode;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BUO_SoftRegCode;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BDO_SoftRegCode;
+GRANT INSERT ON T_DeleteLog TO TRIGGER BDO_SoftRegCode;
+GRANT SELECT, DELETE ON T_InfoFolder TO TRIGGER BDO_SoftRegCode;
+GRANT SELECT, DELETE ON T_Attachment TO TRIGGER BDO_SoftRegCode;
+GRANT SELECT, DELETE ON T_InfoContact TO TRIGGER BDO_SoftRegCode;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BIO_EmailAccount;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BUO_EmailAccount;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BDO_EmailAccount;
+GRANT INSERT ON T_DeleteLog TO TRIGGER BDO_EmailAccount;
+GRANT SELECT, DELETE ON T_InfoFolder TO TRIGGER BDO_EmailAccount;
+GRANT SELECT, DELETE ON T_Attachment TO TRIGGER BDO_EmailAccount;
+GRANT SELECT, DELETE ON T_InfoContact TO TRIGGER BDO_EmailAccount;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BIO_FTPAccount;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BUO_FTPAccount;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BDO_FTPAccount;
+GRANT INSERT ON T_DeleteLog TO TRIGGER BDO_FTPAccount;
+GRANT SELECT, DELETE ON T_InfoFolder TO TRIGGER BDO_FTPAccount;
+GRANT SELECT, DELETE ON T_Attachment TO TRIGGER BDO_FTPAccount;
+GRANT SELECT, DELETE ON T_InfoContact TO TRIGGER BDO_FTPAccount;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BIO_FavoriteURL;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BUO_FavoriteURL;
+GRANT EXECUTE ON PROCEDURE P_CheckRecordChange TO TRIGGER BDO_FavoriteURL;
+GRANT INSERT ON T_DeleteLog TO TRIGGER BDO_FavoriteURL;
+GRANT SELECT, DELETE ON T_InfoFolder TO TRIGGER BDO_FavoriteURL;
+GRANT SELECT, DELETE ON T_Attachment TO TRIGGER BDO_FavoriteURL;
+GRANT SELECT, DELETE ON T_InfoContact TO TRIGGER BDO_FavoriteURL;
+GRANT SELECT ON T_EventLabel TO TRIGGER BUO_Event;
+GRANT SELECT ON T_Task TO TRIGGER BUO_Task;
+GRANT SELECT ON T_TaskLabel TO TRIGGER BUO_Task;
+GRANT EXECUTE ON FUNCTION F_LoginRights TO TRIGGER BUO_Task;
+GRANT USAGE ON EXCEPTION E_NoRight TO TRIGGER BUO_Task;
+GRANT INSERT ON T_DeleteLog TO TRIGGER ADO_Folder;
+GRANT INSERT ON T_DeleteLog TO TRIGGER ADO_EventItem;
+GRANT INSERT ON T_DeleteLog TO TRIGGER ADO_Reminder;
+GRANT EXECUTE ON PROCEDURE P_CheckInfoChange TO TRIGGER BIUDO_Attachment;
+GRANT EXECUTE ON PROCEDURE P_CheckInfoChange TO TRIGGER BIUDO_InfoFolder;
+GRANT EXECUTE ON PROCEDURE P_CheckInfoChange TO TRIGGER BIUDO_InfoContact;
+GRANT EXECUTE ON PROCEDURE P_CheckInfoChange TO TRIGGER BIUDO_ContactPhoto;
+GRANT EXECUTE ON PROCEDURE P_CheckInfoChange TO TRIGGER BIUDO_ContactEvent;
+GRANT EXECUTE ON PROCEDURE P_CheckInfoChange TO TRIGGER BIUDO_EventItem;
+GRANT SELECT ON T_Folder TO TRIGGER BIUDO_InfoFolder;
+GRANT SELECT ON T_Contact TO TRIGGER BIUDO_InfoContact;
+GRANT SELECT ON T_Event TO TRIGGER BIUDO_ContactEvent;
+GRANT SELECT ON T_EventLabel TO TRIGGER BIUDO_EventItem;
+GRANT EXECUTE ON FUNCTION F_LoginUserID TO TRIGGER BIUDO_Reminder;
+GRANT EXECUTE ON PROCEDURE P_CheckOwnInfoRow TO TRIGGER BIUDO_Reminder;
+GRANT EXECUTE ON PROCEDURE P_CheckInfoChange TO TRIGGER BIUDO_Reminder;
+GRANT SELECT ON T_User TO TRIGGER BIUDO_Reminder;
+GRANT EXECUTE ON PROCEDURE P_CheckOwnRow TO TRIGGER BIUDO_FileOptions;
+GRANT SELECT ON T_User TO TRIGGER BIUDO_FileOptions;
+GRANT EXECUTE ON PROCEDURE P_CheckOwnRow TO TRIGGER BIUDO_ViewSetting;
+GRANT SELECT ON T_User TO TRIGGER BIUDO_ViewSetting;
+GRANT SELECT ON T_Folder TO TRIGGER BIUDO_ViewSetting;
+GRANT EXECUTE ON PROCEDURE P_CheckOwnRow TO TRIGGER BIUDO_UserStickyNote;
+GRANT SELECT ON T_User TO TRIGGER BIUDO_UserStickyNote;
+GRANT SELECT ON T_StickyNote TO TRIGGER BIUDO_UserStickyNote;
+GRANT EXECUTE ON PROCEDURE P_CheckRight TO TRIGGER BIUDO_Folder;
+GRANT EXECUTE ON FUNCTION F_LoginUserID TO TRIGGER BIUDO_Folder;
+GRANT USAGE ON EXCEPTION E_NoRight TO TRIGGER BIUDO_Folder;
+GRANT SELECT ON T_Folder TO TRIGGER BIUDO_Folder;
+GRANT EXECUTE ON PROCEDURE P_CheckRight TO TRIGGER BIUDO_EventLabel;
+GRANT EXECUTE ON PROCEDURE P_CheckRight TO TRIGGER BIUDO_TaskLabel;
+GRANT EXECUTE ON PROCEDURE P_CheckRight TO TRIGGER BIUDO_GlobalFileOptions;
+GRANT USAGE ON EXCEPTION E_NoRight TO TRIGGER BIUDO_GlobalFileOptions;
 
 
 ;;;;
@@ -1046,23 +1735,30 @@ REVOKE ALL ON T_Folder FROM %USER_NAME%;
 REVOKE ALL ON T_ViewSetting FROM %USER_NAME%;
 REVOKE ALL ON V_ViewSetting FROM %USER_NAME%;
 REVOKE ALL ON T_InfoFolder FROM %USER_NAME%;
+REVOKE ALL ON V_InfoFolder FROM %USER_NAME%;
 REVOKE ALL ON T_InfoContact FROM %USER_NAME%;
+REVOKE ALL ON V_InfoContact FROM %USER_NAME%;
 REVOKE ALL ON T_Attachment FROM %USER_NAME%;
+REVOKE ALL ON V_Attachment FROM %USER_NAME%;
 REVOKE ALL ON T_Sound FROM %USER_NAME%;
 REVOKE ALL ON T_Contact FROM %USER_NAME%;
 REVOKE ALL ON V_Contact FROM %USER_NAME%;
 REVOKE ALL ON T_ContactPhoto FROM %USER_NAME%;
+REVOKE ALL ON V_ContactPhoto FROM %USER_NAME%;
 REVOKE ALL ON T_ContactEvent FROM %USER_NAME%;
+REVOKE ALL ON V_ContactEvent FROM %USER_NAME%;
 REVOKE ALL ON T_EventLabel FROM %USER_NAME%;
 REVOKE ALL ON T_Event FROM %USER_NAME%;
 REVOKE ALL ON V_Event FROM %USER_NAME%;
 REVOKE ALL ON T_EventItem FROM %USER_NAME%;
+REVOKE ALL ON V_EventItem FROM %USER_NAME%;
 REVOKE ALL ON T_TaskLabel FROM %USER_NAME%;
 REVOKE ALL ON T_Task FROM %USER_NAME%;
 REVOKE ALL ON V_Task FROM %USER_NAME%;
 REVOKE ALL ON V_Task_All FROM %USER_NAME%;
 REVOKE ALL ON T_Reminder FROM %USER_NAME%;
 REVOKE ALL ON V_Reminder FROM %USER_NAME%;
+REVOKE ALL ON V_Reminder_All FROM %USER_NAME%;
 REVOKE ALL ON T_Diary FROM %USER_NAME%;
 REVOKE ALL ON V_Diary FROM %USER_NAME%;
 REVOKE ALL ON T_StickyNote FROM %USER_NAME%;
@@ -1108,33 +1804,31 @@ REVOKE USAGE ON GENERATOR G_FTPAccount_ID FROM %USER_NAME%;
 REVOKE USAGE ON GENERATOR G_FavoriteURL_ID FROM %USER_NAME%;
 
 ;;;;
-
 GRANT SELECT ON T_Common TO %USER_NAME%;
 GRANT SELECT ON T_GlobalFileOptions TO %USER_NAME%;
 GRANT UPDATE (C_Categories) ON T_GlobalFileOptions TO %USER_NAME%;
 GRANT ALL ON T_SyncInfo TO %USER_NAME%;
-GRANT ALL ON T_DeleteLog TO %USER_NAME%;
+GRANT SELECT ON T_DeleteLog TO %USER_NAME%;
 GRANT SELECT ON V_User TO %USER_NAME%;
 GRANT ALL ON V_FileOptions TO %USER_NAME%;
 GRANT SELECT ON T_InfoType TO %USER_NAME%;
 GRANT SELECT ON T_Calendar TO %USER_NAME%;
 GRANT ALL ON T_Folder TO %USER_NAME%;
 GRANT ALL ON V_ViewSetting TO %USER_NAME%;
-GRANT ALL ON T_InfoFolder TO %USER_NAME%;
-GRANT ALL ON T_InfoContact TO %USER_NAME%;
-GRANT ALL ON T_Attachment TO %USER_NAME%;
-GRANT ALL ON T_Sound TO %USER_NAME%;
+GRANT ALL ON V_InfoFolder TO %USER_NAME%;
+GRANT ALL ON V_InfoContact TO %USER_NAME%;
+GRANT ALL ON V_Attachment TO %USER_NAME%;
 GRANT ALL ON V_Contact TO %USER_NAME%;
-GRANT ALL ON T_ContactPhoto TO %USER_NAME%;
-GRANT ALL ON T_ContactEvent TO %USER_NAME%;
+GRANT ALL ON V_ContactPhoto TO %USER_NAME%;
+GRANT ALL ON V_ContactEvent TO %USER_NAME%;
 GRANT ALL ON T_EventLabel TO %USER_NAME%;
 GRANT ALL ON V_Event TO %USER_NAME%;
-GRANT ALL ON T_EventItem TO %USER_NAME%;
+GRANT ALL ON V_EventItem TO %USER_NAME%;
 GRANT ALL ON T_TaskLabel TO %USER_NAME%;
 GRANT ALL ON V_Task TO %USER_NAME%;
 GRANT ALL ON V_Task_All TO %USER_NAME%;
-GRANT ALL ON T_Reminder TO %USER_NAME%;
 GRANT ALL ON V_Reminder TO %USER_NAME%;
+GRANT ALL ON V_Reminder_All TO %USER_NAME%;
 GRANT ALL ON V_Diary TO %USER_NAME%;
 GRANT ALL ON V_StickyNote TO %USER_NAME%;
 GRANT ALL ON V_UserStickyNote TO %USER_NAME%;
@@ -1151,7 +1845,6 @@ GRANT USAGE ON GENERATOR G_FileOptions_ID TO %USER_NAME%;
 GRANT USAGE ON GENERATOR G_Folder_ID TO %USER_NAME%;
 GRANT USAGE ON GENERATOR G_ViewSetting_ID TO %USER_NAME%;
 GRANT USAGE ON GENERATOR G_Attachment_ID TO %USER_NAME%;
-GRANT USAGE ON GENERATOR G_Sound_ID TO %USER_NAME%;
 GRANT USAGE ON GENERATOR G_Contact_ID TO %USER_NAME%;
 GRANT USAGE ON GENERATOR G_ContactPhoto_ID TO %USER_NAME%;
 GRANT USAGE ON GENERATOR G_Event_ID TO %USER_NAME%;
@@ -1169,38 +1862,45 @@ GRANT USAGE ON GENERATOR G_FavoriteURL_ID TO %USER_NAME%;
 
 ;;;;
 
-GRANT ALL ON T_Common TO %USER_NAME%;
-GRANT ALL ON T_GlobalFileOptions TO %USER_NAME%;
+GRANT SELECT ON T_Common TO %USER_NAME%;
+GRANT SELECT ON T_GlobalFileOptions TO %USER_NAME%;
 GRANT UPDATE (C_Categories) ON T_GlobalFileOptions TO %USER_NAME%;
 GRANT ALL ON T_SyncInfo TO %USER_NAME%;
-GRANT ALL ON T_DeleteLog TO %USER_NAME%;
-GRANT ALL ON T_User TO %USER_NAME%;
+GRANT SELECT ON T_DeleteLog TO %USER_NAME%;
+GRANT SELECT ON T_User TO %USER_NAME%;
 GRANT SELECT ON V_User TO %USER_NAME%;
 GRANT ALL ON T_FileOptions TO %USER_NAME%;
 GRANT ALL ON V_FileOptions TO %USER_NAME%;
-GRANT ALL ON T_InfoType TO %USER_NAME%;
-GRANT ALL ON T_Calendar TO %USER_NAME%;
+GRANT SELECT ON T_InfoType TO %USER_NAME%;
+GRANT SELECT ON T_Calendar TO %USER_NAME%;
 GRANT ALL ON T_Folder TO %USER_NAME%;
 GRANT ALL ON T_ViewSetting TO %USER_NAME%;
 GRANT ALL ON V_ViewSetting TO %USER_NAME%;
 GRANT ALL ON T_InfoFolder TO %USER_NAME%;
+GRANT ALL ON V_InfoFolder TO %USER_NAME%;
 GRANT ALL ON T_InfoContact TO %USER_NAME%;
+GRANT ALL ON V_InfoContact TO %USER_NAME%;
 GRANT ALL ON T_Attachment TO %USER_NAME%;
+GRANT ALL ON V_Attachment TO %USER_NAME%;
 GRANT ALL ON T_Sound TO %USER_NAME%;
 GRANT ALL ON T_Contact TO %USER_NAME%;
 GRANT ALL ON V_Contact TO %USER_NAME%;
 GRANT ALL ON T_ContactPhoto TO %USER_NAME%;
+GRANT ALL ON V_ContactPhoto TO %USER_NAME%;
 GRANT ALL ON T_ContactEvent TO %USER_NAME%;
+GRANT ALL ON V_ContactEvent TO %USER_NAME%;
 GRANT ALL ON T_EventLabel TO %USER_NAME%;
 GRANT ALL ON T_Event TO %USER_NAME%;
 GRANT ALL ON V_Event TO %USER_NAME%;
 GRANT ALL ON T_EventItem TO %USER_NAME%;
+GRANT ALL ON V_EventItem TO %USER_NAME%;
 GRANT ALL ON T_TaskLabel TO %USER_NAME%;
 GRANT ALL ON T_Task TO %USER_NAME%;
 GRANT ALL ON V_Task TO %USER_NAME%;
 GRANT ALL ON V_Task_All TO %USER_NAME%;
 GRANT ALL ON T_Reminder TO %USER_NAME%;
 GRANT ALL ON V_Reminder TO %USER_NAME%;
+GRANT ALL ON V_Reminder_All TO %USER_NAME%;
 GRANT ALL ON T_Diary TO %USER_NAME%;
 GRANT ALL ON V_Diary TO %USER_NAME%;
 GRANT ALL ON T_StickyNote TO %USER_NAME%;

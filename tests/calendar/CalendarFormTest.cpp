@@ -6,6 +6,7 @@
 
 #include "CalendarArithmetic.h"
 #include "CalendarForm.h"
+#include "qxSchedulerViews.h"
 #include "CalendarRegistration.h"
 #include "Event.h"
 #include "GeneralFileOptions.h"
@@ -24,6 +25,7 @@
 #include "qxFormat.h"
 #include "qxScheduler.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QLabel>
@@ -471,6 +473,28 @@ TEST_F(CalendarFormTest, CaptionsEditedInPlaceReachTheRecordOrTheOccurrence)
     EXPECT_EQ(series->Content(), "Standup");
     ASSERT_NE(series->GetSpecialItem(At(10, 9)), nullptr);
     EXPECT_EQ(series->GetSpecialItem(At(10, 9))->Content(), "Standup, longer");
+}
+
+// By keys as a user edits: typing on a selected event changes nothing, F2 edits its caption into the record, and
+// Ctrl+Z stores the caption it had.
+TEST_F(CalendarFormTest, F2EditsACaptionInPlaceAndCtrlZTakesTheEditBack)
+{
+    const int single = NewEvent("Review", At(13, 14), At(13, 15))->Key();
+    Page().ShowDate(TCalendarViewKind::cvkDay, 0, TDateUtils::NullDateTime, At(13));
+    TSchedulerView* view = Page().Scheduler()->ActiveView();
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->ItemRect(ItemsOf(single)[0]).center());
+    ASSERT_EQ(Page().Scheduler()->SelectedItems().size(), 1);
+    QTest::keyClicks(view, QStringLiteral("+"));
+    EXPECT_FALSE(Page().Scheduler()->IsEditing());
+    QTest::keyClick(view, Qt::Key_F2);
+    ASSERT_TRUE(Page().Scheduler()->IsEditing());
+    QLineEdit* editor = view->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Review moved"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(StoredEvent(single), "Review moved|2024-06-13 14:00|2024-06-13 15:00|timed");
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StoredEvent(single), "Review|2024-06-13 14:00|2024-06-13 15:00|timed");
 }
 
 }  // namespace

@@ -15,11 +15,18 @@
 #include "ViewsRegistration.h"
 #include "qxDBTreeList.h"
 #include "qxScheduler.h"
+#include "qxSchedulerViews.h"
+#include "qxBaseForm.h"
+#include "qxForms.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QVBoxLayout>
+#include <QTest>
+#include <QSignalSpy>
 
 namespace {
 
@@ -283,6 +290,79 @@ TEST_F(CalendarTaskPaneTest, TheCalendarPageShowsThePaneAndRefreshesItWithTheSho
     EXPECT_EQ(listed(), QStringList{"Monday"});
     page.GotoDate(May(14));
     EXPECT_EQ(listed(), QStringList{"Next Monday"});
+
+    // The next month in the month view: its tasks, and the open ones due before it (still active then); a task
+    // completed in the month before is not.
+    NewTask("In June", EncodeDate(2024, 6, 5));
+    page.SetCalendarViewKind(TCalendarViewKind::cvkMonth);
+    page.GotoDate(EncodeDate(2024, 6, 3));
+    QStringList june = listed();
+    june.sort();
+    EXPECT_EQ(june, (QStringList{"In June", "Next Monday"}));
+}
+
+// The tree's check box completes the task a click lands on, and clears it again.
+TEST_F(CalendarTaskPaneTest, TheTreeShowsACheckBoxThatCompletesItsTask)
+{
+    General().SetCalendarTaskPaneViewKind(K::ctpvkAllTasks);
+    General().SetHideCompletedTaskInCalendarTaskPane(false);
+    NewTask("Pay rent", May(12));
+    TCalendarTaskPaneFrame& pane = OpenPane();
+    pane.SetGridViewType(gvtTree);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    TqxDBTreeList& tree = *pane.tlList;
+    ASSERT_TRUE(tree.ShowCheckBox());
+    const QModelIndex node = tree.NodeOfRecordID(FIDs.value("Pay rent"));
+    ASSERT_TRUE(node.isValid());
+    const QRect box = tree.StateImageRect(node);
+    ASSERT_FALSE(box.isEmpty()) << "the row shows its check box";
+    for (const bool done : {true, false}) {
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, box.center());
+        ASSERT_TRUE(TestSupport::WaitFor(
+            [&] { return (TDomainObject::Create<TTask>(FIDs.value("Pay rent"))->State() == tsCompleted) == done; }))
+            << done;
+    }
+}
+
+// Ctrl+N, Ctrl+O and Ctrl+D are the pane's only while its list has the focus; elsewhere on the page the window's
+// own keys work, and never does either key go unanswered as ambiguous.
+TEST_F(CalendarTaskPaneTest, ThePaneKeysAreItsOwnOnlyWhileItsListHasTheFocus)
+{
+    Application::SetExceptionHandler([](std::exception_ptr) {});
+    const auto handler = qScopeGuard([] { Application::SetExceptionHandler({}); });
+    NewTask("Pay rent", May(12));
+    QWidget window;
+    auto* box = new QVBoxLayout(&window);
+    auto* page = new TCalendarForm(&window);
+    page->setWindowFlags(Qt::Widget);
+    box->addWidget(page);
+    QAction windowNew(QStringLiteral("New"), &window);
+    windowNew.setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    window.addAction(&windowNew);
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TqxBaseForm::RouteShortcuts(&window);
+    TCalendarTaskPaneFrame* pane = page->CalendarTaskPaneFrame();
+    ASSERT_NE(pane, nullptr);
+    QSignalSpy windowNews(&windowNew, &QAction::triggered);
+    QSignalSpy paneNews(pane->actInsert, &QAction::triggered);
+
+    QWidget* view = page->Scheduler()->ActiveView();
+    view->setFocus();
+    ASSERT_TRUE(TestSupport::WaitFor([view] { return view->hasFocus(); }));
+    QTest::keyClick(view, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(windowNews.count(), 1);
+    EXPECT_EQ(paneNews.count(), 0);
+
+    QWidget* list = pane->GridViewType() == gvtTree ? static_cast<QWidget*>(pane->tlList)
+                                                     : static_cast<QWidget*>(pane->grdListMainView);
+    list->setFocus();
+    ASSERT_TRUE(TestSupport::WaitFor([list] { return list->hasFocus(); }));
+    QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(windowNews.count(), 1);
+    EXPECT_EQ(paneNews.count(), 1);
 }
 
 }  // namespace

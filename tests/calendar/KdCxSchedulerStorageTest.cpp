@@ -6,6 +6,8 @@
 #include "Event.h"
 #include "GeneralFileOptions.h"
 #include "KdCxSchedulerStorage.h"
+#include "qxSchedulerViews.h"
+#include "CalendarForm.h"
 #include "KdDataFileEnvironment.h"
 #include "Task.h"
 #include "TestSupport.h"
@@ -16,6 +18,8 @@
 #include "qxScheduler.h"
 
 #include <QMessageBox>
+#include <QMultiMap>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -399,6 +403,25 @@ TEST_F(SchedulerResourcesTest, OtherUsersPrivateEventsStayHiddenWhileTheOptionSa
         shown.sort();
         EXPECT_EQ(shown, captions) << hide;
     }
+
+    // The calendar page shows what the adapter holds: in the month view all of it, in the day view each user's
+    // column holds his private events and the public ones.
+    TCalendarForm page;
+    page.resize(1000, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, EncodeDate(2024, 6, 5));
+    QStringList month;
+    for (const auto& [item, rect] : page.Scheduler()->MonthView()->ItemRects())
+        month << item->Caption();
+    month.sort();
+    EXPECT_EQ(month, (QStringList{"other private", "other public", "own private"}));
+    page.ShowDate(TCalendarViewKind::cvkDay, 0, TDateUtils::NullDateTime, EncodeDate(2024, 6, 5));
+    QMultiMap<int, QString> columns;  // left edge, caption
+    for (const auto& [item, rect] : page.Scheduler()->DayView()->ItemRects())
+        columns.insert(rect.left(), item->Caption());
+    EXPECT_EQ(QStringList(columns.values()).size(), 3) << "each item shows where it is painted first";
+    EXPECT_TRUE(QStringList(columns.values()).contains(QStringLiteral("other private")));
 }
 
 // Records another user deleted or put in the recycle bin: one message, their items go, the command stops.

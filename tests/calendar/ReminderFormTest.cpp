@@ -21,6 +21,10 @@
 #include "qxFIBDB.h"
 #include "qxSoundUtils.h"
 
+#include <QTest>
+#include <QLineEdit>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QAudioDecoder>
 #include <QComboBox>
 #include <QDataStream>
@@ -183,6 +187,21 @@ protected:
     TFakePlayer FPlayer;
     std::unique_ptr<TReminderForm> FForm;
 };
+
+// Never placed before, the window opens in the middle of the work area; a typed snooze amount is what was typed.
+TEST_F(ReminderFormTest, TheWindowOpensInTheMiddleOfTheWorkAreaAndTakesTheAmountAsTyped)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(FForm->geometry().center().x() - work.center().x()), 1);
+    EXPECT_LE(std::abs(FForm->geometry().center().y() - work.center().y()), 1);
+    FForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+    QLineEdit* amount = FForm->cbSnoozeAmount->lineEdit();
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("1"));
+    QTest::keyClick(amount, Qt::Key_Tab);
+    EXPECT_EQ(FForm->cbSnoozeAmount->currentText(), QStringLiteral("1")) << "not the 10 of the list";
+}
 
 TEST_F(ReminderFormTest, AReminderPopsUpWithItsSoundSnoozesAndMovesToTheNextOccurrenceWhenDismissed)
 {

@@ -1,9 +1,10 @@
-// The legacy Access data files read through a Jet reader (here a fake one fed with rows, since no Jet file can be
-// written here): the read-only connection's data sets, its open errors, and the two generations' password rules
-// and check record.
+// The legacy Access data files read through a Jet reader: the read-only connection's data sets and open errors (a
+// fake reader fed with rows), the two generations' password rules and check record, and the database password of
+// real Jet files, checked as the Jet engine checked it.
 
 #include "FakeJetReader.h"
 #include "FirebirdFileFixture.h"
+#include "LegacyJetFileFixture.h"
 #include "Kd2AccessDBFile.h"
 #include "qxAccessDB.h"
 #include "qxSHA1Facade.h"
@@ -118,6 +119,86 @@ TEST_F(AccessDBFileTest, TheCheckRecordGuardsASecondGenerationFile)
     EXPECT_EQ(TKdAccessDBFile().GetRealPassword(sixteen).size(), 20);
     EXPECT_EQ(TKdAccessDBFile().GetMaxPasswordLen(), 16);
     EXPECT_EQ(TKd2AccessDBFile().GetRealPassword("pw"), SHA1DigestHexShort("pw" + TKd2AccessDBFile::PasswordAffix2()).left(10));
+}
+
+TEST_F(AccessDBFileTest, ARefusedPasswordReadsNoTable)
+{
+    // A file of a header alone: read before the password, its missing tables would say "Invalid file format.".
+    Files["p.tcf"].Password = QStringLiteral("engine");
+    for (const QString& typed : {QString(), QStringLiteral("Engine")}) {
+        TqxAccessConnection conn;
+        try {
+            conn.Open("p.tcf", QString(), typed);
+            ADD_FAILURE() << "opened with " << typed.toStdString();
+        } catch (const EqxDBInvalidPassword& AError) {
+            EXPECT_EQ(AError.Message(), "Invalid password.");
+        }
+        EXPECT_FALSE(conn.Active());
+    }
+    TqxAccessConnection conn;
+    conn.Open("p.tcf", QString(), QStringLiteral("engine"));
+    EXPECT_THROW(conn.ExecuteReader("SELECT * FROM T_Common"), EqxDBException);
+}
+
+using namespace LegacyJetTest;
+
+class RealAccessFileTest : public LegacyJetFileFixture {};
+
+TEST_F(RealAccessFileTest, TheHeadersDatabasePasswordGuardsTheFileAsTheJetEngineDid)
+{
+    const QString pw = QStringLiteral("secret");
+    const QString olderRule = SHA1DigestHexShort(pw + TKd2AccessDBFile::PasswordAffix2());
+    struct TCase {
+        const char* Name;
+        int Generation;
+        QString FilePassword;  // the check record's and the secrets'
+        QString Header;        // the database password in the header
+        QString Typed;
+        bool Opens;
+    };
+    const std::vector<TCase> cases = {
+        {"first generation, right", 1, pw, EnginePassword(1, pw), pw, true},
+        {"first generation, wrong", 1, pw, EnginePassword(1, pw), "Secret", false},
+        {"first generation, absent", 1, pw, EnginePassword(1, pw), "", false},
+        {"first generation without a password", 1, "", EnginePassword(1, ""), "", true},
+        {"first generation, no database password: any opens", 1, pw, "", "anything", true},
+        {"second generation, right", 2, pw, EnginePassword(2, pw), pw, true},
+        {"second generation, wrong", 2, pw, EnginePassword(2, pw), "secret ", false},
+        {"second generation, absent", 2, pw, EnginePassword(2, pw), "", false},
+        {"second generation without a password", 2, "", EnginePassword(2, ""), "", true},
+        {"keyed by the older rule, right", 2, pw, olderRule, pw, true},
+        {"keyed by the older rule, wrong", 2, pw, olderRule, "wrong", false},
+        {"keyed by the first generation's rule", 2, pw, EnginePassword(1, pw), pw, true},
+        {"no database password, the check record decides: right", 2, pw, "", pw, true},
+        {"no database password, the check record decides: wrong", 2, pw, "", "wrong", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TJetFileWriter writer = LegacyFile(c.Generation, c.FilePassword);
+        writer.Password = c.Header;
+        const QString path = PathOf(c.Generation == 1 ? "guarded.kdf" : "guarded.tcf");
+        WriteLegacyFile(writer, path);
+        std::unique_ptr<TKdDBFileBase> file;
+        if (c.Generation == 1)
+            file = std::make_unique<TKdAccessDBFile>();
+        else
+            file = std::make_unique<TKd2AccessDBFile>();
+        // Without a database password, only the second generation's check record asks for one.
+        EXPECT_EQ(file->RequirePassword(path), !c.FilePassword.isEmpty() && (!c.Header.isEmpty() || c.Generation == 2));
+        if (c.Opens) {
+            ASSERT_NO_THROW(file->Open(path, c.Typed));
+            IDataSetSourcePtr row = file->Conn()->ExecuteReader("SELECT C_FullName FROM T_Contact WHERE C_ID = 1");
+            EXPECT_EQ(row->Fields()[0].AsString(), "Ann Example");
+        } else {
+            try {
+                file->Open(path, c.Typed);
+                ADD_FAILURE() << "opened";
+            } catch (const EqxDBInvalidPassword& AError) {
+                EXPECT_EQ(AError.Message(), "Invalid password.");
+            }
+        }
+        file->TempClose();
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "Options.h"
 
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,13 +92,13 @@ TEST_F(FileCopiesTest, TheAutomaticBackupKeepsThreeGenerationsAndNeverCopiesAFil
 
     const QString inside = generation("Data.tcfw");
     const QByteArray before = TestSupport::ReadFile(inside);
-    TKdDBFileMgr::AutoBackup(inside);
+    TKdDBFileMgr::AutoBackup(inside, QString());
     EXPECT_EQ(TestSupport::ReadFile(inside), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
 
     // On a removable drive one copy a day: a second close on the same day copies nothing.
     const TFakeRemovableDrives drives({QFileInfo(folder).absolutePath()});
-    TKdDBFileMgr::AutoBackup(FLocked);
+    TKdDBFileMgr::AutoBackup(FLocked, QString());
     EXPECT_EQ(TestSupport::ReadFile(inside), before);
 }
 
@@ -170,4 +172,32 @@ TEST_F(FileCopiesTest, SaveAsWorksOnTheCopyAndAFailedCopyKeepsTheFileOpen)
     EXPECT_FALSE(saveAs(FFiles + QStringLiteral("Other.tcfw")));
     EXPECT_EQ(OpenName(), "Copy.tcfw");
     ASSERT_FALSE(Shown.isEmpty());
+}
+
+// Every copy of a data file is its user's alone whatever the umask: the file itself once its close enciphered it
+// (an older version left it readable by others), a backup, the automatic backup's copy and a saved copy.
+TEST_F(FileCopiesTest, EveryCopyIsItsUsersAloneWhateverTheUmask)
+{
+    const mode_t umaskBefore = ::umask(022);
+    const auto umaskBack = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    const auto mode = [](const QString& APath) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(APath).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    ::chmod(QFile::encodeName(FLocked).constData(), 0644);
+    FAutoBackup = true;
+    const QString backup = FFiles + QStringLiteral("Data.tcfwbak");
+    ASSERT_TRUE(Manager().Backup(backup));
+    const QString copy = FFiles + QStringLiteral("Copy.tcfw");
+    TFaultyDBFile::Passwords[QStringLiteral("Copy.tcfw")] = QStringLiteral("s3cret");
+    FileNames = {copy};
+    {
+        const TestSupport::TModalAnswerer answerer([this](QWidget* AWindow) { Answer(AWindow); });
+        ASSERT_TRUE(Manager().SaveAs());
+    }
+    TKdDBFileBase::Sole().Close({}, true, false);
+    for (const QString& path : {FLocked, backup, copy, QDir(AutoBackupFolder()).filePath(QStringLiteral("Data.tcfw"))}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(mode(path), 0600);
+    }
 }

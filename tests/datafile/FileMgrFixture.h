@@ -58,6 +58,34 @@ protected:
     }
 };
 
+// Answers a message box (noted in AShown and confirmed; a question by the next of AReplies) or a login dialog (the
+// passwords typed in turn while it refuses them, cancelled when none is left); false for any other window.
+inline bool AnswerMessageOrLogin(QWidget* AWindow, QStringList& APasswords, QStringList& AShown,
+                                 QList<bool>* AReplies = nullptr)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
+        AShown << QStringLiteral("message: ") + box->text();
+        // A question takes the next reply when there is one; a message is confirmed.
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes); yes && AReplies && !AReplies->isEmpty())
+            (AReplies->takeFirst() ? yes : box->button(QMessageBox::No))->click();
+        else
+            box->accept();
+        return true;
+    }
+    auto* login = qobject_cast<TLoginForm*>(AWindow);
+    if (!login)
+        return false;
+    AShown << QStringLiteral("password asked");
+    const QPointer<TLoginForm> open = login;
+    while (open && open->isVisible() && !APasswords.isEmpty()) {
+        open->PasswordEdit()->setText(APasswords.takeFirst());
+        open->OkButton()->click();
+    }
+    if (open && open->isVisible())
+        open->SetModalResult(mrCancel);
+    return true;
+}
+
 // The main window's side: a log of what the manager asked, and the recent-files list.
 class TRecordingClient : public IKdDBFileMgrClient {
 public:
@@ -129,25 +157,14 @@ protected:
         return file && file->Active() ? QFileInfo(file->FilePathName()).fileName() : QString();
     }
 
-    // Answers the dialogs: a message box is noted and confirmed; the login dialog takes the next password of the
+    // Answers the dialogs: a message box is noted and confirmed (a question answered by the next reply); the login dialog takes the next password of the
     // queue (cancelled when none is left); the start-up chooser takes the next choice ("exit", "new:<path>", or
     // "recent:<n>"); a file dialog selects the next file name.
     void Answer(QWidget* AWindow)
     {
-        if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
-            Shown << QStringLiteral("message: ") + box->text();
-            box->accept();
-        } else if (auto* login = qobject_cast<TLoginForm*>(AWindow)) {
-            // Typed in turn while the dialog refuses them; cancelled when none is left.
-            Shown << QStringLiteral("password asked");
-            const QPointer<TLoginForm> open = login;
-            while (open && open->isVisible() && !Passwords.isEmpty()) {
-                open->PasswordEdit()->setText(Passwords.takeFirst());
-                open->OkButton()->click();
-            }
-            if (open && open->isVisible())
-                open->SetModalResult(mrCancel);
-        } else if (auto* chooser = qobject_cast<TStartupForm*>(AWindow)) {
+        if (AnswerMessageOrLogin(AWindow, Passwords, Shown, &Replies))
+            return;
+        if (auto* chooser = qobject_cast<TStartupForm*>(AWindow)) {
             Shown << QStringLiteral("chooser");
             const QString choice = Choices.isEmpty() ? QStringLiteral("exit") : Choices.takeFirst();
             if (choice.startsWith(QStringLiteral("new:"))) {
@@ -181,4 +198,5 @@ protected:
     QStringList Passwords;
     QStringList Choices;
     QStringList FileNames;
+    QList<bool> Replies;
 };

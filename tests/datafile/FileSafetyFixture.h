@@ -3,6 +3,7 @@
 // file with a password is enciphered when it closes and deciphered by the open route. Rows of T_EventLabel stand
 // for the user's records.
 
+#include "DamagedFile.h"
 #include "FileMgrFixture.h"
 #include "KdDBFileEncryption.h"
 #include "TestSupport.h"

@@ -1,22 +1,28 @@
 // The current data-file generation on real embedded files: a new file, the checks of every open, the in-place
-// upgrades, the file password, the connections of background threads and files that are no data files.
+// upgrades, the file password, the connections of background threads, files that are no data files and the repair
+// of a damaged one.
 
 #include "FirebirdFileFixture.h"
 
 #include "CustomFields.h"
+#include "DamagedFile.h"
 #include "FirebirdKeyGenerator.h"
 #include "GeneralFileOptions.h"
 #include "GridViewSetting.h"
 #include "KdModulePasswords.h"
+#include "KdRememberedPasswordManager.h"
 #include "KdUtils.h"
 #include "qxAnsi.h"
 #include "qxEncryption.h"
 #include "qxFileUtils.h"
 #include "qxRSStore.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -108,7 +114,8 @@ TEST_F(FirebirdDataFileTest, ANewFileHoldsTheCurrentSchemaAndItsFirstRows)
     EXPECT_EQ(value("SELECT C_MajorVer || '.' || C_MinorVer || '.' || C_RevisionVer || ' ' || C_FileFlag || ' ' || "
                     "C_CreateOK FROM T_Common"),
               "5.1.4 " + TKdFirebirdDBFile::FileFlag() + " 1");
-    EXPECT_EQ(TKdUtils::DecryptPassword(value("SELECT C_Password FROM T_User WHERE C_Name = 'SYSDBA'")), "factory-pw");
+    // No login's password, the factory one included: the server's security database checks logins.
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T_User WHERE C_Password IS NOT NULL"), "0");
     struct TCount {
         const char* Sql;
         int Expected;
@@ -131,6 +138,19 @@ TEST_F(FirebirdDataFileTest, ANewFileHoldsTheCurrentSchemaAndItsFirstRows)
     EXPECT_TRUE(File().Active());
     File().TempClose();
     EXPECT_THROW(File().Open(path, QStringLiteral("not the password")), EqxDBInvalidPassword);
+}
+
+// The engine makes its files by the umask; a data file holds its user's records and is his alone.
+TEST_F(FirebirdDataFileTest, ANewFileIsItsUsersAloneWhateverTheUmask)
+{
+    const mode_t umaskBefore = ::umask(022);
+    const auto umaskBack = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    const QString path = PathOf("private.tcfw");
+    File().New(path, QStringLiteral("pw"));
+    File().TempClose();
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(FirebirdDataFileTest, ACreationThatFailsSaysWhyAndLeavesNoFile)
@@ -256,6 +276,37 @@ TEST_F(FirebirdDataFileTest, FilesThatAreNoDataFilesAreRefusedWithTheirCauseAndS
     File().TempClose();
 }
 
+// A file with a damaged table is mended on copies: it opens again with what its undamaged pages held, and the
+// engine's validation finds nothing wrong in it.
+TEST_F(FirebirdDataFileTest, ADamagedTableIsMendedAndTheFileOpensAgain)
+{
+    const QString path = CopyOfNewFile("mended.tcfw");
+    Alter(path, {"EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (:i < 600) DO BEGIN "
+                 "INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (2, "
+                 "'{00000000-0000-0000-0000-' || LPAD(:i, 12, '0') || '}', CURRENT_TIMESTAMP); i = :i + 1; END END"});
+    TestSupport::DamageTable(path, QStringLiteral("T_DeleteLog"));
+    EXPECT_ANY_THROW(Values(path, "SELECT COUNT(*) FROM T_DeleteLog")) << "the damage shows";
+
+    File().Repair(path, QString(), QString());
+    File().Open(path, QString());
+    const int kept = File().Conn()->ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_DeleteLog"))->Fields()[0].AsInteger();
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 600) << "the rows of the damaged pages are gone";
+    File().TempClose();
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), path});
+    ASSERT_TRUE(validate.waitForFinished(-1));
+    EXPECT_EQ(validate.exitCode(), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(validate.readAll()).trimmed().isEmpty()) << "no validation errors";
+
+    // A file the tools cannot mend is left as it was, with what they said.
+    const QString broken = CopyOfNewFile("broken.tcfw");
+    TestSupport::WriteFile(broken, QByteArray(20000, 'x'));
+    EXPECT_THROW(File().Repair(broken, QString(), QString()), EInOutError);
+    EXPECT_EQ(TestSupport::ReadFile(broken), QByteArray(20000, 'x'));
+}
+
 TEST_F(FirebirdDataFileTest, OlderFilesAreUpgradedInPlaceByTheStepsAboveTheirRevision)
 {
     struct TCase {
@@ -318,14 +369,23 @@ TEST_F(FirebirdDataFileTest, OlderFilesAreUpgradedInPlaceByTheStepsAboveTheirRev
     }
 }
 
-TEST_F(FirebirdDataFileTest, AFileMadeBeforeTheUserViewGetsIt)
+// An older file: no user view, no views over the side tables, the label trigger of before, a password kept in
+// T_User. Its open brings the rules up to date and clears the password.
+TEST_F(FirebirdDataFileTest, AFileMadeBeforeTheCurrentRulesGetsThemAndKeepsNoPassword)
 {
     const QString path = CopyOfNewFile("no-user-view.tcfw");
-    Alter(path, {"DROP VIEW V_User", "UPDATE T_User SET C_Password = 'ciphered'"});
+    Alter(path, {"DROP VIEW V_User", "DROP VIEW V_InfoFolder", "DROP TRIGGER AUO_EventLabel",
+                 "CREATE TRIGGER BUO_EventLabel FOR T_EventLabel ACTIVE BEFORE UPDATE POSITION 0 AS BEGIN END",
+                 "UPDATE T_User SET C_Password = 'ciphered'"});
     File().Open(path, QString());
     EXPECT_EQ(File().LoginUserIsSYSDBA(), true);
     File().TempClose();
-    EXPECT_EQ(Value(path, "SELECT C_Password FROM V_User"), "ciphered") << "the local administrator is a super user";
+    EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM V_User WHERE C_Password IS NULL"), "1");
+    EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM T_User WHERE C_Password IS NOT NULL"), "0");
+    EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM V_InfoFolder"), Value(path, "SELECT COUNT(*) FROM T_InfoFolder"));
+    EXPECT_EQ(Value(path, "SELECT LIST(N) FROM (SELECT TRIM(RDB$TRIGGER_NAME) AS N FROM RDB$TRIGGERS WHERE "
+                    "TRIM(RDB$TRIGGER_NAME) LIKE '%EVENTLABEL' ORDER BY 1)"),
+              "AUO_EVENTLABEL,BIUDO_EVENTLABEL");
 }
 
 TEST_F(FirebirdDataFileTest, KeysOutsideThirtyTwoBitsAreRefused)
@@ -379,13 +439,35 @@ TEST_F(FilePasswordTest, TheCheckRecordDecidesWhichPasswordOpensTheFile)
     const QString path = PathOf("locked.tcfw");
     File().New(path, QStringLiteral("pw"));
     File().TempClose();
-    // The record's digest is the one sha1sum gives; its scramble is found by trying the one-byte seeds.
+    // The record is the null id and a salted, slow hash of the password: PBKDF2-HMAC-SHA256 as Python's hashlib
+    // computes it. Its scramble is found by trying the one-byte seeds.
     const QByteArray stored = Blob(path, "SELECT C_OtherOptions FROM T_GlobalFileOptions");
     int seed = -1;
-    for (int s = 0; s < 256 && seed < 0; ++s)
-        if (CheckRecordWithDigest(Sha1Sum("pw"), s) == stored)
+    QByteArray hash;
+    for (int s = 0; s < 256 && seed < 0; ++s) {
+        QByteArray plain = stored;
+        TqxEncryption::Decode(plain.data(), int(plain.size()), s);
+        if (plain.startsWith(QByteArray::fromHex("00000080")) && plain.mid(8).startsWith("PBKDF2-SHA256:")) {
             seed = s;
-    ASSERT_GE(seed, 0) << "the record is the null id and sha1sum's digest of the password, scrambled";
+            hash = plain.mid(8);
+        }
+    }
+    ASSERT_GE(seed, 0) << "the record is the null id and the password's hash, scrambled";
+    const QList<QByteArray> parts = hash.split(':');
+    ASSERT_EQ(parts.size(), 4) << hash.constData();
+    EXPECT_GE(parts[1].toInt(), 100000) << "a slow hash";
+    EXPECT_EQ(Run(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import hashlib, sys; print(hashlib.pbkdf2_hmac('sha256', b'pw', "
+                                  "bytes.fromhex(sys.argv[1]), int(sys.argv[2])).hex().upper())"),
+                   QString::fromLatin1(parts[2]), QString::fromLatin1(parts[1])})
+                  .trimmed(),
+              QString::fromLatin1(parts[3]));
+    // One password gives every file a hash of its own.
+    const QString twin = PathOf("twin.tcfw");
+    File().New(twin, QStringLiteral("pw"));
+    File().TempClose();
+    EXPECT_NE(Blob(twin, "SELECT C_OtherOptions FROM T_GlobalFileOptions"), stored);
 
     struct TCase {
         const char* Name;
@@ -399,7 +481,12 @@ TEST_F(FilePasswordTest, TheCheckRecordDecidesWhichPasswordOpensTheFile)
         {"no password", QVariant(), "", false},
         {"no record opens with any password", QByteArray(), "anything", true},
         {"no record opens with none", QByteArray(), "", true},
+        {"an older version's record (sha1sum's digest) still opens", CheckRecordWithDigest(Sha1Sum("pw"), seed), "pw",
+         true},
+        {"an older version's record refuses another password", CheckRecordWithDigest(Sha1Sum("pw"), seed), "PW", false},
         {"a digest in lower case is another digest", CheckRecordWithDigest(Sha1Sum("pw").toLower(), seed), "pw", false},
+        {"a hash whose work factor is out of range opens with nothing",
+         CheckRecordWithDigest("PBKDF2-SHA256:2000000000:" + parts[2] + ':' + parts[3], seed), "pw", false},
         {"a record cut short opens with nothing", stored.left(10), "pw", false},
     };
     for (const TCase& c : cases) {
@@ -435,11 +522,13 @@ TEST_F(FilePasswordTest, AChangeOfPasswordKeepsTheFilesSecretsReadable)
     File().Open(path, QStringLiteral("päss"));
     EXPECT_EQ(modules.State(), TSerializedPasswordsState::spsLoaded);
     EXPECT_TRUE(modules.IsValidPassword(TKdModuleKind::mkDiary, QStringLiteral("diary")));
-    // The file password is remembered once, enciphered, with the time it was written.
+    // The file password is remembered once, in this user's secrets (never in the file every user of it reads),
+    // with the time it was written in the file.
     auto* global = dynamic_cast<TGlobalGeneralFileOptions*>(TGlobalFileOptions::Sole().GeneralFileOptionsObj());
     ASSERT_NE(global, nullptr);
-    EXPECT_EQ(TKdUtils::DecryptPassword(global->P()), "päss");
+    EXPECT_TRUE(global->P().isEmpty());
     EXPECT_EQ(TKdUtils::DecryptPassword(global->T()).size(), 14);
+    EXPECT_EQ(TKdRememberedPasswordManager::GetRememberedFilePassword(File().GUID()), "päss");
     File().TempClose();
 
     // From outside: the module passwords' blob is AES-256 in ECB under the password's code-page bytes, behind an

@@ -392,6 +392,88 @@ TEST_F(InfoObjectFileTest, AnAttachmentThatCannotBeReadFailsTheSaveWithItsNameAn
     }
 }
 
+// A save whose row the engine refuses after the attachment rows were made: the record keeps the attachment text it
+// had, so the retry stores the files' bytes, the copies' clones and the removals.
+TEST_F(InfoObjectFileTest, AFailedSaveLeavesTheAttachmentsAsTheyWereAndTheRetryStoresThem)
+{
+    Open({"CREATE EXCEPTION E_TestRefused 'refused by the test'", "CREATE TABLE T_TestRefuse (C_On INTEGER)",
+          "CREATE TRIGGER TR_TestRefuse FOR T_Task BEFORE INSERT OR UPDATE AS BEGIN "
+          "IF (EXISTS (SELECT 1 FROM T_TestRefuse)) THEN EXCEPTION E_TestRefused; END"});
+    const QByteArray first("first file"), second("second file");
+    const QString firstPath = WriteFile("first.txt", first);
+    const QString secondPath = WriteFile("second.txt", second);
+    const auto refuse = [this](bool AOn) {
+        Conn().ExecuteNonQueryInTrans(AOn ? QStringLiteral("INSERT INTO T_TestRefuse VALUES (1)")
+                                          : QStringLiteral("DELETE FROM T_TestRefuse"));
+    };
+    // The stored bytes of the record's attachment rows, and whether its text names exactly those rows.
+    const auto storedBytes = [this](int AKey) {
+        QStringList bytes;
+        for (IDataSetSourcePtr rows = Conn().ExecuteReader(
+                 QStringLiteral("SELECT C_Data FROM T_Attachment WHERE C_InfoTypeID = 3 AND C_InfoID = %1 "
+                                "ORDER BY C_ID").arg(AKey));
+             !rows->Eof(); rows->Next())
+            bytes << QString::fromLatin1(rows->Fields()[0].AsBytes());
+        return bytes;
+    };
+    const auto namesItsRows = [this](TTestTask& ATask) {
+        TqxAttachmentListEx list;
+        list.SetAsString(ATask.Attachments());
+        QStringList keys;
+        for (int key : list.ExistsAttachmentKeys())
+            keys << QString::number(key);
+        std::sort(keys.begin(), keys.end());
+        QStringList rows = Column(QStringLiteral("SELECT C_ID FROM T_Attachment WHERE C_InfoTypeID = 3 AND "
+                                                 "C_InfoID = %1").arg(ATask.Key()));
+        std::sort(rows.begin(), rows.end());
+        return keys == rows;
+    };
+    const auto failThenRetry = [&](TTestTask& ATask) {
+        const QString before = ATask.Attachments();
+        const int rowsBefore = Count("SELECT COUNT(*) FROM T_Attachment");
+        refuse(true);
+        EXPECT_THROW(ATask.Save(), EDatabaseError);
+        EXPECT_EQ(ATask.Attachments(), before) << "as it was before the save";
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM T_Attachment"), rowsBefore);
+        refuse(false);
+        ATask.Save();
+        EXPECT_TRUE(namesItsRows(ATask)) << ATask.Attachments().toStdString();
+    };
+
+    {
+        SCOPED_TRACE("a new record with a file");
+        auto task = TDomainObject::Create<TTestTask>();
+        task->SetName("With a file");
+        TqxAttachmentListEx list;
+        list.Add(firstPath);
+        task->SetAttachments(list.AsString());
+        failThenRetry(*task);
+        EXPECT_EQ(storedBytes(task->Key()), QStringList({first}));
+    }
+    const int key = Count("SELECT MAX(C_ID) FROM T_Task");
+    {
+        SCOPED_TRACE("a pasted copy");
+        auto source = TDomainObject::Create<TTestTask>(key);
+        auto copy = TDomainObject::CreateCopy<TTestTask>(*source, false);
+        copy->SetAsNew();
+        failThenRetry(*copy);
+        EXPECT_EQ(storedBytes(copy->Key()), QStringList({first}));
+        EXPECT_EQ(storedBytes(key), QStringList({first})) << "the source keeps its row";
+    }
+    {
+        SCOPED_TRACE("an edit that removes one file and adds another");
+        auto task = TDomainObject::Create<TTestTask>(key);
+        TqxAttachmentListEx list;
+        list.SetAsString(task->Attachments());
+        ASSERT_EQ(list.Count(), 1);
+        list.Delete(0);
+        list.Add(secondPath);
+        task->SetAttachments(list.AsString());
+        failThenRetry(*task);
+        EXPECT_EQ(storedBytes(key), QStringList({second}));
+    }
+}
+
 TEST_F(InfoObjectFileTest, ThePlainTextFollowsEveryChangeOfTheComment)
 {
     Open();

@@ -56,7 +56,8 @@ TEST_F(SchemaPrivilegesTest, EachKindOfUserReachesExactlyWhatItsGrantsGive)
     struct Case {
         const char* what;
         std::function<void(TqxFIBConnection&)> run;
-        bool standard;  // allowed to a standard user (a super user may do everything)
+        bool standard;    // allowed to a standard user
+        bool super = true;  // allowed to a super user, who may do what his rights give: not change users or the file
     };
     auto sql = [](const char* text) { return [text](TqxFIBConnection& c) { c.ExecuteNonQueryInTrans(QString::fromLatin1(text)); }; };
     auto read = [](const char* text) { return [text](TqxFIBConnection& c) { c.ExecuteReader(QString::fromLatin1(text)); }; };
@@ -66,13 +67,13 @@ TEST_F(SchemaPrivilegesTest, EachKindOfUserReachesExactlyWhatItsGrantsGive)
         {"read the user table", read("SELECT * FROM T_User"), false},
         {"read the event table", read("SELECT * FROM T_Event"), false},
         {"read the task table", read("SELECT * FROM T_Task"), false},
-        {"change a user", sql("UPDATE T_User SET C_Super = 1"), false},
+        {"change a user", sql("UPDATE T_User SET C_Super = 1"), false, false},
         {"read contacts through their view", read("SELECT * FROM V_Contact"), true},
         {"read the contact table", read("SELECT * FROM T_Contact"), false},
         {"read another user's file options", read("SELECT * FROM T_FileOptions"), false},
         {"read the desktop-note table", read("SELECT * FROM T_StickyNote"), false},
         {"write the categories", sql("UPDATE T_GlobalFileOptions SET C_Categories = 'Work'"), true},
-        {"write the custom fields", sql("UPDATE T_GlobalFileOptions SET C_CustomFields = 'x'"), false},
+        {"write the custom fields", sql("UPDATE T_GlobalFileOptions SET C_CustomFields = 'x'"), false, false},
         {"write events", [](TqxFIBConnection& c) {
              c.ExecuteNonQueryInTrans(InsertEventSQL(int(c.Gen_ID(QStringLiteral("G_Event_ID"))), AliceID, false, 1,
                                                      QStringLiteral("V_Event")));
@@ -93,7 +94,7 @@ TEST_F(SchemaPrivilegesTest, EachKindOfUserReachesExactlyWhatItsGrantsGive)
             << "Bob after Alice became a " << (super ? "super" : "standard") << " user";
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (super ? " as super user" : " as standard user"));
-            const bool allowed = super || c.standard;
+            const bool allowed = super ? c.super : c.standard;
             if (allowed)
                 EXPECT_NO_THROW(c.run(*alice));
             else
@@ -169,9 +170,9 @@ TEST_F(SchemaPrivilegesTest, APrivateRecordIsSeenOnlyByItsModifierAndSuperUsers)
         std::unique_ptr<TqxFIBConnection> conn = c.user == QLatin1String("ALICE") ? std::move(alice) : Login(c.user);
         EXPECT_EQ(Column(*conn, "SELECT C_ID FROM V_Event ORDER BY C_ID"), c.events);
         EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM V_Reminder"), c.reminders);
-        // The passwords show to super users only; the tables behind the views stay closed to the others.
-        EXPECT_EQ(Column(*conn, "SELECT C_Password FROM V_User WHERE C_Name = 'ALICE'"),
-                  QStringList({c.super ? "ciphered ALICE" : ""}));
+        // No password shows, not even one an older version left in the table; the tables behind the views stay
+        // closed to the standard users.
+        EXPECT_EQ(Column(*conn, "SELECT C_Password FROM V_User WHERE C_Name = 'ALICE'"), QStringList({""}));
         EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM V_User"), 4);
         for (const char* table : {"T_User", "T_Event", "T_Task"}) {
             if (c.super)
@@ -200,27 +201,32 @@ TEST_F(SchemaPrivilegesTest, TriggersAndThePostProcedureTellTheOtherUsers)
     ASSERT_TRUE(TestSupport::WaitUntilListening(bob->EventAlerter()));
 
     std::unique_ptr<TqxFIBConnection> alice = Login(QStringLiteral("ALICE"));
+    // The public event the reminders below are of: who may change it writes every user's reminders of it.
+    alice->ExecuteNonQueryInTrans(InsertEventSQL(1, AliceID, false, 1, QStringLiteral("V_Event")));
     auto note = [](int id, int isPrivate) {
-        return QStringLiteral("INSERT INTO V_StickyNote (C_ID, C_Modifier, C_Private, C_CreationTime, C_LastModificationTime, "
-                              "C_GUID, C_DeletedFlag, C_AttachmentFlag, C_Priority, C_ShowOnDesktop, C_FormBounds) VALUES "
-                              "(%1, %3, %2, '2026-01-01', '2026-01-01', '{D0000000-0000-0000-0000-00000000000%1}', 0, 0, 1, "
-                              "1, 'inserted')").arg(id).arg(isPrivate).arg(AliceID);
+        return QStringLiteral("INSERT INTO V_StickyNote (C_ID, C_Creator, C_Modifier, C_Private, C_CreationTime, "
+                              "C_LastModificationTime, C_GUID, C_DeletedFlag, C_AttachmentFlag, C_Priority, "
+                              "C_ShowOnDesktop, C_FormBounds) VALUES (%1, %3, %3, %2, '2026-01-01', '2026-01-01', "
+                              "'{D0000000-0000-0000-0000-00000000000%1}', 0, 0, 1, 1, 'inserted')")
+            .arg(id)
+            .arg(isPrivate)
+            .arg(AliceID);
     };
     struct Step {
         QString sql;
         std::map<QString, int> expected;  // what Bob has heard after the step, in all
     };
     const std::vector<Step> steps = {
-        {"INSERT INTO T_Reminder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_UserID, C_InfoTypeID, C_InfoID, "
-         "C_AllDayFlag, C_DueTime, C_RemindTime) VALUES (1, '2026-01-01', '2026-01-01', "
+        {"INSERT INTO V_Reminder_All (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_UserID, C_InfoTypeID, "
+         "C_InfoID, C_AllDayFlag, C_DueTime, C_RemindTime) VALUES (1, '2026-01-01', '2026-01-01', "
          "'{B0000000-0000-0000-0000-000000000001}', 3, 2, 1, 0, '2026-01-02', '2026-01-02')",
          {{"Reminder-BOB", 1}}},
         // Alice's own reminder tells nobody.
-        {"INSERT INTO T_Reminder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_UserID, C_InfoTypeID, C_InfoID, "
-         "C_AllDayFlag, C_DueTime, C_RemindTime) VALUES (2, '2026-01-01', '2026-01-01', "
+        {"INSERT INTO V_Reminder_All (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_UserID, C_InfoTypeID, "
+         "C_InfoID, C_AllDayFlag, C_DueTime, C_RemindTime) VALUES (2, '2026-01-01', '2026-01-01', "
          "'{B0000000-0000-0000-0000-000000000002}', 2, 2, 1, 0, '2026-01-02', '2026-01-02')",
          {{"Reminder-BOB", 1}}},
-        {"DELETE FROM T_Reminder", {{"Reminder-BOB", 2}}},
+        {"DELETE FROM V_Reminder_All", {{"Reminder-BOB", 2}}},
         {note(1, 0), {{"Reminder-BOB", 2}, {"StickyNote-BOB", 1}, {"StickyNote-CAROL", 1}}},
         // A private note concerns only its modifier.
         {note(2, 1), {{"Reminder-BOB", 2}, {"StickyNote-BOB", 1}, {"StickyNote-CAROL", 1}}},

@@ -68,11 +68,11 @@ TEST(SchemaScriptPartsTest, RevokeNamesWhatTheSuperUserGetsAndTheStandardGrantsF
             ASSERT_GE(found, 0) << object.toStdString() << " out of order or not revoked";
             at = found + 1;
         }
-        // The create script is the only part without the placeholder; its privileges go to its own triggers and
-        // procedures only.
+        // The create script is the only part without the placeholder; its privileges go to its own triggers,
+        // procedures, functions and views only.
         const QString create = TKdDBFileSQLProvider::GetCreateTablesSQL(ver);
         EXPECT_FALSE(create.contains(QLatin1String(TKdDBFileSQLProvider::UserNamePlaceholder)));
-        static const QRegularExpression toModule(QStringLiteral("^GRANT .* TO (TRIGGER|PROCEDURE) \\w+$"),
+        static const QRegularExpression toModule(QStringLiteral("^GRANT .* TO (TRIGGER|PROCEDURE|FUNCTION|VIEW) \\w+$"),
                                                  QRegularExpression::CaseInsensitiveOption);
         for (const QString& statement : TqxConnectionBase::SplitStatements(create)) {
             if (statement.startsWith(QLatin1String("GRANT"), Qt::CaseInsensitive) ||
@@ -118,7 +118,9 @@ TEST_F(NewFileSchemaTest, EveryObjectOfTheCurrentGenerationExists)
                           "T_InfoType", "T_Calendar", "T_Folder", "T_ViewSetting", "T_InfoFolder", "T_InfoContact",
                           "T_Attachment", "T_Sound", "T_ContactPhoto", "T_ContactEvent", "T_EventLabel", "T_EventItem",
                           "T_TaskLabel", "T_Reminder", "T_UserStickyNote"};
-    QStringList views = {"V_FileOptions", "V_ViewSetting", "V_Reminder", "V_UserStickyNote", "V_Task_All", "V_User"};
+    QStringList views = {"V_FileOptions", "V_ViewSetting", "V_Reminder", "V_UserStickyNote", "V_Task_All", "V_User",
+                         "V_Reminder_All", "V_InfoFolder", "V_InfoContact", "V_Attachment", "V_EventItem",
+                         "V_ContactEvent", "V_ContactPhoto"};
     for (const QString& r : records) {
         tables << QStringLiteral("T_") + r;
         views << QStringLiteral("V_") + r;
@@ -131,7 +133,11 @@ TEST_F(NewFileSchemaTest, EveryObjectOfTheCurrentGenerationExists)
     };
     EXPECT_EQ(Column(FConn, "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"), upper(tables));
     EXPECT_EQ(Column(FConn, "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NOT NULL ORDER BY 1"), upper(views));
-    EXPECT_EQ(Column(FConn, "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES ORDER BY 1"), upper({"P_PostEvent", "P_StickyNote"}));
+    EXPECT_EQ(Column(FConn, "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES ORDER BY 1"),
+              upper({"P_PostEvent", "P_StickyNote", "P_InfoState", "P_CheckRecordChange", "P_CheckInfoChange",
+                     "P_CheckOwnInfoRow", "P_CheckOwnRow", "P_CheckRight"}));
+    EXPECT_EQ(Column(FConn, "SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS ORDER BY 1"),
+              upper({"F_LoginUserID", "F_LoginRights", "F_InfoVisible"}));
     const QStringList generators = {"User", "SyncInfo", "FileOptions", "InfoType", "Calendar", "Folder", "ViewSetting",
                                     "Attachment", "Sound", "Contact", "ContactPhoto", "Event", "EventItem", "Task",
                                     "Reminder", "Diary", "StickyNote", "Note", "Password", "SoftRegCode",
@@ -141,10 +147,13 @@ TEST_F(NewFileSchemaTest, EveryObjectOfTheCurrentGenerationExists)
         genNames << QStringLiteral("G_%1_ID").arg(g);
     EXPECT_EQ(Column(FConn, "SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1"), upper(genNames));
     QStringList triggers = {"ADO_Folder", "ADO_EventItem", "ADO_Reminder", "AIO_Reminder", "AUO_Reminder",
-                            "BUO_EventLabel", "BUO_TaskLabel", "BUO_Event", "BUO_StickyNote", "ADO_StickyNote",
-                            "AIO_StickyNote", "AUO_StickyNote"};
+                            "AUO_EventLabel", "AUO_TaskLabel", "ADO_StickyNote", "AIO_StickyNote", "AUO_StickyNote"};
     for (const QString& r : records)
-        triggers << QStringLiteral("BDO_") + r;
+        triggers << QStringLiteral("BDO_") + r << QStringLiteral("BIO_") + r << QStringLiteral("BUO_") + r;
+    for (const char* side : {"Attachment", "InfoFolder", "InfoContact", "ContactPhoto", "ContactEvent", "EventItem",
+                                "Reminder", "FileOptions", "ViewSetting", "UserStickyNote", "Folder", "EventLabel",
+                                "TaskLabel", "GlobalFileOptions"})
+        triggers << QStringLiteral("BIUDO_") + QLatin1String(side);
     EXPECT_EQ(Column(FConn, "SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"), upper(triggers));
     EXPECT_EQ(Column(FConn, "SELECT RDB$FIELD_NAME FROM RDB$FIELDS WHERE RDB$FIELD_NAME IN ('D_BOOLEAN', 'D_GUID') ORDER BY 1"),
               QStringList({"D_BOOLEAN", "D_GUID"}));

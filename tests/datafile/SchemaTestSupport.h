@@ -63,15 +63,15 @@ inline void SeedNewFile(TqxConnectionBase& conn, const QStringList& users = {}, 
     conn.CommitTrans();
 }
 
-// An event row with every required column; `modifier` is its last modifier.
+// An event row with every required column; `modifier` made it and is its last modifier.
 inline QString InsertEventSQL(int id, int modifier, bool isPrivate, int labelId = 1,
                               const QString& table = QStringLiteral("T_Event"))
 {
     return QStringLiteral(
-               "INSERT INTO %5 (C_ID, C_Modifier, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, "
-               "C_DeletedFlag, C_AttachmentFlag, C_HasSpecialItem, C_LabelID, C_Subject, C_StartTime, C_EndTime, "
+               "INSERT INTO %5 (C_ID, C_Creator, C_Modifier, C_Private, C_CreationTime, C_LastModificationTime, "
+               "C_GUID, C_DeletedFlag, C_AttachmentFlag, C_HasSpecialItem, C_LabelID, C_Subject, C_StartTime, C_EndTime, "
                "C_AllDayFlag, C_Priority, C_RemindType, C_RecurrencePattern, C_CalendarID, C_Workdays, "
-               "C_FirstDayOfWeek) VALUES (%1, %2, %3, '2026-01-01', '2026-01-01', '{E0000000-0000-0000-0000-%6}', "
+               "C_FirstDayOfWeek) VALUES (%1, %2, %2, %3, '2026-01-01', '2026-01-01', '{E0000000-0000-0000-0000-%6}', "
                "0, 0, 0, %4, 'event %1', '2026-01-02 10:00', '2026-01-02 11:00', 0, 1, 0, 0, 1, 31, 1)")
         .arg(id)
         .arg(modifier)

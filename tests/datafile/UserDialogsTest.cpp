@@ -5,10 +5,13 @@
 
 #include "ChangeUserPasswordForm.h"
 #include "EditUserForm.h"
+#include "Options.h"
 #include "TestSupport.h"
 #include "User.h"
 #include "UserManager.h"
 #include "UserManagerForm.h"
+#include "qxFileUtils.h"
+#include "qxIniFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -199,4 +202,43 @@ TEST_F(UserDialogsTest, TheUserManagerListsTheUsersAndDeletesOnlyWhatItMay)
     EXPECT_EQ(list->rowCount(), 2);
     EXPECT_EQ(RowCount(Bob), 0);
     EXPECT_EQ(TUserManager::GetUsers().size(), 2);
+}
+
+// The administrator is asked for a new password only while this computer's server still has its factory one:
+// judged by the password the administrator's login took, whatever the shared options hold (or do not).
+TEST_F(UserDialogsTest, TheUserManagerAsksForANewAdministratorPasswordOnlyWhileTheServerHasTheFactoryOne)
+{
+    TOptions::Sole().SetChangeSYSDBAPasswordPrompt(true);
+    struct TCase {
+        const char* Name;
+        bool SharedOptionsHoldThePassword;
+        QString FactoryPassword;
+        bool Asked;
+    };
+    const TCase cases[] = {
+        {"the shared options hold no administrator password", false, QStringLiteral("masterkey"), false},
+        {"they hold the server's own one", true, QStringLiteral("masterkey"), false},
+        {"the server's one is the factory password", true, FServer->AdminPassword(), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTwOptions::Sole().SetDefaultSYSDBAPassword(c.FactoryPassword);
+        if (c.SharedOptionsHoldThePassword)
+            TTwOptions::Sole().SetSYSDBAPassword(FServer->AdminPassword());
+        else
+            TqxIniFile(TFileUtils::GetTarvinSoftwareOptionsFile(), TIniMode::tiomWriteThrough)
+                .DeleteKey(QStringLiteral("General"), QStringLiteral("SDP"));
+        EXPECT_EQ(TUserManagerForm::LoggedInWithFactoryPassword(), c.Asked);
+        int shown = 0;
+        const TestSupport::TModalAnswerer answerer([&shown](QWidget* AWindow) {
+            ++shown;
+            AWindow->close();
+        });
+        TUserManagerForm form;
+        form.show();
+        // The form posts itself the question: it is asked once the posted events have run.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown > 0, c.Asked);
+    }
 }

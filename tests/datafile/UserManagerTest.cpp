@@ -44,7 +44,11 @@ TEST_F(UserManagerTest, AUserIsAddedChangedGivenANewPasswordAndDeleted)
     TUserManager::ChangeUserPassword(Alice, QStringLiteral("pw-2"));
     EXPECT_FALSE(CanRead(Alice, QStringLiteral("pw-1"), QStringLiteral("V_User")));
     EXPECT_TRUE(CanRead(Alice, QStringLiteral("pw-2"), QStringLiteral("V_User")));
-    EXPECT_EQ(TDomainObject::Create<TUser>(key)->Password(), QStringLiteral("pw-2"));
+    // The server checks the login; the file keeps no password of it.
+    EXPECT_EQ(Isql(TFirebirdServer::AdminUser(), FServer->AdminPassword(),
+                   QStringLiteral("SELECT COUNT(*) AS KEPT FROM T_User WHERE C_Password IS NOT NULL;"))
+                  .simplified(),
+              QStringLiteral("KEPT ===================== 0"));
 
     TUserManager::DeleteUser(key);
     EXPECT_EQ(RowCount(Alice), 0);

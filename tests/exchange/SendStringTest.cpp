@@ -1,4 +1,5 @@
 #include "qxTetheringAppProfile.h"
+#include "qxTetheringWire.h"
 
 #include "LoopbackTethering.h"
 #include "TestSupport.h"
@@ -278,6 +279,10 @@ TEST(SendStringOverTheLan, RetriesUntilThePeerAnswersAndKeepsTheOrder)
 
     TTetheringManager senderManager;
     senderManager.SetNetworkSettings(TestSupport::LoopbackTetheringSettings(discovery));
+    // The two computers were paired before.
+    const QByteArray key(TqxTetheringWire::PairingKeySize, 'p');
+    senderManager.SetPairingKeys({{receiverManager.DeviceIdentifier(), key}});
+    receiverManager.SetPairingKeys({{senderManager.DeviceIdentifier(), key}});
     // A round whose answer came late is asked again.
     for (int round = 0; round < 30 && senderManager.RemoteProfiles().isEmpty(); ++round) {
         bool ended = false;

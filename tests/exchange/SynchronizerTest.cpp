@@ -13,16 +13,20 @@
 #include "TestNames.h"
 #include "qxAES.h"
 #include "qxMessages.h"
+#include "qxTetheringCrypto.h"
 #include "qxTetheringSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QTableWidget>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -31,11 +35,13 @@ namespace {
 
 using namespace SyncTest;
 
-// One side of the loopback network: a manager and the local app profile, recording the messages it receives.
+// One side of the loopback network: a manager on a computer of its own and the local app profile, recording the
+// messages it receives.
 struct TSide {
     explicit TSide(const TTetheringNetworkSettings& ASettings) : Profile(&Manager)
     {
         Manager.SetNetworkSettings(ASettings);
+        Manager.SetDevice(NewGUID(), QStringLiteral("side"));
         Profile.OnResourceReceived = {this, [this](TRemoteResource& AResource) {
                                           Received << AResource.Hint;
                                           if (OnMessage)
@@ -76,6 +82,9 @@ protected:
         const quint16 discovery = TestSupport::FreeUdpPort();
         SideA = std::make_unique<TSide>(TestSupport::LoopbackTetheringSettings(discovery));
         SideB = std::make_unique<TSide>(TestSupport::LoopbackTetheringSettings(discovery));
+        // Paired before.
+        SideA->Manager.SetPairingKeys({{SideB->Manager.DeviceIdentifier(), PairingKey}});
+        SideB->Manager.SetPairingKeys({{SideA->Manager.DeviceIdentifier(), PairingKey}});
         ProfileOfB = SideA->Find();
         ProfileOfA = SideB->Find();
         ASSERT_FALSE(ProfileOfB.ProfileIdentifier.isEmpty());
@@ -135,6 +144,7 @@ protected:
     // Both files' runs as the messages arrived.
     QStringList Messages() const { return SideB->Received + SideA->Received; }
 
+    const QByteArray PairingKey = TqxTetheringCrypto::RandomBytes(TqxTetheringWire::PairingKeySize);
     std::unique_ptr<TSide> SideA, SideB;
     TTetheringProfileInfo ProfileOfA, ProfileOfB;
     std::unique_ptr<TKdDBSynchronizer> InitiatorA, ResponderB;
@@ -346,6 +356,10 @@ INSTANTIATE_TEST_SUITE_P(
         TBadPacket{"BadGUID",
                    R"({"Updated":{"HasData":true,"Fields":["C_GUID"],"Data":[["1' OR 1=1 --"]]},"Deleted":{"Data":[]}})",
                    "which is no GUID"},
+        // A GUID without its closing brace: nothing of it reaches the file.
+        TBadPacket{"UnclosedGUID",
+                   R"({"Updated":{"HasData":true,"Fields":["C_GUID"],"Data":[["{1F2504E0-4F89-11D3-0A9C-0530E82C3301x"]]},"Deleted":{"Data":[]}})",
+                   "'{1F2504E0-4F89-11D3-0A9C-0530E82C3301x' as a record's GUID, which is no GUID"},
         TBadPacket{"SilentPeer", QString(), "did not answer in time"}),
     [](const ::testing::TestParamInfo<TBadPacket>& AInfo) { return TestSupport::TestNameOf(AInfo.param.Name); });
 
@@ -355,15 +369,18 @@ TEST_F(Synchronizer, AnOversizedFrameEndsTheRunWithItsReason)
 {
     using namespace TqxTetheringWire;
     const QString fakeManager = NewGUID();
+    const QString fakeDevice = NewGUID();
+    const QByteArray fakeKey = TqxTetheringCrypto::RandomBytes(PairingKeySize);
+    SideB->Manager.SetPairingKeys({{SideA->Manager.DeviceIdentifier(), PairingKey}, {fakeDevice, fakeKey}});
     TTetheringProfileInfo fake;
     fake.ManagerIdentifier = fakeManager;
     fake.ProfileIdentifier = NewGUID();
     TestSupport::TScriptedPeer peer;
     ASSERT_TRUE(peer.ConnectTo(
         TestSupport::TScriptedPeer::QueryListenPort(SideB->Manager.NetworkSettings(), fakeManager, SideB->Manager.Identifier())));
-    TFrame welcome;
-    ASSERT_EQ(peer.Pair(fakeManager, QString(), SideB->Manager.Identifier(), welcome).Kind, TFrameKind::fkProfiles);
-    peer.Send(TFrameKind::fkProfiles, {Field(fake.ProfileIdentifier), Field("{}"), Field("{}"), "App", "1"});
+    TFrame accept;
+    ASSERT_EQ(peer.Connect(fakeManager, fakeDevice, fakeKey, accept).Kind, TFrameKind::fkProfiles);
+    peer.SendSealed(TFrameKind::fkProfiles, {Field(fake.ProfileIdentifier), Field("{}"), Field("{}"), "App", "1"});
     const QString beforeB = FileB->Snapshot();
     TRunResult result;
     ProfileOfA = fake;
@@ -372,11 +389,11 @@ TEST_F(Synchronizer, AnOversizedFrameEndsTheRunWithItsReason)
     // Each message waits for the answer the synchroniser's sender gets taken.
     quint64 sequence = 0;
     const auto send = [&](const QString& AName, const QString& AText) {
-        peer.Send(TFrameKind::fkResource, {Number(++sequence), Field(fake.ProfileIdentifier),
-                                           Field(SideB->Profile.Identifier()), Field(AName), Field(AText)});
+        peer.SendSealed(TFrameKind::fkResource, {Number(++sequence), Field(fake.ProfileIdentifier),
+                                                 Field(SideB->Profile.Identifier()), Field(AName), Field(AText)});
         for (TFrame frame = peer.Next(); frame.Kind != TFrameKind::fkAck; frame = peer.Next()) {
             ASSERT_EQ(frame.Kind, TFrameKind::fkResource) << "the connection closed";
-            peer.Send(TFrameKind::fkAck, {frame.Fields[0]});
+            peer.SendSealed(TFrameKind::fkAck, {frame.Fields[0]});
         }
     };
     send("SyncTime", R"({"LocalToRemote":45000.5,"RemoteToLocal":45000.5})");
@@ -388,17 +405,17 @@ TEST_F(Synchronizer, AnOversizedFrameEndsTheRunWithItsReason)
     const TFrame next = peer.Next();
     ASSERT_EQ(next.Kind, TFrameKind::fkResource);
     EXPECT_EQ(Text(next.Fields[3]), "NextStep");
-    peer.Send(TFrameKind::fkAck, {next.Fields[0]});
-    QByteArray header = Encode(TFrameKind::fkResource, {});
-    qToBigEndian(MaxFramePayload + 1, header.data() + 8);
+    peer.SendSealed(TFrameKind::fkAck, {next.Fields[0]});
+    QByteArray header = Encode(TFrameKind::fkSealed, {});
+    qToBigEndian(MaxSealedPayload + 1, header.data() + 8);
     peer.Send(header);
     EXPECT_TRUE(TestSupport::WaitFor([&] { return !ResponderB->Synchronizing(); }));
     EXPECT_FALSE(result.DoneB);
     EXPECT_EQ(result.LastStatusB,
               QString("Synchronization failed and nothing was changed: The connection to the other device was "
                       "dropped (frame of %1 bytes is larger than %2).")
-                  .arg(quint64(MaxFramePayload) + 1)
-                  .arg(MaxFramePayload));
+                  .arg(quint64(MaxSealedPayload) + 1)
+                  .arg(MaxSealedPayload));
     EXPECT_EQ(FileB->Snapshot(), beforeB);
 }
 
@@ -421,54 +438,113 @@ TEST_F(Synchronizer, MessagesOfAThirdDeviceAreIgnored)
     EXPECT_TRUE(result.DoneB);
 }
 
-// The device JSON: the identifier's members, the file password enciphered under the file's GUID, dotted paths.
+// The device JSON: the identifier's members, which say what this computer is and hold nothing of the file's
+// password (neither the password nor its cipher under the file's GUID); dotted paths.
 TEST_F(Synchronizer, DeviceJSONCarriesTheIdentifierAndReadsByPath)
 {
     const QJsonObject device = TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileB->GUID(), *FileA);
     const QString text = TKdDBSynchronizer::GetJSONAsString(device);
     const QJsonObject identifier = device.value("Identifier").toObject();
-    EXPECT_EQ(identifier.keys(), (QStringList{"FileName", "GUID", "Id", "InstanceGUID", "Name", "OS", "Platform",
-                                              "ProgType", "Timezone", "Version"}));
-    QString password;
-    DecryptString(identifier.value("Id").toString(), FileA->GUID(), aesKey256, password, true, true);
-    EXPECT_EQ(password, "pw-a");
-    EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "Identifier.Version"), "3");
+    EXPECT_EQ(identifier.keys(), (QStringList{"FileName", "GUID", "InstanceGUID", "Name", "OS", "Platform", "ProgType",
+                                              "Timezone", "Version"}));
+    QString cipher;
+    EncryptString("pw-a", FileA->GUID(), aesKey256, cipher, true, true);
+    EXPECT_FALSE(text.contains(cipher) || text.contains("pw-a")) << text.toStdString();
+    EXPECT_EQ(identifier.value("OS").toString(), QSysInfo::prettyProductName());
+    EXPECT_NE(identifier.value("OS").toString(), "Windows");
+    EXPECT_EQ(identifier.value("Platform").toString(), TqxTetheringSettings::PlatformCode());
+    EXPECT_EQ(identifier.value("Name").toString(), TKdDBSynchronizer::GetDeviceName());
+    EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "Identifier.Version"), "4");
     EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "Identifier.GUID"), FileA->GUID());
     EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "SyncInfo.HasData"), "false");
     EXPECT_EQ(TKdDBSynchronizer::GetJSONValue(text, "Identifier.Missing"), "");
+
+    // A peer's file GUID is braced hexadecimal or refused, before anything of it goes into SQL: here without its
+    // closing brace, a zero character in its place.
+    QJsonObject peer = TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileA->GUID(), *FileB);
+    QJsonObject peerIdentifier = peer.value("Identifier").toObject();
+    peerIdentifier.insert("GUID", FileB->GUID().chopped(1) + QChar(0));
+    peer.insert("Identifier", peerIdentifier);
+    try {
+        TKdDBSynchronizer run(nullptr, ProfileOfB, TSynchronizeDirection::Bidirectional, peer, false, nullptr, nullptr,
+                              *FileA);
+        ADD_FAILURE() << "taken";
+    } catch (const ESyncPeerError& e) {
+        EXPECT_TRUE(e.Message().contains("as its file's GUID, which is no GUID")) << e.Message().toStdString();
+    }
     EXPECT_EQ(TKdDBSynchronizer::GetJSONValue("{not json", "Identifier.Name"), "");
 }
 
 
-// Another device on the windows' loopback network: a manager with the pairing password and a profile of the
-// group named AName, noting the messages it receives.
+// The sender deciphers the secret columns under its own file's password before they leave (the LAN layer seals
+// them): the packet holds the secret itself and nothing enciphered under the sender's password; a value the sender
+// cannot read goes as nothing, never as its cipher text. The receiver keeps them under its own password (the first
+// test above reads them back under "pw-b").
+TEST_F(Synchronizer, SecretsLeaveDecipheredNeverUnderTheSendersPassword)
+{
+    const int type = InfoTypeIDOf(TPassword::ClassType());
+    const QString readable = FileA->GUIDOf("T_Password", FileA->InsertInfo("T_Password", type, {{"C_Title", "bank"}}));
+    const QString unreadable = FileA->GUIDOf("T_Password", FileA->InsertInfo("T_Password", type, {{"C_Title", "old"}}));
+    const QString stored = TPasswordDataSetConverter::EncodeText("s3cret", "pw-a", true);
+    FileA->Exec(Format("UPDATE T_Password SET C_Password = '%s' WHERE C_GUID = '%s'", {stored, readable}));
+    FileA->Exec(Format("UPDATE T_Password SET C_Password = '%s' WHERE C_GUID = '%s'",
+                       {TPasswordDataSetConverter::EncodeText("x", "another password", true), unreadable}));
+    TKdDBSynchronizer sender(nullptr, ProfileOfB, TSynchronizeDirection::Bidirectional,
+                             TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileA->GUID(), *FileB), false, nullptr, nullptr,
+                             *FileA);
+    const QString packet = sender.BuildPacket(TSyncStep::Password);
+    EXPECT_FALSE(packet.contains(stored));
+    const QJsonObject updated = QJsonDocument::fromJson(packet.toUtf8()).object().value("Updated").toObject();
+    const TJSONDataSetFields fields(updated.value("Fields").toArray());
+    QMap<QString, QJsonValue> secrets;
+    for (const QJsonValue& row : updated.value("Data").toArray())
+        secrets.insert(fields.GetStrValue("C_GUID", row.toArray()),
+                       row.toArray().at(fields.GetFieldIndex("C_Password")));
+    EXPECT_EQ(secrets.value(readable).toString(), "s3cret");
+    EXPECT_TRUE(secrets.value(unreadable).isNull());
+}
+
+// Another device on the windows' loopback network: a manager on a computer of its own and a profile of the group
+// named AName, noting the messages it receives. It pairs with a window as its user would: it asks, and types the
+// code the window shows.
 struct TOtherDevice {
     explicit TOtherDevice(const QString& AName) : Profile(&Manager)
     {
         Manager.SetNetworkSettings(TqxTetheringSettings::NetworkSettings());
-        Manager.SetPassword(TqxTetheringSettings::PairingPassword());
-        Manager.OnRequestManagerPassword = {this, [](const TTetheringManagerInfo&, QString& APassword) {
-                                                APassword = TqxTetheringSettings::PairingPassword();
-                                            }};
+        Manager.SetText(QStringLiteral("NetTarvinSoftwareVelmora"));
+        Manager.SetDevice(NewGUID(), AName);
         Profile.SetGroup(TqxTetheringSettings::ProfileGroup());
         Profile.SetText(Format(R"({"Name":"%s","Platform":"3"})", {AName}));
         Profile.OnResourceReceived = {this, [this](TRemoteResource& AResource) { Received << AResource.Hint; }};
     }
-    // Pairs with the managers it finds, asking again while the answer is late, until it knows the window's
-    // profile; that profile (empty when it never came).
+    // Pairs with the window's computer when it is not paired yet and connects, asking again while the answer is
+    // late, until it knows the window's profile; that profile (empty when it never came).
     TTetheringProfileInfo Find(const TSynchronizeForm& AForm)
     {
+        const QString window = AForm.SynchronizeApp()->Manager()->Identifier();
+        Manager.OnRequestPairingCode = {this, [this, &AForm](const TTetheringManagerInfo& ARemote) {
+                                            Manager.GivePairingCode(ARemote.ManagerIdentifier, AForm.ShownPairingCode());
+                                        }};
         TTetheringProfileInfo found;
         for (int round = 0; round < 30 && found.ProfileIdentifier.isEmpty(); ++round) {
             bool ended = false;
             Manager.OnEndAutoConnect = {this, [&] { ended = true; }};
             Manager.AutoConnect(300);
             TestSupport::WaitFor([&] { return ended; });
-            for (const TTetheringProfileInfo& profile : Manager.RemoteProfiles())
-                if (profile.ProfileIdentifier == AForm.SynchronizeApp()->Identifier())
-                    found = profile;
+            for (const TTetheringManagerInfo& manager : Manager.RemoteManagers())
+                if (manager.ManagerIdentifier == window && !Manager.IsPaired(manager.DeviceIdentifier)) {
+                    Manager.PairManager(manager);
+                    TestSupport::WaitFor([&] { return Manager.IsPaired(manager.DeviceIdentifier); });
+                }
+            TestSupport::WaitFor([&] {
+                for (const TTetheringProfileInfo& profile : Manager.RemoteProfiles())
+                    if (profile.ProfileIdentifier == AForm.SynchronizeApp()->Identifier())
+                        found = profile;
+                return !found.ProfileIdentifier.isEmpty();
+            }, 1000);
         }
         Manager.OnEndAutoConnect = nullptr;
+        Manager.OnRequestPairingCode = nullptr;
         return found;
     }
 
@@ -488,12 +564,53 @@ protected:
         options.WriteInteger("Synchronize", "ListenPort", 0);
     }
 
-    // A window on each file; both go, with the tethering threads, before the files close.
+    // A window on each file, each on pairings of its own as two computers are; both go, with the tethering
+    // threads, before the files close.
     void OpenTwoWindows()
     {
-        FFormA = new TSynchronizeForm(nullptr, *FileA);
-        FFormB = new TSynchronizeForm(nullptr, *FileB);
+        FFormA = new TSynchronizeForm(nullptr, *FileA, PathOf("pairings-a.ini"));
+        FFormB = new TSynchronizeForm(nullptr, *FileB, PathOf("pairings-b.ini"));
         FTwoWindows = true;
+    }
+    // The window on file A alone, shown and searching; it goes as the two do.
+    TSynchronizeForm& ShowWindowOfA()
+    {
+        FFormA = new TSynchronizeForm(nullptr, *FileA);
+        FTwoWindows = true;
+        FFormA->show();
+        PostPrivateMessage(FFormA, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+        return *FFormA;
+    }
+    // Shows both windows, lets them find each other and pairs them as their users do: A's user picks B (listed as
+    // not paired), presses Pair and types the code B's window shows. Each then lists the other, connected.
+    void ShowAndPairTwoWindows()
+    {
+        for (TSynchronizeForm* form : {FFormA.data(), FFormB.data()}) {
+            form->show();
+            form->activateWindow();
+            PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+        }
+        ASSERT_TRUE(TestSupport::WaitFor([&] { return FFormA->UnpairedDevices().size() == 1; }));
+        EXPECT_EQ(FFormA->lvManagers->item(0, 0)->text(), TKdDBSynchronizer::GetDeviceName());
+        EXPECT_EQ(FFormA->lvManagers->item(0, 1)->text(), "Not paired");
+        EXPECT_EQ(FFormA->btn1->text(), "Pair");
+        FFormA->lvManagers->selectRow(0);
+        QString asked;
+        TestSupport::OnNextModal([&](QWidget* AWindow) {
+            auto* dialog = qobject_cast<QInputDialog*>(AWindow);
+            asked = dialog ? dialog->labelText() : QStringLiteral("not an input dialog");
+            if (dialog) {
+                dialog->setTextValue(FFormB->ShownPairingCode());
+                dialog->accept();
+            }
+        });
+        FFormA->btn1->click();
+        ASSERT_TRUE(TestSupport::WaitFor(
+            [&] { return FFormA->RemoteProfiles().size() == 1 && FFormB->RemoteProfiles().size() == 1; }));
+        EXPECT_EQ(asked, "Type the pairing code that " + TKdDBSynchronizer::GetDeviceName() + " shows:");
+        EXPECT_TRUE(TestSupport::WaitFor([&] {
+            return FFormA->lblStatus->text() == "This computer is paired with " + TKdDBSynchronizer::GetDeviceName() + ".";
+        }));
     }
 
     void TearDown() override
@@ -513,10 +630,11 @@ private:
     bool FTwoWindows = false;
 };
 
-// Two windows on one loopback network: each lists the other device by name and platform (its profile text holds
-// nothing of the file's password), one asks, the other agrees, the run completes on both and tears the tethering
-// down; a third device's agreement in between is refused.
-TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
+// Two windows on one loopback network: each lists the other computer, not paired; they pair by the code one
+// shows and the other's user types, and keep the pairing in their own files (0600); each then lists the other by
+// name and platform (its profile text holds nothing of the file's password). One asks, the other agrees, the run
+// completes on both and tears the tethering down; a third device's agreement in between is refused.
+TEST_F(SynchronizeWindow, TheyPairOneAsksTheOtherAgreesAndBothComplete)
 {
     Seed(*FileA, *FileB);
     OpenTwoWindows();
@@ -524,20 +642,39 @@ TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
     QPointer<TSynchronizeForm>& formB = FFormB;
     EXPECT_EQ(formA->lblStatus->text(), "Searching Device...");
     EXPECT_TRUE(formA->lblHelp->isVisibleTo(formA));
-    for (TSynchronizeForm* form : {formA.data(), formB.data()}) {
-        form->show();
-        form->activateWindow();
-        PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
-    }
-    ASSERT_TRUE(TestSupport::WaitFor([&] { return formA->RemoteProfiles().size() == 1 && formB->RemoteProfiles().size() == 1; }));
+    ShowAndPairTwoWindows();
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(formA->lvManagers->item(0, 0)->text(), TKdDBSynchronizer::GetDeviceName());
-    EXPECT_EQ(formA->lvManagers->item(0, 1)->text(), "Windows");
+    EXPECT_EQ(formA->lvManagers->item(0, 1)->text(),
+              TqxTetheringSettings::PlatformName(TqxTetheringSettings::PlatformCode()));
+    EXPECT_EQ(formA->btn1->text(), "Sync Now");
+    EXPECT_TRUE(formA->btnUnpair->isVisibleTo(formA));
+    const QString deviceOfA = formA->SynchronizeApp()->Manager()->DeviceIdentifier();
+    const QString deviceOfB = formB->SynchronizeApp()->Manager()->DeviceIdentifier();
+    EXPECT_EQ(formA->Pairings().DeviceIdentifier(), deviceOfA);
+    EXPECT_TRUE(formA->Pairings().IsPaired(deviceOfB));
+    EXPECT_TRUE(formB->Pairings().IsPaired(deviceOfA));
+    EXPECT_EQ(formA->Pairings().Keys().at(deviceOfB), formB->Pairings().Keys().at(deviceOfA));
+    for (const QString& file : {formA->Pairings().FileName(), formB->Pairings().FileName()}) {
+        EXPECT_TRUE(QFileInfo(file).permissions() == (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadUser | QFileDevice::WriteUser))
+            << file.toStdString();
+        EXPECT_FALSE(TestSupport::ReadFile(file).contains(formA->Pairings().Keys().at(deviceOfB).toHex()));
+    }
     QString cipherA;
     EncryptString("pw-a", FileA->GUID(), aesKey256, cipherA, true, true);
     for (const QString& text : {formB->RemoteProfiles()[0].ProfileText, formA->RemoteProfiles()[0].ProfileText}) {
         EXPECT_FALSE(text.contains(cipherA) || text.contains("pw-") || text.contains("\"Id\"")) << text.toStdString();
         EXPECT_FALSE(text.contains(FileA->GUID()) || text.contains(FileB->GUID()));
     }
+
+    // A third device, paired too, that answers a request it was never sent is not heard.
+    TOtherDevice third("third");
+    const TTetheringProfileInfo profileOfA = third.Find(*formA);
+    ASSERT_FALSE(profileOfA.ProfileIdentifier.isEmpty());
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return formA->RemoteProfiles().size() == 2; }));
+    ASSERT_EQ(formA->lvManagers->item(formA->lvManagers->currentRow(), 0)->text(), TKdDBSynchronizer::GetDeviceName());
 
     formA->actStart->trigger();
     EXPECT_EQ(formA->SyncStatus(), 1);
@@ -546,10 +683,6 @@ TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
     EXPECT_EQ(formB->btn1->text(), "Yes");
     EXPECT_EQ(formB->btn2->text(), "No");
 
-    // A third device that answers a request it was never sent is not heard.
-    TOtherDevice third("third");
-    const TTetheringProfileInfo profileOfA = third.Find(*formA);
-    ASSERT_FALSE(profileOfA.ProfileIdentifier.isEmpty());
     third.Profile.SendStringAsync(profileOfA, "AgreeSync",
                           TKdDBSynchronizer::GetJSONAsString(TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileA->GUID(), *FileB)),
                           false);
@@ -564,6 +697,122 @@ TEST_F(SynchronizeWindow, OneAsksTheOtherAgreesAndBothComplete)
     TestSupport::WaitFor([&] { return formA->SynchronizeApp() == nullptr && formB->SynchronizeApp() == nullptr; });
     EXPECT_EQ(FileB->Count("SELECT COUNT(*) FROM T_SyncInfo"), 2);
     EXPECT_GT(FileB->Count("SELECT COUNT(*) FROM T_Task"), 0);
+}
+
+// Paired windows whose keys differ (one side paired again with another computer under the same identity, or a
+// damaged file): both windows say so and nothing connects or runs. Unpairing forgets the pairing on both sides.
+TEST_F(SynchronizeWindow, AWrongKeyIsRefusedInTheWindowAndUnpairForgets)
+{
+    OpenTwoWindows();
+    ShowAndPairTwoWindows();
+    if (HasFatalFailure())
+        return;
+    const QString deviceOfA = FFormA->SynchronizeApp()->Manager()->DeviceIdentifier();
+    const QString deviceOfB = FFormB->SynchronizeApp()->Manager()->DeviceIdentifier();
+    FFormA->lvManagers->selectRow(0);
+    FFormA->btnUnpair->click();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return FFormA->RemoteProfiles().isEmpty() && FFormB->RemoteProfiles().isEmpty(); }));
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return !FFormB->Pairings().IsPaired(deviceOfA); }));
+    EXPECT_FALSE(FFormA->Pairings().IsPaired(deviceOfB));
+    EXPECT_EQ(FFormB->lblStatus->text(), "This computer is no longer paired with " + TKdDBSynchronizer::GetDeviceName() + ".");
+    delete FFormA.data();
+    delete FFormB.data();
+
+    // Keys that differ, as the windows' files hold them when they open.
+    TKdSyncPairings(PathOf("pairings-a.ini")).SetKey(deviceOfB, TqxTetheringCrypto::RandomBytes(32));
+    TKdSyncPairings(PathOf("pairings-b.ini")).SetKey(deviceOfA, TqxTetheringCrypto::RandomBytes(32));
+    OpenTwoWindows();
+    for (TSynchronizeForm* form : {FFormA.data(), FFormB.data()}) {
+        form->show();
+        PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
+    }
+    const QString refused = "The connection with " + TKdDBSynchronizer::GetDeviceName() +
+                            " (127.0.0.1) was refused: the two computers hold different pairing keys. Pair them again.";
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return FFormA->lblStatus->text() == refused; })) << FFormA->lblStatus->text().toStdString();
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return FFormB->lblStatus->text() == refused; })) << FFormB->lblStatus->text().toStdString();
+    EXPECT_TRUE(FFormA->RemoteProfiles().isEmpty());
+    EXPECT_TRUE(FFormB->RemoteProfiles().isEmpty());
+    EXPECT_EQ(FFormA->UnpairedDevices().size(), 1u) << "listed to pair again";
+}
+
+// A computer that types wrong codes is refused each time, the window says so, and after three it shows no more
+// codes (each would be one more guess) until it is opened again.
+TEST_F(SynchronizeWindow, WrongCodesAreRefusedAndAfterThreeNoCodeIsShown)
+{
+    TSynchronizeForm* form = &ShowWindowOfA();
+    TOtherDevice guesser("guesser");
+    const QString window = form->SynchronizeApp()->Manager()->Identifier();
+    TTetheringManagerInfo manager;
+    for (int round = 0; round < 30 && manager.ManagerIdentifier.isEmpty(); ++round) {
+        bool ended = false;
+        guesser.Manager.OnEndAutoConnect = {&guesser, [&] { ended = true; }};
+        guesser.Manager.AutoConnect(300);
+        TestSupport::WaitFor([&] { return ended; });
+        for (const TTetheringManagerInfo& m : guesser.Manager.RemoteManagers())
+            if (m.ManagerIdentifier == window)
+                manager = m;
+    }
+    ASSERT_FALSE(manager.ManagerIdentifier.isEmpty());
+    QList<TTetheringRefusal> refusals;
+    guesser.Manager.OnConnectionRefused = {&guesser, [&](const TTetheringRefused& ARefused) { refusals << ARefused.Reason; }};
+    guesser.Manager.OnRequestPairingCode = {&guesser, [&](const TTetheringManagerInfo& ARemote) {
+                                                QString wrong = TqxTetheringCrypto::PairingCodeDigitsOf(form->ShownPairingCode());
+                                                wrong.back() = wrong.back() == u'0' ? u'1' : u'0';
+                                                guesser.Manager.GivePairingCode(ARemote.ManagerIdentifier, wrong);
+                                            }};
+    for (int attempt = 1; attempt <= TSynchronizeForm::MaxFailedPairings + 1; ++attempt) {
+        SCOPED_TRACE(attempt);
+        guesser.Manager.PairManager(manager);
+        ASSERT_TRUE(TestSupport::WaitFor([&] { return refusals.size() == attempt; }));
+        if (attempt <= TSynchronizeForm::MaxFailedPairings) {
+            EXPECT_EQ(refusals.last(), TTetheringRefusal::trWrongCode);
+            EXPECT_TRUE(TestSupport::WaitFor([&] {
+                return form->lblStatus->text() ==
+                       "Pairing with guesser (127.0.0.1) failed: the code typed there is not the one shown here.";
+            })) << form->lblStatus->text().toStdString();
+        } else {
+            EXPECT_EQ(refusals.last(), TTetheringRefusal::trNoPairing);
+        }
+        EXPECT_TRUE(form->ShownPairingCode().isEmpty());
+    }
+    EXPECT_FALSE(guesser.Manager.IsPaired(manager.DeviceIdentifier));
+    EXPECT_TRUE(form->Pairings().Keys().empty());
+}
+
+// A copy of the program that speaks the older LAN format (its pairing password built in, its frames in the clear)
+// is refused: its query makes the window say which version each side speaks, and a connection it opens is told
+// the same in a frame of its own version before it is closed.
+TEST_F(SynchronizeWindow, AnOlderProgramIsRefusedWithBothVersionsNamed)
+{
+    using namespace TqxTetheringWire;
+    TSynchronizeForm* form = &ShowWindowOfA();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return form->SynchronizeApp()->Manager()->Enabled(); }));
+    const TTetheringNetworkSettings settings = TqxTetheringSettings::NetworkSettings();
+    const quint16 port = TestSupport::TScriptedPeer::QueryListenPort(settings, NewGUID(),
+                                                                     form->SynchronizeApp()->Manager()->Identifier());
+    ASSERT_NE(port, 0);
+    const QString older = NewGUID();
+    QUdpSocket socket;
+    ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, 0));
+    socket.writeDatagram(EncodeAsVersion(1, TFrameKind::fkQuery, {Field(older)}), QHostAddress(settings.BroadcastAddress),
+                         settings.DiscoveryPort);
+    EXPECT_TRUE(TestSupport::WaitFor([&] {
+        return form->lblStatus->text().startsWith("127.0.0.1 uses another version of the program (LAN format 1; this "
+                                                  "one speaks format 2). Update the older one to synchronize.");
+    })) << form->lblStatus->text().toStdString();
+
+    TestSupport::TScriptedPeer peer;
+    ASSERT_TRUE(peer.ConnectTo(port));
+    peer.Send(EncodeAsVersion(1, TFrameKind::fkHello, {Field(older), "NetTarvinSoftwareVelmora"}));
+    QByteArray answer;
+    EXPECT_TRUE(TestSupport::WaitFor([&] {
+        answer += peer.Socket().readAll();
+        return peer.Socket().state() != QAbstractSocket::ConnectedState;
+    }));
+    answer += peer.Socket().readAll();
+    ASSERT_GE(answer.size(), HeaderSize);
+    EXPECT_EQ(answer.left(6), QByteArray("TVLN\x01\x14", 6)) << "a version-1 Refused frame";
+    EXPECT_TRUE(answer.contains("this computer speaks LAN format 2, the other computer format 1")) << answer.toStdString();
 }
 
 // The peer's first messages of the run may be waiting already when the window that agreed makes its synchroniser
@@ -610,9 +859,9 @@ TEST_F(SynchronizeWindow, AnotherProtocolVersionIsRefusedAndTheUserToldWhatToUpd
         const char* Answer;
     };
     const TCase cases[] = {
-        {"an older device asks", "RequestSync", 2, "Phone", "RejectSync"},
-        {"a newer device asks", "RequestSync", 4, TKdDBSynchronizer::GetDeviceName(), "RejectSync"},
-        {"an older device agrees", "AgreeSync", 2, "Phone", "CancelSync"},
+        {"an older device asks", "RequestSync", 3, "Phone", "RejectSync"},
+        {"a newer device asks", "RequestSync", 5, TKdDBSynchronizer::GetDeviceName(), "RejectSync"},
+        {"an older device agrees", "AgreeSync", 3, "Phone", "CancelSync"},
         {"a device without a version asks", "RequestSync", 0, QString(), "RejectSync"},
     };
     QPointer<TSynchronizeForm> form = new TSynchronizeForm(nullptr, *FileA);
@@ -667,11 +916,9 @@ TEST_F(SynchronizeWindow, ClosingDuringARunCancelsItAndClosingAgainTearsDown)
     OpenTwoWindows();
     QPointer<TSynchronizeForm>& formA = FFormA;
     QPointer<TSynchronizeForm>& formB = FFormB;
-    for (TSynchronizeForm* form : {formA.data(), formB.data()}) {
-        form->show();
-        PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
-    }
-    ASSERT_TRUE(TestSupport::WaitFor([&] { return formA->RemoteProfiles().size() == 1 && formB->RemoteProfiles().size() == 1; }));
+    ShowAndPairTwoWindows();
+    if (HasFatalFailure())
+        return;
     formA->actStart->trigger();
     ASSERT_TRUE(TestSupport::WaitFor([&] { return formB->SyncStatus() == 2; }));
     formB->actAgree->trigger();
@@ -692,7 +939,11 @@ TEST_F(SynchronizeWindow, ClosingDuringARunCancelsItAndClosingAgainTearsDown)
     EXPECT_FALSE(formB->isVisible());
     EXPECT_EQ(formB->SynchronizeApp(), nullptr);
     EXPECT_TRUE(TestSupport::WaitFor([&] { return formA->RemoteProfiles().isEmpty(); }));
-    EXPECT_EQ(formA->lblStatus->text(), "Searching Device...");
+    // The closed window's computer leaves the list with the discovery that no longer finds it; how the last run
+    // ended stays above.
+    EXPECT_TRUE(TestSupport::WaitFor([&] {
+        return formA->lblStatus->text() == "Synchronization is cancelled. Nothing was changed.\n\nSearching Device...";
+    })) << formA->lblStatus->text().toStdString();
 }
 
 // While no device is listed the window searches again every 5 s; a device that appears stops the search, and

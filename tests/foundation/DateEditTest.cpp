@@ -8,7 +8,9 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -77,6 +79,8 @@ TEST_F(DateEditTest, TypedDatesPostAtOnceAndBadTextLosesNothing)
         {"2024-02-29", EncodeDate(2024, 2, 29), 1},
         {"2024/7/4", EncodeDate(2024, 7, 4), 1},
         {"24-12-31", EncodeDate(2024, 12, 31), 1},
+        {"5 Jan 2027", EncodeDate(2027, 1, 5), 1},   // the long form
+        {"September 15, 2027", EncodeDate(2027, 9, 15), 1},
         {"2023-02-29", start, 0},   // no such day
         {"yesterday", start, 0},
         {"2031-01-01", start, 0},   // after MaxDate
@@ -87,11 +91,49 @@ TEST_F(DateEditTest, TypedDatesPostAtOnceAndBadTextLosesNothing)
         TqxDateEdit edit;
         edit.SetMaxDate(EncodeDate(2030, 12, 31));
         QSignalSpy changes(&edit, &TqxDateEditBase::DateChanged);
-        Type(edit.DateEdit(), QString::fromLatin1(c.Text));
+        QStringList messages;
+        {
+            TestSupport::TModalAnswerer answerer([&](QWidget* AWindow) {
+                if (auto* box = qobject_cast<QMessageBox*>(AWindow))
+                    messages << box->text();
+                AWindow->close();
+            });
+            Type(edit.DateEdit(), QString::fromLatin1(c.Text));
+        }
         EXPECT_EQ(edit.Date(), c.Expected);
         EXPECT_EQ(changes.count(), c.Changes);
-        EXPECT_EQ(edit.DateEdit()->Text(), c.Expected == EditorNullDate ? QString() : DateToStr(c.Expected))
-            << "the text shows the value";
+        if (c.Changes > 0) {
+            EXPECT_EQ(edit.DateEdit()->Text(), c.Expected == EditorNullDate ? QString() : DateToStr(c.Expected))
+                << "the text shows the value";
+            EXPECT_TRUE(messages.isEmpty());
+        } else {
+            // Refused: the library's error text, and what was typed stays in the box to be mended.
+            EXPECT_EQ(messages, QStringList{QStringLiteral("Invalid date")});
+            EXPECT_EQ(edit.DateEdit()->Text(), QString::fromLatin1(c.Text));
+        }
+    }
+}
+
+TEST_F(DateEditTest, TheBoxAsksForASizeThatShowsADateAndTheWeekStartsOnTheDayOfTheOptions)
+{
+    QWidget host;
+    auto* layout = new QHBoxLayout(&host);
+    auto* edit = new TqxDateEdit(&host);
+    layout->addWidget(edit);
+    layout->addStretch(1);
+    host.resize(600, 40);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const int text = edit->fontMetrics().horizontalAdvance(DateToStr(EncodeDate(2000, 12, 28)));
+    EXPECT_GT(edit->width(), text) << "a layout gives the box room for a date";
+    EXPECT_GT(edit->DateEdit()->Edit()->width(), text / 2);
+
+    for (const int first : {7, 1}) {
+        FormatSettings().FirstDayOfWeek = first;
+        QTest::keyClick(edit->DateEdit()->Edit(), Qt::Key_F4);
+        ASSERT_TRUE(edit->DateEdit()->DroppedDown());
+        EXPECT_EQ(int(edit->DateEdit()->Calendar()->firstDayOfWeek()), first);
+        edit->DateEdit()->CloseUp();
     }
 }
 

@@ -97,10 +97,14 @@ TEST(MinutesBetween, CountsWholeMinutesIgnoringSeconds)
 {
     struct Case {
         TDateTime Now, Then;
-        int Expected;
+        std::int64_t Expected;
     };
+    // 0001-01-01 is day -693593, 9999-12-31 day 2958465; 0100-01-01 is day -657434.
     const Case cases[] = {
         {At(2024, 5, 1, 11, 0, 0), At(2024, 5, 1, 10, 59, 59), 1},
+        {At(9999, 12, 31, 23, 59), At(1, 1, 1), (2958465LL + 693593LL) * 1440 + 23 * 60 + 59},
+        {At(1, 1, 1), At(9999, 12, 31, 23, 59), -((2958465LL + 693593LL) * 1440 + 23 * 60 + 59)},
+        {At(9999, 12, 31), At(100, 1, 1), (2958465LL + 657434LL) * 1440},
         {At(2024, 5, 1, 11, 0, 59), At(2024, 5, 1, 11, 0, 0), 0},
         {At(2024, 5, 1, 10, 59, 59), At(2024, 5, 1, 11, 0, 0), -1},
         {At(2024, 5, 2, 0, 0, 0), At(2024, 5, 1, 23, 0, 0), 60},
@@ -151,7 +155,7 @@ TEST(DateComparisons, AgreeWithTheMillisecondScaleNearEveryEdge)
             const std::int64_t x = linear(a), y = linear(b);
             const std::int64_t xs = floorDiv(x, 1000), ys = floorDiv(y, 1000);
             const bool same = nullA || nullB ? nullA == nullB : x == y;
-            const int minutesBetween = nullA || nullB ? 0 : int(floorDiv(x, 60000) - floorDiv(y, 60000));
+            const std::int64_t minutesBetween = nullA || nullB ? 0 : floorDiv(x, 60000) - floorDiv(y, 60000);
             ASSERT_EQ(TDateUtils::SameDateTime(a, b), same) << std::setprecision(17) << a << " " << b;
             ASSERT_EQ(TDateUtils::CompareDateTime(a, b, true), x < y ? -1 : (x > y ? 1 : 0)) << a << " " << b;
             ASSERT_EQ(TDateUtils::CompareDateTime(a, b), xs < ys ? -1 : (xs > ys ? 1 : 0)) << a << " " << b;

@@ -29,8 +29,9 @@ TEST_F(DataFileTest, NewFileHoldsTheInitialRows)
         {"SELECT COUNT(*) FROM T_EventLabel WHERE C_DeletedFlag = 1", 38},
         {"SELECT COUNT(*) FROM T_TaskLabel WHERE C_DeletedFlag = 1 AND C_LabelType = -1 AND C_Color = 536870912", 38},
         {"SELECT C_Color FROM T_TaskLabel WHERE C_ID = 2 AND C_LabelType = 1 AND C_DeletedFlag = 0", 8689404},
-        {"SELECT C_Name || ' ' || C_Password FROM T_User WHERE C_ID = 1 AND C_Super = 1 AND C_Active = 1",
-         "SYSDBA enc:" + TqxFIBConnection::DefaultAdminPassword()},
+        {"SELECT C_Name || ' ' || COALESCE(C_Password, 'no password') FROM T_User WHERE C_ID = 1 AND C_Super = 1 AND "
+         "C_Active = 1",
+         "SYSDBA no password"},
         {"SELECT C_CalendarTaskPaneGVSetting FROM T_FileOptions WHERE C_ID = 1 AND C_UserID = 1", "<TaskPane/>"},
         {"SELECT COUNT(*) FROM T_GlobalFileOptions WHERE C_ID = 1", 1},
         {"SELECT C_FileFlag FROM T_Common WHERE C_CreateOK = 1 AND C_MajorVer = 5 AND C_RevisionVer = 3",
@@ -189,7 +190,7 @@ TEST_F(DataFileTest, SwitchingFilesClosesTheFirstInOrderBeforeObserversHearOfThe
     EXPECT_EQ(ValueIn(first, "SELECT C_CloseOK FROM T_Common").toInt(), 0);
     File().Open(second, QString(), [this] { FLog << "before close"; });
     EXPECT_EQ(FLog, QStringList({"A opened first.tcft", "B opened first.tcft", "before close", "A closing first.tcft",
-                                 "B closing first.tcft", "encrypt first.tcft pw header", "backup first.tcft",
+                                 "B closing first.tcft", "encrypt first.tcft pw content", "backup first.tcft",
                                  "A opened second.tcft", "B opened second.tcft"}));
     EXPECT_EQ(ValueIn(first, "SELECT C_CloseOK FROM T_Common").toInt(), 1);
 
@@ -218,28 +219,30 @@ TEST_F(DataFileTest, CloseEnciphersAndBacksUpAsTheCaseAsks)
         bool Temp;
         bool EndSession;
         bool Confirmation;
+        bool Answer;
         bool AutoBackup;
         QStringList Expected;
     };
+    const QString asked = "asked Do you want to encrypt the file '" + PathOf("c.tcft") + "'?";
+    // A file with a password is enciphered whole at every close, the end of the session included; only the
+    // user's No to the question keeps its content as it is. The backup is made of the enciphered file.
     const Case cases[] = {
-        {"no password", "", false, false, false, true, {"backup c.tcft"}},
-        {"password", "pw", false, false, false, true, {"encrypt c.tcft pw header", "backup c.tcft"}},
-        {"end of session", "pw", false, true, false, true, {"backup c.tcft"}},
-        {"temporary close", "pw", true, false, false, true, {}},
-        {"no automatic backup", "pw", false, false, false, false, {"encrypt c.tcft pw header"}},
-        {"confirmation asks",
-         "pw",
-         false,
-         false,
-         true,
-         false,
-         {"asked Do you want to encrypt the file '" + PathOf("c.tcft") + "'?", "encrypt c.tcft pw content"}},
+        {"no password", "", false, false, false, true, true, {"backup c.tcft"}},
+        {"password", "pw", false, false, false, true, true, {"encrypt c.tcft pw content", "backup c.tcft"}},
+        {"end of session", "pw", false, true, false, true, true, {"encrypt c.tcft pw content", "backup c.tcft"}},
+        {"end of session asks nothing", "pw", false, true, true, false, true,
+         {"encrypt c.tcft pw content", "backup c.tcft"}},
+        {"temporary close", "pw", true, false, false, true, true, {}},
+        {"no automatic backup", "pw", false, false, false, true, false, {"encrypt c.tcft pw content"}},
+        {"confirmation asks", "pw", false, false, true, true, false, {asked, "encrypt c.tcft pw content"}},
+        {"the user says no", "pw", false, false, true, false, true, {asked, "encrypt c.tcft pw header", "backup c.tcft"}},
     };
     const QString path = MakeFile("c.tcft", "pw");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         FAutoBackup = c.AutoBackup;
         FConfirmation = c.Confirmation;
+        FAnswer = c.Answer;
         File().Open(path, c.Password);
         FLog.clear();
         if (c.Temp)
@@ -276,7 +279,7 @@ TEST_F(DataFileTest, FileSizeDecidesTheQuestionAndTheWaitingTexts)
         {15 * MiB, {asked, encrypting, "encrypt big.tcft pw content", "hide", "backup big.tcft"}},
         {20 * MiB,
          {asked, encrypting, "encrypt big.tcft pw content", "hide", backingUp, "backup big.tcft", "hide"}},
-        {60 * MiB, {"encrypt big.tcft pw header", backingUp, "backup big.tcft", "hide"}},
+        {60 * MiB, {encrypting, "encrypt big.tcft pw content", "hide", backingUp, "backup big.tcft", "hide"}},
     };
     TLoggingStatusShower shower(FLog);
     TKdDBFileBase::Hooks().AppStatusShower = [&shower] { return &shower; };

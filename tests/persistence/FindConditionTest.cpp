@@ -24,14 +24,15 @@ TEST(FindConditionText, IsWrittenForTheDatabaseAndForADataSetFilter)
         QString Filter;
     };
     const std::vector<TCase> cases = {
+        // In SQL the database upper-cases both sides; in a filter the filter does.
         {"contains over two columns", {"C_Title", "C_Content"}, txtckContains, "50%",
-         R"(UPPER(C_Title) LIKE '%50\%%' ESCAPE '\' OR UPPER(C_Content) LIKE '%50\%%' ESCAPE '\')",
+         R"(UPPER(C_Title) LIKE UPPER('%50\%%') ESCAPE '\' OR UPPER(C_Content) LIKE UPPER('%50\%%') ESCAPE '\')",
          "UPPER(C_Title) LIKE '%50%%%' OR UPPER(C_Content) LIKE '%50%%%'"},
-        {"starts with", {"C_Title"}, txtckStartsWith, "a_b", R"(UPPER(C_Title) LIKE 'A\_B%' ESCAPE '\')",
+        {"starts with", {"C_Title"}, txtckStartsWith, "a_b", R"(UPPER(C_Title) LIKE UPPER('a\_b%') ESCAPE '\')",
          "UPPER(C_Title) LIKE 'A__B%'"},
-        {"equals", {"C_Title"}, txtckEquals, "o'brien%", "UPPER(C_Title) = 'O''BRIEN%'",
+        {"equals", {"C_Title"}, txtckEquals, "o'brien%", "UPPER(C_Title) = UPPER('o''brien%')",
          "UPPER(C_Title) = 'O''BRIEN%'"},
-        {"backslash", {"C_Title"}, txtckContains, "c:\\", R"(UPPER(C_Title) LIKE '%C:\\%' ESCAPE '\')",
+        {"backslash", {"C_Title"}, txtckContains, "c:\\", R"(UPPER(C_Title) LIKE UPPER('%c:\\%') ESCAPE '\')",
          R"(UPPER(C_Title) LIKE '%C:\%')"},
         {"any", {"C_Title", "C_Content"}, txtckAny, "x", "", ""},
     };
@@ -76,7 +77,7 @@ TEST(FindConditionComposite, WrapsEachPartOnlyWhenThereAreSeveral)
     EXPECT_EQ(composite.AsSQL(), "A = 1");
     composite.AddTextCondition({"C_Title"}, txtckEquals, "b");
     composite.AddCondition(std::make_unique<TSimpleFindCondition>("C = 3"));
-    EXPECT_EQ(composite.AsSQL(), "(A = 1) OR (UPPER(C_Title) = 'B') OR (C = 3)");
+    EXPECT_EQ(composite.AsSQL(), "(A = 1) OR (UPPER(C_Title) = UPPER('b')) OR (C = 3)");
     composite.Clear();
     EXPECT_EQ(composite.Count(), 0);
     EXPECT_EQ(TFindUtils::CombineCondition(cckAnd, "A", "B"), "(A) AND (B)");
@@ -173,7 +174,7 @@ TEST_F(FindConditionDatabaseTest, TextConditionsFindTheRowsThatHoldTheText)
     const QStringList titles = {"It's 50% off",  "50 percent",        "a_b test",   "axb test",
                                 "C:\\Temp\\x",   "C:Tempx",           "Привет мир", "ПРИВЕТ",
                                 "日本語テキスト", "100%_sure",        "plain",      "x' OR '1'='1",
-                                "Straße",        "İstanbul"};
+                                "Straße",        "İstanbul",          "ᾳ δῳ"};
     for (int i = 0; i < titles.size(); ++i)
         Insert("T_Note", {i + 1, titles[i], i == 10 ? QVariant("all 50% of it") : QVariant()});
 
@@ -201,6 +202,10 @@ TEST_F(FindConditionDatabaseTest, TextConditionsFindTheRowsThatHoldTheText)
         {"sharp s is not ss", txtckContains, "strasse", {}},
         {"dotted capital i", txtckStartsWith, "İst", {14}},
         {"dotless i is not dotted", txtckContains, "istanbul", {}},
+        // Letters whose full upper case is two letters: the database maps them to one of their own.
+        {"iota subscript", txtckContains, "ᾳ", {15}},
+        {"starts with iota subscript", txtckStartsWith, "ᾳ Δ", {15}},
+        {"equals with iota subscript", txtckEquals, "ᾳ δῳ", {15}},
     };
     IDataSetSourcePtr all = FConn.ExecuteOffline("SELECT * FROM T_Note ORDER BY C_ID");
     for (const TCase& c : cases) {

@@ -59,7 +59,7 @@ TEST_F(KdDataSchemaTest, PrefixesAndChecks)
         {"long registration code", "V_SoftRegCode", {{"C_RegCode", QString(200, 'x')}}, "C_RegCode",
          "Registration Code"},
         {"event without end", "V_Event", {{"C_StartTime", t}}, "C_EndTime", "End Time"},
-        {"occurrence without start", "T_EventItem", {{"C_EndTime", t}}, "C_StartTime", "Start Time"},
+        {"occurrence without start", "V_EventItem", {{"C_EndTime", t}}, "C_StartTime", "Start Time"},
         {"folder without name", "T_Folder", {{"C_InfoTypeID", 2}}, "C_Name", "Name"},
         {"folder without type", "T_Folder", {{"C_Name", "Work"}}, "C_InfoTypeID", "C_InfoTypeID"},
         {"folder without parent", "T_Folder", {{"C_InfoTypeID", 2}, {"C_Name", "Work"}}, "", ""},

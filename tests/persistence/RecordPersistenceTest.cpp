@@ -10,6 +10,7 @@
 #include "qxDomainNotificationMgr.h"
 #include "qxFIBDB.h"
 #include "qxMessageForm.h"
+#include "qxRSStore.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,7 @@ TEST_F(RecordPersistenceTest, FailedSaveOfOneStatementLeavesTheCallersTransactio
     struct TCase {
         const char* Name;
         std::function<TDomainPtr<TNote>()> FailingSave;  // the record whose save the engine refuses
+        bool Conflict = false;  // another user's change: told in our words, not the engine's
     };
     TqxFIBConnection other;
     other.Open(FPath, TestSupport::EmbeddedUser, QString());
@@ -346,7 +348,8 @@ TEST_F(RecordPersistenceTest, FailedSaveOfOneStatementLeavesTheCallersTransactio
              TDomainPtr<TNote> note = TDomainObject::Create<TNote>(1);
              note->SetName("mine");
              return note;
-         }},
+         },
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -359,7 +362,16 @@ TEST_F(RecordPersistenceTest, FailedSaveOfOneStatementLeavesTheCallersTransactio
         kept->SetName("kept");
         kept->Save();
         TDomainPtr<TNote> refused = c.FailingSave();
-        EXPECT_THROW(refused->Save(), EDatabaseError);
+        if (c.Conflict) {
+            try {
+                refused->Save();
+                ADD_FAILURE() << "saved";
+            } catch (const EqxDBException& e) {
+                EXPECT_EQ(e.Message(), TqxRSStore::Sole().Get(QStringLiteral("RecordHasChangedByOtherUser")));
+            }
+        } else {
+            EXPECT_THROW(refused->Save(), EDatabaseError);
+        }
         EXPECT_TRUE(refused->Modified());
         EXPECT_TRUE(FConn.InTransaction());
         FConn.CommitTrans();

@@ -193,4 +193,63 @@ INSTANTIATE_TEST_SUITE_P(Texts, TimeText,
                              return (info.param.Ok ? "Reads_" : "Refuses_") + TestSupport::TestNameOf(info.param.Text);
                          });
 
+// Typed dates as a user of each locale types them: the short form, the long form with the month's name, ISO.
+struct DateTextCase {
+    const char* Locale;
+    const char* Text;
+    int Year, Month, Day;  // 0: refused
+};
+
+class DateText : public ::testing::TestWithParam<DateTextCase> {};
+
+TEST_P(DateText, ReadsTheShortAndLongFormsAndIso)
+{
+    const DateTextCase& c = GetParam();
+    const TFormatSettings fs = TFormatSettings::FromLocale(QLocale(QString::fromLatin1(c.Locale)));
+    TDateTime value = -1;
+    const bool read = TryStrToDate(QString::fromUtf8(c.Text), value, fs);
+    ASSERT_EQ(read, c.Year != 0) << c.Text << " in " << c.Locale << " (short " << fs.ShortDateFormat.toStdString()
+                                 << ", long " << fs.LongDateFormat.toStdString() << ")";
+    if (read) {
+        EXPECT_DOUBLE_EQ(value, EncodeDate(c.Year, c.Month, c.Day)) << c.Text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DateText,
+    ::testing::Values(DateTextCase{"en_US", "1/5/2027", 2027, 1, 5}, DateTextCase{"en_US", "1/5/27", 2027, 1, 5},
+                      DateTextCase{"en_US", "5 Jan 2027", 2027, 1, 5},
+                      DateTextCase{"en_US", "15 Sep 2027", 2027, 9, 15},
+                      DateTextCase{"en_US", "January 5, 2027", 2027, 1, 5},
+                      DateTextCase{"en_US", "Tuesday, January 5, 2027", 2027, 1, 5},
+                      DateTextCase{"en_US", "2027-01-05", 2027, 1, 5},
+                      DateTextCase{"en_US", "31 Dec 2026", 2026, 12, 31},
+                      DateTextCase{"en_US", "31/12/2026", 0, 0, 0}, DateTextCase{"en_US", "2/30/2027", 0, 0, 0},
+                      DateTextCase{"en_US", "5 Jan", 0, 0, 0}, DateTextCase{"en_US", "Janx 5 2027", 0, 0, 0},
+                      DateTextCase{"en_US", "5 Jan Feb 2027", 0, 0, 0}, DateTextCase{"en_US", "soon", 0, 0, 0},
+                      DateTextCase{"en_US", "", 0, 0, 0}, DateTextCase{"de_DE", "5.1.2027", 2027, 1, 5},
+                      DateTextCase{"de_DE", "5. Januar 2027", 2027, 1, 5},
+                      DateTextCase{"de_DE", "Dienstag, 5. Januar 2027", 2027, 1, 5},
+                      DateTextCase{"de_DE", "5 Jan 2027", 2027, 1, 5},
+                      DateTextCase{"de_DE", "2027-01-05", 2027, 1, 5}, DateTextCase{"zh_CN", "2027/1/5", 2027, 1, 5},
+                      DateTextCase{"zh_CN", "2027年1月5日", 2027, 1, 5},
+                      DateTextCase{"zh_CN", "2027年1月5日星期二", 2027, 1, 5}),
+    [](const ::testing::TestParamInfo<DateTextCase>& info) {
+        return std::string(info.param.Locale) + "_" + std::to_string(info.index);
+    });
+
+TEST(DateTime, ADateAndATimeTypedTogetherReadAsOneMoment)
+{
+    const TFormatSettings fs = TFormatSettings::FromLocale(QLocale(QStringLiteral("en_US")));
+    TDateTime value = 0;
+    ASSERT_TRUE(TryStrToDateTime(QStringLiteral("31 Dec 2026 16:00"), value, fs));
+    EXPECT_DOUBLE_EQ(value, EncodeDateTime(2026, 12, 31, 16, 0, 0, 0));
+    ASSERT_TRUE(TryStrToDateTime(QStringLiteral("January 5, 2027 4:30 PM"), value, fs));
+    EXPECT_DOUBLE_EQ(value, EncodeDateTime(2027, 1, 5, 16, 30, 0, 0));
+    ASSERT_TRUE(TryStrToDateTime(QStringLiteral("1850-06-01 18:30"), value, fs));
+    EXPECT_EQ(DateTimeToQDateTime(value), QDateTime(QDate(1850, 6, 1), QTime(18, 30)));
+    EXPECT_FALSE(TryStrToDateTime(QStringLiteral("16:00"), value, fs));
+    EXPECT_FALSE(TryStrToDateTime(QStringLiteral("31 Dec 2026 25:00"), value, fs));
+}
+
 }  // namespace

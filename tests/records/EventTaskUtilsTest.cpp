@@ -63,6 +63,10 @@ TEST(EventTaskUtils, DurationsAndTheirTexts)
     EXPECT_EQ(TEventTaskUtils::GetDurationMinutes(tuMonth, 2), 0);
     EXPECT_EQ(TEventTaskUtils::GetDurationMinutes(tuWeek, std::numeric_limits<qint64>::max() / 2),
               std::numeric_limits<qint64>::max());
+    // An event over the whole date range lasts longer than an int counts minutes.
+    EXPECT_EQ(TEventTaskUtils::GetDurationMinutes(EncodeDate(100, 1, 1), EncodeDate(9999, 12, 31)),
+              (2958465LL + 657434LL) * 1440);
+    EXPECT_EQ(TEventTaskUtils::GetDurationMinutes(EncodeDate(9999, 12, 31), EncodeDate(100, 1, 1)), 0);
     EXPECT_EQ(TEventTaskUtils::GetTaskDueInfo(EncodeDate(2024, 3, 7), EncodeDate(2024, 3, 5)),
               QStringLiteral("Overdue by 2 days."));
 }

@@ -48,6 +48,7 @@ protected:
     {
         return {QStringLiteral("CREATE TABLE T_Attachment (C_ID INTEGER NOT NULL PRIMARY KEY, C_InfoTypeID INTEGER, "
                                "C_InfoID INTEGER, C_URL VARCHAR(256), C_Data BLOB SUB_TYPE BINARY)"),
+                QStringLiteral("CREATE VIEW V_Attachment AS SELECT * FROM T_Attachment"),
                 QStringLiteral("INSERT INTO T_Attachment (C_ID, C_Data) VALUES (5, x'00FF41')")};
     }
     // The login user's stored general options, as the options object writes them.

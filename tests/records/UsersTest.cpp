@@ -87,7 +87,8 @@ TEST_F(UsersTest, RightsNeverStoredAreTheDefaultsOfTheUsersKind)
     EXPECT_TRUE(bob->UserRightsRecord().CanEditData());
 }
 
-TEST_F(UsersTest, ANewUserIsActiveWithoutRightsAndKeepsItsPasswordEnciphered)
+// The server's security database checks the logins: the row keeps no password of any form.
+TEST_F(UsersTest, ANewUserIsActiveWithoutRightsAndItsRowHoldsNoPassword)
 {
     OpenFile();
     const TDomainPtr<TUser> user = TDomainObject::Create<TUser>();
@@ -101,18 +102,14 @@ TEST_F(UsersTest, ANewUserIsActiveWithoutRightsAndKeepsItsPasswordEnciphered)
     user->SetFullName("Carol Jones");
     user->SetDepartment("Sales");
     user->SetJobTitle("Manager");
-    user->SetPassword("s3cret'pass");
     user->SetRights(TUserRightsRecord::DefaultSYSDBARights());
     user->Save();
 
     const int id = TUserGateway::GetUserIDByName("carol");
     ASSERT_NE(id, TqxUtils::InvalidID);
-    const QString stored =
-        File().Conn()->ExecuteReader(QString("SELECT C_Password FROM T_User WHERE C_ID = %1").arg(id))
-            ->Fields()[0].AsString();
-    EXPECT_FALSE(stored.contains("s3cret"));
+    EXPECT_TRUE(File().Conn()->ExecuteReader(QString("SELECT C_Password FROM T_User WHERE C_ID = %1").arg(id))
+                    ->Fields()[0].IsNull());
     const TDomainPtr<TUser> read = TDomainObject::Create<TUser>(id);
-    EXPECT_EQ(read->Password(), "s3cret'pass");
     EXPECT_EQ(read->FullName(), "Carol Jones");
     EXPECT_EQ(read->Department(), "Sales");
     EXPECT_EQ(read->JobTitle(), "Manager");

@@ -13,6 +13,7 @@
 #include "qxDxSkins.h"
 #include "qxLanguageEnvironment.h"
 #include "qxLiveSpelling.h"
+#include "qxRVDialogs.h"
 #include "qxRVPrint.h"
 #include "qxRichView.h"
 #include "qxRichViewUtils.h"
@@ -32,6 +33,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -333,6 +335,65 @@ TEST_F(DBRichViewEditFrame, ConversionsKeepToTheirLimits)
     frame.InsertTable(0, 3);
     frame.InsertTable(3, 0);
     EXPECT_EQ(editor->document()->toHtml(), before);
+}
+
+// Split Cells divides the merged cell into the columns and rows the user enters, as evenly as its span allows.
+TEST_F(DBRichViewEditFrame, SplitCellsTakesTheColumnsAndRowsEntered)
+{
+    struct Cell {
+        int Row, Column, RowSpan, ColumnSpan;
+        bool operator==(const Cell&) const = default;
+    };
+    struct Case {
+        int Columns, Rows;
+        std::vector<Cell> Cells;  // of the 3-row, 4-column table after the split, row by row
+    };
+    const Case cases[] = {
+        {2, 1, {{0, 0, 3, 2}, {0, 2, 3, 2}}},
+        {1, 3, {{0, 0, 1, 4}, {1, 0, 1, 4}, {2, 0, 1, 4}}},
+        {2, 2, {{0, 0, 1, 2}, {0, 2, 1, 2}, {1, 0, 2, 2}, {1, 2, 2, 2}}},
+        {3, 1, {{0, 0, 3, 1}, {0, 1, 3, 1}, {0, 2, 3, 2}}},
+        {4, 3, {{0, 0, 1, 1}, {0, 1, 1, 1}, {0, 2, 1, 1}, {0, 3, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1},
+                {1, 2, 1, 1}, {1, 3, 1, 1}, {2, 0, 1, 1}, {2, 1, 1, 1}, {2, 2, 1, 1}, {2, 3, 1, 1}}},
+    };
+    TqxDBRichViewEdit* control = NewControl();
+    TqxDBRichViewEditFrame& frame = Frame(*control);
+    TCustomRichViewEdit* editor = frame.rveMain;
+    FWindow.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Columns << " columns, " << c.Rows << " rows");
+        editor->clear();
+        frame.InsertTable(3, 4);
+        QTextTable* table = editor->textCursor().currentTable();
+        ASSERT_NE(table, nullptr);
+        table->mergeCells(0, 0, 3, 4);
+        editor->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+        ASSERT_TRUE(frame.rvActionTableSplitCells->isEnabled());
+        bool shown = false;
+        TestSupport::OnNextModal([&](QWidget* AWindow) {
+            auto* form = qobject_cast<TRVValuesForm*>(AWindow);
+            if (!form) {
+                AWindow->close();
+                return;
+            }
+            shown = true;
+            form->Edits[0]->setValue(c.Columns);
+            form->Edits[1]->setValue(c.Rows);
+            form->accept();
+        });
+        frame.rvActionTableSplitCells->trigger();
+        ASSERT_TRUE(shown);
+        std::vector<Cell> cells;
+        for (int r = 0; r < table->rows(); ++r)
+            for (int col = 0; col < table->columns(); ++col) {
+                const QTextTableCell cell = table->cellAt(r, col);
+                if (cell.row() == r && cell.column() == col)
+                    cells.push_back({r, col, cell.rowSpan(), cell.columnSpan()});
+            }
+        EXPECT_TRUE(cells == c.Cells);
+        EXPECT_EQ(table->rows(), 3);
+        EXPECT_EQ(table->columns(), 4);
+    }
 }
 
 struct TLinkCase {

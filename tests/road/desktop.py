@@ -298,6 +298,85 @@ class Desktop:
         self.key("ctrl+a")
         self.type(text)
 
+    def type_into(self, node, text, leave="Tab"):
+        """Types `text` over what the edit box holds and leaves it (Tab), as a user finishes a field."""
+        self.replace_text(node, text)
+        if leave:
+            self.key(leave)
+
+    def menu(self, window, *path):
+        """Clicks through a menu path from the window's menu bar: menu("File", "Print Preview...")."""
+        node = self.find(window, "menu item", path[0])
+        self.click(node)
+        for name in path[1:]:
+            node = self.find(self.app(), "menu item", name)
+            self.click(node)
+
+    def field(self, root, label, role="text"):
+        """The edit box of a control named by its label ("Due date:"): the control itself when it has the role,
+        else the first such control inside it."""
+        control = _wait(f"the control {label!r}", lambda: next(
+            (n for n in self.find_all(root, None, label) if n.getRoleName() != "label"), None))
+        if matches(control, role):
+            return control
+        return self.find(control, role)
+
+    def beside(self, node, role, deadline=DEADLINE):
+        """The nearest control of the role to the right of `node` on its row (a time box beside its date box)."""
+        box = extents(node)
+        row = box.y + box.height // 2
+
+        def on_the_row(n):
+            other = extents(n)
+            return other.x >= box.x + box.width and other.y <= row <= other.y + other.height
+
+        def probe():
+            found = [n for n in self.find_all(self.app(), role) if on_the_row(n)]
+            return min(found, key=lambda n: extents(n).x, default=None)
+        return _wait(f"a {role} beside {node.name!r}", probe, deadline)
+
+    def answer(self, contains, key="Return", deadline=DEADLINE):
+        """Waits for a message that says `contains` and answers it with a key; returns its text."""
+        def probe():
+            for n in walk(self.app()):
+                if matches(n, None, None, contains) and showing(n) and \
+                        n.getRoleName() in ("label", "alert", "dialog", "text"):
+                    return n
+            return None
+        node = _wait(f"a message saying {contains!r}", probe, deadline)
+        text = node.name
+        self.key(key)
+        _wait(f"the message {contains!r} to close", lambda: not showing(node), deadline)
+        return text
+
+    # -- the calendar -------------------------------------------------------------------------------------------
+    def calendar_view(self, window):
+        """The calendar's view shown now: a table named by its kind ("Month") whose children are days and items."""
+        kinds = ("Day", "Work Week", "Week", "Month", "Year", "Time Grid")
+        return _wait("the calendar view",
+                     lambda: next((n for n in self.find_all(window, "table") if n.name in kinds), None))
+
+    def calendar_day(self, window, day):
+        """The day's cell in the calendar view, named by its long date ("Tuesday, January 5, 2027")."""
+        name = f"{day:%A}, {day:%B} {day.day}, {day.year}"
+        return self.find(self.calendar_view(window), "table cell", name)
+
+    def calendar_items(self, window, day=None):
+        """The captions of the items the calendar view shows (on the day, when given)."""
+        view = self.calendar_view(window)
+        cell = extents(self.calendar_day(window, day)) if day is not None else None
+        captions = []
+        for item in self.find_all(view, "list item"):
+            box = extents(item)
+            if cell is None or (cell.x <= box.x + box.width // 2 <= cell.x + cell.width
+                                and cell.y <= box.y + box.height // 2 <= cell.y + cell.height):
+                captions.append(item.name)
+        return captions
+
+    def wait_items(self, window, day):
+        """The captions on the day once it shows any."""
+        return _wait(f"items on {day}", lambda: self.calendar_items(window, day))
+
     def text_of(self, node):
         try:
             t = node.queryText()

@@ -4,6 +4,8 @@
 #include "qxScheduler.h"
 #include "qxSchedulerViews.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -320,15 +322,88 @@ TEST_F(SchedulerFixture, InPlaceEditingReportsTheNewCaption)
     EXPECT_EQ(reported, std::vector<QString>{QStringLiteral("Review")});
     EXPECT_EQ(Meeting->Caption(), QStringLiteral("Review"));
 
-    // Typing starts over with the typed text; Escape drops the edit.
+    // Typing on a selected item edits nothing; in the editor Escape drops what was typed.
     QTest::keyClicks(view, QStringLiteral("Pl"));
+    EXPECT_FALSE(Scheduler->IsEditing());
+    QTest::keyClick(view, Qt::Key_F2);
     editor = Editor(view);
     ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Pl"));
     EXPECT_EQ(editor->text(), QStringLiteral("Pl"));
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_FALSE(Scheduler->IsEditing());
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_EQ(Meeting->Caption(), QStringLiteral("Review"));
+
+    // Ctrl+Z gives the last edit's caption back, through the same handler; a second Ctrl+Z has nothing to undo.
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(reported, (std::vector<QString>{QStringLiteral("Review"), QStringLiteral("Meeting")}));
+    EXPECT_EQ(Meeting->Caption(), QStringLiteral("Meeting"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(reported.size(), 2u);
+
+    // An emptied caption is no edit.
+    QTest::keyClick(view, Qt::Key_F2);
+    editor = Editor(view);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_TRUE(editor->text().isEmpty());
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(reported.size(), 2u);
+    EXPECT_EQ(Meeting->Caption(), QStringLiteral("Meeting"));
+}
+
+// A click edits a caption only when deliberate: on the item an earlier click selected, not soon after that
+// click, and not followed by a double click. Delete in an editor nothing was typed into deletes the item.
+TEST_F(SchedulerFixture, AClickEditsTheCaptionOnlyWhenDeliberateAndDeleteStillDeletes)
+{
+    TSchedulerView* view = Show(TSchedulerViewType::svtDay);
+    int deletes = 0;
+    QObject::connect(Scheduler.get(), &TScheduler::DeleteRequested, [&] { ++deletes; });
+    const QPoint at = view->ItemRect(Meeting).center();
+    const int interval = QApplication::doubleClickInterval();
+    const auto waitLong = [interval] { QTest::qWait(interval + interval / 2); };
+
+    // The click that selects, and a second click soon after it, edit nothing.
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at, interval / 3);
+    waitLong();
+    EXPECT_FALSE(Scheduler->IsEditing());
+
+    // Selected by other means than a click here: the first click only takes it over.
+    Scheduler->SelectItem(Holiday);
+    Scheduler->SelectItem(Meeting);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    waitLong();
+    EXPECT_FALSE(Scheduler->IsEditing());
+
+    // A key before the pause ends keeps the click from becoming an edit.
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QTest::keyClick(view, Qt::Key_Delete);
+    waitLong();
+    EXPECT_FALSE(Scheduler->IsEditing());
+    EXPECT_EQ(deletes, 1);
+
+    // A later click on the item the click selected edits it once the pause ends; Delete before typing deletes.
+    waitLong();
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Editor(view) != nullptr; }, 10000));
+    QTest::keyClick(Editor(view), Qt::Key_Delete);
+    EXPECT_FALSE(Scheduler->IsEditing());
+    EXPECT_EQ(deletes, 2);
+    EXPECT_EQ(Meeting->Caption(), QStringLiteral("Meeting"));
+
+    // Once something is typed, Delete is the editor's.
+    QTest::keyClick(view, Qt::Key_F2);
+    QLineEdit* editor = Editor(view);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("s"));
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->text(), QStringLiteral("eetings"));
+    EXPECT_EQ(deletes, 2);
+    QTest::keyClick(editor, Qt::Key_Escape);
 }
 
 TEST_F(SchedulerFixture, InPlaceEditingAsksFirstAndLeavesTheCaptionToAHandlerThatTakesItOver)
@@ -567,6 +642,127 @@ TEST_F(SchedulerFixture, DayTextsAreEmptyWithoutAHookAndWhenItRaises)
     });
     EXPECT_EQ(SchedulerDayText(DT(2024, 3, 13), true, true, false, TSchedulerViewType::svtDay), QString());
     SetSchedulerDayTextHook({});
+}
+
+// The week's days in the week view, read off their cells: left column top to bottom, then the right one.
+struct TWeekLayoutCase {
+    std::string Name;
+    TEditorStartOfWeek StartOfWeek;
+    bool OneColumn;
+    bool Compress;
+    std::vector<std::string> Left, Right;  // "Mon 11" ...
+};
+void PrintTo(const TWeekLayoutCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class SchedulerWeekLayouts : public SchedulerFixture, public ::testing::WithParamInterface<TWeekLayoutCase> {};
+
+TEST_P(SchedulerWeekLayouts, RunTheDaysInOrderWithTheWeekendSharingACell)
+{
+    const TWeekLayoutCase& c = GetParam();
+    Scheduler->SetStartOfWeek(c.StartOfWeek);
+    Scheduler->WeekView()->SetShowAsOneColumn(c.OneColumn);
+    Scheduler->WeekView()->SetCompressWeekEnd(c.Compress);
+    TSchedulerView* view = Show(TSchedulerViewType::svtWeek, DT(2024, 3, 13));
+    std::vector<std::pair<QRect, std::string>> cells;
+    for (int d = int(view->FirstVisibleDate()); d <= int(view->LastVisibleDate()); ++d)
+        cells.emplace_back(view->SlotRect(double(d)),
+                           FormatDateTime(QStringLiteral("ddd d"), double(d)).toStdString());
+    ASSERT_EQ(cells.size(), 7u);
+    const int middle = view->width() / 2;
+    std::vector<std::string> left, right;
+    for (const auto& [rect, name] : cells) {
+        ASSERT_FALSE(rect.isEmpty()) << name;
+        (rect.center().x() < middle || c.OneColumn ? left : right).push_back(name);
+    }
+    EXPECT_EQ(left, c.Left);
+    EXPECT_EQ(right, c.Right);
+    // Down each column the days follow each other.
+    for (size_t i = 1; i < cells.size(); ++i) {
+        if ((cells[i].first.center().x() < middle) == (cells[i - 1].first.center().x() < middle)) {
+            EXPECT_GT(cells[i].first.top(), cells[i - 1].first.top()) << cells[i].second;
+        }
+    }
+    // The navigator selects the days shown.
+    EXPECT_EQ(Text(Scheduler->DateNavigator()->FirstSelectedDay()), Text(view->FirstVisibleDate()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SchedulerWeekLayouts,
+    ::testing::Values(
+        TWeekLayoutCase{"MondayTwoColumns", swMonday, false, false, {"Mon 11", "Tue 12", "Wed 13"},
+                        {"Thu 14", "Fri 15", "Sat 16", "Sun 17"}},
+        TWeekLayoutCase{"SundayTwoColumnsInTheOrderOfTheWeek", swSunday, false, false,
+                        {"Sun 10", "Mon 11", "Tue 12"}, {"Wed 13", "Thu 14", "Fri 15", "Sat 16"}},
+        TWeekLayoutCase{"SaturdayTwoColumns", swSaturday, false, false, {"Sat 9", "Sun 10", "Mon 11", "Tue 12"},
+                        {"Wed 13", "Thu 14", "Fri 15"}},
+        TWeekLayoutCase{"SundayOneColumnUncompressedKeepsSundayFirst", swSunday, true, false,
+                        {"Sun 10", "Mon 11", "Tue 12", "Wed 13", "Thu 14", "Fri 15", "Sat 16"}, {}}),
+    [](const ::testing::TestParamInfo<TWeekLayoutCase>& AInfo) { return AInfo.param.Name; });
+
+TEST_F(SchedulerFixture, TheMonthViewCompressesTheWeekendAlsoWhenWeeksStartOnSunday)
+{
+    Scheduler->SetStartOfWeek(swSunday);
+    TSchedulerView* view = Show(TSchedulerViewType::svtMonth, DT(2024, 3, 13));
+    EXPECT_EQ(Text(view->FirstVisibleDate()), Text(DT(2024, 2, 25)));  // a Sunday: seven columns
+    EXPECT_NE(view->SlotRect(DT(2024, 3, 16)).left(), view->SlotRect(DT(2024, 3, 17)).left());
+    Scheduler->MonthView()->SetCompressWeekEnd(true);
+    view = Show(TSchedulerViewType::svtMonth, DT(2024, 3, 13));
+    EXPECT_EQ(Text(view->FirstVisibleDate()), Text(DT(2024, 2, 26)));  // rows from Monday
+    const QRect saturday = view->SlotRect(DT(2024, 3, 16)), sunday = view->SlotRect(DT(2024, 3, 17));
+    EXPECT_EQ(saturday.left(), sunday.left());
+    EXPECT_EQ(saturday.bottom() + 1, sunday.top());
+    EXPECT_GT(saturday.width(), view->SlotRect(DT(2024, 3, 15)).width() - 2);
+    // 1 March 2024 is a Friday; the month's first day is still shown.
+    EXPECT_FALSE(view->SlotRect(DT(2024, 3, 1)).isEmpty());
+}
+
+// What a screen reader gets of a view: its days by their long date and its items by caption, each where it is
+// painted; the items follow the view's layout and selection.
+TEST_F(SchedulerFixture, AViewTellsAssistiveTechnologyItsDaysAndItems)
+{
+    FormatSettings().LongDateFormat = QStringLiteral("dddd, mmmm d, yyyy");
+    TSchedulerView* view = Show(TSchedulerViewType::svtWeek);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Week"));
+    QStringList days, items;
+    for (int i = 0; i < table->childCount(); ++i) {
+        QAccessibleInterface* part = table->child(i);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(table->indexOfChild(part), i);
+        EXPECT_EQ(part->parent(), table);
+        (part->role() == QAccessible::Cell ? days : items) << part->text(QAccessible::Name);
+        EXPECT_FALSE(part->rect().isEmpty()) << part->text(QAccessible::Name).toStdString();
+    }
+    EXPECT_EQ(days.size(), 7);
+    EXPECT_TRUE(days.contains(QStringLiteral("Wednesday, March 13, 2024")));
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Meeting"), QStringLiteral("Holiday")}));
+
+    // The item under a point wins over its day; a selection shows in the item's state.
+    const QRect meeting = view->ItemRect(Meeting);
+    const QPoint centre = view->mapToGlobal(meeting.center());
+    QAccessibleInterface* hit = table->childAt(centre.x(), centre.y());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->text(QAccessible::Name), QStringLiteral("Meeting"));
+    EXPECT_FALSE(hit->state().selected);
+    Scheduler->SelectItem(Meeting);
+    bool selected = false;
+    for (int i = 0; i < table->childCount(); ++i)
+        if (table->child(i)->text(QAccessible::Name) == QStringLiteral("Meeting"))
+            selected = table->child(i)->state().selected;
+    EXPECT_TRUE(selected);
+
+    // Removed items leave the tree; the control goes with everything it told.
+    Storage->Delete(Storage->IndexOf(Holiday));
+    Holiday = nullptr;
+    QCoreApplication::processEvents();
+    items.clear();
+    for (int i = 0; i < table->childCount(); ++i)
+        if (table->child(i)->role() == QAccessible::ListItem)
+            items << table->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(items, QStringList{QStringLiteral("Meeting")});
+    Scheduler.reset();
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +38,19 @@ protected:
         FForm = std::make_unique<TTarvinOrganizerServerMainForm>();
         FForm->Cycle()->AutoNAT()->SetTimeout(1000);
         WaitForCycle(*FForm->Cycle());
+    }
+    // Clicks the backup button and answers what the message box it showed said.
+    QString ClickBackup()
+    {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                shown = box->findChild<QWidget*>("qt_msgbox_label")->property("text").toString();
+                box->close();
+            }
+        });
+        FForm->btnBackupClick();
+        return shown;
     }
     void RunCycle()
     {
@@ -160,6 +175,38 @@ TEST_F(ServerManagerMainFormTest, WatchdogPublishesAChangedDatabaseFile)
     EXPECT_TRUE(FForm->Cycle()->Finished());
 }
 
+// A click always gets an answer: without a database file named, or when the server cannot read the one named (the
+// server reads it, not this user, so a file the user does not see is no reason to stay silent).
+TEST_F(ServerManagerMainFormTest, BackupAlwaysSaysWhatCameOfIt)
+{
+    QTemporaryDir home;
+    const TestSupport::TScopedEnv homeEnv("HOME", TestSupport::NewTempDir(home));
+    TestSupport::TFirebirdServer& server = TestSupport::Server();
+    TTwOptions& options = TTwOptions::Sole();
+    Start();
+    options.SetDBPort(server.Port());
+    options.SetSYSDBAPassword(server.AdminPassword());
+    struct TCase {
+        const char* Name;
+        QString DBFile;
+        QString Shown;
+    };
+    const QString missing = server.DataFolder() + QStringLiteral("/not-there.fdb");
+    const std::vector<TCase> cases = {
+        {"no database file named", QString(),
+         "There is no database file to back up yet: open the data file on this computer's server in the program "
+         "once, and it is named here."},
+        {"a file the server cannot read", missing,
+         "Failed to back up to file '" + TTarvinOrganizerServerMainForm::BackupFileName(missing) + "'."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        options.SetDBFile(c.DBFile);
+        EXPECT_EQ(ClickBackup(), c.Shown);
+        EXPECT_TRUE(FForm->BackupButton()->isEnabled());
+    }
+}
+
 // The backup of the file the server holds open goes through the server: the day's copy opens as a database file
 // with every committed row, and replaces one of the same day.
 TEST_F(ServerManagerMainFormTest, BackupMakesTheDaysCopyThroughTheServer)
@@ -189,19 +236,13 @@ TEST_F(ServerManagerMainFormTest, BackupMakesTheDaysCopyThroughTheServer)
     Start();
     options.SetDBPort(server.Port());
     options.SetSYSDBAPassword(server.AdminPassword());
+    const mode_t umaskBefore = ::umask(022);
+    const auto umaskBack = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
     const QString target = home.path() + "/Documents/Tarvin Organizer Backup/Tarvin.Data-20240310.fdb";
     EXPECT_EQ(TTarvinOrganizerServerMainForm::BackupFileName(db), target);
     for (const QByteArray rows : {"1", "2"}) {
         SCOPED_TRACE(rows.constData());
-        QString shown;
-        QTimer::singleShot(0, [&shown] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                shown = box->findChild<QWidget*>("qt_msgbox_label")->property("text").toString();
-                box->close();
-            }
-        });
-        FForm->btnBackupClick();
-        EXPECT_EQ(shown, "Backing up to file '" + target + "' succeeded.");
+        EXPECT_EQ(ClickBackup(), "Backing up to file '" + target + "' succeeded.");
         const QString count = isql(target, {QStringLiteral("-user"), QStringLiteral("SYSDBA")},
                                    "SELECT COUNT(*) AS N FROM T_Row;");
         EXPECT_TRUE(count.contains(QRegularExpression(QStringLiteral("=+\\s+") + QString::fromLatin1(rows) + "\\s")))
@@ -209,19 +250,14 @@ TEST_F(ServerManagerMainFormTest, BackupMakesTheDaysCopyThroughTheServer)
         isql(source, admin, "INSERT INTO T_Row VALUES (2);\nCOMMIT;");
     }
     EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
+    // The copy holds every user's records: it is this user's alone, whatever the umask.
+    EXPECT_EQ(QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_TRUE(FForm->BackupButton()->isEnabled());
 
     // A server that refuses the login leaves the day's copy as it was and says so.
     options.SetSYSDBAPassword(QStringLiteral("wrong"));
     const QByteArray before = TestSupport::ReadFile(target);
-    QString shown;
-    QTimer::singleShot(0, [&shown] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            shown = box->findChild<QWidget*>("qt_msgbox_label")->property("text").toString();
-            box->close();
-        }
-    });
-    FForm->btnBackupClick();
-    EXPECT_EQ(shown, "Failed to back up to file '" + target + "'.");
+    EXPECT_EQ(ClickBackup(), "Failed to back up to file '" + target + "'.");
     EXPECT_TRUE(TestSupport::ReadFile(target) == before);
 }

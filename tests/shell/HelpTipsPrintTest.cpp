@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -309,6 +310,28 @@ TEST_F(HelpTipsPrintTest, ASchedulerPrintsInTheCalendarFontAndOtherControlsInThe
     EXPECT_GT(QFileInfo(FRoot + QStringLiteral("/list.pdf")).size(), 0);
     EXPECT_EQ(tree.font(), shown) << "the control keeps its own font";
     TKdDxPS::Print(nullptr);
+
+    // The week view's page: its words as tall as the calendar font, whatever the printer's resolution.
+    scheduler.resize(900, 600);
+    scheduler.GoToDate(EncodeDate(2027, 1, 6), TSchedulerViewType::svtWeek);
+    const QString pdf = FRoot + QStringLiteral("/week.pdf");
+    printer.setOutputFileName(pdf);
+    TKdDxPS::PrintTo(&scheduler, printer);
+    QProcess bbox;
+    bbox.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(bbox.waitForFinished(60000)) << "pdftotext (poppler-utils) did not run";
+    const QString xhtml = QString::fromUtf8(bbox.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]+)<"));
+    QList<double> heights;
+    for (auto it = word.globalMatch(xhtml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(3).contains(QStringLiteral("January")))
+            heights << m.captured(2).toDouble() - m.captured(1).toDouble();
+    }
+    ASSERT_FALSE(heights.isEmpty()) << xhtml.left(2000).toStdString();
+    for (const double height : heights)
+        EXPECT_GT(height, 9.0) << "the day headers print in the 13 pt calendar font (a box in points)";
 }
 
 }  // namespace

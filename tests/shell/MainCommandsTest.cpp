@@ -171,6 +171,8 @@ TEST(MainCommandsTest, EachCommandFollowsThePageTheSelectionTheRightsAndTheInsta
         {"remote server: no restore", Network(calendar, true, Admin), "actFileRestore", false, true},
         {"remote server: no backup", Network(calendar, true, Admin), "actFileBackup", false, true},
         {"local server: backup", Network(calendar, false, Admin), "actFileBackup", true, true},
+        {"local file: repair", calendar, "actFileRepair", true, true},
+        {"server: no repair", Network(calendar, false, Admin), "actFileRepair", false, true},
         {"server: refresh", Network(calendar, true, Admin), "actViewRefresh", true, true},
         {"server: users for the administrator", Network(calendar, false, Admin), "actFileUsers", true, true},
         {"server: no users for a common user", Network(calendar, false, Common), "actFileUsers", false, true},

@@ -1,6 +1,6 @@
 #pragma once
-// A Jet database for tests, fed with tables of rows: no Jet file can be written here, so the Access road is
-// tested through this reader. Counts its reads of each table.
+// A Jet database for tests, fed with tables of rows, for what is quicker to show without a file (the real road reads
+// files of JetFileWriter.h). Counts its reads of each table.
 
 #include "qxJetReader.h"
 
@@ -16,6 +16,10 @@ public:
     // Table name (as spelt) to its content.
     std::map<QString, TTable> Tables;
     QHash<QString, int> Reads;
+    // The database password of the header; empty for none.
+    QString Password;
+
+    QString DatabasePassword() override { return Password; }
 
     QStringList TableNames() override
     {

@@ -1,9 +1,11 @@
 #pragma once
 // One TCP connection of a test that speaks the LAN layer's wire format frame by frame (and may break it), with
-// the discovery question and the pairing a peer goes through first.
+// the discovery question and the greeting a peer goes through first: the key exchange proved by a pairing key,
+// or a pairing by code; after it the frames are sealed.
 
 #include "TestSupport.h"
 #include "qxAppTethering.h"
+#include "qxTetheringCrypto.h"
 #include "qxTetheringWire.h"
 
 #include <QHostAddress>
@@ -40,9 +42,9 @@ public:
         return port;
     }
 
-    bool ConnectTo(quint16 APort)
+    bool ConnectTo(quint16 APort, const QString& AHost = QStringLiteral("127.0.0.1"))
     {
-        FSocket.connectToHost(QHostAddress::LocalHost, APort);
+        FSocket.connectToHost(QHostAddress(AHost), APort);
         return FSocket.waitForConnected(EventDeadlineMs);
     }
     void Send(const QByteArray& ABytes)
@@ -54,8 +56,13 @@ public:
     {
         Send(TqxTetheringWire::Encode(AKind, AFields));
     }
-    // The next frame the manager sends, with the event loop running meanwhile; empty fields and kind 0 when the
-    // connection closed first.
+    // A frame of the sealed channel.
+    void SendSealed(TqxTetheringWire::TFrameKind AKind, const QList<QByteArray>& AFields)
+    {
+        Send(TqxTetheringWire::Seal(FSendKey, FSendNumber++, AKind, AFields));
+    }
+    // The next frame the manager sends (opened when the channel is sealed), with the event loop running
+    // meanwhile; empty fields and kind 0 when the connection closed first or a sealed frame did not open.
     TqxTetheringWire::TFrame Next()
     {
         using namespace TqxTetheringWire;
@@ -71,25 +78,36 @@ public:
             }
             return FSocket.state() != QAbstractSocket::ConnectedState;
         });
+        if (frame.Kind == TFrameKind::fkSealed) {
+            const TReadResult inner = Unseal(FReceiveKey, FReceiveNumber++, frame);
+            frame = inner.State == TReadState::rsFrame ? inner.Frame : TFrame{TFrameKind(0), {}};
+        }
         return frame;
     }
-    // Hello as manager AOwnID, the proof of APassword when the server AServerID asks for one; the server's answer
-    // (Welcome, or what came instead) in AWelcome and its profile list as the result (kind 0 when none came).
-    TqxTetheringWire::TFrame Pair(const QString& AOwnID, const QString& APassword, const QString& AServerID,
-                                  TqxTetheringWire::TFrame& AWelcome)
+    // Hello as manager AOwnID on computer AOwnDevice, the proof of APairingKey when the server's Accept holds,
+    // and the server's profile list (sealed) as the result; AAnswer is the server's Accept or what came instead
+    // (kind 0 and no list when nothing came).
+    TqxTetheringWire::TFrame Connect(const QString& AOwnID, const QString& AOwnDevice, const QByteArray& APairingKey,
+                                     TqxTetheringWire::TFrame& AAnswer)
     {
         using namespace TqxTetheringWire;
-        Send(TFrameKind::fkHello, {Field(AOwnID), Field(QStringLiteral("scripted"))});
-        AWelcome = Next();
-        if (AWelcome.Kind == TFrameKind::fkChallenge) {
-            Send(TFrameKind::fkAuth, {Proof(APassword, AWelcome.Fields[2], AOwnID, AServerID)});
-            AWelcome = Next();
-        }
-        if (AWelcome.Kind != TFrameKind::fkWelcome) {
-            TFrame none;
-            none.Kind = TFrameKind(0);
+        const TqxTetheringCrypto::TKeyPair share = TqxTetheringCrypto::NewX25519KeyPair();
+        const QByteArray hello = Encode(TFrameKind::fkHello, {Field(AOwnID), Field(QStringLiteral("scripted")),
+                                                              Field(AOwnDevice), "scripted device", share.Public});
+        Send(hello);
+        AAnswer = Next();
+        TFrame none;
+        none.Kind = TFrameKind(0);
+        if (AAnswer.Kind != TFrameKind::fkAccept)
             return none;
-        }
+        const TConnectKeys keys = ConnectKeys(
+            APairingKey, TqxTetheringCrypto::X25519(share.Private, AAnswer.Fields[4]), GreetingHash(hello, AAnswer.Fields));
+        Send(TFrameKind::fkFinish, {keys.ClientProof});
+        FSendKey = keys.Channel.ClientToServer;
+        FReceiveKey = keys.Channel.ServerToClient;
+        FSendNumber = FReceiveNumber = 0;
+        if (!SameProof(keys.ServerProof, AAnswer.Fields[5]))
+            return none;
         return Next();
     }
     bool Closed()
@@ -104,6 +122,8 @@ public:
 private:
     QTcpSocket FSocket;
     QByteArray FBuffer;
+    QByteArray FSendKey, FReceiveKey;
+    quint64 FSendNumber = 0, FReceiveNumber = 0;
 };
 
 }  // namespace TestSupport

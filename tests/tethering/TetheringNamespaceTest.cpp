@@ -1,9 +1,10 @@
 // Two processes, each in a network namespace of its own on a bridge the test makes, find each other by broadcast,
-// pair with the pairing password and exchange resources over the LAN layer. Each process is this test program
+// connect with the pairing key both were given (as after a pairing) and exchange resources over the LAN layer. Each process is this test program
 // running the disabled peer test below, told its part through the environment.
 #include "NetworkNamespaces.h"
 #include "TestSupport.h"
 #include "qxAppTethering.h"
+#include "qxTetheringCrypto.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@
 namespace {
 
 const QString Group = QStringLiteral("{5A1C2F0E-7B3D-4C69-9E21-0D8B6A4F3C17}");
-const QString Password = QStringLiteral("{0E3B9A57-6C21-4F8D-B1A4-7D2C5E9F0B63}");
+const QString EchoDevice = QStringLiteral("{0E3B9A57-6C21-4F8D-B1A4-7D2C5E9F0B63}");
+const QString CallerDevice = QStringLiteral("{7B5D2E90-1A4C-4E3F-8D06-2C9B1F7A3E58}");
 const QString Broadcast = QStringLiteral("192.168.79.255");
 constexpr int Messages = 5;
 
@@ -41,10 +43,9 @@ TEST(TetheringPeerProcess, DISABLED_Run)
     TTetheringManager manager;
     manager.SetNetworkSettings(settings);
     manager.SetText(QStringLiteral("NetTarvinSoftwareVelmora"));
-    manager.SetPassword(Password);
-    manager.OnRequestManagerPassword = {&manager, [](const TTetheringManagerInfo&, QString& APassword) {
-                                            APassword = Password;
-                                        }};
+    const QByteArray key = QByteArray::fromHex(qEnvironmentVariable("TARVIN_TETHERING_KEY").toLatin1());
+    manager.SetDevice(role == "echo" ? EchoDevice : CallerDevice, role);
+    manager.SetPairingKeys({{role == "echo" ? CallerDevice : EchoDevice, key}});
     TTetheringAppProfile profile(&manager);
     profile.SetText(role);
     profile.SetGroup(Group);
@@ -100,13 +101,14 @@ TEST(TetheringNamespaces, TwoProcessesFindPairAndTalk)
     ASSERT_TRUE(start.Why.isEmpty()) << start.Why.toStdString();
 
     const QString peer = QStringLiteral("TetheringPeerProcess.DISABLED_Run");
+    const QString key = QString::fromLatin1(TqxTetheringCrypto::RandomBytes(32).toHex());
     // The caller starts once the echo listens, so that its first discovery finds it even on a loaded machine.
-    std::unique_ptr<QProcess> echo = net.StartPeerTest("a", peer, {{"TARVIN_TETHERING_PEER", "echo"}});
+    std::unique_ptr<QProcess> echo = net.StartPeerTest("a", peer, {{"TARVIN_TETHERING_PEER", "echo"}, {"TARVIN_TETHERING_KEY", key}});
     QString echoStart;
     const bool ready = TestSupport::WaitForOutput(*echo, "READY", echoStart, TestSupport::EventDeadlineMs);
     std::unique_ptr<QProcess> caller;
     if (ready)
-        caller = net.StartPeerTest("b", peer, {{"TARVIN_TETHERING_PEER", "caller"}});
+        caller = net.StartPeerTest("b", peer, {{"TARVIN_TETHERING_PEER", "caller"}, {"TARVIN_TETHERING_KEY", key}});
     const QList<TestSupport::TProcessEnd> ends =
         TestSupport::FinishAll(ready ? QList<QProcess*>{echo.get(), caller.get()} : QList<QProcess*>{echo.get()},
                                4 * TestSupport::EventDeadlineMs);

@@ -1,11 +1,12 @@
 // The LAN tethering layer between managers in this process on loopback, and against a scripted peer that speaks
-// the wire format (and breaks it).
+// the wire format (and breaks it): pairing by code, connections proved by the pairing key, sealed frames.
 #include "LoopbackTethering.h"
 #include "ScriptedTetheringPeer.h"
 #include "TestSupport.h"
 #include "qxAppTethering.h"
-#include "qxThread.h"
+#include "qxTetheringCrypto.h"
 #include "qxTetheringWire.h"
+#include "qxThread.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -14,6 +15,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QUdpSocket>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,12 +26,14 @@ using namespace TqxTetheringWire;
 
 const QString Group = QStringLiteral("{5A1C2F0E-7B3D-4C69-9E21-0D8B6A4F3C17}");
 
-// A manager with one profile that notes, on the main thread, every event and resource it hears.
+// A manager with one profile on a computer of its own that notes, on the main thread, every event and resource
+// it hears. It shows every pairing code asked of it (Shown) and answers a code request with Answer.
 struct TPeer {
     TPeer(const TTetheringNetworkSettings& ASettings, const QString& AText)
     {
         Manager.SetNetworkSettings(ASettings);
         Manager.SetText(QStringLiteral("NetTarvinSoftwareVelmora"));
+        Manager.SetDevice(QUuid::createUuid().toString(QUuid::WithBraces).toUpper(), AText + " computer");
         Profile.SetText(AText);
         Profile.SetGroup(Group);
         const auto note = [this](const QString& AEvent) {
@@ -42,10 +46,25 @@ struct TPeer {
         Manager.OnEndAutoConnect = {this, [note] { note("auto-connect"); }};
         Manager.OnRemoteManagerShutdown = {this, [note](const TTetheringManagerInfo&) { note("shutdown"); }};
         Manager.OnUnPairManager = {this, [note](const TTetheringManagerInfo&) { note("unpair"); }};
-        Manager.OnRequestManagerPassword = {this, [this, note](const TTetheringManagerInfo&, QString& APassword) {
-                                                note("password");
-                                                APassword = Answer;
-                                            }};
+        Manager.OnPairingRequest = {this, [this, note](const TTetheringManagerInfo& ARemote, const QString& ACode,
+                                                       bool& AAccept) {
+                                        note("pairing request from " + ARemote.DeviceName);
+                                        Shown = ACode;
+                                        AAccept = OfferCodes;
+                                    }};
+        Manager.OnRequestPairingCode = {this, [this, note](const TTetheringManagerInfo& ARemote) {
+                                            note("code asked by " + ARemote.DeviceName);
+                                            Manager.GivePairingCode(ARemote.ManagerIdentifier, Answer());
+                                        }};
+        Manager.OnPaired = {this, [this, note](const TTetheringManagerInfo& ARemote, const QByteArray& AKey) {
+                                note("paired with " + ARemote.DeviceName);
+                                Keys[ARemote.DeviceIdentifier] = AKey;
+                            }};
+        Manager.OnConnectionRefused = {this, [note](const TTetheringRefused& ARefused) {
+                                           note(QStringLiteral("refused %1 %2")
+                                                    .arg(int(ARefused.Reason))
+                                                    .arg(ARefused.ByPeer ? "by peer" : "here"));
+                                       }};
         Profile.OnResourceReceived = {this, [this](TRemoteResource& AResource) {
                                           EXPECT_TRUE(TqxThread::IsMainThread());
                                           Received.append(AResource);
@@ -75,6 +94,20 @@ struct TPeer {
                 return true;
         return false;
     }
+    bool Found(const TPeer& AOther) const
+    {
+        for (const TTetheringManagerInfo& m : Manager.RemoteManagers())
+            if (m.ManagerIdentifier == AOther.Manager.Identifier())
+                return true;
+        return false;
+    }
+    TTetheringManagerInfo ManagerOf(const TPeer& AOther) const
+    {
+        for (const TTetheringManagerInfo& m : Manager.RemoteManagers())
+            if (m.ManagerIdentifier == AOther.Manager.Identifier())
+                return m;
+        return {};
+    }
     // The other peer's profile as this one lists it, once listed.
     TTetheringProfileInfo Listed(const TPeer& AOther)
     {
@@ -92,8 +125,19 @@ struct TPeer {
     TTetheringAppProfile Profile{&Manager};
     QStringList Events;
     QList<TRemoteResource> Received;
-    QString Answer;
+    // The code this side's user types when asked.
+    std::function<QString()> Answer = [] { return QString(); };
+    bool OfferCodes = true;
+    QString Shown;
+    std::map<QString, QByteArray> Keys;
 };
+
+// The two computers hold one pairing key, as after a pairing.
+void GiveKey(TPeer& A_, TPeer& AB, const QByteArray& AKey = TqxTetheringCrypto::RandomBytes(PairingKeySize))
+{
+    A_.Manager.SetPairingKeys({{AB.Manager.DeviceIdentifier(), AKey}});
+    AB.Manager.SetPairingKeys({{A_.Manager.DeviceIdentifier(), AKey}});
+}
 
 class Tethering : public ::testing::Test {
 protected:
@@ -102,7 +146,11 @@ protected:
     std::unique_ptr<TPeer> A = std::make_unique<TPeer>(FSettings, "desk");
     std::unique_ptr<TPeer> B = std::make_unique<TPeer>(FSettings, "phone");
 
-    void SetUp() override { B->Manager.SetEnabled(true); }
+    void SetUp() override
+    {
+        GiveKey(*A, *B);
+        B->Manager.SetEnabled(true);
+    }
     void Pair()
     {
         ASSERT_TRUE(A->AutoConnect([&] { return A->Lists(*B); }));
@@ -121,6 +169,8 @@ TEST_F(Tethering, ManagersFindAndPairEachOther)
     const QList<TTetheringManagerInfo> managers = A->Manager.RemoteManagers();
     ASSERT_EQ(managers.size(), 1);
     EXPECT_EQ(managers[0].ManagerText, "NetTarvinSoftwareVelmora");
+    EXPECT_EQ(managers[0].DeviceIdentifier, B->Manager.DeviceIdentifier());
+    EXPECT_EQ(managers[0].DeviceName, "phone computer");
     EXPECT_EQ(managers[0].Address, "127.0.0.1");
     EXPECT_GT(managers[0].Port, 0);
     EXPECT_EQ(A->Manager.PairedManagers().value(0).ManagerIdentifier, B->Manager.Identifier());
@@ -182,36 +232,117 @@ TEST_F(Tethering, ProfileChangesReachThePairedPeer)
     EXPECT_TRUE(A->Profile.Connect(A->Listed(*B)));
 }
 
-// A manager with a password pairs only with one that proves it; the answer is asked once and kept, a refused one
-// is asked again.
-TEST_F(Tethering, PasswordIsAskedProvedAndKept)
+// Computers without a pairing find each other but do not connect. A pairing shows a code on one side and asks
+// the other's user for it: a wrong code is refused on both sides and leaves nothing; the right one gives both the
+// same key, and the connection it made carries the profiles. Later connections prove the key without a code.
+TEST_F(Tethering, PairingByCodeIsConfirmedAndKept)
 {
-    B->Manager.SetPassword("pairing secret");
-    A->Answer = "wrong";
-    ASSERT_TRUE(A->AutoConnect([&] { return A->Events.contains("password"); }));
-    EXPECT_TRUE(FLog.WaitForLine("wrong password"));
-    EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty());
-    EXPECT_EQ(A->Events.count("password"), 1);
+    A->Manager.SetPairingKeys({});
+    B->Manager.SetPairingKeys({});
+    ASSERT_TRUE(A->AutoConnect([&] { return A->Found(*B); }));
+    EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty()) << "an unpaired computer does not connect by itself";
+    EXPECT_FALSE(A->Events.join('\n').contains("refused"));
+    const TTetheringManagerInfo phone = A->ManagerOf(*B);
+    EXPECT_FALSE(A->Manager.IsPaired(phone.DeviceIdentifier));
 
-    A->Answer = "pairing secret";
-    ASSERT_TRUE(A->AutoConnect([&] { return A->Lists(*B); }));
+    struct TCase {
+        const char* Name;
+        bool OfferCodes;
+        std::function<QString()> Answer;
+        const char* RefusedA;  // what each side tells: empty when the pairing worked
+        const char* RefusedB;
+    };
+    const TCase cases[] = {
+        {"no code offered", false, [] { return QString(); }, "refused 3 by peer", ""},
+        {"a wrong code", true,
+         [this] {
+             QString code = B->Shown;
+             code.back() = code.back() == u'0' ? u'1' : u'0';
+             return code;
+         },
+         "refused 2 by peer", "refused 2 here"},
+        {"the shown code", true, [this] { return B->Shown; }, "", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        A->Events.clear();
+        B->Events.clear();
+        B->OfferCodes = c.OfferCodes;
+        A->Answer = c.Answer;
+        A->Manager.PairManager(phone);
+        if (QLatin1String(c.RefusedA).isEmpty()) {
+            ASSERT_TRUE(TestSupport::WaitFor([&] { return A->Lists(*B) && B->Lists(*A); }));
+            EXPECT_TRUE(A->Events.contains("code asked by phone computer"));
+            EXPECT_TRUE(B->Events.contains("pairing request from desk computer"));
+            EXPECT_EQ(B->Shown.size(), 9) << "four digits, a space, four digits";
+        } else {
+            ASSERT_TRUE(TestSupport::WaitFor([&] { return A->Events.contains(c.RefusedA); }))
+                << A->Events.join(", ").toStdString();
+            if (!QLatin1String(c.RefusedB).isEmpty()) {
+                EXPECT_TRUE(TestSupport::WaitFor([&] { return B->Events.contains(c.RefusedB); }));
+            }
+            EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty());
+            EXPECT_FALSE(A->Manager.IsPaired(phone.DeviceIdentifier));
+            EXPECT_FALSE(B->Manager.IsPaired(A->Manager.DeviceIdentifier()));
+            EXPECT_TRUE(A->Keys.empty() && B->Keys.empty());
+        }
+    }
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return !A->Keys.empty() && !B->Keys.empty(); }));
+    EXPECT_EQ(A->Keys.at(B->Manager.DeviceIdentifier()), B->Keys.at(A->Manager.DeviceIdentifier()));
+    EXPECT_EQ(A->Keys.begin()->second.size(), PairingKeySize);
+    EXPECT_TRUE(A->Manager.IsPaired(phone.DeviceIdentifier));
     EXPECT_EQ(A->Listed(*B).ProfileText, "phone");
-    EXPECT_EQ(A->Events.count("password"), 2);
 
-    A->Manager.UnPairManager(A->Manager.PairedManagers().value(0));
+    // The network of B starts again (its pairings stay): A connects with the key, asking no code.
+    B->Manager.SetEnabled(false);
     ASSERT_TRUE(TestSupport::WaitFor([&] { return A->Manager.RemoteProfiles().isEmpty(); }));
+    B->Manager.SetEnabled(true);
+    A->Events.clear();
     ASSERT_TRUE(A->AutoConnect([&] { return A->Lists(*B); }));
-    EXPECT_EQ(A->Listed(*B).ProfileText, "phone");
-    EXPECT_EQ(A->Events.count("password"), 2) << "the accepted answer is kept";
+    EXPECT_FALSE(A->Events.join('\n').contains("code asked")) << "the pairing is kept";
 }
 
+// The two hold different keys, or one has none: each refusal is told on both sides and nothing connects.
+TEST_F(Tethering, AWrongOrMissingKeyIsRefusedOnBothSides)
+{
+    struct TCase {
+        const char* Name;
+        bool KeyOnB;
+        const char* RefusedA;
+        const char* RefusedB;
+    };
+    const TCase cases[] = {{"keys differ", true, "refused 1 here", "refused 1 by peer"},
+                           {"B forgot A", false, "refused 0 by peer", "refused 0 here"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        A->Events.clear();
+        B->Events.clear();
+        A->Manager.SetPairingKeys({{B->Manager.DeviceIdentifier(), TqxTetheringCrypto::RandomBytes(PairingKeySize)}});
+        B->Manager.SetPairingKeys(
+            c.KeyOnB ? std::map<QString, QByteArray>{{A->Manager.DeviceIdentifier(),
+                                                      TqxTetheringCrypto::RandomBytes(PairingKeySize)}}
+                     : std::map<QString, QByteArray>{});
+        ASSERT_TRUE(A->AutoConnect([&] { return A->Events.contains(c.RefusedA); })) << A->Events.join(", ").toStdString();
+        EXPECT_TRUE(TestSupport::WaitFor([&] { return B->Events.contains(c.RefusedB); }))
+            << B->Events.join(", ").toStdString();
+        EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty());
+        EXPECT_TRUE(B->Manager.RemoteProfiles().isEmpty());
+    }
+}
+
+// Unpairing forgets the key on both sides; a shutdown is told and ends the connection.
 TEST_F(Tethering, UnpairingAndShutdownAreTold)
 {
     Pair();
     B->Manager.UnPairManager(B->Manager.PairedManagers().value(0));
     EXPECT_TRUE(TestSupport::WaitFor([&] { return A->Events.contains("unpair") && B->Events.contains("unpair"); }));
     EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty());
+    EXPECT_FALSE(A->Manager.IsPaired(B->Manager.DeviceIdentifier()));
+    EXPECT_FALSE(B->Manager.IsPaired(A->Manager.DeviceIdentifier()));
+    ASSERT_TRUE(A->AutoConnect([&] { return A->Found(*B); }));
+    EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty()) << "unpaired, nothing connects";
 
+    GiveKey(*A, *B);
     Pair();
     const TTetheringProfileInfo phone = A->Listed(*B);
     ASSERT_TRUE(A->Profile.Connect(phone));
@@ -231,28 +362,41 @@ TEST_F(Tethering, UnpairingAndShutdownAreTold)
 using TestSupport::TScriptedPeer;
 
 const QString FakeID = QStringLiteral("{F0F0F0F0-1111-2222-3333-444455556666}");
+const QString FakeDevice = QStringLiteral("{D0D0D0D0-1111-2222-3333-444455556666}");
 const QString FakeProfile = QStringLiteral("{ABABABAB-1111-2222-3333-444455556666}");
 
+// B paired with the scripted peer's computer.
 class ScriptedPeer : public Tethering {
 protected:
+    void SetUp() override
+    {
+        Tethering::SetUp();
+        A->Manager.SetPairingKeys({{B->Manager.DeviceIdentifier(), AKey}});
+        B->Manager.SetPairingKeys({{A->Manager.DeviceIdentifier(), AKey}, {FakeDevice, FakeKey}});
+    }
     quint16 QueryListenPort() { return TScriptedPeer::QueryListenPort(FSettings, FakeID, B->Manager.Identifier()); }
-    // Hello (and the proof when B asks), Welcome, then the profile list with one profile.
-    void Handshake(TScriptedPeer& APeer, const QString& APassword)
+    // Hello, Accept, Finish, then the sealed profile lists with one profile each way.
+    void Handshake(TScriptedPeer& APeer)
     {
         TFrame answer;
-        const TFrame profiles = APeer.Pair(FakeID, APassword, B->Manager.Identifier(), answer);
-        ASSERT_EQ(answer.Kind, TFrameKind::fkWelcome);
+        const TFrame profiles = APeer.Connect(FakeID, FakeDevice, FakeKey, answer);
+        ASSERT_EQ(answer.Kind, TFrameKind::fkAccept);
         EXPECT_EQ(Text(answer.Fields[0]), B->Manager.Identifier());
+        EXPECT_EQ(Text(answer.Fields[2]), B->Manager.DeviceIdentifier());
         ASSERT_EQ(profiles.Kind, TFrameKind::fkProfiles);
         EXPECT_EQ(profiles.Fields.value(0), Field(B->Profile.Identifier()));
-        APeer.Send(TFrameKind::fkProfiles,
-                   {Field(FakeProfile), Field("{\"Name\":\"scripted\"}"), Field(Group), "App", "1"});
+        APeer.SendSealed(TFrameKind::fkProfiles,
+                         {Field(FakeProfile), Field("{\"Name\":\"scripted\"}"), Field(Group), "App", "1"});
     }
+
+    const QByteArray AKey = TqxTetheringCrypto::RandomBytes(PairingKeySize);
+    const QByteArray FakeKey = TqxTetheringCrypto::RandomBytes(PairingKeySize);
 };
 
-QByteArray Header(quint8 AKind, quint32 ALength)
+QByteArray Header(quint8 AKind, quint32 ALength, quint8 AVersion = FormatVersion)
 {
     QByteArray header = Encode(TFrameKind::fkAck, {});
+    header[4] = char(AVersion);
     header[5] = char(AKind);
     header[8] = char(ALength >> 24);
     header[9] = char(ALength >> 16);
@@ -266,27 +410,36 @@ TEST_F(ScriptedPeer, BrokenFramesDropTheConnection)
 {
     struct TCase {
         const char* Name;
-        bool Paired;  // sent after a whole handshake
+        bool Paired;  // sent after a whole greeting, on the sealed channel
         QByteArray Bytes;
         const char* Logged;
     };
     QByteArray pastTheEnd = Header(quint8(TFrameKind::fkHello), 7);
     pastTheEnd += QByteArray::fromHex("00000064") + "abc";
-    QByteArray badText = Encode(TFrameKind::fkHello, {QByteArray::fromHex("fffe"), "x"});
+    const QByteArray share(KeyShareSize, 'k');
+    QByteArray badText = Encode(TFrameKind::fkHello, {QByteArray::fromHex("fffe"), "x", Field(FakeDevice), "d", share});
     const std::vector<TCase> cases = {
         {"not this protocol", false, "GET / HTTP/1.1\r\nHost: x\r\n\r\n", "wrong magic"},
-        {"oversized, before its payload comes", false, Header(quint8(TFrameKind::fkResource), MaxFramePayload + 1),
+        {"a greeting larger than a greeting is", false, Header(quint8(TFrameKind::fkHello), MaxGreetingPayload + 1),
+         "larger than"},
+        {"oversized, before its payload comes", true, Header(quint8(TFrameKind::fkSealed), MaxSealedPayload + 1),
          "larger than"},
         {"unknown kind", false, Header(99, 0), "unknown frame kind 99"},
         {"a field past the end", false, pastTheEnd, "runs past the end"},
         {"hello with three fields", false, Encode(TFrameKind::fkHello, {Field(FakeID), "x", "y"}), "with 3 fields"},
         {"no UTF-8 text", false, badText, "no UTF-8 text"},
-        {"a resource before pairing", false,
+        {"a key share that is no key", false,
+         Encode(TFrameKind::fkHello, {Field(FakeID), "x", Field(FakeDevice), "d", QByteArray(KeyShareSize, '\0')}),
+         "no key"},
+        {"a resource before the greeting", false,
          Encode(TFrameKind::fkResource, {"1", Field(FakeProfile), Field(B->Profile.Identifier()), "RequestSync", "{}"}),
          "out of turn"},
-        {"hello again after pairing", true, Encode(TFrameKind::fkHello, {Field(FakeID), "x"}), "out of turn"},
-        {"a profile list of 7 fields", true, Encode(TFrameKind::fkProfiles, {"a", "b", "c", "d", "1", "e", "f"}),
-         "profile list of 7 fields"},
+        {"a resource in the clear after the greeting", true,
+         Encode(TFrameKind::fkResource, {"1", Field(FakeProfile), Field(B->Profile.Identifier()), "RequestSync", "{}"}),
+         "out of turn"},
+        {"a sealed frame under another key", true,
+         Seal(TqxTetheringCrypto::RandomBytes(32), 1, TFrameKind::fkAck, {"1"}), "does not open"},
+        {"an older format version", false, Header(quint8(TFrameKind::fkHello), 0, 1), "format version 1"},
     };
     const quint16 port = QueryListenPort();
     ASSERT_NE(port, 0);
@@ -295,40 +448,95 @@ TEST_F(ScriptedPeer, BrokenFramesDropTheConnection)
         TScriptedPeer peer;
         ASSERT_TRUE(peer.ConnectTo(port));
         if (c.Paired)
-            Handshake(peer, QString());
+            Handshake(peer);
         const qsizetype logged = FLog.Taken().size();
         peer.Send(c.Bytes);
         EXPECT_TRUE(peer.Closed());
         EXPECT_TRUE(TestSupport::WaitFor(
             [&] { return FLog.Taken().mid(logged).join('\n').contains(QString::fromLatin1(c.Logged)); }));
     }
+    // What is sealed inside breaks the format the same way.
+    {
+        TScriptedPeer peer;
+        ASSERT_TRUE(peer.ConnectTo(port));
+        Handshake(peer);
+        peer.SendSealed(TFrameKind::fkProfiles, {"a", "b", "c", "d", "1", "e", "f"});
+        EXPECT_TRUE(peer.Closed());
+        EXPECT_TRUE(FLog.WaitForLine("profile list of 7 fields"));
+    }
     // Still there for a proper peer.
     Pair();
 }
 
-TEST_F(ScriptedPeer, WrongProofIsRefused)
+// A client that proves another key, or whose computer B never paired with, is refused; B's program hears why.
+TEST_F(ScriptedPeer, AWrongOrUnknownKeyIsRefused)
 {
-    B->Manager.SetPassword("pairing secret");
+    struct TCase {
+        const char* Name;
+        QString Device;
+        QByteArray Key;
+        bool Accepted;  // B answered with Accept before it refused
+        QByteArray Reason;
+        const char* Event;
+    };
+    const TCase cases[] = {
+        {"wrong key", FakeDevice, TqxTetheringCrypto::RandomBytes(PairingKeySize), true, RefusedWrongKey, "refused 1 here"},
+        {"unknown computer", QStringLiteral("{EEEEEEEE-1111-2222-3333-444455556666}"), FakeKey, false,
+         RefusedUnknownDevice, "refused 0 here"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        B->Events.clear();
+        TScriptedPeer peer;
+        ASSERT_TRUE(peer.ConnectTo(QueryListenPort()));
+        TFrame answer;
+        const TFrame profiles = peer.Connect(FakeID, c.Device, c.Key, answer);
+        EXPECT_EQ(profiles.Kind, TFrameKind(0));
+        EXPECT_EQ(answer.Kind, c.Accepted ? TFrameKind::fkAccept : TFrameKind::fkRefused);
+        if (c.Accepted) {
+            const TFrame refused = peer.Next();
+            ASSERT_EQ(refused.Kind, TFrameKind::fkRefused);
+            EXPECT_EQ(refused.Fields[0], c.Reason);
+        } else {
+            EXPECT_EQ(answer.Fields.value(0), c.Reason);
+        }
+        EXPECT_TRUE(peer.Closed());
+        EXPECT_TRUE(TestSupport::WaitFor([&] { return B->Events.contains(c.Event); })) << B->Events.join(", ").toStdString();
+        EXPECT_TRUE(B->Manager.RemoteProfiles().isEmpty());
+    }
+}
+
+// A scripted client that does not know the code cannot pair: one guess, refused, and B keeps no key for it.
+TEST_F(ScriptedPeer, AGuessedCodeDoesNotPair)
+{
     TScriptedPeer peer;
     ASSERT_TRUE(peer.ConnectTo(QueryListenPort()));
-    peer.Send(TFrameKind::fkHello, {Field(FakeID), Field("scripted")});
-    const TFrame challenge = peer.Next();
-    ASSERT_EQ(challenge.Kind, TFrameKind::fkChallenge);
-    peer.Send(TFrameKind::fkAuth, {Proof("guess", challenge.Fields[2], FakeID, B->Manager.Identifier())});
+    peer.Send(TFrameKind::fkPairHello, {Field(FakeID), "scripted", Field(QStringLiteral("{CCCCCCCC-1111-2222-3333-444455556666}")),
+                                        "guesser"});
+    const TFrame share = peer.Next();
+    ASSERT_EQ(share.Kind, TFrameKind::fkPairShare);
+    EXPECT_EQ(share.Fields[3], "phone computer");
+    EXPECT_FALSE(B->Shown.isEmpty());
+    TqxTetheringCrypto::TSpake2 guess(TqxTetheringCrypto::TSpake2::TRole::A,
+                                      PairingIdentity(QStringLiteral("{CCCCCCCC-1111-2222-3333-444455556666}")),
+                                      PairingIdentity(B->Manager.DeviceIdentifier()), QStringLiteral("00000000"));
+    ASSERT_TRUE(guess.Finish(share.Fields[4]));
+    peer.Send(TFrameKind::fkPairConfirm, {guess.Message(), guess.ConfirmationA()});
     const TFrame refused = peer.Next();
-    EXPECT_EQ(refused.Kind, TFrameKind::fkRefused);
+    ASSERT_EQ(refused.Kind, TFrameKind::fkRefused);
+    EXPECT_EQ(refused.Fields[0], RefusedWrongCode);
     EXPECT_TRUE(peer.Closed());
-    EXPECT_TRUE(FLog.WaitForLine("wrong password"));
-    EXPECT_TRUE(B->Manager.RemoteProfiles().isEmpty());
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return B->Events.contains("refused 2 here"); }));
+    EXPECT_FALSE(B->Manager.IsPaired(QStringLiteral("{CCCCCCCC-1111-2222-3333-444455556666}")));
+    EXPECT_TRUE(B->Keys.empty());
 }
 
 // Resources are taken only from a profile the peer announced and only for a profile this manager has.
 TEST_F(ScriptedPeer, ResourcesNeedAnnouncedSenderAndKnownReceiver)
 {
-    B->Manager.SetPassword("pairing secret");
     TScriptedPeer peer;
     ASSERT_TRUE(peer.ConnectTo(QueryListenPort()));
-    Handshake(peer, "pairing secret");
+    Handshake(peer);
     const QByteArray to = Field(B->Profile.Identifier());
     struct TCase {
         const char* Name;
@@ -346,7 +554,7 @@ TEST_F(ScriptedPeer, ResourcesNeedAnnouncedSenderAndKnownReceiver)
     quint64 sequence = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        peer.Send(TFrameKind::fkResource, {Number(++sequence), c.From, c.To, "AgreeSync", Field(greeting)});
+        peer.SendSealed(TFrameKind::fkResource, {Number(++sequence), c.From, c.To, "AgreeSync", Field(greeting)});
         const TFrame answer = peer.Next();
         EXPECT_EQ(answer.Kind, c.Answer);
         EXPECT_EQ(answer.Fields.value(0), Number(sequence));
@@ -359,28 +567,33 @@ TEST_F(ScriptedPeer, ResourcesNeedAnnouncedSenderAndKnownReceiver)
     EXPECT_EQ(B->Received[0].Profile.ProfileIdentifier, FakeProfile);
     EXPECT_EQ(B->Received[0].Profile.ProfileText, "{\"Name\":\"scripted\"}");
 
-    peer.Send(TFrameKind::fkBye, {ByeShutdown});
+    peer.SendSealed(TFrameKind::fkBye, {ByeShutdown});
     EXPECT_TRUE(peer.Closed());
     EXPECT_TRUE(TestSupport::WaitFor([&] { return B->Events.contains("shutdown"); }));
 }
 
-// Discovery datagrams that are not ours are ignored; queries still get their answer.
+// Discovery datagrams that are not ours are ignored; queries still get their answer. An older copy's query is
+// told to the program once, naming its version.
 TEST_F(ScriptedPeer, ForeignDatagramsAreIgnored)
 {
     QUdpSocket socket;
     ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, 0));
+    QByteArray older = Encode(TFrameKind::fkQuery, {Field(FakeID)});
+    older[4] = 1;
     const QList<QByteArray> junk = {"M-SEARCH * HTTP/1.1\r\n", Header(quint8(TFrameKind::fkQuery), 2000),
                                     Encode(TFrameKind::fkQuery, {Field(FakeID)}) + "tail",
-                                    QByteArray(MaxDatagramSize + 10, 'T')};
+                                    QByteArray(MaxDatagramSize + 10, 'T'), older, older};
     for (const QByteArray& datagram : junk)
         socket.writeDatagram(datagram, QHostAddress(FSettings.BroadcastAddress), FSettings.DiscoveryPort);
     EXPECT_TRUE(FLog.WaitForLine("is ignored"));
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return B->Events.contains("refused 4 here"); }));
     EXPECT_NE(QueryListenPort(), 0);
+    EXPECT_EQ(B->Events.count("refused 4 here"), 1);
 }
 
-// This manager as the client of a scripted server: it proves the password without sending it, and drops the
-// server when the server breaks the format.
-TEST_F(ScriptedPeer, ClientProvesThePasswordAndDropsABrokenServer)
+// This manager as the client of a scripted server: it proves the pairing key without sending it, seals what
+// follows, and drops the server when the server breaks the format. A server that proves another key is refused.
+TEST_F(ScriptedPeer, ClientProvesThePairingKeyAndDropsABrokenServer)
 {
     B.reset();
     QTcpServer server;
@@ -391,57 +604,82 @@ TEST_F(ScriptedPeer, ClientProvesThePasswordAndDropsABrokenServer)
     QObject::connect(&discovery, &QUdpSocket::readyRead, [&] {
         while (discovery.hasPendingDatagrams()) {
             const QNetworkDatagram query = discovery.receiveDatagram();
-            const QByteArray announce =
-                Encode(TFrameKind::fkAnnounce, {Field(FakeID), "scripted", Number(server.serverPort())});
+            const QByteArray announce = Encode(TFrameKind::fkAnnounce, {Field(FakeID), "scripted",
+                                                                        Number(server.serverPort()), Field(FakeDevice),
+                                                                        "scripted device"});
             discovery.writeDatagram(announce, query.senderAddress(), quint16(query.senderPort()));
         }
     });
-    A->Answer = "pairing secret";
-    // A round whose answer came late is asked again.
-    for (int round = 0; round < 30 && !server.hasPendingConnections(); ++round) {
-        A->Manager.AutoConnect(300);
-        TestSupport::WaitFor([&] { return server.hasPendingConnections(); }, 2000);
-    }
-    ASSERT_TRUE(server.hasPendingConnections());
-    std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
-    QByteArray buffer;
-    QByteArray everything;  // all the client sent
-    const auto next = [&] {
-        TFrame frame;
-        TestSupport::WaitFor([&] {
-            const QByteArray bytes = socket->readAll();
-            everything += bytes;
-            buffer += bytes;
-            const TReadResult read = Read(buffer);
-            if (read.State != TReadState::rsFrame)
-                return false;
-            frame = read.Frame;
-            buffer.remove(0, read.Consumed);
-            return true;
-        });
-        return frame;
+    struct TCase {
+        const char* Name;
+        QByteArray ServerKey;
+        bool Connects;
     };
-    const TFrame hello = next();
-    ASSERT_EQ(hello.Kind, TFrameKind::fkHello);
-    EXPECT_EQ(Text(hello.Fields[0]), A->Manager.Identifier());
-    QByteArray nonce(NonceSize, '\0');
-    for (char& c : nonce)
-        c = char(QRandomGenerator::global()->bounded(256));
-    socket->write(Encode(TFrameKind::fkChallenge, {Field(FakeID), "scripted", nonce}));
-    const TFrame auth = next();
-    ASSERT_EQ(auth.Kind, TFrameKind::fkAuth);
-    EXPECT_TRUE(SameProof(auth.Fields[0], Proof("pairing secret", nonce, A->Manager.Identifier(), FakeID)));
-    EXPECT_FALSE(everything.contains("pairing secret"));
-    EXPECT_EQ(A->Events.count("password"), 1);
-    socket->write(Encode(TFrameKind::fkWelcome, {Field(FakeID), "scripted"}));
-    socket->write(Encode(TFrameKind::fkProfiles, {Field(FakeProfile), "text", Field(Group), "App", "1"}));
-    ASSERT_EQ(next().Kind, TFrameKind::fkProfiles);
-    ASSERT_TRUE(TestSupport::WaitFor([&] { return A->Manager.RemoteProfiles().size() == 1; }));
+    const TCase cases[] = {{"another key", TqxTetheringCrypto::RandomBytes(PairingKeySize), false},
+                           {"the pairing key", FakeKey, true}};
+    A->Manager.SetPairingKeys({{FakeDevice, FakeKey}});
+    A->Profile.SetText("the profile text of A");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        A->Events.clear();
+        // A round whose answer came late is asked again.
+        for (int round = 0; round < 30 && !server.hasPendingConnections(); ++round) {
+            A->Manager.AutoConnect(300);
+            TestSupport::WaitFor([&] { return server.hasPendingConnections(); }, 2000);
+        }
+        ASSERT_TRUE(server.hasPendingConnections());
+        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        QByteArray buffer;
+        QByteArray everything;  // all the client sent
+        const auto next = [&] {
+            TFrame frame;
+            TestSupport::WaitFor([&] {
+                const QByteArray bytes = socket->readAll();
+                everything += bytes;
+                buffer += bytes;
+                const TReadResult read = Read(buffer);
+                if (read.State != TReadState::rsFrame)
+                    return socket->state() != QAbstractSocket::ConnectedState;
+                frame = read.Frame;
+                buffer.remove(0, read.Consumed);
+                return true;
+            });
+            return frame;
+        };
+        const TFrame hello = next();
+        ASSERT_EQ(hello.Kind, TFrameKind::fkHello);
+        EXPECT_EQ(Text(hello.Fields[0]), A->Manager.Identifier());
+        EXPECT_EQ(Text(hello.Fields[2]), A->Manager.DeviceIdentifier());
+        const TqxTetheringCrypto::TKeyPair share = TqxTetheringCrypto::NewX25519KeyPair();
+        const QList<QByteArray> accept{Field(FakeID), "scripted", Field(FakeDevice), "scripted device", share.Public};
+        const TConnectKeys keys = ConnectKeys(c.ServerKey, TqxTetheringCrypto::X25519(share.Private, hello.Fields[4]),
+                                              GreetingHash(Encode(TFrameKind::fkHello, hello.Fields), accept));
+        socket->write(Encode(TFrameKind::fkAccept, accept + QList<QByteArray>{keys.ServerProof}));
+        const TFrame answer = next();
+        EXPECT_FALSE(everything.contains(FakeKey));
+        if (!c.Connects) {
+            ASSERT_EQ(answer.Kind, TFrameKind::fkRefused);
+            EXPECT_EQ(answer.Fields[0], RefusedWrongKey);
+            EXPECT_TRUE(TestSupport::WaitFor([&] { return A->Events.contains("refused 1 here"); }));
+            EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(answer.Kind, TFrameKind::fkFinish);
+        EXPECT_TRUE(SameProof(answer.Fields[0], keys.ClientProof));
+        const TFrame sealed = next();
+        const TReadResult profiles = Unseal(keys.Channel.ClientToServer, 0, sealed);
+        ASSERT_EQ(profiles.State, TReadState::rsFrame) << profiles.Error.toStdString();
+        EXPECT_EQ(profiles.Frame.Kind, TFrameKind::fkProfiles);
+        EXPECT_FALSE(everything.contains("the profile text")) << "the profile list travels sealed";
+        socket->write(Seal(keys.Channel.ServerToClient, 0, TFrameKind::fkProfiles,
+                           {Field(FakeProfile), "text", Field(Group), "App", "1"}));
+        ASSERT_TRUE(TestSupport::WaitFor([&] { return A->Manager.RemoteProfiles().size() == 1; }));
 
-    socket->write(Header(quint8(TFrameKind::fkResource), MaxFramePayload + 1));
-    EXPECT_TRUE(FLog.WaitForLine("larger than"));
-    EXPECT_TRUE(TestSupport::WaitFor([&] { return A->Events.contains("shutdown"); }));
-    EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty());
+        socket->write(Header(quint8(TFrameKind::fkSealed), MaxSealedPayload + 1));
+        EXPECT_TRUE(FLog.WaitForLine("larger than"));
+        EXPECT_TRUE(TestSupport::WaitFor([&] { return A->Events.contains("shutdown"); }));
+        EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty());
+    }
 }
 
 }  // namespace

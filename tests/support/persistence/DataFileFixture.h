@@ -30,7 +30,6 @@ public:
     QString GetDefaultFileExt() const override { return QStringLiteral(".tcft"); }
     QString GetRealPassword(const QString& APassword) const override { return APassword; }
     QString GetEncryptionSeed() const override { return QStringLiteral("seed"); }
-    QString EncryptUserPassword(const QString& APassword) const override { return "enc:" + APassword; }
 
 protected:
     void CreateDatabaseFile(const QString& AFilePathName, const QString&) override
@@ -125,12 +124,14 @@ protected:
                         .arg(QFileInfo(file).fileName(), password, content ? "content" : "header",
                              TFileUtils::CanReadFile(file) ? "" : " (still open!)");
         };
-        hooks.AutoBackupFile = [this](const QString& file) { FLog << "backup " + QFileInfo(file).fileName(); };
+        hooks.AutoBackupFile = [this](const QString& file, const QString&) {
+            FLog << "backup " + QFileInfo(file).fileName();
+        };
         hooks.AutoBackup = [this] { return FAutoBackup; };
         hooks.EncryptFileConfirmation = [this] { return FConfirmation; };
         hooks.AskYesNo = [this](const QString& question) {
             FLog << "asked " + question;
-            return true;
+            return FAnswer;
         };
     }
     void TearDown() override
@@ -183,4 +184,5 @@ protected:
     QStringList FLog;
     bool FAutoBackup = true;
     bool FConfirmation = false;
+    bool FAnswer = true;  // to the question whether to encipher the whole content
 };
