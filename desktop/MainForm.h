@@ -359,9 +359,8 @@ private:
     std::unique_ptr<TMainCommands> FCommands;
     QMetaObject::Connection FFocusConnection;
     QTimer* FIdleUpdateTimer = nullptr;
-    // UpdateCommandsForPage is computing: a request meanwhile is deferred.
+    // UpdateCommandsForPage is computing: a request meanwhile is what the page reports of that reading, and goes.
     bool FUpdatingCommands = false;
-    bool FCommandUpdatePending = false;
     // The last update failed and its error was shown: the updates wait for a new page, file or selection.
     bool FCommandUpdateFailed = false;
     QSet<const QAction*> FHandledCommands;

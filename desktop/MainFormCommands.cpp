@@ -25,6 +25,7 @@
 #include "ImportHolidaysForm.h"
 #include "InfoActions.h"
 #include "InfoNavigator.h"
+#include "InfoObjectBase.h"
 #include "InfoTypeMgr.h"
 #include "InfoViewBaseForm.h"
 #include "KdDBFileMgr.h"
@@ -423,6 +424,9 @@ void TMainForm::ConnectCommands()
         if (TInfoViewBaseForm* list = CurrListPage()) {
             if (list->CanInsertInfo())
                 busy([list] { list->InsertInfo(); });
+        } else if (ICalendarViewAction* page = CurrCalendarViewAction()) {
+            // The Calendar and Today pages start the event on the day they show selected.
+            page->NewEvent();
         } else if (FCurrWorkPage) {
             TEditInfoBaseForm::ExecuteForNew(this, TInfoTypeMgr::GetInfoClass(CurrInfoTypeID()), {}, TqxUtils::InvalidID);
         }
@@ -721,28 +725,20 @@ void TMainForm::UpdateCommandsForPage()
 {
     if (FFinalized)
         return;
-    // Reading the page's state may make the page report a change: the request runs once more afterwards, never
-    // inside this one.
-    if (FUpdatingCommands) {
-        FCommandUpdatePending = true;
+    // Reading the page's state may make the page report a change (a list restores its position after reading its
+    // selection): that report is of what this update reads, so it neither re-enters nor asks for another one.
+    if (FUpdatingCommands)
         return;
-    }
     // The last update failed and its error was shown: the next one waits for a new page, file or selection, so
     // an error that every update meets is shown once, not at every focus change.
     if (FCommandUpdateFailed)
         return;
     FUpdatingCommands = true;
-    FCommandUpdatePending = false;
-    const auto done = qScopeGuard([this] {
-        FUpdatingCommands = false;
-        if (FCommandUpdatePending && !FFinalized && FIdleUpdateTimer)
-            FIdleUpdateTimer->start();
-    });
+    const auto done = qScopeGuard([this] { FUpdatingCommands = false; });
     try {
         ApplyCommandStates();
     } catch (...) {
         FCommandUpdateFailed = true;
-        FCommandUpdatePending = false;
         throw;
     }
 }
@@ -761,9 +757,13 @@ void TMainForm::ApplyCommandStates()
         TWorkPageKindInfoDynArray infos;
         GetWorkPageKindInfos(infos);
         const int infoTypeID = CurrInfoTypeID();
+        // "New Event": the record type's name, not the page's.
         for (const TWorkPageKindInfo& info : infos)
-            if (info.WorkPageKind == TWorkPageKind::wpkInfo && info.InfoTypeID == infoTypeID)
-                newInfo->setText(TKdRSStore::Sole().Fmt(QStringLiteral("InsertInfoCaptionFmt"), {info.WorkPageCaption}));
+            if (info.WorkPageKind == TWorkPageKind::wpkInfo && info.InfoTypeID == infoTypeID) {
+                const auto* infoClass = dynamic_cast<const TInfoObjectMeta*>(info.InfoClass);
+                newInfo->setText(TKdRSStore::Sole().Fmt(QStringLiteral("InsertInfoCaptionFmt"),
+                                                        {infoClass ? infoClass->InfoTypeName() : info.WorkPageCaption}));
+            }
         // A list page named Insert after its record type; elsewhere it is Insert again.
         insert->setText(QString::fromLatin1(MainCommandInfos()[size_t(MainCommandIndex(insert->objectName()))].Caption));
     }

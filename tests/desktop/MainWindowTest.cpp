@@ -28,6 +28,7 @@
 #include "UserManager.h"
 #include "UserRights.h"
 #include "WorkPageFactory.h"
+#include "WorkPageShower.h"
 #include "qxAttachmentListEx.h"
 #include "qxDxSkins.h"
 #include "qxGridViews.h"
@@ -915,4 +916,74 @@ TEST_F(MainWindowTest, AnErrorWhileTheCommandsUpdateShowsOnceUntilThePageChanges
     }
     QTest::qWait(200);
     EXPECT_EQ(errors.size(), 2);
+}
+
+// A page that reports a record change each time its state is read: a switch to it updates the commands without
+// re-entering the update, and the report starts no further updates (reading what they read would report again).
+TEST_F(MainWindowTest, APageReportingAChangeWhileItsStateIsReadNeitherReentersNorLoopsTheUpdates)
+{
+    const TFakeNavigators navigators;
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    auto* page = dynamic_cast<TFakeListPage*>(form.CurrWorkPage());
+    ASSERT_NE(page, nullptr);
+    page->ReportWhileRead = true;
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkTasks)));
+    page->Reads = 0;
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    ASSERT_EQ(form.CurrWorkPage(), page);
+    EXPECT_TRUE(TestSupport::WaitFor([page] { return page->Reads > 0; }));
+    EXPECT_TRUE(form.Action("actActionNewInfo")->isVisible());
+    // Left alone, the page is read no more.
+    QTest::qWait(300);
+    const int reads = page->Reads;
+    QTest::qWait(300);
+    EXPECT_EQ(page->Reads, reads);
+}
+
+// Every command of the table has a handler of the window or only opens its submenu, and on every page the edition
+// offers, each command the window shows and enables is one of these: none is offered that does nothing.
+TEST_F(MainWindowTest, EveryCommandOfferedOnEveryPageHasAHandler)
+{
+    TMainForm& form = Start();
+    const TMainCommands& commands = form.Commands();
+    const auto known = [&form](const QString& AName) {
+        return form.HasCommandHandler(AName) || TMainForm::SubMenuOnlyCommands().contains(AName);
+    };
+    for (int i = 0; i < commands.Count(); ++i)
+        EXPECT_TRUE(known(commands.Action(i)->objectName())) << commands.Action(i)->objectName().toStdString();
+
+    TWorkPageKindInfoDynArray pages;
+    GetWorkPageKindInfos(pages);
+    ASSERT_GE(pages.size(), 5);
+    for (const TWorkPageKindInfo& page : pages) {
+        form.ShowWorkPageByKind(page.WorkPageKind, page.InfoTypeID);
+        ASSERT_NE(form.CurrWorkPage(), nullptr) << page.WorkPageCaption.toStdString();
+        form.UpdateCommandsForPage();
+        int offered = 0;
+        for (int i = 0; i < commands.Count(); ++i) {
+            const QAction* action = commands.Action(i);
+            if (!action->isVisible() || !action->isEnabled())
+                continue;
+            ++offered;
+            EXPECT_TRUE(known(action->objectName()))
+                << page.WorkPageCaption.toStdString() << ": " << action->objectName().toStdString();
+        }
+        EXPECT_GT(offered, 10) << page.WorkPageCaption.toStdString();
+    }
+}
+
+// Refresh reads the active group's navigator again, with the page.
+TEST_F(MainWindowTest, RefreshRefreshesTheActiveNavigator)
+{
+    const TFakeNavigators navigators;
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    auto* navigator = dynamic_cast<TFakeNavigator*>(form.GetActiveNavigator());
+    ASSERT_NE(navigator, nullptr);
+    const int before = navigator->Refreshes;
+    QAction* refresh = form.Action("actViewRefresh");
+    ASSERT_TRUE(refresh->isVisible() && refresh->isEnabled());
+    refresh->trigger();
+    EXPECT_EQ(navigator->Refreshes, before + 1);
 }
