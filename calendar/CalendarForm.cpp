@@ -7,6 +7,7 @@
 #include "qxDBTreeList.h"
 #include "CalendarMgr.h"
 #include "CalendarArithmetic.h"
+#include "DiaryNote.h"
 #include "EditInfoBaseForm.h"
 #include "Event.h"
 #include "FileOptions.h"
@@ -52,7 +53,6 @@ namespace {
 constexpr int BirthdayLabelID = 9;
 constexpr int AnniversaryLabelID = 10;
 constexpr int CaptionLabelMargin = 8;
-constexpr int SkinChangedMessage = 2997;
 
 std::unique_ptr<TDomainClipboard>& ClipboardSlot()
 {
@@ -454,7 +454,7 @@ void TCalendarForm::resizeEvent(QResizeEvent* AEvent)
 
 bool TCalendarForm::PrivateMessage(TqxMessageEvent& AMessage)
 {
-    if (AMessage.Msg() == SkinChangedMessage)
+    if (AMessage.Msg() == QXM_SKIN_CHANGED)
         cxScheduler->FullRefresh();
     return TWorkPageBaseForm::PrivateMessage(AMessage);
 }
@@ -942,8 +942,9 @@ TEditInfoBaseForm* TCalendarForm::NewTask()
 
 TEditInfoBaseForm* TCalendarForm::NewDiary()
 {
-    // Diary entries come with their record type; the command stays hidden until then.
-    return nullptr;
+    // A diary entry of the selection's first day (the command is hidden while the edition has no diary).
+    const TDateTime day = TDateUtils::DateOf(cxScheduler->SelStart());
+    return OpenNewEditor(TDiary::ClassType(), [day](TDomainObject& AObject) { dynamic_cast<TDiary&>(AObject).SetDate(day); });
 }
 
 void TCalendarForm::InitNewEvent(TEvent& AEvent, TNewEventKind AKind) const

@@ -9,6 +9,7 @@
 #include "InfoViewController.h"
 #include "KdDBFileBase.h"
 #include "KdDataGatewayBase.h"
+#include "qxBaseForm.h"
 #include "KdOpPrompts.h"
 #include "KdUtils.h"
 #include "Options.h"

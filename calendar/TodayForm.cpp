@@ -15,6 +15,7 @@
 #include "qxDateUtils.h"
 #include "qxForms.h"
 #include "qxValueUtils.h"
+#include "WorkPageShower.h"
 #include "qxMessages.h"
 #include "qxDBTreeList.h"
 #include "qxGridViews.h"
@@ -36,9 +37,7 @@
 namespace {
 
 constexpr int CaptionLabelMargin = 8;
-constexpr int SkinChangedMessage = 2997;
 // The main window's message that shows a page: w-parameter the page kind, l-parameter the record-type id.
-constexpr int WM_SHOWWORKPAGE = 4001;
 constexpr int EventInfoTypeID = 2;
 constexpr int TaskInfoTypeID = 3;
 
@@ -293,7 +292,7 @@ void TTodayForm::OptionsModified(TOptionsKinds AKinds)
 
 bool TTodayForm::PrivateMessage(TqxMessageEvent& AMessage)
 {
-    if (AMessage.Msg() == SkinChangedMessage) {
+    if (AMessage.Msg() == QXM_SKIN_CHANGED) {
         ApplySplitterColor();
         ApplyLinkFonts();
     }

@@ -48,9 +48,11 @@ function(tarvin_sources out dir)
   set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
-# tarvin_library(<name> [DEPS libs...])  builds the current folder into the static library <name>.
+# tarvin_library(<name> [DEPS libs...] [PRIVATE_DEPS libs...])  builds the current folder into the static library
+# <name>. DEPS are the libraries its headers include (linked PUBLIC), PRIVATE_DEPS those only its sources include;
+# scripts/check-links holds the lists to the includes.
 function(tarvin_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   tarvin_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
   list(FILTER srcs INCLUDE REGEX "\\.(cpp|h|qrc)$")
   set(has_cpp FALSE)
@@ -67,7 +69,7 @@ function(tarvin_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${TARVIN_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   tarvin_autogen_follows_sources(${name})
 endfunction()
 

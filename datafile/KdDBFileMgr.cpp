@@ -32,7 +32,6 @@
 namespace {
 
 // The main window's message that opens the user management (a new network file gets its users there).
-constexpr int WM_SHOWUSERMANAGEMENT = 4007;
 constexpr int DefaultServerPort = 3050;
 const QString SYSDBA = QStringLiteral("SYSDBA");
 
@@ -604,7 +603,7 @@ bool TKdDBFileMgr::New(const QString& AFileName)
     const QString actualServer = sole.Server();
     TKdRememberedPasswordManager::SaveUsernameAndPasswordForConnectServer(actualServer, path, SYSDBA, remembered);
     TKdRememberedPasswordManager::SavePasswordForUser(actualServer, path, SYSDBA, remembered);
-    PostPrivateMessage(FClient->Owner(), WM_SHOWUSERMANAGEMENT);
+    PostPrivateMessage(FClient->Owner(), IKdDBFileMgrClient::WM_SHOWUSERMANAGEMENT);
     return true;
 }
 

@@ -8,6 +8,10 @@ class TRecentFileList;
 
 class IKdDBFileMgrClient {
 public:
+    // Posted to the owner once a new file on the local server is open in the network installation: the client
+    // shows the user management.
+    static constexpr int WM_SHOWUSERMANAGEMENT = 4007;
+
     // Most recent first; the manager adds, removes and sets the maximum count, the window shows it.
     virtual TRecentFileList& RecentFiles() = 0;
     virtual bool CanCloseCurrentFile() = 0;

@@ -14,7 +14,6 @@
 #include "qxDBUtils.h"
 #include "qxEncryption.h"
 #include "qxFIBDB.h"
-#include "qxFbClient.h"
 #include "qxFileUtils.h"
 #include "qxPasswordHash.h"
 #include "qxRSStore.h"
@@ -172,8 +171,8 @@ void TKdFirebirdDBFile::CreateDatabaseFile(const QString& AFilePathName, const Q
         throw EInOutError(QStringLiteral("Cannot replace the file %1").arg(AFilePathName));
     TKdDBCreateParams params;
     FillDBParams(params);
-    TFbDatabase::CreateDatabase(AFilePathName, params.UserName, params.Password, params.PageSize,
-                                params.DefaultCharSet);
+    TqxFIBConnection::CreateDatabase(AFilePathName, params.UserName, params.Password, params.PageSize,
+                                     params.DefaultCharSet);
     // The engine makes it by the umask (often readable by the group or everyone): a data file is its user's alone.
     if (!QFile::setPermissions(AFilePathName, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw EInOutError(QStringLiteral("Cannot make the file %1 private").arg(AFilePathName));

@@ -21,9 +21,15 @@ class TqxFilterExpr;
 
 // An error of the data-set layer: a missing field, an operation the state or kind does not allow, a value that
 // does not fit its field, a filter that does not parse.
+// An error of the database under a data set; the engine's own error (EFbError) tells the two a writer may recover
+// from.
 class EDatabaseError : public Exception {
 public:
     using Exception::Exception;
+    // Another transaction changed or holds the row.
+    virtual bool IsUpdateConflict() const { return false; }
+    // An insert or update gave a unique or primary key a value another row holds.
+    virtual bool IsKeyViolation() const { return false; }
 };
 
 enum TFieldType {

@@ -26,9 +26,9 @@ public:
     // The attachment is gone: the network broke, the server went down or shut the attachment.
     bool IsLostConnection() const;
     // Another transaction changed or holds the row: a lock conflict or an update conflict.
-    bool IsUpdateConflict() const;
+    bool IsUpdateConflict() const override;
     // An insert or update gave a unique or primary key a value another row holds.
-    bool IsKeyViolation() const;
+    bool IsKeyViolation() const override;
 
 private:
     std::vector<long> FErrorCodes;

@@ -1,19 +1,37 @@
 #include "DesktopRegistration.h"
 
-#include "CalendarCommandsHookUp.h"
-#include "ExchangeCommandsHookUp.h"
-#include "MainCommandsHookUp.h"
+#include "CalendarRegistration.h"
+#include "DataFileRegistration.h"
+#include "EditorsRegistration.h"
+#include "ExchangeRegistration.h"
+#include "FoundationRegistration.h"
+#include "PersistenceRegistration.h"
+#include "RecordsRegistration.h"
+#include "ShellRegistration.h"
+#include "ViewsRegistration.h"
 
-void RegisterDesktop()
+void RegisterDesktopProgram()
 {
-    InstallMainCommandHooks();
-    InstallCalendarCommandHooks();
-    InstallExchangeCommandHooks();
+    RegisterFoundation();
+    RegisterPersistence();
+    RegisterRecords();
+    RegisterDataFile();
+    RegisterShell();
+    RegisterViews();
+    RegisterCalendarLibrary();
+    RegisterEditors();
+    RegisterExchange();
 }
 
-void FinalizeDesktop()
+void FinalizeDesktopProgram()
 {
-    UninstallExchangeCommandHooks();
-    UninstallCalendarCommandHooks();
-    UninstallMainCommandHooks();
+    FinalizeExchange();
+    FinalizeEditors();
+    FinalizeCalendarLibrary();
+    FinalizeViews();
+    FinalizeShell();
+    FinalizeDataFile();
+    FinalizeRecords();
+    FinalizePersistence();
+    FinalizeFoundation();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The desktop program's own registration, called by main() after RegisterExchange() and by test fixtures.
+// The registration of the desktop program: every library it links, in one order, and their end steps in exactly
+// the reverse order. Called by main() and by the tests of the whole program.
 
-// The main window's command handlers of the list pages, the calendar pages and the exchange layer, in that order.
-void RegisterDesktop();
-// The reverse of RegisterDesktop().
-void FinalizeDesktop();
+// RegisterFoundation() to RegisterExchange(), lowest layer first.
+void RegisterDesktopProgram();
+// FinalizeExchange() to FinalizeFoundation(), after the windows are gone.
+void FinalizeDesktopProgram();

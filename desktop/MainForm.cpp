@@ -21,8 +21,14 @@
 #include "OptionsForm.h"
 #include "NavigatorFactory.h"
 #include "Options.h"
-#include "ShellHooks.h"
-#include "ShellLog.h"
+#include "DesktopLog.h"
+#include "EditInfoFormRegistry.h"
+#include "EditInfoFormsCreatorThread.h"
+#include "InfoTypeMgr.h"
+#include "CalendarForm.h"
+#include "InfoViewBaseForm.h"
+#include "ReminderManager.h"
+#include "qxNewsCenter.h"
 #include "UIUtils.h"
 #include "OptionsForm.h"
 #include "PriorityMenuManager.h"
@@ -85,9 +91,7 @@ namespace {
 
 // The main window's private messages.
 constexpr int WM_MINIMIZEAPP = 4000;
-constexpr int WM_SHOWWORKPAGE = 4001;
 constexpr int WM_RESTOREAPP = 4002;
-constexpr int WM_RUNUSERS = 4007;
 constexpr int WM_STARTEDITFORMSCREATOR = 4010;
 constexpr int WM_STARTNEWSCENTER = 4011;
 
@@ -113,44 +117,10 @@ int InfoTypeIDOfGUID(const QString& AGUID)
     return TqxUtils::InvalidID;
 }
 
-bool FileIsOpen()
-{
-    TKdDBFileBase* file = TKdDBFileBase::Sole(false);
-    return file && file->Active();
-}
-
 bool OpenFileHasPassword()
 {
     TKdDBFileBase* file = TKdDBFileBase::Sole(false);
     return file && file->Active() && !file->Password().isEmpty();
-}
-
-void OpenAddress(const QString& AURL)
-{
-    if (!TShellUtils::OpenURL(AURL))
-        qCWarning(lcShell) << "No browser opened" << AURL;
-}
-
-// A per-file view option changed by a View command: stored at once (other programs on the file read the row) and
-// told to the pages that show it. False while no file is open.
-bool ChangeGeneralFileOptions(const std::function<void(TGeneralFileOptions&)>& AChange, TOptionsKinds ABroadcast = {})
-{
-    TGeneralFileOptions* general = FileIsOpen() ? TGeneralFileOptions::Current() : nullptr;
-    if (!general)
-        return false;
-    AChange(*general);
-    TFileOptions::Sole().Save();
-    if (!ABroadcast.IsEmpty())
-        TOptionsNotificationMgr::Sole().OptionsModified(ABroadcast);
-    return true;
-}
-
-void SetInfoViewMode(TInfoViewMode AMode)
-{
-    const TGeneralFileOptions* general = FileIsOpen() ? TGeneralFileOptions::Current() : nullptr;
-    if (general && general->InfoViewMode() != AMode)
-        ChangeGeneralFileOptions([AMode](TGeneralFileOptions& AOptions) { AOptions.SetInfoViewMode(AMode); },
-                                 {okInfoViewMode});
 }
 
 bool TrayLoginOptionsOn()
@@ -160,6 +130,12 @@ bool TrayLoginOptionsOn()
 }
 
 }  // namespace
+
+bool TMainForm::FileIsOpen()
+{
+    TKdDBFileBase* file = TKdDBFileBase::Sole(false);
+    return file && file->Active();
+}
 
 QString TMainForm::UniqueAppStr() { return QStringLiteral("{F3181DDB-325B-419E-AF15-BCB8C47F4AF6}"); }
 
@@ -239,12 +215,7 @@ TMainForm::TMainForm(bool AShowMainForm, QWidget* AOwner)
     FIdleUpdateTimer = new QTimer(this);
     FIdleUpdateTimer->setSingleShot(true);
     FIdleUpdateTimer->setInterval(0);
-    connect(FIdleUpdateTimer, &QTimer::timeout, this, [this] {
-        Application::Guarded([this] {
-            if (!FFinalized)
-                UpdateCommandsForPage();
-        });
-    });
+    connect(FIdleUpdateTimer, &QTimer::timeout, this, [this] { Application::Guarded([this] { UpdateCommandsForPage(); }); });
     FFocusConnection = connect(qApp, &QApplication::focusChanged, FIdleUpdateTimer, qOverload<>(&QTimer::start));
     UpdateCommandsForPage();
     qApp->installEventFilter(this);
@@ -282,596 +253,6 @@ TMainForm::~TMainForm()
 
 QAction* TMainForm::Action(const QString& AName) const { return FCommands->Action(AName); }
 
-void TMainForm::CreateActions()
-{
-    FCommands = std::make_unique<TMainCommands>(this);
-    const auto page = [this] { return GetCurrWorkPage(); };
-    const std::pair<const char*, std::function<void()>> runners[] = {
-        {"actFileNew", [this] { FKdDBFileMgr->New({}); }},
-        {"actFileOpen", [this] { FKdDBFileMgr->Open({}); }},
-        {"actFileConnectToServer", [this] { FKdDBFileMgr->CloseOpenedFile(true); }},
-        {"actFileSaveAs", [this] { FKdDBFileMgr->SaveAs(); }},
-        {"actFileSaveAsTarvinPIMFile",
-         [] {
-             if (ShellHooks().SaveAsTarvinPIMFile)
-                 ShellHooks().SaveAsTarvinPIMFile();
-         }},
-        {"actFileClose", [this] { FKdDBFileMgr->CloseOpenedFile(false); }},
-        {"actFilePassword", [this] { FKdDBFileMgr->ChangePassword(); }},
-        {"actFilePasswordProtectedFile", [this] { FKdDBFileMgr->ChangePassword(); }},
-        {"actFileExit", [this] { actFileExitExecute(); }},
-        {"actEditCut", [page] { page()->Cut(); }},
-        {"actEditCopy", [page] { page()->Copy(); }},
-        {"actEditPaste", [page] { page()->Paste(); }},
-        {"actEditDelete", [page] { page()->Delete(); }},
-        {"actEditSelectAll", [page] { page()->SelectAll(); }},
-        {"actEditFind", [page] { page()->Find(); }},
-        {"actViewToolbar",
-         [this] {
-             TOptions::Sole().SetShowToolbar(!TOptions::Sole().ShowToolbar());
-             FToolBar->setVisible(TOptions::Sole().ShowToolbar());
-         }},
-        {"actViewStatusBar",
-         [this] {
-             TOptions::Sole().SetShowStatusBar(!TOptions::Sole().ShowStatusBar());
-             FStatusBar->setVisible(TOptions::Sole().ShowStatusBar());
-         }},
-        {"actViewPasswordHidePassword",
-         [this] {
-             ChangeGeneralFileOptions(
-                 [](TGeneralFileOptions& AOptions) { AOptions.SetHidePasswordInView(!AOptions.HidePasswordInView()); },
-                 {okHidePassword});
-             UpdateCommandsForPage();
-         }},
-        {"actViewHideOtherUsersPrivateData",
-         [this] {
-             if (ChangeGeneralFileOptions([](TGeneralFileOptions& AOptions) {
-                     AOptions.SetHideOtherUsersPrivateData(!AOptions.HideOtherUsersPrivateData());
-                 }))
-                 RefreshCurrentPage();
-         }},
-        {"actViewHideOtherUsersTasks",
-         [this] {
-             if (ChangeGeneralFileOptions([](TGeneralFileOptions& AOptions) {
-                     AOptions.SetHideOtherUsersTasks(!AOptions.HideOtherUsersTasks());
-                 }))
-                 RefreshCurrentPage();
-         }},
-        {"actViewInfoEditMode",
-         [this] {
-             SetInfoViewMode(TInfoViewMode::ivmEdit);
-             UpdateCommandsForPage();
-         }},
-        {"actViewInfoBrowseMode",
-         [this] {
-             SetInfoViewMode(TInfoViewMode::ivmBrowse);
-             UpdateCommandsForPage();
-         }},
-        {"actEditInfoLocateOrFilter", [this] { LocateOrFilter(CommandContext().LocateFilter); }},
-        {"actEditInfoLocate", [this] { LocateOrFilter(false); }},
-        {"actEditInfoFilter", [this] { LocateOrFilter(true); }},
-        {"actEditInfoCancelLocate", [this] { CancelLocateOrFilter(); }},
-        {"actEditInfoCancelFilter", [this] { CancelLocateOrFilter(); }},
-        {"actActionInfoFolderNew", [this] { RunFolderCommand(&IInfoNavigator::NewFolder); }},
-        {"actActionInfoFolderNewSub", [this] { RunFolderCommand(&IInfoNavigator::NewSubFolder); }},
-        {"actActionInfoFolderDelete", [this] { RunFolderCommand(&IInfoNavigator::DeleteFolder); }},
-        {"actActionInfoFolderRename", [this] { RunFolderCommand(&IInfoNavigator::RenameFolder); }},
-        {"actActionInfoFolderHidden", [this] { RunFolderCommand(&IInfoNavigator::ToggleFolderVisible); }},
-        {"actActionInfoFolderMoveUp", [this] { RunFolderCommand(&IInfoNavigator::MoveFolderUp); }},
-        {"actActionInfoFolderMoveDown", [this] { RunFolderCommand(&IInfoNavigator::MoveFolderDown); }},
-        {"actActionInfoFolderMoveTo", [this] { RunFolderCommand(&IInfoNavigator::MoveFolderTo); }},
-        {"actActionInfoFolderExpandAll", [this] { RunFolderCommand(&IInfoNavigator::ExpandAll); }},
-        {"actActionInfoFolderCollapseAll", [this] { RunFolderCommand(&IInfoNavigator::CollapseAll); }},
-        {"actActionInfoFolderSortByName",
-         [this] { RunFolderCommand([](IInfoNavigator& ANav) { ANav.SetFolderSortKind(TInfoFolderSortKind::ifskByName); }); }},
-        {"actActionInfoFolderSortByOrder",
-         [this] { RunFolderCommand([](IInfoNavigator& ANav) { ANav.SetFolderSortKind(TInfoFolderSortKind::ifskByOrder); }); }},
-        {"actActionInfoFolderShowHidden",
-         [this] { RunFolderCommand([](IInfoNavigator& ANav) { ANav.SetShowHiddenFolders(!ANav.GetShowHiddenFolders()); }); }},
-        {"actViewMinimize", [this] { actViewMinimizeExecute(); }},
-        {"actViewRestore", [this] { actViewRestoreExecute(); }},
-        {"actHelpContents", [this] { ShowCurrentHelp(); }},
-        {"actHelpTipOfTheDay",
-         [this] { TTipOfTheDayForm::Execute(TOptions::Sole(), this, [] { return TKdTips::GetTips(); }); }},
-        {"actHelpAbout", [this] { TAboutForm::Execute(this); }},
-        {"actHelpForAndroid", [this] { TMobileVersionForm::Execute(this); }},
-        {"actHelpForIOS", [this] { TMobileVersionForm::Execute(this); }},
-        {"actHelpVisitCompanyWebsite", [] { OpenAddress(TLocal::Sole().CompanyWebsiteURL()); }},
-        {"actHelpVisitSoftwareWebsite", [] { OpenAddress(TLocal::Sole().ProductWebsiteURL()); }},
-        {"actHelpOnlineHelp", [] { OpenAddress(TLocal::Sole().OnlineHelpURL()); }},
-        {"actHelpSendEmailToAuthor",
-         [] {
-             if (!TShellUtils::SendMailTo(TLocal::Sole().SupportEmail(), QString(), QString()))
-                 qCWarning(lcShell) << "No mail program took the address" << TLocal::Sole().SupportEmail();
-         }},
-        {"actFileUsers", [this] { TUserManagerForm::Execute(this); }},
-        {"actFileBackup",
-         [this] {
-             if (CanCloseCurrentFile())
-                 TBackupForm::Execute(FKdDBFileMgr.get(), this);
-         }},
-        {"actFileRestore", [this] { TRestoreForm::Execute(FKdDBFileMgr.get(), this); }},
-        {"actFileRepair", [this] { FKdDBFileMgr->Repair(QString()); }},
-        {"actFilePageSetup", [this] { PrintCommand(THtmlPrintSystem::cmdPageSetup); }},
-        {"actFilePrint", [this] { PrintCommand(THtmlPrintSystem::cmdPrint); }},
-        {"actFilePrintPreview", [this] { PrintCommand(THtmlPrintSystem::cmdPrintPreview); }},
-        {"actToolsCustomFields", [this] { ExecuteCustomFields(); }},
-        {"actToolsEmptyAllDeletedInfos", [this] { EmptyRecycleBin(); }},
-        {"actViewRefresh", [this] { RefreshCurrentPage(); }},
-        {"actToolsAdvancedFind", [this] { ShowSearchPage(false); }},
-        {"actToolsGlobalSearch", [this] { ShowSearchPage(true); }},
-        {"actViewDiaryDateView", [this] { SetDiaryViewKind(TDiaryViewKind::dvkDateView); }},
-        {"actViewDiaryFolderView", [this] { SetDiaryViewKind(TDiaryViewKind::dvkFolderView); }},
-        {"actNavBarOptions", [this] { ShowNavigationPaneOptions(); }},
-        {"actToolsOptions",
-         [this] {
-             TWorkPageKind kind = TWorkPageKind::wpkInfo;
-             int infoTypeID = TqxUtils::InvalidID;
-             GetShownWorkPageKind(kind, infoTypeID);
-             TOptionsForm::Execute(kind, infoTypeID, this);
-         }},
-        {"actNavBarShowMoreButtons", [this] { FNavBar->SetLargeButtonCount(FNavBar->LargeButtonCount() + 1); }},
-        {"actNavBarShowFewerButtons",
-         [this] { FNavBar->SetLargeButtonCount(std::max(0, FNavBar->LargeButtonCount() - 1)); }},
-        {"actCalendarPrevious", [this] { RunBoundCalendarCommand(false); }},
-        {"actCalendarNext", [this] { RunBoundCalendarCommand(true); }},
-    };
-    QHash<QString, std::function<void()>> byName;
-    for (const auto& [name, run] : runners)
-        byName.insert(QLatin1String(name), run);
-    for (int i = 0; i < FCommands->Count(); ++i) {
-        QAction* action = FCommands->Action(i);
-        if (action->menu())
-            continue;
-        const QString name = action->objectName();
-        const std::function<void()> run = byName.value(name);
-        connect(action, &QAction::triggered, this, [this, name, run] {
-            Application::Guarded([this, name, run] {
-                if (run) {
-                    run();
-                    return;
-                }
-                RunPageCommand(name);
-                // The page's answers (checks, captions) follow what the command changed.
-                if (!FFinalized)
-                    UpdateCommandsForPage();
-            });
-        });
-    }
-    const std::pair<const char*, QStyle::StandardPixmap> icons[] = {
-        {"actFileNew", QStyle::SP_FileIcon},           {"actFileOpen", QStyle::SP_DialogOpenButton},
-        {"actFileConnectToServer", QStyle::SP_DriveNetIcon}, {"actFileClose", QStyle::SP_DialogCloseButton},
-        {"actHelpContents", QStyle::SP_DialogHelpButton},     {"actCalendarPrevious", QStyle::SP_ArrowLeft},
-        {"actCalendarNext", QStyle::SP_ArrowRight},           {"actViewRefresh", QStyle::SP_BrowserReload},
-    };
-    for (const auto& [name, icon] : icons)
-        Action(QLatin1String(name))->setIcon(style()->standardIcon(icon));
-}
-
-void TMainForm::RunPageCommand(const QString& AName)
-{
-    if (ShellHooks().RunPageCommand(GetCurrWorkPage(), AName))
-        return;
-    // A command whose service this installation does not have (a layer that is not linked).
-    qCInfo(lcShell) << "The command" << AName << "has no service in this installation";
-}
-
-void TMainForm::RunFolderCommand(const std::function<void(IInfoNavigator&)>& ACommand)
-{
-    if (auto* navigator = FCurrWorkPage ? dynamic_cast<IInfoNavigator*>(GetActiveNavigator()) : nullptr)
-        ACommand(*navigator);
-    UpdateCommandsForPage();
-}
-
-void TMainForm::RunBoundCalendarCommand(bool ANext)
-{
-    const char* name = nullptr;
-    switch (FCalendarViewKind) {
-    case TCalendarViewKind::cvkDay:
-    case TCalendarViewKind::cvkTimeGrid:
-        name = ANext ? "actActionCalendarGotoNextDay" : "actActionCalendarGotoPreviousDay";
-        break;
-    case TCalendarViewKind::cvkWeek:
-    case TCalendarViewKind::cvkWorkWeek:
-        name = ANext ? "actActionCalendarGotoNextWeek" : "actActionCalendarGotoPreviousWeek";
-        break;
-    case TCalendarViewKind::cvkMonth:
-        name = ANext ? "actActionCalendarGotoNextMonth" : "actActionCalendarGotoPreviousMonth";
-        break;
-    case TCalendarViewKind::cvkYear:
-        return;
-    }
-    RunPageCommand(QLatin1String(name));
-}
-
-TMainCommandContext TMainForm::CommandContext() const
-{
-    TMainCommandContext context;
-    context.FileOpen = FileIsOpen();
-    if (context.FileOpen) {
-        TKdDBFileBase& file = TKdDBFileBase::Sole();
-        context.NetworkMode = file.NetworkMode();
-        context.RemoteServer = context.NetworkMode && !file.ConnectedToLocalServer();
-        context.LoginIsSYSDBA = file.LoginUserIsSYSDBA();
-        context.SuperUser = TUserRights::CanAccessOtherUsersData();
-        if (const TUser* user = TKdDataFileEnvironment::LoginUser())
-            context.Rights = user->UserRightsRecord().Value();
-    }
-    TWorkPageBaseForm* page = FCurrWorkPage;
-    context.HasPage = page && context.FileOpen;
-    if (page) {
-        TWorkPageKind kind = TWorkPageKind::wpkInfo;
-        int infoTypeID = TqxUtils::InvalidID;
-        const_cast<TMainForm*>(this)->GetShownWorkPageKind(kind, infoTypeID);
-        context.PageKind = kind;
-        context.CalendarPage = page->IsCalendarWorkPage();
-        context.CalendarViewAction = context.CalendarPage;
-        context.ListKind = page->IsInfoWorkPage() ? TCommandListKind::lkOther : TCommandListKind::lkNone;
-        page->CanEdit(context.CanCut, context.CanCopy, context.CanPaste, context.CanDelete, context.CanSelectAll);
-        context.CanFind = page->CanFind();
-        context.CalendarCanDelete = context.CanDelete;
-        context.CalendarView = FCalendarViewKind;
-        context.CanQuickGotoDay = context.CanQuickGotoWeek = context.CanQuickGotoMonth = context.CalendarPage;
-        ShellHooks().FillCommandContext(page, context);
-    }
-    // The group commands ask the active group's navigator.
-    if (auto* navigator = context.HasPage ? dynamic_cast<IInfoNavigator*>(const_cast<TMainForm*>(this)->GetActiveNavigator())
-                                          : nullptr) {
-        context.CanNewFolder = navigator->CanNewFolder();
-        context.CanNewSubFolder = navigator->CanNewSubFolder();
-        context.CanDeleteFolder = navigator->CanDeleteFolder();
-        context.CanRenameFolder = navigator->CanRenameFolder();
-        context.CanMoveFolderUp = navigator->CanMoveFolderUp();
-        context.CanMoveFolderDown = navigator->CanMoveFolderDown();
-        context.CanMoveFolderTo = navigator->CanMoveFolderTo();
-        context.CanExpandAll = navigator->CanExpandAll();
-        context.CanCollapseAll = navigator->CanCollapseAll();
-        context.CanSortFolders = navigator->CanSortFolders();
-        context.FoldersSortedByName = navigator->GetFolderSortKind() == TInfoFolderSortKind::ifskByName;
-        context.ShowHiddenFolders = navigator->GetShowHiddenFolders();
-        const int folder = navigator->GetSelectedFolderID();
-        context.FolderHidden = !TqxUtils::IsInvalidID(folder) && !TFolderGateway::GetFolderVisible(folder);
-    }
-    if (const TGeneralFileOptions* general = context.FileOpen ? TGeneralFileOptions::Current() : nullptr) {
-        context.HideOtherUsersPrivateData = general->HideOtherUsersPrivateData();
-        context.HideOtherUsersTasks = general->HideOtherUsersTasks();
-        context.HidePassword = general->HidePasswordInView();
-        context.EditViewMode = general->InfoViewMode() == TInfoViewMode::ivmEdit;
-        context.ShowDateNavigator = general->ShowCalendarDateNavigator();
-        context.ShowTaskPad = general->ShowCalendarTaskPane();
-        context.TaskPadViewKind = general->CalendarTaskPaneViewKind();
-        context.TaskPadIncludeNoDueDate = general->ShowNoEndTimeTaskInCalendarTaskPane();
-        context.TaskPadHideCompleted = general->HideCompletedTaskInCalendarTaskPane();
-    }
-    context.Minimized = MainFormIsMinimized();
-    const TOptions& options = TOptions::Sole();
-    context.ShowToolbar = options.ShowToolbar();
-    context.ShowStatusBar = options.ShowStatusBar();
-    context.HasHelp = true;
-    context.HasLatestVersionAddress = !TLocal::Sole().LatestVerInfoFileURL().isEmpty();
-    context.HasSaveAsTarvinPIMFile = bool(ShellHooks().SaveAsTarvinPIMFile);
-    context.CanShowMoreButtons = FNavBar->LargeButtonCount() < FNavBar->VisibleGroupCount();
-    context.CanShowFewerButtons = FNavBar->LargeButtonCount() > 0;
-    return context;
-}
-
-void TMainForm::UpdateCommandsForPage()
-{
-    const TMainCommandContext context = CommandContext();
-    TMainCommandStates states;
-    // The states are made anew, so the rights go into them whenever a file is open, with or without a page: what
-    // the open's ApplyUserRights hid stays hidden.
-    ComputeMainCommandStates(context, states, context.FileOpen);
-    FCommands->Apply(states);
-    TWorkPageBaseForm* page = FCurrWorkPage;
-    QAction* newInfo = Action(QStringLiteral("actActionNewInfo"));
-    if (page && !page->IsInfoWorkPage()) {
-        TWorkPageKindInfoDynArray infos;
-        GetWorkPageKindInfos(infos);
-        const int infoTypeID = CurrInfoTypeID();
-        for (const TWorkPageKindInfo& info : infos)
-            if (info.WorkPageKind == TWorkPageKind::wpkInfo && info.InfoTypeID == infoTypeID)
-                newInfo->setText(TKdRSStore::Sole().Fmt(QStringLiteral("InsertInfoCaptionFmt"), {info.WorkPageCaption}));
-    }
-    UpdateListViewItems(context);
-    // The diary's view switch shows while the diary group's navigator offers it.
-    if (auto* diary = dynamic_cast<IDiaryNavigator*>(FNavBar->ActiveGroup() ? GetActiveNavigator() : nullptr)) {
-        const int kind = int(diary->GetDiaryViewKind());
-        for (const auto& [name, value] : {std::pair{"actViewDiaryDateView", 0}, std::pair{"actViewDiaryFolderView", 1}}) {
-            Action(QLatin1String(name))->setVisible(true);
-            Action(QLatin1String(name))->setChecked(kind == value);
-        }
-    }
-    // The record popup's last items (Access, Assign To) belong to the network installation, and so does the
-    // separator between them and the quick actions.
-    if (QAction* separator = FRecordPopup->findChild<QAction*>(QStringLiteral("miQuickActions")))
-        separator->setVisible(context.NetworkMode);
-    // The box shows exactly with its button.
-    FLocateBoxAction->setVisible(Action(QStringLiteral("actEditInfoLocateOrFilter"))->isVisible());
-    UpdateStatusBar();
-}
-
-void TMainForm::UpdateListViewItems(const TMainCommandContext& AContext)
-{
-    const bool list = AContext.HasPage && AContext.ListKind != TCommandListKind::lkNone;
-    const auto rebuild = [this](QMenu* AMenu, QAction* ABefore, const char* AName,
-                                const std::vector<TDynamicCommandItem>& AItems, bool AVisible) {
-        for (QAction* item : AMenu->actions())
-            if (item->property("DynamicItem").toBool()) {
-                AMenu->removeAction(item);
-                item->deleteLater();
-            }
-        for (const TDynamicCommandItem& info : AItems) {
-            auto* item = new QAction(info.Caption, AMenu);
-            const QString name = QLatin1String(AName) + QString::number(info.Tag);
-            item->setObjectName(name);
-            item->setProperty("DynamicItem", true);
-            item->setCheckable(true);
-            item->setChecked(info.Checked);
-            item->setVisible(AVisible && info.Visible);
-            AMenu->insertAction(ABefore, item);
-            connect(item, &QAction::triggered, this, [this, name] { Application::Guarded([this, name] { RunPageCommand(name); }); });
-        }
-    };
-    QMenu* sortBy = FCommands->SubMenu(QStringLiteral("actViewInfoSortBy"));
-    rebuild(sortBy, sortBy->actions().value(0), "actViewInfoSortByColumn", AContext.SortByColumns, list);
-    QMenu* details = FCommands->SubMenu(QStringLiteral("actViewInfoDetails"));
-    rebuild(details, nullptr, "actViewInfoDetailsFields", AContext.DetailFieldRanges,
-            list && AContext.AllowSetShowDetailsFieldRange);
-    if (QAction* separator = details->findChild<QAction*>(QStringLiteral("miDetailsFields")))
-        separator->setVisible(list && AContext.AllowSetShowDetailsFieldRange && !AContext.DetailFieldRanges.empty());
-
-    QMenu* assignTo = FCommands->SubMenu(QStringLiteral("actEditInfoModifier"));
-    for (QAction* item : assignTo->actions())
-        item->setChecked(item->data().toInt() == AContext.ModifierUserID);
-    // The page names its insert and its file commands.
-    if (list) {
-        for (const auto& [name, caption] :
-             {std::pair{"actActionInfoInsert", &AContext.InsertCaption}, std::pair{"actActionNewInfo", &AContext.InsertCaption},
-              std::pair{"actActionInfoImportFromFile", &AContext.ImportFromFileCaption},
-              std::pair{"actActionInfoExportToFile", &AContext.ExportToFileCaption}})
-            if (!caption->isEmpty())
-                Action(QLatin1String(name))->setText(*caption);
-    }
-    // The comment is named as the record type names it.
-    if (list && !AContext.CommentFieldDisplayName.isEmpty()) {
-        FCommands->SubMenu(QStringLiteral("actViewInfoComment"))->setTitle(AContext.CommentFieldDisplayName);
-        Action(QStringLiteral("actViewInfoCommentShow"))
-            ->setText(TKdRSStore::Sole().Fmt(QStringLiteral("ShowFmt"), {AContext.CommentFieldDisplayName}));
-    }
-    // The button reads as what it does; the box starts empty on every page it shows on.
-    Action(QStringLiteral("actEditInfoLocateOrFilter"))
-        ->setText(Action(QLatin1String(AContext.LocateFilter ? "actEditInfoFilter" : "actEditInfoLocate"))->text());
-    if (FLocatePage != FCurrWorkPage) {
-        FLocatePage = FCurrWorkPage;
-        const QSignalBlocker blocker(FLocateBox);
-        FLocateBox->setCurrentIndex(-1);
-        FLocateBox->clearEditText();
-    }
-}
-
-void TMainForm::PlaceRecordPopupEditCommands()
-{
-    const QList<QAction*> edits = {Action(QStringLiteral("actEditInfoEdit")), Action(QStringLiteral("actEditEventEditSeries")),
-                                   Action(QStringLiteral("actEditEventEditThisOccurence"))};
-    for (QAction* item : edits)
-        FRecordPopup->removeAction(item);
-    // What the user can open comes first; otherwise the commands wait just above Delete.
-    QAction* before = edits.first()->isEnabled() ? FRecordPopup->actions().value(0)
-                                                 : Action(QStringLiteral("actEditInfoDelete"));
-    FRecordPopup->insertActions(before, edits);
-}
-
-void TMainForm::UpdateAssignToMenu()
-{
-    QMenu* menu = FCommands->SubMenu(QStringLiteral("actEditInfoModifier"));
-    menu->clear();
-    if (!FileIsOpen())
-        return;
-    IDataSetSourcePtr users = TUserGateway::FindActiveUsers(
-        dstReader,
-        QStringLiteral("C_ID,C_Name,C_FullName,IIF(CHAR_LENGTH(C_FullName)>0,UPPER(C_FullName),UPPER(C_Name)) as DisplayName"),
-        QStringLiteral("DisplayName"));
-    for (; !users->Eof(); users->Next()) {
-        const QString fullName = users->FieldByName(QStringLiteral("C_FullName")).AsString().trimmed();
-        const int id = users->FieldByName(QStringLiteral("C_ID")).AsInteger();
-        QAction* item = menu->addAction(fullName.isEmpty() ? users->FieldByName(QStringLiteral("C_Name")).AsString() : fullName);
-        item->setCheckable(true);
-        item->setData(id);
-        const QString name = QStringLiteral("actEditInfoModifierUser%1").arg(id);
-        item->setObjectName(name);
-        connect(item, &QAction::triggered, this, [this, name] { Application::Guarded([this, name] { RunPageCommand(name); }); });
-    }
-}
-
-void TMainForm::LocateOrFilter(bool AFilter)
-{
-    if (ShellHooks().LocateOrFilter && FCurrWorkPage)
-        ShellHooks().LocateOrFilter(FCurrWorkPage, AFilter, FLocateBox->currentText());
-    UpdateCommandsForPage();
-}
-
-void TMainForm::CancelLocateOrFilter()
-{
-    {
-        const QSignalBlocker blocker(FLocateBox);
-        FLocateBox->setCurrentIndex(-1);
-        FLocateBox->clearEditText();
-    }
-    LocateOrFilter(CommandContext().LocateFilter);
-}
-
-TGetSelectedInfoObjectsFunc TMainForm::SelectedRecordsFunc()
-{
-    return [this](TInfoObjectSelection& ASelection, bool ACheckDeleted) {
-        if (ShellHooks().SelectedRecords && FCurrWorkPage)
-            ShellHooks().SelectedRecords(FCurrWorkPage, ASelection, ACheckDeleted);
-    };
-}
-
-TExecuteCaller TMainForm::BatchModifyFunc()
-{
-    return [this](const std::function<void()>& AProc) {
-        if (ShellHooks().BatchModifyRecords && FCurrWorkPage)
-            ShellHooks().BatchModifyRecords(FCurrWorkPage, AProc);
-        else
-            AProc();
-    };
-}
-
-void TMainForm::CreateRecordMenuManagers()
-{
-    FEventLabelMenuManager.reset();
-    FTaskLabelMenuManager.reset();
-    FAttachmentMenuManager.reset();
-    if (ShellHooks().CreateAttachmentMenuManager)
-        FAttachmentMenuManager = ShellHooks().CreateAttachmentMenuManager(
-            FCommands->SubMenu(QStringLiteral("actActionInfoViewAttachment")), [this] { return FCurrWorkPage; });
-    if (!ShellHooks().CreateLabelMenuManager)
-        return;
-    FEventLabelMenuManager = ShellHooks().CreateLabelMenuManager(FCommands->SubMenu(QStringLiteral("actEditEventLabel")),
-                                                                 false, SelectedRecordsFunc(), BatchModifyFunc());
-    FTaskLabelMenuManager = ShellHooks().CreateLabelMenuManager(FCommands->SubMenu(QStringLiteral("actEditTaskLabel")),
-                                                                true, SelectedRecordsFunc(), BatchModifyFunc());
-}
-
-void TMainForm::UpdateQuickActions()
-{
-    if (!ShellHooks().BuildQuickActions)
-        return;
-    for (QMenu* menu : {FRecordPopup, findChild<QMenu*>(QStringLiteral("miActions"))})
-        if (QAction* separator = menu ? menu->findChild<QAction*>(QStringLiteral("miQuickActions")) : nullptr)
-            ShellHooks().BuildQuickActions(FCurrWorkPage, *menu, separator, this);
-}
-
-void TMainForm::ShowCurrentHelp()
-{
-    if (ShellHooks().ShowHelp) {
-        ShellHooks().ShowHelp();
-        return;
-    }
-    TWorkPageKind kind = TWorkPageKind::wpkCalendar;
-    int infoTypeID = TqxUtils::InvalidID;
-    if (FCurrWorkPage)
-        GetShownWorkPageKind(kind, infoTypeID);
-    const QString topic = FCurrWorkPage ? THelpManager::GetHelpTopic(kind, infoTypeID) : QString();
-    THelpManager::ShowHelp(topic.isEmpty() ? THelpManager::GetDefaultHelpTopic() : topic);
-}
-
-void TMainForm::PrintCommand(THtmlPrintSystem::TCommand ACommand)
-{
-    // A rich-text editor with the focus prints its own text.
-    if (auto* text = qobject_cast<QTextEdit*>(QApplication::focusWidget()); text && text->isVisible()) {
-        QPrinter printer;
-        if (ACommand == THtmlPrintSystem::cmdPageSetup) {
-            QPageSetupDialog(&printer, this).exec();
-        } else if (ACommand == THtmlPrintSystem::cmdPrintPreview) {
-            QPrintPreviewDialog preview(&printer, this);
-            connect(&preview, &QPrintPreviewDialog::paintRequested, text, [text](QPrinter* APrinter) {
-                text->document()->print(APrinter);
-            });
-            preview.exec();
-        } else if (QPrintDialog(&printer, this).exec() == QDialog::Accepted) {
-            text->document()->print(&printer);
-        }
-        return;
-    }
-    TWorkPageBaseForm* page = GetCurrWorkPage();
-    // The page's report, where the exchange layer builds one for the page.
-    const char* name = ACommand == THtmlPrintSystem::cmdPageSetup ? "actFilePageSetup"
-                       : ACommand == THtmlPrintSystem::cmdPrint   ? "actFilePrint"
-                                                                  : "actFilePrintPreview";
-    if (ShellHooks().RunPageCommand(page, QLatin1String(name)))
-        return;
-    // The scheduler and the record lists through the component printing.
-    if (auto* component = qobject_cast<QWidget*>(page->GetComponentToPrint(ACommand == THtmlPrintSystem::cmdPrintPreview))) {
-        switch (ACommand) {
-        case THtmlPrintSystem::cmdPageSetup: TKdDxPS::PageSetup(component); break;
-        case THtmlPrintSystem::cmdPrintPreview: TKdDxPS::PrintPreview(component); break;
-        default: TKdDxPS::Print(component); break;
-        }
-        return;
-    }
-    // Nothing to print (or the page's choice of what to print cancelled): the page setup still serves the reports.
-    if (ACommand == THtmlPrintSystem::cmdPageSetup)
-        HtmlPrintSystem()->PageSetup();
-}
-
-THtmlPrintSystem* TMainForm::HtmlPrintSystem()
-{
-    if (!FHtmlPrintSystem)
-        FHtmlPrintSystem = new THtmlPrintSystem(this);
-    return FHtmlPrintSystem;
-}
-
-void TMainForm::ExecuteCustomFields()
-{
-    const TShellHooks& hooks = ShellHooks();
-    if (!hooks.ExecuteCustomFields || !CanCloseCurrentFile())
-        return;
-    if (!hooks.ExecuteCustomFields(this, CurrInfoTypeID()))
-        return;
-    // The fields changed: every page and editor is made again over the new structure.
-    TWorkPageKind kind = TWorkPageKind::wpkCalendar;
-    int infoTypeID = TqxUtils::InvalidID;
-    GetShownWorkPageKind(kind, infoTypeID);
-    if (hooks.CloseAllEditors)
-        hooks.CloseAllEditors();
-    FWorkPageFactory->ReleaseWorkPage(FCurrWorkPage);
-    FCurrWorkPage = nullptr;
-    FLastWorkPage = nullptr;
-    FreeFactories();
-    NewFactories();
-    if (TqxConnectionBase* conn = TKdDBFileBase::Sole().Conn())
-        conn->SchemaChanged();
-    ShowWorkPageByKind(kind, infoTypeID);
-}
-
-void TMainForm::ShowSearchPage(bool AGlobal)
-{
-    // The commands are check items; their checks follow the page, not the click.
-    const bool onSearchResult = CommandContext().SearchResultPage;
-    TWorkPageKind kind = TWorkPageKind::wpkInfo;
-    int infoTypeID = TqxUtils::InvalidID;
-    GetShownWorkPageKind(kind, infoTypeID);
-    if (AGlobal) {
-        if (!onSearchResult)
-            ShowWorkPageByKind(TWorkPageKind::wpkAdvancedFind, TqxUtils::InvalidID);
-    } else if (!onSearchResult) {
-        if (kind == TWorkPageKind::wpkAdvancedFind && infoTypeID != TqxUtils::InvalidID)
-            ShowWorkPageByKind(TWorkPageKind::wpkInfo, infoTypeID);
-        else
-            ShowWorkPageByKind(TWorkPageKind::wpkAdvancedFind, CurrInfoTypeID());
-    }
-    UpdateCommandsForPage();
-}
-
-void TMainForm::EmptyRecycleBin()
-{
-    if (!TMsgBoxUtils::ShowYesNo(
-            QStringLiteral("Are you sure you want to empty all deleted information in the recycle bin?"), mbrNo, this))
-        return;
-    TRecycleBinManager::EmptyAllDeletedInfos();
-    RefreshCurrentPage();
-}
-
-void TMainForm::RefreshCurrentPage()
-{
-    UpdateAssignToMenu();
-    TWorkPageBaseForm* page = GetCurrWorkPage();
-    page->DoBeforeRefreshView();
-    if (page == FCurrWorkPage)
-        page->RefreshView();
-}
-
-void TMainForm::SetDiaryViewKind(TDiaryViewKind AKind)
-{
-    if (auto* diary = dynamic_cast<IDiaryNavigator*>(GetActiveNavigator()))
-        diary->SetDiaryViewKind(AKind);
-    UpdateCommandsForPage();
-}
-
-void TMainForm::ApplyUserRights(bool ACheckFirst) { FCommands->ApplyUserRights(CommandContext(), ACheckFirst); }
 
 void TMainForm::CreateMenus()
 {
@@ -934,6 +315,11 @@ void TMainForm::CreateMenus()
         UpdateCommandsForPage();
         PlaceRecordPopupEditCommands();
     });
+    FDetailsPopup = new QMenu(this);
+    FDetailsPopup->setObjectName(QStringLiteral("pmDetails"));
+    commands.BuildMenu(FDetailsPopup, TMainCommandLayouts::DetailsPopup());
+    FDetailsPopup->addSeparator()->setObjectName(QStringLiteral("miDetailsFields"));
+    aboutToShow(FDetailsPopup, updateAll);
     FFolderPopup = new QMenu(this);
     FFolderPopup->setObjectName(QStringLiteral("pmFolder"));
     commands.BuildMenu(FFolderPopup, TMainCommandLayouts::FolderPopup());
@@ -1023,11 +409,8 @@ void TMainForm::CreateMenus()
     FTrayMenu->addAction(Action(QStringLiteral("actViewMinimize")));
     FTrayMenu->addAction(Action(QStringLiteral("actViewRestore")));
     FTrayMenu->addSeparator();
-    if (ShellHooks().ShowHelp)
-        FTrayMenu->addAction(Action(QStringLiteral("actHelpContents")));
+    FTrayMenu->addAction(Action(QStringLiteral("actHelpContents")));
     FTrayMenu->addAction(Action(QStringLiteral("actFileExit")));
-    Action(QStringLiteral("actHelpContents"))->setVisible(bool(ShellHooks().ShowHelp));
-    Action(QStringLiteral("actFileSaveAsTarvinPIMFile"))->setVisible(bool(ShellHooks().SaveAsTarvinPIMFile));
     Action(QStringLiteral("actFileConnectToServer"))
         ->setEnabled(bool(TKdDBFileMgr::Seams().ConnectToServerDialog));
     UpdateNewMenus();
@@ -1257,8 +640,6 @@ void TMainForm::UpdateNewMenus()
     auto* insert = qobject_cast<QToolButton*>(FToolBar->widgetForAction(Action(QStringLiteral("actActionNewInfo"))));
     if (insert && insert->menu())
         insert->menu()->clear();
-    if (!ShellHooks().NewRecord)
-        return;
     TWorkPageKindInfoDynArray infos;
     GetWorkPageKindInfos(infos);
     QAction* trayNew = newMenu->menuAction();
@@ -1266,7 +647,11 @@ void TMainForm::UpdateNewMenus()
         if (info.WorkPageKind != TWorkPageKind::wpkInfo)
             continue;
         const int infoTypeID = info.InfoTypeID;
-        const auto newRecord = [infoTypeID] { Application::Guarded([infoTypeID] { ShellHooks().NewRecord(infoTypeID); }); };
+        const auto newRecord = [this, infoTypeID] {
+            Application::Guarded([this, infoTypeID] {
+                TEditInfoBaseForm::ExecuteForNew(this, TInfoTypeMgr::GetInfoClass(infoTypeID), {}, TqxUtils::InvalidID);
+            });
+        };
         QAction* item = newMenu->addAction(info.WorkPageCaption);
         item->setObjectName(QStringLiteral("miNew%1").arg(infoTypeID));
         if (info.ImageIndex >= 0)
@@ -1295,7 +680,8 @@ void TMainForm::UpdateStatusBar()
         FStatusText->setText(TKdRSStore::Sole().Get(QStringLiteral("NeedHelpPressF1")));
         return;
     }
-    const int count = ShellHooks().PageRecordCount ? ShellHooks().PageRecordCount(page) : -1;
+    const auto* list = dynamic_cast<TInfoViewBaseForm*>(page);
+    const int count = list && list->InfoViewDataSet() ? list->InfoViewDataSet()->DataSet().RecordCount() : -1;
     FStatusText->setText(TKdRSStore::Sole().Fmt(QStringLiteral("RecordCountInfoFmt"), {std::max(count, 0)}));
 }
 
@@ -1310,14 +696,27 @@ void TMainForm::UpdateWindowCaption()
 
 void TMainForm::NewFactories()
 {
-    FNavigatorFactory = std::make_unique<TNavigatorFactory>(this);
-    FWorkPageFactory = std::make_unique<TWorkPageFactory>(FClientPanel, this, [this](TWorkPageBaseForm* APage) {
-        if (ShellHooks().SetUpWorkPage)
-            ShellHooks().SetUpWorkPage(APage);
-        // A list page reports its current record to the window, which passes it on to the editors.
-        if (auto* navigator = dynamic_cast<IInfoRecordNavigator*>(APage))
-            navigator->AddInfoRecordChangedListener(TInfoRecordChangedEvent(this, &TMainForm::InfoRecordChanged));
-    });
+    FNavigatorFactory = std::make_unique<TNavigatorFactory>(this, FFolderPopup);
+    FWorkPageFactory =
+        std::make_unique<TWorkPageFactory>(FClientPanel, this, [this](TWorkPageBaseForm* APage) { SetUpWorkPage(*APage); });
+}
+
+void TMainForm::SetUpWorkPage(TWorkPageBaseForm& APage)
+{
+    // A list page shows the window's record and details popups, reports its current record to the window (which
+    // passes it on to the editors) and its selection (the quick actions follow it).
+    if (auto* list = dynamic_cast<TInfoViewBaseForm*>(&APage)) {
+        list->SetListPopupMenu(FRecordPopup);
+        list->SetDetailsPopupMenu(FDetailsPopup);
+        list->AddOnSelectionChangedListener(TqxMethod<TInfoViewBaseForm&>(this, [this](TInfoViewBaseForm&) {
+            UpdateQuickActions();
+        }));
+    }
+    if (auto* navigator = dynamic_cast<IInfoRecordNavigator*>(&APage))
+        navigator->AddInfoRecordChangedListener(TInfoRecordChangedEvent(this, &TMainForm::InfoRecordChanged));
+    // The calendar page tells the window of its view kind.
+    if (auto* calendar = dynamic_cast<TCalendarForm*>(&APage))
+        calendar->AddListener(this);
 }
 
 void TMainForm::FreeFactories()
@@ -1376,7 +775,7 @@ void TMainForm::ShowStartPage()
 
 void TMainForm::FileOpened()
 {
-    TShellHooks& hooks = ShellHooks();
+    CommandStateChanged();
     ApplyUserRights(false);
     {
         setUpdatesEnabled(false);
@@ -1384,8 +783,10 @@ void TMainForm::FileOpened()
         ShowStartPage();
     }
     QWidget* tips = nullptr;
-    if (FFirstShow && TOptions::Sole().ShowTipsAtStartup() && hooks.ShowTipOfTheDay)
-        tips = hooks.ShowTipOfTheDay(this);
+    if (FFirstShow && TOptions::Sole().ShowTipsAtStartup()) {
+        TTipOfTheDayForm::Execute(TOptions::Sole(), this, [] { return TKdTips::GetTips(); });
+        tips = TTipOfTheDayForm::Current();
+    }
     if (FReminderForm && FReminderForm->isVisible())
         FReminderForm->setFocus();
     else if (tips)
@@ -1394,17 +795,14 @@ void TMainForm::FileOpened()
         activateWindow();
         GetCurrWorkPage()->SetActiveControl();
     }
-    if (hooks.SetRemindersActive)
-        hooks.SetRemindersActive(true);
-    for (const std::function<void()>& step : hooks.AfterFileOpened)
-        step();
+    TReminderManager::Sole()->SetActive(true);
     if (!FStartupFinished) {
         FStartupFinished = true;
         // The warm-up thread only for a visible start, once the open has completed.
         if (!FStartedHidden)
             PostPrivateMessage(this, WM_STARTEDITFORMSCREATOR);
     }
-    if (hooks.NewsCenterHasStarted && !hooks.NewsCenterHasStarted())
+    if (!TqxNewsCenter::Sole().HasStarted())
         PostPrivateMessage(this, WM_STARTNEWSCENTER);
     FTrayIcon->SetPopupMenu(FTrayMenu);
     // The record types are known once a file is open.
@@ -1422,21 +820,19 @@ bool TMainForm::CanCloseCurrentFile()
 {
     if (FCurrWorkPage && !FCurrWorkPage->CloseQuery())
         return false;
-    return !ShellHooks().EditorsCloseAllQuery || ShellHooks().EditorsCloseAllQuery();
+    return TEditInfoFormRegistry::Sole().CloseAllQuery();
 }
 
 void TMainForm::BeforeCloseFile()
 {
-    TShellHooks& hooks = ShellHooks();
-    if (hooks.CloseAllEditors)
-        hooks.CloseAllEditors();
+    CommandStateChanged();
+    TEditInfoFormRegistry::Sole().CloseAll();
     if (FWorkPageFactory)
         FWorkPageFactory->ReleaseWorkPage(FCurrWorkPage);
     FCurrWorkPage = nullptr;
     FreeFactories();
     NewFactories();
-    if (hooks.SetRemindersActive)
-        hooks.SetRemindersActive(false);
+    TReminderManager::Sole()->SetActive(false);
     TKdUtils::SetAppLocked(false);
     FTrayIcon->SetPopupMenu(nullptr);
     UpdateCommandsForPage();
@@ -1461,7 +857,7 @@ bool TMainForm::ShutDown(bool AEndSession, bool ACloseFile)
             ADo();
         } catch (...) {
             FShutDownSucceeded = false;
-            qCWarning(lcShell) << "Shut-down:" << AWhat << "failed:" << ExceptionMessage(std::current_exception());
+            qCWarning(lcDesktop) << "Shut-down:" << AWhat << "failed:" << ExceptionMessage(std::current_exception());
         }
     };
     // The warm-up thread is stopped before anything it could reach goes.
@@ -1482,12 +878,11 @@ bool TMainForm::ShutDown(bool AEndSession, bool ACloseFile)
         options.Save();
     });
     step("closing the editors", [] {
-        if (ShellHooks().CloseAllEditors)
-            ShellHooks().CloseAllEditors();
+        TEditInfoFormRegistry::Sole().CloseAll();
     });
     step("releasing the pages", [this] {
-        if (FCurrWorkPage && FCurrWorkPage->IsInfoWorkPage() && ShellHooks().CloseRichViewDialogs)
-            ShellHooks().CloseRichViewDialogs(FCurrWorkPage);
+        if (TInfoViewBaseForm* list = CurrListPage())
+            list->CloseRichViewDialogs();
         if (FWorkPageFactory)
             FWorkPageFactory->ReleaseWorkPage(FCurrWorkPage);
         FCurrWorkPage = nullptr;
@@ -1799,6 +1194,7 @@ TWorkPageBaseForm* TMainForm::ShowWorkPage(const TWorkPageClass& APageClass)
 
 void TMainForm::AfterShowWorkPage()
 {
+    CommandStateChanged();
     if (!FCurrWorkPage)
         return;
     FClientLayout->setCurrentWidget(FCurrWorkPage);
@@ -1915,6 +1311,7 @@ void TMainForm::RemoveInfoRecordChangedListener(const TInfoRecordChangedEvent& A
 
 void TMainForm::InfoRecordChanged(IInfoRecordNavigator* AReporter)
 {
+    CommandStateChanged();
     if (FInfoRecordOnChangedListeners)
         FInfoRecordOnChangedListeners->Call(AReporter ? AReporter : static_cast<IInfoRecordNavigator*>(this));
     UpdateCommandsForPage();
@@ -1985,16 +1382,16 @@ bool TMainForm::PrivateMessage(TqxMessageEvent& AMessage)
         if (Action(QStringLiteral("actViewRestore"))->isEnabled())
             actViewRestoreExecute();
         return true;
-    case WM_RUNUSERS:
-        RunPageCommand(QStringLiteral("actFileUsers"));
+    case IKdDBFileMgrClient::WM_SHOWUSERMANAGEMENT:
+        TUserManagerForm::Execute(this);
         return true;
     case WM_STARTEDITFORMSCREATOR:
-        if (!FEditInfoFormsCreatorThread && ShellHooks().CreateEditorWarmUp && !FFinalized)
-            FEditInfoFormsCreatorThread = ShellHooks().CreateEditorWarmUp();
+        if (!FEditInfoFormsCreatorThread && !FFinalized)
+            FEditInfoFormsCreatorThread = TEditInfoFormsCreatorThread::StartNew();
         return true;
     case WM_STARTNEWSCENTER:
-        if (ShellHooks().NewsCenterHasStarted && !ShellHooks().NewsCenterHasStarted() && ShellHooks().StartNewsCenter)
-            ShellHooks().StartNewsCenter();
+        if (!TqxNewsCenter::Sole().HasStarted())
+            TqxNewsCenter::Sole().Start();
         return true;
     default:
         return TqxAppWindowBaseForm::PrivateMessage(AMessage);

@@ -22,7 +22,9 @@
 #include "qxClasses.h"
 #include "qxMultiLang.h"
 
+#include <QKeySequence>
 #include <QMap>
+#include <QSet>
 #include <QPointer>
 #include <memory>
 
@@ -36,7 +38,10 @@ class QStackedLayout;
 class QStatusBar;
 class QTimer;
 class QToolBar;
+class ICalendarViewAction;
 class IInfoNavigator;
+class TCalendarForm;
+class TInfoViewBaseForm;
 class TKdDBFileMgr;
 class TNavBar;
 class TNavBarGroup;
@@ -79,6 +84,8 @@ public:
     bool FirstShow() const { return FFirstShow; }
 
     TKdDBFileMgr* DBFileMgr() const { return FKdDBFileMgr.get(); }
+    // The editor warm-up, once it has started (after the first open of a visible start).
+    const QObject* EditorWarmUp() const { return FEditInfoFormsCreatorThread.get(); }
     TNavBar* NavBar() const { return FNavBar; }
     TWorkPageFactory* WorkPageFactory() const { return FWorkPageFactory.get(); }
     TNavigatorFactory* NavigatorFactory() const { return FNavigatorFactory.get(); }
@@ -95,13 +102,21 @@ public:
     QMenu* GoMenu() const { return FGoMenu; }
     // The toolbar's locate-or-filter box (list pages only).
     QComboBox* LocateOrFilterBox() const { return FLocateBox; }
-    // The popups the pages show: the record list's and the folder tree's.
+    // The popups the pages show: the record list's, its details pane's and the folder tree's.
     QMenu* RecordPopup() const { return FRecordPopup; }
+    QMenu* DetailsPopup() const { return FDetailsPopup; }
     QMenu* FolderPopup() const { return FFolderPopup; }
     const TMainCommands& Commands() const { return *FCommands; }
     // Every command's state recomputed for the current page (after a page switch, a selection change, an open,
-    // and when a menu opens), then the rights (check-first).
+    // and when a menu opens), then the rights (check-first). Never re-entered: a request while the states are
+    // computed runs once afterwards. An error while computing them is shown once, and the updates wait for the
+    // page, the file or the selection to change.
     void UpdateCommandsForPage();
+    // The commands that have no handler of their own: they only open their submenu. Every other command is
+    // connected to what it drives when the window is made.
+    static const QStringList& SubMenuOnlyCommands();
+    // Whether the command is connected to a handler.
+    bool HasCommandHandler(const QString& AName) const;
     // The rights onto the commands: with ACheckFirst a right only hides; without it (at file open) the right alone
     // decides.
     void ApplyUserRights(bool ACheckFirst);
@@ -110,6 +125,8 @@ public:
     TWorkPageBaseForm* CurrWorkPage() const { return FCurrWorkPage; }
     // The reminders window the main routine made (not owned); it takes the focus after an open while it shows.
     void SetReminderForm(QWidget* AForm) { FReminderForm = AForm; }
+    // A data file is open.
+    static bool FileIsOpen();
     // The record type of the current page: the list page's, the event type on the calendar, Today and search
     // result pages, the contact type otherwise.
     int CurrInfoTypeID() const;
@@ -196,6 +213,23 @@ protected:
 
 private:
     void CreateActions();
+    // Each command onto the typed member of the window, page, navigator, dialog or manager it drives.
+    void ConnectCommands();
+    // The current page as the page class a command needs, null on another page.
+    TInfoViewBaseForm* CurrListPage() const;
+    TCalendarForm* CurrCalendarPage() const;
+    ICalendarViewAction* CurrCalendarViewAction() const;
+    // The list page's and the calendar page's answers for the command states; they read and never move the list.
+    void FillListPageContext(TInfoViewBaseForm& APage, TMainCommandContext& AContext) const;
+    void FillPageContext(TMainCommandContext& AContext) const;
+    // The states of every command for the current page onto the actions and menus.
+    void ApplyCommandStates();
+    // Something the commands read changed (a page, a file, a selection): a failed update may be tried again.
+    void CommandStateChanged();
+    // The shortcuts of the focused control's own commands, which the window's commands then leave to it.
+    QList<QKeySequence> FocusShortCuts() const;
+    // A new record of the type, related to the contacts selected on the contact list page.
+    void NewRecordRelatedToContacts(TInfoViewBaseForm& AContacts, int AInfoTypeID);
     void CreateMenus();
     void CreateNavBar();
     void ApplyEditionScope();
@@ -222,13 +256,21 @@ private:
     // The list page locates or filters with the box's text; the view setting keeps the choice.
     void LocateOrFilter(bool AFilter);
     void CancelLocateOrFilter();
-    // A command served by the layer that owns the current page (or the window's other services).
-    void RunPageCommand(const QString& AName);
     // A group command on the active group's navigator, when it has folders.
     void RunFolderCommand(const std::function<void(IInfoNavigator&)>& ACommand);
     // The toolbar's calendar previous/next: a day, a week or a month back or on by the calendar's view.
     void RunBoundCalendarCommand(bool ANext);
     void ShowCurrentHelp();
+    void ShowRemindersWindow();
+    void ShowPasswordGenerator();
+    // Import, export, holidays and synchronisation: the pages, navigators and reminders follow what changed.
+    void ImportRecords();
+    void ExportRecords();
+    void ImportHolidays();
+    void Synchronize();
+    void CheckForUpdates();
+    // Print, Print Preview and Page Setup of the page's report: false where the page prints a control itself.
+    bool PrintReport(THtmlPrintSystem::TCommand ACommand);
     // The two callbacks of the record menus: the current page's selection and its batch change.
     TGetSelectedInfoObjectsFunc SelectedRecordsFunc();
     TExecuteCaller BatchModifyFunc();
@@ -246,6 +288,8 @@ private:
     void EmptyRecycleBin();
     // Search: to the search page of the current record type and back; Global Search: the search of every type.
     void ShowSearchPage(bool AGlobal);
+    // Refresh: the "Assign To" list, the open editors, the active navigator and the current page.
+    void RefreshAll();
     void RefreshCurrentPage();
     void SetDiaryViewKind(TDiaryViewKind AKind);
     void UpdateStatusBar();
@@ -259,6 +303,8 @@ private:
     bool NavBarActiveGroupChanging(TNavBarGroup* ANewGroup);
     TNavBarGroup* GroupOfKind(TNavBarPanelKind AKind) const;
     void NewFactories();
+    // A page the factory made, before it is placed.
+    void SetUpWorkPage(TWorkPageBaseForm& APage);
     void FreeFactories();
     bool MainFormIsMinimized() const;
 
@@ -303,6 +349,7 @@ private:
     QActionGroup* FLanguageGroup = nullptr;
     QActionGroup* FGoGroup = nullptr;
     QMenu* FRecordPopup = nullptr;
+    QMenu* FDetailsPopup = nullptr;
     QMenu* FFolderPopup = nullptr;
     QComboBox* FLocateBox = nullptr;
     QAction* FLocateBoxAction = nullptr;
@@ -312,6 +359,11 @@ private:
     std::unique_ptr<TMainCommands> FCommands;
     QMetaObject::Connection FFocusConnection;
     QTimer* FIdleUpdateTimer = nullptr;
+    // UpdateCommandsForPage is computing: a request meanwhile is what the page reports of that reading, and goes.
+    bool FUpdatingCommands = false;
+    // The last update failed and its error was shown: the updates wait for a new page, file or selection.
+    bool FCommandUpdateFailed = false;
+    QSet<const QAction*> FHandledCommands;
     THtmlPrintSystem* FHtmlPrintSystem = nullptr;
     std::unique_ptr<TPriorityMenuManager> FPriorityMenuManager;
     std::unique_ptr<QObject> FEventLabelMenuManager;

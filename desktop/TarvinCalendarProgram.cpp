@@ -2,29 +2,18 @@
 
 #include "AppInfo.h"
 #include "AppParamInfo.h"
-#include "EditInfoAllFieldsFrame.h"
-#include "EditInfoFormRegistry.h"
-#include "EditInfoFormsCreatorThread.h"
+#include "DesktopLog.h"
+#include "DesktopStickyNoteForm.h"
+#include "ExchangeRegistration.h"
 #include "ImagesForm.h"
-#include "InfoTypeMgr.h"
 #include "KdUtils.h"
 #include "MainForm.h"
-#include "MultiTypesInfoNavigatorFrame.h"
-#include "NavigatorFactory.h"
 #include "Options.h"
 #include "RVStyleForm.h"
-#include "OptionsForm.h"
-#include "RecycleBinNavigatorFrame.h"
-#include "SelectCategoriesForm.h"
-#include "SelectContactsForm.h"
-#include "SelectFolderForm.h"
-#include "SelectFoldersForm.h"
-#include "ShellHooks.h"
-#include "ShellLog.h"
-#include "WorkPageBaseForm.h"
-#include "WorkPageShower.h"
+#include "ReminderForm.h"
 #include "qxDataSchema.h"
 #include "qxDxSkins.h"
+#include "qxForms.h"
 #include "qxImagesForm.h"
 #include "qxMultiLang.h"
 #include "qxShellUtils.h"
@@ -55,7 +44,7 @@ public:
         sigaddset(&term, SIGTERM);
         FDescriptor = ::signalfd(-1, &term, SFD_NONBLOCK | SFD_CLOEXEC);
         if (FDescriptor < 0) {
-            qCWarning(lcShell) << "No signal descriptor for SIGTERM: the signal is not heard";
+            qCWarning(lcDesktop) << "No signal descriptor for SIGTERM: the signal is not heard";
             return;
         }
         FNotifier = std::make_unique<QSocketNotifier>(FDescriptor, QSocketNotifier::Read);
@@ -80,15 +69,6 @@ private:
     std::unique_ptr<QSocketNotifier> FNotifier;
 };
 
-// The end of the session: the pages and editors are asked (editors Yes/No); the program ends in order.
-void EndSession(TMainForm& AForm)
-{
-    if (AForm.Finalized())
-        return;
-    AForm.QueryEndSession();
-    AForm.ShutDown(true, true);
-    QCoreApplication::quit();
-}
 
 // The main window while the message loop may run. The windowing system can end the process with exit() (the
 // display's connection broke): the open file is then closed from exit's handlers, enciphered and backed up as at
@@ -113,7 +93,7 @@ public:
     {
         static const bool registered = std::atexit(CloseFileAtExit) == 0;
         if (!registered)
-            qCWarning(lcShell) << "No close at exit: a lost display leaves the open file as it is";
+            qCWarning(lcDesktop) << "No close at exit: a lost display leaves the open file as it is";
     }
     void DBFileClosing(TKdDBFileBase*) override {}
 };
@@ -124,13 +104,13 @@ void CloseFileAtExit()
     if (!form || form->Finalized())
         return;
     RunningMainForm() = nullptr;
-    qCWarning(lcShell) << "The program ends without its message loop: the data file is closed now";
+    qCWarning(lcDesktop) << "The program ends without its message loop: the data file is closed now";
     try {
         TKdDBFileBase* file = TKdDBFileBase::Sole(false);
         if (file && file->Active())
             file->Close({}, true, true);
     } catch (...) {
-        qCWarning(lcShell) << "Closing the data file at exit failed:" << ExceptionMessage(std::current_exception());
+        qCWarning(lcDesktop) << "Closing the data file at exit failed:" << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -150,6 +130,9 @@ int Run(const QStringList& AArguments)
     if (!options.AllowMultipleInstances() && TUniqueAppInstance::Existed(TMainForm::UniqueAppStr(), false, false))
         return 0;
     TqxMultiLang::Sole().Localize();
+    CountOnlineServicesRun();
+    // Desktop notes appear once a data file opens.
+    TDesktopStickyNoteManager::Sole();
     TQxDxSkins::InitializeSkins();
     TqxDataSchema::Sole();
     TKdUtils::InitRuntimeSettings();
@@ -169,8 +152,7 @@ int Run(const QStringList& AArguments)
     TqxImagesForm::Sole();
     TImagesForm::Sole();
     TRVStyleForm::Sole();
-    std::unique_ptr<QWidget> reminders(ShellHooks().CreateReminderForm ? ShellHooks().CreateReminderForm(mainForm.get())
-                                                                       : nullptr);
+    std::unique_ptr<QWidget> reminders(new TReminderForm(mainForm.get()));
     mainForm->SetReminderForm(reminders.get());
 
     TMainForm& form = *mainForm;
@@ -178,7 +160,14 @@ int Run(const QStringList& AArguments)
     RunningMainForm() = &form;
     const auto notRunning = qScopeGuard([] { RunningMainForm() = nullptr; });
     QObject::connect(&form, &TMainForm::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    const TTermWatcher term([&form] { EndSession(form); });
+    // SIGTERM: nobody may be there to answer a question, so none is asked. Every event loop ends, the modal ones
+    // too, and a dialog that opens from now on returns at once; the shut-down below runs as at the end of a
+    // session (an editor's unsaved changes go as at its "No").
+    bool terminated = false;
+    const TTermWatcher term([&terminated] {
+        terminated = true;
+        QCoreApplication::quit();
+    });
     // The session manager asks first; only a session that really ends quits the application, and then the
     // shut-down knows it is the session's end. A cancelled log-off changes nothing.
     bool sessionMayEnd = false;
@@ -200,10 +189,11 @@ int Run(const QStringList& AArguments)
         result = QApplication::exec();
     } else {
         form.OpenLastFile();
-        if (!form.Finalized())
+        // A SIGTERM meanwhile ended the start-up chooser's loop; the main loop would forget it.
+        if (!form.Finalized() && !terminated)
             result = QApplication::exec();
     }
-    const bool shutDown = form.ShutDown(false, true);
+    const bool shutDown = form.ShutDown(terminated, true);
     reminders.reset();
     mainForm.reset();
     return shutDown ? result : 1;

@@ -9,6 +9,7 @@
 #include "EventTaskSoundSettingForm.h"
 #include "EventTaskEditUtils.h"
 #include "EventTaskUtils.h"
+#include "InfoCustomFieldsFrame.h"
 #include "KdRSStore.h"
 #include "KdUtils.h"
 #include "LabelManagerForm.h"
@@ -260,7 +261,10 @@ TEditEventForm::TEditEventForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner), FSc
     const TCustomFieldManager* customFields = TCustomFieldManager::Sole(false);
     if (customFields && customFields->Exists(AsInfoClass(TEvent::ClassType())->InfoTypeID())) {
         tsDetails = Named(new QWidget, "tsDetails");
-        (new QVBoxLayout(tsDetails))->setContentsMargins(0, 0, 0, 0);
+        FCustomFieldsFrame = new TInfoCustomFieldsFrame<TEvent>(this);
+        auto* details = new QVBoxLayout(tsDetails);
+        details->setContentsMargins(0, 0, 0, 0);
+        details->addWidget(FCustomFieldsFrame);
         pcMain->insertTab(1, tsDetails, QStringLiteral("Details"));
     }
 
@@ -450,6 +454,8 @@ void TEditEventForm::EnterSeriesMode()
     FAttachmentFrame->Initialize(InfoDataSet());
     fraContactsCategories->SetInfoObject(FEvent);
     fraContactsCategories->SetDataSource(InfoDataSet());
+    if (FCustomFieldsFrame)
+        FCustomFieldsFrame->SetInfoObject(FEvent);
     // What occurrence mode took away (the copy action is the base's business).
     for (QAction* action : {actEditFolder, actEditContact, actEditCategory, actEditAttachFile, actEditAddLinkToFile})
         action->setEnabled(true);
@@ -704,6 +710,9 @@ void TEditEventForm::ApplyUserRights()
         control->setEnabled(control->isEnabled() && canEdit);
     FAttachmentFrame->SetReadOnly(!canEdit || OccurrenceMode());
     fraContactsCategories->SetReadOnly(!canEdit || OccurrenceMode());
+    // The custom fields are the series'.
+    if (FCustomFieldsFrame)
+        FCustomFieldsFrame->SetReadOnly(!canEdit || OccurrenceMode());
     if (OccurrenceMode()) {
         for (QAction* action : {actEditCopyTo, actEditFolder, actEditContact, actEditCategory, actEditAttachFile,
                                 actEditAddLinkToFile})

@@ -11,6 +11,7 @@
 #include "OptionsNotificationMgr.h"
 #include "qxDateTime.h"
 
+class TInfoAllFieldsFrame;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -58,6 +59,8 @@ public:
     QWidget* tsRecurrence;
     QWidget* tsComment;
     QWidget* tsDetails = nullptr;
+    // The record's custom fields on "Details", while the record type has any.
+    TInfoAllFieldsFrame* FCustomFieldsFrame = nullptr;
     QFrame* pnlRecurrenceInfo;
     QLabel* lblRecurrenceInfo;
     QFrame* pnlOverdueInfo;
@@ -92,7 +95,6 @@ protected:
     QList<TqxDBRichViewEdit*> GetRichViewEdits() override;
     void InitActions() override;
     void RegisterOnChangedEvents(TOnChangedEventManager& AManager) override;
-    QWidget* GetAllFieldsFrameParent() override { return tsDetails; }
     void UpdateAllFieldsFrame() override;
     void DoCheckData() override;
     void RefreshAfterSave() override;

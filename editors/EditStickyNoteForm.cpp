@@ -30,7 +30,6 @@ using TEventTaskEditUtils::Named;
 namespace {
 
 // Posted to itself: start the spell check once the checker's running sequence has ended.
-constexpr int WM_RestartSpellCheck = 2999;
 
 }  // namespace
 
@@ -233,7 +232,7 @@ void TEditStickyNoteForm::SpellCheck()
         return;
     spell.CancelCheck();
     if (spell.InSequenceChecking()) {
-        PostPrivateMessage(this, WM_RestartSpellCheck, 0, 0);
+        PostPrivateMessage(this, QXM_DEFERRED_SPELL_CHECK, 0, 0);
         return;
     }
     spell.CheckWinControl(mmContent, ctSmart);
@@ -241,7 +240,7 @@ void TEditStickyNoteForm::SpellCheck()
 
 bool TEditStickyNoteForm::PrivateMessage(TqxMessageEvent& AMessage)
 {
-    if (AMessage.Msg() == WM_RestartSpellCheck) {
+    if (AMessage.Msg() == QXM_DEFERRED_SPELL_CHECK) {
         SpellCheck();
         return true;
     }

@@ -1,6 +1,7 @@
 #include "EditTaskForm.h"
 
 #include "CustomFieldManager.h"
+#include "InfoCustomFieldsFrame.h"
 #include "EditInfoAssociatedInfosFrame.h"
 #include "EventTaskAttachmentFrame.h"
 #include "EventTaskEditUtils.h"
@@ -214,7 +215,10 @@ TEditTaskForm::TEditTaskForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     const TCustomFieldManager* customFields = TCustomFieldManager::Sole(false);
     if (customFields && customFields->Exists(AsInfoClass(TTask::ClassType())->InfoTypeID())) {
         tsDetails = Named(new QWidget, "tsDetails");
-        (new QVBoxLayout(tsDetails))->setContentsMargins(0, 0, 0, 0);
+        FCustomFieldsFrame = new TInfoCustomFieldsFrame<TTask>(this);
+        auto* details = new QVBoxLayout(tsDetails);
+        details->setContentsMargins(0, 0, 0, 0);
+        details->addWidget(FCustomFieldsFrame);
         pcMain->addTab(tsDetails, QStringLiteral("Details"));
     }
 
@@ -398,6 +402,8 @@ void TEditTaskForm::UpdateAllFieldsFrame()
     RegisterFieldReactions();
     fraContactsCategories->SetInfoObject(FTask);
     fraContactsCategories->SetDataSource(InfoDataSet());
+    if (FCustomFieldsFrame)
+        FCustomFieldsFrame->SetInfoObject(FTask);
     FAttachmentFrame->Initialize(InfoDataSet());
     for (QWidget* control : std::initializer_list<QWidget*>{cbRemindFlag, cbRecurrenceFlag})
         control->setEnabled(true);
@@ -520,6 +526,8 @@ void TEditTaskForm::ApplyUserRights()
     TUserRights::SetActionsVisible({actFileDelete}, canEditTask, true);
     for (TqxDBRichViewEdit* edit : GetRichViewEdits())
         edit->SetReadOnly(!canEdit);
+    if (FCustomFieldsFrame)
+        FCustomFieldsFrame->SetReadOnly(!canEdit);
     actRemindSoundFile->setVisible(canEdit);
     btnRemindSoundFile->setVisible(canEdit);
     actSkipOneOccurrence->setVisible(canEdit);

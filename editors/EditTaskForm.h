@@ -10,6 +10,7 @@
 #include "EventTaskTypes.h"
 #include "OptionsNotificationMgr.h"
 
+class TInfoAllFieldsFrame;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -46,6 +47,8 @@ public:
     QTabWidget* pcMain;
     QWidget* tsGeneral;
     QWidget* tsDetails = nullptr;
+    // The record's custom fields on "Details", while the record type has any.
+    TInfoAllFieldsFrame* FCustomFieldsFrame = nullptr;
     QWidget* tsAttachments;
     QWidget* tsRecurrence;
     QWidget* tsComment;
@@ -83,7 +86,6 @@ protected:
     QList<TqxDBRichViewEdit*> GetRichViewEdits() override;
     void InitActions() override;
     void RegisterOnChangedEvents(TOnChangedEventManager& AManager) override;
-    QWidget* GetAllFieldsFrameParent() override { return tsDetails; }
     void UpdateAllFieldsFrame() override;
     void DoCheckData() override;
     void RefreshAfterSave() override;

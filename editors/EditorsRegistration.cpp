@@ -5,13 +5,13 @@
 #include "CustomFieldManagerForm.h"
 #include "EditContactForm.h"
 #include "EditDiaryForm.h"
+#include "EditInfoFormRegistry.h"
 #include "EditEventForm.h"
 #include "EditNoteForm.h"
 #include "EditPasswordForms.h"
 #include "EditStickyNoteForm.h"
 #include "EditTaskForm.h"
 #include "InfoDetailsFrame.h"
-#include "ShellHooks.h"
 
 void RegisterEditors()
 {
@@ -27,5 +27,11 @@ void RegisterEditors()
     TEditInfoBaseForm::RegisterEditInfoForm<TEditFTPAccountForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditFavoriteURLForm>();
     TEditInfoBaseForm::RegisterEditInfoForm<TEditStickyNoteForm>();
-    ShellHooks().ExecuteCustomFields = &TCustomFieldManagerForm::Execute;
+}
+
+void FinalizeEditors()
+{
+    if (TEditInfoFormRegistry* pool = TEditInfoFormRegistry::Sole(false))
+        pool->CloseAll();
+    TEditInfoBaseForm::ClearEditInfoFormClasses();
 }

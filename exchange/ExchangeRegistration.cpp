@@ -8,7 +8,6 @@
 #include "NewsForm.h"
 #include "OnlineServiceSettings.h"
 #include "Options.h"
-#include "ShellHooks.h"
 #include "SynchronizeForm.h"
 #include "qxAdList.h"
 #include "qxAppUsedInfo.h"
@@ -52,16 +51,11 @@ void RegisterExchange()
 {
     SetOnlineServiceSettings(&AppOnlineServiceSettings());
     TqxNewsCenter::Sole().Init([] { return std::make_unique<TKdNewsListener>(); });
-    // The main window starts the news service after an open until it has started in this run.
-    ShellHooks().NewsCenterHasStarted = [] { return TqxNewsCenter::Sole().HasStarted(); };
-    ShellHooks().StartNewsCenter = [] { TqxNewsCenter::Sole().Start(); };
     RegisterImportInfoHelpers();
 }
 
 void FinalizeExchange()
 {
-    ShellHooks().NewsCenterHasStarted = {};
-    ShellHooks().StartNewsCenter = {};
     TqxNewsCenter::FreeSole();
     delete TNewsForm::Current();
     delete THasNewSoftVersionPromptForm::Current();

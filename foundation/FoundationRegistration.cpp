@@ -5,6 +5,7 @@
 #include "qxAccessibility.h"
 #include "MsgBoxUtils.h"
 #include "qxHintWindow.h"
+#include "qxMultiLang.h"
 #include "qxRSStore.h"
 #include "qxShellUtils.h"
 #include "qxWindowLocalizer.h"
@@ -25,4 +26,10 @@ void RegisterFoundation()
     TShellUtils::SetConfirmOpenHook([](const QString& ATarget) {
         return TMsgBoxUtils::ShowYesNo(TqxRSStore::Sole().Fmt(QStringLiteral("ConfirmOpenLinkFmt"), {ATarget}), mbrNo);
     });
+}
+
+void FinalizeFoundation()
+{
+    TShellUtils::SetConfirmOpenHook({});
+    FinalizeLocalization();
 }

@@ -46,10 +46,7 @@ TqxDateEditPopupControl::TqxDateEditPopupControl(TqxDateEditBase* ADateEdit, QWi
     FYearList->setObjectName(QStringLiteral("FYearList"));
     FMonthList->setObjectName(QStringLiteral("FMonthList"));
     FDayList->setObjectName(QStringLiteral("FDayList"));
-    FCorrespondingGregorianDateTitle->setText(TqxRSStore::Sole().Get(QStringLiteral("DatePopupGregorianDate")));
-    FToday->setText(TqxRSStore::Sole().Get(QStringLiteral("DatePopupToday")));
-    FClear->setText(TqxRSStore::Sole().Get(QStringLiteral("DatePopupClear")));
-    FOK->setText(TqxRSStore::Sole().Get(QStringLiteral("DatePopupOK")));
+    ApplyCatalogueTexts();
     FOK->setDefault(true);
     FEventManager.SetEditPropertiesArray({FYearList, FMonthList, FDayList});
 
@@ -605,4 +602,23 @@ TDropDownDateEdit* TqxDateEdit::CreateDateEditor()
     connect(edit, &TDropDownDateEdit::ValueChanged, this,
             [this, edit] { Application::Guarded([&] { DateFromEditor(edit->Value()); }); });
     return edit;
+}
+
+void TqxDateEditPopupControl::ApplyCatalogueTexts()
+{
+    const TqxRSStore& texts = TqxRSStore::Sole();
+    FCorrespondingGregorianDateTitle->setText(texts.Get(QStringLiteral("DatePopupGregorianDate")));
+    FToday->setText(texts.Get(QStringLiteral("DatePopupToday")));
+    FClear->setText(texts.Get(QStringLiteral("DatePopupClear")));
+    FOK->setText(texts.Get(QStringLiteral("DatePopupOK")));
+}
+
+void TqxDateEditBase::ApplyCatalogueTexts()
+{
+    if (FDateEdit) {
+        FDateEdit->TodayButton()->setText(TqxRSStore::Sole().Get(QStringLiteral("DatePopupToday")));
+        FDateEdit->ClearButton()->setText(TqxRSStore::Sole().Get(QStringLiteral("DatePopupClear")));
+    }
+    if (FPopupControl)
+        FPopupControl->ApplyCatalogueTexts();
 }

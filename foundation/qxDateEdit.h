@@ -43,6 +43,8 @@ public:
     QPushButton* OKButton() const { return FOK; }
     // The Gregorian date of the selection.
     TDateTime SelectedDate() const;
+    // The buttons' and the Gregorian date's captions from the library's catalogue (again after a language switch).
+    void ApplyCatalogueTexts();
 
 private:
     int FirstYear() const;
@@ -122,6 +124,8 @@ public:
     TDateTime EffectiveMaxDate() const;
     // Whether the calendar id counts as Gregorian (always without a store).
     static bool IsGregorian(int ACalendarID);
+    // The drop-down's captions from the library's catalogue; a language switch applies them to every date edit.
+    void ApplyCatalogueTexts();
 
     // Room for a date in the short form and the drop-down button, and the calendar list when it shows.
     QSize sizeHint() const override;

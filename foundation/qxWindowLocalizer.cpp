@@ -5,10 +5,13 @@
 #include "qxBaseDataModule.h"
 #include "qxBaseForm.h"
 #include "qxBaseFrame.h"
+#include "qxDateEdit.h"
 #include "qxLanguageIniFile.h"
+#include "qxSoleSlot.h"
 #include "qxStrUtils.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -314,8 +317,7 @@ private:
 
 TqxWindowLocalizer& TqxWindowLocalizer::Sole()
 {
-    static TqxWindowLocalizer localizer;
-    return localizer;
+    return *TqxSoleSlot<TqxWindowLocalizer>::Get(true, [] { return new TqxWindowLocalizer; });
 }
 
 void TqxWindowLocalizer::Install() { TqxMultiLang::Sole().SetWindowLocalizer(&Sole()); }
@@ -412,4 +414,11 @@ void TqxWindowLocalizer::LocalizeDataModule(QObject* ADataModule)
 {
     if (auto* module = qobject_cast<TqxBaseDataModule*>(ADataModule))
         module->Localize(true);
+}
+
+void TqxWindowLocalizer::ApplyToolkitTexts()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* dateEdit = qobject_cast<TqxDateEditBase*>(widget))
+            dateEdit->ApplyCatalogueTexts();
 }

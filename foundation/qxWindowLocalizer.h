@@ -37,6 +37,8 @@ public:
     void LocalizeForm(QWidget* AForm) override;
     QList<QObject*> ExistingDataModules() const override;
     void LocalizeDataModule(QObject* ADataModule) override;
+    // The date edits' drop-down captions from the library's catalogue of the new language.
+    void ApplyToolkitTexts() override;
 
 private:
     TqxWindowLocalizer() = default;

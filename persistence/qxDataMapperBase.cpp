@@ -63,7 +63,8 @@ TMapperTable& MapperTable()
 
 TqxPluggableSole<TKeyGeneratorBase>& KeyGeneratorSole()
 {
-    static TqxPluggableSole<TKeyGeneratorBase> sole;
+    // Never destroyed: the slot outlives every use, also from the end of the process (qxSoleSlot.h).
+    static auto& sole = *new TqxPluggableSole<TKeyGeneratorBase>();
     return sole;
 }
 

@@ -11,7 +11,8 @@ namespace {
 
 TqxPluggableSole<TqxDataSchema>& SchemaSole()
 {
-    static TqxPluggableSole<TqxDataSchema> sole;
+    // Never destroyed: the slot outlives every use, also from the end of the process (qxSoleSlot.h).
+    static auto& sole = *new TqxPluggableSole<TqxDataSchema>();
     return sole;
 }
 

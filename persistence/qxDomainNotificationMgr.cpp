@@ -3,6 +3,7 @@
 #include "qxDB.h"
 #include "qxDataMapperBase.h"
 #include "qxDomainBase.h"
+#include "qxSoleSlot.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -47,8 +48,7 @@ void RunOnMainThreadAndWait(const std::function<void()>& AWork)
 
 TDomainNotificationMgr& TDomainNotificationMgr::Sole()
 {
-    static TDomainNotificationMgr sole;
-    return sole;
+    return *TqxSoleSlot<TDomainNotificationMgr>::Get(true, [] { return new TDomainNotificationMgr; });
 }
 
 void TDomainNotificationMgr::InsertNotification(IDomainObserver* AObserver, TDomainClass ASubject, bool ADoRegister)

@@ -71,6 +71,12 @@ TqxFIBConnection::TqxFIBConnection(bool AUtf8Connect)
 {
 }
 
+void TqxFIBConnection::CreateDatabase(const QString& ADataSource, const QString& AUserName, const QString& APassword,
+                                      int APageSize, const QString& ADefaultCharSet)
+{
+    TFbDatabase::CreateDatabase(ADataSource, AUserName, APassword, APageSize, ADefaultCharSet);
+}
+
 TqxFIBConnection::~TqxFIBConnection()
 {
     FEventAlerter.reset();

@@ -30,6 +30,11 @@ public:
     explicit TqxFIBConnection(bool AUtf8Connect = true);
     ~TqxFIBConnection() override;
 
+    // Creates a database file (embedded for a path, on the server for "host[/port]:path") and detaches again; an
+    // empty default character set leaves the engine's own, a page size of 0 the engine's default.
+    static void CreateDatabase(const QString& ADataSource, const QString& AUserName, const QString& APassword,
+                               int APageSize, const QString& ADefaultCharSet);
+
     std::unique_ptr<TqxDataSet> CreateTableDataSet(const QString& ATableName, bool AOnline) override;
     std::unique_ptr<TqxDataSet> CloneDataSet(TqxDataSet& ADataSet, bool AOnline) override;
     bool GetActive() override;

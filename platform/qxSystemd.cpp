@@ -1,13 +1,16 @@
 #include "qxSystemd.h"
 
+#include "qxPluggableSole.h"
+
 #include <QProcess>
 
 namespace {
 
-std::unique_ptr<TSystemd>& Instance()
+TqxPluggableSole<TSystemd>& Slot()
 {
-    static std::unique_ptr<TSystemd> instance;
-    return instance;
+    // Never destroyed (qxSoleSlot.h).
+    static auto& slot = *new TqxPluggableSole<TSystemd>();
+    return slot;
 }
 
 constexpr int RunTimeoutMs = 30000;
@@ -16,15 +19,14 @@ constexpr int RunTimeoutMs = 30000;
 
 TSystemd& TSystemd::Sole()
 {
-    auto& instance = Instance();
-    if (!instance)
-        instance = std::make_unique<TSystemd>();
-    return *instance;
+    if (!Slot().Registered())
+        Slot().Register([] { return std::make_unique<TSystemd>(); });
+    return *Slot().Get(true);
 }
 
-void TSystemd::SetSole(std::unique_ptr<TSystemd> AInstance)
+void TSystemd::RegisterSoleFactory(std::function<std::unique_ptr<TSystemd>()> AFactory)
 {
-    Instance() = std::move(AInstance);
+    Slot().Register(std::move(AFactory));
 }
 
 int TSystemd::Run(const QString& AProgram, const QStringList& AArguments, QByteArray* AOutput)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // The service control manager's state numbers; None: no state could be read (no such unit, no systemd).
@@ -15,11 +16,12 @@ public:
     virtual ~TSystemd() = default;
 
     static TSystemd& Sole();
-    // Replaces the process-wide instance (a fake for tests; TSystemd itself puts the real one back).
+    // Replaces the process-wide instance by one of class T, made at the next use (a fake for tests; TSystemd itself
+    // puts the real one back).
     template <class T>
     static void RegisterSoleClass()
     {
-        SetSole(std::make_unique<T>());
+        RegisterSoleFactory([] { return std::make_unique<T>(); });
     }
 
     virtual TUnitState QueryUnit(const QString& AUnit);
@@ -35,5 +37,5 @@ protected:
     virtual int Run(const QString& AProgram, const QStringList& AArguments, QByteArray* AOutput);
 
 private:
-    static void SetSole(std::unique_ptr<TSystemd> AInstance);
+    static void RegisterSoleFactory(std::function<std::unique_ptr<TSystemd>()> AFactory);
 };

@@ -5,7 +5,7 @@
 #include "KdRSStore.h"
 #include "RecordsLog.h"
 #include "qxDomainNotificationMgr.h"
-#include "qxFbClient.h"
+#include "qxDataSet.h"
 #include "qxFormat.h"
 #include "qxRSStore.h"
 
@@ -55,7 +55,7 @@ int ReviveDeletedLabel(const QString& ATableName)
                     Format(QStringLiteral("UPDATE %s SET C_DeletedFlag = %s WHERE C_ID = %d AND C_DeletedFlag = %s"),
                            {ATableName, conn.BoolToSQL(false), id, conn.BoolToSQL(true)})) > 0)
                 return id;
-        } catch (const EFbError& e) {
+        } catch (const EDatabaseError& e) {
             // Another client is reviving this row right now: it is theirs.
             if (!e.IsUpdateConflict())
                 throw;
@@ -91,7 +91,7 @@ int NewLabelIDAfterLast(TDomainClass ALabelClass)
             label->SetOrder(id);
             SaveReadyLabel(*label);
             return label->Key();
-        } catch (const EFbError& e) {
+        } catch (const EDatabaseError& e) {
             if (!e.IsKeyViolation() || attempt == 5)
                 throw;
             qCInfo(lcRecords) << "Another client took the next label id of" << table << "; trying again";

@@ -2,7 +2,7 @@
 
 #include "InfoNavigator.h"
 #include "InfoTypeMgr.h"
-#include "InfoViewPageHooks.h"
+#include "InfoListPage.h"
 #include "qxValueUtils.h"
 
 #include <QTreeView>
@@ -40,9 +40,8 @@ bool TDragDropManager::CanDropToFolder(int AInfoTypeID, int ACurrFolderID, int A
         return OwnerOf<IInfoNavigator>(ASource)->CanMoveFolderToFolder(ADropToFolderID);
     if (ADropToFolderID == TqxUtils::InvalidID)
         return false;
-    TWorkPageBaseForm* page = SourcePage(AInfoTypeID, ASource);
-    const auto& canMove = InfoViewPageHooks().CanMoveSelectedInfoObjectToFolder;
-    return page && canMove && canMove(page, ACurrFolderID, ADropToFolderID);
+    auto* page = dynamic_cast<IInfoListPage*>(SourcePage(AInfoTypeID, ASource));
+    return page && page->CanMoveSelectedInfoObjectToFolder(ACurrFolderID, ADropToFolderID);
 }
 
 void TDragDropManager::DropToFolder(int AInfoTypeID, int ACurrFolderID, int ADropToFolderID, QObject* ASource,
@@ -56,7 +55,6 @@ void TDragDropManager::DropToFolder(int AInfoTypeID, int ACurrFolderID, int ADro
     }
     if (ADropToFolderID == TqxUtils::InvalidID)
         return;
-    TWorkPageBaseForm* page = SourcePage(AInfoTypeID, ASource);
-    if (page && InfoViewPageHooks().MoveSelectedInfoObjectToFolder)
-        InfoViewPageHooks().MoveSelectedInfoObjectToFolder(page, ACurrFolderID, ADropToFolderID, AMapTo);
+    if (auto* page = dynamic_cast<IInfoListPage*>(SourcePage(AInfoTypeID, ASource)))
+        page->MoveSelectedInfoObjectToFolder(ACurrFolderID, ADropToFolderID, AMapTo);
 }

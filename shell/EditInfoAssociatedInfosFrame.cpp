@@ -1,5 +1,7 @@
 #include "EditInfoAssociatedInfosFrame.h"
 
+#include "SelectContactsForm.h"
+#include "SelectFoldersForm.h"
 #include "EditInfoBaseForm.h"
 #include "KdDBFileBase.h"
 #include "KdUtils.h"
@@ -218,16 +220,14 @@ void TEditInfoAssociatedInfosFrame::UpdateAssignedToLabel()
 
 void TEditInfoAssociatedInfosFrame::ChooseFolders()
 {
-    const auto& hook = TEditInfoBaseForm::Hooks().EditFolders;
-    if (FInfoObject && hook)
-        hook(*FInfoObject, window());
+    if (FInfoObject)
+        TSelectFoldersForm::Execute(*FInfoObject, window());
 }
 
 void TEditInfoAssociatedInfosFrame::ChooseContacts()
 {
-    const auto& hook = TEditInfoBaseForm::Hooks().EditContacts;
-    if (FInfoObject && hook)
-        hook(*FInfoObject, window());
+    if (FInfoObject)
+        TSelectContactsForm::Execute(*FInfoObject, window());
 }
 
 bool TEditInfoAssociatedInfosFrame::eventFilter(QObject* AWatched, QEvent* AEvent)

@@ -9,7 +9,13 @@
 #include "KdOpPrompts.h"
 #include "KdOtherUserDeletedRecordMgr.h"
 #include "KdRSStore.h"
+#include "HelpManager.h"
 #include "MainFormLifeCycle.h"
+#include "OptionsForm.h"
+#include "SelectCategoriesForm.h"
+#include "SelectContactsForm.h"
+#include "SelectFolderForm.h"
+#include "SelectFoldersForm.h"
 #include "MsgBoxUtils.h"
 #include "OnChangedEventManager.h"
 #include "Options.h"
@@ -99,11 +105,6 @@ private:
 
 IInfoRecordNavigator* GetInfoRecordNavigator() { return dynamic_cast<IInfoRecordNavigator*>(Application::MainForm()); }
 
-TEditInfoFormHooks& TEditInfoBaseForm::Hooks()
-{
-    static TEditInfoFormHooks hooks;
-    return hooks;
-}
 
 // --- the registry of editor classes
 
@@ -320,14 +321,15 @@ void TEditInfoBaseForm::BuildActions()
     actFileSave->setShortcut(QKeySequence::Save);
     actFileClose->setShortcut(QKeySequence(Qt::Key_Escape));
 
-    const auto hooked = [this](QAction*& AAction, const char* AName, const QString& AText,
-                               std::function<void(TInfoObject&, QWidget*)> TEditInfoFormHooks::*AHook) {
+    // The pickers on the record: an editor's record gets its links changed in memory, saved with it.
+    const auto picker = [this](QAction*& AAction, const char* AName, const QString& AText,
+                               bool (*AExecute)(TInfoObject&, QWidget*)) {
         AAction = new QAction(AText, this);
         AAction->setObjectName(QLatin1String(AName));
-        connect(AAction, &QAction::triggered, this, [this, AHook] {
+        connect(AAction, &QAction::triggered, this, [this, AExecute] {
             Application::Guarded([&] {
-                if (const auto& hook = Hooks().*AHook; hook && FInfoObject)
-                    hook(*FInfoObject, this);
+                if (FInfoObject)
+                    AExecute(*FInfoObject, this);
             });
         });
     };
@@ -335,14 +337,14 @@ void TEditInfoBaseForm::BuildActions()
     actEditCopyTo->setObjectName(QStringLiteral("actEditCopyTo"));
     connect(actEditCopyTo, &QAction::triggered, this, [this] {
         Application::Guarded([&] {
-            if (Hooks().CopyToFolder && FInfoObject)
-                Hooks().CopyToFolder(*this);
+            if (FInfoObject)
+                TSelectFolderForm::ExecuteForCopyInfoTo(*FInfoObject, FFolderID, this);
         });
     });
-    hooked(actEditFolder, "actEditFolder", QStringLiteral("&Owning Groups..."), &TEditInfoFormHooks::EditFolders);
-    hooked(actEditCategory, "actEditCategory", QStringLiteral("&Belong to Categories..."),
-           &TEditInfoFormHooks::EditCategories);
-    hooked(actEditContact, "actEditContact", QStringLiteral("&Related Contacts..."), &TEditInfoFormHooks::EditContacts);
+    picker(actEditFolder, "actEditFolder", QStringLiteral("&Owning Groups..."), &TSelectFoldersForm::Execute);
+    picker(actEditCategory, "actEditCategory", QStringLiteral("&Belong to Categories..."),
+           &TSelectCategoriesForm::Execute);
+    picker(actEditContact, "actEditContact", QStringLiteral("&Related Contacts..."), &TSelectContactsForm::Execute);
 
     const auto attach = [this](QAction*& AAction, const char* AName, const QString& AText, bool ALink) {
         AAction = new QAction(AText, this);
@@ -371,8 +373,7 @@ void TEditInfoBaseForm::BuildActions()
     actToolsOptions->setObjectName(QStringLiteral("actToolsOptions"));
     connect(actToolsOptions, &QAction::triggered, this, [this] {
         Application::Guarded([&] {
-            if (Hooks().ShowOptions)
-                Hooks().ShowOptions(InfoClass()->InfoTypeID());
+            TOptionsForm::Execute(TWorkPageKind::wpkInfo, InfoClass()->InfoTypeID(), this);
         });
     });
     actHelpContents = new QAction(QStringLiteral("Help"), this);
@@ -380,8 +381,9 @@ void TEditInfoBaseForm::BuildActions()
     actHelpContents->setShortcut(QKeySequence::HelpContents);
     connect(actHelpContents, &QAction::triggered, this, [this] {
         Application::Guarded([&] {
-            if (Hooks().ShowHelp)
-                Hooks().ShowHelp(InfoClass()->InfoTypeID());
+            // The help of the record type's list page.
+            const QString topic = THelpManager::GetHelpTopic(TWorkPageKind::wpkInfo, InfoClass()->InfoTypeID());
+            THelpManager::ShowHelp(topic.isEmpty() ? THelpManager::GetDefaultHelpTopic() : topic);
         });
     });
 
@@ -647,17 +649,14 @@ void TEditInfoBaseForm::ApplyUserRights()
 {
     const bool canEdit = FInfoObject && TUserRights::CanEditInfoObject(FInfoObject.get(), false);
     const bool canDelete = FInfoObject && TUserRights::CanDeleteInfoObject(FInfoObject.get(), false);
-    const TEditInfoFormHooks& hooks = Hooks();
-    actEditCopyTo->setVisible(TUserRights::CanEditData() && hooks.CopyToFolder);
+    actEditCopyTo->setVisible(TUserRights::CanEditData());
     for (QAction* action : {actFileSaveAndClose, actFileSaveAndNew, actFileSave, actEditAttachFile, actEditAddLinkToFile})
         action->setVisible(canEdit);
-    actEditFolder->setVisible(canEdit && hooks.EditFolders);
-    actEditCategory->setVisible(canEdit && hooks.EditCategories);
-    actEditContact->setVisible(canEdit && hooks.EditContacts && InfoClass()->AllowSetContacts());
+    actEditFolder->setVisible(canEdit);
+    actEditCategory->setVisible(canEdit);
+    actEditContact->setVisible(canEdit && InfoClass()->AllowSetContacts());
     actFileDelete->setVisible(canDelete);
     siEditPriority->menuAction()->setVisible(canEdit && InfoClass()->AllowSetPriority());
-    actToolsOptions->setVisible(bool(hooks.ShowOptions));
-    actHelpContents->setVisible(bool(hooks.ShowHelp));
     for (TqxDBRichViewEdit* edit : GetRichViewEdits())
         edit->SetReadOnly(!canEdit);
     if (TqxDataSet* dataSet = InfoDataSet(); dataSet && !canEdit)

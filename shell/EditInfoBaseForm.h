@@ -62,20 +62,6 @@ TEditInfoFormClass EditInfoFormClassOf()
     return &meta;
 }
 
-// What the editors call in the layers above the shell; each left empty hides its action (the folder, category and contact commands, options and help) or does without (the all-fields frame).
-struct TEditInfoFormHooks {
-    // "&Owning Groups...", "&Belong to Categories..." and "&Related Contacts...": the dialogs on the record; a record
-    // that owns its row (an editor's) gets its links changed in memory, saved with it, any other by its key.
-    std::function<void(TInfoObject& AInfoObject, QWidget* AOwner)> EditFolders;
-    std::function<void(TInfoObject& AInfoObject, QWidget* AOwner)> EditCategories;
-    std::function<void(TInfoObject& AInfoObject, QWidget* AOwner)> EditContacts;
-    // "&Copy to Group...": a copy of the editor's stored record into a folder chosen from the editor's folder.
-    std::function<void(TEditInfoBaseForm& AForm)> CopyToFolder;
-    // The options dialog on the page of the record type, and the help of the record type's list page.
-    std::function<void(int AInfoTypeID)> ShowOptions;
-    std::function<void(int AInfoTypeID)> ShowHelp;
-};
-
 // The navigator of the list the editors were opened from: the main window's; null without one.
 IInfoRecordNavigator* GetInfoRecordNavigator();
 
@@ -83,8 +69,6 @@ class TEditInfoBaseForm : public TDataEditorBaseForm, public IDomainObserver, pu
     Q_OBJECT
 public:
     ~TEditInfoBaseForm() override;
-
-    static TEditInfoFormHooks& Hooks();
 
     // The editor class of a record class, under the record class's name; a second registration replaces it.
     static void RegisterEditInfoForm(TEditInfoFormClass AFormClass);

@@ -10,7 +10,7 @@
 #include "GeneralFileOptions.h"
 #include "InfoTypeMgr.h"
 #include "InfoViewFilterFrame.h"
-#include "InfoViewPageHooks.h"
+#include "InfoListPage.h"
 #include "KdOtherUserDeletedRecordMgr.h"
 #include "KdRSStore.h"
 #include "MoveFolderForm.h"
@@ -213,8 +213,8 @@ bool TInfoNavigatorFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
     if (AWatched == lblCustomizeCurrView && AEvent->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton) {
         Application::Guarded([this] {
-            if (TWorkPageBaseForm* page = CurrentListPage(); page && InfoViewPageHooks().CustomizeCurrView)
-                InfoViewPageHooks().CustomizeCurrView(page);
+            if (auto* page = dynamic_cast<IInfoListPage*>(CurrentListPage()))
+                page->CustomizeCurrView();
         });
         return true;
     }
@@ -314,8 +314,8 @@ void TInfoNavigatorFrame::SetInfoTypeID(int AInfoTypeID)
         pnlFilter->setFixedHeight(FInfoViewFilterFrame->GetBestFixHeight() + 2 * PanelBorder);
         FInfoViewFilterFrame->SetShowInNavigator(true);
         FInfoViewFilterFrame->OnFilterChanged = [this](const QString& AFilterSQL) {
-            if (TWorkPageBaseForm* page = CurrentListPage(); page && InfoViewPageHooks().SetInfoViewBaseFilter)
-                InfoViewPageHooks().SetInfoViewBaseFilter(page, AFilterSQL);
+            if (auto* page = dynamic_cast<IInfoListPage*>(CurrentListPage()))
+                page->SetInfoViewBaseFilter(AFilterSQL);
         };
     }
 
@@ -417,8 +417,8 @@ void TInfoNavigatorFrame::NodeChanged(QTreeWidget* ATree, QTreeWidgetItem* ANode
         // Another page is current: the list page of this type comes with the node.
         ShowWorkPage();
     } else {
-        if (InfoViewPageHooks().ShowInfos)
-            TUIUtils::DoBusy([&] { InfoViewPageHooks().ShowInfos(page, folderID); });
+        if (auto* list = dynamic_cast<IInfoListPage*>(page))
+            TUIUtils::DoBusy([&] { list->ShowFolder(folderID); });
         FListener->SetWorkPageCaption(ANode->text(0));
     }
     if (folderChanged && folderID != TqxUtils::InvalidID)
@@ -487,13 +487,13 @@ void TInfoNavigatorFrame::CheckFolderExists(int AFolderID)
 
 void TInfoNavigatorFrame::ShowWorkPage()
 {
-    if (!FInfoClass || !FListener || !InfoViewPageHooks().WorkPageClassOf)
+    if (!FInfoClass || !FListener || !InfoListPageClassOf())
         return;
-    TWorkPageBaseForm* page = FListener->ShowWorkPage(InfoViewPageHooks().WorkPageClassOf(FInfoClass));
+    TWorkPageBaseForm* page = FListener->ShowWorkPage(InfoListPageClassOf()(FInfoClass));
     QTreeWidgetItem* node = AllInfosNode()->isSelected() ? AllInfosNode() : SelectedFolderNode();
     if (page && node) {
-        if (InfoViewPageHooks().ShowInfos)
-            TUIUtils::DoBusy([&] { InfoViewPageHooks().ShowInfos(page, TTreeViewUtils::GetID(node)); });
+        if (auto* list = dynamic_cast<IInfoListPage*>(page))
+            TUIUtils::DoBusy([&] { list->ShowFolder(TTreeViewUtils::GetID(node)); });
         FListener->SetWorkPageCaption(node->text(0));
     }
     FListener->AfterShowWorkPage();

@@ -32,6 +32,7 @@ const std::vector<TMainCommandInfo> Registry = {
     {"actFileUsers", "File", "U&sers...", "", false, false},
     {"actFileBackup", "File", "&Backup...", "", false, false},
     {"actFileRestore", "File", "&Restore...", "", false, false},
+    {"actFileCompact", "File", "Co&mpact", "", false, false},
     {"actFileRepair", "File", "Re&pair...", "", false, false},
     {"actFileSynchronize", "File", "Sync&hronize...", "", false, false},
     {"actFileSyncIOS", "File", "&iPhone / iPad", "", false, false},
@@ -438,9 +439,8 @@ void ComputeMainCommandStates(const TMainCommandContext& C, TMainCommandStates& 
         show("actFileSaveAs", false);
         show("actFileSaveAsTarvinPIMFile", false);
         show("actFileRestore", false);
+        show("actFileCompact", false);
         show("actViewRefresh", C.HasPage);
-    } else {
-        show("actFileSaveAsTarvinPIMFile", C.HasSaveAsTarvinPIMFile);
     }
     show("actFilePassword", !C.NetworkMode || C.LoginIsSYSDBA);
     show("actFileBackup", !(C.NetworkMode && C.RemoteServer));
@@ -450,14 +450,14 @@ void ComputeMainCommandStates(const TMainCommandContext& C, TMainCommandStates& 
     show("actToolsCustomFields", C.LoginIsSYSDBA);
     show("actToolsImportHolidays",
          (!C.NetworkMode || C.SuperUser) && TUserRightsRecord(C.Rights).CanImportData());
-    for (const char* name : {"actFileSaveAs", "actFileUsers", "actFileBackup", "actFileRestore", "actFilePassword",
+    for (const char* name : {"actFileSaveAs", "actFileUsers", "actFileBackup", "actFileRestore", "actFileCompact",
+                             "actFilePassword",
                              "actFileClose", "actFileSaveAsTarvinPIMFile", "actToolsCustomFields"})
         enable(name, C.FileOpen);
 
     // What this edition leaves out.
     for (const char* name : {"actFilePasswordProtected", "actFileSync", "actToolsPasswordGenerator"})
         show(name, false);
-    show("actHelpContents", C.HasHelp);
     show("actHelpCheckForSoftUpdates", C.HasLatestVersionAddress);
 
     // The idle update.
@@ -642,12 +642,14 @@ void ComputeMainCommandStates(const TMainCommandContext& C, TMainCommandStates& 
             AStates[size_t(i)].Visible = AStates[size_t(i)].Visible && *right;
 }
 
-QList<QString> LiveMainCommandShortCuts(const TMainCommandStates& AStates)
+QList<QString> LiveMainCommandShortCuts(const TMainCommandStates& AStates, const QList<QKeySequence>& AFocusShortCuts)
 {
     QList<QString> shortCuts;
     shortCuts.reserve(qsizetype(Registry.size()));
-    for (const TMainCommandInfo& info : Registry)
-        shortCuts << QString::fromLatin1(info.ShortCut);
+    for (const TMainCommandInfo& info : Registry) {
+        const QString shortCut = QString::fromLatin1(info.ShortCut);
+        shortCuts << (!shortCut.isEmpty() && AFocusShortCuts.contains(QKeySequence(shortCut)) ? QString() : shortCut);
+    }
     for (const std::vector<int>& group : SharedShortCutGroups()) {
         bool claimed = false;
         for (const int command : group) {
@@ -694,9 +696,9 @@ QAction* TMainCommands::Action(const QString& AName) const
 
 QMenu* TMainCommands::SubMenu(const QString& AName) const { return FSubMenus.value(AName); }
 
-void TMainCommands::Apply(const TMainCommandStates& AStates)
+void TMainCommands::Apply(const TMainCommandStates& AStates, const QList<QKeySequence>& AFocusShortCuts)
 {
-    const QList<QString> shortCuts = LiveMainCommandShortCuts(AStates);
+    const QList<QString> shortCuts = LiveMainCommandShortCuts(AStates, AFocusShortCuts);
     for (size_t i = 0; i < FActions.size(); ++i) {
         QAction* action = FActions[i];
         action->setVisible(AStates[i].Visible);
@@ -749,8 +751,8 @@ const QList<const char*>& FileMenu()
     static const QList<const char*> layout = {
         "actFileNew", "actFileOpen", "actFileConnectToServer", "actFileSaveAs", "actFileSaveAsTarvinPIMFile",
         "actFileClose", "|", "actFilePassword", "actFilePasswordProtected", "|", "actFileUsers", "actFileBackup",
-        "actFileRestore", "actFileRepair", "|", "actFileSynchronize", "actFileSync", "|", "actFilePageSetup",
-        "actFilePrint", "actFilePrintPreview"};
+        "actFileRestore", "actFileRepair", "actFileCompact", "|", "actFileSynchronize", "actFileSync", "|",
+        "actFilePageSetup", "actFilePrint", "actFilePrintPreview"};
     return layout;
 }
 
@@ -841,6 +843,13 @@ const QList<const char*>& RecordPopup()
         "actEditTaskState", "actEditTaskCompletionPercent", "actEditTaskLabel", "|", "actActionInfoAttachFile",
         "actActionInfoAddLinkToFile", "actActionInfoViewAttachment", "|", "actActionStickyNotesEnsureItVisible", "|",
         "actEditInfoFolders", "|", "actEditInfoAccess", "actEditInfoModifier"};
+    return layout;
+}
+
+const QList<const char*>& DetailsPopup()
+{
+    static const QList<const char*> layout = {"actViewInfoDetailsShow", "|", "actViewInfoDetailsLeft",
+                                              "actViewInfoDetailsRight"};
     return layout;
 }
 

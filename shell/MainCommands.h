@@ -8,6 +8,7 @@
 #include "KdTypes.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -142,8 +143,6 @@ struct TMainCommandContext {
     bool TaskPadIncludeNoDueDate = false, TaskPadHideCompleted = false;
     bool HasLatestVersionAddress = false;
     bool CanShowMoreButtons = false, CanShowFewerButtons = false;
-    // What the layers above installed: help, the product-line copy, the editors (New).
-    bool HasHelp = false, HasSaveAsTarvinPIMFile = false;
 };
 
 struct TMainCommandState {
@@ -159,9 +158,12 @@ std::optional<bool> MainCommandRight(int ACommand, const TMainCommandContext& AC
 // refuse (check-first: a right never shows a command the page rules hid).
 void ComputeMainCommandStates(const TMainCommandContext& AContext, TMainCommandStates& AStates,
                               bool AApplyRights = true);
-// The shortcut each command carries live: a shortcut shared by several commands (Ctrl+N, Ctrl+D, Ctrl+O) goes to
-// the first visible one of its group and the others carry none.
-QList<QString> LiveMainCommandShortCuts(const TMainCommandStates& AStates);
+// The shortcut each command carries live, so that each key is bound once where it is live: a shortcut of the
+// focused control's own commands (AFocusShortCuts: the task pad's New Task on Ctrl+N) stays with them, and a
+// shortcut shared by several commands (Ctrl+N, Ctrl+D, Ctrl+O) goes to the first visible one of its group while
+// the others carry none.
+QList<QString> LiveMainCommandShortCuts(const TMainCommandStates& AStates,
+                                        const QList<QKeySequence>& AFocusShortCuts = {});
 
 // The actions of the registry, owned by the window.
 class TMainCommands {
@@ -175,7 +177,7 @@ public:
     int Count() const { return int(FActions.size()); }
 
     // States and live shortcuts onto the actions.
-    void Apply(const TMainCommandStates& AStates);
+    void Apply(const TMainCommandStates& AStates, const QList<QKeySequence>& AFocusShortCuts = {});
     // The rights onto the actions as they stand: with ACheckFirst a right only hides; without it the right alone
     // decides the governed commands' visibility (the call at file open).
     void ApplyUserRights(const TMainCommandContext& AContext, bool ACheckFirst);
@@ -200,6 +202,7 @@ const QList<const char*>& ActionsMenu();
 const QList<const char*>& HelpMenu();
 const QList<const char*>& ToolBar();
 const QList<const char*>& RecordPopup();
+const QList<const char*>& DetailsPopup();
 const QList<const char*>& FolderPopup();
 const QList<const char*>& NavBarPopup();
 }  // namespace TMainCommandLayouts

@@ -1,5 +1,6 @@
 #include "NavigatorFactory.h"
 
+#include "InfoNavigator.h"
 #include "NavBar.h"
 #include "ShellLog.h"
 #include "qxBaseFrame.h"
@@ -18,7 +19,10 @@ std::map<TCreateNavigatorKind, TNavigatorCreator>& Creators()
 
 }  // namespace
 
-TNavigatorFactory::TNavigatorFactory(IWorkPageNavigatorListener* AListener) : FListener(AListener) {}
+TNavigatorFactory::TNavigatorFactory(IWorkPageNavigatorListener* AListener, QMenu* AFolderPopupMenu)
+    : FListener(AListener), FFolderPopupMenu(AFolderPopupMenu)
+{
+}
 
 TNavigatorFactory::~TNavigatorFactory()
 {
@@ -78,6 +82,8 @@ IWorkPageNavigator* TNavigatorFactory::GetNavigator(TNavBarGroup* AGroup)
     AGroup->Control()->layout()->addWidget(placed);
     FFrames.insert(name, frame);
     navigator->SetListener(FListener);
+    if (auto* folders = dynamic_cast<IInfoNavigator*>(frame); folders && FFolderPopupMenu)
+        folders->SetPopupMenu(FFolderPopupMenu);
     placed->show();
     frame->show();
     return navigator;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
 class QWidget;
 class TNavBarGroup;
 class TqxBaseFrame;
@@ -21,7 +22,8 @@ using TNavigatorCreator = std::function<TqxBaseFrame*(QWidget* AOwner, const TNa
 
 class TNavigatorFactory {
 public:
-    explicit TNavigatorFactory(IWorkPageNavigatorListener* AListener);
+    // AFolderPopupMenu (the main window's, not owned) becomes the folder menu of every navigator with folders.
+    explicit TNavigatorFactory(IWorkPageNavigatorListener* AListener, QMenu* AFolderPopupMenu = nullptr);
     ~TNavigatorFactory();
     TNavigatorFactory(const TNavigatorFactory&) = delete;
     TNavigatorFactory& operator=(const TNavigatorFactory&) = delete;
@@ -39,6 +41,7 @@ public:
 
 private:
     IWorkPageNavigatorListener* FListener;
+    QMenu* FFolderPopupMenu;
     QMap<QString, QPointer<TqxBaseFrame>> FFrames;
     QMap<QString, std::shared_ptr<TNullWorkPageNavigator>> FNullNavigators;
 };

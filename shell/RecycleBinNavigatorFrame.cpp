@@ -7,7 +7,7 @@
 #include "MsgBoxUtils.h"
 #include "qxAccessibility.h"
 #include "RecycleBinManager.h"
-#include "InfoViewPageHooks.h"
+#include "InfoListPage.h"
 #include "UIUtils.h"
 #include "UserRights.h"
 #include "WorkPageBaseForm.h"
@@ -131,11 +131,10 @@ void TRecycleBinNavigatorFrame::NodeSelected(QTreeWidgetItem* ANode)
     const auto unlock = qScopeGuard([window] { window->setUpdatesEnabled(true); });
     actEmptyDeletedInfos->setText(
         TKdRSStore::Sole().Fmt(QStringLiteral("EmptyDeletedInfosCaptionFmt"), {infoClass->TitleOfDeleted()}));
-    TInfoViewPageHooks& hooks = InfoViewPageHooks();
-    TWorkPageBaseForm* page = hooks.WorkPageClassOf ? FListener->ShowWorkPage(hooks.WorkPageClassOf(infoClass)) : nullptr;
-    if (page && hooks.ShowDeletedInfos) {
+    TWorkPageBaseForm* page = InfoListPageClassOf() ? FListener->ShowWorkPage(InfoListPageClassOf()(infoClass)) : nullptr;
+    if (auto* list = dynamic_cast<IInfoListPage*>(page)) {
         TUIUtils::TBusyCursor busy;
-        hooks.ShowDeletedInfos(page);
+        list->ShowDeletedInfos();
     }
     FListener->SetWorkPageCaption(ANode->text(0));
     FListener->AfterShowWorkPage();
@@ -196,9 +195,11 @@ bool TRecycleBinNavigatorFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
         if (press->button() == Qt::RightButton)
             if (QTreeWidgetItem* node = tvInfoTypes->itemAt(press->position().toPoint()))
                 tvInfoTypes->setCurrentItem(node);
-    } else if (AWatched == lblCustomizeCurrView && AEvent->type() == QEvent::MouseButtonRelease && FListener &&
-               InfoViewPageHooks().CustomizeCurrView) {
-        Application::Guarded([this] { InfoViewPageHooks().CustomizeCurrView(FListener->GetCurrWorkPage()); });
+    } else if (AWatched == lblCustomizeCurrView && AEvent->type() == QEvent::MouseButtonRelease && FListener) {
+        Application::Guarded([this] {
+            if (auto* page = dynamic_cast<IInfoListPage*>(FListener->GetCurrWorkPage()))
+                page->CustomizeCurrView();
+        });
         return true;
     }
     return TqxBaseFrame::eventFilter(AWatched, AEvent);

@@ -5,6 +5,7 @@
 #include "qxAccessibility.h"
 #include "qxException.h"
 #include "qxPanels.h"
+#include "qxSoleSlot.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,11 +66,6 @@ bool ClipboardHasText()
     return data && data->hasText();
 }
 
-std::unique_ptr<TNullWorkPageForm>& NullPage()
-{
-    static std::unique_ptr<TNullWorkPageForm> page;
-    return page;
-}
 
 }  // namespace
 
@@ -280,9 +276,7 @@ void TWorkPageBaseForm::SetActiveControl()
 
 TNullWorkPageForm* TNullWorkPageForm::Sole(bool ACreate)
 {
-    if (!NullPage() && ACreate)
-        NullPage().reset(new TNullWorkPageForm(nullptr));
-    return NullPage().get();
+    return TqxSoleSlot<TNullWorkPageForm>::Get(ACreate, [] { return new TNullWorkPageForm(nullptr); });
 }
 
-void TNullWorkPageForm::FreeSole() { NullPage().reset(); }
+void TNullWorkPageForm::FreeSole() { TqxSoleSlot<TNullWorkPageForm>::Free(); }

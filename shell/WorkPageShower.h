@@ -25,6 +25,10 @@ struct TWorkPageKindInfo {
 };
 using TWorkPageKindInfoDynArray = QList<TWorkPageKindInfo>;
 
+// The private message through which a page asks the main window (the IWorkPageShower of the program) to show a
+// page: wParam the TWorkPageKind, lParam the record-type id (the null id for the other kinds).
+constexpr int WM_SHOWWORKPAGE = 4001;
+
 class IWorkPageShower {
 public:
     // For wpkInfo the record-type id names the list page; the null id for the other kinds.

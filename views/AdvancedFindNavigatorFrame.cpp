@@ -13,7 +13,6 @@
 #include "LoginForm.h"
 #include "MsgBoxUtils.h"
 #include "Options.h"
-#include "InfoViewPageHooks.h"
 #include "qxAccessibility.h"
 #include "TreeViewUtils.h"
 #include "UIUtils.h"
@@ -37,12 +36,6 @@
 #include <optional>
 
 namespace {
-
-TAdvancedFindNavigatorFrame::TShowAdvancedFindFunc& ShowAdvancedFindFunc()
-{
-    static TAdvancedFindNavigatorFrame::TShowAdvancedFindFunc func;
-    return func;
-}
 
 // The module whose password guards a record type's records, if any.
 std::optional<TKdModuleKind> ModuleOfInfoType(int AInfoTypeID)
@@ -79,11 +72,6 @@ void CollectSelected(QTreeWidgetItem* ANode, bool AAncestorSelected, bool AInclu
 }
 
 }  // namespace
-
-void TAdvancedFindNavigatorFrame::SetShowAdvancedFind(TShowAdvancedFindFunc AFunc)
-{
-    ShowAdvancedFindFunc() = std::move(AFunc);
-}
 
 TAdvancedFindNavigatorFrame::TAdvancedFindNavigatorFrame(QWidget* AOwner)
     : TqxBaseFrame(AOwner),
@@ -304,9 +292,11 @@ void TAdvancedFindNavigatorFrame::ShowSelectedPage()
     } else {
         TInfoClass infoClass = TInfoTypeMgr::GetInfoClass(id);
         TWorkPageBaseForm* page = FListener->ShowWorkPage(TInfoViewBaseForm::WorkPageClassOf(infoClass));
-        if (ShowAdvancedFindFunc()) {
+        // The list page embeds the condition panel and searches in the folders chosen here.
+        if (auto* list = dynamic_cast<TInfoViewBaseForm*>(page)) {
             TUIUtils::TBusyCursor busy;
-            ShowAdvancedFindFunc()(page, this);
+            list->SetFindInfoFoldersConditionInfo(this);
+            list->ShowAdvancedFind();
         }
         FListener->SetWorkPageCaption(
             TKdRSStore::Sole().Fmt(QStringLiteral("AdvancedFindFmt"), {infoClass->InfoTypePluralName()}));
@@ -418,9 +408,11 @@ void TAdvancedFindNavigatorFrame::OptionsModified(TOptionsKinds AModifiedOptions
 
 bool TAdvancedFindNavigatorFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AWatched == lblCustomizeCurrView && AEvent->type() == QEvent::MouseButtonRelease && FListener &&
-        InfoViewPageHooks().CustomizeCurrView) {
-        Application::Guarded([this] { InfoViewPageHooks().CustomizeCurrView(FListener->GetCurrWorkPage()); });
+    if (AWatched == lblCustomizeCurrView && AEvent->type() == QEvent::MouseButtonRelease && FListener) {
+        Application::Guarded([this] {
+            if (auto* page = dynamic_cast<TInfoViewBaseForm*>(FListener->GetCurrWorkPage()))
+                page->CustomizeCurrView();
+        });
         return true;
     }
     return TqxBaseFrame::eventFilter(AWatched, AEvent);

@@ -32,11 +32,6 @@ class TAdvancedFindNavigatorFrame : public TqxBaseFrame,
                                     public IOptionsObserver {
     Q_OBJECT
 public:
-    // How a record type's list page embeds the condition panel and takes the folder choice; installed by the list
-    // page commands. Without it the list page shows as it is.
-    using TShowAdvancedFindFunc = std::function<void(TWorkPageBaseForm* APage, IFindInfoFoldersConditionInfo* AInfo)>;
-    static void SetShowAdvancedFind(TShowAdvancedFindFunc AFunc);
-
     explicit TAdvancedFindNavigatorFrame(QWidget* AOwner);
     ~TAdvancedFindNavigatorFrame() override;
 

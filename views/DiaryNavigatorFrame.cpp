@@ -274,7 +274,7 @@ bool TDiaryDateViewNavigatorFrame::CanLeaveState()
         FListener->SaveData();
         return true;
     }
-    PostPrivateMessage(this, WM_RESTORE_SELECTION);
+    PostPrivateMessage(this, TInfoNavigatorFrame::WM_RESTORE_SELECTION);
     return false;
 }
 
@@ -291,7 +291,7 @@ void TDiaryDateViewNavigatorFrame::NodeChanged(QTreeWidgetItem* ANode)
 
 bool TDiaryDateViewNavigatorFrame::PrivateMessage(TqxMessageEvent& AMessage)
 {
-    if (AMessage.Msg() != WM_RESTORE_SELECTION)
+    if (AMessage.Msg() != TInfoNavigatorFrame::WM_RESTORE_SELECTION)
         return TqxBaseFrame::PrivateMessage(AMessage);
     if (FLastSelectedNode) {
         const TUIUtils::TEventSuspension quiet(tvDateRange, QStringLiteral("OnChange"));

@@ -68,7 +68,6 @@ class TDiaryDateViewNavigatorFrame : public TqxBaseFrame,
     Q_OBJECT
 public:
     // The tree snaps back to the node the page shows.
-    static constexpr int WM_RESTORE_SELECTION = 3999;
 
     explicit TDiaryDateViewNavigatorFrame(QWidget* AOwner);
     ~TDiaryDateViewNavigatorFrame() override;

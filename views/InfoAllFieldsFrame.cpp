@@ -180,6 +180,26 @@ void TInfoAllFieldsFrame::SetReadOnly(bool AReadOnly)
     grdAllFields->SetReadOnly(AReadOnly);
 }
 
+QList<IInfoAllFieldsFrame::TFieldRangeType> TInfoAllFieldsFrame::GetFieldRangeTypes()
+{
+    TStringList ranges;
+    GetShowInfoFieldRangeTypes(GetInfoClass(), ranges);
+    QList<TFieldRangeType> types;
+    for (int i = 0; i < ranges.Count(); ++i)
+        types.append({ranges.Get(i), int(reinterpret_cast<quintptr>(ranges.GetObject(i)))});
+    return types;
+}
+
+IInfoAllFieldsFrame* TInfoAllFieldsFrame::CreateForEditor(QWidget* AParent, TInfoObject& AInfoObject)
+{
+    const TInfoDetailsFrameClass frameClass = GetInfoAllFieldsFrameClass(AInfoObject.DomainClassType());
+    if (!frameClass)
+        return nullptr;
+    auto* frame = static_cast<TInfoAllFieldsFrame*>(CreateInfoDetailsFrame(frameClass, AParent));
+    frame->SetInfoObject(&AInfoObject);
+    return frame;
+}
+
 void TInfoAllFieldsFrame::SetShowFieldRange(int AValue)
 {
     if (AValue == FShowFieldRange)

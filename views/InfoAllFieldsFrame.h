@@ -9,6 +9,7 @@
 
 #include "InfoDetailsFrame.h"
 #include "CustomFields.h"
+#include "EditInfoAllFieldsFrame.h"
 #include "OptionsNotificationMgr.h"
 #include "qxDataSet.h"
 #include "qxGridViews.h"
@@ -17,7 +18,11 @@
 
 class TStrings;
 
-class TInfoAllFieldsFrame : public TInfoDetailsFrame, public IOptionsObserver, private TqxDataLink {
+// As IInfoAllFieldsFrame it is also the grid of an editor's "All Fields" page (shell's TEditInfoAllFieldsFrame).
+class TInfoAllFieldsFrame : public TInfoDetailsFrame,
+                            public IInfoAllFieldsFrame,
+                            public IOptionsObserver,
+                            private TqxDataLink {
     Q_OBJECT
 public:
     explicit TInfoAllFieldsFrame(QWidget* AOwner = nullptr);
@@ -35,7 +40,13 @@ public:
     bool AllowSkin() const override { return false; }
 
     int ShowFieldRange() const { return FShowFieldRange; }
-    void SetShowFieldRange(int AValue);
+    void SetShowFieldRange(int AValue) override;
+    // IInfoAllFieldsFrame
+    QWidget* GetControl() override { return this; }
+    QList<TFieldRangeType> GetFieldRangeTypes() override;
+    // The all-fields grid of the record's class for an editor's page, made inside AParent; null for a class without
+    // one. Installed as TEditInfoAllFieldsFrame's maker by RegisterViews().
+    static IInfoAllFieldsFrame* CreateForEditor(QWidget* AParent, TInfoObject& AInfoObject);
     void RefreshFieldsVisibleProp();
     // Fills the localized pick lists (the base: the priority row).
     virtual void UpdateFieldEditorItems();

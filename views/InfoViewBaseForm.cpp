@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSplitter>
@@ -171,6 +172,11 @@ void TInfoViewBaseForm::BuildPage()
     panes->addWidget(spltrDetails);
     pnlDetails = new QWidget(spltrDetails);
     pnlDetails->setObjectName(QStringLiteral("pnlDetails"));
+    pnlDetails->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pnlDetails, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
+        if (FDetailsPopupMenu)
+            FDetailsPopupMenu->popup(pnlDetails->mapToGlobal(APos));
+    });
     new QVBoxLayout(pnlDetails);
     pnlDetails->layout()->setContentsMargins(0, 0, 0, 0);
     pnlComment = new QWidget(spltrDetails);
@@ -302,6 +308,12 @@ void TInfoViewBaseForm::ConnectView(TqxCustomGridView& AView)
     QAbstractItemView* view = AView.ItemView();
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
+    // The record popup opens over the row the right click chose.
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& APos) {
+        if (FListPopupMenu)
+            FListPopupMenu->popup(view->viewport()->mapToGlobal(APos));
+    });
     connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& AIndex) {
         Application::Guarded([this, AIndex]() {
             if (AIndex.isValid() && FInfoViewController->CanEditInfo())
@@ -1210,7 +1222,7 @@ bool TInfoViewBaseForm::PrivateMessage(TqxMessageEvent& AMessage)
             view && view->FocusedSourceRow() == int(AMessage.WParam()) && FocusLeftTheSelection(*view, int(AMessage.WParam())))
             SingleSelection(int(AMessage.WParam()));
         return true;
-    case 2997:
+    case QXM_SKIN_CHANGED:
         for (QSplitter* s : {spltrList, spltrDetails})
             s->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
                                  .arg(ColorToQColor(TqxOfficeColors::GetSplitterColor()).name()));

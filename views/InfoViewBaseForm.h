@@ -11,6 +11,7 @@
 #include "AdvancedFindForm.h"
 #include "GridViewCustomizer.h"
 #include "InfoFieldProviders.h"
+#include "InfoListPage.h"
 #include "InfoObjectBase.h"
 #include "InfoRecordNavigator.h"
 #include "InfoViewController.h"
@@ -28,6 +29,7 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
 class QSplitter;
 class TqxImageComboBoxProperties;
 class TStrings;
@@ -47,6 +49,7 @@ struct TInfoViewFormClass : public TObject {
 };
 
 class TInfoViewBaseForm : public TWorkPageBaseForm,
+                          public IInfoListPage,
                           public IInfoRecordNavigator,
                           public IDomainObserver,
                           public IOptionsObserver,
@@ -93,9 +96,9 @@ public:
     void SetInfoViewFilterInfo(IInfoViewFilterInfo* AValue) { FInfoViewFilterInfo = AValue; }
 
     // The modes; each saves the view being left first, then reloads.
-    void ShowInfos(int AFolderID);
-    void ShowAllInfos();
-    void ShowDeletedInfos();
+    void ShowInfos(int AFolderID) override;
+    void ShowAllInfos() override;
+    void ShowDeletedInfos() override;
     void ShowInfos(const QString& ACondition);
 
     // The designed columns, custom-field columns and column marks; once, before the first use.
@@ -153,6 +156,12 @@ public:
     void SaveViewSetting();
 
     TInfoObject* FocusedInfoObject() const;
+    // The record popup over the list's rows and the details pane's popup: the main window's (not owned), given
+    // when the page is made. Without one that place shows no menu.
+    void SetListPopupMenu(QMenu* AMenu) { FListPopupMenu = AMenu; }
+    void SetDetailsPopupMenu(QMenu* AMenu) { FDetailsPopupMenu = AMenu; }
+    QMenu* ListPopupMenu() const { return FListPopupMenu; }
+    QMenu* DetailsPopupMenu() const { return FDetailsPopupMenu; }
     // A new record object loaded by the first selected id; null without a selection.
     TDomainPtr<TInfoObject> CreateSelectedInfoObject();
     void CheckIfSelectedRecordsDeletedByOtherUser() { FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser(); }
@@ -191,7 +200,7 @@ public:
     void SetInfoAccess(bool APrivate);
     void SetInfoModifier(int AUserID);
     // A drop of the selection onto a folder: moved from the current folder, or with AMapTo added to the target.
-    void MoveSelectedInfoObjectToFolder(int ACurrFolderID, int AMoveToFolderID, bool AMapTo);
+    void MoveSelectedInfoObjectToFolder(int ACurrFolderID, int AMoveToFolderID, bool AMapTo) override;
 
     virtual bool CanInsertInfo();
     virtual bool CanOpenEditForms();
@@ -210,7 +219,7 @@ public:
     virtual bool CanSetInfoCategories();
     virtual bool CanSetInfoContacts();
     virtual bool CanInsertAttachFile();
-    virtual bool CanMoveSelectedInfoObjectToFolder(int ACurrFolderID, int AMoveToFolderID);
+    bool CanMoveSelectedInfoObjectToFolder(int ACurrFolderID, int AMoveToFolderID) override;
 
     // Menu captions with the record type's name.
     virtual QString GetInsertInfoCaption() const;
@@ -232,7 +241,7 @@ public:
     void DoSelectAll() override;
 
     // The view dialogs; true on OK.
-    bool CustomizeCurrView();
+    bool CustomizeCurrView() override;
     bool SetShowFields();
 
     // The advanced find: the condition panel below the caption bar, made on first use; the page is its executor
@@ -267,7 +276,7 @@ public:
     void SetActiveControl() override;
     // The pick lists, the column marks and the captions of the card view and the tree in the new language.
     void AppLanguageChanged() override;
-    void SetInfoViewBaseFilter(const QString& ABaseFilter);
+    void SetInfoViewBaseFilter(const QString& ABaseFilter) override;
 
     // IInfoRecordNavigator
     int GetInfoTypeID() override { return FInfoTypeID; }
@@ -417,6 +426,8 @@ private:
     std::unique_ptr<TInfoViewController> FInfoViewController;
     TInfoDetailsFrame* FInfoDetailsFrame = nullptr;
     IInfoViewFilterInfo* FInfoViewFilterInfo = nullptr;
+    QMenu* FListPopupMenu = nullptr;
+    QMenu* FDetailsPopupMenu = nullptr;
     TAdvancedFindForm* FAdvancedFindForm = nullptr;
     IFindInfoFoldersConditionInfo* FFindInfoFoldersConditionInfo = nullptr;
     TqxDataSetModel* FModel = nullptr;

@@ -214,13 +214,8 @@ bool TTaskTreeListEventHandler::eventFilter(QObject* AWatched, QEvent* AEvent)
             });
             return true;
         }
-        PostPrivateMessage(FTreeList->parent(), WM_FOCUSLIST);
         break;
     }
-    case QEvent::MouseButtonPress:
-        if (FTreeList->parent())
-            PostPrivateMessage(FTreeList->parent(), WM_FOCUSLIST);
-        break;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(AEvent);

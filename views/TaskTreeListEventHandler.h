@@ -28,9 +28,6 @@ public:
     TTaskTreeListEventHandler(TqxDBTreeList* ATreeList, TInfoViewController* AInfoViewController);
     ~TTaskTreeListEventHandler() override;
 
-    // The tree's window message for the page to focus the list after a mouse press.
-    static constexpr int WM_FOCUSLIST = 4003;
-
     // Completes the task of that id, or takes its completion back, through the task's own state rules; a row
     // whose validation fails leaves its edit. The tree keeps its scroll position.
     void StateClick(int AID);

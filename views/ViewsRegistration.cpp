@@ -9,12 +9,12 @@
 #include "InfoActions.h"
 #include "InfoTypeMgr.h"
 #include "InfoViewBaseForm.h"
-#include "InfoViewPageHookUp.h"
+#include "InfoAllFieldsFrame.h"
+#include "InfoListPage.h"
 #include "KdDBFileBase.h"
 #include "NavigatorFactory.h"
 #include "RecordListPages.h"
 #include "TaskViewForm.h"
-#include "ShellHooks.h"
 #include "TaskViewEventHandler.h"
 #include "ViewSetting.h"
 #include "WorkPageShower.h"
@@ -49,20 +49,13 @@ void RegisterViews()
     TMapperRegistry::RegisterMapperClass(TViewSetting::ClassType(), TMapperRegistry::MapperClass<TViewSettingMapper>());
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();
-    InstallInfoViewPageHooks();
+    SetInfoListPageClassOf(&TInfoViewBaseForm::WorkPageClassOf);
+    TEditInfoAllFieldsFrame::CreateInfoAllFieldsFrameHook() = &TInfoAllFieldsFrame::CreateForEditor;
     RegisterRecordListPages();
     RegisterTaskViewForm();
     RegisterDiaryViewForm();
     RegisterEventViewForm();
     TInfoActions::RegisterStandardInfoActions();
-    ShellHooks().PageRecordCount = [](TWorkPageBaseForm* APage) {
-        auto* page = dynamic_cast<TInfoViewBaseForm*>(APage);
-        return page && page->InfoViewDataSet() ? page->InfoViewDataSet()->DataSet().RecordCount() : -1;
-    };
-    ShellHooks().CloseRichViewDialogs = [](TWorkPageBaseForm* APage) {
-        if (auto* page = dynamic_cast<TInfoViewBaseForm*>(APage))
-            page->CloseRichViewDialogs();
-    };
     // The record types of the Go menu, the New menus and the start-page list: each with its plural name, its
     // image and its go-to shortcut.
     SetInfoTypeWorkPageDescriber([](int AInfoTypeID, TWorkPageKindInfo& AInfo) {
@@ -82,11 +75,9 @@ void FinalizeViews()
     TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = nullptr;
     TAccessDBFileUpgrader::Hooks().IsWeatherIconKind = nullptr;
     TViewSetting::SetDefaultGridViewSettingProvider(nullptr);
-    ShellHooks().PageRecordCount = nullptr;
-    UninstallInfoViewPageHooks();
+    SetInfoListPageClassOf({});
+    TEditInfoAllFieldsFrame::CreateInfoAllFieldsFrameHook() = {};
     TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind, {});
-    TAdvancedFindNavigatorFrame::SetShowAdvancedFind({});
-    ShellHooks().CloseRichViewDialogs = nullptr;
     SetInfoTypeWorkPageDescriber({});
     TInfoActions::UnregisterInfoActionsClasses();
     FinalizeTaskViewForm();

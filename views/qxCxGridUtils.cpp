@@ -5,6 +5,7 @@
 #include "qxDBDataSetUtils.h"
 #include "qxDataSetModel.h"
 #include "qxDomainDataSet.h"
+#include "qxSoleSlot.h"
 #include "qxValueUtils.h"
 
 #include <QPointer>
@@ -141,8 +142,7 @@ bool TqxCxGridTableViewExtender::SelectedFocusedRecordOnly() const
 
 TqxCxGridManager& TqxCxGridManager::Sole()
 {
-    static TqxCxGridManager manager;
-    return manager;
+    return *TqxSoleSlot<TqxCxGridManager>::Get(true, [] { return new TqxCxGridManager; });
 }
 
 TqxCxGridTableViewWrapper& TqxCxGridManager::GetTableViewWrapper(TqxCustomGridView& ATableView)

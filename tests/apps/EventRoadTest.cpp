@@ -2,7 +2,7 @@
 // file in a home of its own, a double-click on tomorrow 10:00 in the Calendar page's day view opens the event
 // editor with its defaults, the event is made weekly on Mondays and Wednesdays five times and saved, and on a fake
 // clock the reminders window shows it with its sound, snoozes it and moves it on to the next occurrence.
-#include "ShellFixture.h"
+#include "DesktopFixture.h"
 #include "SoundTestSupport.h"
 #include "TarvinCalendarProgram.h"
 
@@ -10,9 +10,7 @@
 #include "EditEventForm.h"
 #include "EditInfoFormRegistry.h"
 #include "DesktopRegistration.h"
-#include "EditorsRegistration.h"
 #include "Event.h"
-#include "ExchangeRegistration.h"
 #include "KdCxSchedulerStorage.h"
 #include "KdDataGatewayBase.h"
 #include "MainForm.h"
@@ -67,16 +65,11 @@ void ClickButtonOf(QWidget& AWindow, QAction* AAction)
     ADD_FAILURE() << "no button shows " << AAction->objectName().toStdString();
 }
 
-class EventRoadTest : public ShellTest {
+class EventRoadTest : public DesktopTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        RegisterShell();
-        RegisterEditors();
-        RegisterExchange();
-        RegisterDesktop();
-        NoOnlineServices(TAppInfo::OptionsFile());
+        DesktopTest::SetUp();
         TOptions::Sole().SetShowTipsAtStartup(false);
         FSavedFormats = FormatSettings();
         FormatSettings() = TFormatSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -89,9 +82,7 @@ protected:
     {
         SetNowProvider({});
         FormatSettings() = FSavedFormats;
-        FinalizeDesktop();
-        FinalizeExchange();
-        ShellTest::TearDown();
+        DesktopTest::TearDown();
     }
 
     void At(TDateTime AWhen) { FNow = AWhen; }

@@ -1,16 +1,13 @@
 // The main window's exchange commands on a started program: what each page hands the report and export dialogs,
 // an import into the event list's group, an export from the event list, the report behind Print Preview and the
 // synchronisation window.
-#include "ShellFixture.h"
+#include "DesktopFixture.h"
 
 #include "CSVFileReader.h"
 #include "CalendarForm.h"
 #include "CalendarTaskPaneFrame.h"
 #include "DesktopRegistration.h"
-#include "EditorsRegistration.h"
 #include "Event.h"
-#include "ExchangeCommandsHookUp.h"
-#include "ExchangeRegistration.h"
 #include "ExportForm.h"
 #include "Folder.h"
 #include "ImportForm.h"
@@ -18,7 +15,7 @@
 #include "InfoNavigatorFrame.h"
 #include "InfoTypeMgr.h"
 #include "InfoViewBaseForm.h"
-#include "MainForm.h"
+#include "ReportContext.h"
 #include "ReportBuilderForm.h"
 #include "SelectEventOrTaskTypeForm.h"
 #include "SynchronizeForm.h"
@@ -51,24 +48,16 @@ int TaskType() { return AsInfoClass(TTask::ClassType())->InfoTypeID(); }
 // The threads of this process.
 int ThreadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
-class ExchangeCommandsTest : public ShellTest {
+class ExchangeCommandsTest : public DesktopTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        RegisterShell();
-        RegisterEditors();
-        RegisterExchange();
-        RegisterDesktop();
-        NoOnlineServices(TAppInfo::OptionsFile());
+        DesktopTest::SetUp();
         TOptions::Sole().SetShowTipsAtStartup(false);
         QDir().mkpath(TAppInfo::ReportPath());
         ASSERT_TRUE(QFile::copy(QStringLiteral(TARVIN_SOURCE_DIR "/resources/report/ReportTemplate.htm"),
                                 TAppInfo::ReportTemplateFile()));
-        FForm = std::make_unique<TMainForm>(true);
-        Application::SetMainForm(FForm.get());
-        FForm->show();
-        ASSERT_TRUE(TestSupport::WaitFor([this] { return FForm->StartupFinished(); }));
+        Start();
         const TDateTime today = TDateUtils::DateOf(Now());
         for (int day = 0; day < 3; ++day) {
             auto event = TDomainObject::Create<TEvent>();
@@ -81,17 +70,6 @@ protected:
         task->SetContent(QStringLiteral("task 1"));
         task->SetEndTime(today + 0.5);
         task->Save();
-    }
-    void TearDown() override
-    {
-        if (FForm) {
-            FForm->ShutDown(false, true);
-            Application::SetMainForm(nullptr);
-            FForm.reset();
-        }
-        FinalizeDesktop();
-        FinalizeExchange();
-        ShellTest::TearDown();
     }
     TWorkPageBaseForm* Show(TWorkPageKind AKind, int AInfoTypeID)
     {
@@ -145,8 +123,6 @@ protected:
     }
     static int Rows(const IDataSetSourcePtr& ADataSet) { return ADataSet ? RecordCountOf(ADataSet.get()) : -1; }
     static int DefaultEventFolder() { return TInfoTypeMgr::Sole()->GetDefaultFolderID(EventType()); }
-
-    std::unique_ptr<TMainForm> FForm;
 };
 
 }  // namespace

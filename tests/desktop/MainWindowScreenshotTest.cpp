@@ -1,7 +1,6 @@
 // The main window as a desktop shows it after the first start, taken on a real X server.
 
-#include "MainForm.h"
-#include "ShellFixture.h"
+#include "DesktopFixture.h"
 #include "qxDxSkins.h"
 
 #include <QFile>
@@ -9,7 +8,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
-TEST_F(ShellTest, MainWindowScreenshot)
+TEST_F(DesktopTest, MainWindowScreenshot)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "taken under Xvfb by its own test (MainWindowScreenshotUnderXvfb)";

@@ -1,10 +1,12 @@
 #include "FakePages.h"
-#include "ShellFixture.h"
 
 #include "AppParamInfo.h"
-#include "CalendarCommandsHookUp.h"
 #include "CalendarForm.h"
 #include "CustomFieldManager.h"
+#include "CustomFieldManagerForm.h"
+#include "DesktopFixture.h"
+#include "EditCustomFieldForm.h"
+#include "EditInfoFormRegistry.h"
 #include "Event.h"
 #include "FirebirdServer.h"
 #include "FileOptions.h"
@@ -15,16 +17,18 @@
 #include "qxStrUtils.h"
 #include "KdRSStore.h"
 #include "LoginForm.h"
-#include "MainCommandsHookUp.h"
 #include "MainForm.h"
 #include "NavBar.h"
 #include "NavBarPanels.h"
 #include "MultiTypesInfoNavigatorFrame.h"
 #include "NavigationPaneOptionsForm.h"
+#include "ReportBuilderForm.h"
 #include "TipOfTheDayForm.h"
+#include "qxNewsCenter.h"
 #include "UserManager.h"
 #include "UserRights.h"
 #include "WorkPageFactory.h"
+#include "WorkPageShower.h"
 #include "qxAttachmentListEx.h"
 #include "qxDxSkins.h"
 #include "qxGridViews.h"
@@ -48,6 +52,7 @@
 #include <QRadioButton>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -56,40 +61,36 @@ namespace {
 
 using K = TNavBarPanelKind;
 
-class MainWindowTest : public ShellTest {
+class MainWindowTest : public DesktopTest {
 protected:
-    // The window's commands on the list and calendar pages; the exchange layer's stay out.
+    // The tip of the day stays away unless a test asks for it.
     void SetUp() override
     {
-        ShellTest::SetUp();
-        InstallMainCommandHooks();
-        InstallCalendarCommandHooks();
+        DesktopTest::SetUp();
+        TOptions::Sole().SetShowTipsAtStartup(false);
     }
     void TearDown() override
     {
-        if (FForm) {
-            FForm->ShutDown(false, true);
-            Application::SetMainForm(nullptr);
-            FForm.reset();
-        }
+        CloseMainForm();
         TKdUtils::SetAppLocked(false);
         TAppParamInfo::SetArguments({});
-        UninstallCalendarCommandHooks();
-        UninstallMainCommandHooks();
-        ShellTest::TearDown();
+        DesktopTest::TearDown();
     }
-    // The program's start: the main window, shown (the first showing opens the last file) or hidden.
-    TMainForm& Start(bool AVisible = true)
+    // The pooled editors of a record class, hidden or shown.
+    static int PooledEditors(const char* AInfoClassName)
     {
-        FForm = std::make_unique<TMainForm>(AVisible);
-        Application::SetMainForm(FForm.get());
-        if (AVisible) {
-            FForm->show();
-            EXPECT_TRUE(TestSupport::WaitFor([this] { return FForm->StartupFinished(); }));
-        } else {
-            FForm->OpenLastFile();
-        }
-        return *FForm;
+        return TEditInfoFormRegistry::Sole().GetFormCountInPool(
+            TEditInfoBaseForm::GetEditInfoFormClass(QLatin1String(AInfoClassName)));
+    }
+    // The record classes of the editors that show, in the order they were opened.
+    static QStringList ShownEditors()
+    {
+        QStringList names;
+        const TEditInfoFormRegistry& pool = TEditInfoFormRegistry::Sole();
+        for (int i = 0; i < pool.FormCount(); ++i)
+            if (pool.Form(i)->isVisible() && pool.Form(i)->InfoClass())
+                names << pool.Form(i)->InfoClass()->ClassName();
+        return names;
     }
     TNavBarGroup* Group(K AKind) const { return FForm->NavBar()->GroupOfTag(int(AKind)); }
     TNavBarPanelKind Active() const { return TNavBarPanelKind(FForm->NavBar()->ActiveGroup()->Tag()); }
@@ -109,8 +110,6 @@ protected:
                 texts << action->text();
         return texts;
     }
-
-    std::unique_ptr<TMainForm> FForm;
 };
 
 }  // namespace
@@ -172,6 +171,9 @@ TEST_F(MainWindowTest, MessageAndGoMenuReachEachOfferedPage)
 // come out of the preview as a PDF, kept with its picture as artifacts.
 TEST_F(MainWindowTest, ThePrintPreviewsOfTheCalendarAListAndTheTodayPageComeOutAsPdf)
 {
+    QDir().mkpath(TAppInfo::ReportPath());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVIN_SOURCE_DIR "/resources/report/ReportTemplate.htm"),
+                            TAppInfo::ReportTemplateFile()));
     TMainForm& form = Start();
     const int none = TqxUtils::InvalidID;
     const struct {
@@ -195,18 +197,28 @@ TEST_F(MainWindowTest, ThePrintPreviewsOfTheCalendarAListAndTheTodayPageComeOutA
             emit dialog->paintRequested(&printer);
             dialog->reject();
         };
+        // The list and the Today page preview their report: the report dialog builds it, the HTML print system
+        // previews it once loaded; the Calendar page previews its scheduler.
+        const auto report = [preview](QWidget* AWindow) {
+            auto* builder = qobject_cast<TReportBuilderForm*>(AWindow);
+            ASSERT_NE(builder, nullptr);
+            TestSupport::OnNextModal(preview);
+            builder->btnOK->click();
+        };
         if (page.Kind == TWorkPageKind::wpkToday)
-            TestSupport::OnNextModal([preview](QWidget* AChoice) {
-                TestSupport::OnNextModal(preview);
+            TestSupport::OnNextModal([report](QWidget* AChoice) {
+                TestSupport::OnNextModal(report);
                 auto* events = AChoice->findChild<QRadioButton*>(QStringLiteral("rbPrintEvents"));
                 ASSERT_NE(events, nullptr);
                 events->setChecked(true);
                 QTest::keyClick(AChoice, Qt::Key_Return);
             });
-        else
+        else if (page.Kind == TWorkPageKind::wpkCalendar)
             TestSupport::OnNextModal(preview);
+        else
+            TestSupport::OnNextModal(report);
         form.Action("actFilePrintPreview")->trigger();
-        ASSERT_GT(QFileInfo(pdf).size(), 0);
+        ASSERT_TRUE(TestSupport::WaitFor([&pdf] { return QFileInfo(pdf).size() > 0; }));
         QProcess pdftoppm;
         pdftoppm.start(QStringLiteral("pdftoppm"), {"-png", "-r", "40", "-singlefile", pdf, pdf.chopped(4)});
         ASSERT_TRUE(pdftoppm.waitForFinished(60000)) << "pdftoppm (poppler-utils) did not run";
@@ -359,22 +371,6 @@ TEST_F(MainWindowTest, ALockedProgramStaysLockedUntilTheUserLogsInAgain)
 // no editor warm-up; the news service starts all the same. A visible start shows the tip and warms up, once.
 TEST_F(MainWindowTest, AHiddenStartOpensTheFileWithoutShowingTheWindow)
 {
-    int tips = 0, warmUps = 0, news = 0;
-    bool newsStarted = false;
-    TShellHooks& hooks = ShellHooks();
-    hooks.ShowTipOfTheDay = [&](QWidget*) -> QWidget* {
-        ++tips;
-        return nullptr;
-    };
-    hooks.CreateEditorWarmUp = [&] {
-        ++warmUps;
-        return std::make_unique<QObject>();
-    };
-    hooks.NewsCenterHasStarted = [&] { return newsStarted; };
-    hooks.StartNewsCenter = [&] {
-        ++news;
-        newsStarted = true;
-    };
     TOptions::Sole().SetShowTipsAtStartup(true);
     TOptions::Sole().SetMinimizeToSystemTray(true);
     TAppParamInfo::SetArguments({QStringLiteral("/startup")});
@@ -382,9 +378,9 @@ TEST_F(MainWindowTest, AHiddenStartOpensTheFileWithoutShowingTheWindow)
     QTest::qWait(100);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(TKdDBFileBase::Sole().FilePathName(), NewFile());
-    EXPECT_EQ(tips, 0);
-    EXPECT_EQ(warmUps, 0);
-    EXPECT_EQ(news, 1);
+    EXPECT_EQ(TTipOfTheDayForm::Current(), nullptr) << "no tip";
+    EXPECT_EQ(form.EditorWarmUp(), nullptr) << "no editor warm-up";
+    EXPECT_TRUE(TestSupport::WaitFor([] { return TqxNewsCenter::Sole().HasStarted(); })) << "the news service";
 
     // A click on the icon shows the window for the first time, with its page.
     form.TrayIconLeftButtonDown();
@@ -394,26 +390,20 @@ TEST_F(MainWindowTest, AHiddenStartOpensTheFileWithoutShowingTheWindow)
 
 TEST_F(MainWindowTest, AVisibleStartShowsTheTipAndWarmsTheEditorsUpOnce)
 {
-    int tips = 0, warmUps = 0;
-    TShellHooks& hooks = ShellHooks();
-    hooks.ShowTipOfTheDay = [&](QWidget*) -> QWidget* {
-        ++tips;
-        return nullptr;
-    };
-    hooks.CreateEditorWarmUp = [&] {
-        ++warmUps;
-        return std::make_unique<QObject>();
-    };
     TOptions::Sole().SetShowTipsAtStartup(true);
     TMainForm& form = Start();
-    ASSERT_TRUE(TestSupport::WaitFor([&] { return warmUps == 1; }));
-    EXPECT_EQ(tips, 1);
+    // The warm-up makes the event and task editors hidden in the pool.
+    ASSERT_TRUE(TestSupport::WaitFor([] { return PooledEditors("TEvent") == 1 && PooledEditors("TTask") == 1; }, 60000));
+    const QObject* warmUp = form.EditorWarmUp();
+    EXPECT_NE(warmUp, nullptr);
+    ASSERT_NE(TTipOfTheDayForm::Current(), nullptr) << "the tip shows";
+    delete TTipOfTheDayForm::Current();
 
     const QString other = Documents() + QStringLiteral("Other.tcfw");
     ASSERT_TRUE(form.DBFileMgr()->New(other));
     QTest::qWait(50);
-    EXPECT_EQ(tips, 1);
-    EXPECT_EQ(warmUps, 1);
+    EXPECT_EQ(TTipOfTheDayForm::Current(), nullptr) << "the tip shows at the first open only";
+    EXPECT_EQ(form.EditorWarmUp(), warmUp) << "the warm-up runs once";
 }
 
 TEST_F(MainWindowTest, TheFirstMinimizeMarksTheTrayHintShown)
@@ -431,13 +421,26 @@ TEST_F(MainWindowTest, ExitShutsDownInOrderUnlessAnEditorRefuses)
 {
     TOptions::Sole().SetMinimizeOnClose(true);
     TMainForm& form = Start();
+    // An event editor with a change: it asks whether to save; Cancel refuses the close, No lets it go.
+    QPointer<TEditInfoBaseForm> editor =
+        TEditInfoBaseForm::ExecuteForNew(&form, TEvent::ClassType(), {}, TqxUtils::InvalidID);
+    ASSERT_TRUE(editor);
+    editor->InfoObject()->SetName(QStringLiteral("unsaved"));
     bool editorsAgree = false;
     QStringList steps;
-    ShellHooks().EditorsCloseAllQuery = [&] {
+    const TestSupport::TModalAnswerer answerer([&](QWidget* AWindow) {
+        auto* box = qobject_cast<QMessageBox*>(AWindow);
+        if (!box) {
+            AWindow->close();
+            return;
+        }
         steps << QStringLiteral("editors asked");
-        return editorsAgree;
+        box->button(editorsAgree ? QMessageBox::No : QMessageBox::Cancel)->click();
+    });
+    const auto closed = [&] {
+        if (!editor || !editor->isVisible())
+            steps << QStringLiteral("editors closed");
     };
-    ShellHooks().CloseAllEditors = [&] { steps << QStringLiteral("editors closed"); };
 
     form.close();
     EXPECT_FALSE(form.Finalized());
@@ -445,6 +448,7 @@ TEST_F(MainWindowTest, ExitShutsDownInOrderUnlessAnEditorRefuses)
     form.showNormal();
 
     form.Action("actFileExit")->trigger();
+    closed();
     EXPECT_FALSE(form.Finalized()) << "an editor refused";
     EXPECT_TRUE(TKdDBFileBase::Sole().Active());
     EXPECT_EQ(steps, QStringList{"editors asked"});
@@ -452,6 +456,7 @@ TEST_F(MainWindowTest, ExitShutsDownInOrderUnlessAnEditorRefuses)
     editorsAgree = true;
     steps.clear();
     form.Action("actFileExit")->trigger();
+    closed();
     EXPECT_TRUE(form.Finalized());
     EXPECT_TRUE(form.ShutDownSucceeded());
     EXPECT_EQ(steps, (QStringList{"editors asked", "editors closed"}));
@@ -539,7 +544,14 @@ TEST_F(MainWindowTest, TheInterfaceStyleMenuListsTheSkinsAndAppliesTheChosenOne)
 TEST_F(MainWindowTest, AFailedShutDownStepLetsTheOthersRunAndFailsTheShutDown)
 {
     TMainForm& form = Start();
-    ShellHooks().CloseAllEditors = [] { throw Exception(QStringLiteral("an editor hangs")); };
+    // A password-protected file whose enciphering at the close fails (the disk refuses it): the file is closed all
+    // the same.
+    TKdDBFileBase::Sole().ChangePassword(QString(), QStringLiteral("pw"));
+    TOptions::Sole().SetEncryptFileConfirmation(false);
+    auto& encrypt = TKdDBFileBase::Hooks().EncryptFile;
+    const auto designed = encrypt;
+    const auto restore = qScopeGuard([&encrypt, designed] { encrypt = designed; });
+    encrypt = [](const QString&, const QString&, bool) { throw EInOutError(QStringLiteral("the disk is full")); };
     EXPECT_FALSE(form.ShutDown(false, true));
     EXPECT_FALSE(TKdDBFileBase::Sole().Active());
     EXPECT_FALSE(TqxIniFile(TAppInfo::OptionsFile()).ReadString("FormBounds", "TMainForm").isEmpty());
@@ -735,7 +747,22 @@ TEST_F(MainWindowTest, AStandardUserOnAServerFileSeesTheServersRefusalAsAMessage
 
     TMainForm& form = Start();
     QStringList messages;
+    // The custom-field manager adds a text field "Room" to the events and closes; every other window is closed
+    // at once, its text kept when it is a message.
     const TestSupport::TModalAnswerer answerer([&messages](QWidget* AWindow) {
+        if (auto* manager = qobject_cast<TCustomFieldManagerForm*>(AWindow)) {
+            manager->btnAdd->click();
+            manager->btnClose->click();
+            return;
+        }
+        if (auto* field = qobject_cast<TEditCustomFieldForm*>(AWindow)) {
+            field->edtFieldTitle->setText(QStringLiteral("Room"));
+            field->btnOK->click();
+            // A refused field keeps the dialog open.
+            if (field->isVisible())
+                field->btnCancel->click();
+            return;
+        }
         if (auto* box = qobject_cast<QMessageBox*>(AWindow))
             messages << box->text();
         AWindow->close();
@@ -752,10 +779,6 @@ TEST_F(MainWindowTest, AStandardUserOnAServerFileSeesTheServersRefusalAsAMessage
     EXPECT_TRUE(form.Action("actToolsImport")->isVisible());
 
     // Reached all the same, the table change is refused by the server: a message, the file still open and usable.
-    ShellHooks().ExecuteCustomFields = [](QWidget*, int AInfoTypeID) {
-        TCustomFieldManager::Sole().Add(AInfoTypeID, QStringLiteral("Room"), cftText);
-        return true;
-    };
     form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
     ASSERT_TRUE(form.CurrWorkPage()->IsInfoWorkPage());
     form.Action("actToolsCustomFields")->trigger();
@@ -767,14 +790,11 @@ TEST_F(MainWindowTest, AStandardUserOnAServerFileSeesTheServersRefusalAsAMessage
     form.Action("actViewRefresh")->trigger();
     EXPECT_TRUE(form.CurrWorkPage()->IsInfoWorkPage());
     EXPECT_EQ(messages.size(), 1);
-    ShellHooks().ExecuteCustomFields = nullptr;
 }
 
 // The tray menu and the toolbar's Insert button offer a new record of each type of the edition, named as the type.
 TEST_F(MainWindowTest, TheTrayAndTheInsertButtonOfferANewRecordOfEachType)
 {
-    QList<int> made;
-    ShellHooks().NewRecord = [&made](int AInfoTypeID) { made << AInfoTypeID; };
     TMainForm& form = Start();
     QStringList tray;
     for (QAction* item : form.TrayMenu()->actions())
@@ -787,7 +807,7 @@ TEST_F(MainWindowTest, TheTrayAndTheInsertButtonOfferANewRecordOfEachType)
     EXPECT_EQ(insert->menu()->actions().at(1)->text(), "New Task");
     insert->menu()->actions().at(1)->trigger();
     form.TrayMenu()->actions().at(0)->trigger();
-    EXPECT_EQ(made, (QList<int>{3, 2}));
+    EXPECT_EQ(ShownEditors(), (QStringList{"TTask", "TEvent"})) << "a new task, then a new event";
 }
 
 // The Actions menu's View Attachment lists the attachments of the list page's one selected record and opens the one
@@ -858,4 +878,112 @@ TEST_F(MainWindowTest, ViewAttachmentListsAndOpensTheSelectedRecordsAttachments)
     emit menu->aboutToShow();
     EXPECT_TRUE(menu->actions().isEmpty());
     EXPECT_FALSE(item->isVisible());
+}
+
+// A page whose state the commands cannot read (every update raises): the error shows once, not at every focus
+// change, and the updates wait until the page or the file changes; then the error may show once more.
+TEST_F(MainWindowTest, AnErrorWhileTheCommandsUpdateShowsOnceUntilThePageChanges)
+{
+    const TFakeNavigators navigators;
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    auto* page = dynamic_cast<TFakeListPage*>(form.CurrWorkPage());
+    ASSERT_NE(page, nullptr);
+    QStringList errors;
+    const TestSupport::TModalAnswerer answerer([&errors](QWidget* AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(AWindow))
+            errors << box->text();
+        AWindow->close();
+    });
+    page->Failure = QStringLiteral("The file is damaged.");
+    // Focus changes start the idle update again and again, and so does every box that shows and closes.
+    QWidget* focusTargets[] = {form.NavBar(), form.LocateOrFilterBox(), page};
+    for (int round = 0; round < 30; ++round) {
+        focusTargets[round % 3]->setFocus();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(TestSupport::WaitFor([&errors] { return !errors.isEmpty(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(errors, QStringList{"The file is damaged."}) << "shown once";
+
+    // Another page: the updates run again; back on the damaged one the error shows one more time.
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkTasks)));
+    EXPECT_TRUE(form.Action("actFileNew")->isVisible());
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    for (int round = 0; round < 30; ++round) {
+        focusTargets[round % 3]->setFocus();
+        QApplication::processEvents();
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(errors.size(), 2);
+}
+
+// A page that reports a record change each time its state is read: a switch to it updates the commands without
+// re-entering the update, and the report starts no further updates (reading what they read would report again).
+TEST_F(MainWindowTest, APageReportingAChangeWhileItsStateIsReadNeitherReentersNorLoopsTheUpdates)
+{
+    const TFakeNavigators navigators;
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    auto* page = dynamic_cast<TFakeListPage*>(form.CurrWorkPage());
+    ASSERT_NE(page, nullptr);
+    page->ReportWhileRead = true;
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkTasks)));
+    page->Reads = 0;
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    ASSERT_EQ(form.CurrWorkPage(), page);
+    EXPECT_TRUE(TestSupport::WaitFor([page] { return page->Reads > 0; }));
+    EXPECT_TRUE(form.Action("actActionNewInfo")->isVisible());
+    // Left alone, the page is read no more.
+    QTest::qWait(300);
+    const int reads = page->Reads;
+    QTest::qWait(300);
+    EXPECT_EQ(page->Reads, reads);
+}
+
+// Every command of the table has a handler of the window or only opens its submenu, and on every page the edition
+// offers, each command the window shows and enables is one of these: none is offered that does nothing.
+TEST_F(MainWindowTest, EveryCommandOfferedOnEveryPageHasAHandler)
+{
+    TMainForm& form = Start();
+    const TMainCommands& commands = form.Commands();
+    const auto known = [&form](const QString& AName) {
+        return form.HasCommandHandler(AName) || TMainForm::SubMenuOnlyCommands().contains(AName);
+    };
+    for (int i = 0; i < commands.Count(); ++i)
+        EXPECT_TRUE(known(commands.Action(i)->objectName())) << commands.Action(i)->objectName().toStdString();
+
+    TWorkPageKindInfoDynArray pages;
+    GetWorkPageKindInfos(pages);
+    ASSERT_GE(pages.size(), 5);
+    for (const TWorkPageKindInfo& page : pages) {
+        form.ShowWorkPageByKind(page.WorkPageKind, page.InfoTypeID);
+        ASSERT_NE(form.CurrWorkPage(), nullptr) << page.WorkPageCaption.toStdString();
+        form.UpdateCommandsForPage();
+        int offered = 0;
+        for (int i = 0; i < commands.Count(); ++i) {
+            const QAction* action = commands.Action(i);
+            if (!action->isVisible() || !action->isEnabled())
+                continue;
+            ++offered;
+            EXPECT_TRUE(known(action->objectName()))
+                << page.WorkPageCaption.toStdString() << ": " << action->objectName().toStdString();
+        }
+        EXPECT_GT(offered, 10) << page.WorkPageCaption.toStdString();
+    }
+}
+
+// Refresh reads the active group's navigator again, with the page.
+TEST_F(MainWindowTest, RefreshRefreshesTheActiveNavigator)
+{
+    const TFakeNavigators navigators;
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.NavBar()->SetActiveGroup(Group(K::nbpkEvents)));
+    auto* navigator = dynamic_cast<TFakeNavigator*>(form.GetActiveNavigator());
+    ASSERT_NE(navigator, nullptr);
+    const int before = navigator->Refreshes;
+    QAction* refresh = form.Action("actViewRefresh");
+    ASSERT_TRUE(refresh->isVisible() && refresh->isEnabled());
+    refresh->trigger();
+    EXPECT_EQ(navigator->Refreshes, before + 1);
 }

@@ -8,6 +8,7 @@
 #include "WorkPageBaseForm.h"
 #include "qxBaseFrame.h"
 #include "qxClasses.h"
+#include "qxException.h"
 
 #include <QList>
 
@@ -25,6 +26,18 @@ public:
     }
 
     bool IsInfoWorkPage() const override { return true; }
+    // A page whose state cannot be read (a damaged file): every question of the commands raises Failure.
+    // A page that reports a record change while its state is read (a large list restoring its position after
+    // reading its selection): ReportWhileRead, counted in Reads.
+    bool CanFind() override
+    {
+        ++Reads;
+        if (ReportWhileRead)
+            Listeners.Call(this);
+        if (!Failure.isEmpty())
+            throw Exception(Failure);
+        return false;
+    }
     int GetInfoTypeID() override { return InfoTypeID; }
     bool CanGotoFirst(int AInfoID) override { return AInfoID != Rows.first(); }
     bool CanGotoPrior(int AInfoID) override { return Rows.indexOf(AInfoID) > 0; }
@@ -39,6 +52,9 @@ public:
 
     int InfoTypeID = 2;
     QList<int> Rows{10, 20, 30};
+    QString Failure;
+    bool ReportWhileRead = false;
+    int Reads = 0;
     TMethodList<IInfoRecordNavigator*> Listeners;
 };
 

@@ -4,10 +4,12 @@
 #include "FolderFixture.h"
 
 #include "DragDropManager.h"
+#include "Event.h"
 #include "FakePageListener.h"
 #include "InfoNavigatorFrame.h"
 #include "InfoViewFilterFrame.h"
-#include "InfoViewPageHooks.h"
+#include "InfoListPage.h"
+#include "InfoViewBaseForm.h"
 #include "MultiTypesInfoNavigatorFrame.h"
 #include "QueryDeleteFolderForm.h"
 #include "Task.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 using namespace FolderTest;
 
@@ -237,10 +240,29 @@ TEST_F(InfoNavigatorTest, RecordDropsGoToTheListPageTheyCameFrom)
         bool MapTo;
     };
     QList<TDrop> drops;
-    InfoViewPageHooks().CanMoveSelectedInfoObjectToFolder = [](TWorkPageBaseForm*, int, int) { return true; };
-    InfoViewPageHooks().MoveSelectedInfoObjectToFolder = [&](TWorkPageBaseForm*, int, int ADrop, bool AMapTo) {
-        drops << TDrop{ADrop, AMapTo};
+    // The event list of this test takes every drop and notes it.
+    class TDropNotingPage : public TInfoViewBaseForm {
+    public:
+        TDropNotingPage(QWidget* AOwner, QList<TDrop>& ADrops)
+            : TInfoViewBaseForm(AOwner, AsInfoClass(TEvent::ClassType())), FDrops(ADrops)
+        {
+        }
+        bool CanMoveSelectedInfoObjectToFolder(int, int) override { return true; }
+        void MoveSelectedInfoObjectToFolder(int, int ADrop, bool AMapTo) override { FDrops << TDrop{ADrop, AMapTo}; }
+
+    private:
+        QList<TDrop>& FDrops;
     };
+    const TInfoListPageClassOf designed = InfoListPageClassOf();
+    const auto restore = qScopeGuard([designed] { SetInfoListPageClassOf(designed); });
+    SetInfoListPageClassOf([&drops](TInfoClass) {
+        return TWorkPageClass{QStringLiteral("TDropNotingPage"), [&drops](QWidget* AOwner) -> TWorkPageBaseForm* {
+                                  auto* page = new TDropNotingPage(AOwner, drops);
+                                  page->SetInfoTypeID(EventTypeID);
+                                  return page;
+                              }};
+    });
+    Navigator->ShowWorkPage();
     QWidget* listView = Listener.Page->findChild<QAbstractItemView*>();
     ASSERT_NE(listView, nullptr);
     QTreeWidgetItem* workNode = Folders()->findItems(QStringLiteral("Work"), Qt::MatchExactly).value(0);

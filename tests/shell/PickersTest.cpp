@@ -1,6 +1,6 @@
 // The category and contact pickers on a real data file: names cleaned of commas, the rename dialog's refusals,
 // the manager's changes reaching the file only on OK, a record's category kept when the list lost it, contacts
-// picked from the folder tree and never linked to themselves, and the editors' hooks opening the pickers.
+// picked from the folder tree and never linked to themselves.
 #include "ShellFixture.h"
 
 #include "CategoryManagerForm.h"
@@ -165,30 +165,6 @@ TEST_F(PickersTest, ContactsArePickedFromTheTreeAndNeverLinkedToThemselves)
     form.SelectedContactGrid()->SelectSourceRow(0, true);
     form.UnselectButton()->click();
     EXPECT_EQ(form.SelectedContactIDs(), QList<int>{ann});
-}
-
-TEST_F(PickersTest, TheEditorsHooksOpenThePickers)
-{
-    TEditInfoFormHooks& hooks = TEditInfoBaseForm::Hooks();
-    ASSERT_TRUE(hooks.EditCategories);
-    ASSERT_TRUE(hooks.EditContacts);
-    const int ann = NewContact("Ann", "Chef");
-    TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>(InvalidID, true);
-    TGlobalFileOptions::Sole().SetCategoryArray({"Work"});
-    const TestSupport::TModalAnswerer answerer([](QWidget* AWindow) {
-        if (auto* categories = qobject_cast<TSelectCategoriesForm*>(AWindow)) {
-            categories->CategoryList()->item(0)->setCheckState(Qt::Checked);
-            categories->OkButton()->click();
-        } else if (auto* contacts = qobject_cast<TSelectContactsForm*>(AWindow)) {
-            contacts->ContactGrid()->SelectSourceRow(0, true);
-            contacts->SelectButton()->click();
-            contacts->OkButton()->click();
-        }
-    });
-    hooks.EditCategories(*event, nullptr);
-    EXPECT_EQ(event->Categories(), "Work");
-    hooks.EditContacts(*event, nullptr);
-    EXPECT_EQ(event->Contacts().IDs(), QList<int>{ann});
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include "AppInfo.h"
 #include "CalendarRegistration.h"
 #include "DataFileRegistration.h"
+#include "EditInfoFormRegistry.h"
 #include "FoundationRegistration.h"
 #include "KdDBFileBase.h"
 #include "Options.h"
 #include "PersistenceRegistration.h"
 #include "RecordsRegistration.h"
-#include "ShellHooks.h"
 #include "ShellRegistration.h"
 #include "TestSupport.h"
 #include "ViewsRegistration.h"
@@ -47,6 +47,19 @@ protected:
         env.IsPortableEdition = [] { return false; };
         env.ProductName = [] { return QStringLiteral("TarvinCalendar"); };
         FEnvironment = std::make_unique<TqxLanguageEnvironmentScope>(std::move(env));
+        RegisterLibraries();
+    }
+    void TearDown() override
+    {
+        FinalizeLibraries();
+        TTwOptions::FreeSole();
+        TqxMultiLang::FreeSole();
+        FEnvironment.reset();
+    }
+    // The layers up to the calendar, in their order (the shell's end step runs for the tests that register it);
+    // the tests of the whole program register all of it.
+    virtual void RegisterLibraries()
+    {
         RegisterFoundation();
         RegisterPersistence();
         RegisterRecords();
@@ -54,17 +67,18 @@ protected:
         RegisterViews();
         RegisterCalendarLibrary();
     }
-    void TearDown() override
+    virtual void FinalizeLibraries()
     {
-        FinalizeShell();
+        // The editor classes a test registered.
+        if (TEditInfoFormRegistry* pool = TEditInfoFormRegistry::Sole(false))
+            pool->CloseAll();
+        TEditInfoBaseForm::ClearEditInfoFormClasses();
         FinalizeCalendarLibrary();
         FinalizeViews();
+        FinalizeShell();
         FinalizeDataFile();
         FinalizeRecords();
         FinalizePersistence();
-        TTwOptions::FreeSole();
-        TqxMultiLang::FreeSole();
-        FEnvironment.reset();
     }
     // No online service of a started program reaches out: the installation is counted already, news and updates
     // are not due.

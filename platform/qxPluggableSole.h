@@ -1,6 +1,8 @@
 #pragma once
-// The slot of a pluggable singleton: a registered factory and the instance made from it on first use. Registering
-// frees the instance; the next use makes one of the new class. Locked, since background threads ask for it too.
+// The slot of a pluggable sole object (qxSoleSlot.h's rules): a registered factory and the instance made from it on
+// first use. Registering frees the instance; the next use makes one of the new class; Free() frees it at the end
+// step of its library. An instance left at the end of the process is left to it, never destroyed by the static
+// destruction. Locked, since background threads ask for it too.
 
 #include <functional>
 #include <memory>
@@ -15,16 +17,25 @@ public:
     {
         std::unique_ptr<TBase> old;
         std::lock_guard guard(FLock);
-        old = std::move(FInstance);
+        old.reset(FInstance);
+        FInstance = nullptr;
         FFactory = std::move(AFactory);
+    }
+    // Frees the instance; the factory stays registered.
+    void Free()
+    {
+        std::unique_ptr<TBase> old;
+        std::lock_guard guard(FLock);
+        old.reset(FInstance);
+        FInstance = nullptr;
     }
     // The instance, made first when `create` allows and a factory is registered; else null.
     TBase* Get(bool ACreate)
     {
         std::lock_guard guard(FLock);
         if (!FInstance && ACreate && FFactory)
-            FInstance = FFactory();
-        return FInstance.get();
+            FInstance = FFactory().release();
+        return FInstance;
     }
     // A fresh object of the registered class, apart from the instance; null without a factory.
     std::unique_ptr<TBase> Create()
@@ -45,5 +56,5 @@ public:
 private:
     std::mutex FLock;
     TFactory FFactory;
-    std::unique_ptr<TBase> FInstance;
+    TBase* FInstance = nullptr;
 };

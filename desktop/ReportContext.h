@@ -1,7 +1,6 @@
 #pragma once
-// The main window's import, export, report, synchronisation and update-check commands (the "exchange" handler of
-// ShellHooks().PageCommandHandlers), installed by RegisterExchange. Page Setup, Print and Print Preview ask it first;
-// it leaves the Calendar page's scheduler to the component printing.
+// What the current page hands the report dialog and the export wizard of the main window's Print, Print Preview and
+// Export commands.
 
 #include "InfoViewDataSet.h"
 #include "qxDB.h"
@@ -12,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class IInfoNavigator;
 class TGridViewSetting;
 class TWorkPageBaseForm;
 
@@ -31,9 +31,8 @@ struct TReportContext {
 };
 
 // The context of the page for the record type AInfoTypeID (the main window's current one): a list page hands its
-// group, data set, grid setting and selection; the Calendar page its task pad (while focused) or the events of
-// its days; the Today page its events or tasks, as the user chooses. False when the user cancels that choice.
-bool BuildReportContext(TWorkPageBaseForm* APage, int AInfoTypeID, TReportContextMode AMode, TReportContext& AContext);
-
-void InstallExchangeCommandHooks();
-void UninstallExchangeCommandHooks();
+// group (the one ANavigator has selected, else the page's own), data set, grid setting and selection; the Calendar
+// page its task pad (while focused) or the events of its days; the Today page its events or tasks, as the user
+// chooses. False when the user cancels that choice.
+bool BuildReportContext(TWorkPageBaseForm* APage, int AInfoTypeID, TReportContextMode AMode, TReportContext& AContext,
+                        IInfoNavigator* ANavigator = nullptr);

@@ -1,7 +1,0 @@
-#include "InfoViewPageHooks.h"
-
-TInfoViewPageHooks& InfoViewPageHooks()
-{
-    static TInfoViewPageHooks hooks;
-    return hooks;
-}
