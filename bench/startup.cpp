@@ -13,7 +13,6 @@
 #include "MainForm.h"
 #include "Options.h"
 #include "RecentFileList.h"
-#include "DesktopRegistration.h"
 #include "ShellRegistration.h"
 #include "ViewsRegistration.h"
 #include "qxForms.h"
@@ -222,10 +221,8 @@ int main(int argc, char** argv)
             RegisterBenchDataFileLibraries();
             RegisterViews();
             RegisterCalendarLibrary();
-            RegisterDesktop();
         },
         [] {
-            FinalizeDesktop();
             FinalizeShell();
             FinalizeCalendarLibrary();
             FinalizeViews();

@@ -14,7 +14,6 @@
 #include "EditInfoFormRegistry.h"
 #include "EditTaskForm.h"
 #include "ConnectToServerForm.h"
-#include "DesktopRegistration.h"
 #include "EditorsRegistration.h"
 #include "Event.h"
 #include "EventTaskUtils.h"
@@ -170,7 +169,6 @@ protected:
         RegisterShell();
         RegisterEditors();
         RegisterExchange();
-        RegisterDesktop();
         NoOnlineServices(TAppInfo::OptionsFile());
         TOptions::Sole().SetShowTipsAtStartup(false);
         FSavedFormats = FormatSettings();
@@ -181,7 +179,6 @@ protected:
     {
         SetNowProvider({});
         FormatSettings() = FSavedFormats;
-        FinalizeDesktop();
         FinalizeExchange();
         ShellTest::TearDown();
     }
