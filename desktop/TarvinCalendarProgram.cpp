@@ -164,9 +164,11 @@ int Run(const QStringList& AArguments)
     // too, and a dialog that opens from now on returns at once; the shut-down below runs as at the end of a
     // session (an editor's unsaved changes go as at its "No").
     bool terminated = false;
+    // exit(), not quit(): the window system's quit first sends every window a close event and gives up when one
+    // refuses (the main window that closes to the tray, an editor kept for its next use).
     const TTermWatcher term([&terminated] {
         terminated = true;
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     });
     // The session manager asks first; only a session that really ends quits the application, and then the
     // shut-down knows it is the session's end. A cancelled log-off changes nothing.

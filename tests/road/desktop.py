@@ -196,14 +196,32 @@ class Desktop:
             shutil.rmtree(self.root, ignore_errors=True)
 
     # -- the program --------------------------------------------------------------------------------------------
-    def start_program(self, *args, extra_env=None):
+    def start_program(self, *args, extra_env=None, close_tip=True):
+        """Starts the program; a new user's program shows the Tip of the Day over the main window at every start,
+        and with close_tip the road closes it as a user does before going on."""
         env = dict(self.env)
         env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb")
         if extra_env:
             env.update(extra_env)
         self.app_proc = subprocess.Popen([self.program, *args], env=env, stdout=subprocess.PIPE,
                                          stderr=subprocess.STDOUT, start_new_session=True)
-        return self.app()
+        app = self.app()
+        if close_tip:
+            tip = self.window("Tip of the Day")
+            # The tip may still be placed, or lie under the Reminders window that opened after it: raise it as a
+            # user clicks its title, and click again until it goes.
+            end = time.monotonic() + DEADLINE
+            while showing(tip):
+                if time.monotonic() > end:
+                    raise RoadError("the Tip of the Day did not close")
+                subprocess.run(["xdotool", "search", "--name", "^Tip of the Day$", "windowactivate", "--sync"],
+                               env=self.env, capture_output=True, timeout=30)
+                self.click(self.find(tip, "push button", "Close"))
+                try:
+                    self.gone(tip, deadline=3)
+                except RoadError:
+                    pass
+        return app
 
     def stop_program(self, deadline=DEADLINE):
         """Ends the program as a log-out does (SIGTERM) and waits until it is gone."""
