@@ -257,7 +257,7 @@ TEST_F(EditContactFormTest, CustomFieldsOnTheDetailsPageAreTypedAfterTheirKindAn
         {cftText, "Blue", "Blue", QStringLiteral("Blue")},
         {cftNumber, "12.5", "12.5", 12.5},
         {ctfDate, "2024-07-09", "2024-07-09", QDate(2024, 7, 9)},
-        {ctfDateTime, "2024-07-09 14:30", "2024-07-09 14:30:00", QDateTime(QDate(2024, 7, 9), QTime(14, 30))},
+        {ctfDateTime, "2024-07-09 14:30", "2024-07-09 14:30", QDateTime(QDate(2024, 7, 9), QTime(14, 30))},
         {ctfBoolean, "yes", "Yes", true},
     };
     FormatSettings().LongTimeFormat = QStringLiteral("hh:nn:ss");

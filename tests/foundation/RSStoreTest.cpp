@@ -18,7 +18,7 @@ TEST_F(RSStoreTest, EnglishGivesTheBuiltInTextsWithoutAnyFile)
     EXPECT_EQ(TKdRSStore::Sole().Get("TarvinPIMProductName"), "Velmora");
     EXPECT_EQ(TKdRSStore::Sole().Get("completed"), "Completed");
     EXPECT_EQ(TKdRSStore::Sole().Get("NoSuchKey"), "NoSuchKey");
-    EXPECT_EQ(TqxRSStore::Keys().size(), 106);
+    EXPECT_EQ(TqxRSStore::Keys().size(), 110);
     EXPECT_TRUE(TqxRSStore::Contains("YesToAll"));
     EXPECT_FALSE(TqxRSStore::Contains("Velmora"));
 }

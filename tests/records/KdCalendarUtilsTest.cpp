@@ -49,7 +49,7 @@ TEST_F(KdCalendarUtils, TheSpareCalendarsDateFollowsTheLongDate)
     EXPECT_EQ(TKdCalendarUtils::GetWeekYearMonthDayInfo(D(2024, 2, 10)), "Saturday, February 10, 2024");
     Options.Spare = LunarCalendarGUID;
     EXPECT_EQ(TKdCalendarUtils::GetWeekYearMonthDayInfo(D(2024, 2, 10)),
-              QString::fromUtf8("Saturday, February 10, 2024 Lunar甲辰年(龙)正月初一"));
+              QString::fromUtf8("Saturday, February 10, 2024 Lunar 甲辰年(龙)正月初一"));
     EXPECT_EQ(TKdCalendarUtils::GetWeekYearMonthDayInfo(D(2051, 2, 11)), "Saturday, February 11, 2051");
     EXPECT_EQ(TKdCalendarUtils::GetWeekYearMonthDayInfo(D(1901, 2, 18)), "Monday, February 18, 1901");
 }

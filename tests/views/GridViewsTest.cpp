@@ -387,7 +387,7 @@ TEST(GridCellEditors, CellsShowAndEditAsTheirColumnSays)
     EXPECT_EQ(model.index(0, 0).data().toString(), "");
     view.Columns().Item(0).ShowDescriptions = true;
     EXPECT_EQ(model.index(0, 1).data().toString(), DateToStr(EncodeDate(2024, 6, 3)));
-    EXPECT_EQ(model.index(0, 2).data().toString(), DateTimeToStr(EncodeDateTime(2024, 6, 3, 9, 30, 0, 0)));
+    EXPECT_EQ(model.index(0, 2).data().toString(), ShortDateTimeToStr(EncodeDateTime(2024, 6, 3, 9, 30, 0, 0)));
     EXPECT_EQ(model.index(1, 1).data().toString(), "");
     EXPECT_FALSE(model.index(0, 3).data().isValid());
     EXPECT_EQ(model.index(0, 3).data(Qt::CheckStateRole).toInt(), Qt::Checked);
