@@ -574,8 +574,11 @@ void TSynchronizeForm::ResourceReceived(TRemoteResource& AResource)
         if (FSyncStatus == 1)
             SetStatus(0);
     } else if (name == QLatin1String("CancelSync")) {
-        if (FSyncStatus >= 1 && FSyncStatus <= 4)
+        if (FSyncStatus >= 1 && FSyncStatus <= 4) {
+            // The peer left the run, perhaps before this side's synchroniser began: say so either way.
+            FLastRunText = Text("SyncCancelledInfo");
             SetStatus(0);
+        }
     }
 }
 
