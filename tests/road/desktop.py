@@ -217,6 +217,11 @@ class Desktop:
                 subprocess.run(["xdotool", "search", "--name", "^Tip of the Day$", "windowactivate", "--sync"],
                                env=self.env, capture_output=True, timeout=30)
                 self.click(self.find(tip, "push button", "Close"))
+                if showing(tip):
+                    # On a slow machine the click may still meet the window above it: Escape closes the tip too.
+                    subprocess.run(["xdotool", "search", "--name", "^Tip of the Day$", "windowactivate", "--sync",
+                                    "key", "--clearmodifiers", "Escape"], env=self.env, capture_output=True,
+                                   timeout=30)
                 try:
                     self.gone(tip, deadline=3)
                 except RoadError:
