@@ -147,11 +147,11 @@ TEntries CatalogueEntries(const QStringList& AKeys, const std::function<QString(
 // their order.
 QStringList Placeholders(const QString& AText)
 {
-    static const QRegularExpression spec(QStringLiteral("%(\\d+:)?-?\\d*(\\.\\d+)?[sdxefgmnpu]"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression placeholder(QStringLiteral("%(\\d+:)?-?\\d*(\\.\\d+)?[sdxefgmnpu]"),
+                                                QRegularExpression::CaseInsensitiveOption);
     QStringList found;
     bool numbered = true;
-    for (auto it = spec.globalMatch(AText); it.hasNext();) {
+    for (auto it = placeholder.globalMatch(AText); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         found << match.captured(0).toLower();
         numbered = numbered && !match.captured(1).isEmpty();

@@ -15,10 +15,10 @@ def make_data_file(desktop, name, records):
     if not tool:
         raise RoadError("TARVIN_ROAD_DATAFILE names no program")
     path = os.path.join(desktop.home, "Documents", name)
-    spec = os.path.join(desktop.root, name + ".json")
-    with open(spec, "w", encoding="utf-8") as f:
+    listing = os.path.join(desktop.root, name + ".json")
+    with open(listing, "w", encoding="utf-8") as f:
         json.dump(records, f)
-    done = subprocess.run([tool, path, spec], env=desktop.env, capture_output=True, text=True, timeout=300)
+    done = subprocess.run([tool, path, listing], env=desktop.env, capture_output=True, text=True, timeout=300)
     if done.returncode != 0:
         raise RoadError(f"road_datafile failed: {done.stderr.strip()}")
     return path
