@@ -569,13 +569,7 @@ void TqxTetheringEndpoint::HandleHello(TSession& ASession, const TFrame& AFrame)
     TakeRemote(ASession, AFrame);
     if (ASession.Remote.ManagerIdentifier == FIdentifier)
         return Drop(ASession.Id, QStringLiteral("a connection from this manager itself"), true);
-    QByteArray pairingKey;
-    {
-        std::lock_guard<std::mutex> lock(FAdapter.FLock);
-        if (const auto it = FAdapter.FPairingKeys.find(ASession.Remote.DeviceIdentifier);
-            it != FAdapter.FPairingKeys.end())
-            pairingKey = it->second;
-    }
+    const QByteArray pairingKey = FAdapter.PairingKey(ASession.Remote.DeviceIdentifier);
     if (pairingKey.isEmpty())
         return Refuse(ASession, RefusedUnknownDevice, TTetheringRefusal::trUnknownDevice,
                       QStringLiteral("not paired with its computer"));
@@ -600,13 +594,7 @@ void TqxTetheringEndpoint::HandleAccept(TSession& ASession, const TFrame& AFrame
     if (Text(AFrame.Fields[0]) != ASession.Remote.ManagerIdentifier)
         return Drop(ASession.Id, QStringLiteral("another manager answers at this address"), true);
     TakeRemote(ASession, AFrame);
-    QByteArray pairingKey;
-    {
-        std::lock_guard<std::mutex> lock(FAdapter.FLock);
-        if (const auto it = FAdapter.FPairingKeys.find(ASession.Remote.DeviceIdentifier);
-            it != FAdapter.FPairingKeys.end())
-            pairingKey = it->second;
-    }
+    const QByteArray pairingKey = FAdapter.PairingKey(ASession.Remote.DeviceIdentifier);
     if (pairingKey.isEmpty())
         return Refuse(ASession, RefusedUnknownDevice, TTetheringRefusal::trUnknownDevice,
                       QStringLiteral("not paired with its computer"));
@@ -1094,6 +1082,13 @@ bool TqxTetheringNetworkAdapter::IsPaired(const QString& ADeviceIdentifier) cons
 {
     std::lock_guard<std::mutex> lock(FLock);
     return FPairingKeys.count(ADeviceIdentifier) != 0;
+}
+
+QByteArray TqxTetheringNetworkAdapter::PairingKey(const QString& ADeviceIdentifier) const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    const auto it = FPairingKeys.find(ADeviceIdentifier);
+    return it != FPairingKeys.end() ? it->second : QByteArray();
 }
 
 QString TqxTetheringNetworkAdapter::AllowedAdapters() const

@@ -141,6 +141,8 @@ private:
     QString FDeviceID;
     QString FDeviceName;
     std::map<QString, QByteArray> FPairingKeys;  // by device identifier
+    // The key a device was paired with; empty when it never was.
+    QByteArray PairingKey(const QString& ADeviceIdentifier) const;
     QString FAllowedAdapters = QStringLiteral("Network");
     TTetheringNetworkSettings FSettings;
     bool FStopping = false;

@@ -4,8 +4,13 @@
 
 #include "ShellFixture.h"
 
+#include "CustomFieldManagerForm.h"
 #include "DesktopRegistration.h"
+#include "EditCustomFieldForm.h"
 #include "MainForm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 class DesktopTest : public ShellTest {
 protected:
@@ -44,3 +49,22 @@ protected:
 
     std::unique_ptr<TMainForm> FForm;
 };
+
+// Answers the Custom Fields dialogs as a user who adds a text field "Room" and closes; false for another window.
+// A refused field is cancelled, so its dialog does not stay open.
+inline bool AddRoomCustomField(QWidget* AWindow)
+{
+    if (auto* manager = qobject_cast<TCustomFieldManagerForm*>(AWindow)) {
+        manager->btnAdd->click();
+        manager->btnClose->click();
+        return true;
+    }
+    if (auto* field = qobject_cast<TEditCustomFieldForm*>(AWindow)) {
+        field->edtFieldTitle->setText(QStringLiteral("Room"));
+        field->btnOK->click();
+        if (field->isVisible())
+            field->btnCancel->click();
+        return true;
+    }
+    return false;
+}

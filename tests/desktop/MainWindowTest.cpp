@@ -3,9 +3,7 @@
 #include "AppParamInfo.h"
 #include "CalendarForm.h"
 #include "CustomFieldManager.h"
-#include "CustomFieldManagerForm.h"
 #include "DesktopFixture.h"
-#include "EditCustomFieldForm.h"
 #include "EditInfoFormRegistry.h"
 #include "Event.h"
 #include "FirebirdServer.h"
@@ -750,19 +748,8 @@ TEST_F(MainWindowTest, AStandardUserOnAServerFileSeesTheServersRefusalAsAMessage
     // The custom-field manager adds a text field "Room" to the events and closes; every other window is closed
     // at once, its text kept when it is a message.
     const TestSupport::TModalAnswerer answerer([&messages](QWidget* AWindow) {
-        if (auto* manager = qobject_cast<TCustomFieldManagerForm*>(AWindow)) {
-            manager->btnAdd->click();
-            manager->btnClose->click();
+        if (AddRoomCustomField(AWindow))
             return;
-        }
-        if (auto* field = qobject_cast<TEditCustomFieldForm*>(AWindow)) {
-            field->edtFieldTitle->setText(QStringLiteral("Room"));
-            field->btnOK->click();
-            // A refused field keeps the dialog open.
-            if (field->isVisible())
-                field->btnCancel->click();
-            return;
-        }
         if (auto* box = qobject_cast<QMessageBox*>(AWindow))
             messages << box->text();
         AWindow->close();

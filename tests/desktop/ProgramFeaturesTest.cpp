@@ -2,8 +2,6 @@
 // a user reaches there.
 #include "DesktopFixture.h"
 
-#include "CustomFieldManagerForm.h"
-#include "EditCustomFieldForm.h"
 #include "EditInfoBaseForm.h"
 #include "EditInfoFormRegistry.h"
 #include "InfoNavigator.h"
@@ -141,16 +139,8 @@ TEST_F(ProgramFeaturesTest, TheEditorsOfferHelpAndTheirDetailsTabHoldsTheCustomF
             AForm.ShowWorkPageByKind(TWorkPageKind::wpkInfo, infoType);
             {
                 const TestSupport::TModalAnswerer answerer([](QWidget* AWindow) {
-                    if (auto* manager = qobject_cast<TCustomFieldManagerForm*>(AWindow)) {
-                        manager->btnAdd->click();
-                        manager->btnClose->click();
+                    if (AddRoomCustomField(AWindow))
                         return;
-                    }
-                    if (auto* field = qobject_cast<TEditCustomFieldForm*>(AWindow)) {
-                        field->edtFieldTitle->setText(QStringLiteral("Room"));
-                        field->btnOK->click();
-                        return;
-                    }
                     ADD_FAILURE() << AWindow->metaObject()->className() << " " << AWindow->windowTitle().toStdString();
                     AWindow->close();
                 });
