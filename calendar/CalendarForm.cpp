@@ -165,8 +165,9 @@ TCalendarForm::TCalendarForm(QWidget* AOwner)
     CreateActions();
     CreateMenus();
     ConnectScheduler();
-    // Nothing on the screen names the date navigator (the views name themselves by their kind).
+    // Nothing on the screen names the date navigator; the views are named by their kind.
     TqxAccessibility::SetNameKey(cxScheduler->DateNavigator(), QStringLiteral("CalendarDateNavigatorName"));
+    NameViews();
     BindStorage();
     actNewDiary->setVisible(false);
     TUserRights::SetActionsVisible({actNewEvent, actNewWholeDayEvent, actNewRecurrenceEvent, actNewTask, actNewDiary,
@@ -469,6 +470,7 @@ void TCalendarForm::AppLanguageChanged()
 {
     TWorkPageBaseForm::AppLanguageChanged();
     SetWorkPageCaption(TKdRSStore::Sole().Get(QStringLiteral("Calendar")));
+    NameViews();
     UpdateCaptions();
     for (TLabelMenuManager* manager : std::initializer_list<TLabelMenuManager*>{
              FEventLabelMenuManager.get(), FTaskLabelMenuManager.get(), FFilterEventLabelMenuManager.get()})
@@ -724,6 +726,14 @@ void TCalendarForm::UpdateCaptions()
     GetCalendarViewDateRange(from, to);
     UpdateRangeCaptions(from, to);
     UpdateWeekCaptions();
+}
+
+void TCalendarForm::NameViews()
+{
+    for (TCalendarViewKind kind : {TCalendarViewKind::cvkDay, TCalendarViewKind::cvkWeek, TCalendarViewKind::cvkMonth,
+                                   TCalendarViewKind::cvkWorkWeek, TCalendarViewKind::cvkYear,
+                                   TCalendarViewKind::cvkTimeGrid})
+        cxScheduler->SetViewName(ViewTypeOf(kind), TKdCalendarUtils::GetCalendarViewKindName(kind));
 }
 
 void TCalendarForm::UpdateWeekCaptions()

@@ -187,6 +187,8 @@ private:
     void DateNavigatorSelectionChanged(TDateTime AStart, TDateTime AFinish);
     void SchedulerSelectionChanged();
     void UpdateCaptions();
+    // The views' names a screen reader says, in the language of the windows.
+    void NameViews();
     void UpdateWeekCaptions();
     void UpdateRangeCaptions(TDateTime AFrom, TDateTime ATo);
     void LayoutCaptionLabels();

@@ -9,6 +9,7 @@
 #include "qxSchedulerDays.h"
 #include "qxSchedulerViews.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -158,6 +159,33 @@ TSchedulerView* TScheduler::ActiveView() const
     return ViewOf(FViewType);
 }
 
+QString TScheduler::ViewName(TSchedulerViewType AViewType) const
+{
+    if (const QString name = FViewNames.value(int(AViewType)); !name.isEmpty())
+        return name;
+    switch (AViewType) {
+    case TSchedulerViewType::svtDay: return QStringLiteral("Day");
+    case TSchedulerViewType::svtWorkWeek: return QStringLiteral("Work Week");
+    case TSchedulerViewType::svtWeek: return QStringLiteral("Week");
+    case TSchedulerViewType::svtMonth: return QStringLiteral("Month");
+    case TSchedulerViewType::svtYear: return QStringLiteral("Year");
+    case TSchedulerViewType::svtTimeGrid: return QStringLiteral("Time Grid");
+    }
+    return {};
+}
+
+void TScheduler::SetViewName(TSchedulerViewType AViewType, const QString& AName)
+{
+    if (FViewNames.value(int(AViewType)) == AName)
+        return;
+    FViewNames.insert(int(AViewType), AName);
+    // A screen reader on the view hears the new name at once.
+    if (TSchedulerView* view = ViewOf(AViewType); view->ViewType() == AViewType) {
+        QAccessibleEvent event(view, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void TScheduler::SetViewType(TSchedulerViewType AViewType)
 {
     if (IsEditing())
@@ -166,6 +194,9 @@ void TScheduler::SetViewType(TSchedulerViewType AViewType)
     FViewType = AViewType;
     ApplyDays();
     FViews->setCurrentWidget(ActiveView());
+    // The day view names the work week too.
+    QAccessibleEvent event(ActiveView(), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TScheduler::SetDateNavigatorVisible(bool AVisible)

@@ -12,6 +12,7 @@
 #include "qxEditControls.h"
 #include "qxSchedulerStorage.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -85,6 +86,9 @@ public:
     TSchedulerMonthView* MonthView() const { return FMonthView; }
     TSchedulerYearView* YearView() const { return FYearView; }
     TSchedulerTimeGridView* TimeGridView() const { return FTimeGridView; }
+    // What a screen reader calls the view of a kind: the client's text in its language, else the kind in English.
+    QString ViewName(TSchedulerViewType AViewType) const;
+    void SetViewName(TSchedulerViewType AViewType, const QString& AName);
 
     // The side panel: the date navigator above the control box, whose layout takes a client's pane.
     TDateNavigator* DateNavigator() const { return FDateNavigator; }
@@ -246,6 +250,7 @@ private:
     int FResourcesPerPage = 0;
     int FFirstVisibleResource = 0;
     bool FShowItemsWithoutResource = true;
+    QHash<int, QString> FViewNames;
     bool FMoveItemsBetweenResources = true;
     QPointer<TImageList> FImages;
     TItemImagesFunction FItemImagesFunction;

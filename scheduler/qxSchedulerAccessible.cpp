@@ -75,15 +75,7 @@ public:
         const QString own = QAccessibleWidget::text(AKind);
         if (!own.isEmpty())
             return own;
-        switch (View()->ViewType()) {
-        case TSchedulerViewType::svtDay: return QStringLiteral("Day");
-        case TSchedulerViewType::svtWorkWeek: return QStringLiteral("Work Week");
-        case TSchedulerViewType::svtWeek: return QStringLiteral("Week");
-        case TSchedulerViewType::svtMonth: return QStringLiteral("Month");
-        case TSchedulerViewType::svtYear: return QStringLiteral("Year");
-        case TSchedulerViewType::svtTimeGrid: return QStringLiteral("Time Grid");
-        }
-        return own;
+        return View()->Scheduler()->ViewName(View()->ViewType());
     }
     int childCount() const override
     {

@@ -24,8 +24,10 @@
 #include "qxDateUtils.h"
 #include "qxException.h"
 #include "qxFormat.h"
+#include "qxMultiLang.h"
 #include "qxScheduler.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -600,6 +602,32 @@ TEST_F(CalendarFormTest, TheSixViewsShowAMonthWithBothRangeCaptions)
     calendars.Spare = QUuid();
     Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(13));
     EXPECT_FALSE(Page().SpareCalendarDateRangeLabel()->isVisibleTo(&Page())) << "without a spare calendar";
+}
+
+// A screen reader names the view by its kind in the language of the windows, and a language switch renames it.
+TEST_F(CalendarFormTest, TheViewsAreNamedByTheirKindInTheLanguageOfTheWindows)
+{
+    const auto name = [this](TCalendarViewKind AKind) {
+        Page().ShowDate(AKind, 0, TDateUtils::NullDateTime, At(13));
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(Page().Scheduler()->ActiveView());
+        return view ? view->text(QAccessible::Name) : QString();
+    };
+    const auto english = qScopeGuard([] { TqxMultiLang::Sole().Localize(QStringLiteral("English.lng")); });
+    EXPECT_EQ(name(TCalendarViewKind::cvkMonth), "Month Calendar");
+    EXPECT_EQ(name(TCalendarViewKind::cvkWorkWeek), "Work Week Calendar");
+    EXPECT_EQ(name(TCalendarViewKind::cvkDay), "Day Calendar") << "the day view shows the work week too";
+    TestSupport::WriteFile(FProgram + "Language/Chinese_Simpl.lng",
+                           "\xEF\xBB\xBF[General]\r\nLangID=04\r\n[Strings]\r\nCalendarDayViewName=日视图\r\n"
+                           "CalendarWorkWeekViewName=工作周视图\r\n");
+    TqxMultiLang::Sole().Localize(QStringLiteral("Chinese_Simpl.lng"));
+    Page().Localize(true);  // as the main window does for its page after a switch
+    EXPECT_EQ(Page().Scheduler()->ViewName(TSchedulerViewType::svtDay), QStringLiteral("日视图"))
+        << "renamed without showing the view again";
+    EXPECT_EQ(name(TCalendarViewKind::cvkWorkWeek), QStringLiteral("工作周视图"));
+    EXPECT_EQ(name(TCalendarViewKind::cvkMonth), "Month Calendar") << "a text the language file lacks";
+    TqxMultiLang::Sole().Localize(QStringLiteral("English.lng"));
+    Page().Localize(true);
+    EXPECT_EQ(name(TCalendarViewKind::cvkDay), "Day Calendar");
 }
 
 }  // namespace

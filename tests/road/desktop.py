@@ -79,6 +79,11 @@ def walk(node, depth=0, limit=60):
             yield from walk(child, depth + 1, limit)
 
 
+# The long day (Monday first) and month names of the Chinese locale.
+CHINESE_DAYS = ["星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"]
+CHINESE_MONTHS = ["一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"]
+
+
 def matches(node, role=None, name=None, contains=None):
     try:
         if role is not None and node.getRoleName() != role:
@@ -378,15 +383,21 @@ class Desktop:
 
     # -- the calendar -------------------------------------------------------------------------------------------
     def calendar_view(self, window):
-        """The calendar's view shown now: a table named by its kind ("Month") whose children are days and items."""
-        kinds = ("Day", "Work Week", "Week", "Month", "Year", "Time Grid")
+        """The calendar's view shown now: a table named by its kind ("Month Calendar", under Chinese "月视图") whose
+        children are days and items."""
+        kinds = ("Day Calendar", "Work Week Calendar", "Week Calendar", "Month Calendar", "Year Calendar", "Time Grid",
+                 "日视图", "工作周视图", "周视图", "月视图", "年视图", "时间网格")
         return _wait("the calendar view",
                      lambda: next((n for n in self.find_all(window, "table") if n.name in kinds), None))
 
     def calendar_day(self, window, day):
-        """The day's cell in the calendar view, named by its long date ("Tuesday, January 5, 2027")."""
-        name = f"{day:%A}, {day:%B} {day.day}, {day.year}"
-        return self.find(self.calendar_view(window), "table cell", name)
+        """The day's cell in the calendar view, named by its long date ("Tuesday, January 5, 2027"; under Chinese
+        windows the en_US long form with the Chinese month and day names, "星期二, 一月 5, 2027")."""
+        names = {f"{day:%A}, {day:%B} {day.day}, {day.year}",
+                 f"{CHINESE_DAYS[day.weekday()]}, {CHINESE_MONTHS[day.month - 1]} {day.day}, {day.year}"}
+        view = self.calendar_view(window)
+        return _wait(f"the day {day}", lambda: next(
+            (n for n in self.find_all(view, "table cell") if n.name in names), None))
 
     def calendar_items(self, window, day=None):
         """The captions of the items the calendar view shows (on the day, when given)."""

@@ -15,7 +15,7 @@ class CalendarPrintPreview(unittest.TestCase):
             d.start_program()
             main = d.window(contains="TarvinCalendar")
             d.click(d.find(main, "check box", "Week"))
-            self.assertEqual(d.calendar_view(main).name, "Week")
+            self.assertEqual(d.calendar_view(main).name, "Week Calendar")
             d.menu(main, "File", "Print Preview...")
             preview = d.window("Print Preview")
             d.click(d.find(preview, "push button", "Print"))
