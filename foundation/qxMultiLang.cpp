@@ -1,6 +1,7 @@
 #include "qxMultiLang.h"
 
 #include "KdRSStore.h"
+#include "qxDateTime.h"
 #include "qxLanguageEnvironment.h"
 #include "qxRSStore.h"
 #include "qxSoleSlot.h"
@@ -46,7 +47,24 @@ QString ReadLanguageChoice(const QString& ADefault)
     return ChoiceFile().ReadString(QStringLiteral("General"), QStringLiteral("Language"), ADefault);
 }
 
+// The month and day names of a locale into the format settings.
+void SetDateNames(const QLocale& ALocale)
+{
+    const TFormatSettings names = TFormatSettings::FromLocale(ALocale);
+    TFormatSettings& settings = FormatSettings();
+    settings.ShortMonthNames = names.ShortMonthNames;
+    settings.LongMonthNames = names.LongMonthNames;
+    settings.ShortDayNames = names.ShortDayNames;
+    settings.LongDayNames = names.LongDayNames;
+}
+
 }  // namespace
+
+TqxMultiLang::~TqxMultiLang()
+{
+    if (FLentDateNames)
+        SetDateNames(QLocale::system());
+}
 
 TqxMultiLang& TqxMultiLang::Sole()
 {
@@ -95,16 +113,36 @@ void TqxMultiLang::Localize(const QString& ALanguageFileName)
     FCurrLanguageFileName = ALanguageFileName;
     StoreLanguageChoice(ALanguageFileName);
     Tell(&TqxMultiLang::FPrimaryListeners);
-    if (!FLanguageIniFile && SameName(ALanguageFileName, EnglishFile))
+    if (!FLanguageIniFile && SameName(ALanguageFileName, EnglishFile)) {
+        ApplyDateNames();
         return;  // English needs no file
+    }
     if (!FLanguageIniFile || !SameName(QFileInfo(FLanguageIniFile->FileName()).fileName(), ALanguageFileName)) {
         FLanguageIniFile.reset();
         FLanguageIniFile = std::make_unique<TqxLanguageIniFile>(LanguageDir() + ALanguageFileName);
     }
+    ApplyDateNames();
     if (FWindowLocalizer)
         FWindowLocalizer->ApplyToolkitTexts();
     LocalizeWindows();
     Tell(&TqxMultiLang::FAppLanguageChangedListeners);
+}
+
+void TqxMultiLang::ApplyDateNames()
+{
+    const QLocale system = QLocale::system();
+    QLocale locale = system;
+    if (FLanguageIniFile && TqxWinLangID::PrimaryLangID(GetCurrLangID()) != TqxWinLangID::LANG_ENGLISH) {
+        const QList<qint32> subs = GetCurrSubLangIDs();
+        const QLocale language =
+            TqxWinLangID::ToLocale(TqxWinLangID::PrimaryLangID(GetCurrLangID()), subs.isEmpty() ? 0 : subs.first());
+        if (language.language() != QLocale::C && language.language() != system.language())
+            locale = language;
+    }
+    if (locale == system && !FLentDateNames)
+        return;  // the names stay as the user's settings made them
+    SetDateNames(locale);
+    FLentDateNames = locale != system;
 }
 
 void TqxMultiLang::LocalizeWindows()

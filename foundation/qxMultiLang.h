@@ -51,6 +51,8 @@ public:
     // With false, the manager if it exists, else null: for listeners unregistering during shut-down.
     static TqxMultiLang* Sole(bool ACreate);
     static void FreeSole();
+    // Gives the format settings back the user's month and day names when it lent them the language's.
+    ~TqxMultiLang();
 
     // Loads the language chosen at start (GetLastUsedLanguageFileName).
     void Localize();
@@ -114,6 +116,9 @@ private:
     void StoreLanguageChoice(const QString& ALanguageFileName);
     void LocalizeWindows();
     void Tell(QList<IAppLanguageChangedListener*> TqxMultiLang::*AListeners);
+    // The month and day names of the format settings in the language of the windows where it is not the user's
+    // own (a Chinese sentence names its months in Chinese); the date and time formats stay the user's.
+    void ApplyDateNames();
 
     QString FCurrLanguageFileName;
     std::unique_ptr<TqxLanguageIniFile> FLanguageIniFile;
@@ -121,6 +126,7 @@ private:
     QList<IAppLanguageChangedListener*> FAppLanguageChangedListeners;
     QList<QPointer<QWidget>> FLocalizedForms;
     IqxWindowLocalizer* FWindowLocalizer = nullptr;
+    bool FLentDateNames = false;
 };
 
 // The end-of-program step: frees the language manager, then the two string stores.

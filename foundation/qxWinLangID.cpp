@@ -176,6 +176,20 @@ int FromLocale(const QLocale& ALocale)
     return fallback ? MakeLangID(fallback->Primary, fallback->Sub) : MakeLangID(LANG_NEUTRAL, 0);
 }
 
+QLocale ToLocale(int APrimary, int ASub)
+{
+    const TLangRow* fallback = nullptr;
+    for (const TLangRow& row : LangRows) {
+        if (row.Primary != APrimary)
+            continue;
+        if (row.Sub == ASub)
+            return QLocale(row.Language, row.Script, row.Territory);
+        if (!fallback && row.Territory == Any && row.Script == AnyS)
+            fallback = &row;
+    }
+    return fallback ? QLocale(fallback->Language) : QLocale::c();
+}
+
 bool IsFarEastOrMiddleEast(const QLocale& ALocale)
 {
     switch (ALocale.language()) {

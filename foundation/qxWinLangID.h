@@ -17,6 +17,10 @@ constexpr int MakeLangID(int APrimary, int ASub) { return (ASub << 10) | APrimar
 // default row, else LANG_NEUTRAL with sub-language 0 (a language we have no number for). The "C" locale is US English.
 int FromLocale(const QLocale& ALocale);
 
+// The locale a language file's numbers name: the row of the primary language and the sub-language, else the
+// language's default row; the "C" locale for a number we do not know.
+QLocale ToLocale(int APrimary, int ASub);
+
 // Chinese, Japanese and Korean (Far East) or a right-to-left (Middle East) locale.
 bool IsFarEastOrMiddleEast(const QLocale& ALocale);
 

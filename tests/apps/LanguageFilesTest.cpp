@@ -26,6 +26,7 @@
 #include "MainForm.h"
 #include "OptionsForm.h"
 #include "QueryEventKindBaseForm.h"
+#include "RecurrenceInfo.h"
 #include "Task.h"
 #include "qxBaseForm.h"
 #include "qxDateTime.h"
@@ -454,9 +455,24 @@ void ProgramFolderTest::Road()
     QAction* chinese = LanguageItem(*main, QStringLiteral("简体中文"));
     ASSERT_NE(chinese, nullptr) << "the language menu offers Simplified Chinese";
     ASSERT_NE(LanguageItem(*main, QStringLiteral("English")), nullptr);
+    // The first Wednesday of March every year, as the recurrence editor describes it.
+    const auto recurrence = [] {
+        TRecurrenceInfo info;
+        info.SetRecurrencePattern(rpAnnually);
+        info.SetRecurrenceStartDate(EncodeDate(2027, 3, 3));
+        info.SetRecurrenceFrequency(1);
+        info.SetRecurrenceRangeType(rrtNoEndDate);
+        info.SetCalendarID(TCalendarMgr::Sole()->GregorianCalendarID());
+        info.SetAnnuallyPattern(rapOneWeekOfMonth);
+        return info.GetDescriptionOfPatternInfo();
+    };
+    EXPECT_EQ(recurrence(), QStringLiteral("the 1st Wednesday of March of every year"));
     LanguageItem(*main, QStringLiteral("简体中文"))->trigger();
     EXPECT_TRUE(TqxMultiLang::Sole().CurrIsSimplChineseLanguage());
     EXPECT_EQ(options->text(), QStringLiteral("选项(&O)..."));
+    // Its month and weekday in Chinese too, as the Chinese texts around them.
+    EXPECT_TRUE(recurrence().contains(QStringLiteral("三月"))) << recurrence().toStdString();
+    EXPECT_TRUE(recurrence().contains(QStringLiteral("星期三"))) << recurrence().toStdString();
     EXPECT_EQ(main->Action(QStringLiteral("actToolsImportHolidays"))->text(), QStringLiteral("导入节假日(&H)..."));
     EXPECT_EQ(TLocal::GetLocalPath(), program + QStringLiteral("Language/Chinese_Simpl/"));
     ASSERT_NE(TOptions::Sole().SpareCalendar(), nullptr);
@@ -500,6 +516,7 @@ void ProgramFolderTest::Road()
     LanguageItem(*main, QStringLiteral("English"))->trigger();
     EXPECT_TRUE(TqxMultiLang::Sole().CurrIsEnglishLanguage());
     EXPECT_EQ(options->text(), QStringLiteral("&Options..."));
+    EXPECT_EQ(recurrence(), QStringLiteral("the 1st Wednesday of March of every year"));
     EXPECT_EQ(TLocal::GetLocalPath(), program + QStringLiteral("Language/English/"));
     EXPECT_TRUE(QFileInfo(TLocal::GetLocalPath() + QStringLiteral("TarvinCalendar/index.html")).isFile());
 }

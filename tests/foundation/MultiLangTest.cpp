@@ -1,4 +1,5 @@
 #include "LanguageFixture.h"
+#include "qxDateTime.h"
 #include "qxIniFile.h"
 #include "KdRSStore.h"
 #include "qxRSStore.h"
@@ -92,6 +93,49 @@ TEST_F(MultiLangTest, EnglishAtStartLoadsNoFile)
     EXPECT_EQ(font, QFont("Serif", 17));
     EXPECT_EQ(TqxRSStore::Sole().Get("MsgDlgNo"), "&No");
     EXPECT_EQ(StoredChoice(), "English");
+}
+
+// Month and day names speak the language of the windows where it is not the user's own (a Chinese sentence names
+// its months in Chinese); the date formats stay the user's, and English or the manager's end gives the user's
+// names back.
+TEST_F(MultiLangTest, MonthAndDayNamesFollowTheLanguageOfTheWindows)
+{
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::Chinese || system.language() == QLocale::German)
+        GTEST_SKIP() << "the user's own language is one this test switches to";
+    const QString userMarch = system.monthName(3, QLocale::LongFormat);
+    const QString userDateFormat = FormatSettings().ShortDateFormat;
+    struct TCase {
+        const char* File;
+        const char* Text;
+        QString LongMarch, ShortMarch, LongMonday, ShortMonday;
+    };
+    const QLocale china(QLocale::Chinese, QLocale::China), germany(QLocale::German, QLocale::Germany);
+    const TCase cases[] = {
+        {"Chinese_Simpl.lng", "[General]\r\nLangID=04\r\nSubLangIDs=02,04\r\n", china.monthName(3),
+         china.monthName(3, QLocale::ShortFormat), china.dayName(1), china.dayName(1, QLocale::ShortFormat)},
+        {"Deutsch.lng", "[General]\r\nLangID=07\r\n", germany.monthName(3), germany.monthName(3, QLocale::ShortFormat),
+         germany.dayName(1), germany.dayName(1, QLocale::ShortFormat)},
+        {"Klingon.lng", "[General]\r\nLangID=7F\r\n", userMarch, system.monthName(3, QLocale::ShortFormat),
+         system.dayName(1), system.dayName(1, QLocale::ShortFormat)},  // a language we have no locale for
+        {"English.lng", "", userMarch, system.monthName(3, QLocale::ShortFormat), system.dayName(1),
+         system.dayName(1, QLocale::ShortFormat)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        if (*c.Text)
+            WriteLanguage(QString::fromLatin1(c.File), QString::fromLatin1(c.Text));
+        Lang().Localize(QString::fromLatin1(c.File));
+        EXPECT_EQ(FormatSettings().LongMonthNames.value(2), c.LongMarch);
+        EXPECT_EQ(FormatSettings().ShortMonthNames.value(2), c.ShortMarch);
+        EXPECT_EQ(FormatSettings().LongDayNames.value(1), c.LongMonday) << "Sunday first";
+        EXPECT_EQ(FormatSettings().ShortDayNames.value(1), c.ShortMonday);
+        EXPECT_EQ(FormatSettings().ShortDateFormat, userDateFormat);
+    }
+    Lang().Localize(QStringLiteral("Chinese_Simpl.lng"));
+    ASSERT_EQ(FormatSettings().LongMonthNames.value(2), china.monthName(3));
+    TqxMultiLang::FreeSole();
+    EXPECT_EQ(FormatSettings().LongMonthNames.value(2), userMarch) << "the manager gone";
 }
 
 // Records the order in which a switch tells its listeners and translates its windows.
