@@ -8,6 +8,7 @@
 #include "qxRSStore.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -288,14 +289,14 @@ QSize TqxDateEditBase::sizeHint() const
 
 void TqxDateEditBase::DateTextRefused()
 {
-    if (FShowingDateError || !FDateEdit)
+    if (FShowingDateError || !InnerEditor())
         return;
     FShowingDateError = true;
     const auto end = qScopeGuard([this] { FShowingDateError = false; });
     TMsgBoxUtils::ShowWarning(TqxRSStore::Sole().Get(QStringLiteral("DateError")), window());
-    if (FDateEdit) {
-        FDateEdit->Edit()->setFocus(Qt::OtherFocusReason);
-        FDateEdit->Edit()->selectAll();
+    if (TPopupEdit* popup = FDateEdit ? static_cast<TPopupEdit*>(FDateEdit) : FPopupEdit) {
+        popup->Edit()->setFocus(Qt::OtherFocusReason);
+        popup->Edit()->selectAll();
     }
 }
 
@@ -393,8 +394,10 @@ void TqxDateEditBase::SetReadOnly(bool AValue)
         FDateEdit->SetReadOnly(AValue);
         FDateEdit->SetTextEditable(!AValue);
     }
-    if (FPopupEdit)
+    if (FPopupEdit) {
         FPopupEdit->SetReadOnly(AValue);
+        FPopupEdit->SetTextEditable(!AValue);
+    }
     if (FCalendarList)
         FCalendarList->setEnabled(!AValue);
 }
@@ -496,8 +499,11 @@ void TqxDateEditBase::CreatePopupEditor()
     if (FPopupEdit)
         return;
     FPopupEdit = new TPopupEdit(this);
-    FPopupEdit->SetTextEditable(false);
+    FPopupEdit->SetTextEditable(!FReadOnly);
     FPopupEdit->SetReadOnly(FReadOnly);
+    FPopupEdit->Edit()->installEventFilter(this);
+    connect(FPopupEdit->Edit(), &QLineEdit::editingFinished, this,
+            [this] { Application::Guarded([this] { ReadPopupText(); }); });
     QPalette palette = FPopupEdit->Edit()->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     FPopupEdit->Edit()->setPalette(palette);
@@ -520,6 +526,37 @@ void TqxDateEditBase::ShowPopupText()
         return;
     IqxCalendarStore* store = GetCalendarStore();
     FPopupEdit->SetText(DateIsNull() || !store ? QString() : store->GetShortDateName(FCalendarID, FDate));
+}
+
+bool TqxDateEditBase::ReadPopupText()
+{
+    if (!FPopupEdit || !FPopupEdit->Edit()->isModified())
+        return true;
+    TDateTime date = EditorNullDate;
+    if (!ReadTypedDate(FPopupEdit->Text(), EffectiveMinDate(), EffectiveMaxDate(), date)) {
+        DateTextRefused();
+        return false;
+    }
+    FPopupEdit->Edit()->setModified(false);
+    if (date == EditorNullDate && !(FDateButtons & DateButtonBit(dbClear)))
+        ShowPopupText();  // a box without Clear keeps its date
+    else
+        SetDate(date);  // shows the date's name in the calendar
+    return true;
+}
+
+bool TqxDateEditBase::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    // Enter on a text that is no date stays here: the dialog's default button must not take the old value.
+    if (FPopupEdit && AWatched == FPopupEdit->Edit() && AEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(AEvent)->key();
+        bool refused = false;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            Application::Guarded([&] { refused = !ReadPopupText(); });
+        if (refused)
+            return true;
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TqxDateEditBase::FillCalendarList()

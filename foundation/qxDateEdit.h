@@ -150,12 +150,16 @@ protected:
     void CreateGregorianEditor();
 
     void resizeEvent(QResizeEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     void ApplyRange();
     void UpdateWidths();
     void CreatePopupEditor();
     void ShowPopupText();
+    // A date typed into the box of another calendar is read as the Gregorian date it names (the dates are kept
+    // Gregorian; the drop-down picks one in the calendar); false when it was refused. The shown name is no typing.
+    bool ReadPopupText();
     void FillCalendarList();
     void ApplyLook(QWidget* AEditor);
     QWidget* InnerEditor() const;

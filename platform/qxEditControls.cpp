@@ -21,6 +21,19 @@ bool SameEditorDate(TDateTime AA, TDateTime AB)
     return std::floor(AA) == std::floor(AB);
 }
 
+bool ReadTypedDate(const QString& AText, TDateTime AMinDate, TDateTime AMaxDate, TDateTime& ADate)
+{
+    const QString text = AText.trimmed();
+    ADate = EditorNullDate;
+    if (text.isEmpty())
+        return true;
+    TDateTime date = EditorNullDate;
+    if (!TryStrToDate(text, date) || date < std::floor(AMinDate) || date > std::floor(AMaxDate))
+        return false;
+    ADate = date;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // TPopupEdit
 
@@ -195,17 +208,15 @@ void TDropDownDateEdit::PostEditText() { ReadEditText(); }
 
 bool TDropDownDateEdit::ReadEditText()
 {
-    const QString text = Text().trimmed();
     TDateTime date = EditorNullDate;
-    if (text.isEmpty()) {
-        if (!FShowClear) {
-            ShowValue();
-            return true;
-        }
-    } else if (!TryStrToDate(text, date) || date < std::floor(FMinDate) || date > std::floor(FMaxDate)) {
+    if (!ReadTypedDate(Text(), FMinDate, FMaxDate, date)) {
         // Refused: the value stays as it was and the text stays for the user to mend.
         emit TextRefused();
         return false;
+    }
+    if (date == EditorNullDate && !FShowClear) {
+        ShowValue();
+        return true;
     }
     SetValue(date);
     return true;

@@ -21,6 +21,11 @@ constexpr double EditorInvalidDate = -699999.0;
 // Both empty, or both on one day.
 bool SameEditorDate(TDateTime AA, TDateTime AB);
 
+// A typed date as the date edits read it: the short or the long form of the format settings, or ISO 8601
+// (TryStrToDate), on a day within the range; empty text reads as the editor null date. False for text that is no
+// date in range.
+bool ReadTypedDate(const QString& AText, TDateTime AMinDate, TDateTime AMaxDate, TDateTime& ADate);
+
 // A read-only or typed text with a drop-down button. Alt+Down, F4 or the button drops the popup control down
 // below the edit; Escape or a click outside closes it.
 class TPopupEdit : public QWidget {

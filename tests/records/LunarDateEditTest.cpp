@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,7 +52,10 @@ TEST_F(LunarDateEdit, ALunarCalendarShowsItsShortDateAndAnUnknownOneIsGregorian)
     ASSERT_NE(edit.PopupEdit(), nullptr);
     EXPECT_EQ(edit.PopupEdit()->Text(), Store().GetShortDateName(LunarID, D(2024, 2, 10)));
     EXPECT_FALSE(edit.PopupEdit()->Text().isEmpty());
-    EXPECT_TRUE(edit.PopupEdit()->Edit()->isReadOnly()) << "no typing in another calendar";
+    EXPECT_FALSE(edit.PopupEdit()->Edit()->isReadOnly()) << "a Gregorian date may be typed in another calendar";
+    edit.SetReadOnly(true);
+    EXPECT_TRUE(edit.PopupEdit()->Edit()->isReadOnly());
+    edit.SetReadOnly(false);
     EXPECT_EQ(calendarChanges.count(), 1);
 
     edit.SetCalendarID(99);
@@ -102,6 +106,65 @@ TEST_F(LunarDateEdit, ALunarDateEnteredByKeysIsReadBackInGregorian)
     EXPECT_EQ(popup->DayList()->currentData().toInt(), 2);
     popup->YearUpDown()->SetPosition(popup->YearUpDown()->Max());
     EXPECT_FALSE(popup->YearUpDown()->Step(1));
+}
+
+// A date typed into the lunar box is the Gregorian date it names, shown by its lunar name; text that names no date in
+// range gets the Gregorian box's message and stays to be mended; the lunar name shown is no typing.
+TEST_F(LunarDateEdit, ATypedDateIsTheGregorianDateItNamesAndBadTextStaysToBeMended)
+{
+    struct Case {
+        const char* Text;
+        TDateTime Expected;  // the date after Enter
+        int Changes;
+    };
+    const TDateTime start = D(2024, 2, 10);
+    const Case cases[] = {
+        {"2027-09-15", D(2027, 9, 15), 1},
+        {"September 15, 2027", D(2027, 9, 15), 1},  // the long form
+        {"2023-02-29", start, 0},                    // no such day
+        {"\xE5\x85\xAB\xE6\x9C\x88\xE5\x8D\x81\xE4\xBA\x94", start, 0},  // a lunar day's name is not read
+        {"2070-01-01", start, 0},                    // after the lunar calendar's last date
+        {"", EditorNullDate, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TqxDateEdit edit;
+        edit.SetCalendarID(LunarID);
+        edit.SetDate(start);
+        edit.show();
+        QSignalSpy changes(&edit, &TqxDateEditBase::DateChanged);
+        QStringList messages;
+        {
+            TestSupport::TModalAnswerer answerer([&](QWidget* AWindow) {
+                if (auto* box = qobject_cast<QMessageBox*>(AWindow))
+                    messages << box->text();
+                AWindow->close();
+            });
+            QLineEdit* text = edit.PopupEdit()->Edit();
+            text->selectAll();
+            text->insert(QString::fromUtf8(c.Text));  // as typed (keys of Chinese text are no ASCII keys)
+            QTest::keyClick(text, Qt::Key_Return);
+        }
+        EXPECT_EQ(edit.Date(), c.Expected) << Iso(edit.Date());
+        EXPECT_EQ(changes.count(), c.Changes);
+        if (c.Changes > 0) {
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_EQ(edit.PopupEdit()->Text(),
+                      c.Expected == EditorNullDate ? QString() : Store().GetShortDateName(LunarID, c.Expected));
+        } else {
+            EXPECT_EQ(messages, QStringList{QStringLiteral("Invalid date")});
+            EXPECT_EQ(edit.PopupEdit()->Text(), QString::fromUtf8(c.Text));
+        }
+    }
+    // Enter on the lunar name as shown reads nothing.
+    TqxDateEdit edit;
+    edit.SetCalendarID(LunarID);
+    edit.SetDate(start);
+    edit.show();
+    QSignalSpy changes(&edit, &TqxDateEditBase::DateChanged);
+    QTest::keyClick(edit.PopupEdit()->Edit(), Qt::Key_Return);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(edit.Date(), start);
 }
 
 TEST_F(LunarDateEdit, TodayOutsideTheCalendarIsHiddenAndClearEmptiesTheDate)

@@ -7,7 +7,7 @@ import os
 import re
 import unittest
 
-from desktop import Desktop, wait_until
+from desktop import CHINESE_MONTHS, Desktop, wait_until
 
 SUBJECT = "Moon Festival Dinner"
 # The festival's Gregorian dates (the published Chinese calendar).
@@ -50,13 +50,16 @@ class LunarYearlyEvent(unittest.TestCase):
             d.replace_text(d.find(editor, "text", contains="主题"), SUBJECT)
             d.click(d.find(editor, "page tab", "周期"))
             d.click(d.find(editor, "radio button", "按年(Y)"))
-            # The start date typed as a Gregorian date, before the date box reads lunar dates.
-            start = d.field(editor, "开始：")
-            d.replace_text(start, "2027-09-15")
-            d.key("Tab")
+            # The Gregorian pattern of the start date (today) names its month in Chinese, as the text around it.
+            month = CHINESE_MONTHS[datetime.date.today().month - 1]
+            self.assertTrue(d.find(editor, "radio button", contains=f"{month}的"))
             # The spare calendar of the Chinese regional settings is on offer beside the Gregorian one.
             d.click(d.find(editor, "combo box", "公历"))
             d.click(d.find(d.app(), "list item", "农历"))
+            # The start date typed as a Gregorian date into the box that shows lunar dates.
+            start = d.field(editor, "开始：")
+            d.replace_text(start, "2027-09-15")
+            d.key("Tab")
             # The pattern reads the start date in the lunar calendar: the 15th day of the 8th month, every year.
             pattern = d.find(editor, "radio button", contains="八月")
             self.assertIn("15", pattern.name)
@@ -64,6 +67,8 @@ class LunarYearlyEvent(unittest.TestCase):
             d.gone(editor)
 
             d.click(d.find(main, "check box", "月"))
+            # A screen reader names the view in the language of the windows.
+            wait_until("the month view's Chinese name", lambda: d.calendar_view(main).name == "月视图")
             for date in DATES:
                 self.go_to_month(d, main, date[0], date[1])
                 self.assertIn(SUBJECT, d.wait_items(main, datetime.date(*date)), short(date))
