@@ -566,7 +566,9 @@ void TqxDateEditBase::FillCalendarList()
     FCalendarList->clear();
     for (int id : store->GetCalendarIDs(0))
         FCalendarList->addItem(store->GetCalendarName(id), id);
-    FCalendarList->setCurrentIndex(FCalendarList->findData(FCalendarID));
+    // A box whose calendar was never set (the null id) shows the Gregorian one, in which it shows its date.
+    FCalendarList->setCurrentIndex(
+        FCalendarList->findData(IsGregorian(FCalendarID) ? store->GetGregorianCalendarID() : FCalendarID));
 }
 
 void TqxDateEditBase::DateToEditor(TDateTime ADate)

@@ -1,8 +1,12 @@
 // The calendar group's navigator and the Go to Date dialog: the quick options each view kind offers, what a click
 // stores and broadcasts, and the dialog's answer.
 #include "../datafile/FirebirdFileFixture.h"
+#include "../records/CalendarTestSupport.h"
 
 #include "CalendarForm.h"
+#include "Options.h"
+#include "CalendarArithmetic.h"
+#include "CalendarMgr.h"
 #include "CalendarGotoDateForm.h"
 #include "CalendarNavigatorFrame.h"
 #include "CalendarRegistration.h"
@@ -17,6 +21,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
+#include <QStyle>
+#include <QScopeGuard>
+#include <QLineEdit>
 #include <QRadioButton>
 
 namespace {
@@ -139,6 +147,31 @@ TEST_F(CalendarNavigatorTest, GoToDateShowsTheChosenDayInTheChosenKindAndCancelC
         EXPECT_EQ(page.CalendarViewKind(), c.Kind);
         EXPECT_TRUE(TDateUtils::SameDateTime(TDateUtils::DateOf(page.GetSelectedDate()), c.Shown)) << c.Ok;
     }
+}
+
+// With a spare calendar the date box offers its calendars beside the date, each name and the date shown whole.
+TEST_F(CalendarNavigatorTest, GoToDateShowsTheDateAndTheCalendarNamesWhole)
+{
+    CalendarTest::TFakeCalendarOptions calendars;
+    calendars.Spare = LunarCalendarGUID;
+    TCalendarOptionsFactory::SetCalendarOptionsGetter([&calendars] { return &calendars; });
+    const auto options = qScopeGuard([] {
+        TCalendarOptionsFactory::SetCalendarOptionsGetter([]() -> ICalendarOptions* { return TOptions::Sole(false); });
+    });
+    TCalendarGotoDateForm form(nullptr, EncodeDate(2027, 12, 28), TCalendarViewKind::cvkMonth);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QComboBox* list = form.edtDate->CalendarList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentData().toInt(), TCalendarMgr::Sole()->GregorianCalendarID());
+    for (int i = 0; i < list->count(); ++i) {
+        const int name = list->fontMetrics().horizontalAdvance(list->itemText(i));
+        EXPECT_GE(list->width(), name + list->style()->pixelMetric(QStyle::PM_MenuButtonIndicator)) << i;
+    }
+    QLineEdit* date = form.edtDate->DateEdit()->Edit();
+    EXPECT_GE(date->width(), date->fontMetrics().horizontalAdvance(date->text())) << "the date box is clipped";
+    EXPECT_GE(form.edtDate->geometry().right(), list->mapTo(&form, QPoint(list->width() - 1, 0)).x());
 }
 
 }  // namespace

@@ -214,6 +214,7 @@ TEST_F(LunarDateEdit, TheCalendarListSwitchesCalendars)
     EXPECT_EQ(edit.CalendarList()->count(), 2);
     EXPECT_EQ(edit.CalendarList()->geometry(), QRect(140, 0, 60, 24));
     EXPECT_EQ(edit.DateEdit()->geometry(), QRect(0, 0, 140, 24));
+    EXPECT_EQ(edit.CalendarList()->currentData().toInt(), GregorianID) << "a box whose calendar was never set";
     edit.SetCalendarID(GregorianID);
     EXPECT_EQ(edit.CalendarList()->currentData().toInt(), GregorianID);
 
