@@ -22,7 +22,7 @@ class TqxFilterExpr;
 // An error of the data-set layer: a missing field, an operation the state or kind does not allow, a value that
 // does not fit its field, a filter that does not parse.
 // An error of the database under a data set; the engine's own error (EFbError) tells the two a writer may recover
-// from.
+// from, and the one that ends a batch of writes.
 class EDatabaseError : public Exception {
 public:
     using Exception::Exception;
@@ -30,6 +30,8 @@ public:
     virtual bool IsUpdateConflict() const { return false; }
     // An insert or update gave a unique or primary key a value another row holds.
     virtual bool IsKeyViolation() const { return false; }
+    // The file could not be read or written (a full disk, a failing device): no later write can be trusted to land.
+    virtual bool IsStorageFailure() const { return false; }
 };
 
 enum TFieldType {
