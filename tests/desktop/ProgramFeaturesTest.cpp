@@ -14,6 +14,7 @@
 #include "InfoNavigator.h"
 #include "InfoViewBaseForm.h"
 #include "Options.h"
+#include "qxPasswordGeneratorForm.h"
 #include "TarvinCalendarProgram.h"
 #include "WorkPageShower.h"
 #include "TestSupport.h"
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QUrl>
@@ -524,4 +526,76 @@ TEST_F(ProgramFeaturesTest, EveryCommandOfferedOnEveryPageHasAHandlerThatDoesSom
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(ended);
+}
+
+// File > Connect to Server: the dialog's Help button is enabled and opens the help in the browser; cancelled, the
+// chooser opens the last file again.
+TEST_F(ProgramFeaturesTest, TheConnectToServerDialogsHelpOpensTheHelp)
+{
+    TOptions::Sole().SetShowTipsAtStartup(false);
+    const QString help = THelpManager::HelpFolder() + QStringLiteral("/index.html");
+    TestSupport::WriteFile(help, "<html></html>");
+    QStringList opened;
+    TShellUtils::SetDesktopOpener([&opened](const QUrl& AUrl) {
+        opened << AUrl.toLocalFile();
+        return true;
+    });
+    const auto noOpener = qScopeGuard([] { TShellUtils::SetDesktopOpener({}); });
+    const int result = RunProgram([&opened, &help](TMainForm& AForm) {
+        bool helpEnabled = false;
+        bool connectShown = false;
+        const TestSupport::TModalAnswerer answerer([&](QWidget* AWindow) {
+            if (AWindow->inherits("TConnectToServerForm")) {
+                connectShown = true;
+                auto* button = AWindow->findChild<QPushButton*>(QStringLiteral("btnHelp"));
+                helpEnabled = button && button->isEnabled();
+                if (helpEnabled)
+                    button->click();
+                AWindow->close();
+                return;
+            }
+            if (auto* chooser = qobject_cast<TStartupForm*>(AWindow)) {
+                // The chooser starts the connect dialog by itself.
+                EXPECT_TRUE(TestSupport::WaitFor([&connectShown] { return connectShown; }));
+                ASSERT_FALSE(chooser->RecentFilesPopupMenu()->actions().isEmpty());
+                chooser->RecentFilesPopupMenu()->actions().first()->trigger();
+                return;
+            }
+            ADD_FAILURE() << AWindow->metaObject()->className();
+            AWindow->close();
+        });
+        QAction* connect = AForm.Action("actFileConnectToServer");
+        ASSERT_TRUE(connect->isVisible() && connect->isEnabled());
+        connect->trigger();
+        EXPECT_TRUE(connectShown);
+        EXPECT_TRUE(helpEnabled);
+        EXPECT_EQ(opened, QStringList{help});
+        EXPECT_TRUE(TKdDBFileBase::Sole().Active());
+    });
+    EXPECT_EQ(result, 0);
+}
+
+// The password generator is left out of this edition's Tools menu; its command, as the full edition offers it, opens
+// the generator with the program's settings and keeps what the user changed there.
+TEST_F(ProgramFeaturesTest, ThePasswordGeneratorIsHiddenAndItsCommandKeepsTheChangedLength)
+{
+    TOptions::Sole().SetShowTipsAtStartup(false);
+    const int result = RunProgram([](TMainForm& AForm) {
+        QAction* generator = AForm.Action("actToolsPasswordGenerator");
+        EXPECT_FALSE(generator->isVisible());
+        int shownLength = 0;
+        {
+            const TestSupport::TModalAnswerer answerer([&shownLength](QWidget* AWindow) {
+                auto* form = qobject_cast<TqxPasswordGeneratorForm*>(AWindow);
+                ASSERT_NE(form, nullptr) << AWindow->metaObject()->className();
+                shownLength = form->edtPasswordLength->value();
+                form->edtPasswordLength->setValue(12);
+                AWindow->close();
+            });
+            generator->trigger();
+        }
+        EXPECT_EQ(shownLength, 8);
+        EXPECT_EQ(TOptions::Sole().PasswordGeneratorOptions().PasswordLength, 12);
+    });
+    EXPECT_EQ(result, 0);
 }
