@@ -2,6 +2,28 @@
 // a user reaches there.
 #include "DesktopFixture.h"
 
+#include "AccessDBFileUpgrader.h"
+#include "CalendarOptions.h"
+#include "EditInfoAllFieldsFrame.h"
+#include "GeneralFileOptions.h"
+#include "GridViewSetting.h"
+#include "InfoListPage.h"
+#include "Kd3FirebirdDBFileUpgrader.h"
+#include "KdDBFileMgr.h"
+#include "KdDBFileUpgrader.h"
+#include "KdDataFileEnvironment.h"
+#include "KdDataMapperBase.h"
+#include "KdFirebirdDBFile.h"
+#include "KdUtils.h"
+#include "TaskViewForm.h"
+#include "ViewSetting.h"
+#include "qxAttachmentOptions.h"
+#include "qxCalendarStore.h"
+#include "qxFIBDB.h"
+#include "qxPasswordGeneratorOptions.h"
+#include "qxScheduler.h"
+#include "qxUniqueAppInstance.h"
+#include "InfoObjectBase.h"
 #include "CalendarForm.h"
 #include "Event.h"
 #include "Task.h"
@@ -596,6 +618,137 @@ TEST_F(ProgramFeaturesTest, ThePasswordGeneratorIsHiddenAndItsCommandKeepsTheCha
         }
         EXPECT_EQ(shownLength, 8);
         EXPECT_EQ(TOptions::Sole().PasswordGeneratorOptions().PasswordLength, 12);
+    });
+    EXPECT_EQ(result, 0);
+}
+
+// Every hook and seam the libraries declare is installed by the program's own composition, save the test seams
+// whose empty default is the product's behaviour (they stay empty here, so the product runs that default).
+TEST_F(ProgramFeaturesTest, TheStartedProgramLeavesNoHookOrSeamEmpty)
+{
+    TOptions::Sole().SetShowTipsAtStartup(false);
+    const int result = RunProgram([](TMainForm& AForm) {
+        struct THook {
+            const char* Name;
+            bool Installed;
+        };
+        const TKdDBFileHooks& file = TKdDBFileBase::Hooks();
+        const TInfoObjectHooks& record = TInfoObject::Hooks();
+        const TKdDBFileMgrSeams& manager = TKdDBFileMgr::Seams();
+        const TAccessDBFileUpgraderHooks& access = TAccessDBFileUpgrader::Hooks();
+        const TKdFirebirdDBFileHooks& firebird = TKdFirebirdDBFile::FirebirdHooks();
+        TWorkPageKindInfoDynArray pages;
+        GetWorkPageKindInfos(pages);
+        const bool eventsPage = std::any_of(pages.begin(), pages.end(), [](const TWorkPageKindInfo& APage) {
+            return APage.WorkPageKind == TWorkPageKind::wpkInfo && APage.InfoTypeID == 2;
+        });
+        bool connection = false;
+        try {
+            connection = &KdConnection() != nullptr;
+        } catch (const std::exception&) {
+        }
+        const std::vector<THook> hooks = {
+            {"TKdDBFileBase AutoBackup", bool(file.AutoBackup)},
+            {"TKdDBFileBase EncryptFileConfirmation", bool(file.EncryptFileConfirmation)},
+            {"TKdDBFileBase NetworkVersion", bool(file.NetworkVersion)},
+            {"TKdDBFileBase TemplateFile", bool(file.TemplateFile)},
+            {"TKdDBFileBase LoadLoginUser", bool(file.LoadLoginUser)},
+            {"TKdDBFileBase EncryptFile", bool(file.EncryptFile)},
+            {"TKdDBFileBase AutoBackupFile", bool(file.AutoBackupFile)},
+            {"TKdDBFileBase AppStatusShower", bool(file.AppStatusShower) && file.AppStatusShower() != nullptr},
+            {"TKdDBFileBase SavePasswordForHistoryFile", bool(file.SavePasswordForHistoryFile)},
+            {"TKdDBFileBase CalendarGUIDs", bool(file.CalendarGUIDs)},
+            {"TKdDBFileBase DefaultCalendarTaskPaneGridViewSetting", bool(file.DefaultCalendarTaskPaneGridViewSetting)},
+            {"TKdDBFileBase DefaultGlobalSearchResultGridViewSetting",
+             bool(file.DefaultGlobalSearchResultGridViewSetting)},
+            {"TInfoObject CanDeleteInfoObject", bool(record.CanDeleteInfoObject)},
+            {"TInfoObject CanUnDeleteInfoObject", bool(record.CanUnDeleteInfoObject)},
+            {"TInfoObject InfoDefaultPrivate", bool(record.InfoDefaultPrivate)},
+            {"TInfoObject BooleanCustomFieldNames", bool(record.BooleanCustomFieldNames)},
+            {"TInfoObject IsDefaultFolder", bool(record.IsDefaultFolder)},
+            {"TInfoObject IsOneOfChildFolders", bool(record.IsOneOfChildFolders)},
+            {"TInfoObject ContactClass", record.ContactClass != nullptr},
+            {"TKdDBFileMgr ToBeOpenedFile", bool(manager.ToBeOpenedFile)},
+            {"TKdDBFileMgr IsCurrentGenerationFile", bool(manager.IsCurrentGenerationFile)},
+            {"TKdDBFileMgr UpgradeFile", bool(manager.UpgradeFile)},
+            {"TKdDBFileMgr KdDBFileFilter", bool(manager.KdDBFileFilter)},
+            {"TKdDBFileMgr AdjustNewFileName", bool(manager.AdjustNewFileName)},
+            {"TKdDBFileMgr RepairFile", bool(manager.RepairFile)},
+            {"TKdDBFileMgr FileRepairWizard", bool(manager.FileRepairWizard)},
+            {"TKdDBFileMgr ConnectToServerDialog", bool(manager.ConnectToServerDialog)},
+            {"TKdDBFileMgr ShowConnectToServerHelp", bool(manager.ShowConnectToServerHelp)},
+            {"TAccessDBFileUpgrader IsWeatherIconKind", bool(access.IsWeatherIconKind)},
+            {"TAccessDBFileUpgrader StickyNoteSettings", bool(access.StickyNoteSettings)},
+            {"TAccessDBFileUpgrader NextOccurrence", bool(access.NextOccurrence)},
+            {"TKd3FirebirdDBFileUpgrader AddContactCustomFields",
+             bool(TKd3FirebirdDBFileUpgrader::Hooks().AddContactCustomFields)},
+            {"TKdFirebirdDBFile ReEncipherRecordSecrets", bool(firebird.ReEncipherRecordSecrets)},
+            {"TKdFirebirdDBFile SetUpLocalServer", bool(firebird.SetUpLocalServer)},
+            {"TKdDataFileEnvironment UserPasswordCipherKey",
+             !TKdDataFileEnvironment::Current().UserPasswordCipherKey().isEmpty()},
+            {"TEditInfoAllFieldsFrame CreateInfoAllFieldsFrameHook",
+             bool(TEditInfoAllFieldsFrame::CreateInfoAllFieldsFrameHook())},
+            {"TTaskViewForm HoldRemindersWindow", bool(TTaskViewForm::HoldRemindersWindow())},
+            {"TUniqueAppInstance RestoreMainFormHook", bool(TUniqueAppInstance::InstalledRestoreMainFormHook())},
+            {"TGridViewSetting SortInfoFactory", bool(TGridViewSetting::InstalledSortInfoFactory())},
+            {"TqxFIBConnection LostConnectionHandler", bool(TqxFIBConnection::InstalledLostConnectionHandler())},
+            {"TKdUtils AppTitleShower", bool(TKdUtils::InstalledAppTitleShower())},
+            {"SchedulerDayTextHook", bool(InstalledSchedulerDayTextHook())},
+            {"InfoListPageClassOf", bool(InfoListPageClassOf())},
+            {"InfoTypeWorkPageDescriber", eventsPage},
+            {"KdConnectionGetter", connection},
+            {"FileOptionsObjectFactory", TGeneralFileOptions::Current() != nullptr},
+            {"AttachmentOptionsProvider", GetAttachmentOptions() != nullptr},
+            {"CalendarStoreGetter", GetCalendarStore() != nullptr},
+            {"CalendarOptionsGetter",
+             TCalendarOptionsFactory::GetCalendarOptions() == static_cast<ICalendarOptions*>(&TOptions::Sole())},
+            {"DefaultGridViewSettingProvider", !TViewSetting::DefaultGridViewSetting(AsInfoClass(TEvent::ClassType())).isEmpty()},
+        };
+        for (const THook& hook : hooks)
+            EXPECT_TRUE(hook.Installed) << hook.Name;
+
+        // The password generator's settings are the program's.
+        TqxPasswordGeneratorOptions generator;
+        generator.PasswordLength = 13;
+        TOptions::Sole().SetPasswordGeneratorOptions(generator);
+        EXPECT_EQ(LoadPasswordGeneratorOptions().PasswordLength, 13);
+        generator.PasswordLength = 14;
+        SavePasswordGeneratorOptions(generator);
+        EXPECT_EQ(TOptions::Sole().PasswordGeneratorOptions().PasswordLength, 14);
+        // A link of another kind than the web's or mail's is opened only when the user agrees.
+        QStringList asked;
+        {
+            const TestSupport::TModalAnswerer answerer([&asked](QWidget* AWindow) {
+                asked << QString::fromLatin1(AWindow->metaObject()->className());
+                AWindow->close();
+            });
+            EXPECT_FALSE(TShellUtils::OpenURL(QStringLiteral("ftp://files.invalid/agenda.txt")));
+        }
+        EXPECT_EQ(asked.size(), 1) << "the confirm-open question";
+
+        // The test seams: empty, each runs the product's own behaviour.
+        const std::vector<THook> seams = {
+            // The upgrade dialog, the target's save dialog, the source's login, a message box, the file system's
+            // type: the defaults are the windows and the check a user meets.
+            {"TKdDBFileUpgrader ExecuteDialog", bool(TKdDBFileUpgrader::Hooks().ExecuteDialog)},
+            {"TKdDBFileUpgrader AskTargetFile", bool(TKdDBFileUpgrader::Hooks().AskTargetFile)},
+            {"TKdDBFileUpgrader AskPassword", bool(TKdDBFileUpgrader::Hooks().AskPassword)},
+            {"TKdDBFileUpgrader ShowMessage", bool(TKdDBFileUpgrader::Hooks().ShowMessage)},
+            {"TKdDBFileUpgrader IsOnNetworkDrive", bool(TKdDBFileUpgrader::Hooks().IsOnNetworkDrive)},
+            // The large-attachment prompt is the default.
+            {"TAccessDBFileUpgrader EmbedLargeFile", bool(access.EmbedLargeFile)},
+            // The Yes/No box is the default.
+            {"TKdDBFileBase AskYesNo", bool(file.AskYesNo)},
+        };
+        for (const THook& seam : seams)
+            EXPECT_FALSE(seam.Installed) << seam.Name;
+        // Seams with no reader, whose default is the product's too: TShellUtils::SetDesktopOpener (the desktop
+        // opens the address; this test program records instead), SetNowProvider (the clock), SetRemovableDrive-
+        // Provider (the mounted drives), TSystemd::RegisterSoleFactory (the system's service manager),
+        // TqxAccessConnection::SetReaderFactory (the Access file reader), TRVPrint::SetPrinterInstalledHook (the
+        // system's printers), Application::SetExceptionHandler (the error in a message box; only the tray program
+        // installs its own), SetPortInUseTest (the tray program's port check).
+        (void)AForm;
     });
     EXPECT_EQ(result, 0);
 }
