@@ -52,6 +52,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QStatusBar>
@@ -77,21 +78,31 @@ protected:
     int RunProgram(std::function<void(TMainForm&)> ADrive)
     {
         TOptions::Sole().SetAllowMultipleInstances(true);
-        QTimer::singleShot(0, qApp, [drive = std::move(ADrive)] {
-            TMainForm* form = nullptr;
-            const bool started = TestSupport::WaitFor([&form] {
-                form = dynamic_cast<TMainForm*>(Application::MainForm());
-                return form && form->StartupFinished();
-            });
+        // Asked again and again from the loop, never waiting inside it: the start-up may run events of its own
+        // before the window shows, and a wait begun there would hold the start-up beneath it.
+        QElapsedTimer clock;
+        clock.start();
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [poll, clock, drive = std::move(ADrive)] {
+            auto* form = dynamic_cast<TMainForm*>(Application::MainForm());
+            const bool started = form && form->StartupFinished();
+            if (!started && clock.elapsed() < TestSupport::EventDeadlineMs) {
+                QTimer::singleShot(20, qApp, [poll] { (*poll)(); });
+                return;
+            }
             EXPECT_TRUE(started) << "the window opens its file";
             if (started)
                 drive(*form);
+            // A window the drive closed has ended the loop already.
             if (form && !form->Finalized())
                 form->Action("actFileExit")->trigger();
-            else
+            else if (!form)
                 QApplication::quit();
-        });
-        return TTarvinCalendarProgram::Run({});
+        };
+        QTimer::singleShot(0, qApp, [poll] { (*poll)(); });
+        const int result = TTarvinCalendarProgram::Run({});
+        *poll = nullptr;
+        return result;
     }
     // The editor that shows, if any.
     static TEditInfoBaseForm* ShownEditor()
