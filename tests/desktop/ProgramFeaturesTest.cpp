@@ -713,7 +713,8 @@ TEST_F(ProgramFeaturesTest, TheStartedProgramLeavesNoHookOrSeamEmpty)
             {"CalendarStoreGetter", GetCalendarStore() != nullptr},
             {"CalendarOptionsGetter",
              TCalendarOptionsFactory::GetCalendarOptions() == static_cast<ICalendarOptions*>(&TOptions::Sole())},
-            {"DefaultGridViewSettingProvider", !TViewSetting::DefaultGridViewSetting(AsInfoClass(TEvent::ClassType())).isEmpty()},
+            {"DefaultGridViewSettingProvider",
+             !TViewSetting::DefaultGridViewSetting(AsInfoClass(TEvent::ClassType())).isEmpty()},
         };
         for (const THook& hook : hooks)
             EXPECT_TRUE(hook.Installed) << hook.Name;
