@@ -34,6 +34,8 @@ void TGridViewSetting::SetSortInfoFactory(TGridSortInfoFactory AFactory)
     SortInfoFactory() = std::move(AFactory);
 }
 
+const TGridSortInfoFactory& TGridViewSetting::InstalledSortInfoFactory() { return SortInfoFactory(); }
+
 QString TGridViewSetting::AsString() const
 {
     QString text;

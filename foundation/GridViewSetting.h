@@ -85,6 +85,7 @@ public:
     ~TGridViewSetting() override;
 
     static void SetSortInfoFactory(TGridSortInfoFactory AFactory);
+    static const TGridSortInfoFactory& InstalledSortInfoFactory();
 
     // The XML text. Reading a blank or malformed text changes nothing; otherwise the columns are rebuilt and the
     // attributes present overwrite the current values.

@@ -149,3 +149,8 @@ void TUniqueAppInstance::SetRestoreMainFormHook(TRestoreMainFormHook AHook)
 {
     RestoreHook() = std::move(AHook);
 }
+
+const TUniqueAppInstance::TRestoreMainFormHook& TUniqueAppInstance::InstalledRestoreMainFormHook()
+{
+    return RestoreHook();
+}

@@ -30,6 +30,8 @@ public:
     // Installed by the main form; without it, or when it answers False, minimised windows are shown normally.
     using TRestoreMainFormHook = std::function<bool()>;
     static void SetRestoreMainFormHook(TRestoreMainFormHook AHook);
+    // The hook as installed (the product's composition is checked for it).
+    static const TRestoreMainFormHook& InstalledRestoreMainFormHook();
 
 private:
     void Listen();

@@ -94,6 +94,8 @@ void TqxFIBConnection::SetLostConnectionHandler(TLostConnectionHandler AHandler)
     LostConnectionHandler() = std::move(AHandler);
 }
 
+const TLostConnectionHandler& TqxFIBConnection::InstalledLostConnectionHandler() { return LostConnectionHandler(); }
+
 void TqxFIBConnection::SetDefaultAdminPassword(const QString& APassword) { AdminPassword() = APassword; }
 QString TqxFIBConnection::DefaultAdminPassword() { return AdminPassword(); }
 

@@ -83,6 +83,7 @@ public:
     TFbDatabase& Database() { return *FDatabase; }
 
     static void SetLostConnectionHandler(TLostConnectionHandler AHandler);
+    static const TLostConnectionHandler& InstalledLostConnectionHandler();
     // The administrator's password used when the user name is empty; a setting defaulting to the server's
     // factory password for that account.
     static void SetDefaultAdminPassword(const QString& APassword);

@@ -104,6 +104,8 @@ void SetAppTitleShower(std::function<void(const QString&)> AShower)
     AppTitleShower() = std::move(AShower);
 }
 
+const std::function<void(const QString&)>& InstalledAppTitleShower() { return AppTitleShower(); }
+
 void InitRuntimeSettings()
 {
     // Null values of the class library's variants converted to 0 or an empty text; QVariant does so already.

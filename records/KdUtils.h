@@ -20,6 +20,7 @@ namespace TKdUtils {
 void UpdateAppTitle();
 // The shell shows the title on its main window and tray icon; without it the main form's caption is set.
 void SetAppTitleShower(std::function<void(const QString&)> AShower);
+const std::function<void(const QString&)>& InstalledAppTitleShower();
 
 // Once at start-up: date and time separators that their short formats do not use become the first separator
 // those formats hold, and the first day of the week comes from the options.

@@ -53,6 +53,8 @@ void SetSchedulerDayTextHook(TSchedulerDayTextHook AHook)
     DayTextHook() = std::move(AHook);
 }
 
+const TSchedulerDayTextHook& InstalledSchedulerDayTextHook() { return DayTextHook(); }
+
 QString SchedulerDayText(TDateTime ADate, bool AIncludeMonth, bool AIncludeFestival,
                          bool AOnlyMonthNameForFirstDayOfMonth, TSchedulerViewType AViewType)
 {

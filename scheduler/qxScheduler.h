@@ -40,6 +40,7 @@ using TSchedulerDayTextHook =
     std::function<QString(TDateTime ADate, bool AIncludeMonth, bool AIncludeFestival,
                           bool AOnlyMonthNameForFirstDayOfMonth, TSchedulerViewType AViewType)>;
 void SetSchedulerDayTextHook(TSchedulerDayTextHook AHook);
+const TSchedulerDayTextHook& InstalledSchedulerDayTextHook();
 // Empty without a hook, and when the hook raises (the error is logged).
 QString SchedulerDayText(TDateTime ADate, bool AIncludeMonth, bool AIncludeFestival,
                          bool AOnlyMonthNameForFirstDayOfMonth, TSchedulerViewType AViewType);

@@ -542,6 +542,7 @@ void ComputeMainCommandStates(const TMainCommandContext& C, TMainCommandStates& 
         show("actViewInfoCollapseAll", treeView);
         enable("actViewInfoSortAscending", C.Sorted);
         enable("actViewInfoSortDescending", C.Sorted);
+        enable("actViewInfoSortRemoveSorting", C.Sorted);
         check("actViewInfoSortAscending", C.Sorted && !C.SortedDescending);
         check("actViewInfoSortDescending", C.Sorted && C.SortedDescending);
         // Details and comment as the record type allows; their placement only matters while both show.

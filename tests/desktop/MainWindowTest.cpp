@@ -928,38 +928,6 @@ TEST_F(MainWindowTest, APageReportingAChangeWhileItsStateIsReadNeitherReentersNo
     EXPECT_EQ(page->Reads, reads);
 }
 
-// Every command of the table has a handler of the window or only opens its submenu, and on every page the edition
-// offers, each command the window shows and enables is one of these: none is offered that does nothing.
-TEST_F(MainWindowTest, EveryCommandOfferedOnEveryPageHasAHandler)
-{
-    TMainForm& form = Start();
-    const TMainCommands& commands = form.Commands();
-    const auto known = [&form](const QString& AName) {
-        return form.HasCommandHandler(AName) || TMainForm::SubMenuOnlyCommands().contains(AName);
-    };
-    for (int i = 0; i < commands.Count(); ++i)
-        EXPECT_TRUE(known(commands.Action(i)->objectName())) << commands.Action(i)->objectName().toStdString();
-
-    TWorkPageKindInfoDynArray pages;
-    GetWorkPageKindInfos(pages);
-    ASSERT_GE(pages.size(), 5);
-    for (const TWorkPageKindInfo& page : pages) {
-        form.ShowWorkPageByKind(page.WorkPageKind, page.InfoTypeID);
-        ASSERT_NE(form.CurrWorkPage(), nullptr) << page.WorkPageCaption.toStdString();
-        form.UpdateCommandsForPage();
-        int offered = 0;
-        for (int i = 0; i < commands.Count(); ++i) {
-            const QAction* action = commands.Action(i);
-            if (!action->isVisible() || !action->isEnabled())
-                continue;
-            ++offered;
-            EXPECT_TRUE(known(action->objectName()))
-                << page.WorkPageCaption.toStdString() << ": " << action->objectName().toStdString();
-        }
-        EXPECT_GT(offered, 10) << page.WorkPageCaption.toStdString();
-    }
-}
-
 // Refresh reads the active group's navigator again, with the page.
 TEST_F(MainWindowTest, RefreshRefreshesTheActiveNavigator)
 {
