@@ -2,8 +2,15 @@
 #include "qxException.h"
 #include "TestNames.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimeZone>
 #include <QTime>
+#include <cmath>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +169,40 @@ TEST(DateTime, ClockCanBeReplaced)
     EXPECT_DOUBLE_EQ(Date(), EncodeDate(2030, 1, 2));
     SetNowProvider({});
     EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
+}
+
+// The clock reads the local time Qt reads, and follows a change of the system's zone by itself (it may keep the
+// zone it looked up for a second).
+TEST(DateTime, TheClockIsQtsLocalTimeAndFollowsTheZone)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const auto restore = qScopeGuard([&savedZone] {
+        savedZone.isNull() ? qunsetenv("TZ") : qputenv("TZ", savedZone);
+        tzset();
+    });
+    // Zones far apart, so a reading in the wrong one is hours off.
+    for (const char* zone : {"UTC", "Pacific/Kiritimati", "Pacific/Pago_Pago", "Europe/Berlin"}) {
+        SCOPED_TRACE(zone);
+        qputenv("TZ", zone);
+        const QTimeZone expected(zone);
+        ASSERT_TRUE(expected.isValid());
+        // Only the clock reads the local time until it shows the zone: Qt's reading would look the zone up for it.
+        const auto inZone = [&expected] {
+            const TDateTime now = Now();
+            const QDateTime utc = QDateTime::currentDateTimeUtc();
+            return std::abs(now - QDateTimeToDateTime(utc.addSecs(expected.offsetFromUtc(utc)))) < 1.0 / 24 / 60;
+        };
+        QElapsedTimer deadline;
+        deadline.start();
+        while (!inZone() && !deadline.hasExpired(30000))
+            QThread::msleep(20);
+        EXPECT_TRUE(inZone());
+        const TDateTime before = QDateTimeToDateTime(QDateTime::currentDateTime());
+        const TDateTime now = Now();
+        const TDateTime after = QDateTimeToDateTime(QDateTime::currentDateTime());
+        EXPECT_LE(before, now);
+        EXPECT_LE(now, after);
+    }
 }
 
 TEST(DateTime, QtRoundTrip)
