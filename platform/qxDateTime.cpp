@@ -207,8 +207,16 @@ int MinuteOf(TDateTime AValue)
 
 int DayOfWeek(TDateTime AValue)
 {
-    std::int64_t days, msecs;
-    Split(AValue, days, msecs);
+    // The whole days toward zero are the rounded value's unless the value lies within a millisecond of a day's end:
+    // recurrences ask for the weekday of every day they step over, and the rounding is the costly part.
+    std::int64_t days;
+    const double whole = std::trunc(AValue);
+    if (std::fabs(AValue) < 1.0E6 && std::fabs(AValue - whole) < 1.0 - 1.0E-8) {
+        days = std::int64_t(whole);
+    } else {
+        std::int64_t msecs;
+        Split(AValue, days, msecs);
+    }
     // 1899-12-30 was a Saturday (7).
     std::int64_t r = (days + 6) % 7;
     if (r < 0)

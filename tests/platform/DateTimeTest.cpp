@@ -12,6 +12,7 @@
 #include <cmath>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,21 @@ TEST(DateTime, WeekdaysAndMonthSteps)
     EXPECT_EQ(DayOfWeek(0), 7);                           // 1899-12-30 was a Saturday
     EXPECT_EQ(DayOfTheWeek(EncodeDate(2024, 12, 30)), 1);  // Monday
     EXPECT_EQ(DayOfTheWeek(-1), 5);                        // Friday
+    // The weekday of the value rounded to the millisecond: the last half millisecond of a day is the next day's.
+    struct TWeekdayCase {
+        TDateTime Value;
+        int Expected;
+    };
+    const double halfMs = 0.5 / MSecsPerDay;
+    for (const TWeekdayCase& c : std::vector<TWeekdayCase>{{EncodeDate(2024, 12, 30) + 0.5, 2},
+                                                           {EncodeDate(2024, 12, 30) + 1 - halfMs * 1.01, 2},
+                                                           {EncodeDate(2024, 12, 30) + 1 - halfMs * 0.99, 3},
+                                                           {-1.25, 6},
+                                                           {-1 - (1 - halfMs * 0.99), 5},
+                                                           {-1 - (1 - halfMs * 1.01), 6},
+                                                           {EncodeDate(9999, 12, 31) + 0.75, 6},
+                                                           {-693593.0, 2}})
+        EXPECT_EQ(DayOfWeek(c.Value), c.Expected) << c.Value;
     EXPECT_DOUBLE_EQ(IncMonth(EncodeDate(2024, 1, 31), 1), EncodeDate(2024, 2, 29));
     EXPECT_DOUBLE_EQ(IncMonth(EncodeDate(2024, 3, 31), -13), EncodeDate(2023, 2, 28));
     EXPECT_DOUBLE_EQ(IncMonth(EncodeDateTime(2024, 5, 15, 12, 0, 0, 0), 12), EncodeDateTime(2025, 5, 15, 12, 0, 0, 0));
