@@ -19,6 +19,7 @@
 #include "qxRSStore.h"
 #include "qxSHA1Facade.h"
 #include "qxTarvinSoftwareOptions.h"
+#include "qxTransaction.h"
 #include "qxValueUtils.h"
 
 #include <QDir>
@@ -70,11 +71,13 @@ TqxFIBConnection& FirebirdConnection(TqxConnectionBase& AConn)
 }
 
 // The null id and the salted, slow hash of the password; files of older versions hold its SHA-1 digest instead.
+// The empty password guards nothing, so a file without one keeps the digest every version reads: no open of it
+// pays for a derivation.
 QByteArray CheckRecordOf(const QString& APassword)
 {
     TSerializedPasswordsStream stream;
     stream.WriteID(TqxUtils::InvalidID);
-    stream.WritePassword(TqxPasswordHash::Make(APassword));
+    stream.WritePassword(APassword.isEmpty() ? SHA1DigestHex(APassword) : TqxPasswordHash::Make(APassword));
     QByteArray bytes = stream.Bytes();
     TqxEncryption::Encode(bytes.data(), int(bytes.size()), CheckRecordSeed);
     return bytes;
@@ -121,26 +124,35 @@ QString TKdFirebirdDBFile::GetEncryptionSeed() const
 
 // --- the password check record
 
-bool TKdFirebirdDBFile::PasswordMatches(TqxConnectionBase& AConn, const QString& APassword)
+TKdFirebirdDBFile::TPasswordCheck TKdFirebirdDBFile::CheckPassword(TqxConnectionBase& AConn,
+                                                                   const QString& APassword)
 {
     IDataSetSourcePtr row = AConn.ExecuteReader(QStringLiteral("SELECT * FROM T_GlobalFileOptions"));
     if (row->Eof())
-        return true;
+        return TPasswordCheck::Accepted;
     TqxField* field = row->DataSet().FindField(QStringLiteral("C_OtherOptions"));
     if (!field || field->IsNull() || field->AsBytes().isEmpty())
-        return true;
+        return TPasswordCheck::Accepted;
     try {
         TSerializedPasswordsStream stream(field->AsBytes());
         TqxEncryption::Decode(stream.Bytes().data(), int(stream.Bytes().size()), CheckRecordSeed);
         stream.Rewind();
         stream.ReadID();
         const QString stored = stream.ReadPassword();
-        return TqxPasswordHash::IsHash(stored) ? TqxPasswordHash::Matches(stored, APassword)
-                                               : stored == SHA1DigestHex(APassword);
+        if (!TqxPasswordHash::IsHash(stored))
+            return stored == SHA1DigestHex(APassword) ? TPasswordCheck::Accepted : TPasswordCheck::Refused;
+        if (!TqxPasswordHash::Matches(stored, APassword))
+            return TPasswordCheck::Refused;
+        return APassword.isEmpty() ? TPasswordCheck::AcceptedSlowHashOfNoPassword : TPasswordCheck::Accepted;
     } catch (const std::exception&) {
         // A record that does not read opens with no password.
-        return false;
+        return TPasswordCheck::Refused;
     }
+}
+
+bool TKdFirebirdDBFile::PasswordMatches(TqxConnectionBase& AConn, const QString& APassword)
+{
+    return CheckPassword(AConn, APassword) != TPasswordCheck::Refused;
 }
 
 void TKdFirebirdDBFile::WritePasswordCheckRecord(TqxConnectionBase& AConn, const QString& APassword)
@@ -270,8 +282,22 @@ void TKdFirebirdDBFile::CheckFile(TqxConnectionBase& AConn, const QString& APass
                                   const QString& AServer)
 {
     TKdDBFileBase::CheckFile(AConn, APassword, AUserName, AServer);
-    if (!PasswordMatches(AConn, APassword))
+    const TPasswordCheck check = CheckPassword(AConn, APassword);
+    if (check == TPasswordCheck::Refused)
         throw EqxDBInvalidPassword(TqxRSStore::Sole().Get(QStringLiteral("InvalidPassword")));
+    // A file of this computer made without a password by an earlier version: its record gets the form without a
+    // derivation (a server's file keeps its record, which its users may not write).
+    if (check == TPasswordCheck::AcceptedSlowHashOfNoPassword && AServer.isEmpty()) {
+        try {
+            TqxTransaction transaction(AConn);
+            WritePasswordCheckRecord(AConn, APassword);
+            transaction.Commit();
+        } catch (...) {
+            // The file opens as it is; the next open tries again.
+            qCWarning(lcDataFile) << "The password check record was not rewritten:"
+                                  << ExceptionMessage(std::current_exception());
+        }
+    }
 }
 
 void TKdFirebirdDBFile::AfterOpen()

@@ -69,6 +69,11 @@ public:
     // of a new file's.
     void InitThirdGenerationFileRecords(TqxConnectionBase& AConn, const QString& APassword);
 
+private:
+    // Accepted through a derivation of the empty password: the record an earlier version wrote for no password.
+    enum class TPasswordCheck { Refused, Accepted, AcceptedSlowHashOfNoPassword };
+    static TPasswordCheck CheckPassword(TqxConnectionBase& AConn, const QString& APassword);
+
 protected:
     virtual void FillDBParams(TKdDBCreateParams& AParams) const;
     virtual bool UseUTF8Connection() const { return false; }

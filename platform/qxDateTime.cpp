@@ -6,8 +6,12 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -57,6 +61,33 @@ std::function<TDateTime()>& NowProvider()
 {
     static std::function<TDateTime()> provider;
     return provider;
+}
+
+// The local clock as QDateTime::currentDateTime gives it, read through localtime_r. That one asks the system for
+// its zone (tzset, a look at the zone file) at every reading, and a save reads the clock several times: here the
+// zone is looked at again at most once a second, so a change of the system's zone still shows within a second.
+TDateTime LocalClock()
+{
+    using namespace std::chrono;
+    static std::atomic<std::int64_t> nextZoneLook{std::numeric_limits<std::int64_t>::min()};
+    const std::int64_t tick = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    if (tick >= nextZoneLook.load(std::memory_order_relaxed)) {
+        tzset();
+        nextZoneLook.store(tick + 1000, std::memory_order_relaxed);
+    }
+    timespec clock{};
+    clock_gettime(CLOCK_REALTIME, &clock);
+    const time_t seconds = clock.tv_sec;
+    tm local{};
+    if (!localtime_r(&seconds, &local))
+        return QDateTimeToDateTime(QDateTime::currentDateTime());
+    // A leap second (a zone of the right/ family) counts as the second before it.
+    const std::int64_t msecs = std::int64_t(local.tm_hour) * 3600000 + std::int64_t(local.tm_min) * 60000 +
+                               std::int64_t(std::min(local.tm_sec, 59)) * 1000 + clock.tv_nsec / 1000000;
+    const double day = double(DaysFromCivil(local.tm_year + 1900, unsigned(local.tm_mon + 1), unsigned(local.tm_mday)) +
+                              UnixDateDelta);
+    const double time = double(msecs) / double(MSecsPerDay);
+    return day >= 0 ? day + time : day - time;
 }
 
 }  // namespace
@@ -176,8 +207,16 @@ int MinuteOf(TDateTime AValue)
 
 int DayOfWeek(TDateTime AValue)
 {
-    std::int64_t days, msecs;
-    Split(AValue, days, msecs);
+    // The whole days toward zero are the rounded value's unless the value lies within a millisecond of a day's end:
+    // recurrences ask for the weekday of every day they step over, and the rounding is the costly part.
+    std::int64_t days;
+    const double whole = std::trunc(AValue);
+    if (std::fabs(AValue) < 1.0E6 && std::fabs(AValue - whole) < 1.0 - 1.0E-8) {
+        days = std::int64_t(whole);
+    } else {
+        std::int64_t msecs;
+        Split(AValue, days, msecs);
+    }
     // 1899-12-30 was a Saturday (7).
     std::int64_t r = (days + 6) % 7;
     if (r < 0)
@@ -240,7 +279,7 @@ TDateTime Now()
         if (NowProvider())
             return NowProvider()();
     }
-    return QDateTimeToDateTime(QDateTime::currentDateTime());
+    return LocalClock();
 }
 
 TDateTime Date()

@@ -246,8 +246,10 @@ void TqxIniFile::Modify(F AChange)
     if (FMode == TIniMode::tiomWriteThrough) {
         TIniLock lock(FFileName);
         Load();
-        AChange();
-        Save();
+        // A change that leaves the file as it is (the same value again, a key that is not there) writes nothing:
+        // every write is a synchronised replacement of the file.
+        if (AChange())
+            Save();
     } else {
         AChange();
     }
@@ -271,10 +273,13 @@ void TqxIniFile::WriteString(const QString& ASection, const QString& ident, cons
         }
         for (TEntry& e : s->Entries)
             if (e.Name.compare(ident, Qt::CaseInsensitive) == 0) {
+                if (e.Value == value)
+                    return false;
                 e.Value = value;
-                return;
+                return true;
             }
         s->Entries.push_back(TEntry{ident, value});
+        return true;
     });
 }
 
@@ -355,8 +360,9 @@ void TqxIniFile::EraseSection(const QString& ASection)
         for (auto it = FSections.begin(); it != FSections.end(); ++it)
             if (it->Name.compare(ASection, Qt::CaseInsensitive) == 0) {
                 FSections.erase(it);
-                return;
+                return true;
             }
+        return false;
     });
 }
 
@@ -367,14 +373,18 @@ void TqxIniFile::DeleteKey(const QString& ASection, const QString& ident)
             for (auto it = s->Entries.begin(); it != s->Entries.end(); ++it)
                 if (it->Name.compare(ident, Qt::CaseInsensitive) == 0) {
                     s->Entries.erase(it);
-                    return;
+                    return true;
                 }
+        return false;
     });
 }
 
 void TqxIniFile::Clear()
 {
-    Modify([&] { FSections.clear(); });
+    Modify([&] {
+        FSections.clear();
+        return true;
+    });
 }
 
 QStringList TqxIniFile::GetStrings() const
@@ -392,7 +402,10 @@ QStringList TqxIniFile::GetStrings() const
 
 void TqxIniFile::SetStrings(const QStringList& ALines)
 {
-    Modify([&] { Parse(ALines); });
+    Modify([&] {
+        Parse(ALines);
+        return true;
+    });
 }
 
 void TqxIniFile::Reload()

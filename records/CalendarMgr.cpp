@@ -42,7 +42,13 @@ QString TCalendar::GetName() const
 TCalendarArithmetic* TCalendar::CalendarArithmetic() const
 {
     // The column may change under the record (an edit, a shared holder that moved): the arithmetic follows it.
-    const QString text = FieldByName(CalendarGUIDColumn).AsString();
+    // Expansions ask at every due date, so a text value is compared as it stands, without its conversion.
+    const TqxField& field = FieldByName(CalendarGUIDColumn);
+    const QVariant value = field.Value();
+    if (FArithmeticMade && value.typeId() == QMetaType::QString &&
+        *static_cast<const QString*>(value.constData()) == FArithmeticGUIDText)
+        return FCalendarArithmetic.get();
+    const QString text = field.AsString();
     if (!FArithmeticMade || text != FArithmeticGUIDText) {
         FCalendarArithmetic = TCalendarArithmeticFactory::CreateCalendarArithmetic(text);
         FArithmeticGUIDText = text;

@@ -15,6 +15,7 @@
 #include "qxAnsi.h"
 #include "qxEncryption.h"
 #include "qxFileUtils.h"
+#include "qxPasswordHash.h"
 #include "qxRSStore.h"
 
 #include <QProcess>
@@ -505,6 +506,55 @@ TEST_F(FilePasswordTest, TheCheckRecordDecidesWhichPasswordOpensTheFile)
         }
         File().TempClose();
         StoreCheckRecord(path, stored);
+    }
+}
+
+TEST_F(FilePasswordTest, AFileWithoutAPasswordIsCheckedWithoutADerivation)
+{
+    // The check record's text, unscrambled under the one seed whose plain text starts with the null id.
+    const auto recordText = [this](const QString& APath, int& ASeed) {
+        const QByteArray stored = Blob(APath, "SELECT C_OtherOptions FROM T_GlobalFileOptions");
+        for (ASeed = 0; ASeed < 256; ++ASeed) {
+            QByteArray plain = stored;
+            TqxEncryption::Decode(plain.data(), int(plain.size()), ASeed);
+            if (plain.startsWith(QByteArray::fromHex("00000080")))
+                return plain.mid(8);
+        }
+        return QByteArray();
+    };
+    const QString path = PathOf("open.tcfw");
+    File().New(path, QString());
+    File().TempClose();
+    int seed = -1;
+    // The empty password guards nothing: its record is the digest every version reads.
+    EXPECT_EQ(recordText(path, seed), Sha1Sum(""));
+
+    struct TCase {
+        const char* Name;
+        bool SlowHashOfNoPassword;  // the record an earlier version wrote for no password, stored before the open
+        QString Password;
+        bool Opens;
+    };
+    const std::vector<TCase> cases = {
+        {"no password opens", false, "", true},
+        {"a password is refused", false, "pw", false},
+        {"the earlier record opens with no password and is rewritten", true, "", true},
+        {"the earlier record refuses a password and stays", true, "pw", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray slow = TqxPasswordHash::Make(QString()).toLatin1();
+        if (c.SlowHashOfNoPassword)
+            StoreCheckRecord(path, CheckRecordWithDigest(slow, seed));
+        if (c.Opens)
+            EXPECT_NO_THROW(File().Open(path, c.Password));
+        else
+            EXPECT_THROW(File().Open(path, c.Password), EqxDBInvalidPassword);
+        File().TempClose();
+        int seedAfter = -1;
+        EXPECT_EQ(recordText(path, seedAfter), c.SlowHashOfNoPassword && !c.Opens ? slow : Sha1Sum(""));
+        EXPECT_EQ(seedAfter, seed);
+        StoreCheckRecord(path, CheckRecordWithDigest(Sha1Sum(""), seed));
     }
 }
 

@@ -2,9 +2,17 @@
 #include "qxException.h"
 #include "TestNames.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimeZone>
 #include <QTime>
+#include <cmath>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -70,6 +78,21 @@ TEST(DateTime, WeekdaysAndMonthSteps)
     EXPECT_EQ(DayOfWeek(0), 7);                           // 1899-12-30 was a Saturday
     EXPECT_EQ(DayOfTheWeek(EncodeDate(2024, 12, 30)), 1);  // Monday
     EXPECT_EQ(DayOfTheWeek(-1), 5);                        // Friday
+    // The weekday of the value rounded to the millisecond: the last half millisecond of a day is the next day's.
+    struct TWeekdayCase {
+        TDateTime Value;
+        int Expected;
+    };
+    const double halfMs = 0.5 / MSecsPerDay;
+    for (const TWeekdayCase& c : std::vector<TWeekdayCase>{{EncodeDate(2024, 12, 30) + 0.5, 2},
+                                                           {EncodeDate(2024, 12, 30) + 1 - halfMs * 1.01, 2},
+                                                           {EncodeDate(2024, 12, 30) + 1 - halfMs * 0.99, 3},
+                                                           {-1.25, 6},
+                                                           {-1 - (1 - halfMs * 0.99), 5},
+                                                           {-1 - (1 - halfMs * 1.01), 6},
+                                                           {EncodeDate(9999, 12, 31) + 0.75, 6},
+                                                           {-693593.0, 2}})
+        EXPECT_EQ(DayOfWeek(c.Value), c.Expected) << c.Value;
     EXPECT_DOUBLE_EQ(IncMonth(EncodeDate(2024, 1, 31), 1), EncodeDate(2024, 2, 29));
     EXPECT_DOUBLE_EQ(IncMonth(EncodeDate(2024, 3, 31), -13), EncodeDate(2023, 2, 28));
     EXPECT_DOUBLE_EQ(IncMonth(EncodeDateTime(2024, 5, 15, 12, 0, 0, 0), 12), EncodeDateTime(2025, 5, 15, 12, 0, 0, 0));
@@ -162,6 +185,40 @@ TEST(DateTime, ClockCanBeReplaced)
     EXPECT_DOUBLE_EQ(Date(), EncodeDate(2030, 1, 2));
     SetNowProvider({});
     EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
+}
+
+// The clock reads the local time Qt reads, and follows a change of the system's zone by itself (it may keep the
+// zone it looked up for a second).
+TEST(DateTime, TheClockIsQtsLocalTimeAndFollowsTheZone)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const auto restore = qScopeGuard([&savedZone] {
+        savedZone.isNull() ? qunsetenv("TZ") : qputenv("TZ", savedZone);
+        tzset();
+    });
+    // Zones far apart, so a reading in the wrong one is hours off.
+    for (const char* zone : {"UTC", "Pacific/Kiritimati", "Pacific/Pago_Pago", "Europe/Berlin"}) {
+        SCOPED_TRACE(zone);
+        qputenv("TZ", zone);
+        const QTimeZone expected(zone);
+        ASSERT_TRUE(expected.isValid());
+        // Only the clock reads the local time until it shows the zone: Qt's reading would look the zone up for it.
+        const auto inZone = [&expected] {
+            const TDateTime now = Now();
+            const QDateTime utc = QDateTime::currentDateTimeUtc();
+            return std::abs(now - QDateTimeToDateTime(utc.addSecs(expected.offsetFromUtc(utc)))) < 1.0 / 24 / 60;
+        };
+        QElapsedTimer deadline;
+        deadline.start();
+        while (!inZone() && !deadline.hasExpired(30000))
+            QThread::msleep(20);
+        EXPECT_TRUE(inZone());
+        const TDateTime before = QDateTimeToDateTime(QDateTime::currentDateTime());
+        const TDateTime now = Now();
+        const TDateTime after = QDateTimeToDateTime(QDateTime::currentDateTime());
+        EXPECT_LE(before, now);
+        EXPECT_LE(now, after);
+    }
 }
 
 TEST(DateTime, QtRoundTrip)

@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -103,6 +106,47 @@ TEST_F(IniFileTest, WriteThroughSeesEachNewVersionOfTheSameSizeAndAReadBatchKeep
     }
     EXPECT_EQ(a.ReadInteger("General", "Value", -1), 8);
     EXPECT_EQ(b.ReadString("General", "Own"), "yes");
+}
+
+// Each write-through change replaces the file (a new file, synchronised, renamed over it); one that changes
+// nothing leaves the file as it is.
+TEST_F(IniFileTest, WriteThroughWritesOnlyWhatChangesTheFile)
+{
+    const QString path = Path("c.ini");
+    TqxIniFile ini(path, TIniMode::tiomWriteThrough);
+    ini.DeleteKey("General", "Missing");
+    EXPECT_FALSE(QFile::exists(path)) << "nothing to delete";
+    ini.WriteString("General", "Value", "1");
+    const auto inode = [&path] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Change;
+        bool Writes;
+    };
+    const std::vector<TCase> cases = {
+        {"the same value", [&] { ini.WriteString("General", "Value", "1"); }, false},
+        {"the same value under another letter case of the key", [&] { ini.WriteString("general", "VALUE", "1"); },
+         false},
+        {"a key that is not there", [&] { ini.DeleteKey("General", "Missing"); }, false},
+        {"a section that is not there", [&] { ini.EraseSection("Missing"); }, false},
+        {"another value", [&] { ini.WriteString("General", "Value", "2"); }, true},
+        {"a new key", [&] { ini.WriteString("General", "Other", "x"); }, true},
+        {"a key that is there", [&] { ini.DeleteKey("General", "Other"); }, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ino_t before = inode();
+        const QByteArray text = TestSupport::ReadFile(path);
+        c.Change();
+        EXPECT_EQ(inode() != before, c.Writes);
+        if (!c.Writes) {
+            EXPECT_EQ(TestSupport::ReadFile(path), text);
+        }
+    }
+    EXPECT_EQ(TestSupport::ReadFile(path), QByteArray("[General]\nValue=2\n\n"));
 }
 
 TEST_F(IniFileTest, UnwritableFileRaises)
