@@ -16,7 +16,6 @@ foreach(entry IN ITEMS
     "15 InfoObjectFileTest.APurgeOfFiveThousandSubRecordsChunksItsKeyLists"
     "14 SynchronizeWindow.SearchesEveryFiveSecondsWhileNoDeviceIsListed"
     "14 ServerRightsTest.OnlyTheAdministratorsCloseCopiesTheServerFileAndTheCopyIsEnciphered"
-    "14 CommentFiles.FiveCommentsExportAsUniqueRichTextFilesAndImportBack"
     "13 ProgramProcessTest.EveryEndOfTheProgramLeavesAPasswordFileEncipheredAndItsBackupToo"
     "13 Operations/CrashSafetyTest.AKillAtAnyInstantLeavesEveryFileAsBeforeOrAfterARun/restore"
     "12 LostConnectionWaitTest.TheWaitKeepsTryingUntilTheServerIsBackAndTheStatementGoesOn"
