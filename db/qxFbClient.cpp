@@ -49,6 +49,11 @@ bool EFbError::IsKeyViolation() const
     return HasErrorCode(isc_unique_key_violation) || HasErrorCode(isc_no_dup);
 }
 
+bool EFbError::IsStorageFailure() const
+{
+    return HasErrorCode(isc_io_error);
+}
+
 namespace FbIsc {
 
 EFbError MakeError(const ISC_STATUS* AStatus)

@@ -29,6 +29,9 @@ public:
     bool IsUpdateConflict() const override;
     // An insert or update gave a unique or primary key a value another row holds.
     bool IsKeyViolation() const override;
+    // The engine's I/O error: the file could not be read or written (a full disk, a failing device), so no later
+    // write can be trusted to land.
+    bool IsStorageFailure() const;
 
 private:
     std::vector<long> FErrorCodes;

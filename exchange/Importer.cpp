@@ -11,6 +11,7 @@
 #include "UserRights.h"
 #include "qxDataSet.h"
 #include "qxException.h"
+#include "qxFbClient.h"
 #include "qxIniFile.h"
 #include "qxRSStore.h"
 #include "qxTransaction.h"
@@ -174,6 +175,10 @@ TImportResult TImporter::Execute()
             ++result.Saved;
             result.UnreadValues << unread;
         } catch (const Exception& e) {
+            // A file that cannot be written (a full disk) fails this row and every later one: the import ends
+            // and rolls back as a whole, and the caller shows the system's message.
+            if (const auto* failure = dynamic_cast<const EFbError*>(&e); failure && failure->IsStorageFailure())
+                throw;
             result.FailedRows << TKdRSStore::Sole().Fmt(QStringLiteral("ImportFailedRowFmt"), {count, e.Message()});
             qCWarning(lcExchange) << "Import row" << count << "not saved:" << e.Message();
         }

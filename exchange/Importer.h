@@ -2,7 +2,8 @@
 // Writes the records of an import file into the open data file as new records of one type, through the mapping
 // of its columns, in one transaction. Each record is saved through its mapper in a save point of its own (with the
 // schema's checks, its folder links, reminder rows and, for contacts, birthday and anniversary events), so a row
-// that fails is undone alone, counted and named while the others go on. A folder path in a "C_FolderID" cell
+// that fails is undone alone, counted and named while the others go on; a file that cannot be written (a full disk)
+// ends the import instead, rolled back as a whole, with the engine's error raised. A folder path in a "C_FolderID" cell
 // ("A|B", "||" for a bar in a name) finds or makes the folders, letter case ignored. A cancel from the progress
 // handler rolls the whole import back. The caller needs the right to edit records of the type. A cell that cannot
 // be read as what its field holds (a text that is no date) is named in the result; the record is imported without

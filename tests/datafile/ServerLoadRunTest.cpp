@@ -4,6 +4,7 @@
 // record is there, each field holds the last value committed to it), no row is doubled, no binned record keeps a
 // reminder, no row is left half, no user saw the engine's own text, and the file validates. The long run:
 //   TARVIN_LOAD_SECONDS=600 ctest --test-dir build --timeout 1200 -R ServerLoadRunTest
+// and TARVIN_LOAD_SEED=<the seed a run printed> repeats its clients' choices (not their timing).
 #include "ServerUsersFixture.h"
 
 #include "User.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -82,8 +84,9 @@ protected:
 
 TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayRow)
 {
-    QRandomGenerator random(QRandomGenerator::global()->generate());
-    const quint32 seed = random.generate();
+    const quint32 given = qEnvironmentVariable("TARVIN_LOAD_SEED").toUInt();
+    QRandomGenerator random(given ? given : QRandomGenerator::global()->generate());
+    const quint32 seed = given ? given : random.generate();
     SCOPED_TRACE(QStringLiteral("seed %1, %2 s").arg(seed).arg(Seconds()).toStdString());
     std::vector<QByteArray> outputs(Clients);
     std::vector<std::unique_ptr<QProcess>> clients;
@@ -117,10 +120,18 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
     }
 
     // What the clients committed, by record ("<type> <key>"): the subject its owner last wrote, the places
-    // other users wrote; the killed client's last save may or may not have committed.
+    // other users wrote (each with the clock's time its save began and the time after its commit); the killed
+    // client's last save may or may not have committed.
+    struct TPlaceSave {
+        QString Place;
+        qint64 Began;
+        qint64 Committed;
+    };
     std::map<QString, QString> subjects;
-    std::map<QString, std::set<QString>> places;
+    std::map<QString, std::vector<TPlaceSave>> places;
+    std::map<QString, qint64> placeBegan;
     std::map<QString, QString> attempted;
+    std::map<QString, QString> attemptedPlace;
     std::set<QString> added;
     std::set<QString> binned;
     QStringList engineTexts;
@@ -132,8 +143,11 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
         for (const QString& line : QString::fromUtf8(outputs[i]).split(QLatin1Char('\n'))) {
             const QStringList word = line.split(QLatin1Char(' '));
             const QString record = word.value(1) + QLatin1Char(' ') + word.value(2);
-            if (word[0] == QLatin1String("saving"))
+            if (word[0] == QLatin1String("saving")) {
                 lastSaving = line;
+                if (word.value(1) == QLatin1String("place"))
+                    placeBegan[word.value(4)] = word.value(5).toLongLong();
+            }
             else if (word[0] == QLatin1String("new")) {
                 added.insert(record);
                 subjects[record] = word.value(4);
@@ -142,7 +156,7 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
                 subjects[record] = word.mid(3).join(QLatin1Char(' '));
                 ++commits;
             } else if (word[0] == QLatin1String("place")) {
-                places[record].insert(word.value(3));
+                places[record].push_back({word.value(3), placeBegan[word.value(3)], word.value(4).toLongLong()});
                 ++commits;
             } else if (word[0] == QLatin1String("binned")) {
                 binned.insert(record);
@@ -160,7 +174,7 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
             if (word.value(1) == QLatin1String("subject"))
                 attempted[word.value(2) + QLatin1Char(' ') + word.value(3)] = word.mid(4).join(QLatin1Char(' '));
             else if (word.value(1) == QLatin1String("place"))
-                places[word.value(2) + QLatin1Char(' ') + word.value(3)].insert(word.value(4));
+                attemptedPlace[word.value(2) + QLatin1Char(' ') + word.value(3)] = word.value(4);
         }
     }
     std::cout << "load run: " << Clients << " clients, " << Seconds() << " s, " << commits << " commits, "
@@ -190,10 +204,27 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
         if (now != subject && !(attempted.count(record) && attempted[record] == now))
             lost << QStringLiteral("%1 reads \"%2\", its owner committed \"%3\"").arg(record, now, subject);
     }
-    for (const auto& [record, written] : places)
-        if (!stored.count(record) || !written.count(stored[record].value(1)))
-            lost << QStringLiteral("%1 has the place \"%2\", none that was committed").arg(record,
-                                                                                            stored[record].value(1));
+    // The place last committed: saves of one row commit one after the other, so one that began after another's
+    // commit committed later, and the earlier value is gone. Saves that overlap in time may have committed in
+    // either order. The killed save may have committed last, or not at all (a record with no other place has
+    // none then, "-").
+    for (const auto& [record, place] : attemptedPlace)
+        places[record];
+    for (const auto& [record, saves] : places) {
+        std::set<QString> last;
+        for (const TPlaceSave& save : saves)
+            if (std::none_of(saves.begin(), saves.end(),
+                             [&](const TPlaceSave& ALater) { return ALater.Began > save.Committed; }))
+                last.insert(save.Place);
+        if (attemptedPlace.count(record))
+            last.insert(attemptedPlace[record]);
+        if (saves.empty())
+            last.insert(QStringLiteral("-"));
+        const QString now = stored.count(record) ? stored[record].value(1) : QString();
+        if (!last.count(now))
+            lost << QStringLiteral("%1 has the place \"%2\", not the one last committed (%3)")
+                        .arg(record, now, QStringList(last.begin(), last.end()).join(QLatin1String(", ")));
+    }
     for (const QString& record : binned)
         if (stored.count(record) && stored[record].value(0) != QLatin1String("1"))
             lost << record + QStringLiteral(" left the recycle bin");

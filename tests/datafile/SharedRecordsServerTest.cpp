@@ -1,11 +1,13 @@
 // Records of a file on the loopback server that a standard user saves while another user works on them: a contact's
 // birthday event goes with its reminder, an edit of a record another user binned is refused without writing its
 // reminder rows back, and an edit or a move to the recycle bin that meets another user's uncommitted change is
-// refused with a message of ours, keeping the record as the user had it for the retry.
+// refused with a message of ours, keeping the record as the user had it for the retry; a save of a copy read before
+// another user's committed change of another field keeps that change.
 #include "ServerUsersFixture.h"
 
 #include "Contact.h"
 #include "Event.h"
+#include "Task.h"
 #include "User.h"
 #include "UserManager.h"
 #include "UserRights.h"
@@ -169,6 +171,69 @@ TEST_F(SharedRecordsServerTest, AnEditMeetingAnotherUsersChangeIsToldSoAndKeepsW
                                    "C_Location = 'Room 2'")
                         .arg(key)),
               1);
+}
+
+// A copy read before another user committed a change of one field, then saved with a change of another, writes
+// only its own field: the other user's value stays, as the load run's clients edit one another's records.
+TEST_F(SharedRecordsServerTest, ASaveOfACopyReadBeforeAnotherUsersCommitKeepsTheOtherUsersField)
+{
+    const struct {
+        const char* Name;
+        int Type;
+        const char* Theirs;  // the column the other user commits
+    } cases[] = {
+        {"event, their place", 2, "C_Location"},
+        {"event, their subject", 2, "C_Subject"},
+        {"task, their place", 3, "C_Location"},
+        {"task, their subject", 3, "C_Subject"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool event = c.Type == 2;
+        const QString table = event ? QStringLiteral("T_Event") : QStringLiteral("T_Task");
+        TDomainPtr<TEventTaskBase> record;
+        if (event)
+            record = TDomainObject::Create<TEvent>(InvalidID, true);
+        else
+            record = TDomainObject::Create<TTask>(InvalidID, true);
+        record->SetContent("Review");
+        record->SetPlace("Room 1");
+        record->SetStartTime(EncodeDateTime(2030, 6, 3, 9, 0, 0, 0));
+        record->SetEndTime(EncodeDateTime(2030, 6, 3, 10, 0, 0, 0));
+        record->SetRemindType(rtBeforeStartTime);
+        record->SetRemindBeforeMinutes(15);
+        record->Save();
+        const int key = record->Key();
+        const QString reminders = QStringLiteral("SELECT COUNT(*) FROM T_Reminder WHERE C_InfoTypeID = %1 AND "
+                                                 "C_InfoID = %2")
+                                      .arg(c.Type)
+                                      .arg(key);
+        const int reminding = Count(reminders);
+        ASSERT_GT(reminding, 0);
+
+        // This user's copy, read as an editor reads it; the other user's change commits after.
+        TDomainPtr<TEventTaskBase> copy;
+        if (event)
+            copy = TDomainObject::Create<TEvent>(key);
+        else
+            copy = TDomainObject::Create<TTask>(key);
+        FOther.ExecuteNonQueryInTrans(
+            QStringLiteral("UPDATE %1 SET %2 = 'theirs' WHERE C_ID = %3").arg(table, QLatin1String(c.Theirs)).arg(key));
+        const bool theirPlace = QLatin1String(c.Theirs) == QLatin1String("C_Location");
+        if (theirPlace)
+            copy->SetContent("Review, mine");
+        else
+            copy->SetPlace("Room 2");
+        copy->SetRemindBeforeMinutes(30);
+        copy->Save();
+
+        const QString expected = theirPlace ? QStringLiteral("C_Subject = 'Review, mine' AND C_Location = 'theirs'")
+                                            : QStringLiteral("C_Subject = 'theirs' AND C_Location = 'Room 2'");
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE C_ID = %2 AND ").arg(table).arg(key) + expected),
+                  1);
+        EXPECT_EQ(Count(reminders), reminding) << "the reminder rows written again, once each";
+    }
+    EXPECT_TRUE(FShown.isEmpty()) << FShown.join('\n').toStdString();
 }
 
 // The move to the recycle bin writes the record's flag and then drops its reminder rows: when another user's save

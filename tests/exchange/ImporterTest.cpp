@@ -1,7 +1,7 @@
 // The import engine over a small data file: a file Python's csv module writes (quotes, line breaks, no mark) with
 // its folders, reminders, pseudo-fields in any column order and sound dates; bad rows named while the others
-// import (and what they wrote undone); a cancel half-way; tasks' reminders; private imports; contacts' streets
-// and birthday events; the cell parser.
+// import (and what they wrote undone); a cancel half-way; a full disk; tasks' reminders; private imports;
+// contacts' streets and birthday events; the cell parser.
 #include "../datafile/FirebirdFileFixture.h"
 
 #include "CSVFileReader.h"
@@ -14,6 +14,7 @@
 #include "InfoTypeMgr.h"
 #include "KdDataGatewayBase.h"
 #include "PasswordRecords.h"
+#include "SmallDisk.h"
 #include "Task.h"
 #include "TestSupport.h"
 #include "qxException.h"
@@ -56,6 +57,7 @@ protected:
                          .arg(id == 2 ? 1 : 0);
         Alter(path, users);
         File().Open(path, QString());
+        FPath = path;
         FFolder = TestSupport::NewTempDir(FDir);
     }
     void TearDown() override
@@ -116,6 +118,7 @@ protected:
 
     QTemporaryDir FDir;
     QString FFolder;
+    QString FPath;
     TFormatSettings FSavedFormats;
 };
 
@@ -213,6 +216,45 @@ TEST_F(ImporterTest, ACancelHalfWayLeavesTheFileAsBefore)
                TOnProgressEvent(this, [](TObject*, int APosition, int, bool& AAbort) { AAbort = APosition == 3; }));
     EXPECT_TRUE(result.Aborted);
     EXPECT_EQ(Counts(), before);
+}
+
+// The data file on a full disk, with free pages inside from a dropped table: the import's first rows fit there,
+// a later one finds no room. The import fails with the system's message, reports no success (not the rows that
+// fitted either), and the file opens as it was before, without a row of the import.
+TEST_F(ImporterTest, AnImportThatFillsTheDiskFailsWithTheSystemsMessageAndLeavesTheFileAsBefore)
+{
+    const QString before = Counts();
+    File().TempClose();
+    Alter(FPath, {"CREATE TABLE T_Scratch (C_Data BLOB SUB_TYPE TEXT)",
+                  "INSERT INTO T_Scratch SELECT LPAD('', 8000, 's') FROM RDB$TYPES ROWS 160", "DROP TABLE T_Scratch"});
+    TestSupport::TSmallDisk disk(FFolder + "/small", int(QFileInfo(FPath).size() >> 20) + 2);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.Error().toStdString();
+    const QString path = disk.Folder() + "import.tcfw";
+    ASSERT_TRUE(QFile::copy(FPath, path));
+    File().Open(path, QString());
+    disk.Fill();
+    // Rows of 8 KiB notes: several times the free pages.
+    const QByteArray notes(8192, 'n');
+    QByteArray text = "Subject,Notes,Start Date,Reminder\r\n";
+    for (int row = 1; row <= 1000; ++row)
+        text += "Imported " + QByteArray::number(row) + "," + notes + ",2025-03-20,Yes\r\n";
+    const QString csv = WriteCSV(text);
+    QString error;
+    TImportResult result;
+    try {
+        result = Import(csv, EventTargets, Events());
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("No space left on device"))) << error.toStdString();
+    EXPECT_EQ(result.Saved, 0) << "no success is reported, of part of the rows either";
+    File().TempClose();
+    disk.Free();
+    File().Open(path, QString());
+    EXPECT_EQ(Counts(), before);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event WHERE C_Subject STARTING WITH 'Imported '"), "0");
+    File().TempClose();
 }
 
 TEST_F(ImporterTest, TasksRemindAtTheirSpecialTimeAndPrivateRecordsRemindTheLoginUserOnly)

@@ -4,7 +4,8 @@
 // then one line per step, before its save ("saving ...") and after its commit:
 //   new <type> <key> <subject>        a record added
 //   subject <type> <key> <subject>    its owner's edit committed
-//   place <type> <key> <place>        another user's edit committed
+//   place <type> <key> <place> <ns>   another user's edit committed; its "saving" line ends with <ns> too: the
+//                                     machine's monotonic clock, which orders the saves of all clients
 //   binned <type> <key>               moved to the recycle bin
 //   refused <message>                 a save refused with a message of ours (another user binned or holds it)
 //   raw <save>: <message>             a save refused with the engine's own text
@@ -29,6 +30,7 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -49,6 +51,13 @@ bool IsEngineText(const QString& AMessage)
     return AMessage.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
            AMessage.contains(QLatin1String("concurrent"), Qt::CaseInsensitive) ||
            AMessage.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+}
+
+// Nanoseconds of the monotonic clock, one for every process of the machine.
+qint64 Now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool IsOurRefusal(const QString& AMessage)
@@ -170,9 +179,9 @@ private:
         const QString place = QStringLiteral("c%1p%2").arg(FClient).arg(++FPlaces);
         record->SetPlace(place);
         FDoing = QStringLiteral("place %1 %2 %3").arg(type).arg(key).arg(place);
-        Say(QStringLiteral("saving ") + FDoing);
+        Say(QStringLiteral("saving %1 %2").arg(FDoing).arg(Now()));
         record->Save();
-        Say(QStringLiteral("place %1 %2 %3").arg(type).arg(key).arg(place));
+        Say(QStringLiteral("%1 %2").arg(FDoing).arg(Now()));
     }
 
     void Bin()
