@@ -96,6 +96,8 @@ function(tarvin_tests name)
     # One variable per property: gtest_discover_tests splits a list value apart.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "TARVIN_ARTIFACTS=set:${CMAKE_BINARY_DIR}/artifacts")
+  # Runs after the discovered tests are defined: the long ones get their costs and start first.
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_SOURCE_DIR}/tests/LongTests.cmake")
 endfunction()
 
 # tarvin_benchmark(<file.cpp> DEPS libs...)  one Google Benchmark program per file.

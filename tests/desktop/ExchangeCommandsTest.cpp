@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
@@ -46,7 +47,19 @@ int EventType() { return AsInfoClass(TEvent::ClassType())->InfoTypeID(); }
 int TaskType() { return AsInfoClass(TTask::ClassType())->InfoTypeID(); }
 
 // The threads of this process.
-int ThreadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+// The process's threads, less the idle ones of Qt's painting pool: that pool keeps a thread half a minute after a
+// window's painting used it, and the network never runs on it.
+int ThreadCount()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "Thread (pooled)")
+            ++count;
+    }
+    return count;
+}
 
 class ExchangeCommandsTest : public DesktopTest {
 protected:

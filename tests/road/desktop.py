@@ -61,10 +61,12 @@ def extents(node):
     return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 
 
-def walk(node, depth=0, limit=60):
-    """Every node below `node`, depth first (the node itself first)."""
+def walk(node, depth=0, limit=60, shown_only=False):
+    """Every node below `node`, depth first (the node itself first). With shown_only the walk leaves out what lies
+    inside a node that is not showing (a closed window, a hidden page, a shut menu): nothing inside it shows either,
+    and those subtrees hold most of a main window's nodes, each one a round trip to the program."""
     yield node
-    if depth >= limit:
+    if depth >= limit or (shown_only and depth > 0 and not showing(node)):
         return
     try:
         count = node.childCount
@@ -76,7 +78,7 @@ def walk(node, depth=0, limit=60):
         except Exception:
             continue
         if child is not None:
-            yield from walk(child, depth + 1, limit)
+            yield from walk(child, depth + 1, limit, shown_only)
 
 
 # The long day (Monday first) and month names of the Chinese locale.
@@ -274,7 +276,8 @@ class Desktop:
 
     # -- finding ------------------------------------------------------------------------------------------------
     def find_all(self, root, role=None, name=None, contains=None, visible=True):
-        return [n for n in walk(root) if matches(n, role, name, contains) and (not visible or showing(n))]
+        return [n for n in walk(root, shown_only=visible) if matches(n, role, name, contains)
+                and (not visible or showing(n))]
 
     def find(self, root, role=None, name=None, contains=None, visible=True, deadline=DEADLINE):
         what = f"{role or 'control'} {name or contains or ''!r}"
@@ -370,7 +373,7 @@ class Desktop:
     def answer(self, contains, key="Return", deadline=DEADLINE):
         """Waits for a message that says `contains` and answers it with a key; returns its text."""
         def probe():
-            for n in walk(self.app()):
+            for n in walk(self.app(), shown_only=True):
                 if matches(n, None, None, contains) and showing(n) and \
                         n.getRoleName() in ("label", "alert", "dialog", "text"):
                     return n

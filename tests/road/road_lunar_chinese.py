@@ -29,13 +29,13 @@ class LunarYearlyEvent(unittest.TestCase):
         return None
 
     def go_to_month(self, d, main, year, month):
-        for _ in range(60):
-            shown = wait_until("the month in the page header", lambda: self.shown_month(d, main))
-            if shown == (year, month):
-                return
-            d.click(d.find(main, "push button", "下一条" if shown < (year, month) else "上一条"))
-            wait_until("the next month", lambda: self.shown_month(d, main) != shown)
-        self.fail(f"the month view never showed {month}/{year}")
+        """Goes to the month through Go to Date, as a user jumps years ahead, and waits until the view shows it."""
+        d.menu(main, "动作(A)", "转到日期(O)...")
+        dialog = d.window("转到日期")
+        d.type_into(d.field(dialog, "日期(D)："), f"{year}-{month:02d}-01")
+        d.click(d.find(dialog, "push button", "确定"))
+        d.gone(dialog)
+        wait_until(f"the month view to show {month}/{year}", lambda: self.shown_month(d, main) == (year, month))
 
     def test_a_lunar_yearly_event_falls_on_the_festival_each_year(self):
         with Desktop(os.environ["TARVIN_PROGRAM"]) as d:

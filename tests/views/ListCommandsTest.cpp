@@ -469,16 +469,20 @@ protected:
         names.sort();
         return names;
     }
-    // LibreOffice's text of a rich-text file; empty when it is not installed.
-    QString ReadByLibreOffice(const QString& AFile)
+    // LibreOffice's texts of rich-text files, in their order: one start of it converts them all.
+    QStringList ReadByLibreOffice(const QStringList& AFiles)
     {
         QProcess tool;
         tool.setWorkingDirectory(FDir);
-        tool.start("soffice", {"-env:UserInstallation=" + QUrl::fromLocalFile(FDir + "/profile").toString(),
-                               "--headless", "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
-                               FDir + "/txt", AFile});
+        const QString profile = "-env:UserInstallation=" + QUrl::fromLocalFile(FDir + "/profile").toString();
+        tool.start("soffice", QStringList{profile, "--headless", "--norestore", "--convert-to",
+                                          "txt:Text (encoded):UTF8", "--outdir", FDir + "/txt"} + AFiles);
         EXPECT_TRUE(tool.waitForFinished(TestSupport::EventDeadlineMs * 2));
-        return QString::fromUtf8(TestSupport::ReadFile(FDir + "/txt/" + QFileInfo(AFile).completeBaseName() + ".txt"));
+        QStringList texts;
+        for (const QString& file : AFiles)
+            texts << QString::fromUtf8(
+                TestSupport::ReadFile(FDir + "/txt/" + QFileInfo(file).completeBaseName() + ".txt"));
+        return texts;
     }
 
     QTemporaryDir FTemp;
@@ -504,13 +508,16 @@ TEST_F(CommentFiles, FiveCommentsExportAsUniqueRichTextFilesAndImportBack)
     EXPECT_TRUE(messages.last().contains("5 records have been exported")) << messages.last().toStdString();
 
     // Each file holds one record's comment; LibreOffice reads them all.
-    QStringList comments;
+    QStringList files;
     for (const QString& name : expected) {
         const QByteArray rtf = TestSupport::ReadFile(out + "/" + name);
         EXPECT_TRUE(rtf.startsWith("{\\rtf")) << name.toStdString();
-        if (!QStandardPaths::findExecutable("soffice").isEmpty())
-            comments << ReadByLibreOffice(out + "/" + name).trimmed();
+        files << out + "/" + name;
     }
+    QStringList comments;
+    if (!QStandardPaths::findExecutable("soffice").isEmpty())
+        for (const QString& comment : ReadByLibreOffice(files))
+            comments << comment.trimmed();
     if (!comments.isEmpty()) {
         comments.sort();
         EXPECT_EQ(comments, QStringList({"Comment number 0", "Comment number 1", "Comment number 2",
