@@ -43,6 +43,7 @@ QPixmap Face(int AIndex, int ASize)
     }
     p.setBrush(Qt::NoBrush);
     QPainterPath mouth;
+    // clang-format off
     switch (AIndex % 5) {
     case 0: mouth.moveTo(6, 12); mouth.quadTo(10, 16.5, 14, 12); break;            // smile
     case 1: mouth.moveTo(6, 15); mouth.quadTo(10, 11, 14, 15); break;              // sad
@@ -50,6 +51,7 @@ QPixmap Face(int AIndex, int ASize)
     case 3: mouth.moveTo(6.5, 13.5); mouth.lineTo(13.5, 13.5); break;              // straight
     default: mouth.moveTo(5.5, 11.5); mouth.quadTo(10, 18, 14.5, 11.5); mouth.closeSubpath(); break;  // laughing
     }
+    // clang-format on
     if (AIndex % 5 == 4)
         p.setBrush(QColor(0xa0, 0x20, 0x20));
     p.drawPath(mouth);

@@ -59,6 +59,7 @@ const char* const FontSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                  "20", "22", "24", "26", "28", "36", "48", "72"};
 
 // The colours of the drop-downs, eight to a row.
+// clang-format off
 const QRgb PickerColors[] = {
     0x000000, 0x993300, 0x333300, 0x003300, 0x003366, 0x000080, 0x333399, 0x333333,
     0x800000, 0xFF6600, 0x808000, 0x008000, 0x008080, 0x0000FF, 0x666699, 0x808080,
@@ -66,6 +67,7 @@ const QRgb PickerColors[] = {
     0xFF00FF, 0xFFCC00, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x00CCFF, 0x993366, 0xC0C0C0,
     0xFF99CC, 0xFFCC99, 0xFFFF99, 0xCCFFCC, 0xCCFFFF, 0x99CCFF, 0xCC99FF, 0xFFFFFF,
 };
+// clang-format on
 
 // A grid of colour cells for a drop-down; picking one reports it.
 class TColorPicker : public QWidget {
