@@ -16,8 +16,21 @@ public:
     explicit TBenchBareAttachment(const QString& APath)
     {
         const QByteArray path = APath.toUtf8();
-        const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6,   'S', 'Y', 'S', 'D', 'B', 'A',
-                            isc_dpb_lc_ctype, 4,                 'U', 'T', 'F', '8'};
+        const char dpb[] = {isc_dpb_version1,
+                            isc_dpb_user_name,
+                            6,
+                            'S',
+                            'Y',
+                            'S',
+                            'D',
+                            'B',
+                            'A',
+                            isc_dpb_lc_ctype,
+                            4,
+                            'U',
+                            'T',
+                            'F',
+                            '8'};
         Check(isc_attach_database(FStatus, 0, path.constData(), &FDb, short(sizeof(dpb)), dpb));
     }
     ~TBenchBareAttachment()

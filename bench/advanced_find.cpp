@@ -36,16 +36,17 @@ void OpenFile()
     const QString path = dir.filePath(QStringLiteral("find.tcfw"));
     MakeFilledDataFile(path);
     TKdDBFileBase::Sole().Open(path, QString());
-    TKdDBFileBase::Sole().Conn()->ExecuteNonQueryInTrans(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE k INTEGER; BEGIN WHILE (i < %1) DO BEGIN "
-        "k = GEN_ID(G_Task_ID, 1); "
-        "INSERT INTO T_Task (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_Order, "
-        "C_DeletedFlag, C_AttachmentFlag, C_EndTimeIsNull, C_AllDayFlag, C_Priority, C_State, C_CompletedFlag, "
-        "C_CompletionPercent, C_RemindType, C_RecurrencePattern, C_RecurrenceOnCompletionTime, C_CalendarID, "
-        "C_Workdays, C_FirstDayOfWeek, C_Subject) VALUES (:k, 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
-        "UUID_TO_CHAR(GEN_UUID()), :k * 1E0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, 'task ' || :k); "
-        "i = i + 1; END END")
-                                                             .arg(TaskRows));
+    TKdDBFileBase::Sole().Conn()->ExecuteNonQueryInTrans(
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE k INTEGER; BEGIN WHILE (i < %1) DO BEGIN "
+            "k = GEN_ID(G_Task_ID, 1); "
+            "INSERT INTO T_Task (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_Order, "
+            "C_DeletedFlag, C_AttachmentFlag, C_EndTimeIsNull, C_AllDayFlag, C_Priority, C_State, C_CompletedFlag, "
+            "C_CompletionPercent, C_RemindType, C_RecurrencePattern, C_RecurrenceOnCompletionTime, C_CalendarID, "
+            "C_Workdays, C_FirstDayOfWeek, C_Subject) VALUES (:k, 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
+            "UUID_TO_CHAR(GEN_UUID()), :k * 1E0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, 'task ' || :k); "
+            "i = i + 1; END END")
+            .arg(TaskRows));
 }
 
 int ReadKeys(const QString& ASql)
@@ -76,7 +77,8 @@ public:
 QString BareTextCondition(const char* AText)
 {
     const QString upper = QString::fromLatin1(AText).toUpper();
-    return QStringLiteral("UPPER(C_Subject) LIKE '%%1%' ESCAPE '\\' OR UPPER(C_Location) LIKE '%%1%' ESCAPE '\\'").arg(upper);
+    return QStringLiteral("UPPER(C_Subject) LIKE '%%1%' ESCAPE '\\' OR UPPER(C_Location) LIKE '%%1%' ESCAPE '\\'")
+        .arg(upper);
 }
 
 void BM_AdvancedFind(benchmark::State& AState)
@@ -143,7 +145,8 @@ void BM_BareSelectsOfTheGlobalSearch(benchmark::State& AState)
     for (auto _ : AState) {
         hits = 0;
         for (const QString& sql : sqls)
-            for (IDataSetSourcePtr rows = TKdDBFileBase::Sole().Conn()->ExecuteReader(sql); !rows->Eof(); rows->Next()) {
+            for (IDataSetSourcePtr rows = TKdDBFileBase::Sole().Conn()->ExecuteReader(sql); !rows->Eof();
+                 rows->Next()) {
                 for (int f = 0; f < 4; ++f)
                     benchmark::DoNotOptimize(rows->Fields()[f].AsString());
                 ++hits;

@@ -46,5 +46,6 @@ BENCHMARK(BM_KilledAtRandom)
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksInApplication(argc, argv, [] { RegisterFoundation(); }, [] {});
+    return RunBenchmarksInApplication(
+        argc, argv, [] { RegisterFoundation(); }, [] {});
 }

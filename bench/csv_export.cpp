@@ -25,10 +25,7 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-TqxConnectionBase& Conn()
-{
-    return *TKdDBFileBase::Sole().Conn();
-}
+TqxConnectionBase& Conn() { return *TKdDBFileBase::Sole().Conn(); }
 
 // A new open file with the events, a third of them reminding, each in the default folder.
 void OpenFileWithEvents()
@@ -45,16 +42,17 @@ void OpenFileWithEvents()
     TqxTransaction transaction(conn);
     for (int i = 1; i <= RecordCount; ++i) {
         const TDateTime start = EncodeDate(2024, 1, 1) + i % 700 + (i % 20) / 48.0 + 8 / 24.0;
-        conn.ExecuteNonQuery(QStringLiteral(
-            "INSERT INTO T_Event (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_DeletedFlag, "
-            "C_AttachmentFlag, C_HasSpecialItem, C_Subject, C_Location, C_StartTime, C_EndTime, C_AllDayFlag, "
-            "C_Priority, C_RemindType, C_RemindBeforeMinutes, C_RecurrencePattern, C_CalendarID, C_Workdays, "
-            "C_FirstDayOfWeek, C_RecurrenceRangeType) VALUES (%1, 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
-            "UUID_TO_CHAR(GEN_UUID()), 0, 0, 0, 'event, number %1', 'Room %2', %3, %4, 0, 2, %5, 15, 0, 1, 62, 1, 0)")
-                                 .arg(i)
-                                 .arg(i % 40)
-                                 .arg(conn.DateTimeToSQL(start), conn.DateTimeToSQL(start + 1 / 24.0))
-                                 .arg(i % 3 == 0 ? 1 : 0));
+        conn.ExecuteNonQuery(
+            QStringLiteral(
+                "INSERT INTO T_Event (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_DeletedFlag, "
+                "C_AttachmentFlag, C_HasSpecialItem, C_Subject, C_Location, C_StartTime, C_EndTime, C_AllDayFlag, "
+                "C_Priority, C_RemindType, C_RemindBeforeMinutes, C_RecurrencePattern, C_CalendarID, C_Workdays, "
+                "C_FirstDayOfWeek, C_RecurrenceRangeType) VALUES (%1, 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
+                "UUID_TO_CHAR(GEN_UUID()), 0, 0, 0, 'event, number %1', 'Room %2', %3, %4, 0, 2, %5, 15, 0, 1, 62, 1, 0)")
+                .arg(i)
+                .arg(i % 40)
+                .arg(conn.DateTimeToSQL(start), conn.DateTimeToSQL(start + 1 / 24.0))
+                .arg(i % 3 == 0 ? 1 : 0));
         conn.ExecuteNonQuery(
             QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (%1, %2, %3)")
                 .arg(type)
@@ -65,9 +63,9 @@ void OpenFileWithEvents()
     transaction.Commit();
 }
 
-const QStringList ExportedFields = {"C_Subject",    "C_Location",    "StartTime_Date", "StartTime_Time",
-                                    "EndTime_Date", "EndTime_Time",  "ReminderOnOff",  "ReminderDate",
-                                    "ReminderTime", "C_Priority",    "C_FolderID"};
+const QStringList ExportedFields = {"C_Subject",    "C_Location",   "StartTime_Date", "StartTime_Time",
+                                    "EndTime_Date", "EndTime_Time", "ReminderOnOff",  "ReminderDate",
+                                    "ReminderTime", "C_Priority",   "C_FolderID"};
 
 void BM_ExportEventsToCSV(benchmark::State& AState)
 {
@@ -81,8 +79,8 @@ void BM_ExportEventsToCSV(benchmark::State& AState)
         const std::unique_ptr<TInfoViewDataSet> rows = TInfoViewDataSet::Create(QString(), events, QString());
         TCSVFileWriter writer(file);
         TExportFieldFormatter formatter(events->GetTableName());
-        benchmark::DoNotOptimize(TExporter::Execute(events->InfoTypeID(), rows->DataSetSource(), nullptr, fields,
-                                                    writer, formatter, {}));
+        benchmark::DoNotOptimize(
+            TExporter::Execute(events->InfoTypeID(), rows->DataSetSource(), nullptr, fields, writer, formatter, {}));
     }
     AState.counters["bytes"] = double(QFileInfo(file).size());
     AState.counters["records"] = RecordCount;
@@ -116,8 +114,9 @@ void BM_BareSelectOfTheEvents(benchmark::State& AState)
 void BM_PlainWriteOfTheLines(benchmark::State& AState)
 {
     // Lines as long as the export's: eleven short texts.
-    const QString line = QStringLiteral("\"event, number 12345\",Room 5,2024/06/03,08:30,2024/06/03,09:30,Yes,2024/06/03,"
-                                        "08:15,Normal,Default Group");
+    const QString line =
+        QStringLiteral("\"event, number 12345\",Room 5,2024/06/03,08:30,2024/06/03,09:30,Yes,2024/06/03,"
+                       "08:15,Normal,Default Group");
     const QString file = Folder().filePath(QStringLiteral("plain.csv"));
     for (auto _ : AState) {
         QByteArray bytes("\xEF\xBB\xBF");

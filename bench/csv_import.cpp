@@ -60,7 +60,7 @@ void CloseAndRemoveFile()
 }
 
 const TFieldNameDisplayNamePairDynArray Targets{
-    {"C_Subject", "Subject"},       {"C_Location", "Location"},   {"StartTime_Date", "Start Date"},
+    {"C_Subject", "Subject"},         {"C_Location", "Location"},   {"StartTime_Date", "Start Date"},
     {"StartTime_Time", "Start Time"}, {"EndTime_Date", "End Date"}, {"EndTime_Time", "End Time"},
     {"C_FolderID", "Group"},
 };

@@ -56,8 +56,8 @@ void BM_OpenDataFile(benchmark::State& AState)
 void BM_BareAttach(benchmark::State& AState)
 {
     const QByteArray path = FilledFile().toUtf8();
-    std::vector<char> dpb = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
-                             isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
+    std::vector<char> dpb = {
+        isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A', isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
     ISC_STATUS_ARRAY status;
     for (auto _ : AState) {
         isc_db_handle db = 0;

@@ -35,11 +35,12 @@ QString ThirdGenerationFile()
     third.NewForPrevVer(path, QString(), [&third](TqxConnectionBase& AConn, const QString& APassword) {
         third.InitThirdGenerationFileRecords(AConn, APassword);
     });
-    third.Conn()->ExecuteNonQueryInTrans(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN i = i + 1; "
-        "INSERT INTO T_Note (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_DeletedFlag, C_AttachmentFlag, "
-        "C_Priority, C_Title) VALUES (:i, 0, '2026-01-01', '2026-01-01', 0, 0, 1, 'note ' || :i); END END")
-                                             .arg(NoteRows));
+    third.Conn()->ExecuteNonQueryInTrans(
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN i = i + 1; "
+            "INSERT INTO T_Note (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_DeletedFlag, C_AttachmentFlag, "
+            "C_Priority, C_Title) VALUES (:i, 0, '2026-01-01', '2026-01-01', 0, 0, 1, 'note ' || :i); END END")
+            .arg(NoteRows));
     third.TempClose();
     return path;
 }
@@ -126,11 +127,12 @@ void BM_BareReadAndInsert(benchmark::State& AState)
             out->sqlvar[i].sqldata = buffers[size_t(i)].data();
             out->sqlvar[i].sqlind = &nulls[size_t(i)];
         }
-        isc_dsql_prepare(status, &writeTr, &write, 0,
-                         "INSERT INTO T_Note (C_ID, C_Title, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, "
-                         "C_DeletedFlag, C_AttachmentFlag, C_Priority) VALUES (?, ?, 0, CURRENT_TIMESTAMP, "
-                         "CURRENT_TIMESTAMP, UUID_TO_CHAR(GEN_UUID()), 0, 0, 1)",
-                         3, nullptr);
+        isc_dsql_prepare(
+            status, &writeTr, &write, 0,
+            "INSERT INTO T_Note (C_ID, C_Title, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, "
+            "C_DeletedFlag, C_AttachmentFlag, C_Priority) VALUES (?, ?, 0, CURRENT_TIMESTAMP, "
+            "CURRENT_TIMESTAMP, UUID_TO_CHAR(GEN_UUID()), 0, 0, 1)",
+            3, nullptr);
         Check(status);
         // The insert takes the fetched values as they are: the same descriptors as input.
         isc_dsql_execute(status, &readTr, &read, 3, nullptr);

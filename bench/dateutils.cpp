@@ -38,9 +38,18 @@ void Pairwise(benchmark::State& state, Op op)
     }
 }
 
-void BM_BareDoubleEquals(benchmark::State& state) { Pairwise(state, [](double a, double b) { return a == b; }); }
-void BM_SameValue(benchmark::State& state) { Pairwise(state, [](double a, double b) { return TMathUtils::SameValue(a, b); }); }
-void BM_BareDoubleGreater(benchmark::State& state) { Pairwise(state, [](double a, double b) { return a > b; }); }
+void BM_BareDoubleEquals(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double b) { return a == b; });
+}
+void BM_SameValue(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double b) { return TMathUtils::SameValue(a, b); });
+}
+void BM_BareDoubleGreater(benchmark::State& state)
+{
+    Pairwise(state, [](double a, double b) { return a > b; });
+}
 void BM_GreaterThan(benchmark::State& state)
 {
     Pairwise(state, [](double a, double b) { return TMathUtils::GreaterThan(a, b); });

@@ -29,8 +29,9 @@ public:
     explicit TBenchEventEditForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     {
         auto* layout = new QFormLayout(ClientArea());
-        for (const char* column : {"C_Subject", "C_Location", "C_RemindSound", "C_RemindActions", "C_Folders",
-                                   "C_Categories", "C_Contacts", "C_Attachments", "C_CommentPlainText", "C_MobileComment"}) {
+        for (const char* column :
+             {"C_Subject", "C_Location", "C_RemindSound", "C_RemindActions", "C_Folders", "C_Categories", "C_Contacts",
+              "C_Attachments", "C_CommentPlainText", "C_MobileComment"}) {
             auto* edit = new QLineEdit(ClientArea());
             layout->addRow(QString::fromLatin1(column), edit);
             BindInfoControl(edit, QString::fromLatin1(column));

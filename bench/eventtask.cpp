@@ -26,10 +26,7 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-TqxConnectionBase& Conn()
-{
-    return *TKdDBFileBase::Sole().Conn();
-}
+TqxConnectionBase& Conn() { return *TKdDBFileBase::Sole().Conn(); }
 
 const TDateTime MonthStart = EncodeDate(2024, 6, 1);
 const TDateTime MonthEnd = EncodeDate(2024, 6, 30);
@@ -50,18 +47,19 @@ void OpenNewFile(bool AWithEvents)
         for (int i = 0; i < 10000; ++i) {
             const bool recurring = i % 10 < 3;
             const TDateTime start = EncodeDate(2023, 7, 1) + (i * 73) % 730 + (i % 20) / 48.0 + 8 / 24.0;
-            conn.ExecuteNonQuery(QStringLiteral(
-                "INSERT INTO T_Event (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_DeletedFlag, "
-                "C_AttachmentFlag, C_HasSpecialItem, C_Subject, C_StartTime, C_EndTime, C_AllDayFlag, C_Priority, "
-                "C_RemindType, C_RecurrencePattern, C_RecurrenceFrequency, C_RecurrenceSubPattern, C_CalendarID, "
-                "C_Workdays, C_FirstDayOfWeek, C_RecurrenceRangeType, C_RecurrenceStartDate) VALUES (GEN_ID(G_Event_ID, "
-                "1), 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, UUID_TO_CHAR(GEN_UUID()), 0, 0, 0, 'event %1', %2, %3, 0, "
-                "2, 0, %4, 1, %5, 1, 62, 1, 0, %6)")
-                                     .arg(i)
-                                     .arg(conn.DateTimeToSQL(start), conn.DateTimeToSQL(start + 1 / 24.0))
-                                     .arg(recurring ? (i % 2 ? rpWeekly : rpDaily) : rpOnce)
-                                     .arg(recurring && i % 2 ? QString::number(1 << (1 + i % 7)) : QStringLiteral("0"))
-                                     .arg(recurring ? conn.DateTimeToSQL(TDateUtils::DateOf(start)) : QStringLiteral("NULL")));
+            conn.ExecuteNonQuery(
+                QStringLiteral(
+                    "INSERT INTO T_Event (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_DeletedFlag, "
+                    "C_AttachmentFlag, C_HasSpecialItem, C_Subject, C_StartTime, C_EndTime, C_AllDayFlag, C_Priority, "
+                    "C_RemindType, C_RecurrencePattern, C_RecurrenceFrequency, C_RecurrenceSubPattern, C_CalendarID, "
+                    "C_Workdays, C_FirstDayOfWeek, C_RecurrenceRangeType, C_RecurrenceStartDate) VALUES (GEN_ID(G_Event_ID, "
+                    "1), 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, UUID_TO_CHAR(GEN_UUID()), 0, 0, 0, 'event %1', %2, %3, 0, "
+                    "2, 0, %4, 1, %5, 1, 62, 1, 0, %6)")
+                    .arg(i)
+                    .arg(conn.DateTimeToSQL(start), conn.DateTimeToSQL(start + 1 / 24.0))
+                    .arg(recurring ? (i % 2 ? rpWeekly : rpDaily) : rpOnce)
+                    .arg(recurring && i % 2 ? QString::number(1 << (1 + i % 7)) : QStringLiteral("0"))
+                    .arg(recurring ? conn.DateTimeToSQL(TDateUtils::DateOf(start)) : QStringLiteral("NULL")));
         }
     }
     transaction.Commit();
@@ -72,8 +70,8 @@ void BM_MonthOfOccurrences(benchmark::State& AState)
     OpenNewFile(true);
     for (auto _ : AState) {
         int occurrences = 0;
-        IDataSetSourcePtr rows = TEventGateway::FindOccursInRange(MonthStart, MonthEnd, {}, {}, {},
-                                                                   TqxDataSetType::dstOffline);
+        IDataSetSourcePtr rows =
+            TEventGateway::FindOccursInRange(MonthStart, MonthEnd, {}, {}, {}, TqxDataSetType::dstOffline);
         TDomainPtr<TEvent> event = TDomainObject::CreateOver<TEvent>(rows, false, false, true, true);
         for (rows->First(); !rows->Eof(); rows->Next()) {
             if (event->RecurrencePattern() == rpOnce) {
@@ -119,10 +117,10 @@ QString RangeSelect(TDateTime AFrom, TDateTime ATo)
 {
     TqxConnectionBase& conn = Conn();
     return QStringLiteral(
-        "SELECT * FROM V_Event WHERE (C_DeletedFlag = 0) AND ((C_RecurrencePattern = 0) AND (C_StartTime >= %1) AND "
-        "(C_StartTime < %2) OR (C_RecurrencePattern = 0) AND (C_StartTime < %1) AND (C_EndTime > %1) OR "
-        "(C_RecurrencePattern <> 0) AND (C_HasSpecialItem = 0) AND (C_RecurrenceStartDate < %2) OR "
-        "(C_RecurrencePattern <> 0) AND (C_HasSpecialItem <> 0))")
+               "SELECT * FROM V_Event WHERE (C_DeletedFlag = 0) AND ((C_RecurrencePattern = 0) AND (C_StartTime >= %1) AND "
+               "(C_StartTime < %2) OR (C_RecurrencePattern = 0) AND (C_StartTime < %1) AND (C_EndTime > %1) OR "
+               "(C_RecurrencePattern <> 0) AND (C_HasSpecialItem = 0) AND (C_RecurrenceStartDate < %2) OR "
+               "(C_RecurrencePattern <> 0) AND (C_HasSpecialItem <> 0))")
         .arg(conn.DateTimeToSQL(AFrom), conn.DateTimeToSQL(ATo + 1));
 }
 
@@ -140,10 +138,7 @@ void BareSelect(benchmark::State& AState, TDateTime AFrom, TDateTime ATo)
     TKdDBFileBase::Sole().TempClose();
 }
 
-void BM_BareSelectOfTheMonth(benchmark::State& AState)
-{
-    BareSelect(AState, MonthStart, MonthEnd);
-}
+void BM_BareSelectOfTheMonth(benchmark::State& AState) { BareSelect(AState, MonthStart, MonthEnd); }
 
 const TDateTime WeekStart = EncodeDate(2024, 6, 10);
 const TDateTime WeekEnd = EncodeDate(2024, 6, 16);
@@ -179,10 +174,7 @@ void BM_TodayPageEventList(benchmark::State& AState)
     TKdDBFileBase::Sole().TempClose();
 }
 
-void BM_BareSelectOfTheWeek(benchmark::State& AState)
-{
-    BareSelect(AState, WeekStart, WeekEnd);
-}
+void BM_BareSelectOfTheWeek(benchmark::State& AState) { BareSelect(AState, WeekStart, WeekEnd); }
 
 void BM_EventSaveWithReminders(benchmark::State& AState)
 {
@@ -208,23 +200,25 @@ void BM_BareEventInserts(benchmark::State& AState)
     for (auto _ : AState) {
         TqxTransaction transaction(conn);
         ++i;
-        conn.ExecuteNonQuery(QStringLiteral(
-            "INSERT INTO T_Event (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_DeletedFlag, "
-            "C_AttachmentFlag, C_HasSpecialItem, C_Subject, C_StartTime, C_EndTime, C_AllDayFlag, C_Priority, "
-            "C_RemindType, C_RemindBeforeMinutes, C_RecurrencePattern, C_CalendarID, C_Workdays, C_FirstDayOfWeek, "
-            "C_Folders) VALUES (GEN_ID(G_Event_ID, 1), 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
-            "UUID_TO_CHAR(GEN_UUID()), 0, 0, 0, 'event %1', '2030-06-03 09:00:00', '2030-06-03 10:00:00', 0, 2, 1, 15, "
-            "0, 1, 62, 1, '2')")
-                                 .arg(i));
+        conn.ExecuteNonQuery(
+            QStringLiteral(
+                "INSERT INTO T_Event (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_DeletedFlag, "
+                "C_AttachmentFlag, C_HasSpecialItem, C_Subject, C_StartTime, C_EndTime, C_AllDayFlag, C_Priority, "
+                "C_RemindType, C_RemindBeforeMinutes, C_RecurrencePattern, C_CalendarID, C_Workdays, C_FirstDayOfWeek, "
+                "C_Folders) VALUES (GEN_ID(G_Event_ID, 1), 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
+                "UUID_TO_CHAR(GEN_UUID()), 0, 0, 0, 'event %1', '2030-06-03 09:00:00', '2030-06-03 10:00:00', 0, 2, 1, 15, "
+                "0, 1, 62, 1, '2')")
+                .arg(i));
         conn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES "
                                             "(2, GEN_ID(G_Event_ID, 0), 2)"));
         for (int user : {1, 2, 3})
-            conn.ExecuteNonQuery(QStringLiteral(
-                "INSERT INTO T_Reminder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_SyncFlag, C_UserID, "
-                "C_InfoTypeID, C_InfoID, C_Subject, C_AllDayFlag, C_DueTime, C_RemindTime) VALUES "
-                "(GEN_ID(G_Reminder_ID, 1), CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, UUID_TO_CHAR(GEN_UUID()), 0, %1, 2, "
-                "GEN_ID(G_Event_ID, 0), 'event', 0, '2030-06-03 09:00:00', '2030-06-03 08:45:00')")
-                                     .arg(user));
+            conn.ExecuteNonQuery(
+                QStringLiteral(
+                    "INSERT INTO T_Reminder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_SyncFlag, C_UserID, "
+                    "C_InfoTypeID, C_InfoID, C_Subject, C_AllDayFlag, C_DueTime, C_RemindTime) VALUES "
+                    "(GEN_ID(G_Reminder_ID, 1), CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, UUID_TO_CHAR(GEN_UUID()), 0, %1, 2, "
+                    "GEN_ID(G_Event_ID, 0), 'event', 0, '2030-06-03 09:00:00', '2030-06-03 08:45:00')")
+                    .arg(user));
         transaction.Commit();
     }
     TKdDBFileBase::Sole().TempClose();

@@ -36,9 +36,9 @@ protected:
     void InitNew() override
     {
         TInfoObject::InitNew();
-        for (const char* column : {"C_EndTimeIsNull", "C_AllDayFlag", "C_State", "C_CompletedFlag",
-                                   "C_CompletionPercent", "C_RemindType", "C_RecurrencePattern",
-                                   "C_RecurrenceOnCompletionTime", "C_Workdays", "C_FirstDayOfWeek"})
+        for (const char* column :
+             {"C_EndTimeIsNull", "C_AllDayFlag", "C_State", "C_CompletedFlag", "C_CompletionPercent", "C_RemindType",
+              "C_RecurrencePattern", "C_RecurrenceOnCompletionTime", "C_Workdays", "C_FirstDayOfWeek"})
             FieldByName(QString::fromLatin1(column)).SetAsInteger(0);
         FieldByName(QStringLiteral("C_CalendarID")).SetAsInteger(1);
     }
@@ -164,7 +164,8 @@ public:
         ISC_QUAD blob{};
         isc_blob_handle handle = 0;
         Check(isc_create_blob2(FStatus, &FDb, &FTr, &handle, &blob, 0, nullptr));
-        Check(isc_put_segment(FStatus, &handle, static_cast<unsigned short>(AttachedBytes().size()), AttachedBytes().constData()));
+        Check(isc_put_segment(FStatus, &handle, static_cast<unsigned short>(AttachedBytes().size()),
+                              AttachedBytes().constData()));
         Check(isc_close_blob(FStatus, &handle));
         Execute(FAttachment, {attachment, task}, &blob);
     }

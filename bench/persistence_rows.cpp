@@ -33,10 +33,11 @@ struct TFixture {
             "C_Priority SMALLINT, C_Order DOUBLE PRECISION)"));
         conn.ExecuteNonQuery(QStringLiteral("CREATE TABLE T_Copy (C_ID INTEGER NOT NULL, C_Name VARCHAR(100), "
                                             "C_StartTime TIMESTAMP, C_Priority SMALLINT, C_Order DOUBLE PRECISION)"));
-        conn.ExecuteNonQuery(QStringLiteral(
-            "INSERT INTO T_Item SELECT FIRST %1 ROW_NUMBER() OVER (), 'Record name ' || ROW_NUMBER() OVER (), "
-            "CURRENT_TIMESTAMP, 1, 0.5 FROM RDB$FIELDS a CROSS JOIN RDB$FIELDS b")
-                                 .arg(RowCount));
+        conn.ExecuteNonQuery(
+            QStringLiteral(
+                "INSERT INTO T_Item SELECT FIRST %1 ROW_NUMBER() OVER (), 'Record name ' || ROW_NUMBER() OVER (), "
+                "CURRENT_TIMESTAMP, 1, 0.5 FROM RDB$FIELDS a CROSS JOIN RDB$FIELDS b")
+                .arg(RowCount));
     }
 };
 
@@ -57,7 +58,8 @@ isc_db_handle AttachBare()
     const QByteArray path = Fixture().Path.toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
-    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A', isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
+    const char dpb[] = {
+        isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A', isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
     isc_attach_database(status, 0, path.constData(), &db, sizeof dpb, dpb);
     Check(status);
     return db;
@@ -78,7 +80,8 @@ void BM_ReadRows_BareFbclient(benchmark::State& state)
         auto* out = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(5)));
         out->version = SQLDA_VERSION1;
         out->sqln = 5;
-        isc_dsql_prepare(status, &tr, &stmt, 0, "SELECT C_ID, C_Name, C_StartTime, C_Priority, C_Order FROM T_Item", 3, out);
+        isc_dsql_prepare(status, &tr, &stmt, 0, "SELECT C_ID, C_Name, C_StartTime, C_Priority, C_Order FROM T_Item", 3,
+                         out);
         Check(status);
         std::vector<std::vector<char>> buffers(5);
         std::vector<short> nulls(5);
@@ -112,8 +115,8 @@ void ReadThroughDataSets(benchmark::State& state, TqxDataSetType kind)
     TqxFIBConnection conn;
     conn.Open(Fixture().Path, QStringLiteral("SYSDBA"), QString());
     for (auto _ : state) {
-        IDataSetSourcePtr rows =
-            conn.ExecuteQuery(QStringLiteral("SELECT C_ID, C_Name, C_StartTime, C_Priority, C_Order FROM T_Item"), kind);
+        IDataSetSourcePtr rows = conn.ExecuteQuery(
+            QStringLiteral("SELECT C_ID, C_Name, C_StartTime, C_Priority, C_Order FROM T_Item"), kind);
         TqxField& id = rows->FieldByName(QStringLiteral("C_ID"));
         TqxField& name = rows->FieldByName(QStringLiteral("C_Name"));
         int count = 0;
@@ -149,7 +152,8 @@ void BM_WriteRows_BareFbclient(benchmark::State& state)
         auto* in = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(3)));
         in->version = SQLDA_VERSION1;
         in->sqln = 3;
-        isc_dsql_prepare(status, &tr, &stmt, 0, "INSERT INTO T_Copy (C_ID, C_Name, C_Priority) VALUES (?, ?, ?)", 3, nullptr);
+        isc_dsql_prepare(status, &tr, &stmt, 0, "INSERT INTO T_Copy (C_ID, C_Name, C_Priority) VALUES (?, ?, ?)", 3,
+                         nullptr);
         Check(status);
         isc_dsql_describe_bind(status, &stmt, 1, in);
         ISC_LONG id = 0;
@@ -186,7 +190,8 @@ void BM_WriteRows_OnlineDataSet(benchmark::State& state)
     conn.Open(Fixture().Path, QStringLiteral("SYSDBA"), QString());
     for (auto _ : state) {
         conn.BeginTrans();
-        IDataSetSourcePtr rows = conn.ExecuteOnline(QStringLiteral("SELECT C_ID, C_Name, C_Priority FROM T_Copy WHERE 1<>1"));
+        IDataSetSourcePtr rows =
+            conn.ExecuteOnline(QStringLiteral("SELECT C_ID, C_Name, C_Priority FROM T_Copy WHERE 1<>1"));
         for (int i = 0; i < WriteBatch; ++i) {
             rows->Insert();
             rows->FieldByName(QStringLiteral("C_ID")).SetAsInteger(i);

@@ -80,10 +80,7 @@ int Expand(const TRecurrencePatternBase& pattern, const TRecurrenceInfo& info, T
     return count;
 }
 
-TDateTime EndOf(const TSeries& s)
-{
-    return EncodeDate(s.StartYear + s.Years, s.StartMonth, 1);
-}
+TDateTime EndOf(const TSeries& s) { return EncodeDate(s.StartYear + s.Years, s.StartMonth, 1); }
 
 // Both sides make their expansion inside the timed loop: our pattern from the description, libical's iterator
 // from the parsed rule.

@@ -31,15 +31,17 @@ public:
 void OpenFileWithReminders()
 {
     static QTemporaryDir folder;
-    TKdDBFileBase::Sole().New(folder.filePath(QStringLiteral("reminders%1.tcfw").arg(QDateTime::currentMSecsSinceEpoch())), QString());
-    TKdDBFileBase::Sole().Conn()->ExecuteNonQueryInTrans(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN i = i + 1; "
-        "INSERT INTO T_Reminder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_SyncFlag, C_UserID, "
-        "C_InfoTypeID, C_InfoID, C_Subject, C_Location, C_AllDayFlag, C_DueTime, C_RemindTime, C_RemindSound) "
-        "VALUES (:i, '2024-06-01', '2024-06-01', '{' || LPAD(:i, 36, '0') || '}', 0, 1, 2, :i, 'event ' || :i, "
-        "'room', 0, DATEADD(:i SECOND TO TIMESTAMP '2024-06-15 08:00'), "
-        "DATEADD(:i SECOND TO TIMESTAMP '2024-06-15 07:45'), 'Alarm.wav'); END END")
-                                                             .arg(PendingRows));
+    TKdDBFileBase::Sole().New(
+        folder.filePath(QStringLiteral("reminders%1.tcfw").arg(QDateTime::currentMSecsSinceEpoch())), QString());
+    TKdDBFileBase::Sole().Conn()->ExecuteNonQueryInTrans(
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN i = i + 1; "
+            "INSERT INTO T_Reminder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_SyncFlag, C_UserID, "
+            "C_InfoTypeID, C_InfoID, C_Subject, C_Location, C_AllDayFlag, C_DueTime, C_RemindTime, C_RemindSound) "
+            "VALUES (:i, '2024-06-01', '2024-06-01', '{' || LPAD(:i, 36, '0') || '}', 0, 1, 2, :i, 'event ' || :i, "
+            "'room', 0, DATEADD(:i SECOND TO TIMESTAMP '2024-06-15 08:00'), "
+            "DATEADD(:i SECOND TO TIMESTAMP '2024-06-15 07:45'), 'Alarm.wav'); END END")
+            .arg(PendingRows));
     TKdDBFileBase::Sole().Conn()->ExecuteNonQueryInTrans(
         QStringLiteral("SET GENERATOR G_Reminder_ID TO %1").arg(PendingRows));
 }
@@ -65,8 +67,8 @@ void BM_BareSelectOfTheReminders(benchmark::State& AState)
     SetNowProvider([] { return Noon; });
     OpenFileWithReminders();
     TqxConnectionBase& conn = *TKdDBFileBase::Sole().Conn();
-    const QString sql = QStringLiteral("SELECT * FROM V_Reminder WHERE C_RemindTime <= %1")
-                            .arg(conn.DateTimeToSQL(Noon + 10));
+    const QString sql =
+        QStringLiteral("SELECT * FROM V_Reminder WHERE C_RemindTime <= %1").arg(conn.DateTimeToSQL(Noon + 10));
     int rows = 0;
     for (auto _ : AState) {
         rows = 0;

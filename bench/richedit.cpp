@@ -19,10 +19,11 @@
 
 namespace {
 
-const char* const Words[] = {"meeting", "budget", "office", "holiday", "calendar", "reminder", "project", "report",
-                             "morning", "evening", "colleague", "agenda", "schedule", "travel", "dinner", "weekend",
-                             "recieve", "adress", "tommorow", "seperate", "the", "and", "with", "for", "about",
-                             "before", "after", "during", "because", "important", "question", "answer"};
+const char* const Words[] = {"meeting", "budget",    "office",   "holiday",   "calendar", "reminder", "project",
+                             "report",  "morning",   "evening",  "colleague", "agenda",   "schedule", "travel",
+                             "dinner",  "weekend",   "recieve",  "adress",    "tommorow", "seperate", "the",
+                             "and",     "with",      "for",      "about",     "before",   "after",    "during",
+                             "because", "important", "question", "answer"};
 
 // About AWords words of ordinary prose, one misspelling in eight words, paragraphs of 60 words.
 QString Prose(int AWords)
@@ -49,8 +50,9 @@ const QString& LargeHtml()
             const QStringList words = p.split(u' ');
             QString line;
             for (int i = 0; i < words.size(); ++i)
-                line += i % 9 == 0 ? QStringLiteral("<b>%1</b> ").arg(words[i])
-                                   : i % 13 == 0 ? QStringLiteral("<i>%1</i> ").arg(words[i]) : words[i] + u' ';
+                line += i % 9 == 0    ? QStringLiteral("<b>%1</b> ").arg(words[i])
+                        : i % 13 == 0 ? QStringLiteral("<i>%1</i> ").arg(words[i])
+                                      : words[i] + u' ';
             body += QStringLiteral("<p>%1</p>").arg(line);
             if (++n % 50 == 0)
                 body += QStringLiteral(
@@ -179,7 +181,4 @@ BENCHMARK(CheckerWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(LiveSpellingTenPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareHunspell)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksInApplication(argc, argv);
-}
+int main(int argc, char** argv) { return RunBenchmarksInApplication(argc, argv); }

@@ -129,7 +129,4 @@ BENCHMARK(BM_HtmlRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksInApplication(argc, argv);
-}
+int main(int argc, char** argv) { return RunBenchmarksInApplication(argc, argv); }

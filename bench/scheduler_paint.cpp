@@ -29,7 +29,8 @@ struct TBenchScheduler {
     {
         std::mt19937 random(11);
         std::uniform_int_distribution<int> day(1, 31), hour(7, 18), length(1, 3), label(0, 5);
-        Storage.SetLabelColorFunction([](const TSchedulerItem& AItem) { return QColor::fromHsv(AItem.LabelID() * 50, 60, 240); });
+        Storage.SetLabelColorFunction(
+            [](const TSchedulerItem& AItem) { return QColor::fromHsv(AItem.LabelID() * 50, 60, 240); });
         {
             TSchedulerStorageUpdate update(Storage);
             for (int i = 0; i < ItemCount; ++i) {
@@ -66,22 +67,10 @@ void PaintView(benchmark::State& AState, TSchedulerViewType AView, bool ALayOut)
     AState.SetItemsProcessed(int64_t(AState.iterations()) * ItemCount);
 }
 
-void MonthViewPaint(benchmark::State& AState)
-{
-    PaintView(AState, TSchedulerViewType::svtMonth, false);
-}
-void MonthViewLayOutAndPaint(benchmark::State& AState)
-{
-    PaintView(AState, TSchedulerViewType::svtMonth, true);
-}
-void WeekViewPaint(benchmark::State& AState)
-{
-    PaintView(AState, TSchedulerViewType::svtWeek, false);
-}
-void WeekViewLayOutAndPaint(benchmark::State& AState)
-{
-    PaintView(AState, TSchedulerViewType::svtWeek, true);
-}
+void MonthViewPaint(benchmark::State& AState) { PaintView(AState, TSchedulerViewType::svtMonth, false); }
+void MonthViewLayOutAndPaint(benchmark::State& AState) { PaintView(AState, TSchedulerViewType::svtMonth, true); }
+void WeekViewPaint(benchmark::State& AState) { PaintView(AState, TSchedulerViewType::svtWeek, false); }
+void WeekViewLayOutAndPaint(benchmark::State& AState) { PaintView(AState, TSchedulerViewType::svtWeek, true); }
 
 // The bare floor: 500 filled and outlined rectangles on an image of the view's size.
 void PlainRectangles(benchmark::State& AState)
@@ -153,7 +142,4 @@ BENCHMARK(DragFeedbackPerMouseMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainRepaintOfTheSameView)->Unit(benchmark::kMicrosecond);
 
 // The views are widgets: they need an application, on the offscreen platform unless told otherwise.
-int main(int argc, char** argv)
-{
-    return RunBenchmarksInApplication(argc, argv);
-}
+int main(int argc, char** argv) { return RunBenchmarksInApplication(argc, argv); }

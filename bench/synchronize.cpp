@@ -24,10 +24,16 @@ constexpr int RowCount = 10000;
 // A data file of the current generation on its own connection, with every right.
 class TBenchSyncFile : public TKdDBSyncFile {
 public:
-    explicit TBenchSyncFile(const QString& APath) : FPath(APath) { FConn.Open(APath, QStringLiteral("SYSDBA"), QString()); }
+    explicit TBenchSyncFile(const QString& APath) : FPath(APath)
+    {
+        FConn.Open(APath, QStringLiteral("SYSDBA"), QString());
+    }
     ~TBenchSyncFile() override { FConn.Close(); }
     TqxConnectionBase& Conn() override { return FConn; }
-    QString GUID() override { return FConn.ExecuteReader("SELECT C_GUID FROM T_Common")->Fields()[0].AsString().trimmed(); }
+    QString GUID() override
+    {
+        return FConn.ExecuteReader("SELECT C_GUID FROM T_Common")->Fields()[0].AsString().trimmed();
+    }
     int Timezone() override { return 0; }
     QString Password() override { return {}; }
     QString FileName() override { return QFileInfo(FPath).fileName(); }
@@ -35,7 +41,8 @@ public:
     bool MayChange(bool, int) override { return true; }
     int DefaultFolderID(int AInfoTypeID) override
     {
-        return FConn.ExecuteReader(Format("SELECT C_ID FROM T_Folder WHERE C_InfoTypeID=%d AND C_IsDefault=1", {AInfoTypeID}))
+        return FConn
+            .ExecuteReader(Format("SELECT C_ID FROM T_Folder WHERE C_InfoTypeID=%d AND C_IsDefault=1", {AInfoTypeID}))
             ->Fields()[0]
             .AsInteger();
     }
@@ -104,8 +111,9 @@ void BM_SyncApplyChangedRows(benchmark::State& AState)
     for (auto _ : AState) {
         QString status;
         TKdDBSynchronizer receiver(
-            nullptr, {}, TSynchronizeDirection::Bidirectional, TKdDBSynchronizer::GetLocalDeviceInfoJSON(f.B->GUID(), *f.A),
-            true, [&status](const QString& AStatus, bool) { status = AStatus; }, nullptr, *f.B);
+            nullptr, {}, TSynchronizeDirection::Bidirectional,
+            TKdDBSynchronizer::GetLocalDeviceInfoJSON(f.B->GUID(), *f.A), true,
+            [&status](const QString& AStatus, bool) { status = AStatus; }, nullptr, *f.B);
         receiver.Synchronize();
         TRemoteResource time = Message("SyncTime", R"({"LocalToRemote":46000,"RemoteToLocal":46000})");
         receiver.ResourceReceived(time);
@@ -127,7 +135,8 @@ void BM_SyncBuildPacket(benchmark::State& AState)
 {
     TFixture& f = Fixture();
     TKdDBSynchronizer sender(nullptr, {}, TSynchronizeDirection::Bidirectional,
-                             TKdDBSynchronizer::GetLocalDeviceInfoJSON(f.A->GUID(), *f.B), false, nullptr, nullptr, *f.A);
+                             TKdDBSynchronizer::GetLocalDeviceInfoJSON(f.A->GUID(), *f.B), false, nullptr, nullptr,
+                             *f.A);
     for (auto _ : AState)
         benchmark::DoNotOptimize(sender.BuildPacket(TSyncStep::Note));
     AState.SetItemsProcessed(AState.iterations() * RowCount);

@@ -19,7 +19,8 @@ TAttachmentMenuManager::TAttachmentMenuManager(const QList<QMenu*>& AParentItems
       FAttachmentList(std::make_unique<TqxAttachmentListEx>())
 {
     for (QMenu* menu : FParentItems)
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { Application::Guarded([this, menu] { FillMenu(menu); }); });
+        connect(menu, &QMenu::aboutToShow, this,
+                [this, menu] { Application::Guarded([this, menu] { FillMenu(menu); }); });
 }
 
 TAttachmentMenuManager::~TAttachmentMenuManager()
@@ -31,8 +32,9 @@ TAttachmentMenuManager::~TAttachmentMenuManager()
 QString TAttachmentMenuManager::AttachmentCaption(const QString& AAttachment)
 {
     // Lines of files stored from Windows name their folders with "\" and their drive with ":".
-    const qsizetype cut = std::max({AAttachment.lastIndexOf(QLatin1Char('/')), AAttachment.lastIndexOf(QLatin1Char('\\')),
-                                    AAttachment.lastIndexOf(QLatin1Char(':'))});
+    const qsizetype cut =
+        std::max({AAttachment.lastIndexOf(QLatin1Char('/')), AAttachment.lastIndexOf(QLatin1Char('\\')),
+                  AAttachment.lastIndexOf(QLatin1Char(':'))});
     return AAttachment.mid(cut + 1);
 }
 
@@ -43,7 +45,8 @@ void TAttachmentMenuManager::FillMenu(QMenu* AMenu)
         if (const auto* info = dynamic_cast<const TInfoObject*>(record))
             text = info->Attachments();
         const auto* event = dynamic_cast<const TEvent*>(record);
-        const TDateTime scheduled = FGetSelectedEventScheduledTime ? FGetSelectedEventScheduledTime() : TDateUtils::NullDateTime;
+        const TDateTime scheduled =
+            FGetSelectedEventScheduledTime ? FGetSelectedEventScheduledTime() : TDateUtils::NullDateTime;
         if (event && !TDateUtils::InvalidDateTime(scheduled))
             if (const TEventItem* item = event->GetSpecialItem(scheduled))
                 text = item->Attachments();

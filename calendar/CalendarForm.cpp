@@ -66,7 +66,10 @@ TGeneralFileOptions& General()
 }
 
 std::int64_t Ms(TDateTime AValue) { return DateTimeToLinearMSecs(AValue); }
-TDateTime AddMinutes(TDateTime AValue, std::int64_t AMinutes) { return LinearMSecsToDateTime(Ms(AValue) + AMinutes * 60000); }
+TDateTime AddMinutes(TDateTime AValue, std::int64_t AMinutes)
+{
+    return LinearMSecsToDateTime(Ms(AValue) + AMinutes * 60000);
+}
 bool IsMidnight(TDateTime AValue) { return Ms(AValue) % (24 * 3600000LL) == 0; }
 bool IsNull(TDateTime AValue) { return TDateUtils::InvalidDateTime(AValue); }
 // The last day an item covers: its finish's date, one day less when it ends at midnight, never before its start.
@@ -146,9 +149,10 @@ TCalendarForm::TCalendarForm(QWidget* AOwner)
     if (box && box->count() > 1 && box->itemAt(box->count() - 1)->spacerItem())
         delete box->takeAt(box->count() - 1);
     layout()->addWidget(cxScheduler);
-    TOptionsNotificationMgr::Sole().AddOnOptionsModifiedEvent(TOptionsModifiedEvent(this, &TCalendarForm::OptionsModified));
-    for (QLabel* label : {lblWeekYearMonthDayInfo, lblWeekNumDayNumInfo, lblGregorianDateRangeInfo,
-                          lblSpareCalendarDateRangeInfo}) {
+    TOptionsNotificationMgr::Sole().AddOnOptionsModifiedEvent(
+        TOptionsModifiedEvent(this, &TCalendarForm::OptionsModified));
+    for (QLabel* label :
+         {lblWeekYearMonthDayInfo, lblWeekNumDayNumInfo, lblGregorianDateRangeInfo, lblSpareCalendarDateRangeInfo}) {
         label->setFont(QApplication::font("QMenu"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -170,11 +174,11 @@ TCalendarForm::TCalendarForm(QWidget* AOwner)
     NameViews();
     BindStorage();
     actNewDiary->setVisible(false);
-    TUserRights::SetActionsVisible({actNewEvent, actNewWholeDayEvent, actNewRecurrenceEvent, actNewTask, actNewDiary,
-                                    actEventDelete, actEventMarkComplete, actEventAttachFile, actEventAddLinkToFile,
-                                    actEventCategories, actEventContacts, actEventFolders, actEventCut, actEventCopy,
-                                    actEventPaste},
-                                   TUserRights::CanEditData(), true);
+    TUserRights::SetActionsVisible(
+        {actNewEvent, actNewWholeDayEvent, actNewRecurrenceEvent, actNewTask, actNewDiary, actEventDelete,
+         actEventMarkComplete, actEventAttachFile, actEventAddLinkToFile, actEventCategories, actEventContacts,
+         actEventFolders, actEventCut, actEventCopy, actEventPaste},
+        TUserRights::CanEditData(), true);
 }
 
 TCalendarForm::~TCalendarForm()
@@ -192,7 +196,8 @@ TCalendarForm::~TCalendarForm()
             options->Save();
         }
     } catch (...) {
-        qCWarning(lcCalendar) << "The calendar's view settings were not saved:" << ExceptionMessage(std::current_exception());
+        qCWarning(lcCalendar) << "The calendar's view settings were not saved:"
+                              << ExceptionMessage(std::current_exception());
     }
     FEventLabelMenuManager.reset();
     FTaskLabelMenuManager.reset();
@@ -235,7 +240,8 @@ void TCalendarForm::CreateActions()
     const QString content = QStringLiteral("Content");
     const QString event = QStringLiteral("Event");
     actNewEvent = make("actNewEvent", tr("New &Event"), content, [this] { NewEvent(); });
-    actNewWholeDayEvent = make("actNewWholeDayEvent", tr("New &All Day Event"), content, [this] { NewWholeDayEvent(); });
+    actNewWholeDayEvent =
+        make("actNewWholeDayEvent", tr("New &All Day Event"), content, [this] { NewWholeDayEvent(); });
     actNewRecurrenceEvent =
         make("actNewRecurrenceEvent", tr("New &Recurring Event"), content, [this] { NewRecurrenceEvent(); });
     actNewTask = make("actNewTask", tr("New &Task"), content, [this] { NewTask(); });
@@ -258,7 +264,8 @@ void TCalendarForm::CreateActions()
     actEventDelete = make("actEventDelete", tr("&Delete"), event, [this] { DeleteSelected(); });
     actEventMarkComplete = make("actEventMarkComplete", tr("&Mark Complete"), event, [this] { MarkComplete(); });
     actEventAttachFile = make("actEventAttachFile", tr("Add &Attachment..."), event, [this] { AddAttachment(false); });
-    actEventAddLinkToFile = make("actEventAddLinkToFile", tr("Add &File Link..."), event, [this] { AddAttachment(true); });
+    actEventAddLinkToFile =
+        make("actEventAddLinkToFile", tr("Add &File Link..."), event, [this] { AddAttachment(true); });
     // The category, contact and folder pickers come with their dialogs.
     actEventCategories = make("actEventCategories", tr("&Belong to Categories..."), event, [] {});
     actEventContacts = make("actEventContacts", tr("&Related Contacts..."), event, [] {});
@@ -271,7 +278,7 @@ void TCalendarForm::CreateActions()
         const char* Caption;
         int Minutes;
     } scales[] = {{"act60Min", "6&0 Minutes", 60}, {"act30Min", "&30 Minutes", 30}, {"act15Min", "&15 Minutes", 15},
-                  {"act10Min", "10 &Minutes", 10}, {"act6Min", "&6 Minutes", 6},     {"act5Min", "&5 Minutes", 5}};
+                  {"act10Min", "10 &Minutes", 10}, {"act6Min", "&6 Minutes", 6},    {"act5Min", "&5 Minutes", 5}};
     for (const auto& scale : scales) {
         const int minutes = scale.Minutes;
         QAction* action = make(scale.Name, tr(scale.Caption), QStringLiteral("TimeRuler"), [this, minutes] {
@@ -346,7 +353,8 @@ void TCalendarForm::ConnectScheduler()
     connect(s, &TScheduler::EmptyTimeDoubleClicked, this, [this] { Application::Guarded([this] { NewEvent(); }); });
     connect(s, &TScheduler::SelectionChanged, this,
             [this] { Application::Guarded([this] { SchedulerSelectionChanged(); }); });
-    connect(s, &TScheduler::ItemSelectionChanged, this, [this] { Application::Guarded([this] { UpdateWeekCaptions(); }); });
+    connect(s, &TScheduler::ItemSelectionChanged, this,
+            [this] { Application::Guarded([this] { UpdateWeekCaptions(); }); });
     connect(s, &TScheduler::ViewTypeChanged, this,
             [this] { Application::Guarded([this] { SetViewKindValue(ViewKindOfActiveView()); }); });
     connect(s->DateNavigator(), &TDateNavigator::SelectionChanged, this, [this](TDateTime AStart, TDateTime AFinish) {
@@ -557,11 +565,10 @@ void TCalendarForm::SetCalendarViewKind(TCalendarViewKind AValue, bool AKeepSele
     FDisableTaskPaneRefresh = AValue == TCalendarViewKind::cvkYear;
     const auto end = qScopeGuard([this] { FDisableTaskPaneRefresh = false; });
     QList<TDateTime> remembered;
-    if (AKeepSelection &&
-        ((AValue == TCalendarViewKind::cvkDay && FCalendarViewKind == TCalendarViewKind::cvkDay &&
-          cxScheduler->ViewType() == TSchedulerViewType::svtDay) ||
-         (AValue == TCalendarViewKind::cvkMonth && FCalendarViewKind == TCalendarViewKind::cvkMonth &&
-          cxScheduler->ViewType() == TSchedulerViewType::svtMonth)))
+    if (AKeepSelection && ((AValue == TCalendarViewKind::cvkDay && FCalendarViewKind == TCalendarViewKind::cvkDay &&
+                            cxScheduler->ViewType() == TSchedulerViewType::svtDay) ||
+                           (AValue == TCalendarViewKind::cvkMonth && FCalendarViewKind == TCalendarViewKind::cvkMonth &&
+                            cxScheduler->ViewType() == TSchedulerViewType::svtMonth)))
         remembered = cxScheduler->DateNavigator()->SelectedDays();
     const TDateTime start = cxScheduler->SelStart();
     if (IsTimedKind(AValue) && IsTimedKind(FCalendarViewKind)) {
@@ -586,8 +593,8 @@ void TCalendarForm::SetViewKindValue(TCalendarViewKind AValue)
 {
     const bool changed = FCalendarViewKind != AValue;
     FCalendarViewKind = AValue;
-    if (TFileOptions* options = TFileOptions::Sole(false); options && options->GeneralFileOptionsObj() &&
-                                                          General().CalendarViewKind() != AValue) {
+    if (TFileOptions* options = TFileOptions::Sole(false);
+        options && options->GeneralFileOptionsObj() && General().CalendarViewKind() != AValue) {
         General().SetCalendarViewKind(AValue);
         options->Save();
     }
@@ -614,7 +621,8 @@ TCalendarViewKind TCalendarForm::ViewKindOfActiveView() const
 
 void TCalendarForm::DateNavigatorSelectionChanged(TDateTime AStart, TDateTime AFinish)
 {
-    if (FHasLastDateNavigatorSelection && TDateUtils::SameDateTime(AStart, FLastDateNavigatorSelectionChangedStartTime) &&
+    if (FHasLastDateNavigatorSelection &&
+        TDateUtils::SameDateTime(AStart, FLastDateNavigatorSelectionChangedStartTime) &&
         TDateUtils::SameDateTime(AFinish, FLastDateNavigatorSelectionChangedFinishTime))
         return;
     FHasLastDateNavigatorSelection = true;
@@ -730,9 +738,9 @@ void TCalendarForm::UpdateCaptions()
 
 void TCalendarForm::NameViews()
 {
-    for (TCalendarViewKind kind : {TCalendarViewKind::cvkDay, TCalendarViewKind::cvkWeek, TCalendarViewKind::cvkMonth,
-                                   TCalendarViewKind::cvkWorkWeek, TCalendarViewKind::cvkYear,
-                                   TCalendarViewKind::cvkTimeGrid})
+    for (TCalendarViewKind kind :
+         {TCalendarViewKind::cvkDay, TCalendarViewKind::cvkWeek, TCalendarViewKind::cvkMonth,
+          TCalendarViewKind::cvkWorkWeek, TCalendarViewKind::cvkYear, TCalendarViewKind::cvkTimeGrid})
         cxScheduler->SetViewName(ViewTypeOf(kind), TKdCalendarUtils::GetCalendarViewKindName(kind));
 }
 
@@ -755,7 +763,8 @@ void TCalendarForm::UpdateRangeCaptions(TDateTime AFrom, TDateTime ATo)
 {
     const auto rangeText = [AFrom, ATo](const TCalendarArithmetic* ACalendar) {
         const auto name = [ACalendar](TDateTime ADate) {
-            return ACalendar ? ACalendar->GetShortDateName(ADate) : FormatDateTime(FormatSettings().ShortDateFormat, ADate);
+            return ACalendar ? ACalendar->GetShortDateName(ADate)
+                             : FormatDateTime(FormatSettings().ShortDateFormat, ADate);
         };
         if (TDateUtils::SameDateTime(TDateUtils::DateOf(AFrom), TDateUtils::DateOf(ATo)))
             return name(AFrom);
@@ -818,9 +827,8 @@ void TCalendarForm::DetermineIfShowTaskPane()
     const bool show = General().ShowCalendarTaskPane();
     if (show && !FCalendarTaskPaneFrame && FFormShowed) {
         FCalendarTaskPaneFrame = new TCalendarTaskPaneFrame(
-            cxScheduler->ControlBox(), this, [this](TDateTime& AStart, TDateTime& AFinish) {
-                GetCalendarViewDateRange(AStart, AFinish);
-            });
+            cxScheduler->ControlBox(), this,
+            [this](TDateTime& AStart, TDateTime& AFinish) { GetCalendarViewDateRange(AStart, AFinish); });
         cxScheduler->ControlBox()->layout()->addWidget(FCalendarTaskPaneFrame);
     }
     cxScheduler->SetControlBoxVisible(show);
@@ -941,20 +949,23 @@ TEditInfoBaseForm* TCalendarForm::NewRecurrenceEvent() { return NewEventOfKind(T
 TEditInfoBaseForm* TCalendarForm::NewEventOfKind(TNewEventKind AKind)
 {
     FNewEventKind = AKind;
-    return OpenNewEditor(TEvent::ClassType(),
-                         [this, AKind](TDomainObject& AObject) { InitNewEvent(dynamic_cast<TEvent&>(AObject), AKind); });
+    return OpenNewEditor(TEvent::ClassType(), [this, AKind](TDomainObject& AObject) {
+        InitNewEvent(dynamic_cast<TEvent&>(AObject), AKind);
+    });
 }
 
 TEditInfoBaseForm* TCalendarForm::NewTask()
 {
-    return OpenNewEditor(TTask::ClassType(), [this](TDomainObject& AObject) { InitNewTask(dynamic_cast<TTask&>(AObject)); });
+    return OpenNewEditor(TTask::ClassType(),
+                         [this](TDomainObject& AObject) { InitNewTask(dynamic_cast<TTask&>(AObject)); });
 }
 
 TEditInfoBaseForm* TCalendarForm::NewDiary()
 {
     // A diary entry of the selection's first day (the command is hidden while the edition has no diary).
     const TDateTime day = TDateUtils::DateOf(cxScheduler->SelStart());
-    return OpenNewEditor(TDiary::ClassType(), [day](TDomainObject& AObject) { dynamic_cast<TDiary&>(AObject).SetDate(day); });
+    return OpenNewEditor(TDiary::ClassType(),
+                         [day](TDomainObject& AObject) { dynamic_cast<TDiary&>(AObject).SetDate(day); });
 }
 
 void TCalendarForm::InitNewEvent(TEvent& AEvent, TNewEventKind AKind) const
@@ -1110,7 +1121,8 @@ void TCalendarForm::BeforeDrag(TSchedulerItem* AItem, bool& AAllow)
     if (!AItem)
         return;
     const bool task = FKdCxSchedulerStorage->GetEventOrTaskType(*AItem) == eottTask;
-    if (task && FCalendarViewKind == TCalendarViewKind::cvkDay && cxScheduler->DateNavigator()->SelectedDays().size() == 1)
+    if (task && FCalendarViewKind == TCalendarViewKind::cvkDay &&
+        cxScheduler->DateNavigator()->SelectedDays().size() == 1)
         return;
     if (FKdCxSchedulerStorage->IsRecurrenceEvent(*AItem) || !MayEdit(*AItem))
         return;
@@ -1385,7 +1397,8 @@ void TCalendarForm::PrepareForPaste(TDomainObject& AObject) const
             event->SetEndTime(day + double(days));
             event->SetWholeDayFlag(true);
         } else {
-            const TDateTime start = IsTimedKind(FCalendarViewKind) ? selStart : day + TDateUtils::TimeOf(event->StartTime());
+            const TDateTime start =
+                IsTimedKind(FCalendarViewKind) ? selStart : day + TDateUtils::TimeOf(event->StartTime());
             event->SetStartTime(start);
             event->SetEndTime(LinearMSecsToDateTime(Ms(start) + duration));
         }
@@ -1451,17 +1464,19 @@ void TCalendarForm::PrepareEventMenu()
     LoadSelectedEvent();
     const QList<TSchedulerItem*> selected = cxScheduler->SelectedItems();
     const bool task = dynamic_cast<TTask*>(FSelectedEvent.get()) != nullptr;
-    const auto selection = [this](TInfoObjectSelection& ASelection, bool ACheck) { GetSelectedForLabel(ASelection, ACheck); };
+    const auto selection = [this](TInfoObjectSelection& ASelection, bool ACheck) {
+        GetSelectedForLabel(ASelection, ACheck);
+    };
     if (task) {
         FEventLabelMenuManager.reset();
         if (!FTaskLabelMenuManager)
-            FTaskLabelMenuManager = TLabelMenuManager::CreateForSetLabel<TTaskLabelMenuManager>({miEventLabel}, selection, true);
+            FTaskLabelMenuManager =
+                TLabelMenuManager::CreateForSetLabel<TTaskLabelMenuManager>({miEventLabel}, selection, true);
     } else {
         FTaskLabelMenuManager.reset();
         if (!FEventLabelMenuManager)
             FEventLabelMenuManager = TLabelMenuManager::CreateForSetLabel<TEventLabelMenuManager>(
-                {miEventLabel}, selection, true, {},
-                [this](bool ACheck) { return GetSelectedScheduledTimes(ACheck); });
+                {miEventLabel}, selection, true, {}, [this](bool ACheck) { return GetSelectedScheduledTimes(ACheck); });
     }
     if (!FPriorityMenuManager)
         FPriorityMenuManager = std::make_unique<TPriorityMenuManager>(
@@ -1486,7 +1501,7 @@ void TCalendarForm::PrepareEventMenu()
     actEventCopy->setEnabled(copy);
     actEventCopy->setVisible(copy);
     miEventViewAttachment->menuAction()->setVisible(!selected.isEmpty() &&
-                                                     FKdCxSchedulerStorage->GetAttachmentFlag(*selected.first()));
+                                                    FKdCxSchedulerStorage->GetAttachmentFlag(*selected.first()));
     TUserRights::SetActionsVisible({actEventDelete, actEventMarkComplete, actEventAttachFile, actEventAddLinkToFile,
                                     actEventCategories, actEventContacts, actEventFolders, actEventCut, actEventCopy},
                                    TUserRights::CanEditData(), true);

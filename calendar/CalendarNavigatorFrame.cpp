@@ -50,14 +50,22 @@ TCalendarNavigatorFrame::TCalendarNavigatorFrame(QWidget* AOwner, TWorkPageKind 
 {
     setObjectName(QStringLiteral("CalendarNavigatorFrame"));
     for (auto [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {pnlActionSepBar, "pnlActionSepBar"}, {pnlAction, "pnlAction"}, {pnlOptionsSepBar, "pnlOptionsSepBar"},
-             {pnlCalendarOptions, "pnlCalendarOptions"}, {cbWorkTimeOnly, "cbWorkTimeOnly"},
-             {cbCompressWeekEnd, "cbCompressWeekEnd"}, {cbAllDayEventsOnly, "cbAllDayEventsOnly"},
+             {pnlActionSepBar, "pnlActionSepBar"},
+             {pnlAction, "pnlAction"},
+             {pnlOptionsSepBar, "pnlOptionsSepBar"},
+             {pnlCalendarOptions, "pnlCalendarOptions"},
+             {cbWorkTimeOnly, "cbWorkTimeOnly"},
+             {cbCompressWeekEnd, "cbCompressWeekEnd"},
+             {cbAllDayEventsOnly, "cbAllDayEventsOnly"},
              {cbIncludeTasksInCalendar, "cbIncludeTasksInCalendar"},
-             {cbHideCompletedTasksInCalendar, "cbHideCompletedTasksInCalendar"}, {rb1Column, "rb1Column"},
-             {rb2Columns, "rb2Columns"}, {pnlTodayOptions, "pnlTodayOptions"},
-             {lblShowDaysInToday, "lblShowDaysInToday"}, {cbShowDaysInToday, "cbShowDaysInToday"},
-             {cbShowNoEndTimeTask, "cbShowNoEndTimeTask"}, {cbHideCompletedTask, "cbHideCompletedTask"}})
+             {cbHideCompletedTasksInCalendar, "cbHideCompletedTasksInCalendar"},
+             {rb1Column, "rb1Column"},
+             {rb2Columns, "rb2Columns"},
+             {pnlTodayOptions, "pnlTodayOptions"},
+             {lblShowDaysInToday, "lblShowDaysInToday"},
+             {cbShowDaysInToday, "cbShowDaysInToday"},
+             {cbShowNoEndTimeTask, "cbShowNoEndTimeTask"},
+             {cbHideCompletedTask, "cbHideCompletedTask"}})
         widget->setObjectName(QString::fromLatin1(name));
     pnlActionSepBar->SetOffice2003SectionStyle(true);
     pnlOptionsSepBar->SetOffice2003SectionStyle(true);
@@ -159,7 +167,8 @@ TCalendarNavigatorFrame::TCalendarNavigatorFrame(QWidget* AOwner, TWorkPageKind 
         Store(okTasksInCalendarView);
     });
     clicked(cbHideCompletedTasksInCalendar, [this] {
-        TGeneralFileOptions::Current()->SetHideCompletedTasksInCalendarView(cbHideCompletedTasksInCalendar->isChecked());
+        TGeneralFileOptions::Current()->SetHideCompletedTasksInCalendarView(
+            cbHideCompletedTasksInCalendar->isChecked());
         Store(okTasksInCalendarView);
     });
     clicked(cbShowNoEndTimeTask, [this] {
@@ -231,8 +240,9 @@ void TCalendarNavigatorFrame::OptionsModified(TOptionsKinds AKinds)
 
 QList<QWidget*> TCalendarNavigatorFrame::OptionControls() const
 {
-    return {cbWorkTimeOnly, cbCompressWeekEnd, cbAllDayEventsOnly, cbIncludeTasksInCalendar,
-            cbHideCompletedTasksInCalendar, rb1Column, rb2Columns};
+    return {
+        cbWorkTimeOnly, cbCompressWeekEnd, cbAllDayEventsOnly, cbIncludeTasksInCalendar, cbHideCompletedTasksInCalendar,
+        rb1Column,      rb2Columns};
 }
 
 void TCalendarNavigatorFrame::CalendarOptionsToControls()

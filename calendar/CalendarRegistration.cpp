@@ -25,14 +25,14 @@ void RegisterCalendarLibrary()
             if (auto* reminders = qobject_cast<TReminderForm*>(window))
                 AHold ? reminders->BeginUpdate() : reminders->EndUpdate();
     };
-    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkCalendars,
-                                                [](QWidget* AOwner, const TNavBarPanelInfo&) {
-                                                    return new TCalendarsNavigatorFrame(AOwner, TWorkPageKind::wpkCalendar);
-                                                });
-    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkToday,
-                                                [](QWidget* AOwner, const TNavBarPanelInfo&) {
-                                                    return new TCalendarsNavigatorFrame(AOwner, TWorkPageKind::wpkToday);
-                                                });
+    TNavigatorFactory::RegisterNavigatorCreator(
+        TCreateNavigatorKind::cnkCalendars, [](QWidget* AOwner, const TNavBarPanelInfo&) {
+            return new TCalendarsNavigatorFrame(AOwner, TWorkPageKind::wpkCalendar);
+        });
+    TNavigatorFactory::RegisterNavigatorCreator(
+        TCreateNavigatorKind::cnkToday, [](QWidget* AOwner, const TNavBarPanelInfo&) {
+            return new TCalendarsNavigatorFrame(AOwner, TWorkPageKind::wpkToday);
+        });
 }
 
 void FinalizeCalendarLibrary()

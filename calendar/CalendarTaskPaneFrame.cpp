@@ -60,9 +60,8 @@ QString OrFirst(const QString& AAdded, const QString& AFilter)
 
 }  // namespace
 
-QString TCalendarTaskPaneFrame::GetViewFilter(TCalendarTaskPaneViewKind AKind, bool AHideCompleted,
-                                              bool AShowNoEndTime, TDateTime AToday, TDateTime ARangeStart,
-                                              TDateTime ARangeFinish)
+QString TCalendarTaskPaneFrame::GetViewFilter(TCalendarTaskPaneViewKind AKind, bool AHideCompleted, bool AShowNoEndTime,
+                                              TDateTime AToday, TDateTime ARangeStart, TDateTime ARangeFinish)
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     const TDateTime today = DatePart(AToday);
@@ -83,9 +82,9 @@ QString TCalendarTaskPaneFrame::GetViewFilter(TCalendarTaskPaneViewKind AKind, b
     switch (AKind) {
     case TCalendarTaskPaneViewKind::ctpvkAllTasks:
         if (AHideCompleted)
-            return AShowNoEndTime ? notCompleted
-                                  : TFindUtils::CombineCondition(cckAnd, notCompleted,
-                                                                 QStringLiteral("NOT C_EndTime IS NULL"));
+            return AShowNoEndTime
+                       ? notCompleted
+                       : TFindUtils::CombineCondition(cckAnd, notCompleted, QStringLiteral("NOT C_EndTime IS NULL"));
         return AShowNoEndTime ? QString() : Format(QStringLiteral("%s C_EndTime IS NULL"), {QStringLiteral("NOT")});
     case TCalendarTaskPaneViewKind::ctpvkTasksOfToday:
     case TCalendarTaskPaneViewKind::ctpvkTasksOfSelectedDays:
@@ -93,41 +92,41 @@ QString TCalendarTaskPaneFrame::GetViewFilter(TCalendarTaskPaneViewKind AKind, b
     case TCalendarTaskPaneViewKind::ctpvkTaskOfNext30Days: {
         if (AHideCompleted) {
             // Open tasks due by the end of the range, overdue ones among them.
-            const QString open = Format(QStringLiteral("C_State <> %0:d AND C_EndTime < %1:s AND NOT C_EndTime IS NULL"),
-                                        {Completed, d2});
+            const QString open = Format(
+                QStringLiteral("C_State <> %0:d AND C_EndTime < %1:s AND NOT C_EndTime IS NULL"), {Completed, d2});
             return AShowNoEndTime ? OrFirst(TFindUtils::CombineCondition(cckAnd, notCompleted,
                                                                          QStringLiteral(" C_EndTime IS NULL")),
                                             open)
                                   : open;
         }
         // Open tasks due before the range ends, and tasks due or completed within it.
-        const QString inRange = Format(
-            QStringLiteral("(C_State <> %0:d AND C_EndTime < %2:s AND NOT C_EndTime IS NULL) OR "
-                           "(C_EndTime >= %1:s AND C_EndTime < %2:s) OR "
-                           "(C_CompletionTime >= %1:s AND C_CompletionTime < %2:s)"),
-            {Completed, d1, d2});
+        const QString inRange =
+            Format(QStringLiteral("(C_State <> %0:d AND C_EndTime < %2:s AND NOT C_EndTime IS NULL) OR "
+                                  "(C_EndTime >= %1:s AND C_EndTime < %2:s) OR "
+                                  "(C_CompletionTime >= %1:s AND C_CompletionTime < %2:s)"),
+                   {Completed, d1, d2});
         return AShowNoEndTime ? OrFirst(QStringLiteral(" C_EndTime IS NULL"), inRange) : inRange;
     }
     case TCalendarTaskPaneViewKind::ctpvkOverdueTasks: {
         const QString overdue = Format(QStringLiteral("C_State <> %0:d AND C_EndTime < %1:s AND NOT C_EndTime IS NULL"),
                                        {Completed, conn.DateTimeToSQL(today)});
-        return AShowNoEndTime
-                   ? OrFirst(Format(QStringLiteral("C_State <> %0:d AND %1:s C_EndTime IS NULL"), {Completed, QString()}),
-                             overdue)
-                   : overdue;
+        return AShowNoEndTime ? OrFirst(Format(QStringLiteral("C_State <> %0:d AND %1:s C_EndTime IS NULL"),
+                                               {Completed, QString()}),
+                                        overdue)
+                              : overdue;
     }
     case TCalendarTaskPaneViewKind::ctpvkCompletedTasksOfSelectedDays: {
         // Hiding completed tasks leaves nothing of this kind.
         if (AHideCompleted)
             return QStringLiteral("C_CompletedFlag > 100");
-        const QString completed = Format(
-            QStringLiteral("(C_State = %0:d AND C_EndTime >= %1:s AND C_EndTime < %2:s) OR "
-                           "(C_State = %0:d AND C_CompletionTime >= %1:s AND C_CompletionTime < %2:s)"),
-            {Completed, d1, d2});
-        return AShowNoEndTime
-                   ? OrFirst(Format(QStringLiteral("C_State = %0:d AND %1:s C_EndTime IS NULL"), {Completed, QString()}),
-                             completed)
-                   : completed;
+        const QString completed =
+            Format(QStringLiteral("(C_State = %0:d AND C_EndTime >= %1:s AND C_EndTime < %2:s) OR "
+                                  "(C_State = %0:d AND C_CompletionTime >= %1:s AND C_CompletionTime < %2:s)"),
+                   {Completed, d1, d2});
+        return AShowNoEndTime ? OrFirst(Format(QStringLiteral("C_State = %0:d AND %1:s C_EndTime IS NULL"),
+                                               {Completed, QString()}),
+                                        completed)
+                              : completed;
     }
     case TCalendarTaskPaneViewKind::ctpvkNoDueDate:
         return AHideCompleted
@@ -218,7 +217,8 @@ void TCalendarTaskPaneFrame::BuildControls()
     tlList->hide();
     for (QWidget* list : {static_cast<QWidget*>(grdList), static_cast<QWidget*>(tlList)})
         TqxAccessibility::SetNameKey(list, QStringLiteral("CalendarTaskPadReportTitle"));
-    for (TqxCustomGridView* view : {static_cast<TqxCustomGridView*>(grdListMainView), static_cast<TqxCustomGridView*>(tlList)}) {
+    for (TqxCustomGridView* view :
+         {static_cast<TqxCustomGridView*>(grdListMainView), static_cast<TqxCustomGridView*>(tlList)}) {
         view->SetKeyFieldName(QStringLiteral("C_ID"));
         view->SetMultiSelect(true);
     }
@@ -279,7 +279,8 @@ void TCalendarTaskPaneFrame::CreateActions()
     const std::pair<const char*, std::pair<K, const char*>> kinds[] = {
         {"actViewAll", {K::ctpvkAllTasks, "&All Tasks"}},
         {"actViewToday", {K::ctpvkTasksOfToday, "&Today's Tasks"}},
-        {"actViewSelectedDays", {K::ctpvkTasksOfSelectedDays, "Active Tasks for &Dates Displayed in the Calendar View"}},
+        {"actViewSelectedDays",
+         {K::ctpvkTasksOfSelectedDays, "Active Tasks for &Dates Displayed in the Calendar View"}},
         {"actViewNext7Days", {K::ctpvkTaskOfNext7Days, "Tasks for Next &7 Days"}},
         {"actViewNext30Days", {K::ctpvkTaskOfNext30Days, "Tasks for Next &30 Days"}},
         {"actViewOverdue", {K::ctpvkOverdueTasks, "&Overdue Tasks"}},
@@ -313,7 +314,8 @@ void TCalendarTaskPaneFrame::CreateActions()
     miView->addSeparator();
     miView->addAction(actViewIncludeWithNoDueDate);
     connect(pmList, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { PreparePopupMenu(); }); });
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(grdListMainView), static_cast<QAbstractItemView*>(tlList)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(grdListMainView), static_cast<QAbstractItemView*>(tlList)}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& APos) { pmList->popup(view->viewport()->mapToGlobal(APos)); });
@@ -329,8 +331,8 @@ void TCalendarTaskPaneFrame::CreateActions()
 
     // Without the right to edit data the changing commands are not offered.
     if (!TUserRights::CanEditData())
-        for (QAction* a : {actInsert, actDelete, actMarkAsCompleted, actInsertChild, actInsertSameLevel, actIndent,
-                           actOutdent})
+        for (QAction* a :
+             {actInsert, actDelete, actMarkAsCompleted, actInsertChild, actInsertSameLevel, actIndent, actOutdent})
             a->setVisible(false);
 }
 
@@ -406,9 +408,8 @@ QString TCalendarTaskPaneFrame::SortSQL() const
     if (!sortInfo)
         return QString();
     // Stored text names the fields: only those that are columns of the table reach the statement.
-    const QStringList columns = TKdDataGateway::GetConn()
-                                    .GetTableColumns(TTask::ClassType()->GetTableName(), gtckAll)
-                                    .split(QLatin1Char(','));
+    const QStringList columns =
+        TKdDataGateway::GetConn().GetTableColumns(TTask::ClassType()->GetTableName(), gtckAll).split(QLatin1Char(','));
     return sortInfo->AsSQL(columns);
 }
 
@@ -469,7 +470,8 @@ void TCalendarTaskPaneFrame::BindViews()
     if (!FModel)
         return;
     const bool tree = GridViewType() == gvtTree;
-    TqxCustomGridView* view = tree ? static_cast<TqxCustomGridView*>(tlList) : static_cast<TqxCustomGridView*>(grdListMainView);
+    TqxCustomGridView* view =
+        tree ? static_cast<TqxCustomGridView*>(tlList) : static_cast<TqxCustomGridView*>(grdListMainView);
     if (tree)
         tlList->SetDataSetModel(FModel);
     else
@@ -525,8 +527,9 @@ void TCalendarTaskPaneFrame::SetGridViewType(TGridViewType AValue)
 {
     if (AValue != gvtTable && AValue != gvtTree)
         return;
-    if (AValue == GridViewType() && (FModel == nullptr || (AValue == gvtTree ? tlList->SourceModel() != nullptr
-                                                                             : grdListMainView->SourceModel() != nullptr)))
+    if (AValue == GridViewType() &&
+        (FModel == nullptr ||
+         (AValue == gvtTree ? tlList->SourceModel() != nullptr : grdListMainView->SourceModel() != nullptr)))
         return;
     if (AValue == gvtTree) {
         grdListMainView->SetSourceModel(nullptr);

@@ -82,8 +82,9 @@ void TCalendarsNavigatorFrame::UpdateTitleAndHeight()
     palette.setColor(QPalette::WindowText, Qt::blue);
     lblCustomizeCurrView->setPalette(palette);
     FCalendarNavigatorFrame->SetTitle(FKind == TWorkPageKind::wpkCalendar
-        ? Format(TKdRSStore::Sole().Get(QStringLiteral("MyFmt")), {TKdRSStore::Sole().Get(QStringLiteral("Calendar"))})
-        : TKdRSStore::Sole().Get(QStringLiteral("KdToday")));
+                                          ? Format(TKdRSStore::Sole().Get(QStringLiteral("MyFmt")),
+                                                   {TKdRSStore::Sole().Get(QStringLiteral("Calendar"))})
+                                          : TKdRSStore::Sole().Get(QStringLiteral("KdToday")));
     pnlNavigator->setFixedHeight(FCalendarNavigatorFrame->GetBestHeight());
 }
 
@@ -96,7 +97,8 @@ void TCalendarsNavigatorFrame::NodeChanged(QTreeWidgetItem* ANode)
     FLastSelectedNode = ANode;
     const bool today = tvCalendars->indexOfTopLevelItem(ANode) != 0;
     FListener->ShowWorkPage(today ? TTodayForm::PageClass() : TCalendarForm::PageClass());
-    FListener->SetWorkPageCaption(TKdRSStore::Sole().Get(today ? QStringLiteral("KdToday") : QStringLiteral("Calendar")));
+    FListener->SetWorkPageCaption(
+        TKdRSStore::Sole().Get(today ? QStringLiteral("KdToday") : QStringLiteral("Calendar")));
     FListener->AfterShowWorkPage();
     // The page shown now may be of another file or view kind than the frame last heard of.
     FCalendarNavigatorFrame->Refresh();
@@ -127,6 +129,6 @@ void TCalendarsNavigatorFrame::ShowWorkPageByKind(TWorkPageKind AWorkPageKind, i
 void TCalendarsNavigatorFrame::GetShownWorkPageKind(TWorkPageKind& AWorkPageKind, int& AInfoTypeID)
 {
     AWorkPageKind = tvCalendars->indexOfTopLevelItem(tvCalendars->currentItem()) == 1 ? TWorkPageKind::wpkToday
-                                                                                       : TWorkPageKind::wpkCalendar;
+                                                                                      : TWorkPageKind::wpkCalendar;
     AInfoTypeID = TqxUtils::InvalidID;
 }

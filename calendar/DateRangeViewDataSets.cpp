@@ -17,10 +17,7 @@
 
 namespace {
 
-TDateTime DayAfter(TDateTime ADate)
-{
-    return TEventTaskUtils::IncSeconds(TDateUtils::DateOf(ADate), 86400);
-}
+TDateTime DayAfter(TDateTime ADate) { return TEventTaskUtils::IncSeconds(TDateUtils::DateOf(ADate), 86400); }
 
 }  // namespace
 
@@ -41,26 +38,24 @@ std::unique_ptr<TDateRangeEventViewDataSet> TDateRangeEventViewDataSet::Create(T
     auto view = std::make_unique<TDateRangeEventViewDataSet>(std::move(params), AFromDate, AToDate);
     FinishCreate(*view);
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
-    const QString condition =
-        Format(QStringLiteral("(C_StartTime >= %0:s AND C_StartTime < %1:s) OR (C_StartTime < %0:s AND C_EndTime > %0:s)"),
-               {conn.DateTimeToFilterSQL(view->FFromDate), conn.DateTimeToFilterSQL(view->RangeEnd())});
+    const QString condition = Format(
+        QStringLiteral("(C_StartTime >= %0:s AND C_StartTime < %1:s) OR (C_StartTime < %0:s AND C_EndTime > %0:s)"),
+        {conn.DateTimeToFilterSQL(view->FFromDate), conn.DateTimeToFilterSQL(view->RangeEnd())});
     view->SetBaseFilter(TKdUtils::ApplyHideOtherUsersPrivateDataFilter(condition));
     return view;
 }
 
 TDateRangeEventViewDataSet::TDateRangeEventViewDataSet(TInfoViewDataSetParams AParams, TDateTime AFromDate,
                                                        TDateTime AToDate)
-    : TEventViewDataSet(std::move(AParams)), FFromDate(TDateUtils::DateOf(AFromDate)),
+    : TEventViewDataSet(std::move(AParams)),
+      FFromDate(TDateUtils::DateOf(AFromDate)),
       FToDate(TDateUtils::DateOf(AToDate))
 {
 }
 
 TDateRangeEventViewDataSet::~TDateRangeEventViewDataSet() = default;
 
-TDateTime TDateRangeEventViewDataSet::RangeEnd() const
-{
-    return DayAfter(FToDate);
-}
+TDateTime TDateRangeEventViewDataSet::RangeEnd() const { return DayAfter(FToDate); }
 
 bool TDateRangeEventViewDataSet::BeforeRangeEnd(TDateTime AValue) const
 {
@@ -76,8 +71,8 @@ bool TDateRangeEventViewDataSet::ObjectBelongsToView(TDomainObject& AObject)
 void TDateRangeEventViewDataSet::NewBuffer()
 {
     FToBeAddedOccurrences = std::make_unique<TDomainDataSet>(
-        TKdDataGateway::FindByWhere(QStringLiteral("V_Event"), QStringLiteral("1<>1"), dstOffline),
-        TEvent::ClassType(), false);
+        TKdDataGateway::FindByWhere(QStringLiteral("V_Event"), QStringLiteral("1<>1"), dstOffline), TEvent::ClassType(),
+        false);
 }
 
 void TDateRangeEventViewDataSet::BufferRow(const std::function<void(TEvent& ARow)>& AChange)
@@ -98,8 +93,7 @@ void TDateRangeEventViewDataSet::CollectFurtherOccurrences(TEvent& AEvent, TDate
     TDateTime previous = AFirst;
     const TEventTaskBase::TSeriesSnapshot series(AEvent);
     for (TDateTime next = AEvent.GetNextDueDateTime(AFirst);
-         !TDateUtils::InvalidDateTime(next) && BeforeRangeEnd(next) &&
-         TDateUtils::CompareDateTime(next, previous) > 0;
+         !TDateUtils::InvalidDateTime(next) && BeforeRangeEnd(next) && TDateUtils::CompareDateTime(next, previous) > 0;
          previous = next, next = AEvent.GetNextDueDateTime(next)) {
         if (AEvent.HasSpecialItem() && AEvent.ContainsSpecialItem(next))
             continue;
@@ -290,8 +284,9 @@ std::unique_ptr<TDateRangeTaskViewDataSet> TDateRangeTaskViewDataSet::Create(TDa
                                                                      AHideCompletedTask, dstOffline);
     auto view = std::make_unique<TDateRangeTaskViewDataSet>(std::move(params));
     FinishCreate(*view);
-    view->SetBaseFilter(TKdUtils::ApplyHideOtherUsersTasksFilter(TTaskGateway::GetConditionOfEndTimeOrCompletionTimeInRange(
-        AFromDate, AToDate, AIncludeNoEndTimeTask, AHideCompletedTask)));
+    view->SetBaseFilter(
+        TKdUtils::ApplyHideOtherUsersTasksFilter(TTaskGateway::GetConditionOfEndTimeOrCompletionTimeInRange(
+            AFromDate, AToDate, AIncludeNoEndTimeTask, AHideCompletedTask)));
     return view;
 }
 

@@ -35,10 +35,7 @@ constexpr int GradientSteps = 64;
 // A placed note keeps this far from the work area's edges and from its neighbours.
 constexpr int Gap = 20;
 
-int ScrollBarExtent()
-{
-    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-}
+int ScrollBarExtent() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 
 QRect VirtualDesktop()
 {
@@ -99,7 +96,8 @@ TDesktopStickyNoteForm::TDesktopStickyNoteForm(TStickyNote& AStickyNote)
         action->setCheckable(true);
         return action;
     };
-    actUseGradientBackground = check(QStringLiteral("&Use gradient background"), QStringLiteral("actUseGradientBackground"));
+    actUseGradientBackground =
+        check(QStringLiteral("&Use gradient background"), QStringLiteral("actUseGradientBackground"));
     actShowOnDesktop = check(QStringLiteral("&Show on desktop"), QStringLiteral("actShowOnDesktop"));
     actAlwaysOnTop = check(QStringLiteral("Always &on top"), QStringLiteral("actAlwaysOnTop"));
     actAutoSize = check(QStringLiteral("&Autosize"), QStringLiteral("actAutoSize"));
@@ -107,19 +105,22 @@ TDesktopStickyNoteForm::TDesktopStickyNoteForm(TStickyNote& AStickyNote)
     siTransparency->menuAction()->setVisible(TqxWindowEffects::CanBlendWindows());
 
     const auto guarded = [this](QAction* AAction, void (TDesktopStickyNoteForm::*AWork)()) {
-        connect(AAction, &QAction::triggered, this, [this, AWork] { Application::Guarded([this, AWork] { (this->*AWork)(); }); });
+        connect(AAction, &QAction::triggered, this,
+                [this, AWork] { Application::Guarded([this, AWork] { (this->*AWork)(); }); });
     };
     guarded(actEdit, &TDesktopStickyNoteForm::EditStickyNote);
     guarded(actDelete, &TDesktopStickyNoteForm::DeleteStickyNote);
     guarded(actFont, &TDesktopStickyNoteForm::ChangeFont);
     connect(actNewStickyNote, &QAction::triggered, this, [] {
-        Application::Guarded([] { TEditInfoBaseForm::ExecuteForNew(nullptr, TStickyNote::ClassType(), {}, InvalidID); });
+        Application::Guarded(
+            [] { TEditInfoBaseForm::ExecuteForNew(nullptr, TStickyNote::ClassType(), {}, InvalidID); });
     });
     connect(actShowOnDesktop, &QAction::triggered, this, [this] {
         Application::Guarded([this] { ChangeStickyNote([](TStickyNote& ANote) { ANote.SetShowOnDesktop(false); }); });
     });
     connect(actAutoSize, &QAction::triggered, this, [this] {
-        Application::Guarded([this] { ChangeStickyNote([](TStickyNote& ANote) { ANote.SetAutoSize(!ANote.AutoSize()); }); });
+        Application::Guarded(
+            [this] { ChangeStickyNote([](TStickyNote& ANote) { ANote.SetAutoSize(!ANote.AutoSize()); }); });
     });
     connect(actUseGradientBackground, &QAction::triggered, this, [this] {
         Application::Guarded([this] {
@@ -130,7 +131,8 @@ TDesktopStickyNoteForm::TDesktopStickyNoteForm(TStickyNote& AStickyNote)
     });
     connect(actAlwaysOnTop, &QAction::triggered, this, [this] {
         Application::Guarded([this] {
-            ChangeStickyNote([](TStickyNote& ANote) { ANote.SettingsObj().SetAlwaysOnTop(!ANote.SettingsObj().AlwaysOnTop()); });
+            ChangeStickyNote(
+                [](TStickyNote& ANote) { ANote.SettingsObj().SetAlwaysOnTop(!ANote.SettingsObj().AlwaysOnTop()); });
         });
     });
     connect(pmMain, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { MenuAboutToShow(); }); });
@@ -151,14 +153,12 @@ TDesktopStickyNoteForm::~TDesktopStickyNoteForm()
     try {
         SaveStickyNoteFormSettings();
     } catch (...) {
-        qCWarning(lcCalendar) << "The desktop note's position was not stored:" << ExceptionMessage(std::current_exception());
+        qCWarning(lcCalendar) << "The desktop note's position was not stored:"
+                              << ExceptionMessage(std::current_exception());
     }
 }
 
-int TDesktopStickyNoteForm::GetStickyNoteID() const
-{
-    return FStickyNote->Key();
-}
+int TDesktopStickyNoteForm::GetStickyNoteID() const { return FStickyNote->Key(); }
 
 void TDesktopStickyNoteForm::FillTransparencyMenu()
 {
@@ -193,8 +193,8 @@ void TDesktopStickyNoteForm::EndLocalize()
 void TDesktopStickyNoteForm::ApplyWindowFlags()
 {
     const bool onTop = FStickyNote->SettingsObj().AlwaysOnTop();
-    const Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint |
-                                  (onTop ? Qt::WindowStaysOnTopHint : Qt::WindowStaysOnBottomHint);
+    const Qt::WindowFlags flags =
+        Qt::Tool | Qt::FramelessWindowHint | (onTop ? Qt::WindowStaysOnTopHint : Qt::WindowStaysOnBottomHint);
     if (windowFlags() == flags)
         return;
     // Changing the flags hides a shown window.
@@ -328,23 +328,14 @@ void TDesktopStickyNoteForm::UpdateCursor(THitTest ACode)
 {
     switch (ACode) {
     case htLeft:
-    case htRight:
-        setCursor(Qt::SizeHorCursor);
-        break;
+    case htRight: setCursor(Qt::SizeHorCursor); break;
     case htTop:
-    case htBottom:
-        setCursor(Qt::SizeVerCursor);
-        break;
+    case htBottom: setCursor(Qt::SizeVerCursor); break;
     case htTopLeft:
-    case htBottomRight:
-        setCursor(Qt::SizeFDiagCursor);
-        break;
+    case htBottomRight: setCursor(Qt::SizeFDiagCursor); break;
     case htTopRight:
-    case htBottomLeft:
-        setCursor(Qt::SizeBDiagCursor);
-        break;
-    default:
-        unsetCursor();
+    case htBottomLeft: setCursor(Qt::SizeBDiagCursor); break;
+    default: unsetCursor();
     }
 }
 
@@ -355,7 +346,8 @@ void TDesktopStickyNoteForm::paintEvent(QPaintEvent* AEvent)
     const TStickyNoteSettings& settings = FStickyNote->SettingsObj();
     const QColor back = ColorToQColor(settings.BackColor());
     if (settings.FormUseGradientBackground())
-        TGraphicsUtils::DrawGradient(painter, back, Qt::white, GradientSteps, rect(), TGraphicsUtils::gdFromTopToBottom);
+        TGraphicsUtils::DrawGradient(painter, back, Qt::white, GradientSteps, rect(),
+                                     TGraphicsUtils::gdFromTopToBottom);
     else
         painter.fillRect(rect(), back);
     TFont font;
@@ -393,9 +385,7 @@ void TDesktopStickyNoteForm::mouseMoveEvent(QMouseEvent* AEvent)
     const QPoint delta = AEvent->globalPosition().toPoint() - FDragStart;
     QRect rect = FDragGeometry;
     switch (FDragCode) {
-    case htCaption:
-        rect.translate(delta);
-        break;
+    case htCaption: rect.translate(delta); break;
     default: {
         const bool left = FDragCode == htLeft || FDragCode == htTopLeft || FDragCode == htBottomLeft;
         const bool right = FDragCode == htRight || FDragCode == htTopRight || FDragCode == htBottomRight;
@@ -443,10 +433,7 @@ void TDesktopStickyNoteForm::closeEvent(QCloseEvent* AEvent)
     AEvent->ignore();
 }
 
-void TDesktopStickyNoteForm::PopupMenu(const QPoint& AGlobalPos)
-{
-    pmMain->popup(AGlobalPos);
-}
+void TDesktopStickyNoteForm::PopupMenu(const QPoint& AGlobalPos) { pmMain->popup(AGlobalPos); }
 
 void TDesktopStickyNoteForm::MenuAboutToShow()
 {
@@ -516,10 +503,7 @@ TDesktopStickyNoteManager* TDesktopStickyNoteManager::Sole(bool ACreate)
     return TKdDBFileObserverSole<TDesktopStickyNoteManager>::Get(ACreate, [] { return new TDesktopStickyNoteManager; });
 }
 
-void TDesktopStickyNoteManager::FreeSole()
-{
-    TKdDBFileObserverSole<TDesktopStickyNoteManager>::Free();
-}
+void TDesktopStickyNoteManager::FreeSole() { TKdDBFileObserverSole<TDesktopStickyNoteManager>::Free(); }
 
 QString TDesktopStickyNoteManager::StickyNoteEventName()
 {
@@ -722,7 +706,8 @@ QPoint TDesktopStickyNoteArranger::FindPlace(const QList<QRect>& AOldRects, cons
     return QPoint(right - w - Gap, AWorkArea.top() + Gap);
 }
 
-void TDesktopStickyNoteArranger::Execute(const QList<TDesktopStickyNoteForm*>& AOldForms, TDesktopStickyNoteForm& ANewForm)
+void TDesktopStickyNoteArranger::Execute(const QList<TDesktopStickyNoteForm*>& AOldForms,
+                                         TDesktopStickyNoteForm& ANewForm)
 {
     QList<QRect> rects;
     for (TDesktopStickyNoteForm* form : AOldForms) {

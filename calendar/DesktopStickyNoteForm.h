@@ -32,8 +32,18 @@ class TDesktopStickyNoteForm : public TqxBaseForm, public IDomainObserver {
     Q_OBJECT
 public:
     // The part of the window under a point, as a frame would answer it.
-    enum THitTest { htClient, htCaption, htLeft, htRight, htTop, htTopLeft, htTopRight, htBottom, htBottomLeft,
-                    htBottomRight };
+    enum THitTest {
+        htClient,
+        htCaption,
+        htLeft,
+        htRight,
+        htTop,
+        htTopLeft,
+        htTopRight,
+        htBottom,
+        htBottomLeft,
+        htBottomRight
+    };
 
     // A shown window for the note, without a Qt parent and without taking the focus.
     static TDesktopStickyNoteForm* ShowDesktopStickyNote(TStickyNote& AStickyNote);

@@ -166,7 +166,8 @@ IHolidayFileInfoPtr Parse(const QString& AFile)
     const QString infoSection = QStringLiteral("Info");
     info->FTitle = file->ReadString(infoSection, QStringLiteral("Title"));
     info->FLocation = file->ReadString(infoSection, QStringLiteral("Location"));
-    info->FFolderPath = file->ReadString(infoSection, QStringLiteral("Folder")).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    info->FFolderPath =
+        file->ReadString(infoSection, QStringLiteral("Folder")).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     info->FLangID = file->ReadInteger(infoSection, QStringLiteral("LangID"), 0);
 
     const int year = YearOf(Now()) - 1;

@@ -55,9 +55,9 @@ int THolidayFileImporter::Execute()
             if (!holiday.Checked)
                 continue;
             ++handled;
-            const bool duplicate = FCheckDup && TEventGateway::HasEvent(holiday.HolidayName, HolidayLabelID,
-                                                                         holiday.CalendarID, 1,
-                                                                         holiday.RecurrencePattern);
+            const bool duplicate =
+                FCheckDup && TEventGateway::HasEvent(holiday.HolidayName, HolidayLabelID, holiday.CalendarID, 1,
+                                                     holiday.RecurrencePattern);
             if (!duplicate) {
                 try {
                     SaveHoliday(*file, holiday, folderID);
@@ -103,7 +103,8 @@ void THolidayFileImporter::SaveHoliday(const IHolidayFileInfo& AFile, const THol
     } else {
         event->SetRemindType(rtNoRemind);
     }
-    event->Folders().Add(AFolderID, TInfoTypeMgr::GetDefaultFolderName(AsInfoClass(TEvent::ClassType())->InfoTypeID()), true);
+    event->Folders().Add(AFolderID, TInfoTypeMgr::GetDefaultFolderName(AsInfoClass(TEvent::ClassType())->InfoTypeID()),
+                         true);
     // Inside the import's transaction the save is a save point: a failure undoes this holiday alone, and the
     // broadcasts wait for the import's commit.
     event->Save();

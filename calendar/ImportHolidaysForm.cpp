@@ -147,7 +147,8 @@ TImportHolidaysForm::TImportHolidaysForm(QWidget* AOwner)
     if (FAllItem)
         cbHolidayGroups->addItem(TKdRSStore::Sole().Get(QStringLiteral("AllPredefinedHolidays")));
     int chosen = -1, neutral = -1;
-    const int userLangID = TqxLanguageEnvironment::Current().UserDefaultLangID ? TqxLanguageEnvironment::Current().UserDefaultLangID() : 0;
+    const int userLangID =
+        TqxLanguageEnvironment::Current().UserDefaultLangID ? TqxLanguageEnvironment::Current().UserDefaultLangID() : 0;
     for (size_t i = 0; i < FPredefined.size(); ++i) {
         const IHolidayFileInfo& file = *FPredefined[i];
         cbHolidayGroups->addItem(file.GetTitle().isEmpty() ? names[qsizetype(i)] : file.GetTitle());
@@ -187,7 +188,8 @@ TImportHolidaysForm::TImportHolidaysForm(QWidget* AOwner)
         for (int i = 0; i < lbHolidays->count(); ++i)
             lbHolidays->item(i)->setCheckState(AState(lbHolidays->item(i)->checkState()));
     };
-    connect(btnSelectAll, &QPushButton::clicked, this, [setChecks] { setChecks([](Qt::CheckState) { return Qt::Checked; }); });
+    connect(btnSelectAll, &QPushButton::clicked, this,
+            [setChecks] { setChecks([](Qt::CheckState) { return Qt::Checked; }); });
     connect(btnUnselectAll, &QPushButton::clicked, this,
             [setChecks] { setChecks([](Qt::CheckState) { return Qt::Unchecked; }); });
     connect(btnReverseSelect, &QPushButton::clicked, this, [setChecks] {
@@ -222,9 +224,10 @@ void TImportHolidaysForm::LoadHolidays()
     } else if (!edtFile->text().isEmpty()) {
         FShown.push_back(THolidayFileParser::Parse(edtFile->text()));
     }
-    const QString title = FShown.size() == 1 ? (FShown.front()->GetTitle().isEmpty() ? QFileInfo(edtFile->text()).fileName()
-                                                                                     : FShown.front()->GetTitle())
-                                             : cbHolidayGroups->currentText();
+    const QString title = FShown.size() == 1
+                              ? (FShown.front()->GetTitle().isEmpty() ? QFileInfo(edtFile->text()).fileName()
+                                                                      : FShown.front()->GetTitle())
+                              : cbHolidayGroups->currentText();
     lblTitle->setText(QStringLiteral("%1:").arg(title));
     {
         const QSignalBlocker quiet(lbHolidays);
@@ -239,9 +242,9 @@ void TImportHolidaysForm::LoadHolidays()
             refused << file->GetRefusedHolidays();
         }
         if (!refused.isEmpty())
-            TMsgBoxUtils::ShowWarning(
-                TKdRSStore::Sole().Fmt(QStringLiteral("HolidaysOutsideEasterYearsFmt"), {refused.join(QStringLiteral(", "))}),
-                this);
+            TMsgBoxUtils::ShowWarning(TKdRSStore::Sole().Fmt(QStringLiteral("HolidaysOutsideEasterYearsFmt"),
+                                                             {refused.join(QStringLiteral(", "))}),
+                                      this);
     }
     UpdateStates();
 }
@@ -299,10 +302,9 @@ void TImportHolidaysForm::Import()
     int count = 0;
     {
         const TUIUtils::TBusyCursor busy;
-        count = THolidayFileImporter::Execute(FShown, cbRemind->isChecked(),
-                                              cbRemind->isChecked() ? cbRemindDays->currentText().toInt() : 0,
-                                              cbCheckDup->isChecked(),
-                                              TOnProgressEvent(this, &TImportHolidaysForm::Progress));
+        count = THolidayFileImporter::Execute(
+            FShown, cbRemind->isChecked(), cbRemind->isChecked() ? cbRemindDays->currentText().toInt() : 0,
+            cbCheckDup->isChecked(), TOnProgressEvent(this, &TImportHolidaysForm::Progress));
     }
     if (FAbort) {
         SetModalResult(mrCancel);

@@ -60,10 +60,7 @@ TDateTime OccurrenceLength(const TEvent& AEvent)
     return std::round((AEvent.EndTime() - AEvent.StartTime()) * 24 * 60) / (24 * 60);
 }
 
-bool HasEndTime(const TTask& ATask)
-{
-    return !ATask.EndTimeIsNull() && !TDateUtils::InvalidDateTime(ATask.EndTime());
-}
+bool HasEndTime(const TTask& ATask) { return !ATask.EndTimeIsNull() && !TDateUtils::InvalidDateTime(ATask.EndTime()); }
 
 // A task shows on its start date, else on its end date; the null date when it has neither.
 TDateTime TaskAnchor(const TTask& ATask)
@@ -73,10 +70,7 @@ TDateTime TaskAnchor(const TTask& ATask)
     return HasEndTime(ATask) ? ATask.EndTime() : TDateUtils::NullDateTime;
 }
 
-QVariant NullOr(TDateTime AValue)
-{
-    return TDateUtils::InvalidDateTime(AValue) ? QVariant() : QVariant(AValue);
-}
+QVariant NullOr(TDateTime AValue) { return TDateUtils::InvalidDateTime(AValue) ? QVariant() : QVariant(AValue); }
 
 }  // namespace
 
@@ -150,7 +144,8 @@ TKdCxSchedulerStorage::TKdCxSchedulerStorage(TScheduler* AScheduler)
 TKdCxSchedulerStorage::~TKdCxSchedulerStorage()
 {
     if (TOptionsNotificationMgr* options = TOptionsNotificationMgr::Sole(false))
-        options->RemoveOnOptionsModifiedEvent(TOptionsModifiedEvent(this, &TKdCxSchedulerStorage::LabelOptionsModified));
+        options->RemoveOnOptionsModifiedEvent(
+            TOptionsModifiedEvent(this, &TKdCxSchedulerStorage::LabelOptionsModified));
     TDomainNotificationMgr& mgr = TDomainNotificationMgr::Sole();
     for (TDomainClass cls : {TEvent::ClassType(), TTask::ClassType()}) {
         mgr.RemoveInsertNotification(this, cls);
@@ -169,7 +164,8 @@ void TKdCxSchedulerStorage::FillResources()
         return;
     IDataSetSourcePtr users = TUserGateway::FindActiveUsers(
         TqxDataSetType::dstReader,
-        QStringLiteral("C_ID,C_Name,C_FullName,IIF(CHAR_LENGTH(C_FullName)>0,UPPER(C_FullName),UPPER(C_Name)) as DisplayName"),
+        QStringLiteral(
+            "C_ID,C_Name,C_FullName,IIF(CHAR_LENGTH(C_FullName)>0,UPPER(C_FullName),UPPER(C_Name)) as DisplayName"),
         QStringLiteral("DisplayName"));
     for (; !users->Eof(); users->Next()) {
         const int id = users->Fields()[0].AsInteger();
@@ -187,10 +183,7 @@ QString TKdCxSchedulerStorage::MonthKey(int AYear, int AMonth) const
     return QString::asprintf("%4.4d%2.2d", AYear, AMonth);
 }
 
-bool TKdCxSchedulerStorage::MonthLoaded(TDateTime ADate) const
-{
-    return AnyMonthLoaded(ADate, ADate);
-}
+bool TKdCxSchedulerStorage::MonthLoaded(TDateTime ADate) const { return AnyMonthLoaded(ADate, ADate); }
 
 bool TKdCxSchedulerStorage::AnyMonthLoaded(TDateTime AFromDate, TDateTime AToDate) const
 {
@@ -242,15 +235,16 @@ void TKdCxSchedulerStorage::LoadMonths(int AFirstYear, int AFirstMonth, int ALas
     {
         TSchedulerStorageUpdate update(*FcxSchedulerStorage);
         // Read once, forward only: the privacy condition goes into the query rather than filtering a data set.
-        IDataSetSourcePtr rows = TEventGateway::FindOccursInRange(
-            from, to, TKdUtils::ApplyHideOtherUsersPrivateDataFilter({}), {}, QStringLiteral("*"),
-            TqxDataSetType::dstReader);
+        IDataSetSourcePtr rows =
+            TEventGateway::FindOccursInRange(from, to, TKdUtils::ApplyHideOtherUsersPrivateDataFilter({}), {},
+                                             QStringLiteral("*"), TqxDataSetType::dstReader);
         const TDomainPtr<TEvent> event = TDomainObject::CreateOver<TEvent>(rows, false, false, true, true);
         for (; !rows->Eof(); rows->Next())
             AddEventOccurrences(*event, true, false, from, to);
         if (IncludeTasks()) {
-            TDomainDataSet tasks(TTaskGateway::FindOccursInRange(from, to, HideCompletedTasks(), TqxDataSetType::dstOffline),
-                                 TTask::ClassType(), true);
+            TDomainDataSet tasks(
+                TTaskGateway::FindOccursInRange(from, to, HideCompletedTasks(), TqxDataSetType::dstOffline),
+                TTask::ClassType(), true);
             tasks.SetBaseFilter(TKdUtils::ApplyHideOtherUsersTasksFilter({}));
             for (tasks.First(); !tasks.Eof(); tasks.Next())
                 AddTask(tasks.DomainObjectAs<TTask>(), true, false);
@@ -325,8 +319,8 @@ TKdCxSchedulerStorage::TEventValues::TEventValues(const TEvent& AEvent, bool ABy
 {
 }
 
-void TKdCxSchedulerStorage::AddEventOccurrences(const TEvent& AEvent, bool ACheckLoaded, bool AUpdate,
-                                                TDateTime AFrom, TDateTime ATo)
+void TKdCxSchedulerStorage::AddEventOccurrences(const TEvent& AEvent, bool ACheckLoaded, bool AUpdate, TDateTime AFrom,
+                                                TDateTime ATo)
 {
     const TEventValues values(AEvent, FcxSchedulerStorage->ResourceCount() > 0);
     if (!values.Recurring) {
@@ -554,9 +548,11 @@ void TKdCxSchedulerStorage::CheckIfRecordsDeletedByOtherUser()
     for (const TSchedulerItem* item : selected)
         (GetEventOrTaskType(*item) == eottEvent ? eventIDs : taskIDs) << GetEventID(*item);
     const QList<int> goneEvents = eventIDs.isEmpty() ? QList<int>()
-        : TKdOtherUserDeletedRecordMgr::GetDeletedByOtherUserRecordIDs(TEvent::ClassType(), eventIDs, true);
+                                                     : TKdOtherUserDeletedRecordMgr::GetDeletedByOtherUserRecordIDs(
+                                                           TEvent::ClassType(), eventIDs, true);
     const QList<int> goneTasks = taskIDs.isEmpty() ? QList<int>()
-        : TKdOtherUserDeletedRecordMgr::GetDeletedByOtherUserRecordIDs(TTask::ClassType(), taskIDs, true);
+                                                   : TKdOtherUserDeletedRecordMgr::GetDeletedByOtherUserRecordIDs(
+                                                         TTask::ClassType(), taskIDs, true);
     if (goneEvents.isEmpty() && goneTasks.isEmpty())
         return;
     if (selected.size() == 1)

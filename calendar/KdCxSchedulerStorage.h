@@ -21,7 +21,10 @@ class TEventTaskLabelColorProvider;
 
 // Names one occurrence of an event.
 struct TEventIDScheduledTimePair {
-    TEventIDScheduledTimePair(int AEventID, TDateTime AScheduledTime) : FEventID(AEventID), FScheduledTime(AScheduledTime) {}
+    TEventIDScheduledTimePair(int AEventID, TDateTime AScheduledTime)
+        : FEventID(AEventID), FScheduledTime(AScheduledTime)
+    {
+    }
     int FEventID;
     TDateTime FScheduledTime;
 };

@@ -92,7 +92,8 @@ TLabelManagerForm::TLabelManagerForm(QWidget* AOwner, TDomainClass ALabelClass)
     connect(actDelete, &QAction::triggered, this, [this] { Application::Guarded([this] { actDeleteExecute(); }); });
     connect(actChangeColor, &QAction::triggered, this,
             [this] { Application::Guarded([this] { actChangeColorExecute(); }); });
-    connect(actChangeName, &QAction::triggered, this, [this] { Application::Guarded([this] { actChangeNameExecute(); }); });
+    connect(actChangeName, &QAction::triggered, this,
+            [this] { Application::Guarded([this] { actChangeNameExecute(); }); });
     connect(actMoveUp, &QAction::triggered, this, [this] { Application::Guarded([this] { MoveBy(-1); }); });
     connect(actMoveDown, &QAction::triggered, this, [this] { Application::Guarded([this] { MoveBy(1); }); });
     connect(btnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
@@ -223,7 +224,8 @@ void TLabelManagerForm::ItemEdited(QListWidgetItem* AItem)
         RenewItem(AItem, *label);
         return;
     }
-    TDomainPtr<TEventTaskLabelBase> stored = qxDomainDetail::Downcast<TEventTaskLabelBase>(FLabelClass->Create(label->Key(), false));
+    TDomainPtr<TEventTaskLabelBase> stored =
+        qxDomainDetail::Downcast<TEventTaskLabelBase>(FLabelClass->Create(label->Key(), false));
     stored->EnsureEditMode();
     stored->SetName(name);
     stored->Save();
@@ -244,10 +246,11 @@ void TLabelManagerForm::actAddExecute()
 void TLabelManagerForm::actDeleteExecute()
 {
     const TEventTaskLabelBase* label = SelectedLabel();
-    if (!label ||
-        !TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Fmt(QStringLiteral("QueryDeleteFmt"), {label->GetName()}), mbrYes, this))
+    if (!label || !TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Fmt(QStringLiteral("QueryDeleteFmt"), {label->GetName()}),
+                                           mbrYes, this))
         return;
-    TDomainPtr<TEventTaskLabelBase> stored = qxDomainDetail::Downcast<TEventTaskLabelBase>(FLabelClass->Create(label->Key(), false));
+    TDomainPtr<TEventTaskLabelBase> stored =
+        qxDomainDetail::Downcast<TEventTaskLabelBase>(FLabelClass->Create(label->Key(), false));
     stored->EnsureEditMode();
     stored->SetDeletedFlag(true);
     stored->Save();
@@ -262,7 +265,8 @@ void TLabelManagerForm::actChangeColorExecute()
     dialog.Color = TColor(label->Color());
     if (!dialog.Execute() || dialog.Color == TColor(label->Color()))
         return;
-    TDomainPtr<TEventTaskLabelBase> stored = qxDomainDetail::Downcast<TEventTaskLabelBase>(FLabelClass->Create(label->Key(), false));
+    TDomainPtr<TEventTaskLabelBase> stored =
+        qxDomainDetail::Downcast<TEventTaskLabelBase>(FLabelClass->Create(label->Key(), false));
     stored->EnsureEditMode();
     stored->SetColor(dialog.Color);
     stored->Save();

@@ -23,10 +23,10 @@ class TLabelMenuManager : public QObject, public IOptionsObserver {
     Q_OBJECT
 public:
     template <class T>
-    static std::unique_ptr<T> CreateForSetLabel(const QList<QMenu*>& AParentItems,
-                                                TGetSelectedInfoObjectsFunc AGetSelectedInfoObjectsFunc,
-                                                bool AImmediatelySave, TExecuteCaller AExecuteCaller = {},
-                                                TGetSelectedEventScheduledTimesFunc AGetSelectedEventScheduledTimesFunc = {})
+    static std::unique_ptr<T> CreateForSetLabel(
+        const QList<QMenu*>& AParentItems, TGetSelectedInfoObjectsFunc AGetSelectedInfoObjectsFunc,
+        bool AImmediatelySave, TExecuteCaller AExecuteCaller = {},
+        TGetSelectedEventScheduledTimesFunc AGetSelectedEventScheduledTimesFunc = {})
     {
         std::unique_ptr<T> manager(new T);
         manager->FGetSelectedInfoObjectsFunc = std::move(AGetSelectedInfoObjectsFunc);
@@ -90,7 +90,10 @@ class TEventLabelMenuManager final : public TLabelMenuManager {
     Q_OBJECT
 protected:
     TDomainClass GetLabelClass() const override;
-    bool IsLabelOptionsKindIn(TOptionsKinds AOptionsKinds) const override { return AOptionsKinds.Contains(okEventLabel); }
+    bool IsLabelOptionsKindIn(TOptionsKinds AOptionsKinds) const override
+    {
+        return AOptionsKinds.Contains(okEventLabel);
+    }
     bool CanEditLabels() const override;
 };
 
@@ -98,6 +101,9 @@ class TTaskLabelMenuManager final : public TLabelMenuManager {
     Q_OBJECT
 protected:
     TDomainClass GetLabelClass() const override;
-    bool IsLabelOptionsKindIn(TOptionsKinds AOptionsKinds) const override { return AOptionsKinds.Contains(okTaskLabel); }
+    bool IsLabelOptionsKindIn(TOptionsKinds AOptionsKinds) const override
+    {
+        return AOptionsKinds.Contains(okTaskLabel);
+    }
     bool CanEditLabels() const override;
 };

@@ -53,10 +53,7 @@ using TqxUtils::InvalidID;
 constexpr int ReminderIDRole = Qt::UserRole;
 constexpr int DueColumnWidth = 130;
 
-QString Text(const char16_t* AKey)
-{
-    return TKdRSStore::Sole().Get(QString::fromUtf16(AKey));
-}
+QString Text(const char16_t* AKey) { return TKdRSStore::Sole().Get(QString::fromUtf16(AKey)); }
 
 QString Fmt(const char16_t* AKey, const QVariantList& AArgs)
 {
@@ -277,10 +274,7 @@ void TReminderForm::BuildControls()
     layout->addLayout(snooze);
 }
 
-void TReminderForm::EndLocalize()
-{
-    UpdateSelectionLabels();
-}
+void TReminderForm::EndLocalize() { UpdateSelectionLabels(); }
 
 void TReminderForm::AppLanguageChanged()
 {
@@ -430,10 +424,7 @@ QString TReminderForm::GetActualSoundFile(const QString& ASoundFile)
 
 // ---- rows ----
 
-int TReminderForm::RowCount() const
-{
-    return lvDueList->rowCount();
-}
+int TReminderForm::RowCount() const { return lvDueList->rowCount(); }
 
 int TReminderForm::ReminderIDOf(int ARow) const
 {
@@ -512,8 +503,7 @@ void TReminderForm::FillRow(int ARow, TReminder& AReminder)
     if (FInProcessingReminding > 0)
         FProcessedListItems.insert(id);
     const auto old = FInfos.constFind(id);
-    const bool needsSort = old == FInfos.cend() ||
-                           !TDateUtils::SameDateTime(old.value().FDueTime, AReminder.DueTime());
+    const bool needsSort = old == FInfos.cend() || !TDateUtils::SameDateTime(old.value().FDueTime, AReminder.DueTime());
     TRemindingItemInfo info;
     info.FReminderID = id;
     info.FEventTaskType = AReminder.EventTaskType();
@@ -658,10 +648,7 @@ void TReminderForm::DoHide()
     hide();
 }
 
-void TReminderForm::BeginUpdate()
-{
-    ++FUpdateCount;
-}
+void TReminderForm::BeginUpdate() { ++FUpdateCount; }
 
 void TReminderForm::EndUpdate()
 {
@@ -695,7 +682,8 @@ void TReminderForm::RemindingAdded(TReminder& AReminder)
     }
     const int id = AReminder.Key();
     FillRow(row, AReminder);
-    const QString sound = AReminder.RemindSoundFile().isEmpty() ? QString() : GetActualSoundFile(AReminder.RemindSoundFile());
+    const QString sound =
+        AReminder.RemindSoundFile().isEmpty() ? QString() : GetActualSoundFile(AReminder.RemindSoundFile());
     if (FInProcessingReminding > 0) {
         if (FToBeSelectedItem == InvalidID ||
             SortsBefore(id, AReminder.Content(), FToBeSelectedItem, RowCaption(FindRow(FToBeSelectedItem))))
@@ -909,7 +897,4 @@ void TReminderForm::DeleteRecords()
     }
 }
 
-void TReminderForm::StopSound()
-{
-    TqxUtils::StopSound();
-}
+void TReminderForm::StopSound() { TqxUtils::StopSound(); }

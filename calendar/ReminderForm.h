@@ -36,14 +36,11 @@ struct TRemindingItemInfo {
     TDateTime FDueTime = 0;
 };
 
-class TReminderForm : public TqxAppWindowBaseForm,
-                      public IReminderManagerListener,
-                      public IAppLanguageChangedListener {
+class TReminderForm : public TqxAppWindowBaseForm, public IReminderManagerListener, public IAppLanguageChangedListener {
     Q_OBJECT
 public:
     explicit TReminderForm(QWidget* AOwner = nullptr);
     ~TReminderForm() override;
-
 
     // While held the window neither shows nor hides itself; the last EndUpdate does what the rows ask.
     void BeginUpdate();
@@ -113,7 +110,8 @@ private:
     void FillRow(int ARow, TReminder& AReminder);
     void SortRows();
     // The list's order: due time, subject whatever its case, record id.
-    bool SortsBefore(int AReminderID, const QString& ASubject, int AOtherReminderID, const QString& AOtherSubject) const;
+    bool SortsBefore(int AReminderID, const QString& ASubject, int AOtherReminderID,
+                     const QString& AOtherSubject) const;
     void SelectAndFocus(int AReminderID);
     void RemoveRow(int ARow);
     void UpdateSelectionLabels();

@@ -26,17 +26,14 @@ void TReminderManager::Notify(F&& ACall)
 // ---- TReminderDataSet ----
 
 TReminderDataSet::TReminderDataSet(TReminderManager& AReminderManager)
-    : TDomainDataSet(TReminderGateway::FindRemindsInRange(AReminderManager.RemindMaxDateTime()),
-                     TReminder::ClassType(), true),
+    : TDomainDataSet(TReminderGateway::FindRemindsInRange(AReminderManager.RemindMaxDateTime()), TReminder::ClassType(),
+                     true),
       FReminderManager(AReminderManager)
 {
     RegisterObservers(true);
 }
 
-TReminderDataSet::~TReminderDataSet()
-{
-    RegisterObservers(false);
-}
+TReminderDataSet::~TReminderDataSet() { RegisterObservers(false); }
 
 void TReminderDataSet::RegisterObservers(bool ARegister)
 {
@@ -48,10 +45,7 @@ void TReminderDataSet::RegisterObservers(bool ARegister)
     broadcaster.RecordDeletedNotification(this, cls, ARegister);
 }
 
-TReminder& TReminderDataSet::Reminder() const
-{
-    return DomainObjectAs<TReminder>();
-}
+TReminder& TReminderDataSet::Reminder() const { return DomainObjectAs<TReminder>(); }
 
 bool TReminderDataSet::InWindow(const TReminder& AReminder) const
 {
@@ -63,10 +57,7 @@ bool TReminderDataSet::IsDue(const TReminder& AReminder, TDateTime ALimit) const
     return TDateUtils::CompareDateTime(AReminder.RemindTime(), ALimit) <= 0;
 }
 
-TDateTime TReminderDataSet::DueLimit() const
-{
-    return Now() - FReminderManager.CheckIntervalOnDay();
-}
+TDateTime TReminderDataSet::DueLimit() const { return Now() - FReminderManager.CheckIntervalOnDay(); }
 
 void TReminderDataSet::CheckReminding()
 {
@@ -86,9 +77,11 @@ void TReminderDataSet::CheckReminding()
         if (IsDue(reminder, limit)) {
             FRemindingIDs.insert(key);
             if (reminding)
-                FReminderManager.Notify([&](IReminderManagerListener& AListener) { AListener.RemindingUpdated(reminder); });
+                FReminderManager.Notify(
+                    [&](IReminderManagerListener& AListener) { AListener.RemindingUpdated(reminder); });
             else
-                FReminderManager.Notify([&](IReminderManagerListener& AListener) { AListener.RemindingAdded(reminder); });
+                FReminderManager.Notify(
+                    [&](IReminderManagerListener& AListener) { AListener.RemindingAdded(reminder); });
         } else if (reminding) {
             FRemindingIDs.remove(key);
             FReminderManager.Notify([&](IReminderManagerListener& AListener) { AListener.RemindingRemoved(reminder); });
@@ -160,7 +153,8 @@ void TReminderDataSet::RemoveCurrRow()
 {
     const int key = Reminder().Key();
     if (FRemindingIDs.remove(key))
-        FReminderManager.Notify([this](IReminderManagerListener& AListener) { AListener.RemindingRemoved(Reminder()); });
+        FReminderManager.Notify(
+            [this](IReminderManagerListener& AListener) { AListener.RemindingRemoved(Reminder()); });
     Delete();
 }
 
@@ -214,12 +208,15 @@ void TReminderDataSet::DomainUpdated(TDomainObject* AObject)
             return;
         FRemindingIDs.insert(key);
         if (reminding)
-            FReminderManager.Notify([this](IReminderManagerListener& AListener) { AListener.RemindingUpdated(Reminder()); });
+            FReminderManager.Notify(
+                [this](IReminderManagerListener& AListener) { AListener.RemindingUpdated(Reminder()); });
         else
-            FReminderManager.Notify([this](IReminderManagerListener& AListener) { AListener.RemindingAdded(Reminder()); });
+            FReminderManager.Notify(
+                [this](IReminderManagerListener& AListener) { AListener.RemindingAdded(Reminder()); });
     } else if (reminding) {
         FRemindingIDs.remove(key);
-        FReminderManager.Notify([this](IReminderManagerListener& AListener) { AListener.RemindingRemoved(Reminder()); });
+        FReminderManager.Notify(
+            [this](IReminderManagerListener& AListener) { AListener.RemindingRemoved(Reminder()); });
     }
 }
 
@@ -249,20 +246,14 @@ TReminderManager::TReminderManager()
     QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] { Application::Guarded([this] { TimerTick(); }); });
 }
 
-TReminderManager::~TReminderManager()
-{
-    TKdDBFileBase::UnregisterObserver(this);
-}
+TReminderManager::~TReminderManager() { TKdDBFileBase::UnregisterObserver(this); }
 
 TReminderManager* TReminderManager::Sole(bool ACreate)
 {
     return TKdDBFileObserverSole<TReminderManager>::Get(ACreate, [] { return new TReminderManager; });
 }
 
-void TReminderManager::FreeSole()
-{
-    TKdDBFileObserverSole<TReminderManager>::Free();
-}
+void TReminderManager::FreeSole() { TKdDBFileObserverSole<TReminderManager>::Free(); }
 
 void TReminderManager::RegisterListener(IReminderManagerListener* AListener)
 {
@@ -277,10 +268,7 @@ void TReminderManager::UnregisterListener(IReminderManagerListener* AListener)
         sole->FListeners.removeOne(AListener);
 }
 
-QString TReminderManager::ReminderEventName()
-{
-    return TUserDBEvent::NameFor(QStringLiteral("Reminder-"));
-}
+QString TReminderManager::ReminderEventName() { return TUserDBEvent::NameFor(QStringLiteral("Reminder-")); }
 
 void TReminderManager::SetActive(bool AValue)
 {

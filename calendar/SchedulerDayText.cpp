@@ -22,14 +22,9 @@ QString GetSchedulerDayText(TDateTime ADateTime, bool AIncludeMonth, bool AInclu
     if (AOnlyMonthNameForFirstDayOfMonth)
         options |= gdnoOnlyMonthNameForFirstDayOfMonth;
     switch (TOptions::Sole().ShowLunarOption()) {
-    case sloOnlyShowZodiac:
-        options |= gdnoOnlyChineseEra;
-        break;
-    case sloShowLunarAndZodiac:
-        options |= gdnoIncludeChineseEra;
-        break;
-    case sloOnlyShowLunar:
-        break;
+    case sloOnlyShowZodiac: options |= gdnoOnlyChineseEra; break;
+    case sloShowLunarAndZodiac: options |= gdnoIncludeChineseEra; break;
+    case sloOnlyShowLunar: break;
     }
     return arithmetic->GetDayName(date, options);
 }

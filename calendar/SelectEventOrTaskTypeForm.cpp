@@ -40,7 +40,10 @@ TSelectEventOrTaskTypeForm::TSelectEventOrTaskTypeForm(QWidget* AOwner, TReasonF
     rbExportEvents->setVisible(exporting);
     rbExportTasks->setVisible(exporting);
     (exporting ? rbExportEvents : rbPrintEvents)->setChecked(true);
-    setWindowTitle((exporting ? lblExportTitle : AReason == rfseottPrintPreview ? lblPrintPreviewTitle : lblPrintTitle)->text());
+    setWindowTitle((exporting                        ? lblExportTitle
+                    : AReason == rfseottPrintPreview ? lblPrintPreviewTitle
+                                                     : lblPrintTitle)
+                       ->text());
     btnOK->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
@@ -65,6 +68,7 @@ TEventOrTaskType TSelectEventOrTaskTypeForm::Choice() const
 
 TEventOrTaskType TSelectEventOrTaskTypeForm::Execute(TReasonForSelectEventOrTaskType AReason, QWidget* AOwner)
 {
-    auto form = std::make_unique<TSelectEventOrTaskTypeForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AReason);
+    auto form =
+        std::make_unique<TSelectEventOrTaskTypeForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AReason);
     return form->ShowModal() == mrOk ? form->Choice() : eottNone;
 }

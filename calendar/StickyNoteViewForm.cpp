@@ -30,7 +30,8 @@ void RegisterStickyNoteViewForm()
     TInfoViewBaseForm::RegisterInfoViewForm(&formClass);
 }
 
-TStickyNoteViewForm::TStickyNoteViewForm(QWidget* AOwner) : TInfoViewBaseForm(AOwner, AsInfoClass(TStickyNote::ClassType()))
+TStickyNoteViewForm::TStickyNoteViewForm(QWidget* AOwner)
+    : TInfoViewBaseForm(AOwner, AsInfoClass(TStickyNote::ClassType()))
 {
     setObjectName(QStringLiteral("StickyNoteViewForm"));
 }
@@ -40,7 +41,8 @@ void TStickyNoteViewForm::DesignColumns()
     const auto shortDateTime = [](const QVariant& AValue) {
         return AValue.isNull() ? QString() : TDateUtils::FormatShortDateTime(VarToDateTime(AValue));
     };
-    const auto add = [this](const QString& AField, const QString& ACaption, int AWidth, bool AVisible = true) -> TqxGridColumn& {
+    const auto add = [this](const QString& AField, const QString& ACaption, int AWidth,
+                            bool AVisible = true) -> TqxGridColumn& {
         TqxGridColumn& column = AddColumn(AField, ACaption, AWidth, AVisible);
         column.HeaderAlignment = Qt::AlignCenter;
         return column;
@@ -70,15 +72,13 @@ std::unique_ptr<TInfoViewDataSet> TStickyNoteViewForm::CreateInfoViewDataSet()
     std::unique_ptr<TInfoViewDataSet> rows = TInfoViewBaseForm::CreateInfoViewDataSet();
     if (rows)
         rows->InfoObject().AddFieldValueChangedListener(ShowOnDesktopField, [this] {
-            QMetaObject::invokeMethod(this, [this] { Application::Guarded([this] { SaveData(); }); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { Application::Guarded([this] { SaveData(); }); }, Qt::QueuedConnection);
         });
     return rows;
 }
 
-TInfoCommentFrame* TStickyNoteViewForm::CreateCommentFrame()
-{
-    return new TInfoMemoCommentFrame(this, pnlComment);
-}
+TInfoCommentFrame* TStickyNoteViewForm::CreateCommentFrame() { return new TInfoMemoCommentFrame(this, pnlComment); }
 
 bool TStickyNoteViewForm::IsColumnExportable(const TqxGridColumn& AColumn) const
 {
@@ -129,7 +129,8 @@ void TStickyNoteViewForm::DoImportFromFile()
     }
     TEditInfoBaseForm* editor = TEditInfoBaseForm::ExecuteForNew(
         nullptr, TStickyNote::ClassType(),
-        [text](TEditInfoBaseForm&, TInfoObject& ANew) { static_cast<TStickyNote&>(ANew).SetContent(text); }, FolderID());
+        [text](TEditInfoBaseForm&, TInfoObject& ANew) { static_cast<TStickyNote&>(ANew).SetContent(text); },
+        FolderID());
     // Closing the editor asks to save the new note.
     if (editor && editor->InfoObject())
         editor->InfoObject()->SetModified(true);

@@ -60,7 +60,10 @@ TEditInfoBaseForm* OpenEditor(TDomainClass AInfoClass, int AID, const QVariant& 
     return TEditInfoBaseForm::ExecuteForEdit(Application::MainForm(), AInfoClass, TqxUtils::InvalidID, AExtData, AID);
 }
 
-bool SameDay(TDateTime A_, TDateTime AB) { return TDateUtils::SameDateTime(TDateUtils::DateOf(A_), TDateUtils::DateOf(AB)); }
+bool SameDay(TDateTime A_, TDateTime AB)
+{
+    return TDateUtils::SameDateTime(TDateUtils::DateOf(A_), TDateUtils::DateOf(AB));
+}
 
 }  // namespace
 
@@ -179,12 +182,9 @@ public:
         }
         const int row = FGroups[size_t(AIndex.internalId() - 1)].Rows[size_t(AIndex.row())];
         switch (ARole) {
-        case Qt::DisplayRole:
-            return AIndex.column() == 0 ? TimeText(row) : SubjectText(row);
-        case RecordIDRole:
-            return Value(row, QStringLiteral("C_ID"));
-        case StartTimeRole:
-            return double(VarToDateTime(Value(row, QStringLiteral("C_StartTime"))));
+        case Qt::DisplayRole: return AIndex.column() == 0 ? TimeText(row) : SubjectText(row);
+        case RecordIDRole: return Value(row, QStringLiteral("C_ID"));
+        case StartTimeRole: return double(VarToDateTime(Value(row, QStringLiteral("C_StartTime"))));
         case Qt::BackgroundRole: {
             const QVariant label = Value(row, QStringLiteral("C_LabelID"));
             if (!FLabelColors || label.isNull())
@@ -192,8 +192,7 @@ public:
             const TColor color = FLabelColors->GetColor(label.toInt());
             return color == clDefault || color == clNone ? QVariant() : QVariant(ColorToQColor(color));
         }
-        default:
-            return {};
+        default: return {};
         }
     }
 
@@ -373,9 +372,7 @@ bool TTodayEventTaskViewBaseFrame::eventFilter(QObject* AWatched, QEvent* AEvent
     bool handled = false;
     Application::Guarded([&] {
         switch (AEvent->type()) {
-        case QEvent::MouseMove:
-            Hover(*view, static_cast<QMouseEvent*>(AEvent)->position().toPoint());
-            break;
+        case QEvent::MouseMove: Hover(*view, static_cast<QMouseEvent*>(AEvent)->position().toPoint()); break;
         case QEvent::Leave:
             view->viewport()->unsetCursor();
             view->clearSelection();
@@ -411,8 +408,7 @@ bool TTodayEventTaskViewBaseFrame::eventFilter(QObject* AWatched, QEvent* AEvent
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
     });
     return handled || TqxBaseFrame::eventFilter(AWatched, AEvent);
@@ -682,8 +678,10 @@ void TTodayTaskViewFrame::Refresh(TDateTime AToday)
                                                          general && general->ShowNoEndTimeTaskInTodayTaskView(),
                                                          general && general->HideCompletedTaskInTodayTaskView());
     // The start or the due date decides the order, the user order the rest, in the table and the tree alike.
-    FTaskViewDataSet->SetSort(showStart ? QStringLiteral("C_StartTime, C_Order") : QStringLiteral("C_EndTime, C_Order"));
-    for (TqxCustomGridView* view : {static_cast<TqxCustomGridView*>(tvTasks), static_cast<TqxCustomGridView*>(tlTasks)}) {
+    FTaskViewDataSet->SetSort(showStart ? QStringLiteral("C_StartTime, C_Order")
+                                        : QStringLiteral("C_EndTime, C_Order"));
+    for (TqxCustomGridView* view :
+         {static_cast<TqxCustomGridView*>(tvTasks), static_cast<TqxCustomGridView*>(tlTasks)}) {
         TqxGridColumns& columns = view->Columns();
         const TqxGridUpdate update(columns);
         columns.ClearSorting();

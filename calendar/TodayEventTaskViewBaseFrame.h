@@ -60,7 +60,11 @@ public:
 protected:
     // A click on a check-box cell; nothing in the base.
     virtual void CheckBoxCellClicked(const QModelIndex& AIndex) { Q_UNUSED(AIndex); }
-    virtual bool IsCheckBoxCell(const QModelIndex& AIndex) const { Q_UNUSED(AIndex); return false; }
+    virtual bool IsCheckBoxCell(const QModelIndex& AIndex) const
+    {
+        Q_UNUSED(AIndex);
+        return false;
+    }
     // A click on a row: its record's editor.
     virtual void OpenRecord(const QModelIndex& AIndex);
     virtual void ApplyListFont();

@@ -87,7 +87,8 @@ TTodayForm::TTodayForm(QWidget* AOwner)
     if (box && box->count() > 1 && box->itemAt(box->count() - 1)->spacerItem())
         delete box->takeAt(box->count() - 1);
     layout()->addWidget(splMain);
-    TOptionsNotificationMgr::Sole().AddOnOptionsModifiedEvent(TOptionsModifiedEvent(this, &TTodayForm::OptionsModified));
+    TOptionsNotificationMgr::Sole().AddOnOptionsModifiedEvent(
+        TOptionsModifiedEvent(this, &TTodayForm::OptionsModified));
 
     // The links show their captions without the "&" and answer their accelerator keys.
     for (QLabel* link : {lblCalendar, lblEvents, lblNewEvent, lblTasks, lblNewTask}) {
@@ -193,8 +194,8 @@ void TTodayForm::ApplyLinkFonts()
 void TTodayForm::ApplySplitterColor()
 {
     const QColor color = ColorToQColor(TqxOfficeColors::GetSplitterColor());
-    splMain->setStyleSheet(color.isValid() ? QStringLiteral("QSplitter::handle { background-color: %1; }").arg(color.name())
-                                           : QString());
+    splMain->setStyleSheet(
+        color.isValid() ? QStringLiteral("QSplitter::handle { background-color: %1; }").arg(color.name()) : QString());
 }
 
 void TTodayForm::UpdateWeekLabels()
@@ -264,9 +265,9 @@ void TTodayForm::SetActiveControl()
 
 QObject* TTodayForm::GetComponentToPrint(bool APreview)
 {
-    switch (TSelectEventOrTaskTypeForm::Execute(APreview ? rfseottPrintPreview : rfseottPrint, Application::MainForm())) {
-    case eottEvent:
-        return FTodayEventViewFrame->tvEvents;
+    switch (
+        TSelectEventOrTaskTypeForm::Execute(APreview ? rfseottPrintPreview : rfseottPrint, Application::MainForm())) {
+    case eottEvent: return FTodayEventViewFrame->tvEvents;
     case eottTask:
         // A tree prints as far as it is expanded.
         if (FTodayTaskViewFrame->TreeShown()) {
@@ -274,8 +275,7 @@ QObject* TTodayForm::GetComponentToPrint(bool APreview)
             return FTodayTaskViewFrame->tlTasks;
         }
         return FTodayTaskViewFrame->tvTasks;
-    case eottNone:
-        break;
+    case eottNone: break;
     }
     return nullptr;
 }
@@ -318,8 +318,7 @@ bool TTodayForm::eventFilter(QObject* AWatched, QEvent* AEvent)
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return TWorkPageBaseForm::eventFilter(AWatched, AEvent);
 }
@@ -358,7 +357,8 @@ TEditInfoBaseForm* TTodayForm::NewRecurrenceEvent()
 {
     return NewRecord(TEvent::ClassType(), [](TDomainObject& AObject) {
         auto& event = dynamic_cast<TEvent&>(AObject);
-        const qint64 minutes = (DateTimeToLinearMSecs(event.EndTime()) - DateTimeToLinearMSecs(event.StartTime())) / 60000;
+        const qint64 minutes =
+            (DateTimeToLinearMSecs(event.EndTime()) - DateTimeToLinearMSecs(event.StartTime())) / 60000;
         TRecurrenceInfo::SetAsDefault(&event, event.StartTime(), std::max<qint64>(minutes, 0));
     });
 }

@@ -28,11 +28,12 @@
 
 namespace {
 
-const char* const ItemKeys[] = {"Contacts", "Events",       "Tasks",         "Diaries",     "StickyNotes", "Notes",
+const char* const ItemKeys[] = {"Contacts",  "Events",       "Tasks",         "Diaries",     "StickyNotes", "Notes",
                                 "Passwords", "SoftRegCodes", "EmailAccounts", "FTPAccounts", "FavoriteURLs"};
 // Item index to record table and record-type id.
-const char* const ItemTables[] = {"T_Contact",  "T_Event",       "T_Task",         "T_Diary",      "T_StickyNote", "T_Note",
-                                  "T_Password", "T_SoftRegCode", "T_EmailAccount", "T_FTPAccount", "T_FavoriteURL"};
+const char* const ItemTables[] = {"T_Contact",      "T_Event",      "T_Task",       "T_Diary",
+                                  "T_StickyNote",   "T_Note",       "T_Password",   "T_SoftRegCode",
+                                  "T_EmailAccount", "T_FTPAccount", "T_FavoriteURL"};
 const int ItemInfoTypeIDs[] = {1, 2, 3, 4, 6, 5, 7, 8, 9, 10, 11};
 // The six sets of secrets: record table, its column, the blob of the second generation.
 struct TSecretSet {
@@ -103,7 +104,8 @@ void PlainTextOfDocument(TqxDataSet& ASource, TqxDataSet& ATarget)
     const QByteArray document = ValueOf(ASource, "C_Content").toByteArray();
     TqxField* plain = ATarget.FindField("C_ContentPlainText");
     TqxField* brief = ATarget.FindField("C_ContentBrief");
-    if (document.isEmpty() || !TRichViewDocument::IsOurs(document) || !((plain && plain->IsNull()) || (brief && brief->IsNull())))
+    if (document.isEmpty() || !TRichViewDocument::IsOurs(document) ||
+        !((plain && plain->IsNull()) || (brief && brief->IsNull())))
         return;
     const QString text = TRichViewUtils::GetPlainText(document, true);
     if (plain && plain->IsNull())
@@ -211,7 +213,8 @@ void TAccessDBFileUpgrader::DoStartUpgrade()
             photos.SetAsString(SourceList(ASource, "C_Photos", FOldPhotos));
             for (int i = photos.Count() - 1; i >= 0; --i) {
                 bool link = false;
-                const std::optional<QByteArray> bytes = ReadAttachFile(photos.Line(i), link, QStringLiteral("T_Contact %1").arg(contact));
+                const std::optional<QByteArray> bytes =
+                    ReadAttachFile(photos.Line(i), link, QStringLiteral("T_Contact %1").arg(contact));
                 if (!bytes) {
                     photos.Delete(i);
                     continue;
@@ -232,30 +235,35 @@ void TAccessDBFileUpgrader::DoStartUpgrade()
             // The link refers to the event row, so it follows it.
             const QVariant contact = ValueOf(ASource, "C_AnniversaryContactID");
             if (!contact.isNull())
-                Target().ExecuteNonQuery(QStringLiteral("INSERT INTO T_ContactEvent (C_ContactID,C_EventID,C_AnniversaryType) "
-                                                        "VALUES (%1,%2,%3)")
-                                             .arg(contact.toInt())
-                                             .arg(ASource.FieldByName("C_ID").AsInteger())
-                                             .arg(ValueOf(ASource, "C_AnniversaryType").toInt()));
+                Target().ExecuteNonQuery(
+                    QStringLiteral("INSERT INTO T_ContactEvent (C_ContactID,C_EventID,C_AnniversaryType) "
+                                   "VALUES (%1,%2,%3)")
+                        .arg(contact.toInt())
+                        .arg(ASource.FieldByName("C_ID").AsInteger())
+                        .arg(ValueOf(ASource, "C_AnniversaryType").toInt()));
         };
-        CopyTable("T_Event", 1, [this](TqxDataSet& ASource, TqxDataSet& ATarget) {
-            FirstGenerationEventTaskValues(ASource, ATarget, true);
-            QHash<QString, QVariant> event = RowValues(ASource);
-            // The first generation kept the deleted occurrences in a table of their own.
-            if (!event.contains(QStringLiteral("C_DELETEDEVENTITEMS"))) {
-                TDeletedEventItems deleted;
-                for (const QVariant& occurrence : FOldDeletedOccurrences.value(event.value("C_ID").toInt()))
-                    deleted.DeleteItem(VarToDateTime(occurrence));
-                if (deleted.Count()) {
-                    event.insert(QStringLiteral("C_DELETEDEVENTITEMS"), deleted.AsString());
-                    SetIfPresent(ATarget, "C_DeletedEventItems", deleted.AsString());
+        CopyTable(
+            "T_Event", 1,
+            [this](TqxDataSet& ASource, TqxDataSet& ATarget) {
+                FirstGenerationEventTaskValues(ASource, ATarget, true);
+                QHash<QString, QVariant> event = RowValues(ASource);
+                // The first generation kept the deleted occurrences in a table of their own.
+                if (!event.contains(QStringLiteral("C_DELETEDEVENTITEMS"))) {
+                    TDeletedEventItems deleted;
+                    for (const QVariant& occurrence : FOldDeletedOccurrences.value(event.value("C_ID").toInt()))
+                        deleted.DeleteItem(VarToDateTime(occurrence));
+                    if (deleted.Count()) {
+                        event.insert(QStringLiteral("C_DELETEDEVENTITEMS"), deleted.AsString());
+                        SetIfPresent(ATarget, "C_DeletedEventItems", deleted.AsString());
+                    }
                 }
-            }
-            if (!event.value("C_DELETEDFLAG").toBool())
-                ReminderRow(event, 2, false);
-        }, anniversary);
-        Exec("ALTER TABLE T_EventItem ADD CONSTRAINT FK_EventItem_EventID FOREIGN KEY (C_EventID) REFERENCES T_Event ON "
-             "DELETE CASCADE");
+                if (!event.value("C_DELETEDFLAG").toBool())
+                    ReminderRow(event, 2, false);
+            },
+            anniversary);
+        Exec(
+            "ALTER TABLE T_EventItem ADD CONSTRAINT FK_EventItem_EventID FOREIGN KEY (C_EventID) REFERENCES T_Event ON "
+            "DELETE CASCADE");
     });
     RunItem(2, [this] {
         Exec("ALTER TABLE T_Task DROP CONSTRAINT FK_Task_ParentID");
@@ -267,9 +275,11 @@ void TAccessDBFileUpgrader::DoStartUpgrade()
                 task.value("C_STATE").toInt() != TaskCompleted)
                 ReminderRow(task, 3, true);
         });
-        Exec("ALTER TABLE T_Task ADD CONSTRAINT FK_Task_ParentID FOREIGN KEY (C_ParentID) REFERENCES T_Task ON DELETE CASCADE");
-        Exec("ALTER TABLE T_Task ADD CONSTRAINT FK_Task_RegularTaskID FOREIGN KEY (C_RegularTaskID) REFERENCES T_Task ON "
-             "DELETE SET NULL");
+        Exec(
+            "ALTER TABLE T_Task ADD CONSTRAINT FK_Task_ParentID FOREIGN KEY (C_ParentID) REFERENCES T_Task ON DELETE CASCADE");
+        Exec(
+            "ALTER TABLE T_Task ADD CONSTRAINT FK_Task_RegularTaskID FOREIGN KEY (C_RegularTaskID) REFERENCES T_Task ON "
+            "DELETE SET NULL");
     });
     RunItem(3, [this] {
         CopyTable("T_Diary", 3, [](TqxDataSet& ASource, TqxDataSet& ATarget) {
@@ -329,9 +339,11 @@ void TAccessDBFileUpgrader::LoadLookups()
     const bool inColumns = !Source().TableFieldExists("T_FileOptions", "C_P1");
     FSecretStores.clear();
     for (const TSecretSet& set : SecretSets) {
-        auto store = std::make_unique<TKdSerializedPasswords>(&Source(), QString::fromLatin1(set.Blob), FAccessDBFile->Password());
+        auto store = std::make_unique<TKdSerializedPasswords>(&Source(), QString::fromLatin1(set.Blob),
+                                                              FAccessDBFile->Password());
         if (inColumns)
-            store->Load(Source(), QString::fromLatin1(set.Table), QString::fromLatin1(set.Column), TKdAccessDBFile::EncryptionSeed1());
+            store->Load(Source(), QString::fromLatin1(set.Table), QString::fromLatin1(set.Column),
+                        TKdAccessDBFile::EncryptionSeed1());
         else
             store->Load(Source(), QString::fromLatin1(set.Blob));
         if (store->State() != TSerializedPasswordsState::spsLoaded)
@@ -342,12 +354,14 @@ void TAccessDBFileUpgrader::LoadLookups()
     // Files from before the blobs may hold an outgoing mail password that is the incoming one's stored form
     // scrambled once more: it is the incoming password.
     if (inColumns)
-        for (IDataSetSourcePtr rows = Source().ExecuteReader(QStringLiteral("SELECT C_ID, C_IncomingPassword FROM T_EmailAccount"));
+        for (IDataSetSourcePtr rows =
+                 Source().ExecuteReader(QStringLiteral("SELECT C_ID, C_IncomingPassword FROM T_EmailAccount"));
              !rows->Eof(); rows->Next()) {
             const int id = rows->Fields()[0].AsInteger();
             const QString stored = rows->Fields()[1].AsString();
             if (!stored.isEmpty() && FSecretStores[OutgoingMailSecrets]->GetPassword(id) == stored)
-                FSecretStores[OutgoingMailSecrets]->SetPassword(id, FSecretStores[IncomingMailSecrets]->GetPassword(id));
+                FSecretStores[OutgoingMailSecrets]->SetPassword(id,
+                                                                FSecretStores[IncomingMailSecrets]->GetPassword(id));
         }
 }
 
@@ -371,9 +385,11 @@ QHash<int, QVariantList> TAccessDBFileUpgrader::ReadOldTable(const QString& ATab
 {
     IDataSetSourcePtr rows;
     try {
-        rows = Source().ExecuteReader(QStringLiteral("SELECT C_ID, %1, %2 FROM %3 ORDER BY C_ID").arg(AOwnerColumn, AValueColumn, ATable));
+        rows = Source().ExecuteReader(
+            QStringLiteral("SELECT C_ID, %1, %2 FROM %3 ORDER BY C_ID").arg(AOwnerColumn, AValueColumn, ATable));
     } catch (const EqxDBException& AError) {
-        throw EKdDBFileException(QStringLiteral("The table %1 of the file cannot be read: %2").arg(ATable, AError.Message()));
+        throw EKdDBFileException(
+            QStringLiteral("The table %1 of the file cannot be read: %2").arg(ATable, AError.Message()));
     }
     QHash<int, QVariantList> owners;
     for (; !rows->Eof(); rows->Next())
@@ -382,7 +398,8 @@ QHash<int, QVariantList> TAccessDBFileUpgrader::ReadOldTable(const QString& ATab
     return owners;
 }
 
-QString TAccessDBFileUpgrader::SourceList(TqxDataSet& ASource, const char* AColumn, const QHash<int, QVariantList>& AOldRows) const
+QString TAccessDBFileUpgrader::SourceList(TqxDataSet& ASource, const char* AColumn,
+                                          const QHash<int, QVariantList>& AOldRows) const
 {
     if (ASource.FindField(QString::fromLatin1(AColumn)))
         return ValueOf(ASource, QString::fromLatin1(AColumn)).toString();
@@ -405,7 +422,8 @@ void TAccessDBFileUpgrader::FirstGenerationEventTaskValues(TqxDataSet& ASource, 
         SetIfPresent(ATarget, "C_LabelID", FEventLabelIDs.value(label.toInt(), label.toInt()));
     const QVariant start = ValueOf(ASource, "C_StartTime");
     const QVariant end = ValueOf(ASource, "C_EndTime");
-    if (!start.isNull() && !end.isNull() && TEventTaskUtils::IsWholeDayEventOrTask(VarToDateTime(start), VarToDateTime(end)))
+    if (!start.isNull() && !end.isNull() &&
+        TEventTaskUtils::IsWholeDayEventOrTask(VarToDateTime(start), VarToDateTime(end)))
         SetIfPresent(ATarget, "C_WholeDayFlag", 1);
 }
 
@@ -445,7 +463,8 @@ void TAccessDBFileUpgrader::CopyFolders()
     };
     QSet<int> defaults;
     if (older)
-        for (IDataSetSourcePtr rows = Source().ExecuteReader(QStringLiteral("SELECT * FROM T_Folder")); !rows->Eof(); rows->Next())
+        for (IDataSetSourcePtr rows = Source().ExecuteReader(QStringLiteral("SELECT * FROM T_Folder")); !rows->Eof();
+             rows->Next())
             if (isDefault(rows->DataSet()))
                 defaults.insert(rows->FieldByName("C_ID").AsInteger());
     // Names in use per record type and parent, without letter case.
@@ -480,7 +499,8 @@ void TAccessDBFileUpgrader::CopyViewSettings()
     // The first generation's view settings describe lists of another build: the new file starts from its own.
     if (FirstGeneration())
         return;
-    CopyTable("T_ViewSetting", -1, [](TqxDataSet&, TqxDataSet& ATarget) { SetIfPresent(ATarget, "C_UserID", LoginUserID); });
+    CopyTable("T_ViewSetting", -1,
+              [](TqxDataSet&, TqxDataSet& ATarget) { SetIfPresent(ATarget, "C_UserID", LoginUserID); });
 }
 
 void TAccessDBFileUpgrader::CopyLabels(const QString& ATable)
@@ -490,17 +510,21 @@ void TAccessDBFileUpgrader::CopyLabels(const QString& ATable)
     const bool reorder = FirstGeneration() && ATable == QLatin1String("T_EventLabel");
     QHash<int, int> targetIDs;
     if (reorder)
-        for (IDataSetSourcePtr rows = Target().ExecuteReader(QStringLiteral("SELECT C_LabelType, C_ID FROM T_EventLabel")); !rows->Eof();
-             rows->Next())
+        for (IDataSetSourcePtr rows =
+                 Target().ExecuteReader(QStringLiteral("SELECT C_LabelType, C_ID FROM T_EventLabel"));
+             !rows->Eof(); rows->Next())
             targetIDs.insert(rows->Fields()[0].AsInteger(), rows->Fields()[1].AsInteger());
     QSet<QString> names;
-    for (IDataSetSourcePtr rows = Source().ExecuteReader(QStringLiteral("SELECT C_ID, C_LabelType, C_Name FROM %1").arg(ATable));
+    for (IDataSetSourcePtr rows =
+             Source().ExecuteReader(QStringLiteral("SELECT C_ID, C_LabelType, C_Name FROM %1").arg(ATable));
          !rows->Eof(); rows->Next()) {
         int type = rows->Fields()[1].AsInteger();
         QString name = rows->Fields()[2].AsString();
         if (reorder) {
             if (type < 0 || type >= int(std::size(NewEventLabelTypes))) {
-                Note(QStringLiteral("%1 %2: the label type %3 is unknown, dropped").arg(ATable, rows->Fields()[0].AsString()).arg(type));
+                Note(QStringLiteral("%1 %2: the label type %3 is unknown, dropped")
+                         .arg(ATable, rows->Fields()[0].AsString())
+                         .arg(type));
                 continue;
             }
             type = NewEventLabelTypes[type];
@@ -521,7 +545,8 @@ void TAccessDBFileUpgrader::CopyLabels(const QString& ATable)
 void TAccessDBFileUpgrader::RunItem(int AItemIndex, const std::function<void()>& ACopy)
 {
     const bool shown = ShowsItemProgress(AItemIndex);
-    const QString caption = TKdRSStore::Sole().Fmt(QStringLiteral("UpgradingItemsCaptionFmt"), {FUpgradeItemTypes[AItemIndex]});
+    const QString caption =
+        TKdRSStore::Sole().Fmt(QStringLiteral("UpgradingItemsCaptionFmt"), {FUpgradeItemTypes[AItemIndex]});
     if (shown && FProgressReporter)
         FProgressReporter->SetItemState(AItemIndex, Text("InProgressStateName"));
     Progress(caption, 0);
@@ -539,15 +564,16 @@ void TAccessDBFileUpgrader::CopyTable(const QString& ATable, int AItemIndex, con
         rows = Source().ExecuteReader(QStringLiteral("SELECT * FROM %1").arg(ATable));
     } catch (const EqxDBException& AError) {
         // The old file is untouched, so stopping loses nothing; skipping the table would.
-        throw EKdDBFileException(QStringLiteral("The table %1 of the file cannot be read: %2").arg(ATable, AError.Message()));
+        throw EKdDBFileException(
+            QStringLiteral("The table %1 of the file cannot be read: %2").arg(ATable, AError.Message()));
     }
     TqxDataSet& source = rows->DataSet();
     const int count = source.RecordCount();
     std::unique_ptr<TqxDataSet> out = Target().CreateTableDataSet(ATable, true);
     const int sourceType = AItemIndex >= 0 ? ItemInfoTypeIDs[AItemIndex] : 0;
-    const QString caption = AItemIndex >= 0
-        ? TKdRSStore::Sole().Fmt(QStringLiteral("UpgradingItemsCaptionFmt"), {FUpgradeItemTypes[AItemIndex]})
-        : QString();
+    const QString caption = AItemIndex >= 0 ? TKdRSStore::Sole().Fmt(QStringLiteral("UpgradingItemsCaptionFmt"),
+                                                                     {FUpgradeItemTypes[AItemIndex]})
+                                            : QString();
     TqxTransaction table(Target());
     int written = 0;
     for (source.First(); !source.Eof(); source.Next()) {
@@ -602,7 +628,8 @@ void TAccessDBFileUpgrader::CopyTable(const QString& ATable, int AItemIndex, con
         // A column the old file lacks and the new one requires starts from its type's neutral value; a reference
         // has none and stays empty, so the row is refused and reported.
         for (const auto& field : out->Fields()) {
-            if (!field->Required() || !field->IsNull() || field->FieldName().endsWith(QLatin1String("ID"), Qt::CaseInsensitive))
+            if (!field->Required() || !field->IsNull() ||
+                field->FieldName().endsWith(QLatin1String("ID"), Qt::CaseInsensitive))
                 continue;
             if (field->DataType() == ftDateTime || field->DataType() == ftDate)
                 field->SetAsDateTime(Now());
@@ -639,7 +666,8 @@ void TAccessDBFileUpgrader::CopyTable(const QString& ATable, int AItemIndex, con
     table.Commit();
 }
 
-void TAccessDBFileUpgrader::CommonLinks(int ASourceInfoTypeID, TqxDataSet& ASource, TqxDataSet& ATarget, const QString& ARowName)
+void TAccessDBFileUpgrader::CommonLinks(int ASourceInfoTypeID, TqxDataSet& ASource, TqxDataSet& ATarget,
+                                        const QString& ARowName)
 {
     const int id = ASource.FieldByName("C_ID").AsInteger();
     SetIfPresent(ATarget, "C_Creator", LoginUserID);
@@ -648,8 +676,8 @@ void TAccessDBFileUpgrader::CommonLinks(int ASourceInfoTypeID, TqxDataSet& ASour
     const QString where = QStringLiteral("C_InfoTypeID=%1 AND C_InfoID=%2").arg(ASourceInfoTypeID).arg(id);
     if (ATarget.FindField("C_Folders")) {
         QStringList folders;
-        for (IDataSetSourcePtr rows = Source().ExecuteReader("SELECT C_FolderID FROM T_InfoFolder WHERE " + where); !rows->Eof();
-             rows->Next())
+        for (IDataSetSourcePtr rows = Source().ExecuteReader("SELECT C_FolderID FROM T_InfoFolder WHERE " + where);
+             !rows->Eof(); rows->Next())
             folders << rows->Fields()[0].AsString();
         SetCut(ATarget, "C_Folders", folders.join(QLatin1Char(',')));
     }
@@ -658,12 +686,14 @@ void TAccessDBFileUpgrader::CommonLinks(int ASourceInfoTypeID, TqxDataSet& ASour
                                       const char* ANameColumn) {
         QStringList result;
         try {
-            for (IDataSetSourcePtr links = Source().ExecuteReader(
-                     QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(QLatin1String(ALinkColumn), QLatin1String(ALinkTable), where));
+            for (IDataSetSourcePtr links =
+                     Source().ExecuteReader(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                .arg(QLatin1String(ALinkColumn), QLatin1String(ALinkTable), where));
                  !links->Eof(); links->Next()) {
-                IDataSetSourcePtr name = Source().ExecuteReader(QStringLiteral("SELECT %1 FROM %2 WHERE C_ID=%3")
-                                                                    .arg(QLatin1String(ANameColumn), QLatin1String(ANameTable))
-                                                                    .arg(links->Fields()[0].AsInteger()));
+                IDataSetSourcePtr name =
+                    Source().ExecuteReader(QStringLiteral("SELECT %1 FROM %2 WHERE C_ID=%3")
+                                               .arg(QLatin1String(ANameColumn), QLatin1String(ANameTable))
+                                               .arg(links->Fields()[0].AsInteger()));
                 if (!name->Eof())
                     result << name->Fields()[0].AsString();
             }
@@ -678,16 +708,21 @@ void TAccessDBFileUpgrader::CommonLinks(int ASourceInfoTypeID, TqxDataSet& ASour
         SetCut(ATarget, "C_Contacts", names("T_InfoContact", "C_ContactID", "T_Contact", "C_FullName"));
     if (ATarget.FindField("C_Attachments")) {
         static const QHash<int, QVariantList> none;
-        const QHash<int, QVariantList>& old = ASourceInfoTypeID == 2 ? FOldEventAttachments : ASourceInfoTypeID == 3 ? FOldTaskAttachments : none;
-        const QString list = Attachments(SourceList(ASource, "C_Attachments", old), MapInfoTypeID(ASourceInfoTypeID), id, ARowName);
+        const QHash<int, QVariantList>& old = ASourceInfoTypeID == 2   ? FOldEventAttachments
+                                              : ASourceInfoTypeID == 3 ? FOldTaskAttachments
+                                                                       : none;
+        const QString list =
+            Attachments(SourceList(ASource, "C_Attachments", old), MapInfoTypeID(ASourceInfoTypeID), id, ARowName);
         SetIfPresent(ATarget, "C_Attachments", list.isEmpty() ? QVariant() : QVariant(list));
         SetIfPresent(ATarget, "C_AttachmentFlag", list.isEmpty() ? 0 : 1);
     }
     if (ATarget.FindField("C_CommentPlainText") && ASource.FindField("C_Comment"))
-        SetIfPresent(ATarget, "C_CommentPlainText", TRichViewUtils::GetPlainText(ASource.FieldByName("C_Comment").AsBytes(), true));
+        SetIfPresent(ATarget, "C_CommentPlainText",
+                     TRichViewUtils::GetPlainText(ASource.FieldByName("C_Comment").AsBytes(), true));
 }
 
-std::optional<QByteArray> TAccessDBFileUpgrader::ReadAttachFile(const QString& ALine, bool& AKeepAsLink, const QString& ARowName)
+std::optional<QByteArray> TAccessDBFileUpgrader::ReadAttachFile(const QString& ALine, bool& AKeepAsLink,
+                                                                const QString& ARowName)
 {
     AKeepAsLink = TqxAttachmentList::HasFolderPart(ALine);
     if (AKeepAsLink)
@@ -714,8 +749,8 @@ std::optional<QByteArray> TAccessDBFileUpgrader::ReadAttachFile(const QString& A
     return in.readAll();
 }
 
-int TAccessDBFileUpgrader::InsertBlobRow(const QString& ATable, const QString& AOwnerColumn, int AOwnerID, int AInfoTypeID,
-                                         const QByteArray& AData)
+int TAccessDBFileUpgrader::InsertBlobRow(const QString& ATable, const QString& AOwnerColumn, int AOwnerID,
+                                         int AInfoTypeID, const QByteArray& AData)
 {
     const int key = TKdFirebirdDBFile::NextID(Target(), ATable);
     IDataSetSourcePtr row = Target().ExecuteOnline(Target().EmptySelectSQL(ATable));
@@ -753,7 +788,8 @@ QString TAccessDBFileUpgrader::Attachments(const QString& AList, int AInfoTypeID
                     embed = ask(info.absoluteFilePath());
                 } else {
                     bool asAttach = true;
-                    if (TInsertLargeAttachFilePromptForm::Execute(info.absoluteFilePath(), int(MaxEmbeddedFileSize >> 20), asAttach))
+                    if (TInsertLargeAttachFilePromptForm::Execute(info.absoluteFilePath(),
+                                                                  int(MaxEmbeddedFileSize >> 20), asAttach))
                         embed = asAttach;
                 }
                 if (!embed)
@@ -825,8 +861,9 @@ void TAccessDBFileUpgrader::ReminderRow(const QHash<QString, QVariant>& ARecord,
         const TDateTime dismissedAt = dismissed.isNull() ? 0 : VarToDateTime(dismissed);
         const bool after = !dismissed.isNull() && std::floor(dismissedAt) <= today &&
                            (seriesStart.isNull() || std::floor(dismissedAt) >= std::floor(VarToDateTime(seriesStart)));
-        const int calendar = ARecord.value("C_CALENDARID").isNull() ? TqxUtils::InvalidID
-                                                                     : MapCalendarID(ARecord.value("C_CALENDARID").toInt());
+        const int calendar = ARecord.value("C_CALENDARID").isNull()
+                                 ? TqxUtils::InvalidID
+                                 : MapCalendarID(ARecord.value("C_CALENDARID").toInt());
         scheduled = next(ARecord, FCalendarIDs.TargetGUID(calendar), after ? dismissedAt : today, after);
         if (!scheduled)
             return;
@@ -834,10 +871,11 @@ void TAccessDBFileUpgrader::ReminderRow(const QHash<QString, QVariant>& ARecord,
         start = *scheduled;
         end = start + duration;
         if (hasItems) {
-            IDataSetSourcePtr item = Target().ExecuteReader(QStringLiteral("SELECT * FROM T_EventItem WHERE C_EventID=%1 AND "
-                                                                           "C_ScheduledTime=%2")
-                                                                .arg(ARecord.value("C_ID").toInt())
-                                                                .arg(Target().DateTimeToSQL(*scheduled)));
+            IDataSetSourcePtr item =
+                Target().ExecuteReader(QStringLiteral("SELECT * FROM T_EventItem WHERE C_EventID=%1 AND "
+                                                      "C_ScheduledTime=%2")
+                                           .arg(ARecord.value("C_ID").toInt())
+                                           .arg(Target().DateTimeToSQL(*scheduled)));
             if (!item->Eof()) {
                 const QHash<QString, QVariant> own = RowValues(item->DataSet());
                 const auto uses = [&own](const char* AFlag) { return own.value(QString::fromLatin1(AFlag)).toBool(); };
@@ -871,19 +909,20 @@ void TAccessDBFileUpgrader::ReminderRow(const QHash<QString, QVariant>& ARecord,
         if (!(d >= MinDate && d <= MaxDate))
             return;
     TqxConnectionBase& target = Target();
-    target.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Reminder (C_ID,C_UserID,C_InfoTypeID,C_InfoID,C_Content,C_Place,"
-                                          "C_WholeDayFlag,C_ScheduledTime,C_DueTime,C_RemindTime,C_RemindSoundFile) VALUES "
-                                          "(%1,%2,%3,%4,")
-                               .arg(TKdFirebirdDBFile::NextID(target, "T_Reminder"))
-                               .arg(LoginUserID)
-                               .arg(MapInfoTypeID(AInfoTypeID))
-                               .arg(ARecord.value("C_ID").toInt()) +
-                           // Texts of the record become literals of the connection, never part of the statement.
-                           QStringList({target.StrToSQL(content), target.StrToSQL(place), target.BoolToSQL(allDay),
-                                        scheduled ? target.DateTimeToSQL(*scheduled) : QStringLiteral("NULL"),
-                                        target.DateTimeToSQL(due), target.DateTimeToSQL(remind), target.StrToSQL(sound)})
-                               .join(QLatin1Char(',')) +
-                           QLatin1Char(')'));
+    target.ExecuteNonQuery(
+        QStringLiteral("INSERT INTO T_Reminder (C_ID,C_UserID,C_InfoTypeID,C_InfoID,C_Content,C_Place,"
+                       "C_WholeDayFlag,C_ScheduledTime,C_DueTime,C_RemindTime,C_RemindSoundFile) VALUES "
+                       "(%1,%2,%3,%4,")
+            .arg(TKdFirebirdDBFile::NextID(target, "T_Reminder"))
+            .arg(LoginUserID)
+            .arg(MapInfoTypeID(AInfoTypeID))
+            .arg(ARecord.value("C_ID").toInt()) +
+        // Texts of the record become literals of the connection, never part of the statement.
+        QStringList({target.StrToSQL(content), target.StrToSQL(place), target.BoolToSQL(allDay),
+                     scheduled ? target.DateTimeToSQL(*scheduled) : QStringLiteral("NULL"), target.DateTimeToSQL(due),
+                     target.DateTimeToSQL(remind), target.StrToSQL(sound)})
+            .join(QLatin1Char(',')) +
+        QLatin1Char(')'));
 }
 
 void TAccessDBFileUpgrader::InsertLinks(const QString& ATable, const QString& AColumn)
@@ -892,7 +931,8 @@ void TAccessDBFileUpgrader::InsertLinks(const QString& ATable, const QString& AC
     try {
         rows = Source().ExecuteReader(QStringLiteral("SELECT C_InfoTypeID, C_InfoID, %1 FROM %2").arg(AColumn, ATable));
     } catch (const EqxDBException& AError) {
-        throw EKdDBFileException(QStringLiteral("The table %1 of the file cannot be read: %2").arg(ATable, AError.Message()));
+        throw EKdDBFileException(
+            QStringLiteral("The table %1 of the file cannot be read: %2").arg(ATable, AError.Message()));
     }
     for (; !rows->Eof(); rows->Next()) {
         try {
@@ -902,8 +942,8 @@ void TAccessDBFileUpgrader::InsertLinks(const QString& ATable, const QString& AC
                      .arg(rows->Fields()[2].AsInteger()));
         } catch (const Exception& AError) {
             Note(QStringLiteral("%1 (%2, %3, %4): dropped, the new file refused it (%5)")
-                     .arg(ATable, rows->Fields()[0].AsString(), rows->Fields()[1].AsString(), rows->Fields()[2].AsString(),
-                          AError.Message().trimmed()));
+                     .arg(ATable, rows->Fields()[0].AsString(), rows->Fields()[1].AsString(),
+                          rows->Fields()[2].AsString(), AError.Message().trimmed()));
         }
     }
 }
@@ -911,17 +951,14 @@ void TAccessDBFileUpgrader::InsertLinks(const QString& ATable, const QString& AC
 void TAccessDBFileUpgrader::SetGenerators()
 {
     for (const QString& table : GeneratorTables) {
-        const int max = Target().ExecuteReader(QStringLiteral("SELECT Max(C_ID) as MaxID FROM %1").arg(table))->Fields()[0].AsInteger();
+        const int max = Target()
+                            .ExecuteReader(QStringLiteral("SELECT Max(C_ID) as MaxID FROM %1").arg(table))
+                            ->Fields()[0]
+                            .AsInteger();
         Exec(QStringLiteral("SET GENERATOR G_%1_ID TO %2").arg(table.mid(2)).arg(max));
     }
 }
 
-int TAccessDBFileUpgrader::MapInfoTypeID(int AID) const
-{
-    return FInfoTypeIDs.Map(AID);
-}
+int TAccessDBFileUpgrader::MapInfoTypeID(int AID) const { return FInfoTypeIDs.Map(AID); }
 
-int TAccessDBFileUpgrader::MapCalendarID(int AID) const
-{
-    return FCalendarIDs.Map(AID);
-}
+int TAccessDBFileUpgrader::MapCalendarID(int AID) const { return FCalendarIDs.Map(AID); }

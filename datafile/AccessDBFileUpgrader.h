@@ -68,7 +68,8 @@ private:
     // memory while upgrading, since the old file is never changed.
     void LoadOlderFormat();
     // The first generation's rows of an old table by their owner's key, in key order.
-    QHash<int, QVariantList> ReadOldTable(const QString& ATable, const QString& AOwnerColumn, const QString& AValueColumn);
+    QHash<int, QVariantList> ReadOldTable(const QString& ATable, const QString& AOwnerColumn,
+                                          const QString& AValueColumn);
     // The list text (attachments, photos) of a source row's column, or what the first generation's old table holds
     // for the row.
     QString SourceList(TqxDataSet& ASource, const char* AColumn, const QHash<int, QVariantList>& AOldRows) const;
@@ -86,7 +87,8 @@ private:
     void CopyTable(const QString& ATable, int AItemIndex, const TRowProc& ARowProc, const TRowProc& AAfterPost = {});
     void CommonLinks(int ASourceInfoTypeID, TqxDataSet& ASource, TqxDataSet& ATarget, const QString& ARowName);
     // A row of T_Attachment or T_ContactPhoto; its new key.
-    int InsertBlobRow(const QString& ATable, const QString& AOwnerColumn, int AOwnerID, int AInfoTypeID, const QByteArray& AData);
+    int InsertBlobRow(const QString& ATable, const QString& AOwnerColumn, int AOwnerID, int AInfoTypeID,
+                      const QByteArray& AData);
     // One statement in a transaction of its own.
     void Exec(const QString& ASql);
     QString Attachments(const QString& AList, int AInfoTypeID, int AInfoID, const QString& ARowName);

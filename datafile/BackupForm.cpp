@@ -157,8 +157,8 @@ void TBackupForm::Finish(bool ASucceeded, const QString& ATarget)
 {
     lblWait->setVisible(false);
     TMsgBoxUtils::ShowInfo(
-        TKdRSStore::Sole().Fmt(ASucceeded ? QStringLiteral("BackupSuccessPromptFmt") : QStringLiteral("BackupFailPromptFmt"),
-                               {ATarget}),
+        TKdRSStore::Sole().Fmt(
+            ASucceeded ? QStringLiteral("BackupSuccessPromptFmt") : QStringLiteral("BackupFailPromptFmt"), {ATarget}),
         this);
     SetModalResult(mrOk);
 }
@@ -171,7 +171,8 @@ void TBackupForm::actOkExecute()
     if (target.isEmpty())
         return;
     if (QFileInfo::exists(target) &&
-        !TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Fmt(QStringLiteral("OverwriteFilePromptFmt"), {target}), mbrYes, this))
+        !TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Fmt(QStringLiteral("OverwriteFilePromptFmt"), {target}), mbrYes,
+                                 this))
         return;
     lblWait->setVisible(true);
     repaint();

@@ -55,9 +55,9 @@ TChangePasswordForm::TChangePasswordForm(QWidget* AOwner, const QString& AOldPas
       edtNewPassword(PasswordEdit(this, "edtNewPassword")),
       edtConfireNewPassword(PasswordEdit(this, "edtConfireNewPassword")),
       pnlIsPureFirebirdFile(Named(new QWidget(this), "pnlIsPureFirebirdFile")),
-      cbIsPureFirebirdFile(Named(new QCheckBox(QStringLiteral("It may be accessed simultaneously by &multiple users"),
-                                               pnlIsPureFirebirdFile),
-                                 "cbIsPureFirebirdFile")),
+      cbIsPureFirebirdFile(Named(
+          new QCheckBox(QStringLiteral("It may be accessed simultaneously by &multiple users"), pnlIsPureFirebirdFile),
+          "cbIsPureFirebirdFile")),
       btnOK(Named(new QPushButton(QStringLiteral("OK"), this), "btnOK")),
       btnCancel(Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel"))
 {
@@ -180,8 +180,7 @@ void TChangePasswordForm::btnOKClick()
 bool TChangePasswordForm::Execute(const QString& AOldPassword, QString& ANewPassword, QWidget* AOwner)
 {
     ANewPassword.clear();
-    auto form =
-        std::make_unique<TChangePasswordForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AOldPassword);
+    auto form = std::make_unique<TChangePasswordForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AOldPassword);
     if (form->ShowModal() != mrOk)
         return false;
     ANewPassword = form->NewPassword();
@@ -221,7 +220,8 @@ bool TChangeModulePasswordForm::IsValidOldPassword()
 
 bool TChangeModulePasswordForm::Execute(TKdModuleKind AModule, QWidget* AOwner)
 {
-    auto form = std::make_unique<TChangeModulePasswordForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AModule);
+    auto form =
+        std::make_unique<TChangeModulePasswordForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AModule);
     if (form->ShowModal() != mrOk)
         return false;
     TKdModulePasswords3X* passwords = TKdModulePasswords3X::Sole();

@@ -16,7 +16,9 @@ class QWidget;
 class TChangePasswordForm : public TqxBaseForm {
     Q_OBJECT
 public:
-    TChangePasswordForm(QWidget* AOwner, const QString& AOldPassword) : TChangePasswordForm(AOwner, AOldPassword, true) {}
+    TChangePasswordForm(QWidget* AOwner, const QString& AOldPassword) : TChangePasswordForm(AOwner, AOldPassword, true)
+    {
+    }
     // ANewPassword: empty for no password.
     static bool Execute(const QString& AOldPassword, QString& ANewPassword, QWidget* AOwner);
 

@@ -75,7 +75,7 @@ void TChangeUserPasswordForm::btnOKClick()
 
 bool TChangeUserPasswordForm::Execute(const QString& AUsername, QWidget* AOwner)
 {
-    auto form = std::make_unique<TChangeUserPasswordForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm),
-                                                          AUsername);
+    auto form =
+        std::make_unique<TChangeUserPasswordForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AUsername);
     return form->ShowModal() == mrOk;
 }

@@ -346,8 +346,8 @@ void TConnectToServerForm::btnOKClick()
     SetModalResult(mrOk);
 }
 
-bool TConnectToServerForm::Execute(QString& AServer, QString& AFilePathName, QString& AUsername,
-                                   QString& AUserPassword, QWidget* AOwner)
+bool TConnectToServerForm::Execute(QString& AServer, QString& AFilePathName, QString& AUsername, QString& AUserPassword,
+                                   QWidget* AOwner)
 {
     auto form = std::make_unique<TConnectToServerForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm));
     TcxUtils::SetTextForMRUEdit(form->edtServer, AServer);

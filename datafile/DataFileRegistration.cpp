@@ -62,7 +62,8 @@ public:
         SetRecurrencePattern(pattern);
         SetBeginTime(TDateUtils::InvalidDateTime(start) ? 0 : TDateUtils::TimeOf(TEventTaskUtils::WholeSeconds(start)));
         SetDurationMinutes(TEventTaskUtils::GetDurationMinutes(start, end));
-        SetRecurrenceRangeType(EnumOf(IntOf(AEvent, "C_RECURRENCERANGETYPE", rrtNoEndDate), rrtEndByTimes, rrtNoEndDate));
+        SetRecurrenceRangeType(
+            EnumOf(IntOf(AEvent, "C_RECURRENCERANGETYPE", rrtNoEndDate), rrtEndByTimes, rrtNoEndDate));
         const TDateTime first = DateTimeOf(AEvent, "C_RECURRENCESTARTDATE");
         const TDateTime last = DateTimeOf(AEvent, "C_RECURRENCEENDDATE");
         SetRecurrenceStartDate(TDateUtils::InvalidDate(first) ? first : TDateUtils::DateOf(first));
@@ -75,20 +76,11 @@ public:
         SetFestivalIdentifier(IntOf(AEvent, "C_RECURRENCEFESTIVALIDENTIFIER", -1));
         const int sub = IntOf(AEvent, "C_RECURRENCESUBPATTERN", 0);
         switch (pattern) {
-        case rpDaily:
-            SetDailyPattern(EnumOf(sub, rdpEveryWorkend, rdpEveryDay));
-            break;
-        case rpWeekly:
-            SetWeeklyPattern(TDaysOfWeek::FromByte(std::uint8_t(sub)));
-            break;
-        case rpMonthly:
-            SetMonthlyPattern(EnumOf(sub, rmpLastWeek, rmpOneDay));
-            break;
-        case rpAnnually:
-            SetAnnuallyPattern(EnumOf(sub, rapLastWeekOfMonth, rapOneDayOfMonth));
-            break;
-        default:
-            break;
+        case rpDaily: SetDailyPattern(EnumOf(sub, rdpEveryWorkend, rdpEveryDay)); break;
+        case rpWeekly: SetWeeklyPattern(TDaysOfWeek::FromByte(std::uint8_t(sub))); break;
+        case rpMonthly: SetMonthlyPattern(EnumOf(sub, rmpLastWeek, rmpOneDay)); break;
+        case rpAnnually: SetAnnuallyPattern(EnumOf(sub, rapLastWeekOfMonth, rapOneDayOfMonth)); break;
+        default: break;
         }
     }
     TCalendarArithmetic* CalendarArithmetic() const override { return FCalendar.get(); }
@@ -104,7 +96,8 @@ std::optional<TDateTime> NextUpgradedOccurrence(const QHash<QString, QVariant>& 
 {
     constexpr int maxDeletedSkipped = 1000;
     const TUpgradedEventRecurrence recurrence(AEvent, ACalendarGUID);
-    const std::unique_ptr<TRecurrencePatternBase> pattern = TRecurrencePatternFactory::CreateRecurrencePattern(&recurrence);
+    const std::unique_ptr<TRecurrencePatternBase> pattern =
+        TRecurrencePatternFactory::CreateRecurrencePattern(&recurrence);
     if (!pattern)
         return std::nullopt;
     const TDeletedEventItems deleted(AEvent.value(QStringLiteral("C_DELETEDEVENTITEMS")).toString());
@@ -114,7 +107,8 @@ std::optional<TDateTime> NextUpgradedOccurrence(const QHash<QString, QVariant>& 
         const TDateTime due = after ? pattern->GetNextDueDate(from) : pattern->GetThisOrNextDueDate(from);
         if (TDateUtils::InvalidDate(due))
             return std::nullopt;
-        const TDateTime occurrence = TEventTaskUtils::WholeSeconds(TDateUtils::MergeDateTime(due, recurrence.BeginTime()));
+        const TDateTime occurrence =
+            TEventTaskUtils::WholeSeconds(TDateUtils::MergeDateTime(due, recurrence.BeginTime()));
         if (!deleted.ItemDeleted(occurrence))
             return occurrence;
         from = occurrence;
@@ -130,10 +124,12 @@ QPair<QString, QString> UpgradedStickyNoteSettings(const QHash<QString, QVariant
     TStickyNoteSettings settings(TStickyNoteSettings::GetDefaultStickyNoteSettings());
     settings.SetFormUseGradientBackground(false);
     settings.SetFormTransparency(0);
-    for (const char* property : {"FontCharset", "FontColor", "FontHeight", "FontName", "FontPitch", "FontSize", "FontStyle", "BackColor"}) {
+    for (const char* property :
+         {"FontCharset", "FontColor", "FontHeight", "FontName", "FontPitch", "FontSize", "FontStyle", "BackColor"}) {
         const QVariant value = ANote.value(QStringLiteral("C_") + QString::fromLatin1(property).toUpper());
         if (!value.isNull() && !settings.setProperty(property, value))
-            qCWarning(lcDataFile) << "A desktop note's" << property << "does not read:" << value << "- the default kept";
+            qCWarning(lcDataFile) << "A desktop note's" << property << "does not read:" << value
+                                  << "- the default kept";
     }
     TStickyNoteFormBounds bounds(nullptr);
     const auto bound = [&ANote](const char* AColumn, int ADefault) { return IntOf(ANote, AColumn, ADefault); };
@@ -170,7 +166,8 @@ void RegisterDataFile()
     TKdFirebirdDBFile::FirebirdHooks().ReEncipherRecordSecrets = &TPasswordDataSetConverter::ReEncipherRecordSecrets;
     // An upgraded file's contact custom fields go through the custom-field manager, which also shows their columns
     // in the privacy view.
-    TKd3FirebirdDBFileUpgrader::Hooks().AddContactCustomFields = [](TqxConnectionBase& AConn, const QStringList& ATitles) {
+    TKd3FirebirdDBFileUpgrader::Hooks().AddContactCustomFields = [](TqxConnectionBase& AConn,
+                                                                    const QStringList& ATitles) {
         constexpr int contactInfoTypeID = 1;
         TCustomFieldManager fields(&AConn);
         for (const QString& title : ATitles)

@@ -163,8 +163,8 @@ TEditUserForm::TEditUserForm(QWidget* AOwner, int AUserID, bool ACanSetActive)
         edtFullName->setFocus();
     }
     if (FSYSDBA)
-        for (QWidget* control : std::initializer_list<QWidget*>{rbStandardAccess, rbSuperAccess, cbActive, cbReadOnly,
-                                                                lbUserRights})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{rbStandardAccess, rbSuperAccess, cbActive, cbReadOnly, lbUserRights})
             control->setEnabled(false);
     for (QWidget* control : std::initializer_list<QWidget*>{lblPassword, edtPassword, lblConfirm, edtConfirm})
         control->setVisible(!FEditMode);
@@ -189,12 +189,12 @@ void TEditUserForm::EndLocalize()
 {
     const TqxMultiLang& language = TqxMultiLang::Sole();
     // The contact editor's texts, without their hot keys.
-    lblDepartment->setText(TStrUtils::StripHotkey(
-        language.GetSectionValue(QStringLiteral("TEditContactForm"), QStringLiteral("lblDepartment1"),
-                                 QStringLiteral("Department:"))));
+    lblDepartment->setText(TStrUtils::StripHotkey(language.GetSectionValue(
+        QStringLiteral("TEditContactForm"), QStringLiteral("lblDepartment1"), QStringLiteral("Department:"))));
     lblJobTitle->setText(TStrUtils::StripHotkey(language.GetSectionValue(
         QStringLiteral("TEditContactForm"), QStringLiteral("lblWorkPosition"), QStringLiteral("Job Title:"))));
-    setWindowTitle(TKdRSStore::Sole().Get(FEditMode ? QStringLiteral("EditUserCaption") : QStringLiteral("AddUserCaption")));
+    setWindowTitle(
+        TKdRSStore::Sole().Get(FEditMode ? QStringLiteral("EditUserCaption") : QStringLiteral("AddUserCaption")));
     for (int i = 0; i < lbUserRights->count(); ++i) {
         QListWidgetItem* item = lbUserRights->item(i);
         item->setText(TKdRSStore::Sole().Get(item->data(Qt::UserRole + 1).toString()));
@@ -203,10 +203,10 @@ void TEditUserForm::EndLocalize()
 
 void TEditUserForm::FillRights(quint32 AValue, bool ASuper)
 {
-    const quint32 value = TUserRightsRecord::IsValidUserRightsValue(AValue)
-                              ? AValue
-                              : (ASuper ? TUserRightsRecord::DefaultSuperUserRights()
-                                        : TUserRightsRecord::DefaultCommonUserRights());
+    const quint32 value =
+        TUserRightsRecord::IsValidUserRightsValue(AValue)
+            ? AValue
+            : (ASuper ? TUserRightsRecord::DefaultSuperUserRights() : TUserRightsRecord::DefaultCommonUserRights());
     lbUserRights->clear();
     for (const TRightItem& right : RightItems) {
         if (right.Bit == OtherUsersDataBit && !ASuper)
@@ -319,8 +319,8 @@ void TEditUserForm::btnOKClick()
 
 bool TEditUserForm::Execute(int& AUserID, QWidget* AOwner, bool ACanSetActive)
 {
-    auto form = std::make_unique<TEditUserForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AUserID,
-                                                ACanSetActive);
+    auto form =
+        std::make_unique<TEditUserForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AUserID, ACanSetActive);
     if (form->ShowModal() != mrOk)
         return false;
     AUserID = form->UserID();

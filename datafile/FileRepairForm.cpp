@@ -39,7 +39,10 @@ T* Named(T* AWidget, const char* AName)
 }
 
 QString Get(const char* AKey) { return TKdRSStore::Sole().Get(QString::fromLatin1(AKey)); }
-QString Fmt(const char* AKey, const QVariantList& AArgs) { return TKdRSStore::Sole().Fmt(QString::fromLatin1(AKey), AArgs); }
+QString Fmt(const char* AKey, const QVariantList& AArgs)
+{
+    return TKdRSStore::Sole().Fmt(QString::fromLatin1(AKey), AArgs);
+}
 
 bool AllDigits(QStringView AText)
 {
@@ -72,8 +75,9 @@ bool TFileRepairForm::BelongsTo(const QString& ABackupFile, const QString& ADama
 QStringList TFileRepairForm::AutoBackupFolders()
 {
     QStringList folders = {TOptions::Sole().AutoBackupPath()};
-    for (const QString& folder : {TAppInfo::ExePath() + QStringLiteral("AutoBackup/"),
-                                  QDir(TFileUtils::GetMyDocumentsPath()).filePath(QStringLiteral("Tarvin Organizer AutoBackup"))})
+    for (const QString& folder :
+         {TAppInfo::ExePath() + QStringLiteral("AutoBackup/"),
+          QDir(TFileUtils::GetMyDocumentsPath()).filePath(QStringLiteral("Tarvin Organizer AutoBackup"))})
         if (std::none_of(folders.begin(), folders.end(), [&folder](const QString& f) { return SameFolder(f, folder); }))
             folders << folder;
     return folders;
@@ -88,12 +92,14 @@ TFileRepairForm::TFileRepairForm(QWidget* AOwner, const QString& AFile, const QS
       edtPassword(Named(new QLineEdit(this), "edtPassword")),
       btnStartRepair(Named(new QPushButton(QStringLiteral("Start &Repair"), this), "btnStartRepair")),
       lblWait(Named(new QLabel(QStringLiteral("Please wait while the application repairs file..."), this), "lblWait")),
-      btnRestoreFromAutoBackupFile(Named(new QPushButton(QStringLiteral("&Restore Data from an Automatic Backup File"), this),
-                                         "btnRestoreFromAutoBackupFile")),
-      btnContactAuthor(
-          Named(new QPushButton(QStringLiteral("&Contact Tarvin Software to Repair the File"), this), "btnContactAuthor")),
+      btnRestoreFromAutoBackupFile(
+          Named(new QPushButton(QStringLiteral("&Restore Data from an Automatic Backup File"), this),
+                "btnRestoreFromAutoBackupFile")),
+      btnContactAuthor(Named(new QPushButton(QStringLiteral("&Contact Tarvin Software to Repair the File"), this),
+                             "btnContactAuthor")),
       lvBackupFiles(Named(new QTreeWidget(this), "lvBackupFiles")),
-      cbOnlyLastBackup(Named(new QCheckBox(QStringLiteral("&Only display the last backup file"), this), "cbOnlyLastBackup")),
+      cbOnlyLastBackup(
+          Named(new QCheckBox(QStringLiteral("&Only display the last backup file"), this), "cbOnlyLastBackup")),
       btnRestoreNow(Named(new QPushButton(QStringLiteral("&Restore Now"), this), "btnRestoreNow")),
       btnAnotherMethod2(
           Named(new QPushButton(QStringLiteral("Select &Another Data Restore Method"), this), "btnAnotherMethod2")),
@@ -119,8 +125,8 @@ TFileRepairForm::TFileRepairForm(QWidget* AOwner, const QString& AFile, const QS
     lvBackupFiles->setMinimumSize(480, 140);
 
     const QFont menuFont = QApplication::font("QMenu");
-    const auto page = [&](const char* AName, std::initializer_list<QWidget*> AControls, std::initializer_list<QWidget*> AButtons,
-                          int AIndex) {
+    const auto page = [&](const char* AName, std::initializer_list<QWidget*> AControls,
+                          std::initializer_list<QWidget*> AButtons, int AIndex) {
         auto* panel = Named(new QWidget(FPages), AName);
         auto* layout = new QVBoxLayout(panel);
         FInfo[AIndex] = Named(new TqxCxMemo(panel), "memInfo");
@@ -143,13 +149,14 @@ TFileRepairForm::TFileRepairForm(QWidget* AOwner, const QString& AFile, const QS
     };
     auto* lblPassword = Named(new QLabel(QStringLiteral("File &password:"), this), "lblPassword");
     lblPassword->setBuddy(edtPassword);
-    auto* lblSelect = Named(
-        new QLabel(QStringLiteral("Please &select an automatic backup file from which to restore data:"), this), "lblSelect");
+    auto* lblSelect =
+        Named(new QLabel(QStringLiteral("Please &select an automatic backup file from which to restore data:"), this),
+              "lblSelect");
     lblSelect->setBuddy(lvBackupFiles);
     page("pnlAutoRepair", {lblPassword, edtPassword, lblWait}, {btnStartRepair}, pgAutoRepair);
     page("pnlSelectRestoreMethod", {}, {btnRestoreFromAutoBackupFile, btnContactAuthor}, pgSelectRestoreMethod);
-    page("pnlRestoreFromAutoBackupFile", {lblSelect, lvBackupFiles, cbOnlyLastBackup}, {btnRestoreNow, btnAnotherMethod2},
-         pgRestoreFromAutoBackupFile);
+    page("pnlRestoreFromAutoBackupFile", {lblSelect, lvBackupFiles, cbOnlyLastBackup},
+         {btnRestoreNow, btnAnotherMethod2}, pgRestoreFromAutoBackupFile);
     page("pnlContactAuthor", {}, {btnSendEmail, btnAnotherMethod3}, pgContactAuthor);
 
     auto* layout = new QVBoxLayout(this);
@@ -162,11 +169,13 @@ TFileRepairForm::TFileRepairForm(QWidget* AOwner, const QString& AFile, const QS
     btnAnotherMethod3->setVisible(lvBackupFiles->topLevelItemCount() > 0);
 
     connect(btnStartRepair, &QPushButton::clicked, this, [this] { Application::Guarded([this] { StartRepair(); }); });
-    connect(btnRestoreFromAutoBackupFile, &QPushButton::clicked, this, [this] { ShowPage(pgRestoreFromAutoBackupFile); });
+    connect(btnRestoreFromAutoBackupFile, &QPushButton::clicked, this,
+            [this] { ShowPage(pgRestoreFromAutoBackupFile); });
     connect(btnContactAuthor, &QPushButton::clicked, this, [this] { ShowPage(pgContactAuthor); });
     connect(btnAnotherMethod2, &QPushButton::clicked, this, [this] { ShowPage(pgSelectRestoreMethod); });
     connect(btnAnotherMethod3, &QPushButton::clicked, this, [this] { ShowPage(pgSelectRestoreMethod); });
-    connect(cbOnlyLastBackup, &QCheckBox::clicked, this, [this] { Application::Guarded([this] { FillBackupList(); }); });
+    connect(cbOnlyLastBackup, &QCheckBox::clicked, this,
+            [this] { Application::Guarded([this] { FillBackupList(); }); });
     connect(btnRestoreNow, &QPushButton::clicked, this, [this] { Application::Guarded([this] { RestoreNow(); }); });
     connect(btnSendEmail, &QPushButton::clicked, this, [this] { Application::Guarded([this] { SendEmail(); }); });
     ShowPage(pgAutoRepair);
@@ -184,8 +193,8 @@ void TFileRepairForm::EndLocalize()
                                  Get("FileRepairInfo_AutoRepair"));
     FInfo[pgSelectRestoreMethod]->SetText(
         cannotRepair + QStringLiteral("\n\n") +
-        Fmt("FileRepairInfo_SelectRestoreMethodFmt", {Get("FileRepairInfo_RestoreFromAutoBackupFile"),
-                                                       Get("FileRepairInfo_ContactAuthor")})
+        Fmt("FileRepairInfo_SelectRestoreMethodFmt",
+            {Get("FileRepairInfo_RestoreFromAutoBackupFile"), Get("FileRepairInfo_ContactAuthor")})
             .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     FInfo[pgRestoreFromAutoBackupFile]->SetText(cannotRepair + QStringLiteral("\n\n") +
                                                 Get("FileRepairInfo_RestoreFromAutoBackupFile"));
@@ -226,9 +235,10 @@ void TFileRepairForm::FillBackupList()
     if (cbOnlyLastBackup->isChecked() && files.size() > 1)
         files = files.mid(0, 1);
     for (const QFileInfo& file : files)
-        new QTreeWidgetItem(lvBackupFiles, {file.fileName(),
-                                            FormatDateTime(QStringLiteral("ddddd t"), QDateTimeToDateTime(file.lastModified())),
-                                            QString(), file.filePath()});
+        new QTreeWidgetItem(
+            lvBackupFiles,
+            {file.fileName(), FormatDateTime(QStringLiteral("ddddd t"), QDateTimeToDateTime(file.lastModified())),
+             QString(), file.filePath()});
     if (QTreeWidgetItem* first = lvBackupFiles->topLevelItem(0)) {
         lvBackupFiles->setCurrentItem(first);
         if (lvBackupFiles->topLevelItemCount() > 1 && firstBelongs)
@@ -249,9 +259,7 @@ void TFileRepairForm::StartRepair()
         FPassword = password;
         SetModalResult(mrOk);
         break;
-    case TFileRepairResult::frrInvalidPassword:
-        SetModalResult(mrCancel);
-        break;
+    case TFileRepairResult::frrInvalidPassword: SetModalResult(mrCancel); break;
     case TFileRepairResult::frrFailure:
         ShowPage(lvBackupFiles->topLevelItemCount() == 0 ? pgContactAuthor : pgSelectRestoreMethod);
         break;
@@ -272,10 +280,8 @@ void TFileRepairForm::RestoreNow()
         // Reported and left where it is: the user's backup is never deleted here.
         TMsgBoxUtils::ShowInfo(Fmt("InvalidBackupFileFormatFmt", {backup, TAppInfo::ProductName()}), this);
         return;
-    case TFileRepairResult::frrInvalidPassword:
-        return;
-    case TFileRepairResult::frrSuccess:
-        break;
+    case TFileRepairResult::frrInvalidPassword: return;
+    case TFileRepairResult::frrSuccess: break;
     }
     if (!TKdDBFileRepair::BackupInvalidFile(FFile))
         return;

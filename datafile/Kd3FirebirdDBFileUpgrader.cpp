@@ -26,12 +26,12 @@ const QStringList CalendarIDColumns = {QStringLiteral("C_CALENDARID"), QStringLi
 const QStringList LinkTables = {QStringLiteral("T_InfoFolder"), QStringLiteral("T_InfoContact"),
                                 QStringLiteral("T_ContactEvent"), QStringLiteral("T_UserStickyNote")};
 const QStringList GeneratorTables = {
-    QStringLiteral("T_User"),        QStringLiteral("T_FileOptions"),  QStringLiteral("T_Folder"),
-    QStringLiteral("T_ViewSetting"), QStringLiteral("T_Attachment"),   QStringLiteral("T_Contact"),
-    QStringLiteral("T_ContactPhoto"), QStringLiteral("T_Event"),       QStringLiteral("T_EventItem"),
-    QStringLiteral("T_Task"),        QStringLiteral("T_Reminder"),     QStringLiteral("T_Diary"),
-    QStringLiteral("T_StickyNote"),  QStringLiteral("T_Note"),         QStringLiteral("T_Password"),
-    QStringLiteral("T_SoftRegCode"), QStringLiteral("T_EmailAccount"), QStringLiteral("T_FTPAccount"),
+    QStringLiteral("T_User"),         QStringLiteral("T_FileOptions"),  QStringLiteral("T_Folder"),
+    QStringLiteral("T_ViewSetting"),  QStringLiteral("T_Attachment"),   QStringLiteral("T_Contact"),
+    QStringLiteral("T_ContactPhoto"), QStringLiteral("T_Event"),        QStringLiteral("T_EventItem"),
+    QStringLiteral("T_Task"),         QStringLiteral("T_Reminder"),     QStringLiteral("T_Diary"),
+    QStringLiteral("T_StickyNote"),   QStringLiteral("T_Note"),         QStringLiteral("T_Password"),
+    QStringLiteral("T_SoftRegCode"),  QStringLiteral("T_EmailAccount"), QStringLiteral("T_FTPAccount"),
     QStringLiteral("T_FavoriteURL")};
 // The enciphered columns of the password-like tables.
 const QHash<QString, QStringList> SecretColumns = {
@@ -41,7 +41,7 @@ const QHash<QString, QStringList> SecretColumns = {
     {QStringLiteral("T_FTPACCOUNT"), {QStringLiteral("C_Password")}},
     {QStringLiteral("T_FAVORITEURL"), {QStringLiteral("C_Password")}}};
 // The item names, in item order (tasks before events).
-const char* const ItemKeys[] = {"Contacts", "Tasks",         "Events",      "Diaries",     "StickyNotes", "Notes",
+const char* const ItemKeys[] = {"Contacts",  "Tasks",        "Events",        "Diaries",     "StickyNotes", "Notes",
                                 "Passwords", "SoftRegCodes", "EmailAccounts", "FTPAccounts", "FavoriteURLs"};
 constexpr int ContactInfoTypeID = 1;
 constexpr int ShortTextSize = 64;
@@ -235,8 +235,10 @@ void TKd3FirebirdDBFileUpgrader::Prepare()
     FInfoTypeIDs.Load(source, target, QStringLiteral("T_InfoType"), QStringLiteral("C_InfoTypeGUID"));
     FCalendarIDs.Load(source, target, QStringLiteral("T_Calendar"), QStringLiteral("C_CalendarGUID"));
     {
-        IDataSetSourcePtr row = source.ExecuteReader(QStringLiteral("SELECT C_GeneralFileOptions FROM T_GlobalFileOptions"));
-        FKd3GlobalFileOptions = std::make_unique<TGlobalGeneralFileOptions>(row->Eof() ? QString() : row->Fields()[0].AsString());
+        IDataSetSourcePtr row =
+            source.ExecuteReader(QStringLiteral("SELECT C_GeneralFileOptions FROM T_GlobalFileOptions"));
+        FKd3GlobalFileOptions =
+            std::make_unique<TGlobalGeneralFileOptions>(row->Eof() ? QString() : row->Fields()[0].AsString());
     }
     for (const char* sql : {"DELETE FROM T_GlobalFileOptions", "DELETE FROM T_FileOptions", "DELETE FROM T_Folder",
                             "DELETE FROM T_User WHERE C_ID <> 1", "DELETE FROM T_EventLabel", "DELETE FROM T_TaskLabel",
@@ -263,8 +265,8 @@ void TKd3FirebirdDBFileUpgrader::AddContactCustomFields()
             fields.AddField(ContactInfoTypeID, titles[i - 1], column, cftText);
         }
         fields.SetMaxID(int(titles.size()));
-        target.ExecuteNonQueryInTrans(
-            QStringLiteral("UPDATE T_GlobalFileOptions SET C_CustomFields = %1").arg(target.StrToSQL(fields.AsString())));
+        target.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_GlobalFileOptions SET C_CustomFields = %1")
+                                          .arg(target.StrToSQL(fields.AsString())));
     }
     target.SchemaChanged();
 }
@@ -272,7 +274,8 @@ void TKd3FirebirdDBFileUpgrader::AddContactCustomFields()
 void TKd3FirebirdDBFileUpgrader::RunItem(int AItemIndex, const std::function<void()>& ACopy)
 {
     CheckCancel();
-    const QString caption = TKdRSStore::Sole().Fmt(QStringLiteral("UpgradingItemsCaptionFmt"), {FUpgradeItemTypes[AItemIndex]});
+    const QString caption =
+        TKdRSStore::Sole().Fmt(QStringLiteral("UpgradingItemsCaptionFmt"), {FUpgradeItemTypes[AItemIndex]});
     const bool shown = ShowsItemProgress(AItemIndex);
     if (shown && FProgressReporter)
         FProgressReporter->SetItemState(AItemIndex, Text("InProgressStateName"));
@@ -297,22 +300,24 @@ void TKd3FirebirdDBFileUpgrader::CopyTable(const QString& ATableName, TRowProc A
         count = ReadCount(source, QStringLiteral("SELECT Count(*) FROM %1").arg(ATableName));
     } catch (const Exception& AError) {
         // The old file is untouched, so stopping loses nothing; skipping the table would.
-        throw EKdDBFileException(QStringLiteral("The table %1 of the file cannot be read: %2").arg(ATableName, AError.Message()));
+        throw EKdDBFileException(
+            QStringLiteral("The table %1 of the file cannot be read: %2").arg(ATableName, AError.Message()));
     }
     if (count == 0)
         return;
-    const QString caption = AItemIndex >= 0
-        ? TKdRSStore::Sole().Fmt(QStringLiteral("UpgradingItemsCaptionFmt"), {FUpgradeItemTypes[AItemIndex]})
-        : QString();
+    const QString caption = AItemIndex >= 0 ? TKdRSStore::Sole().Fmt(QStringLiteral("UpgradingItemsCaptionFmt"),
+                                                                     {FUpgradeItemTypes[AItemIndex]})
+                                            : QString();
     const bool isLink = LinkTables.contains(ATableName);
     const bool isUser = ATableName == QLatin1String("T_User");
     int read = 0;
     int lastID = 0;
     bool more = true;
     while (more) {
-        const QString sql = isLink ? QStringLiteral("SELECT * FROM %1").arg(ATableName)
-            : read == 0           ? QStringLiteral("SELECT * FROM %1 ORDER BY C_ID").arg(ATableName)
-                                  : QStringLiteral("SELECT * FROM %1 WHERE C_ID > %2 ORDER BY C_ID").arg(ATableName).arg(lastID);
+        const QString sql =
+            isLink      ? QStringLiteral("SELECT * FROM %1").arg(ATableName)
+            : read == 0 ? QStringLiteral("SELECT * FROM %1 ORDER BY C_ID").arg(ATableName)
+                        : QStringLiteral("SELECT * FROM %1 WHERE C_ID > %2 ORDER BY C_ID").arg(ATableName).arg(lastID);
         IDataSetSourcePtr rows = source.ExecuteReader(sql);
         FBatchesRead[ATableName.toUpper()] += 1;
         std::unique_ptr<TqxDataSet> rowsOut = target.CreateTableDataSet(ATableName, true);
@@ -352,7 +357,8 @@ void TKd3FirebirdDBFileUpgrader::CopyTable(const QString& ATableName, TRowProc A
                 Note(QStringLiteral("%1: dropped, the new file refused it (%2)").arg(rowName, error.trimmed()));
                 continue;
             }
-            Note(QStringLiteral("%1: posted with values changed, the new file refused it first (%2)").arg(rowName, error.trimmed()));
+            Note(QStringLiteral("%1: posted with values changed, the new file refused it first (%2)")
+                     .arg(rowName, error.trimmed()));
             {
                 TqxTransaction row(target);
                 out.Post();
@@ -425,24 +431,27 @@ void TKd3FirebirdDBFileUpgrader::CopyRow(const QString& ATableName, TqxDataSet& 
             if (lower.contains(QLatin1String("name"))) {
                 // Unique still, and within the column: the name's start and a new GUID's 32 digits.
                 const QString shortened = s->AsString().trimmed().left(ShortTextSize - 1 - 32) + QLatin1Char('-') +
-                    TqxUtils::GetNewGUIDAsStringExcludeBraces().remove(QLatin1Char('-'));
+                                          TqxUtils::GetNewGUIDAsStringExcludeBraces().remove(QLatin1Char('-'));
                 f.SetAsString(shortened);
-                Note(QStringLiteral("%1, %2: \"%3\" shortened to \"%4\"").arg(rowName, f.FieldName(), s->AsString(), shortened));
+                Note(QStringLiteral("%1, %2: \"%3\" shortened to \"%4\"")
+                         .arg(rowName, f.FieldName(), s->AsString(), shortened));
                 continue;
             }
         }
         CopyValue(rowName, *s, f);
     }
-    static const QStringList Home = {QStringLiteral("C_HomePhone"), QStringLiteral("C_HomePhone2"), QStringLiteral("C_HomePhone3"),
-                                     QStringLiteral("C_HomePhone4"), QStringLiteral("C_HomeFax")};
+    static const QStringList Home = {QStringLiteral("C_HomePhone"), QStringLiteral("C_HomePhone2"),
+                                     QStringLiteral("C_HomePhone3"), QStringLiteral("C_HomePhone4"),
+                                     QStringLiteral("C_HomeFax")};
     static const QStringList Business = {QStringLiteral("C_BusinessPhone"), QStringLiteral("C_BusinessPhone2"),
                                          QStringLiteral("C_BusinessPhone3"), QStringLiteral("C_BusinessPhone4"),
                                          QStringLiteral("C_BusinessFax")};
-    static const QStringList Mobile = {QStringLiteral("C_Mobile"), QStringLiteral("C_Mobile2"), QStringLiteral("C_Mobile3"),
-                                       QStringLiteral("C_Mobile4")};
-    static const QStringList PhoneLabels = {QString(), QStringLiteral(" P2: "), QStringLiteral(" P3: "), QStringLiteral(" P4: "),
-                                            QStringLiteral(" Fax: ")};
-    static const QStringList MobileLabels = {QString(), QStringLiteral(" M2: "), QStringLiteral(" M3: "), QStringLiteral(" M4: ")};
+    static const QStringList Mobile = {QStringLiteral("C_Mobile"), QStringLiteral("C_Mobile2"),
+                                       QStringLiteral("C_Mobile3"), QStringLiteral("C_Mobile4")};
+    static const QStringList PhoneLabels = {QString(), QStringLiteral(" P2: "), QStringLiteral(" P3: "),
+                                            QStringLiteral(" P4: "), QStringLiteral(" Fax: ")};
+    static const QStringList MobileLabels = {QString(), QStringLiteral(" M2: "), QStringLiteral(" M3: "),
+                                             QStringLiteral(" M4: ")};
     if (mergeHome)
         MergeColumns(rowName, ASource, ATarget, Home, PhoneLabels);
     if (mergeBusiness)
@@ -462,7 +471,8 @@ void TKd3FirebirdDBFileUpgrader::CopyValue(const QString& AWhere, TqxField& ASou
     }
     try {
         if (ATarget.IsText() && ATarget.Size() > 0) {
-            const QString text = ASource.DataType() == ftBlob ? TAnsiCodePage::ToUnicode(ASource.AsBytes()) : ASource.AsString();
+            const QString text =
+                ASource.DataType() == ftBlob ? TAnsiCodePage::ToUnicode(ASource.AsBytes()) : ASource.AsString();
             if (text.size() > ATarget.Size()) {
                 ATarget.SetAsString(text.left(ATarget.Size()));
                 Note(QStringLiteral("%1, %2: cut to %3 characters, \"%4\" dropped")
@@ -503,7 +513,8 @@ void TKd3FirebirdDBFileUpgrader::MergeColumns(const QString& AWhere, TqxDataSet&
     }
     const qsizetype room = qsizetype(AColumns.size()) * ShortTextSize;
     if (merged.size() > room)
-        Note(QStringLiteral("%1, %2: the merged numbers are cut, \"%3\" dropped").arg(AWhere, AColumns.first(), merged.mid(room)));
+        Note(QStringLiteral("%1, %2: the merged numbers are cut, \"%3\" dropped")
+                 .arg(AWhere, AColumns.first(), merged.mid(room)));
 }
 
 bool TKd3FirebirdDBFileUpgrader::PrepareSecondPost(const QString& ATableName, TqxDataSet& ATarget)
@@ -514,7 +525,8 @@ bool TKd3FirebirdDBFileUpgrader::PrepareSecondPost(const QString& ATableName, Tq
                 field->Clear();
     };
     if (ATableName == QLatin1String("T_User")) {
-        ATarget.FieldByName(QStringLiteral("C_FullName")).SetValue(ATarget.FieldByName(QStringLiteral("C_Name")).Value());
+        ATarget.FieldByName(QStringLiteral("C_FullName"))
+            .SetValue(ATarget.FieldByName(QStringLiteral("C_Name")).Value());
     } else if (ATableName == QLatin1String("T_Folder")) {
         ATarget.FieldByName(QStringLiteral("C_Name")).SetAsString(QStringLiteral("Upgrade Error"));
     } else if (ATableName == QLatin1String("T_GlobalFileOptions")) {
@@ -557,15 +569,9 @@ void TKd3FirebirdDBFileUpgrader::CheckCancel()
 
 void TKd3FirebirdDBFileUpgrader::Note(const QString& ALine) { FReport << ALine; }
 
-int TKd3FirebirdDBFileUpgrader::MapInfoTypeID(int AID) const
-{
-    return FInfoTypeIDs.Map(AID);
-}
+int TKd3FirebirdDBFileUpgrader::MapInfoTypeID(int AID) const { return FInfoTypeIDs.Map(AID); }
 
-int TKd3FirebirdDBFileUpgrader::MapCalendarID(int AID) const
-{
-    return FCalendarIDs.Map(AID);
-}
+int TKd3FirebirdDBFileUpgrader::MapCalendarID(int AID) const { return FCalendarIDs.Map(AID); }
 
 // --- row procedures
 
@@ -573,22 +579,25 @@ void TKd3FirebirdDBFileUpgrader::UserRowProc(TqxDataSet& ASource, TqxDataSet& AT
 {
     const int id = ASource.FieldByName(QStringLiteral("C_ID")).AsInteger();
     const TGlobalGeneralFileOptions& options = *FKd3GlobalFileOptions;
-    SetIfPresent(ATarget, QStringLiteral("C_Department"), TGlobalGeneralFileOptionsBase::Entry(options.UserDepartments(), id));
-    SetIfPresent(ATarget, QStringLiteral("C_JobTitle"), TGlobalGeneralFileOptionsBase::Entry(options.UserJobTitles(), id));
+    SetIfPresent(ATarget, QStringLiteral("C_Department"),
+                 TGlobalGeneralFileOptionsBase::Entry(options.UserDepartments(), id));
+    SetIfPresent(ATarget, QStringLiteral("C_JobTitle"),
+                 TGlobalGeneralFileOptionsBase::Entry(options.UserJobTitles(), id));
     bool ok = false;
     const quint32 rights = TGlobalGeneralFileOptionsBase::Entry(options.UserRights(), id).toUInt(&ok);
     const bool super = SourceValue(ASource, QStringLiteral("C_Super")).toInt() != 0;
     SetIfPresent(ATarget, QStringLiteral("C_Rights"),
-                 int(ok ? rights
-                           : super ? TUserRightsRecord::DefaultSuperUserRights()
-                                   : TUserRightsRecord::DefaultCommonUserRights()));
+                 int(ok      ? rights
+                     : super ? TUserRightsRecord::DefaultSuperUserRights()
+                             : TUserRightsRecord::DefaultCommonUserRights()));
     SetIfPresent(ATarget, QStringLiteral("C_Level"), 0);
 }
 
 void TKd3FirebirdDBFileUpgrader::FolderRowProc(TqxDataSet& ASource, TqxDataSet& ATarget)
 {
     const int id = ASource.FieldByName(QStringLiteral("C_ID")).AsInteger();
-    const bool hidden = FKd3GlobalFileOptions->HiddenGroupIDs().split(QLatin1Char(','), Qt::SkipEmptyParts)
+    const bool hidden = FKd3GlobalFileOptions->HiddenGroupIDs()
+                            .split(QLatin1Char(','), Qt::SkipEmptyParts)
                             .contains(QString::number(id));
     SetIfPresent(ATarget, QStringLiteral("C_Visible"), hidden ? 0 : 1);
     if (SourceValue(ASource, QStringLiteral("C_IsDefault")).toInt() != 0) {
@@ -600,8 +609,9 @@ void TKd3FirebirdDBFileUpgrader::FolderRowProc(TqxDataSet& ASource, TqxDataSet& 
 
 void TKd3FirebirdDBFileUpgrader::ContactRowProc(TqxDataSet& ASource, TqxDataSet& ATarget)
 {
-    Rename(ASource, ATarget, {{QStringLiteral("C_JobTitle"), QStringLiteral("C_WorkPosition")},
-                              {QStringLiteral("C_Supervisor"), QStringLiteral("C_Chief")}});
+    Rename(ASource, ATarget,
+           {{QStringLiteral("C_JobTitle"), QStringLiteral("C_WorkPosition")},
+            {QStringLiteral("C_Supervisor"), QStringLiteral("C_Chief")}});
 }
 
 void TKd3FirebirdDBFileUpgrader::ContactPhotoRowProc(TqxDataSet&, TqxDataSet& ATarget)
@@ -623,10 +633,11 @@ void TKd3FirebirdDBFileUpgrader::EventRowProc(TqxDataSet& ASource, TqxDataSet& A
 void TKd3FirebirdDBFileUpgrader::EventItemRowProc(TqxDataSet& ASource, TqxDataSet& ATarget)
 {
     Rename(ASource, ATarget, EventRenames);
-    Rename(ASource, ATarget, {{QStringLiteral("C_UseOwnLabel"), QStringLiteral("C_UseOwnLabelAndColor")},
-                              {QStringLiteral("C_UseOwnSubject"), QStringLiteral("C_UseOwnContent")},
-                              {QStringLiteral("C_UseOwnLocation"), QStringLiteral("C_UseOwnPlace")},
-                              {QStringLiteral("C_UseOwnRemindSound"), QStringLiteral("C_UseOwnRemindSoundFile")}});
+    Rename(ASource, ATarget,
+           {{QStringLiteral("C_UseOwnLabel"), QStringLiteral("C_UseOwnLabelAndColor")},
+            {QStringLiteral("C_UseOwnSubject"), QStringLiteral("C_UseOwnContent")},
+            {QStringLiteral("C_UseOwnLocation"), QStringLiteral("C_UseOwnPlace")},
+            {QStringLiteral("C_UseOwnRemindSound"), QStringLiteral("C_UseOwnRemindSoundFile")}});
     SetIfPresent(ATarget, QStringLiteral("C_UseOwnMobileComment"), 0);
     SetIfPresent(ATarget, QStringLiteral("C_CreationTime"), VarFromDateTime(Now()));
     SetIfPresent(ATarget, QStringLiteral("C_LastModificationTime"), VarFromDateTime(Now()));

@@ -18,10 +18,10 @@ namespace {
 
 // The tables whose rows carry a GUID, in the order the GUID step mends them.
 const QStringList GUIDTables = {
-    QStringLiteral("T_Folder"),     QStringLiteral("T_Contact"),      QStringLiteral("T_Event"),
-    QStringLiteral("T_EventItem"),  QStringLiteral("T_Task"),         QStringLiteral("T_Reminder"),
-    QStringLiteral("T_Diary"),      QStringLiteral("T_StickyNote"),   QStringLiteral("T_Note"),
-    QStringLiteral("T_Password"),   QStringLiteral("T_SoftRegCode"),  QStringLiteral("T_EmailAccount"),
+    QStringLiteral("T_Folder"),     QStringLiteral("T_Contact"),     QStringLiteral("T_Event"),
+    QStringLiteral("T_EventItem"),  QStringLiteral("T_Task"),        QStringLiteral("T_Reminder"),
+    QStringLiteral("T_Diary"),      QStringLiteral("T_StickyNote"),  QStringLiteral("T_Note"),
+    QStringLiteral("T_Password"),   QStringLiteral("T_SoftRegCode"), QStringLiteral("T_EmailAccount"),
     QStringLiteral("T_FTPAccount"), QStringLiteral("T_FavoriteURL")};
 constexpr int ContactInfoTypeID = 1;
 const QStringList ReplacedTriggers = {QStringLiteral("BUO_EventLabel"), QStringLiteral("BUO_TaskLabel")};
@@ -73,21 +73,25 @@ void KeepOnlyMirroredSyncInfo(TqxConnectionBase& AConn)
 void MendRecordGUIDs(TqxConnectionBase& AConn, const QString& ATable)
 {
     const QString index = QStringLiteral("I") + ATable.mid(1).toUpper() + QStringLiteral("_GUID");
-    if (AConn.ExecuteReader(QStringLiteral("SELECT * FROM RDB$INDICES WHERE RDB$INDEX_NAME = %1").arg(AConn.StrToSQL(index)))
+    if (AConn
+            .ExecuteReader(
+                QStringLiteral("SELECT * FROM RDB$INDICES WHERE RDB$INDEX_NAME = %1").arg(AConn.StrToSQL(index)))
             ->Eof()) {
         AConn.ExecuteNonQuery(QStringLiteral("CREATE INDEX %1 ON %2 (C_GUID)").arg(index, ATable));
         CommitAndGoOn(AConn);
     }
     AConn.ExecuteNonQuery(
-        QStringLiteral("update %1 set c_guid = SUBSTRING(c_guid FROM 1 FOR 38) where CHAR_LENGTH(c_guid) > 38").arg(ATable));
+        QStringLiteral("update %1 set c_guid = SUBSTRING(c_guid FROM 1 FOR 38) where CHAR_LENGTH(c_guid) > 38")
+            .arg(ATable));
     const auto renew = [&](const QList<int>& AKeys) {
         for (int key : AKeys)
             AConn.ExecuteNonQuery(QStringLiteral("update %1 set c_guid = %2 where c_id = %3")
                                       .arg(ATable, AConn.StrToSQL(TqxUtils::GetNewGUIDAsString()))
                                       .arg(key));
     };
-    renew(KeysOf(AConn, QStringLiteral("select t1.c_id from %1 t1, %1 t2 where t1.c_guid = t2.c_guid and t1.c_id > t2.c_id")
-                            .arg(ATable)));
+    renew(KeysOf(AConn,
+                 QStringLiteral("select t1.c_id from %1 t1, %1 t2 where t1.c_guid = t2.c_guid and t1.c_id > t2.c_id")
+                     .arg(ATable)));
     renew(KeysOf(AConn, QStringLiteral("select c_id from %1 where CHAR_LENGTH(c_guid) <> 38").arg(ATable)));
 }
 
@@ -99,7 +103,8 @@ void DefineContactCustomFields(TqxConnectionBase& AConn)
     const TGlobalGeneralFileOptions options(row->Eof() ? QString() : row->Fields()[0].AsString());
     TCustomFieldInfos fields;
     for (int i = 1; i <= TGlobalGeneralFileOptions::ContactCustomFieldCount; ++i)
-        fields.AddField(ContactInfoTypeID, options.ContactCustomFieldName(i), QStringLiteral("C_Custom%1").arg(i), cftText);
+        fields.AddField(ContactInfoTypeID, options.ContactCustomFieldName(i), QStringLiteral("C_Custom%1").arg(i),
+                        cftText);
     fields.SetMaxID(TGlobalGeneralFileOptions::ContactCustomFieldCount);
     AConn.ExecuteNonQuery(
         QStringLiteral("UPDATE T_GlobalFileOptions SET C_CustomFields = %1").arg(AConn.StrToSQL(fields.AsString())));
@@ -209,9 +214,10 @@ void TKd5FirebirdDBFile::CheckFile(TqxConnectionBase& AConn, const QString& APas
                                    const QString& AServer)
 {
     TKdFirebirdDBFile::CheckFile(AConn, APassword, AUserName, AServer);
-    if (AConn.ExecuteReader(QStringLiteral("SELECT RDB$CONSTRAINT_NAME FROM RDB$REF_CONSTRAINTS WHERE "
-                                           "UPPER(RDB$CONSTRAINT_NAME)=%1")
-                                .arg(AConn.StrToSQL(QStringLiteral("FK_TASK_PARENTID"))))
+    if (AConn
+            .ExecuteReader(QStringLiteral("SELECT RDB$CONSTRAINT_NAME FROM RDB$REF_CONSTRAINTS WHERE "
+                                          "UPPER(RDB$CONSTRAINT_NAME)=%1")
+                               .arg(AConn.StrToSQL(QStringLiteral("FK_TASK_PARENTID"))))
             ->Eof())
         throw EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
     const QStringList rules = RulesStatements();
@@ -232,7 +238,8 @@ void TKd5FirebirdDBFile::CheckFile(TqxConnectionBase& AConn, const QString& APas
 
 bool TKd5FirebirdDBFile::NeedsMinorUpgrade(int AMajorVer, int AMinorVer, int ARevisionVer) const
 {
-    return TKdFirebirdDBFile::NeedsMinorUpgrade(AMajorVer, AMinorVer, ARevisionVer) || (AMajorVer == 5 && AMinorVer == 0);
+    return TKdFirebirdDBFile::NeedsMinorUpgrade(AMajorVer, AMinorVer, ARevisionVer) ||
+           (AMajorVer == 5 && AMinorVer == 0);
 }
 
 void TKd5FirebirdDBFile::MinorUpgrade(TqxConnectionBase& AConn, int, int, int ARevisionVer, const QString&)
@@ -248,12 +255,12 @@ void TKd5FirebirdDBFile::MinorUpgrade(TqxConnectionBase& AConn, int, int, int AR
     if (ARevisionVer < 3)
         DefineContactCustomFields(AConn);
     if (ARevisionVer < 4)
-        AConn.ExecuteNonQuery(QStringLiteral("UPDATE T_User SET C_Rights = BIN_OR(C_Rights, %1)").arg(RightsBitOfRevision4));
+        AConn.ExecuteNonQuery(
+            QStringLiteral("UPDATE T_User SET C_Rights = BIN_OR(C_Rights, %1)").arg(RightsBitOfRevision4));
 }
 
-std::unique_ptr<IDBFileUpgrader> TKd5FirebirdDBFile::UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
-                                                                                  const QString& AOriginalFile,
-                                                                                  const QString& ATargetFile)
+std::unique_ptr<IDBFileUpgrader> TKd5FirebirdDBFile::UpgradeFromFileOfPreviousVer(
+    const TCreateKdDBFileProc& AOriginalDBFile, const QString& AOriginalFile, const QString& ATargetFile)
 {
     return std::make_unique<TKd3FirebirdDBFileUpgrader>(AOriginalDBFile, AOriginalFile, ATargetFile, false);
 }

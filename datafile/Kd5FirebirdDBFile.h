@@ -16,8 +16,8 @@ public:
     QString GetDefaultFileExt() const override { return QString::fromLatin1(DefaultFileExt); }
     // The upgrader from the third generation (TKd3FirebirdDBFileUpgrader).
     std::unique_ptr<IDBFileUpgrader> UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
-                                                                   const QString& AOriginalFile,
-                                                                   const QString& ATargetFile) override;
+                                                                  const QString& AOriginalFile,
+                                                                  const QString& ATargetFile) override;
 
 protected:
     void FillDBParams(TKdDBCreateParams& AParams) const override;

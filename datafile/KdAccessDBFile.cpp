@@ -31,16 +31,23 @@ void TKdAccessDBFile::NotAvailable(const QString& AWhat)
                                  .arg(AWhat));
 }
 
-void TKdAccessDBFile::CreateDatabaseFile(const QString&, const QString&) { NotAvailable(QStringLiteral("Creating a file")); }
+void TKdAccessDBFile::CreateDatabaseFile(const QString&, const QString&)
+{
+    NotAvailable(QStringLiteral("Creating a file"));
+}
 void TKdAccessDBFile::CreateTables(TqxConnectionBase&) { NotAvailable(QStringLiteral("Creating a file")); }
-std::unique_ptr<TqxConnectionBase> TKdAccessDBFile::CreateConnection() { return std::make_unique<TqxAccessConnection>(); }
+std::unique_ptr<TqxConnectionBase> TKdAccessDBFile::CreateConnection()
+{
+    return std::make_unique<TqxAccessConnection>();
+}
 
 void TKdAccessDBFile::DoCompact(const QString&, const QString&, const QString&, const QString&, const QString&)
 {
     NotAvailable(QStringLiteral("Compacting"));
 }
 
-void TKdAccessDBFile::DoChangeFilePassword(const QString&, const QString&, const QString&, const QString&, const QString&)
+void TKdAccessDBFile::DoChangeFilePassword(const QString&, const QString&, const QString&, const QString&,
+                                           const QString&)
 {
     NotAvailable(QStringLiteral("Changing the password"));
 }

@@ -98,12 +98,8 @@ void Transform(char* AData, qsizetype ASize, qint64 APos, std::uint8_t ASeed, TK
             else
                 b ^= m.M[pos];
             break;
-        case TKind::fcekMedium:
-            b ^= m.M[pos];
-            break;
-        case TKind::fcekWeak:
-            b ^= m.M[0];
-            break;
+        case TKind::fcekMedium: b ^= m.M[pos]; break;
+        case TKind::fcekWeak: b ^= m.M[0]; break;
         }
         p[i] = b;
     }
@@ -246,8 +242,7 @@ bool HasMarker1(const QByteArray& AHead)
 
 bool HasMarker2(const QByteArray& AHead)
 {
-    return AHead.size() >= 16 && AHead.at(4) == MarkerLead0 && AHead.at(5) == MarkerLead1 &&
-           AHead.mid(6, 7) == Marker2;
+    return AHead.size() >= 16 && AHead.at(4) == MarkerLead0 && AHead.at(5) == MarkerLead1 && AHead.mid(6, 7) == Marker2;
 }
 
 // The layout-1 and layout-2 block at 16: already plain (" DB"), or deciphered with the password to " DB".
@@ -1028,27 +1023,18 @@ bool TToBeOpenedKdDBFile::RequirePassword() const
 bool TToBeOpenedKdDBFile::IsValidPassword(const QString& APassword)
 {
     switch (FVersion) {
-    case TVersion::ekdfv3:
-        return TKdDBFileEncryption3::IsValidPassword(FFile, APassword);
-    case TVersion::ekdfv2:
-        return TKdDBFileEncryption2::IsValidPassword(FFile, APassword);
-    default:
-        return TKdDBFileEncryption::IsValidPassword(FFile, APassword);
+    case TVersion::ekdfv3: return TKdDBFileEncryption3::IsValidPassword(FFile, APassword);
+    case TVersion::ekdfv2: return TKdDBFileEncryption2::IsValidPassword(FFile, APassword);
+    default: return TKdDBFileEncryption::IsValidPassword(FFile, APassword);
     }
 }
 
 void TToBeOpenedKdDBFile::Decrypt(const QString& APassword)
 {
     switch (FVersion) {
-    case TVersion::ekdfv3:
-        TKdDBFileEncryption3::Decrypt(FFile, APassword);
-        break;
-    case TVersion::ekdfv2:
-        TKdDBFileEncryption2::Decrypt(FFile, APassword);
-        break;
-    default:
-        TKdDBFileEncryption::Decrypt(FFile, APassword);
-        break;
+    case TVersion::ekdfv3: TKdDBFileEncryption3::Decrypt(FFile, APassword); break;
+    case TVersion::ekdfv2: TKdDBFileEncryption2::Decrypt(FFile, APassword); break;
+    default: TKdDBFileEncryption::Decrypt(FFile, APassword); break;
     }
     FVersion = Classify(FFile, &FRequireRepair);
 }

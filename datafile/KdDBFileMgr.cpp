@@ -54,10 +54,7 @@ bool SameFolder(const QString& AFolder1, const QString& AFolder2)
            QDir::cleanPath(AFolder1).compare(QDir::cleanPath(AFolder2), Qt::CaseInsensitive) == 0;
 }
 
-bool SameFile(const QString& AFile1, const QString& AFile2)
-{
-    return AFile1.compare(AFile2, Qt::CaseInsensitive) == 0;
-}
+bool SameFile(const QString& AFile1, const QString& AFile2) { return AFile1.compare(AFile2, Qt::CaseInsensitive) == 0; }
 
 bool IsCurrentGenerationFile(const QString& AFile)
 {
@@ -183,8 +180,8 @@ bool TKdDBFileMgr::MayReplace(const QString& AFileName)
         return false;
     }
     return confirmed == AFileName ||
-           TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Fmt(QStringLiteral("OverwriteFilePromptFmt"), {AFileName}),
-                                   mbrNo, DialogOwner());
+           TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Fmt(QStringLiteral("OverwriteFilePromptFmt"), {AFileName}), mbrNo,
+                                   DialogOwner());
 }
 
 QString TKdDBFileMgr::ProposedCopyName(const QString& AFile, const QString& ADocumentsPath)
@@ -235,8 +232,7 @@ bool TKdDBFileMgr::FileOpening(const QString& AFileName)
     return sole && sole->Active() && !sole->NetworkMode() && SameFile(AFileName, sole->FilePathName());
 }
 
-bool TKdDBFileMgr::IsConnectingToServer(const QString& AServer, const QString& AFilePathName,
-                                        const QString& AUsername)
+bool TKdDBFileMgr::IsConnectingToServer(const QString& AServer, const QString& AFilePathName, const QString& AUsername)
 {
     TKdDBFileBase* sole = TKdDBFileBase::Sole(false);
     if (!sole || !sole->Active() || !sole->NetworkMode())
@@ -337,14 +333,12 @@ bool TKdDBFileMgr::LeaveAutoBackupFolder(QString& AFile)
 bool TKdDBFileMgr::RunRepairStep(const QString& AFile, QString& APassword)
 {
     switch (TKdDBFileRepair::Repair(AFile, APassword, true)) {
-    case TFileRepairResult::frrSuccess:
-        return true;
+    case TFileRepairResult::frrSuccess: return true;
     case TFileRepairResult::frrFailure: {
         const auto& wizard = Seams().FileRepairWizard;
         return wizard && wizard(AFile, APassword);
     }
-    case TFileRepairResult::frrInvalidPassword:
-        break;
+    case TFileRepairResult::frrInvalidPassword: break;
     }
     return false;
 }
@@ -479,7 +473,7 @@ bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
         }
     });
 
-    for (bool askAgain = false;; ) {
+    for (bool askAgain = false;;) {
         if (askAgain) {
             if (encrypted && legacy) {
                 if (!RunRepairStep(name, password))
@@ -526,8 +520,9 @@ bool TKdDBFileMgr::OpenLocalFile(const QString& AFileName)
                     return false;
                 repaired = true;
             } else {
-                ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("InvalidFileFormatFmt"), {name, TAppInfo::ProductName()}),
-                         DialogOwner());
+                ShowInfo(
+                    TKdRSStore::Sole().Fmt(QStringLiteral("InvalidFileFormatFmt"), {name, TAppInfo::ProductName()}),
+                    DialogOwner());
                 return false;
             }
         }
@@ -569,8 +564,7 @@ bool TKdDBFileMgr::New(const QString& AFileName)
             if (!QFile::rename(aside, name))
                 qCWarning(lcDataFile) << "The file to be replaced stays as" << aside;
         }
-        ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("CannotCreateKdDBFileFmt"), {name, e.Message()}),
-                 DialogOwner());
+        ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("CannotCreateKdDBFileFmt"), {name, e.Message()}), DialogOwner());
         return false;
     }
     if (!aside.isEmpty() && !QFile::remove(aside))
@@ -584,8 +578,8 @@ bool TKdDBFileMgr::New(const QString& AFileName)
     const QString path = sole.FilePathName();
     sole.TempClose();
     const int port = TTwOptions::Sole().DBPort();
-    const QString server = port == DefaultServerPort ? QStringLiteral("localhost")
-                                                     : QStringLiteral("localhost/%1").arg(port);
+    const QString server =
+        port == DefaultServerPort ? QStringLiteral("localhost") : QStringLiteral("localhost/%1").arg(port);
     const QString sysdbaPassword = TTwOptions::Sole().SYSDBAPassword();
     if (!ConnectToServer(server, path, SYSDBA, sysdbaPassword)) {
         // The new file stays usable here rather than leaving no file open.
@@ -738,8 +732,8 @@ bool TKdDBFileMgr::OpenLastFile(bool AAllowRememberFilePassword)
         TStartupForm chooser(DialogOwner(), this, false);
         if (chooser.ShowModal() != mrOk)
             return false;
-        success = OpenChosenFile(chooser.Server(), chooser.FilePathName(), chooser.Username(),
-                                 chooser.UserPassword(), chooser.CreateNewFile());
+        success = OpenChosenFile(chooser.Server(), chooser.FilePathName(), chooser.Username(), chooser.UserPassword(),
+                                 chooser.CreateNewFile());
     }
     return true;
 }

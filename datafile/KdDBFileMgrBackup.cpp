@@ -75,9 +75,9 @@ void BackupThroughServer(const QString& AServer, const QString& ADatabase, const
     const QString part = dir.filePath(QStringLiteral("backup.fbk"));
     QProcess gbak;
     gbak.setProcessChannelMode(QProcess::MergedChannels);
-    gbak.start(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-g"), QStringLiteral("-user"),
-                                        QStringLiteral("SYSDBA"), QStringLiteral("-fetch_password"), passwordFile,
-                                        AServer + QLatin1Char(':') + ADatabase, part});
+    gbak.start(QStringLiteral("gbak"),
+               {QStringLiteral("-b"), QStringLiteral("-g"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                QStringLiteral("-fetch_password"), passwordFile, AServer + QLatin1Char(':') + ADatabase, part});
     if (!gbak.waitForFinished(-1) || gbak.exitStatus() != QProcess::NormalExit || gbak.exitCode() != 0)
         throw EInOutError(QStringLiteral("gbak cannot back up %1: %2")
                               .arg(ADatabase, QString::fromLocal8Bit(gbak.readAll()).trimmed()));
@@ -396,9 +396,9 @@ void TKdDBFileMgr::ChangePassword()
     if (sole.NetworkMode()) {
         IDBUserManager* users = sole.Conn()->UserManager();
         if (users && users->GetConnectedUserNames().size() > 1) {
-            TMsgBoxUtils::ShowInfo(Fmt("CannotChangePasswordBecauseAnotherUserConnectedFmt",
-                                       {QFileInfo(sole.FilePathName()).fileName()}),
-                                   DialogOwner());
+            TMsgBoxUtils::ShowInfo(
+                Fmt("CannotChangePasswordBecauseAnotherUserConnectedFmt", {QFileInfo(sole.FilePathName()).fileName()}),
+                DialogOwner());
             throw EAbort(QString());
         }
     }

@@ -60,10 +60,8 @@ bool OnNetworkDrive(const QString& APath)
     case 0x6969UL:
     case 0x517BUL:
     case 0xFF534D42UL:
-    case 0xFE534D42UL:
-        return true;
-    default:
-        return false;
+    case 0xFE534D42UL: return true;
+    default: return false;
     }
 }
 
@@ -101,7 +99,8 @@ std::unique_ptr<TKdDBFileBase> OpenStepSource(TKdDBFileGeneration AGeneration, c
 {
     std::unique_ptr<TKdDBFileBase> file = TKdDBFileUpgrader::CreateDBFile(AGeneration);
     if (file->InvalidFileFormat(AFile)) {
-        ShowMessage(TKdRSStore::Sole().Fmt(QStringLiteral("InvalidFileFormatFmt"), {ADisplayName, TAppInfo::ProductName()}));
+        ShowMessage(
+            TKdRSStore::Sole().Fmt(QStringLiteral("InvalidFileFormatFmt"), {ADisplayName, TAppInfo::ProductName()}));
         return nullptr;
     }
     QString password;
@@ -154,8 +153,8 @@ std::unique_ptr<TKdDBFileBase> TKdDBFileUpgrader::CreateDBFile(TKdDBFileGenerati
 {
     const TFactory factory = Factories().value(int(AGeneration));
     if (!factory)
-        throw EKdDBFileCannotUpgrade(QStringLiteral("Files of this generation (%1) cannot be opened here.")
-                                         .arg(DefaultFileExt(AGeneration)));
+        throw EKdDBFileCannotUpgrade(
+            QStringLiteral("Files of this generation (%1) cannot be opened here.").arg(DefaultFileExt(AGeneration)));
     return factory();
 }
 
@@ -186,7 +185,8 @@ QString TKdDBFileUpgrader::AdjustNewFileName(const QString& AFileName)
         return AFileName;
     const QFileInfo info(AFileName);
     const QString ext = QLatin1Char('.') + info.suffix();
-    for (TKdDBFileGeneration g : {TKdDBFileGeneration::Access1, TKdDBFileGeneration::Access2, TKdDBFileGeneration::Firebird3})
+    for (TKdDBFileGeneration g :
+         {TKdDBFileGeneration::Access1, TKdDBFileGeneration::Access2, TKdDBFileGeneration::Firebird3})
         if (!info.suffix().isEmpty() && ext.compare(DefaultFileExt(g), Qt::CaseInsensitive) == 0)
             return AFileName.left(AFileName.size() - ext.size()) + DefaultFileExt(TKdDBFileGeneration::Current);
     return AFileName;
@@ -211,8 +211,8 @@ QString TKdDBFileUpgrader::GetKdDBFileFilter(bool AOnlyLatestVersion)
         for (TKdDBFileGeneration g : {TKdDBFileGeneration::Firebird3, TKdDBFileGeneration::Access2}) {
             const QString name = TKdRSStore::Sole().Fmt(QStringLiteral("ProductNameWithVerFmt"),
                                                         {product, QString::fromLatin1(ProductVersions[int(g)])});
-            filter += QLatin1Char('|') +
-                TKdRSStore::Sole().Fmt(QStringLiteral("KdDBFileFilterFmt"), {name, QLatin1Char('*') + DefaultFileExt(g)});
+            filter += QLatin1Char('|') + TKdRSStore::Sole().Fmt(QStringLiteral("KdDBFileFilterFmt"),
+                                                                {name, QLatin1Char('*') + DefaultFileExt(g)});
         }
     }
     return filter + QLatin1Char('|') + TqxRSStore::Sole().Get(QStringLiteral("OpenAllFilesDialogFilter"));
@@ -233,7 +233,8 @@ QString TKdDBFileUpgrader::FreeNumberedName(const QString& AFolder, const QStrin
     }
 }
 
-QList<TKdDBFileUpgrader::TStep> TKdDBFileUpgrader::PlanSteps(const QString& AOriginalFile, TKdDBFileGeneration AGeneration)
+QList<TKdDBFileUpgrader::TStep> TKdDBFileUpgrader::PlanSteps(const QString& AOriginalFile,
+                                                             TKdDBFileGeneration AGeneration)
 {
     const QFileInfo info(AOriginalFile);
     const QString name = info.completeBaseName();
@@ -247,8 +248,8 @@ QList<TKdDBFileUpgrader::TStep> TKdDBFileUpgrader::PlanSteps(const QString& AOri
             continue;
         const QString ext = DefaultFileExt(generation);
         const QString target = generation == TKdDBFileGeneration::Current
-            ? QDir(info.absolutePath()).filePath(name + ext)
-            : FreeNumberedName(folder, name, ext);
+                                   ? QDir(info.absolutePath()).filePath(name + ext)
+                                   : FreeNumberedName(folder, name, ext);
         steps << TStep{source, generation, target};
         source = target;
     }
@@ -290,9 +291,9 @@ QString TKdDBFileUpgrader::Upgrade(const QString& AOriginalFile, std::optional<T
             const QString source = intermediateSource ? step.Source : copy;
             if (QFileInfo::exists(step.Target) || step.Target.isEmpty()) {
                 const QFileInfo info(step.Target);
-                step.Target = AskTargetFile(FreeNumberedName(info.absolutePath(), info.completeBaseName(),
-                                                             DefaultFileExt(step.Generation)),
-                                            step.Generation);
+                step.Target = AskTargetFile(
+                    FreeNumberedName(info.absolutePath(), info.completeBaseName(), DefaultFileExt(step.Generation)),
+                    step.Generation);
                 if (step.Target.isEmpty())
                     return {};
             }
@@ -320,9 +321,9 @@ QString TKdDBFileUpgrader::Upgrade(const QString& AOriginalFile, std::optional<T
                 return {};
             } catch (const Exception& AError) {
                 QFile::remove(making);
-                ShowMessage(TKdRSStore::Sole().Fmt(QStringLiteral("UpgradeFileFailFmt"),
-                                                   {QFileInfo(displayName).fileName(), QFileInfo(step.Target).fileName(),
-                                                    AError.Message()}));
+                ShowMessage(TKdRSStore::Sole().Fmt(
+                    QStringLiteral("UpgradeFileFailFmt"),
+                    {QFileInfo(displayName).fileName(), QFileInfo(step.Target).fileName(), AError.Message()}));
                 return {};
             }
             if (upgrader)
@@ -340,7 +341,8 @@ QString TKdDBFileUpgrader::Upgrade(const QString& AOriginalFile, std::optional<T
                 option = option || u->OffersPureFirebirdFileOption();
             }
             const auto& execute = Hooks().ExecuteDialog;
-            const bool ok = execute ? execute(list, option) : TUpgradeDBFileForm::Execute(list, option, Application::MainForm());
+            const bool ok =
+                execute ? execute(list, option) : TUpgradeDBFileForm::Execute(list, option, Application::MainForm());
             if (!ok)
                 return {};
             for (const auto& u : upgraders)
@@ -349,9 +351,9 @@ QString TKdDBFileUpgrader::Upgrade(const QString& AOriginalFile, std::optional<T
         // The upgraders close their files before the upgraded one takes its name.
         upgraders.clear();
         if (!upgraded.isEmpty() && QFileInfo::exists(upgraded) && !QFile::rename(upgraded, result)) {
-            ShowMessage(TKdRSStore::Sole().Fmt(QStringLiteral("UpgradeFileFailFmt"),
-                                               {QFileInfo(displayName).fileName(), QFileInfo(result).fileName(),
-                                                QFile(upgraded).errorString()}));
+            ShowMessage(TKdRSStore::Sole().Fmt(
+                QStringLiteral("UpgradeFileFailFmt"),
+                {QFileInfo(displayName).fileName(), QFileInfo(result).fileName(), QFile(upgraded).errorString()}));
             return {};
         }
     } catch (const std::exception& AError) {
@@ -364,8 +366,8 @@ QString TKdDBFileUpgrader::Upgrade(const QString& AOriginalFile, std::optional<T
         if (!report.isEmpty()) {
             message += QStringLiteral("\r\n\r\n") + report.mid(0, ShownReportLines).join(QStringLiteral("\r\n"));
             if (report.size() > ShownReportLines)
-                message += QStringLiteral("\r\n") +
-                    TKdRSStore::Sole().Fmt(QStringLiteral("UpgradeReportMoreFmt"), {int(report.size() - ShownReportLines)});
+                message += QStringLiteral("\r\n") + TKdRSStore::Sole().Fmt(QStringLiteral("UpgradeReportMoreFmt"),
+                                                                           {int(report.size() - ShownReportLines)});
         }
         ShowMessage(message);
     }

@@ -21,7 +21,8 @@ class TqxConnectionBase;
 // carry record-type and calendar ids from an old file into a new one.
 class TKdIDsByGUID {
 public:
-    void Load(TqxConnectionBase& ASource, TqxConnectionBase& ATarget, const QString& ATable, const QString& AGUIDColumn);
+    void Load(TqxConnectionBase& ASource, TqxConnectionBase& ATarget, const QString& ATable,
+              const QString& AGUIDColumn);
     // The target's id of the source's; the null id when the target has no row of that GUID.
     int Map(int ASourceID) const;
     // The target's GUID of one of its ids (upper case); empty for none.
@@ -38,7 +39,8 @@ enum class TKdDBFileGeneration { Access1 = 0, Access2 = 1, Firebird3 = 2, Curren
 // What the driver asks of the user; each member replaceable (tests). Without one the default named beside it.
 struct TKdDBFileUpgraderHooks {
     // The upgrade dialog over the upgraders; true when it closed with OK. Default: TUpgradeDBFileForm::Execute.
-    std::function<bool(const std::vector<IDBFileUpgrader*>& AUpgraders, bool AShowIsPureFirebirdFileOption)> ExecuteDialog;
+    std::function<bool(const std::vector<IDBFileUpgrader*>& AUpgraders, bool AShowIsPureFirebirdFileOption)>
+        ExecuteDialog;
     // The save dialog for a step's target; empty when cancelled. Default: TSaveDialog.
     std::function<QString(const QString& AInitialFileName, const QString& AFilter)> AskTargetFile;
     // The password of a step's source; false when the user gave up. Default: TLoginForm.

@@ -32,9 +32,8 @@ std::unique_ptr<TqxOpenDialog> CreateOpenKdBackupFileDialog(QWidget* AOwner, con
     const QString filePattern = QStringLiteral("*.") + CurrentExtWithoutDot();
     QString olderBackupExt = backupExt;
     olderBackupExt.replace(QStringLiteral("xbak"), QStringLiteral("bak"));
-    const QString patterns = QStringList{backupExt, filePattern, QStringLiteral("*.") + olderBackupExt,
-                                         filePattern.left(5)}
-                                 .join(';');
+    const QString patterns =
+        QStringList{backupExt, filePattern, QStringLiteral("*.") + olderBackupExt, filePattern.left(5)}.join(';');
     auto dialog = TDialogFactory::CreateDialog<TqxOpenDialog>(AOwner, AInitialDir, BackupFilter(patterns),
                                                               TDialogFactory::StandardOpenOptions);
     dialog->DefaultExt = backupExt;

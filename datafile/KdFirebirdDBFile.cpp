@@ -83,7 +83,6 @@ QByteArray CheckRecordOf(const QString& APassword)
     return bytes;
 }
 
-
 // One of the engine's tools on files of this computer; raises with what it printed when it fails.
 void RunEngineTool(const QString& ATool, const QStringList& AArguments)
 {
@@ -96,20 +95,11 @@ void RunEngineTool(const QString& ATool, const QStringList& AArguments)
 
 }  // namespace
 
-QString TKdFirebirdDBFile::FileFlag()
-{
-    return FirebirdFileFlag;
-}
+QString TKdFirebirdDBFile::FileFlag() { return FirebirdFileFlag; }
 
-QString TKdFirebirdDBFile::UserPasswordCipherKey()
-{
-    return UserPasswordCipherKeySetting();
-}
+QString TKdFirebirdDBFile::UserPasswordCipherKey() { return UserPasswordCipherKeySetting(); }
 
-void TKdFirebirdDBFile::SetUserPasswordCipherKey(const QString& AKey)
-{
-    UserPasswordCipherKeySetting() = AKey;
-}
+void TKdFirebirdDBFile::SetUserPasswordCipherKey(const QString& AKey) { UserPasswordCipherKeySetting() = AKey; }
 
 TKdFirebirdDBFileHooks& TKdFirebirdDBFile::FirebirdHooks()
 {
@@ -117,15 +107,11 @@ TKdFirebirdDBFileHooks& TKdFirebirdDBFile::FirebirdHooks()
     return hooks;
 }
 
-QString TKdFirebirdDBFile::GetEncryptionSeed() const
-{
-    return QString::number(GenerationSeed);
-}
+QString TKdFirebirdDBFile::GetEncryptionSeed() const { return QString::number(GenerationSeed); }
 
 // --- the password check record
 
-TKdFirebirdDBFile::TPasswordCheck TKdFirebirdDBFile::CheckPassword(TqxConnectionBase& AConn,
-                                                                   const QString& APassword)
+TKdFirebirdDBFile::TPasswordCheck TKdFirebirdDBFile::CheckPassword(TqxConnectionBase& AConn, const QString& APassword)
 {
     IDataSetSourcePtr row = AConn.ExecuteReader(QStringLiteral("SELECT * FROM T_GlobalFileOptions"));
     if (row->Eof())
@@ -255,8 +241,10 @@ void TKdFirebirdDBFile::InitThirdGenerationFileRecords(TqxConnectionBase& AConn,
     exec(QStringLiteral("INSERT INTO T_FileOptions VALUES (%1, %2, NULL, %3, %4)")
              .arg(NextID(AConn, QStringLiteral("T_FileOptions")))
              .arg(admin)
-             .arg(text(hooks.DefaultCalendarTaskPaneGridViewSetting), text(hooks.DefaultGlobalSearchResultGridViewSetting)));
-    const QList<QPair<QString, bool>> calendars = hooks.CalendarGUIDs ? hooks.CalendarGUIDs() : QList<QPair<QString, bool>>();
+             .arg(text(hooks.DefaultCalendarTaskPaneGridViewSetting),
+                  text(hooks.DefaultGlobalSearchResultGridViewSetting)));
+    const QList<QPair<QString, bool>> calendars =
+        hooks.CalendarGUIDs ? hooks.CalendarGUIDs() : QList<QPair<QString, bool>>();
     for (const auto& calendar : calendars)
         exec(QStringLiteral("INSERT INTO T_Calendar VALUES (%1, %2, NULL, %3)")
                  .arg(NextID(AConn, QStringLiteral("T_Calendar")))
@@ -415,9 +403,8 @@ void TKdFirebirdDBFile::TryConnectToServer(TqxConnectionBase& AConn, const QStri
     }
 }
 
-std::unique_ptr<IDBFileUpgrader> TKdFirebirdDBFile::UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
-                                                                                 const QString& AOriginalFile,
-                                                                                 const QString& ATargetFile)
+std::unique_ptr<IDBFileUpgrader> TKdFirebirdDBFile::UpgradeFromFileOfPreviousVer(
+    const TCreateKdDBFileProc& AOriginalDBFile, const QString& AOriginalFile, const QString& ATargetFile)
 {
     return std::make_unique<TAccessDBFileUpgrader>(AOriginalDBFile, AOriginalFile, ATargetFile);
 }
@@ -434,8 +421,10 @@ void TKdFirebirdDBFile::DoRepair(const QString& AFilePathName, const QString&, c
     TFileUtils::CopyFileOver(AFilePathName, damaged);
     // The mend marks broken records and pages so that the backup passes them; the backup ignores checksums and
     // collects no garbage, keeping every version it can read.
-    RunEngineTool(QStringLiteral("gfix"), {QStringLiteral("-mend"), QStringLiteral("-full"), QStringLiteral("-ignore"), damaged});
-    RunEngineTool(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-g"), QStringLiteral("-ig"), damaged, backup});
+    RunEngineTool(QStringLiteral("gfix"),
+                  {QStringLiteral("-mend"), QStringLiteral("-full"), QStringLiteral("-ignore"), damaged});
+    RunEngineTool(QStringLiteral("gbak"),
+                  {QStringLiteral("-b"), QStringLiteral("-g"), QStringLiteral("-ig"), damaged, backup});
     RunEngineTool(QStringLiteral("gbak"), {QStringLiteral("-c"), backup, mended});
     TFileUtils::CopyFileOver(mended, AFilePathName);
 }

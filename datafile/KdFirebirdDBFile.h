@@ -55,8 +55,8 @@ public:
     QString GetEncryptionSeed() const override;
     // The upgrader from the Access generations (TAccessDBFileUpgrader).
     std::unique_ptr<IDBFileUpgrader> UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
-                                                                   const QString& AOriginalFile,
-                                                                   const QString& ATargetFile) override;
+                                                                  const QString& AOriginalFile,
+                                                                  const QString& ATargetFile) override;
 
     // The password check record in T_GlobalFileOptions.C_OtherOptions: whether APassword opens the file (no row or
     // no record: every password does; a record that does not read: none), and writing it for a password.

@@ -10,10 +10,7 @@
 
 namespace {
 
-int ModuleID(TKdModuleKind AModule)
-{
-    return int(AModule);
-}
+int ModuleID(TKdModuleKind AModule) { return int(AModule); }
 
 }  // namespace
 
@@ -61,10 +58,7 @@ bool TKdModulePasswords::NeedsLogIn(TKdModuleKind AModule) const
     return HasPassword(AModule) && !AlreadyLoggedIn(AModule);
 }
 
-void TKdModulePasswords::ClearLastLoginPasswords()
-{
-    FLastLoginPasswords.fill(QString());
-}
+void TKdModulePasswords::ClearLastLoginPasswords() { FLastLoginPasswords.fill(QString()); }
 
 // ---- TKdModulePasswords3X ----
 
@@ -73,20 +67,14 @@ TKdModulePasswords3X::TKdModulePasswords3X() : TKdModulePasswords(nullptr, QStri
     SetSerializedPasswordsTableName(QStringLiteral("T_GlobalFileOptions"));
 }
 
-TKdModulePasswords3X::~TKdModulePasswords3X()
-{
-    TKdDBFileBase::UnregisterObserver(this);
-}
+TKdModulePasswords3X::~TKdModulePasswords3X() { TKdDBFileBase::UnregisterObserver(this); }
 
 TKdModulePasswords3X* TKdModulePasswords3X::Sole(bool ACreate)
 {
     return TKdDBFileObserverSole<TKdModulePasswords3X>::Get(ACreate, [] { return new TKdModulePasswords3X; });
 }
 
-void TKdModulePasswords3X::FreeSole()
-{
-    TKdDBFileObserverSole<TKdModulePasswords3X>::Free();
-}
+void TKdModulePasswords3X::FreeSole() { TKdDBFileObserverSole<TKdModulePasswords3X>::Free(); }
 
 void TKdModulePasswords3X::DBFileOpened(TqxConnectionBase& AConn, const QString& AFilePassword)
 {

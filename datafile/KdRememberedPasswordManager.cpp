@@ -87,9 +87,9 @@ QString TKdRememberedPasswordManager::GetPasswordForConnectServer(const QString&
 }
 
 void TKdRememberedPasswordManager::SaveUsernameAndPasswordForConnectServer(const QString& AServer,
-                                                                          const QString& ADatabaseFile,
-                                                                          const QString& AUsername,
-                                                                          const QString& APassword)
+                                                                           const QString& ADatabaseFile,
+                                                                           const QString& AUsername,
+                                                                           const QString& APassword)
 {
     TRememberedPasswordManager manager(FileName());
     manager.SetPassword(ServerSection, ServerArgument(AServer, ADatabaseFile, QStringLiteral("u")), AUsername);
@@ -115,8 +115,8 @@ void RegisterRememberedPasswordManager()
     environment.RememberedServerLogin = [](const QString& AServer, const QString& AFile, QString& AUsername,
                                            QString& APassword) {
         AUsername = TKdRememberedPasswordManager::GetUsernameForConnectServer(AServer, AFile);
-        APassword = AUsername.isEmpty() ? QString()
-                                        : TKdRememberedPasswordManager::GetPasswordForConnectServer(AServer, AFile);
+        APassword =
+            AUsername.isEmpty() ? QString() : TKdRememberedPasswordManager::GetPasswordForConnectServer(AServer, AFile);
         return !AUsername.isEmpty();
     };
     TKdDataFileEnvironment::Set(std::move(environment));

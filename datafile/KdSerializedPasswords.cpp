@@ -41,10 +41,7 @@ const char* TSerializedPasswordsStream::Take(qsizetype ACount)
     return p;
 }
 
-void TSerializedPasswordsStream::WriteID(qint32 AID)
-{
-    WriteInt32(FData, AID);
-}
+void TSerializedPasswordsStream::WriteID(qint32 AID) { WriteInt32(FData, AID); }
 
 void TSerializedPasswordsStream::WritePassword(const QString& APassword)
 {
@@ -85,8 +82,8 @@ TKdSerializedPasswords::TKdSerializedPasswords(TqxConnectionBase* AConn, const Q
 void TKdSerializedPasswords::Load(TqxConnectionBase& AConn, const QString& APasswordTableName,
                                   const QString& APasswordFieldName, int AEncryptionSeed)
 {
-    const IDataSetSourcePtr rows = AConn.ExecuteReader(
-        QStringLiteral("SELECT C_ID, %1 FROM %2").arg(APasswordFieldName, APasswordTableName));
+    const IDataSetSourcePtr rows =
+        AConn.ExecuteReader(QStringLiteral("SELECT C_ID, %1 FROM %2").arg(APasswordFieldName, APasswordTableName));
     FPasswords.Clear();
     FPasswords.SetSorted(true);
     for (rows->First(); !rows->Eof(); rows->Next())
@@ -185,8 +182,7 @@ void TKdSerializedPasswords::CheckCanSave() const
         throw EKdSerializedPasswordsError(
             QStringLiteral("The stored secrets in %1 are damaged; saving would overwrite them.")
                 .arg(FSerializedPasswordsFieldName));
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -2,21 +2,15 @@
 
 #include "KdDBFileObserverSole.h"
 
-TKdSerializedPasswordsManager::~TKdSerializedPasswordsManager()
-{
-    TKdDBFileBase::UnregisterObserver(this);
-}
+TKdSerializedPasswordsManager::~TKdSerializedPasswordsManager() { TKdDBFileBase::UnregisterObserver(this); }
 
 TKdSerializedPasswordsManager* TKdSerializedPasswordsManager::Sole(bool ACreate)
 {
     return TKdDBFileObserverSole<TKdSerializedPasswordsManager>::Get(ACreate,
-                                                                   [] { return new TKdSerializedPasswordsManager; });
+                                                                     [] { return new TKdSerializedPasswordsManager; });
 }
 
-void TKdSerializedPasswordsManager::FreeSole()
-{
-    TKdDBFileObserverSole<TKdSerializedPasswordsManager>::Free();
-}
+void TKdSerializedPasswordsManager::FreeSole() { TKdDBFileObserverSole<TKdSerializedPasswordsManager>::Free(); }
 
 TKdSerializedPasswords& TKdSerializedPasswordsManager::Get(int AIndex)
 {

@@ -15,13 +15,13 @@ public:
     static void FreeSole();
 
     // The accessors raise EKdSerializedPasswordsError while no file is open.
-    TKdSerializedPasswords& GetPasswordSerializedPasswords() { return Get(0); }            // C_P1
-    TKdSerializedPasswords& GetSoftRegSerializedRegCodes() { return Get(1); }              // C_P2
+    TKdSerializedPasswords& GetPasswordSerializedPasswords() { return Get(0); }              // C_P1
+    TKdSerializedPasswords& GetSoftRegSerializedRegCodes() { return Get(1); }                // C_P2
     TKdSerializedPasswords& GetEmailAccountSerializedIncomingPasswords() { return Get(2); }  // C_P3
     TKdSerializedPasswords& GetEmailAccountSerializedOutgoingPasswords() { return Get(3); }  // C_P4
-    TKdSerializedPasswords& GetFTPAccountSerializedPasswords() { return Get(4); }          // C_P5
-    TKdSerializedPasswords& GetFavoriteURLSerializedPasswords() { return Get(5); }         // C_P6
-    TKdModulePasswords& GetModulePasswords();                                              // C_P7
+    TKdSerializedPasswords& GetFTPAccountSerializedPasswords() { return Get(4); }            // C_P5
+    TKdSerializedPasswords& GetFavoriteURLSerializedPasswords() { return Get(5); }           // C_P6
+    TKdModulePasswords& GetModulePasswords();                                                // C_P7
 
     // The sets already loaded encipher their next save with the new password; sets loaded later use it too.
     void DBFilePasswordChanged(const QString& ANewPassword);

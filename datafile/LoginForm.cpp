@@ -94,14 +94,12 @@ TLoginForm::TLoginForm(QWidget* AOwner, const QString& AFilePathName, TKdDBFileB
     EndLocalize();
 }
 
-void TLoginForm::EndLocalize()
-{
-    lblPrompt->setText(Prompt());
-}
+void TLoginForm::EndLocalize() { lblPrompt->setText(Prompt()); }
 
 QString TLoginForm::Prompt() const
 {
-    return TKdRSStore::Sole().Fmt(QStringLiteral("InputPasswordPromptFmt"), {QFileInfo(FDisplayFilePathName).fileName()});
+    return TKdRSStore::Sole().Fmt(QStringLiteral("InputPasswordPromptFmt"),
+                                  {QFileInfo(FDisplayFilePathName).fileName()});
 }
 
 QString TLoginForm::TypedPassword() const { return edtPassword->text(); }
@@ -157,9 +155,9 @@ bool TLoginForm::Execute(const QString& AFilePathName, QString& APassword, TKdDB
                          bool AAllowRememberPassword)
 {
     APassword.clear();
-    auto form = std::make_unique<TLoginForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AFilePathName,
-                                             ADBFile, ADisplayFilePathName, std::move(ACheckPasswordFunc),
-                                             AAllowRememberPassword);
+    auto form =
+        std::make_unique<TLoginForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AFilePathName, ADBFile,
+                                     ADisplayFilePathName, std::move(ACheckPasswordFunc), AAllowRememberPassword);
     if (form->ShowModal() != mrOk)
         return false;
     APassword = form->TypedPassword();

@@ -25,8 +25,7 @@ public:
     // AFilePathName empty: the re-login of the open file. ADBFile null: the sole data file checks the password.
     // ADisplayFilePathName names the file in the prompt (AFilePathName when empty).
     TLoginForm(QWidget* AOwner, const QString& AFilePathName, TKdDBFileBase* ADBFile,
-               const QString& ADisplayFilePathName, TCheckPasswordFunc ACheckPasswordFunc,
-               bool AAllowRememberPassword);
+               const QString& ADisplayFilePathName, TCheckPasswordFunc ACheckPasswordFunc, bool AAllowRememberPassword);
 
     // APassword is cleared first and set on OK. With AAllowRememberPassword the remember box shows; on OK its
     // state is kept in the options and the password remembered for the file, or forgotten when it is clear.

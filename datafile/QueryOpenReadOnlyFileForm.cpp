@@ -125,9 +125,10 @@ void TQueryOpenReadOnlyFileForm::actBrowseExecute()
 {
     auto dialog = TKdDialogFactory::CreateSaveKdFileDialog(this, QString());
     const QFileInfo file(FFile);
-    dialog->FileName = !edtCopiedFile->text().isEmpty()
-        ? edtCopiedFile->text()
-        : file.absolutePath() + '/' + TKdRSStore::Sole().Fmt(QStringLiteral("CopiedNameFmt"), {file.fileName()});
+    dialog->FileName =
+        !edtCopiedFile->text().isEmpty()
+            ? edtCopiedFile->text()
+            : file.absolutePath() + '/' + TKdRSStore::Sole().Fmt(QStringLiteral("CopiedNameFmt"), {file.fileName()});
     if (dialog->Execute())
         edtCopiedFile->setText(dialog->FileName);
 }
@@ -159,8 +160,7 @@ void TQueryOpenReadOnlyFileForm::actOkExecute()
 
 bool TQueryOpenReadOnlyFileForm::Execute(QString& AFile, QWidget* AOwner)
 {
-    auto form =
-        std::make_unique<TQueryOpenReadOnlyFileForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AFile);
+    auto form = std::make_unique<TQueryOpenReadOnlyFileForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AFile);
     if (form->ShowModal() != mrOk)
         return false;
     AFile = form->FileToOpen();

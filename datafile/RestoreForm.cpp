@@ -72,9 +72,8 @@ QString TRestoreForm::NewestRemovableDriveBackup(const QStringList& ADrives)
         const qsizetype dash = APath.lastIndexOf(QLatin1Char('-'));
         return dash < 0 ? QString() : APath.mid(dash + 1);
     };
-    return *std::max_element(found.begin(), found.end(), [&stamp](const QString& A, const QString& B) {
-        return stamp(A) < stamp(B);
-    });
+    return *std::max_element(found.begin(), found.end(),
+                             [&stamp](const QString& A, const QString& B) { return stamp(A) < stamp(B); });
 }
 
 TRestoreForm::TRestoreForm(QWidget* AOwner, TKdDBFileMgr* AKdDBFileMgr)
@@ -95,7 +94,8 @@ TRestoreForm::TRestoreForm(QWidget* AOwner, TKdDBFileMgr* AKdDBFileMgr)
       lblWait(Named(new QLabel(QStringLiteral("Please wait while the application restores data..."), this), "lblWait")),
       btnOK(Named(new QPushButton(QStringLiteral("OK"), this), "btnOK")),
       btnCancel(Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel")),
-      btnRestoreFromUSB(Named(new QPushButton(QStringLiteral("Restore from USB flash disk"), this), "btnRestoreFromUSB"))
+      btnRestoreFromUSB(
+          Named(new QPushButton(QStringLiteral("Restore from USB flash disk"), this), "btnRestoreFromUSB"))
 {
     setObjectName(QStringLiteral("RestoreForm"));
     setWindowTitle(QStringLiteral("Restore"));
@@ -164,7 +164,8 @@ TRestoreForm::TRestoreForm(QWidget* AOwner, TKdDBFileMgr* AKdDBFileMgr)
     connect(actBrowse, &QAction::triggered, this, [this] { Application::Guarded([this] { actBrowseExecute(); }); });
     connect(btnOK, &QPushButton::clicked, this, [this] { Application::Guarded([this] { actOkExecute(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    connect(btnRestoreFromUSB, &QPushButton::clicked, this, [this] { Application::Guarded([this] { RestoreFromUSB(); }); });
+    connect(btnRestoreFromUSB, &QPushButton::clicked, this,
+            [this] { Application::Guarded([this] { RestoreFromUSB(); }); });
     EndLocalize();
 }
 
@@ -230,8 +231,7 @@ bool TRestoreForm::RestoreFrom(const QString& ASource)
         TMsgBoxUtils::ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("RestoreFailPromptFmt"), {ASource}), this);
         return true;
     case TRestoreResult::rrInvalidFileFormat:
-    case TRestoreResult::rrInvalidPassword:
-        break;
+    case TRestoreResult::rrInvalidPassword: break;
     }
     return false;
 }

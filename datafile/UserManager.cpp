@@ -112,8 +112,7 @@ void DeleteUser(int AKey)
     TqxConnectionBase& conn = MainConn();
     {
         TqxTransaction transaction(conn);
-        conn.ExecuteNonQuery(
-            QStringLiteral("DELETE FROM T_UserStickyNote WHERE C_UserID=%1").arg(conn.IntToSQL(AKey)));
+        conn.ExecuteNonQuery(QStringLiteral("DELETE FROM T_UserStickyNote WHERE C_UserID=%1").arg(conn.IntToSQL(AKey)));
         transaction.Commit();
     }
     TDomainPtr<TUser> user = TDomainObject::Create<TUser>(AKey);

@@ -62,8 +62,8 @@ TUserManagerForm::TUserManagerForm(QWidget* AOwner)
     setWindowTitle(QStringLiteral("User Management"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     lblUsers->setBuddy(lvUsers);
-    lvUsers->setHorizontalHeaderLabels(
-        {QStringLiteral("Username"), QStringLiteral("Full Name"), QStringLiteral("Active"), QStringLiteral("Connected")});
+    lvUsers->setHorizontalHeaderLabels({QStringLiteral("Username"), QStringLiteral("Full Name"),
+                                        QStringLiteral("Active"), QStringLiteral("Connected")});
     lvUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvUsers->setSelectionMode(QAbstractItemView::SingleSelection);
     lvUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -94,7 +94,8 @@ TUserManagerForm::TUserManagerForm(QWidget* AOwner)
     top->addLayout(commands);
     auto* copy = Named(new QPushButton(actCopyToClipboard->text(), this), "btnCopyToClipboard");
     connect(copy, &QPushButton::clicked, actCopyToClipboard, &QAction::trigger);
-    connect(actCopyToClipboard, &QAction::changed, copy, [copy, this] { copy->setEnabled(actCopyToClipboard->isEnabled()); });
+    connect(actCopyToClipboard, &QAction::changed, copy,
+            [copy, this] { copy->setEnabled(actCopyToClipboard->isEnabled()); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(lblUsers);
@@ -272,10 +273,7 @@ void TUserManagerForm::actChangePasswordExecute()
     FillInfoForConnectToServer();
 }
 
-void TUserManagerForm::actCopyToClipboardExecute()
-{
-    QGuiApplication::clipboard()->setText(InfoForConnectToServer());
-}
+void TUserManagerForm::actCopyToClipboardExecute() { QGuiApplication::clipboard()->setText(InfoForConnectToServer()); }
 
 void TUserManagerForm::Execute(QWidget* AOwner)
 {

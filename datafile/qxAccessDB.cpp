@@ -19,7 +19,7 @@ QString TqxAccessConnection::GetConnString(const QString& AFileName, const QStri
     QString password = APassword;
     password.replace(QLatin1Char('\''), QLatin1String("''"));
     QString text = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + AFileName +
-        QStringLiteral(";Jet OLEDB:Database Password='") + password + QStringLiteral("';");
+                   QStringLiteral(";Jet OLEDB:Database Password='") + password + QStringLiteral("';");
     if (AExclusive)
         text += QStringLiteral("Mode=12;");
     return text;

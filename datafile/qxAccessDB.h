@@ -26,5 +26,6 @@ public:
 protected:
     // Opens the reader; a file that does not read raises "Invalid file format." with the reader's cause, a password
     // other than the header's "Invalid password." (EqxDBInvalidPassword), and no table is read then.
-    void DoOpen(const QString& ADataSource, const QString& AUserName, const QString& APassword, bool AExclusive) override;
+    void DoOpen(const QString& ADataSource, const QString& AUserName, const QString& APassword,
+                bool AExclusive) override;
 };

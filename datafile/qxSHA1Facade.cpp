@@ -18,10 +18,7 @@ QByteArray Digest(const QString& AText)
 
 }  // namespace
 
-QString SHA1DigestHex(const QString& AText)
-{
-    return BytesToHex(Digest(AText));
-}
+QString SHA1DigestHex(const QString& AText) { return BytesToHex(Digest(AText)); }
 
 QString SHA1DigestHexShort(const QString& AText)
 {

@@ -10,10 +10,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QString& AMessage)
-{
-    throw EDatabaseError(AMessage);
-}
+[[noreturn]] void Fail(const QString& AMessage) { throw EDatabaseError(AMessage); }
 
 const QString NotEditing = QStringLiteral("Dataset not in edit or insert mode");
 const QString UniDirectionalError = QStringLiteral("Operation not allowed on a unidirectional dataset");
@@ -31,7 +28,7 @@ struct TqxDataSet::TRow {
 
 struct TqxDataSet::TImpl {
     std::vector<std::unique_ptr<TRow>> Rows;
-    std::vector<std::unique_ptr<TRow>> Deleted;  // stored rows deleted while updates are cached
+    std::vector<std::unique_ptr<TRow>> Deleted;    // stored rows deleted while updates are cached
     std::deque<std::vector<QVariant>> Prefetched;  // rows of a uni-directional cursor read ahead
     int Current = -1;
     std::vector<QVariant> Buffer;  // the row being edited or inserted
@@ -79,7 +76,10 @@ void TqxField::SetReadOnly(bool AValue)
 
 QVariant TqxField::Value() const { return FDataSet.CurrentValue(FIndex); }
 bool TqxField::IsNull() const { return Value().isNull(); }
-void TqxField::SetValue(const QVariant& AValue) { FDataSet.SetCurrentValue(*const_cast<TqxField*>(this), ConvertFieldValue(FDataType, AValue)); }
+void TqxField::SetValue(const QVariant& AValue)
+{
+    FDataSet.SetCurrentValue(*const_cast<TqxField*>(this), ConvertFieldValue(FDataType, AValue));
+}
 void TqxField::Clear() { SetValue(QVariant()); }
 QVariant TqxField::OldValue() const { return FDataSet.StoredValue(FIndex); }
 bool TqxField::IsModified() const { return !SameFieldValue(Value(), OldValue()); }
@@ -328,10 +328,7 @@ void TqxDataSet::AddDataLink(TqxDataLink* ALink)
         FImpl->Links.push_back(ALink);
 }
 
-void TqxDataSet::RemoveDataLink(TqxDataLink* ALink)
-{
-    std::erase(FImpl->Links, ALink);
-}
+void TqxDataSet::RemoveDataLink(TqxDataLink* ALink) { std::erase(FImpl->Links, ALink); }
 
 std::vector<int> TqxDataSet::VisibleRowIndexes() const
 {
@@ -448,7 +445,8 @@ void TqxDataSet::Open()
             // The first row that the filter lets through.
             while (FetchRow(values)) {
                 auto row = FImpl->NewRow(std::move(values), rsUnmodified);
-                const bool visible = !FFiltered || !FImpl->Filter || FImpl->Filter->Matches(row->Values, FFilterOptions);
+                const bool visible =
+                    !FFiltered || !FImpl->Filter || FImpl->Filter->Matches(row->Values, FFilterOptions);
                 values = {};
                 if (visible) {
                     FImpl->Rows.push_back(std::move(row));
@@ -473,7 +471,8 @@ void TqxDataSet::Open()
     if (!FUniDirectional) {
         FImpl->Current = -1;
         for (int i = 0; i < int(FImpl->Rows.size()); ++i)
-            if (!FFiltered || !FImpl->Filter || FImpl->Filter->Matches(FImpl->Rows[size_t(i)]->Values, FFilterOptions)) {
+            if (!FFiltered || !FImpl->Filter ||
+                FImpl->Filter->Matches(FImpl->Rows[size_t(i)]->Values, FFilterOptions)) {
                 FImpl->Current = i;
                 break;
             }
@@ -879,11 +878,15 @@ bool TqxDataSet::FindRow(int AKind)
         Fail(UniDirectionalError);
     // The filter text counts whether or not the data set is filtered.
     auto matches = [&](int AI) {
-        return RowVisible(AI) && (!FImpl->Filter || FImpl->Filter->Matches(FImpl->Rows[size_t(AI)]->Values, FFilterOptions));
+        return RowVisible(AI) &&
+               (!FImpl->Filter || FImpl->Filter->Matches(FImpl->Rows[size_t(AI)]->Values, FFilterOptions));
     };
     const int n = int(FImpl->Rows.size());
     const bool forward = AKind == fkFirst || AKind == fkNext;
-    int i = AKind == fkFirst ? 0 : AKind == fkLast ? n - 1 : AKind == fkNext ? FImpl->Current + 1 : std::min(FImpl->Current, n) - 1;
+    int i = AKind == fkFirst  ? 0
+            : AKind == fkLast ? n - 1
+            : AKind == fkNext ? FImpl->Current + 1
+                              : std::min(FImpl->Current, n) - 1;
     while (i >= 0 && i < n && !matches(i))
         i += forward ? 1 : -1;
     if (i < 0 || i >= n)
@@ -925,8 +928,9 @@ bool TqxDataSet::Locate(const QString& AKeyFields, const QVariant& AKeyValues, T
     std::vector<bool> fits(fields.size(), true);
     for (size_t k = 0; k < fields.size(); ++k) {
         try {
-            wanted[k] = (AOptions & loPartialKey) && fields[k]->IsText() ? QVariant(values[int(k)].toString())
-                                                                         : ConvertFieldValue(fields[k]->DataType(), values[int(k)]);
+            wanted[k] = (AOptions & loPartialKey) && fields[k]->IsText()
+                            ? QVariant(values[int(k)].toString())
+                            : ConvertFieldValue(fields[k]->DataType(), values[int(k)]);
         } catch (const EConvertError&) {
             fits[k] = false;
         }

@@ -74,13 +74,13 @@ using TFieldNotifyEvent = TqxMethod<TqxField&>;
 
 // What a bound control or model hears from its data set.
 enum TDataEvent {
-    deFieldChange,     // a field of the current row changed (field given)
-    deRecordChange,    // the current row's values changed as a whole
-    deDataSetChange,   // rows came, went or were reordered
-    deDataSetScroll,   // the cursor moved
-    deLayoutChange,    // fields were added or removed
-    deUpdateRecord,    // a post begins: write pending control values into the fields now
-    deUpdateState      // the state (browse, edit, insert, inactive) or a read-only flag changed
+    deFieldChange,    // a field of the current row changed (field given)
+    deRecordChange,   // the current row's values changed as a whole
+    deDataSetChange,  // rows came, went or were reordered
+    deDataSetScroll,  // the cursor moved
+    deLayoutChange,   // fields were added or removed
+    deUpdateRecord,   // a post begins: write pending control values into the fields now
+    deUpdateState     // the state (browse, edit, insert, inactive) or a read-only flag changed
 };
 
 // Observer of a data set (the binding layer and item models); not owned, removed before it dies. A data set that

@@ -31,8 +31,8 @@ bool EFbError::HasErrorCode(long ACode) const
 
 bool EFbError::IsLostConnection() const
 {
-    static const long codes[] = {isc_network_error, isc_net_read_err,   isc_net_write_err,      isc_lost_db_connection,
-                                 isc_att_shutdown,  isc_shutdown,       isc_net_server_shutdown};
+    static const long codes[] = {isc_network_error, isc_net_read_err, isc_net_write_err,      isc_lost_db_connection,
+                                 isc_att_shutdown,  isc_shutdown,     isc_net_server_shutdown};
     for (long code : codes)
         if (HasErrorCode(code))
             return true;
@@ -44,15 +44,9 @@ bool EFbError::IsUpdateConflict() const
     return HasErrorCode(isc_lock_conflict) || HasErrorCode(isc_update_conflict) || HasErrorCode(isc_deadlock);
 }
 
-bool EFbError::IsKeyViolation() const
-{
-    return HasErrorCode(isc_unique_key_violation) || HasErrorCode(isc_no_dup);
-}
+bool EFbError::IsKeyViolation() const { return HasErrorCode(isc_unique_key_violation) || HasErrorCode(isc_no_dup); }
 
-bool EFbError::IsStorageFailure() const
-{
-    return HasErrorCode(isc_io_error);
-}
+bool EFbError::IsStorageFailure() const { return HasErrorCode(isc_io_error); }
 
 namespace FbIsc {
 
@@ -62,18 +56,12 @@ EFbError MakeError(const ISC_STATUS* AStatus)
     for (const ISC_STATUS* p = AStatus; *p != isc_arg_end;) {
         const ISC_STATUS kind = *p++;
         switch (kind) {
-        case isc_arg_gds:
-            codes.push_back(long(*p++));
-            break;
-        case isc_arg_cstring:
-            p += 2;
-            break;
+        case isc_arg_gds: codes.push_back(long(*p++)); break;
+        case isc_arg_cstring: p += 2; break;
         case isc_arg_warning:
             // Warnings follow the errors; they are not part of the error.
             goto done;
-        default:
-            ++p;
-            break;
+        default: ++p; break;
         }
     }
 done:
@@ -141,10 +129,15 @@ int BytesPerChar(int ACharsetId)
     case 4:   // UTF8
     case 69:  // GB18030
         return 4;
-    case 5: case 6: case 44: case 56: case 57: case 64: case 67: case 68:
-        return 2;
-    default:
-        return 1;
+    case 5:
+    case 6:
+    case 44:
+    case 56:
+    case 57:
+    case 64:
+    case 67:
+    case 68: return 2;
+    default: return 1;
     }
 }
 
@@ -156,15 +149,9 @@ constexpr int OctetsCharset = 1;
 
 TFbDatabase::TFbDatabase() = default;
 
-TFbDatabase::~TFbDatabase()
-{
-    Disconnect();
-}
+TFbDatabase::~TFbDatabase() { Disconnect(); }
 
-bool TFbDatabase::Utf8() const
-{
-    return FCharset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
-}
+bool TFbDatabase::Utf8() const { return FCharset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0; }
 
 QByteArray TFbDatabase::EncodeText(const QString& AText) const
 {
@@ -246,7 +233,9 @@ void TFbDatabase::Reconnect()
 void TFbDatabase::CreateDatabase(const QString& ADatabaseName, const QString& AUserName, const QString& APassword,
                                  int APageSize, const QString& ADefaultCharSet)
 {
-    auto quote = [](QString AS) { return QLatin1Char('\'') + AS.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
+    auto quote = [](QString AS) {
+        return QLatin1Char('\'') + AS.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    };
     QString sql = QStringLiteral("CREATE DATABASE %1").arg(quote(ADatabaseName));
     if (!AUserName.isEmpty())
         sql += QStringLiteral(" USER %1").arg(quote(AUserName));
@@ -347,7 +336,9 @@ TFbStatementLease::TFbStatementLease(TFbDatabase& ADatabase, std::unique_ptr<TFb
 }
 
 TFbStatementLease::TFbStatementLease(TFbStatementLease&& AOther) noexcept
-    : FDatabase(AOther.FDatabase), FStatement(std::move(AOther.FStatement)), FEpoch(AOther.FEpoch),
+    : FDatabase(AOther.FDatabase),
+      FStatement(std::move(AOther.FStatement)),
+      FEpoch(AOther.FEpoch),
       FEntry(std::exchange(AOther.FEntry, nullptr))
 {
 }
@@ -383,10 +374,7 @@ void TFbDatabase::TransactionStarted(TFbTransaction* ATransaction)
         FTransactions.push_back(ATransaction);
 }
 
-void TFbDatabase::TransactionEnded(TFbTransaction* ATransaction)
-{
-    std::erase(FTransactions, ATransaction);
-}
+void TFbDatabase::TransactionEnded(TFbTransaction* ATransaction) { std::erase(FTransactions, ATransaction); }
 
 // ---- transaction ----
 
@@ -480,20 +468,17 @@ void TFbTransaction::AddClient(IFbTransactionClient* AClient)
         FClients.push_back(AClient);
 }
 
-void TFbTransaction::RemoveClient(IFbTransactionClient* AClient)
-{
-    std::erase(FClients, AClient);
-}
+void TFbTransaction::RemoveClient(IFbTransactionClient* AClient) { std::erase(FClients, AClient); }
 
 // ---- statement ----
 
 struct TFbStatement::TImpl {
     XSQLDA* In = nullptr;
     XSQLDA* Out = nullptr;
-    std::vector<QByteArray> InData;   // one buffer per parameter
+    std::vector<QByteArray> InData;  // one buffer per parameter
     std::vector<short> InNull;
     std::vector<std::pair<short, short>> InDeclared;  // each parameter's type (without the NULL bit) and length
-    std::vector<QByteArray> OutData;  // one buffer per column
+    std::vector<QByteArray> OutData;                  // one buffer per column
     std::vector<short> OutNull;
     int StatementType = 0;
 
@@ -518,10 +503,7 @@ TFbStatement::TFbStatement(TFbDatabase& ADatabase, TFbTransaction& ATransaction)
 {
 }
 
-TFbStatement::~TFbStatement()
-{
-    Free();
-}
+TFbStatement::~TFbStatement() { Free(); }
 
 void TFbStatement::SetTransaction(TFbTransaction& ATransaction)
 {
@@ -547,32 +529,20 @@ namespace {
 TFieldType FieldTypeOf(const XSQLVAR& AV)
 {
     switch (AV.sqltype & ~1) {
-    case SQL_TEXT:
-        return ftFixedChar;
-    case SQL_VARYING:
-        return ftString;
-    case SQL_SHORT:
-        return AV.sqlscale < 0 ? ftBCD : ftSmallint;
-    case SQL_LONG:
-        return AV.sqlscale < 0 ? ftBCD : ftInteger;
-    case SQL_INT64:
-        return AV.sqlscale < 0 ? ftBCD : ftLargeint;
+    case SQL_TEXT: return ftFixedChar;
+    case SQL_VARYING: return ftString;
+    case SQL_SHORT: return AV.sqlscale < 0 ? ftBCD : ftSmallint;
+    case SQL_LONG: return AV.sqlscale < 0 ? ftBCD : ftInteger;
+    case SQL_INT64: return AV.sqlscale < 0 ? ftBCD : ftLargeint;
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-        return ftFloat;
-    case SQL_TIMESTAMP:
-        return ftDateTime;
-    case SQL_TYPE_DATE:
-        return ftDate;
-    case SQL_TYPE_TIME:
-        return ftTime;
-    case SQL_BLOB:
-        return AV.sqlsubtype == 1 ? ftMemo : ftBlob;
-    case SQL_BOOLEAN:
-        return ftBoolean;
-    default:
-        return ftUnknown;
+    case SQL_D_FLOAT: return ftFloat;
+    case SQL_TIMESTAMP: return ftDateTime;
+    case SQL_TYPE_DATE: return ftDate;
+    case SQL_TYPE_TIME: return ftTime;
+    case SQL_BLOB: return AV.sqlsubtype == 1 ? ftMemo : ftBlob;
+    case SQL_BOOLEAN: return ftBoolean;
+    default: return ftUnknown;
     }
 }
 
@@ -606,7 +576,8 @@ void TFbStatement::Prepare(const QString& ASql)
     const QByteArray text = FDatabase.EncodeText(ASql);
     TImpl& d = *FImpl;
     d.Out = TImpl::Allocate(20);
-    isc_dsql_prepare(status, FTransaction->Handle(), &FHandle, 0, text.constData(), ISC_USHORT(FDatabase.SqlDialect()), d.Out);
+    isc_dsql_prepare(status, FTransaction->Handle(), &FHandle, 0, text.constData(), ISC_USHORT(FDatabase.SqlDialect()),
+                     d.Out);
     if (status[0] == 1 && status[1] != 0) {
         EFbError error = MakeError(status);
         isc_dsql_free_statement(status, &FHandle, DSQL_drop);
@@ -686,20 +657,11 @@ bool TFbStatement::IsSelect() const
     return FImpl->StatementType == isc_info_sql_stmt_select || FImpl->StatementType == isc_info_sql_stmt_select_for_upd;
 }
 
-bool TFbStatement::IsExecProcedure() const
-{
-    return FImpl->StatementType == isc_info_sql_stmt_exec_procedure;
-}
+bool TFbStatement::IsExecProcedure() const { return FImpl->StatementType == isc_info_sql_stmt_exec_procedure; }
 
-bool TFbStatement::IsDDL() const
-{
-    return FImpl->StatementType == isc_info_sql_stmt_ddl;
-}
+bool TFbStatement::IsDDL() const { return FImpl->StatementType == isc_info_sql_stmt_ddl; }
 
-int TFbStatement::ParamCount() const
-{
-    return FImpl->In ? FImpl->In->sqld : 0;
-}
+int TFbStatement::ParamCount() const { return FImpl->In ? FImpl->In->sqld : 0; }
 
 namespace {
 
@@ -833,11 +795,11 @@ void TFbStatement::SetParam(int AIndex, const QVariant& AValue)
         Store<ISC_TIME>(buf, ISC_TIME(AValue.toTime().msecsSinceStartOfDay()) * 10);
         setType(SQL_TYPE_TIME, sizeof(ISC_TIME));
         return;
-    default:
-        break;
+    default: break;
     }
-    const QByteArray bytes = AValue.typeId() == QMetaType::QByteArray ? AValue.toByteArray()
-                                                                     : FDatabase.EncodeText(ConvertFieldValue(ftString, AValue).toString());
+    const QByteArray bytes = AValue.typeId() == QMetaType::QByteArray
+                                 ? AValue.toByteArray()
+                                 : FDatabase.EncodeText(ConvertFieldValue(ftString, AValue).toString());
     if (bytes.size() > 32765)
         throw EDatabaseError(QStringLiteral("Text parameter too long"));
     // The data's character set is the connection's (octets for bytes).
@@ -970,33 +932,24 @@ QVariant TFbStatement::Value(int AColumn) const
             return bytes;
         return FDatabase.DecodeText(bytes);
     }
-    case SQL_SHORT:
-        return v.sqlscale < 0 ? scaled(Load<short>(p)) : QVariant(int(Load<short>(p)));
-    case SQL_LONG:
-        return v.sqlscale < 0 ? scaled(Load<ISC_LONG>(p)) : QVariant(int(Load<ISC_LONG>(p)));
-    case SQL_INT64:
-        return scaled(Load<ISC_INT64>(p));
-    case SQL_FLOAT:
-        return double(Load<float>(p));
+    case SQL_SHORT: return v.sqlscale < 0 ? scaled(Load<short>(p)) : QVariant(int(Load<short>(p)));
+    case SQL_LONG: return v.sqlscale < 0 ? scaled(Load<ISC_LONG>(p)) : QVariant(int(Load<ISC_LONG>(p)));
+    case SQL_INT64: return scaled(Load<ISC_INT64>(p));
+    case SQL_FLOAT: return double(Load<float>(p));
     case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-        return Load<double>(p);
+    case SQL_D_FLOAT: return Load<double>(p);
     case SQL_TIMESTAMP: {
         const auto ts = Load<ISC_TIMESTAMP>(p);
         return QDateTime(FromIscDate(ts.timestamp_date), FromIscTime(ts.timestamp_time), Qt::UTC);
     }
-    case SQL_TYPE_DATE:
-        return FromIscDate(Load<ISC_DATE>(p));
-    case SQL_TYPE_TIME:
-        return FromIscTime(Load<ISC_TIME>(p));
-    case SQL_BOOLEAN:
-        return *reinterpret_cast<const FB_BOOLEAN*>(p) != FB_FALSE;
+    case SQL_TYPE_DATE: return FromIscDate(Load<ISC_DATE>(p));
+    case SQL_TYPE_TIME: return FromIscTime(Load<ISC_TIME>(p));
+    case SQL_BOOLEAN: return *reinterpret_cast<const FB_BOOLEAN*>(p) != FB_FALSE;
     case SQL_BLOB: {
         const QByteArray data = ReadBlob(FDatabase, *FTransaction, Load<ISC_QUAD>(p));
         return v.sqlsubtype == 1 ? QVariant(FDatabase.DecodeText(data)) : QVariant(data);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

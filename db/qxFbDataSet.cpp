@@ -44,10 +44,7 @@ TFbDataSet::TFbDataSet(TFbDatabase& ADatabase, TFbTransaction& ATransaction, TFb
     SetKeyFields(QStringLiteral("C_ID"));
 }
 
-TFbDataSet::~TFbDataSet()
-{
-    DetachFromTransaction();
-}
+TFbDataSet::~TFbDataSet() { DetachFromTransaction(); }
 
 void TFbDataSet::SetTransaction(TFbTransaction& ATransaction)
 {
@@ -265,7 +262,8 @@ qint64 TFbDataSet::Write(const std::vector<QVariant>& AOldValues, std::vector<QV
             for (int k : *keys) {
                 const QString& column = FColumnNames[size_t(k)];
                 const QString target = column.isEmpty() ? QuoteIdentifier(Fields()[k].FieldName()) : column;
-                terms << target + (AOldValues[size_t(k)].isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+                terms << target +
+                             (AOldValues[size_t(k)].isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
             }
             return terms.join(QStringLiteral(" AND "));
         };

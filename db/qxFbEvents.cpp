@@ -101,10 +101,7 @@ void FbEventSignalled(void* AArg, unsigned short ALength, const unsigned char* A
 
 TFbEventListener::TFbEventListener(TFbDatabase& ADatabase, QObject* AParent) : QObject(AParent), FDatabase(ADatabase) {}
 
-TFbEventListener::~TFbEventListener()
-{
-    GiveUpAll();
-}
+TFbEventListener::~TFbEventListener() { GiveUpAll(); }
 
 bool TFbEventListener::Registered() const
 {
@@ -164,10 +161,7 @@ void TFbEventListener::GiveUpAll()
     FBlocks.clear();
 }
 
-void TFbEventListener::Detach()
-{
-    GiveUpAll();
-}
+void TFbEventListener::Detach() { GiveUpAll(); }
 
 void TFbEventListener::Reattach()
 {

@@ -9,10 +9,7 @@ using namespace FbIsc;
 
 TFbServices::TFbServices() = default;
 
-TFbServices::~TFbServices()
-{
-    Detach();
-}
+TFbServices::~TFbServices() { Detach(); }
 
 void TFbServices::Attach(const QString& AServer, const QString& AUserName, const QString& APassword)
 {
@@ -108,8 +105,8 @@ QList<TFbUserInfo> TFbServices::Users(const QString& AUserName)
     const char items[] = {isc_info_svc_get_users};
     QByteArray buffer(1 << 20, '\0');
     ISC_STATUS_ARRAY status;
-    isc_service_query(status, &FHandle, nullptr, 0, nullptr, sizeof items, items, ISC_USHORT(std::min<int>(buffer.size(), 65535)),
-                      buffer.data());
+    isc_service_query(status, &FHandle, nullptr, 0, nullptr, sizeof items, items,
+                      ISC_USHORT(std::min<int>(buffer.size(), 65535)), buffer.data());
     Check(status);
     QList<TFbUserInfo> users;
     const char* p = buffer.constData();
@@ -136,16 +133,14 @@ QList<TFbUserInfo> TFbServices::Users(const QString& AUserName)
             QString value;
             text(value);
             if (!users.isEmpty())
-                (item == isc_spb_sec_firstname ? users.back().FirstName
+                (item == isc_spb_sec_firstname    ? users.back().FirstName
                  : item == isc_spb_sec_middlename ? users.back().MiddleName
                                                   : users.back().LastName) = value;
             break;
         }
         case isc_spb_sec_userid:
         case isc_spb_sec_groupid:
-        case isc_spb_sec_admin:
-            p += 4;
-            break;
+        case isc_spb_sec_admin: p += 4; break;
         default:
             // Anything else ends the list (isc_info_end, or a truncated answer).
             p = end;

@@ -11,25 +11,13 @@
 namespace {
 
 // Booleans count as integers here: a flag compares with 0 and 1.
-bool IsIntegral(const QVariant& AV)
-{
-    return VarIsInteger(AV) || AV.typeId() == QMetaType::Bool;
-}
+bool IsIntegral(const QVariant& AV) { return VarIsInteger(AV) || AV.typeId() == QMetaType::Bool; }
 
-bool IsNumber(const QVariant& AV)
-{
-    return IsIntegral(AV) || VarIsFloat(AV);
-}
+bool IsNumber(const QVariant& AV) { return IsIntegral(AV) || VarIsFloat(AV); }
 
-bool IsTemporal(const QVariant& AV)
-{
-    return VarIsDate(AV) || AV.typeId() == QMetaType::QTime;
-}
+bool IsTemporal(const QVariant& AV) { return VarIsDate(AV) || AV.typeId() == QMetaType::QTime; }
 
-bool IsText(const QVariant& AV)
-{
-    return VarIsStr(AV);
-}
+bool IsText(const QVariant& AV) { return VarIsStr(AV); }
 
 [[noreturn]] void BadValue(const QVariant& AValue, const char* AKind)
 {
@@ -89,19 +77,13 @@ bool ToBool(const QVariant& AValue)
 QString ToText(const QVariant& AValue)
 {
     switch (AValue.typeId()) {
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(AValue.toByteArray());
+    case QMetaType::QByteArray: return QString::fromUtf8(AValue.toByteArray());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(AValue.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::QDateTime:
-        return AValue.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    case QMetaType::QDate:
-        return AValue.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QTime:
-        return AValue.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-    default:
-        return AValue.toString();
+    case QMetaType::Float: return QString::number(AValue.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QDateTime: return AValue.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    case QMetaType::QDate: return AValue.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime: return AValue.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+    default: return AValue.toString();
     }
 }
 
@@ -134,14 +116,10 @@ TDateTime VarToDateTime(const QVariant& AValue)
     if (AValue.isNull())
         return 0;
     switch (AValue.typeId()) {
-    case QMetaType::QDateTime:
-        return QDateTimeToDateTime(AValue.toDateTime());
-    case QMetaType::QDate:
-        return QDateToDateTime(AValue.toDate());
-    case QMetaType::QTime:
-        return AValue.toTime().msecsSinceStartOfDay() / double(MSecsPerDay);
-    default:
-        break;
+    case QMetaType::QDateTime: return QDateTimeToDateTime(AValue.toDateTime());
+    case QMetaType::QDate: return QDateToDateTime(AValue.toDate());
+    case QMetaType::QTime: return AValue.toTime().msecsSinceStartOfDay() / double(MSecsPerDay);
+    default: break;
     }
     if (IsNumber(AValue))
         return AValue.toDouble();
@@ -158,8 +136,7 @@ QVariant ConvertFieldValue(TFieldType ADataType, const QVariant& AValue)
     switch (ADataType) {
     case ftString:
     case ftFixedChar:
-    case ftMemo:
-        return ToText(AValue);
+    case ftMemo: return ToText(AValue);
     case ftSmallint:
     case ftInteger: {
         const qint64 n = ToInt64(AValue, "integer");
@@ -167,15 +144,11 @@ QVariant ConvertFieldValue(TFieldType ADataType, const QVariant& AValue)
             BadValue(AValue, "integer");
         return int(n);
     }
-    case ftLargeint:
-        return ToInt64(AValue, "integer");
-    case ftBoolean:
-        return ToBool(AValue);
+    case ftLargeint: return ToInt64(AValue, "integer");
+    case ftBoolean: return ToBool(AValue);
     case ftFloat:
-    case ftBCD:
-        return ToDouble(AValue);
-    case ftDate:
-        return DateTimeToQDate(VarToDateTime(AValue));
+    case ftBCD: return ToDouble(AValue);
+    case ftDate: return DateTimeToQDate(VarToDateTime(AValue));
     case ftTime: {
         const TDateTime t = VarToDateTime(AValue);
         const qint64 ms = std::llround(TimePart(t) * MSecsPerDay) % MSecsPerDay;
@@ -185,10 +158,8 @@ QVariant ConvertFieldValue(TFieldType ADataType, const QVariant& AValue)
         return AValue.typeId() == QMetaType::QDateTime && AValue.toDateTime().timeSpec() == Qt::UTC
                    ? AValue
                    : VarFromDateTime(VarToDateTime(AValue));
-    case ftBlob:
-        return AValue.typeId() == QMetaType::QByteArray ? AValue.toByteArray() : ToText(AValue).toUtf8();
-    case ftUnknown:
-        return AValue;
+    case ftBlob: return AValue.typeId() == QMetaType::QByteArray ? AValue.toByteArray() : ToText(AValue).toUtf8();
+    case ftUnknown: return AValue;
     }
     return AValue;
 }
@@ -212,47 +183,36 @@ int CompareFieldValues(const QVariant& ALeft, const QVariant& ARight, bool ACase
     } else if (IsTemporal(ALeft) || IsTemporal(ARight)) {
         try {
             // Milliseconds, so the double's rounding does not tell equal times apart.
-            return sign(std::llround(VarToDateTime(ALeft) * MSecsPerDay), std::llround(VarToDateTime(ARight) * MSecsPerDay));
+            return sign(std::llround(VarToDateTime(ALeft) * MSecsPerDay),
+                        std::llround(VarToDateTime(ARight) * MSecsPerDay));
         } catch (const EConvertError&) {
             // A text that is no date: the two compare as texts below.
         }
     } else if (ALeft.typeId() == QMetaType::QByteArray && ARight.typeId() == QMetaType::QByteArray) {
         return sign(ALeft.toByteArray(), ARight.toByteArray());
     }
-    const int c = QString::compare(ToText(ALeft), ToText(ARight), ACaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const int c =
+        QString::compare(ToText(ALeft), ToText(ARight), ACaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-bool SameFieldValue(const QVariant& ALeft, const QVariant& ARight)
-{
-    return CompareFieldValues(ALeft, ARight) == 0;
-}
+bool SameFieldValue(const QVariant& ALeft, const QVariant& ARight) { return CompareFieldValues(ALeft, ARight) == 0; }
 
 TFieldType FieldTypeOfVariant(const QVariant& AValue)
 {
     switch (AValue.typeId()) {
-    case QMetaType::QString:
-        return ftString;
+    case QMetaType::QString: return ftString;
     case QMetaType::Int:
-    case QMetaType::Short:
-        return ftInteger;
+    case QMetaType::Short: return ftInteger;
     case QMetaType::LongLong:
-    case QMetaType::UInt:
-        return ftLargeint;
-    case QMetaType::Bool:
-        return ftBoolean;
+    case QMetaType::UInt: return ftLargeint;
+    case QMetaType::Bool: return ftBoolean;
     case QMetaType::Double:
-    case QMetaType::Float:
-        return ftFloat;
-    case QMetaType::QDate:
-        return ftDate;
-    case QMetaType::QTime:
-        return ftTime;
-    case QMetaType::QDateTime:
-        return ftDateTime;
-    case QMetaType::QByteArray:
-        return ftBlob;
-    default:
-        return ftUnknown;
+    case QMetaType::Float: return ftFloat;
+    case QMetaType::QDate: return ftDate;
+    case QMetaType::QTime: return ftTime;
+    case QMetaType::QDateTime: return ftDateTime;
+    case QMetaType::QByteArray: return ftBlob;
+    default: return ftUnknown;
     }
 }

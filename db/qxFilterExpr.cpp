@@ -20,8 +20,24 @@ struct TToken {
     int Pos = 0;
 };
 
-enum TNodeKind { nkConst, nkField, nkNot, nkAnd, nkOr, nkCompare, nkLike, nkIsNull, nkIn, nkUpper, nkLower, nkTrim,
-                 nkArith, nkNegate, nkPower, nkCast };
+enum TNodeKind {
+    nkConst,
+    nkField,
+    nkNot,
+    nkAnd,
+    nkOr,
+    nkCompare,
+    nkLike,
+    nkIsNull,
+    nkIn,
+    nkUpper,
+    nkLower,
+    nkTrim,
+    nkArith,
+    nkNegate,
+    nkPower,
+    nkCast
+};
 
 using TTruth = std::optional<bool>;
 
@@ -96,8 +112,7 @@ bool MatchLike(const std::vector<TLikePart>& AParts, const QString& AText, bool 
         if (p < AParts.size() && AParts[p].Kind == TLikePart::AnySequence) {
             starP = p++;
             starT = t;
-        } else if (p < AParts.size() &&
-                   (AParts[p].Kind == TLikePart::AnyChar || same(AParts[p].Char, AText[t]))) {
+        } else if (p < AParts.size() && (AParts[p].Kind == TLikePart::AnyChar || same(AParts[p].Char, AText[t]))) {
             ++p;
             ++t;
         } else if (starP != size_t(-1)) {
@@ -112,7 +127,6 @@ bool MatchLike(const std::vector<TLikePart>& AParts, const QString& AText, bool 
     return p == AParts.size();
 }
 
-
 }  // namespace
 
 struct TqxFilterExpr::TNode {
@@ -120,9 +134,9 @@ struct TqxFilterExpr::TNode {
     QVariant Value;       // nkConst
     int FieldIndex = -1;  // nkField
     TFieldType FieldType = ftUnknown;
-    QString Op;           // nkCompare, nkArith
-    bool Negated = false; // NOT LIKE, IS NOT NULL, NOT IN
-    QChar Escape;         // LIKE ... ESCAPE
+    QString Op;                      // nkCompare, nkArith
+    bool Negated = false;            // NOT LIKE, IS NOT NULL, NOT IN
+    QChar Escape;                    // LIKE ... ESCAPE
     std::vector<TLikePart> Pattern;  // LIKE with a constant pattern, compiled once
     bool PatternCompiled = false;
     std::vector<std::unique_ptr<TNode>> Args;
@@ -214,7 +228,8 @@ public:
         }
         if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$')) {
             const int start = FPos;
-            while (FPos < s.size() && (s[FPos].isLetterOrNumber() || s[FPos] == QLatin1Char('_') || s[FPos] == QLatin1Char('$')))
+            while (FPos < s.size() &&
+                   (s[FPos].isLetterOrNumber() || s[FPos] == QLatin1Char('_') || s[FPos] == QLatin1Char('$')))
                 ++FPos;
             t.Kind = tkName;
             t.Text = s.mid(start, FPos - start);
@@ -233,15 +248,9 @@ public:
         }
         ++FPos;
         switch (c.unicode()) {
-        case '(':
-            t.Kind = tkLParen;
-            return t;
-        case ')':
-            t.Kind = tkRParen;
-            return t;
-        case ',':
-            t.Kind = tkComma;
-            return t;
+        case '(': t.Kind = tkLParen; return t;
+        case ')': t.Kind = tkRParen; return t;
+        case ',': t.Kind = tkComma; return t;
         case '<':
             t.Kind = tkOperator;
             t.Text = QStringLiteral("<");
@@ -275,8 +284,7 @@ public:
             t.Kind = tkOperator;
             t.Text = c;
             return t;
-        default:
-            break;
+        default: break;
         }
         SyntaxError(s, t.Pos, QStringLiteral("unexpected '%1'").arg(c));
     }
@@ -314,7 +322,8 @@ private:
     void Advance() { FTok = FLexer.Next(); }
     bool IsWord(const char* AWord) const
     {
-        return FTok.Kind == tkName && !FTok.Number.isValid() && FTok.Text.compare(QLatin1String(AWord), Qt::CaseInsensitive) == 0;
+        return FTok.Kind == tkName && !FTok.Number.isValid() &&
+               FTok.Text.compare(QLatin1String(AWord), Qt::CaseInsensitive) == 0;
     }
     bool IsOp(const char* AOp) const { return FTok.Kind == tkOperator && FTok.Text == QLatin1String(AOp); }
     void Expect(TTokenKind AKind, const char* AWhat)
@@ -341,8 +350,14 @@ private:
         return left;
     }
 
-    TNodePtr Or() { return Chain(nkOr, &TParser::And, [this] { return IsWord("OR"); }); }
-    TNodePtr And() { return Chain(nkAnd, &TParser::Not, [this] { return IsWord("AND"); }); }
+    TNodePtr Or()
+    {
+        return Chain(nkOr, &TParser::And, [this] { return IsWord("OR"); });
+    }
+    TNodePtr And()
+    {
+        return Chain(nkAnd, &TParser::Not, [this] { return IsWord("AND"); });
+    }
 
     TNodePtr Not()
     {
@@ -438,7 +453,10 @@ private:
     {
         return Chain(nkArith, &TParser::Multiplicative, [this] { return IsOp("+") || IsOp("-") || IsOp("||"); });
     }
-    TNodePtr Multiplicative() { return Chain(nkArith, &TParser::Unary, [this] { return IsOp("*") || IsOp("/"); }); }
+    TNodePtr Multiplicative()
+    {
+        return Chain(nkArith, &TParser::Unary, [this] { return IsOp("*") || IsOp("/"); });
+    }
 
     TNodePtr Unary()
     {
@@ -486,10 +504,10 @@ private:
             Expect(tkRParen, "')'");
             return n;
         }
-        case tkName:
-            break;
+        case tkName: break;
         default:
-            SyntaxError(FText, t.Pos, t.Kind == tkEnd ? QStringLiteral("unexpected end") : QStringLiteral("value expected"));
+            SyntaxError(FText, t.Pos,
+                        t.Kind == tkEnd ? QStringLiteral("unexpected end") : QStringLiteral("value expected"));
         }
         if (!t.Number.isValid()) {
             if (IsWord("NULL") || IsWord("TRUE") || IsWord("FALSE")) {
@@ -552,7 +570,8 @@ private:
         if (type == QLatin1String("DOUBLE") || type == QLatin1String("FLOAT") || type == QLatin1String("NUMERIC") ||
             type == QLatin1String("DECIMAL"))
             n->FieldType = ftFloat;
-        else if (type == QLatin1String("INTEGER") || type == QLatin1String("SMALLINT") || type == QLatin1String("BIGINT"))
+        else if (type == QLatin1String("INTEGER") || type == QLatin1String("SMALLINT") ||
+                 type == QLatin1String("BIGINT"))
             n->FieldType = ftLargeint;
         else if (type == QLatin1String("VARCHAR") || type == QLatin1String("CHAR"))
             n->FieldType = ftString;
@@ -591,20 +610,15 @@ private:
     TToken FTok;
 };
 
-QVariant Truth(TTruth AT)
-{
-    return AT.has_value() ? QVariant(*AT) : QVariant();
-}
+QVariant Truth(TTruth AT) { return AT.has_value() ? QVariant(*AT) : QVariant(); }
 
 }  // namespace
 
 QVariant TqxFilterExpr::TNode::Eval(const std::vector<QVariant>& ARow, TFilterOptions AOptions) const
 {
     switch (Kind) {
-    case nkConst:
-        return Value;
-    case nkField:
-        return ARow[size_t(FieldIndex)];
+    case nkConst: return Value;
+    case nkField: return ARow[size_t(FieldIndex)];
     case nkUpper:
     case nkLower:
     case nkTrim: {
@@ -664,8 +678,7 @@ QVariant TqxFilterExpr::TNode::Eval(const std::vector<QVariant>& ARow, TFilterOp
             return {};
         }
     }
-    default:
-        return Truth(Test(ARow, AOptions));
+    default: return Truth(Test(ARow, AOptions));
     }
 }
 
@@ -724,7 +737,9 @@ TTruth TqxFilterExpr::TNode::Test(const std::vector<QVariant>& ARow, TFilterOpti
         if (!(AOptions & foNoPartialCompare) && (Op == QLatin1String("=") || Op == QLatin1String("<>")) &&
             Args[1]->Kind == nkConst && b.typeId() == QMetaType::QString && b.toString().endsWith(QLatin1Char('*'))) {
             const QString prefix = b.toString().chopped(1);
-            const bool starts = ConvertFieldValue(ftString, a).toString().startsWith(prefix, ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            const bool starts = ConvertFieldValue(ftString, a)
+                                    .toString()
+                                    .startsWith(prefix, ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
             return Op == QLatin1String("=") ? starts : !starts;
         }
         const int c = CompareFieldValues(a, b, ci);
@@ -745,8 +760,9 @@ TTruth TqxFilterExpr::TNode::Test(const std::vector<QVariant>& ARow, TFilterOpti
         if (a.isNull() || p.isNull())
             return std::nullopt;
         const QString text = ConvertFieldValue(ftString, a).toString();
-        const bool m = PatternCompiled ? MatchLike(Pattern, text, ci)
-                                       : MatchLike(CompileLike(ConvertFieldValue(ftString, p).toString(), Escape), text, ci);
+        const bool m = PatternCompiled
+                           ? MatchLike(Pattern, text, ci)
+                           : MatchLike(CompileLike(ConvertFieldValue(ftString, p).toString(), Escape), text, ci);
         return Negated ? !m : m;
     }
     case nkIn: {

@@ -9,10 +9,7 @@ namespace {
 // The transactions open on this thread, outermost first.
 thread_local std::vector<TqxTransaction*> GOpenTransactions;
 
-void Forget(TqxTransaction* ATransaction)
-{
-    std::erase(GOpenTransactions, ATransaction);
-}
+void Forget(TqxTransaction* ATransaction) { std::erase(GOpenTransactions, ATransaction); }
 }  // namespace
 
 TqxTransaction::TqxTransaction(IqxTransactional& AConnection) : FConnection(AConnection)

@@ -42,7 +42,8 @@ QString BareName(const QString& AFile)
 // The theme's icon of a file type, by the extension alone.
 QPixmap ThemeIcon(const QString& AExt, const QSize& ASize)
 {
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + AExt, QMimeDatabase::MatchExtension);
+    const QMimeType mime =
+        QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + AExt, QMimeDatabase::MatchExtension);
     QIcon icon = QIcon::fromTheme(mime.iconName());
     if (icon.isNull())
         icon = QIcon::fromTheme(mime.genericIconName());
@@ -144,8 +145,7 @@ bool TqxDBAttachmentsEdit::FieldModifiable() const
     if (!field || field->ReadOnly())
         return false;
     const TqxDataSet& dataSet = field->DataSet();
-    return dataSet.CanModify() &&
-           (dataSet.State() == dsEdit || dataSet.State() == dsInsert || dataSet.RecNo() > 0);
+    return dataSet.CanModify() && (dataSet.State() == dsEdit || dataSet.State() == dsInsert || dataSet.RecNo() > 0);
 }
 
 int TqxDBAttachmentsEdit::SelectedIndex() const
@@ -373,7 +373,8 @@ void TqxDBAttachmentsEdit::BuildPopupMenu()
     auto item = [this](const char* AName, auto ARun) {
         QAction* action = FPopupMenu->addAction(QString());
         action->setObjectName(QLatin1String(AName));
-        connect(action, &QAction::triggered, this, [this, ARun] { Application::Guarded([this, ARun] { (this->*ARun)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, ARun] { Application::Guarded([this, ARun] { (this->*ARun)(); }); });
         return action;
     };
     itmAdd = item("itmAdd", static_cast<void (TqxDBAttachmentsEdit::*)()>(&TqxDBAttachmentsEdit::Add));
@@ -388,7 +389,8 @@ void TqxDBAttachmentsEdit::BuildPopupMenu()
     itmSmallIcon->setObjectName(QStringLiteral("itmSmallIcon"));
     for (QAction* check : {itmLargeIcon, itmSmallIcon})
         check->setCheckable(true);
-    connect(itmLargeIcon, &QAction::triggered, this, [this] { Application::Guarded([this] { ChooseViewStyle(vsIcon); }); });
+    connect(itmLargeIcon, &QAction::triggered, this,
+            [this] { Application::Guarded([this] { ChooseViewStyle(vsIcon); }); });
     connect(itmSmallIcon, &QAction::triggered, this,
             [this] { Application::Guarded([this] { ChooseViewStyle(vsSmallIcon); }); });
     connect(FPopupMenu, &QMenu::aboutToShow, this, [this] { Application::Guarded([this] { UpdatePopupMenu(); }); });
@@ -423,7 +425,8 @@ void TqxDBAttachmentsEdit::ChooseViewStyle(TViewStyle AValue)
 void TqxDBAttachmentsEdit::ApplyCaptions()
 {
     const TqxRSStore& texts = TqxRSStore::Sole();
-    static_cast<QStandardItemModel*>(FHeader->model())->setHorizontalHeaderLabels({texts.Get(QStringLiteral("FileSpell"))});
+    static_cast<QStandardItemModel*>(FHeader->model())
+        ->setHorizontalHeaderLabels({texts.Get(QStringLiteral("FileSpell"))});
     itmAdd->setText(texts.Get(QStringLiteral("AddFile")));
     itmAddLink->setText(texts.Get(QStringLiteral("AddLinkToFile")));
     itmOpen->setText(texts.Get(QStringLiteral("Open")));

@@ -119,9 +119,7 @@ void TqxFieldLink::ControlChanged()
 void TqxFieldLink::DataEvent(TDataEvent AEvent, TqxField* AField)
 {
     switch (AEvent) {
-    case deUpdateRecord:
-        UpdateRecord();
-        break;
+    case deUpdateRecord: UpdateRecord(); break;
     case deFieldChange:
         if (!FWriting && (!AField || AField == Field()))
             LoadValue();
@@ -153,8 +151,8 @@ void TqxFieldLink::LoadValue()
         v = field && !field->IsNull() ? QVariant(field->AsString()) : QVariant(prop.metaType());
     // A date-time edit ignores an invalid value and would go on showing the previous row's: NULL shows its
     // minimum, the place of its special-value text.
-    if (auto* dateTimeEdit = qobject_cast<QDateTimeEdit*>(control); dateTimeEdit && !v.toDateTime().isValid() &&
-                                                                     !v.toDate().isValid())
+    if (auto* dateTimeEdit = qobject_cast<QDateTimeEdit*>(control);
+        dateTimeEdit && !v.toDateTime().isValid() && !v.toDate().isValid())
         v = dateTimeEdit->minimumDateTime();
     FLoading = true;
     prop.write(control, v);

@@ -6,7 +6,6 @@
 #include <QScopedValueRollback>
 #include <cmath>
 
-
 TqxDBDateEdit::TqxDBDateEdit(QWidget* AParent)
     : TqxDateEditBase(AParent),
       FDataLinkOfDate(std::make_unique<TqxFieldDataLink>([this] { DateFieldChanged(); })),
@@ -29,10 +28,7 @@ void TqxDBDateEdit::SetDataFieldOfDate(const QString& AFieldName) { FDataLinkOfD
 TqxDataSet* TqxDBDateEdit::DataSourceOfCalendar() const { return FDataLinkOfCalendar->DataSet(); }
 QString TqxDBDateEdit::DataFieldOfCalendar() const { return FDataLinkOfCalendar->FieldName(); }
 void TqxDBDateEdit::SetDataSourceOfCalendar(TqxDataSet* ADataSet) { FDataLinkOfCalendar->SetDataSet(ADataSet); }
-void TqxDBDateEdit::SetDataFieldOfCalendar(const QString& AFieldName)
-{
-    FDataLinkOfCalendar->SetFieldName(AFieldName);
-}
+void TqxDBDateEdit::SetDataFieldOfCalendar(const QString& AFieldName) { FDataLinkOfCalendar->SetFieldName(AFieldName); }
 
 void TqxDBDateEdit::DateFieldChanged()
 {

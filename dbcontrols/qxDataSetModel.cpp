@@ -97,10 +97,7 @@ bool TqxDataSetModel::SetCurrentRow(int ARow)
     return FDataSet->CurrentRowIndex() == index;
 }
 
-int TqxDataSetModel::rowCount(const QModelIndex& AParent) const
-{
-    return AParent.isValid() ? 0 : int(FRows.size());
-}
+int TqxDataSetModel::rowCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : int(FRows.size()); }
 
 int TqxDataSetModel::columnCount(const QModelIndex& AParent) const
 {
@@ -119,14 +116,12 @@ QVariant TqxDataSetModel::data(const QModelIndex& AIndex, int ARole) const
         if (field->DataType() == ftBoolean || field->DataType() == ftBlob)
             return {};
         return value;
-    case Qt::EditRole:
-        return value;
+    case Qt::EditRole: return value;
     case Qt::CheckStateRole:
         if (field->DataType() != ftBoolean)
             return {};
         return value.toBool() ? Qt::Checked : Qt::Unchecked;
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -187,23 +182,16 @@ void TqxDataSetModel::DataEvent(TDataEvent AEvent, TqxField* AField)
     Q_UNUSED(AField);
     switch (AEvent) {
     case deDataSetChange:
-    case deLayoutChange:
-        Rebuild();
-        break;
-    case deDataSetScroll:
-        FollowCursor();
-        break;
+    case deLayoutChange: Rebuild(); break;
+    case deDataSetScroll: FollowCursor(); break;
     case deFieldChange:
-    case deRecordChange:
-        RowChanged(FCurrentRow);
-        break;
+    case deRecordChange: RowChanged(FCurrentRow); break;
     case deUpdateState:
         // Edit state and read-only flags change what every row may do.
         if (!FRows.empty() && !FColumns.empty())
             emit dataChanged(index(0, 0), index(int(FRows.size()) - 1, int(FColumns.size()) - 1));
         FollowCursor();
         break;
-    case deUpdateRecord:
-        break;
+    case deUpdateRecord: break;
     }
 }

@@ -215,7 +215,8 @@ TMainForm::TMainForm(bool AShowMainForm, QWidget* AOwner)
     FIdleUpdateTimer = new QTimer(this);
     FIdleUpdateTimer->setSingleShot(true);
     FIdleUpdateTimer->setInterval(0);
-    connect(FIdleUpdateTimer, &QTimer::timeout, this, [this] { Application::Guarded([this] { UpdateCommandsForPage(); }); });
+    connect(FIdleUpdateTimer, &QTimer::timeout, this,
+            [this] { Application::Guarded([this] { UpdateCommandsForPage(); }); });
     FFocusConnection = connect(qApp, &QApplication::focusChanged, FIdleUpdateTimer, qOverload<>(&QTimer::start));
     UpdateCommandsForPage();
     qApp->installEventFilter(this);
@@ -252,7 +253,6 @@ TMainForm::~TMainForm()
 // --- commands, menus and the navigation pane
 
 QAction* TMainForm::Action(const QString& AName) const { return FCommands->Action(AName); }
-
 
 void TMainForm::CreateMenus()
 {
@@ -335,10 +335,10 @@ void TMainForm::CreateMenus()
     actions->addSeparator()->setObjectName(QStringLiteral("miQuickActions"));
     aboutToShow(FRecordPopup, [this] { UpdateQuickActions(); });
     aboutToShow(actions, [this] { UpdateQuickActions(); });
-    FPriorityMenuManager = std::make_unique<TPriorityMenuManager>(
-        QList<QMenu*>{commands.SubMenu(QStringLiteral("actEditEventPriority")),
-                      commands.SubMenu(QStringLiteral("actEditTaskPriority"))},
-        SelectedRecordsFunc(), true, BatchModifyFunc());
+    FPriorityMenuManager =
+        std::make_unique<TPriorityMenuManager>(QList<QMenu*>{commands.SubMenu(QStringLiteral("actEditEventPriority")),
+                                                             commands.SubMenu(QStringLiteral("actEditTaskPriority"))},
+                                               SelectedRecordsFunc(), true, BatchModifyFunc());
     UpdateGoMenu();
     UpdateLanguageMenu();
     UpdateInterfaceStyleMenu();
@@ -381,8 +381,9 @@ void TMainForm::CreateMenus()
         FLocateBox->addItem(QString(QLatin1Char(letter)));
     FLocateBox->setCurrentIndex(-1);
     FLocateBoxAction = FToolBar->insertWidget(locate, FLocateBox);
-    connect(FLocateBox, &QComboBox::currentTextChanged, this,
-            [this] { Application::Guarded([this] { Action(QStringLiteral("actEditInfoLocateOrFilter"))->trigger(); }); });
+    connect(FLocateBox, &QComboBox::currentTextChanged, this, [this] {
+        Application::Guarded([this] { Action(QStringLiteral("actEditInfoLocateOrFilter"))->trigger(); });
+    });
     if (auto* button = qobject_cast<QToolButton*>(FToolBar->widgetForAction(locate))) {
         auto* menu = new QMenu(button);
         menu->setObjectName(QStringLiteral("pmLocateOrFilter"));
@@ -392,11 +393,14 @@ void TMainForm::CreateMenus()
         button->setPopupMode(QToolButton::MenuButtonPopup);
         aboutToShow(menu, updateAll);
     }
-    commands.SubMenu(QStringLiteral("actViewInfoDetails"))->addSeparator()->setObjectName(QStringLiteral("miDetailsFields"));
+    commands.SubMenu(QStringLiteral("actViewInfoDetails"))
+        ->addSeparator()
+        ->setObjectName(QStringLiteral("miDetailsFields"));
     TqxDxBarUtils::StripHotKey(FToolBar);
 
     // The Insert button's drop-down offers a new record of each type; the button itself inserts.
-    if (auto* insert = qobject_cast<QToolButton*>(FToolBar->widgetForAction(Action(QStringLiteral("actActionNewInfo"))))) {
+    if (auto* insert =
+            qobject_cast<QToolButton*>(FToolBar->widgetForAction(Action(QStringLiteral("actActionNewInfo"))))) {
         auto* menu = new QMenu(insert);
         menu->setObjectName(QStringLiteral("pmInsert"));
         insert->setMenu(menu);
@@ -411,8 +415,7 @@ void TMainForm::CreateMenus()
     FTrayMenu->addSeparator();
     FTrayMenu->addAction(Action(QStringLiteral("actHelpContents")));
     FTrayMenu->addAction(Action(QStringLiteral("actFileExit")));
-    Action(QStringLiteral("actFileConnectToServer"))
-        ->setEnabled(bool(TKdDBFileMgr::Seams().ConnectToServerDialog));
+    Action(QStringLiteral("actFileConnectToServer"))->setEnabled(bool(TKdDBFileMgr::Seams().ConnectToServerDialog));
     UpdateNewMenus();
 }
 
@@ -421,9 +424,9 @@ void TMainForm::CreateNavBar()
     const TImagesForm& images = TImagesForm::Sole();
     for (int kind = 0; kind < TNavBarPanels::PanelCount; ++kind) {
         const TNavBarPanelInfo& panel = TNavBarPanels::Info(TNavBarPanelKind(kind));
-        TNavBarGroup* group = FNavBar->AddGroup(panel.PanelName, panel.Caption, kind,
-                                                QIcon(images.ilNavBarImages->Image(kind)),
-                                                QIcon(images.ilNavBarSmallImages->Image(kind)));
+        TNavBarGroup* group =
+            FNavBar->AddGroup(panel.PanelName, panel.Caption, kind, QIcon(images.ilNavBarImages->Image(kind)),
+                              QIcon(images.ilNavBarSmallImages->Image(kind)));
         group->Control()->installEventFilter(this);
     }
     FNavBar->OnActiveGroupChanging = [this](TNavBarGroup* AGroup) {
@@ -458,7 +461,8 @@ void TMainForm::ApplyNavigationPaneOptions(bool AAtStartup)
     if (AAtStartup)
         FNavBar->SetActiveGroup(GroupOfKind(TNavBarPanelKind::nbpkCalendar));
     for (int kind = 0; kind < count; ++kind)
-        FNavBar->SetGroupVisible(GroupOfKind(TNavBarPanelKind(kind)), layout.GetNavBarPanelVisible(TNavBarPanelKind(kind)));
+        FNavBar->SetGroupVisible(GroupOfKind(TNavBarPanelKind(kind)),
+                                 layout.GetNavBarPanelVisible(TNavBarPanelKind(kind)));
     if (AAtStartup) {
         const int large = TOptions::Sole().NavBarSplitterPosition();
         if (large >= -1 && large <= FNavBar->VisibleGroupCount())
@@ -473,7 +477,8 @@ void TMainForm::WriteNavigationPaneOptions()
     TNavigationPaneOptions layout;
     for (int kind = 0; kind < TNavBarPanels::PanelCount; ++kind) {
         const TNavBarGroup* group = GroupOfKind(TNavBarPanelKind(kind));
-        layout.SetNavBarPanelIndex(TNavBarPanelKind(kind), TNavBarPanels::PanelCount - 1 - FNavBar->IndexOfGroup(group));
+        layout.SetNavBarPanelIndex(TNavBarPanelKind(kind),
+                                   TNavBarPanels::PanelCount - 1 - FNavBar->IndexOfGroup(group));
         layout.SetNavBarPanelVisible(TNavBarPanelKind(kind), group->Visible());
     }
     layout.Save();
@@ -556,7 +561,8 @@ void TMainForm::UpdateGoMenu()
         const int id = info.InfoTypeID;
         // Search is the Tools command, which carries its shortcut itself.
         if (kind == TWorkPageKind::wpkAdvancedFind) {
-            connect(item, &QAction::triggered, this, [this] { Action(QStringLiteral("actToolsAdvancedFind"))->trigger(); });
+            connect(item, &QAction::triggered, this,
+                    [this] { Action(QStringLiteral("actToolsAdvancedFind"))->trigger(); });
             continue;
         }
         if (!info.GotoShortCut.isEmpty())
@@ -585,7 +591,8 @@ void TMainForm::UpdateLanguageMenu()
         item->setActionGroup(FLanguageGroup);
         const QString file = QFileInfo(info.LanguageFile).fileName();
         item->setChecked(file.compare(current, Qt::CaseInsensitive) == 0);
-        connect(item, &QAction::triggered, this, [this, file] { Application::Guarded([this, file] { SelectLanguage(file); }); });
+        connect(item, &QAction::triggered, this,
+                [this, file] { Application::Guarded([this, file] { SelectLanguage(file); }); });
     }
     FLanguageMenu->setEnabled(!FLanguageMenu->isEmpty());
 }
@@ -598,7 +605,8 @@ void TMainForm::UpdateInterfaceStyleMenu()
         QAction* item = FInterfaceStyleMenu->addAction(name);
         item->setCheckable(true);
         item->setChecked(name.compare(active, Qt::CaseInsensitive) == 0);
-        connect(item, &QAction::triggered, this, [this, name] { Application::Guarded([this, name] { SelectSkin(name); }); });
+        connect(item, &QAction::triggered, this,
+                [this, name] { Application::Guarded([this, name] { SelectSkin(name); }); });
     }
     FInterfaceStyleMenu->setEnabled(!FInterfaceStyleMenu->isEmpty());
 }
@@ -697,8 +705,8 @@ void TMainForm::UpdateWindowCaption()
 void TMainForm::NewFactories()
 {
     FNavigatorFactory = std::make_unique<TNavigatorFactory>(this, FFolderPopup);
-    FWorkPageFactory =
-        std::make_unique<TWorkPageFactory>(FClientPanel, this, [this](TWorkPageBaseForm* APage) { SetUpWorkPage(*APage); });
+    FWorkPageFactory = std::make_unique<TWorkPageFactory>(FClientPanel, this,
+                                                          [this](TWorkPageBaseForm* APage) { SetUpWorkPage(*APage); });
 }
 
 void TMainForm::SetUpWorkPage(TWorkPageBaseForm& APage)
@@ -708,9 +716,8 @@ void TMainForm::SetUpWorkPage(TWorkPageBaseForm& APage)
     if (auto* list = dynamic_cast<TInfoViewBaseForm*>(&APage)) {
         list->SetListPopupMenu(FRecordPopup);
         list->SetDetailsPopupMenu(FDetailsPopup);
-        list->AddOnSelectionChangedListener(TqxMethod<TInfoViewBaseForm&>(this, [this](TInfoViewBaseForm&) {
-            UpdateQuickActions();
-        }));
+        list->AddOnSelectionChangedListener(
+            TqxMethod<TInfoViewBaseForm&>(this, [this](TInfoViewBaseForm&) { UpdateQuickActions(); }));
     }
     if (auto* navigator = dynamic_cast<IInfoRecordNavigator*>(&APage))
         navigator->AddInfoRecordChangedListener(TInfoRecordChangedEvent(this, &TMainForm::InfoRecordChanged));
@@ -765,9 +772,10 @@ void TMainForm::OpenLastFile()
 
 void TMainForm::ShowStartPage()
 {
-    const int kind = TKdDataFileEnvironment::GeneralFileOption("StartupShowWorkPageKind",
-                                                               int(TWorkPageKind::wpkCalendar)).toInt();
-    const QString guid = TKdDataFileEnvironment::GeneralFileOption("StartupShowInfoTypeGUIDString", QString()).toString();
+    const int kind =
+        TKdDataFileEnvironment::GeneralFileOption("StartupShowWorkPageKind", int(TWorkPageKind::wpkCalendar)).toInt();
+    const QString guid =
+        TKdDataFileEnvironment::GeneralFileOption("StartupShowInfoTypeGUIDString", QString()).toString();
     const TWorkPageKind pageKind =
         kind >= 0 && kind <= int(TWorkPageKind::wpkRecycleBin) ? TWorkPageKind(kind) : TWorkPageKind::wpkCalendar;
     ShowWorkPageByKind(pageKind, pageKind == TWorkPageKind::wpkInfo ? InfoTypeIDOfGUID(guid) : TqxUtils::InvalidID);
@@ -877,9 +885,7 @@ bool TMainForm::ShutDown(bool AEndSession, bool ACloseFile)
         options.SetNavBarSplitterPosition(FNavBar->LargeButtonCount());
         options.Save();
     });
-    step("closing the editors", [] {
-        TEditInfoFormRegistry::Sole().CloseAll();
-    });
+    step("closing the editors", [] { TEditInfoFormRegistry::Sole().CloseAll(); });
     step("releasing the pages", [this] {
         if (TInfoViewBaseForm* list = CurrListPage())
             list->CloseRichViewDialogs();
@@ -943,7 +949,8 @@ void TMainForm::TrayIconMinimize()
 {
     GetCurrWorkPage()->SafeSaveData();
     TOptions& options = TOptions::Sole();
-    if (options.MinToTrayIconPrompt() && (options.MinimizeToSystemTray() || TAppParamInfo::RequireMinimizeOnStartup())) {
+    if (options.MinToTrayIconPrompt() &&
+        (options.MinimizeToSystemTray() || TAppParamInfo::RequireMinimizeOnStartup())) {
         const QString title = TKdRSStore::Sole().Fmt(QStringLiteral("MinToTrayIconTitleFmt"), {Product()});
         const QString text = TKdRSStore::Sole().Get(QStringLiteral("MinToTrayIconMsg"));
         if (FTrayIcon->SupportBalloonHints())
@@ -1068,7 +1075,7 @@ void TMainForm::changeEvent(QEvent* AEvent)
 IWorkPageNavigator* TMainForm::GetActiveNavigator()
 {
     return FNavigatorFactory && FNavBar->ActiveGroup() ? FNavigatorFactory->GetNavigator(FNavBar->ActiveGroup())
-                                                        : nullptr;
+                                                       : nullptr;
 }
 
 TWorkPageBaseForm* TMainForm::GetCurrWorkPage()
@@ -1368,23 +1375,15 @@ void TMainForm::AppLanguageChanged()
 bool TMainForm::PrivateMessage(TqxMessageEvent& AMessage)
 {
     switch (AMessage.Msg()) {
-    case QXM_SKIN_CHANGED:
-        ApplySkinColors();
-        return true;
-    case WM_MINIMIZEAPP:
-        actViewMinimizeExecute();
-        return true;
-    case WM_SHOWWORKPAGE:
-        ShowWorkPageByKind(TWorkPageKind(AMessage.WParam()), int(AMessage.LParam()));
-        return true;
+    case QXM_SKIN_CHANGED: ApplySkinColors(); return true;
+    case WM_MINIMIZEAPP: actViewMinimizeExecute(); return true;
+    case WM_SHOWWORKPAGE: ShowWorkPageByKind(TWorkPageKind(AMessage.WParam()), int(AMessage.LParam())); return true;
     case WM_RESTOREAPP:
         UpdateViewCommands();
         if (Action(QStringLiteral("actViewRestore"))->isEnabled())
             actViewRestoreExecute();
         return true;
-    case IKdDBFileMgrClient::WM_SHOWUSERMANAGEMENT:
-        TUserManagerForm::Execute(this);
-        return true;
+    case IKdDBFileMgrClient::WM_SHOWUSERMANAGEMENT: TUserManagerForm::Execute(this); return true;
     case WM_STARTEDITFORMSCREATOR:
         if (!FEditInfoFormsCreatorThread && !FFinalized)
             FEditInfoFormsCreatorThread = TEditInfoFormsCreatorThread::StartNew();
@@ -1393,8 +1392,7 @@ bool TMainForm::PrivateMessage(TqxMessageEvent& AMessage)
         if (!TqxNewsCenter::Sole().HasStarted())
             TqxNewsCenter::Sole().Start();
         return true;
-    default:
-        return TqxAppWindowBaseForm::PrivateMessage(AMessage);
+    default: return TqxAppWindowBaseForm::PrivateMessage(AMessage);
     }
 }
 
@@ -1411,8 +1409,9 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent)
     if (QString::fromLatin1(target->metaObject()->className()).contains(QStringLiteral("Combo")) ||
         qobject_cast<QComboBox*>(target->parentWidget()))
         return false;
-    const auto* area = qobject_cast<QAbstractScrollArea*>(target) ? qobject_cast<QAbstractScrollArea*>(target)
-                                                                  : qobject_cast<QAbstractScrollArea*>(target->parentWidget());
+    const auto* area = qobject_cast<QAbstractScrollArea*>(target)
+                           ? qobject_cast<QAbstractScrollArea*>(target)
+                           : qobject_cast<QAbstractScrollArea*>(target->parentWidget());
     if (area && target->hasFocus() && TUIUtils::HasScrollBar(area, true, false))
         return false;
     if (auto* container = content->findChild<TqxScrollingWinControlContainer*>()) {

@@ -119,7 +119,11 @@ TCommandListKind ListKindOf(int AInfoTypeID)
     case 4: return K::lkDiary;
     case 5: return K::lkNote;
     case 6: return K::lkStickyNote;
-    case 7: case 8: case 9: case 10: case 11: return K::lkPasswordLike;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11: return K::lkPasswordLike;
     default: return K::lkOther;
     }
 }
@@ -177,10 +181,14 @@ void TMainForm::CreateActions()
     FCommands = std::make_unique<TMainCommands>(this);
     ConnectCommands();
     const std::pair<const char*, QStyle::StandardPixmap> icons[] = {
-        {"actFileNew", QStyle::SP_FileIcon},           {"actFileOpen", QStyle::SP_DialogOpenButton},
-        {"actFileConnectToServer", QStyle::SP_DriveNetIcon}, {"actFileClose", QStyle::SP_DialogCloseButton},
-        {"actHelpContents", QStyle::SP_DialogHelpButton},     {"actCalendarPrevious", QStyle::SP_ArrowLeft},
-        {"actCalendarNext", QStyle::SP_ArrowRight},           {"actViewRefresh", QStyle::SP_BrowserReload},
+        {"actFileNew", QStyle::SP_FileIcon},
+        {"actFileOpen", QStyle::SP_DialogOpenButton},
+        {"actFileConnectToServer", QStyle::SP_DriveNetIcon},
+        {"actFileClose", QStyle::SP_DialogCloseButton},
+        {"actHelpContents", QStyle::SP_DialogHelpButton},
+        {"actCalendarPrevious", QStyle::SP_ArrowLeft},
+        {"actCalendarNext", QStyle::SP_ArrowRight},
+        {"actViewRefresh", QStyle::SP_BrowserReload},
     };
     for (const auto& [name, icon] : icons)
         Action(QLatin1String(name))->setIcon(style()->standardIcon(icon));
@@ -347,8 +355,9 @@ void TMainForm::ConnectCommands()
             RefreshAll();
     });
     on("actViewHideOtherUsersTasks", [this] {
-        if (ChangeGeneralFileOptions(
-                [](TGeneralFileOptions& AOptions) { AOptions.SetHideOtherUsersTasks(!AOptions.HideOtherUsersTasks()); }))
+        if (ChangeGeneralFileOptions([](TGeneralFileOptions& AOptions) {
+                AOptions.SetHideOtherUsersTasks(!AOptions.HideOtherUsersTasks());
+            }))
             RefreshAll();
     });
     on("actViewPasswordHidePassword", [] {
@@ -382,9 +391,12 @@ void TMainForm::ConnectCommands()
     onList("actViewInfoCommentLeft", [](TInfoViewBaseForm& P) { P.ShowDetailsAtLeft(false); });
     onList("actViewInfoCommentRight", [](TInfoViewBaseForm& P) { P.ShowDetailsAtLeft(true); });
     const std::pair<const char*, TCalendarViewKind> calendarViews[] = {
-        {"actViewCalendarDay", TCalendarViewKind::cvkDay},       {"actViewCalendarWorkWeek", TCalendarViewKind::cvkWorkWeek},
-        {"actViewCalendarWeek", TCalendarViewKind::cvkWeek},     {"actViewCalendarMonth", TCalendarViewKind::cvkMonth},
-        {"actViewCalendarYear", TCalendarViewKind::cvkYear},     {"actViewCalendarTimeGrid", TCalendarViewKind::cvkTimeGrid}};
+        {"actViewCalendarDay", TCalendarViewKind::cvkDay},
+        {"actViewCalendarWorkWeek", TCalendarViewKind::cvkWorkWeek},
+        {"actViewCalendarWeek", TCalendarViewKind::cvkWeek},
+        {"actViewCalendarMonth", TCalendarViewKind::cvkMonth},
+        {"actViewCalendarYear", TCalendarViewKind::cvkYear},
+        {"actViewCalendarTimeGrid", TCalendarViewKind::cvkTimeGrid}};
     for (const auto& [name, kind] : calendarViews)
         onCalendar(name, [kind](TCalendarForm& P) { P.SetCalendarViewKind(kind); });
     onCalendar("actViewCalendarDateNavigator", [](TCalendarForm& P) { P.ToggleDateNavigator(); });
@@ -428,7 +440,8 @@ void TMainForm::ConnectCommands()
             // The Calendar and Today pages start the event on the day they show selected.
             page->NewEvent();
         } else if (FCurrWorkPage) {
-            TEditInfoBaseForm::ExecuteForNew(this, TInfoTypeMgr::GetInfoClass(CurrInfoTypeID()), {}, TqxUtils::InvalidID);
+            TEditInfoBaseForm::ExecuteForNew(this, TInfoTypeMgr::GetInfoClass(CurrInfoTypeID()), {},
+                                             TqxUtils::InvalidID);
         }
     });
     on("actActionInfoInsert", [this, busy] {
@@ -511,7 +524,8 @@ void TMainForm::ConnectCommands()
 
     // Help.
     on("actHelpContents", [this] { ShowCurrentHelp(); });
-    on("actHelpTipOfTheDay", [this] { TTipOfTheDayForm::Execute(TOptions::Sole(), this, [] { return TKdTips::GetTips(); }); });
+    on("actHelpTipOfTheDay",
+       [this] { TTipOfTheDayForm::Execute(TOptions::Sole(), this, [] { return TKdTips::GetTips(); }); });
     on("actHelpCheckForSoftUpdates", [this] { CheckForUpdates(); });
     on("actHelpVisitCompanyWebsite", [] { OpenAddress(TLocal::Sole().CompanyWebsiteURL()); });
     on("actHelpVisitSoftwareWebsite", [] { OpenAddress(TLocal::Sole().ProductWebsiteURL()); });
@@ -526,7 +540,8 @@ void TMainForm::ConnectCommands()
 
     // The navigation pane.
     on("actNavBarShowMoreButtons", [this] { FNavBar->SetLargeButtonCount(FNavBar->LargeButtonCount() + 1); });
-    on("actNavBarShowFewerButtons", [this] { FNavBar->SetLargeButtonCount(std::max(0, FNavBar->LargeButtonCount() - 1)); });
+    on("actNavBarShowFewerButtons",
+       [this] { FNavBar->SetLargeButtonCount(std::max(0, FNavBar->LargeButtonCount() - 1)); });
     on("actNavBarOptions", [this] { ShowNavigationPaneOptions(); });
 
     for (int i = 0; i < FCommands->Count(); ++i) {
@@ -557,8 +572,7 @@ void TMainForm::RunBoundCalendarCommand(bool ANext)
     case TCalendarViewKind::cvkMonth:
         name = ANext ? "actActionCalendarGotoNextMonth" : "actActionCalendarGotoPreviousMonth";
         break;
-    case TCalendarViewKind::cvkYear:
-        return;
+    case TCalendarViewKind::cvkYear: return;
     }
     Action(QLatin1String(name))->trigger();
 }
@@ -683,8 +697,9 @@ TMainCommandContext TMainForm::CommandContext() const
     if (FCurrWorkPage)
         FillPageContext(context);
     // The group commands ask the active group's navigator.
-    if (auto* navigator = context.HasPage ? dynamic_cast<IInfoNavigator*>(const_cast<TMainForm*>(this)->GetActiveNavigator())
-                                          : nullptr) {
+    if (auto* navigator = context.HasPage
+                              ? dynamic_cast<IInfoNavigator*>(const_cast<TMainForm*>(this)->GetActiveNavigator())
+                              : nullptr) {
         context.CanNewFolder = navigator->CanNewFolder();
         context.CanNewSubFolder = navigator->CanNewSubFolder();
         context.CanDeleteFolder = navigator->CanDeleteFolder();
@@ -761,17 +776,20 @@ void TMainForm::ApplyCommandStates()
         for (const TWorkPageKindInfo& info : infos)
             if (info.WorkPageKind == TWorkPageKind::wpkInfo && info.InfoTypeID == infoTypeID) {
                 const auto* infoClass = dynamic_cast<const TInfoObjectMeta*>(info.InfoClass);
-                newInfo->setText(TKdRSStore::Sole().Fmt(QStringLiteral("InsertInfoCaptionFmt"),
-                                                        {infoClass ? infoClass->InfoTypeName() : info.WorkPageCaption}));
+                newInfo->setText(
+                    TKdRSStore::Sole().Fmt(QStringLiteral("InsertInfoCaptionFmt"),
+                                           {infoClass ? infoClass->InfoTypeName() : info.WorkPageCaption}));
             }
         // A list page named Insert after its record type; elsewhere it is Insert again.
-        insert->setText(QString::fromLatin1(MainCommandInfos()[size_t(MainCommandIndex(insert->objectName()))].Caption));
+        insert->setText(
+            QString::fromLatin1(MainCommandInfos()[size_t(MainCommandIndex(insert->objectName()))].Caption));
     }
     UpdateListViewItems(context);
     // The diary's view switch shows while the diary group's navigator offers it.
     if (auto* diary = dynamic_cast<IDiaryNavigator*>(FNavBar->ActiveGroup() ? GetActiveNavigator() : nullptr)) {
         const int kind = int(diary->GetDiaryViewKind());
-        for (const auto& [name, value] : {std::pair{"actViewDiaryDateView", 0}, std::pair{"actViewDiaryFolderView", 1}}) {
+        for (const auto& [name, value] :
+             {std::pair{"actViewDiaryDateView", 0}, std::pair{"actViewDiaryFolderView", 1}}) {
             Action(QLatin1String(name))->setVisible(true);
             Action(QLatin1String(name))->setChecked(kind == value);
         }
@@ -847,7 +865,8 @@ void TMainForm::UpdateListViewItems(const TMainCommandContext& AContext)
                 list && AContext.AllowSetShowDetailsFieldRange,
                 [](TInfoViewBaseForm& APage, int ARange) { APage.SetShowDetailsFieldRange(ARange); });
         if (QAction* separator = details->findChild<QAction*>(QStringLiteral("miDetailsFields")))
-            separator->setVisible(list && AContext.AllowSetShowDetailsFieldRange && !AContext.DetailFieldRanges.empty());
+            separator->setVisible(list && AContext.AllowSetShowDetailsFieldRange &&
+                                  !AContext.DetailFieldRanges.empty());
     }
 
     QMenu* assignTo = FCommands->SubMenu(QStringLiteral("actEditInfoModifier"));
@@ -855,10 +874,10 @@ void TMainForm::UpdateListViewItems(const TMainCommandContext& AContext)
         item->setChecked(item->data().toInt() == AContext.ModifierUserID);
     // The page names its insert and its file commands.
     if (list) {
-        for (const auto& [name, caption] :
-             {std::pair{"actActionInfoInsert", &AContext.InsertCaption}, std::pair{"actActionNewInfo", &AContext.InsertCaption},
-              std::pair{"actActionInfoImportFromFile", &AContext.ImportFromFileCaption},
-              std::pair{"actActionInfoExportToFile", &AContext.ExportToFileCaption}})
+        for (const auto& [name, caption] : {std::pair{"actActionInfoInsert", &AContext.InsertCaption},
+                                            std::pair{"actActionNewInfo", &AContext.InsertCaption},
+                                            std::pair{"actActionInfoImportFromFile", &AContext.ImportFromFileCaption},
+                                            std::pair{"actActionInfoExportToFile", &AContext.ExportToFileCaption}})
             if (!caption->isEmpty())
                 Action(QLatin1String(name))->setText(*caption);
     }
@@ -881,13 +900,14 @@ void TMainForm::UpdateListViewItems(const TMainCommandContext& AContext)
 
 void TMainForm::PlaceRecordPopupEditCommands()
 {
-    const QList<QAction*> edits = {Action(QStringLiteral("actEditInfoEdit")), Action(QStringLiteral("actEditEventEditSeries")),
+    const QList<QAction*> edits = {Action(QStringLiteral("actEditInfoEdit")),
+                                   Action(QStringLiteral("actEditEventEditSeries")),
                                    Action(QStringLiteral("actEditEventEditThisOccurence"))};
     for (QAction* item : edits)
         FRecordPopup->removeAction(item);
     // What the user can open comes first; otherwise the commands wait just above Delete.
-    QAction* before = edits.first()->isEnabled() ? FRecordPopup->actions().value(0)
-                                                 : Action(QStringLiteral("actEditInfoDelete"));
+    QAction* before =
+        edits.first()->isEnabled() ? FRecordPopup->actions().value(0) : Action(QStringLiteral("actEditInfoDelete"));
     FRecordPopup->insertActions(before, edits);
 }
 
@@ -899,12 +919,14 @@ void TMainForm::UpdateAssignToMenu()
         return;
     IDataSetSourcePtr users = TUserGateway::FindActiveUsers(
         dstReader,
-        QStringLiteral("C_ID,C_Name,C_FullName,IIF(CHAR_LENGTH(C_FullName)>0,UPPER(C_FullName),UPPER(C_Name)) as DisplayName"),
+        QStringLiteral(
+            "C_ID,C_Name,C_FullName,IIF(CHAR_LENGTH(C_FullName)>0,UPPER(C_FullName),UPPER(C_Name)) as DisplayName"),
         QStringLiteral("DisplayName"));
     for (; !users->Eof(); users->Next()) {
         const QString fullName = users->FieldByName(QStringLiteral("C_FullName")).AsString().trimmed();
         const int id = users->FieldByName(QStringLiteral("C_ID")).AsInteger();
-        QAction* item = menu->addAction(fullName.isEmpty() ? users->FieldByName(QStringLiteral("C_Name")).AsString() : fullName);
+        QAction* item =
+            menu->addAction(fullName.isEmpty() ? users->FieldByName(QStringLiteral("C_Name")).AsString() : fullName);
         item->setCheckable(true);
         item->setData(id);
         item->setObjectName(QStringLiteral("actEditInfoModifierUser%1").arg(id));
@@ -1110,9 +1132,8 @@ void TMainForm::PrintCommand(THtmlPrintSystem::TCommand ACommand)
             QPageSetupDialog(&printer, this).exec();
         } else if (ACommand == THtmlPrintSystem::cmdPrintPreview) {
             QPrintPreviewDialog preview(&printer, this);
-            connect(&preview, &QPrintPreviewDialog::paintRequested, text, [text](QPrinter* APrinter) {
-                text->document()->print(APrinter);
-            });
+            connect(&preview, &QPrintPreviewDialog::paintRequested, text,
+                    [text](QPrinter* APrinter) { text->document()->print(APrinter); });
             preview.exec();
         } else if (QPrintDialog(&printer, this).exec() == QDialog::Accepted) {
             text->document()->print(&printer);
@@ -1123,7 +1144,8 @@ void TMainForm::PrintCommand(THtmlPrintSystem::TCommand ACommand)
         return;
     // The scheduler prints itself through the component printing.
     TWorkPageBaseForm* page = GetCurrWorkPage();
-    if (auto* component = qobject_cast<QWidget*>(page->GetComponentToPrint(ACommand == THtmlPrintSystem::cmdPrintPreview))) {
+    if (auto* component =
+            qobject_cast<QWidget*>(page->GetComponentToPrint(ACommand == THtmlPrintSystem::cmdPrintPreview))) {
         switch (ACommand) {
         case THtmlPrintSystem::cmdPageSetup: TKdDxPS::PageSetup(component); break;
         case THtmlPrintSystem::cmdPrintPreview: TKdDxPS::PrintPreview(component); break;
@@ -1152,9 +1174,9 @@ bool TMainForm::PrintReport(THtmlPrintSystem::TCommand ACommand)
                             print ? TReportContextMode::rcmPrint : TReportContextMode::rcmPrintPreview, context,
                             dynamic_cast<IInfoNavigator*>(GetActiveNavigator())))
         return true;
-    const QString file = TReportBuilderForm::Execute(printSystem, context.InfoTypeID, context.Title, context.FolderID,
-                                                     context.DataSet, context.GridViewSetting,
-                                                     context.SelectedRecordIDs, this);
+    const QString file =
+        TReportBuilderForm::Execute(printSystem, context.InfoTypeID, context.Title, context.FolderID, context.DataSet,
+                                    context.GridViewSetting, context.SelectedRecordIDs, this);
     if (file.isEmpty())
         return true;
     if (print)

@@ -68,8 +68,8 @@ bool BuildReportContext(TWorkPageBaseForm* APage, int AInfoTypeID, TReportContex
             calendar->GetCalendarViewDateRange(from, to);
             AContext.InfoTypeID = EventTypeID();
             AContext.Title = QStringLiteral("Calendar: %1").arg(RangeText(from, to));
-            AContext.OwnedDataSet = TDateRangeEventViewDataSet::Create(from, to, QString(), QStringLiteral("*"),
-                                                                       QString(), true);
+            AContext.OwnedDataSet =
+                TDateRangeEventViewDataSet::Create(from, to, QString(), QStringLiteral("*"), QString(), true);
             AContext.DataSet = AContext.OwnedDataSet->DataSetSource();
         }
     } else if (auto* today = dynamic_cast<TTodayForm*>(APage)) {
@@ -90,8 +90,7 @@ bool BuildReportContext(TWorkPageBaseForm* APage, int AInfoTypeID, TReportContex
             if (TInfoViewDataSet* tasks = today->TaskViewFrame()->InfoViewDataSet())
                 AContext.DataSet = tasks->DataSetSource();
             break;
-        case eottNone:
-            return false;
+        case eottNone: return false;
         }
     }
     return true;

@@ -49,7 +49,7 @@ public:
         }
         FNotifier = std::make_unique<QSocketNotifier>(FDescriptor, QSocketNotifier::Read);
         QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this, AOnTerm] {
-            signalfd_siginfo info {};
+            signalfd_siginfo info{};
             while (::read(FDescriptor, &info, sizeof info) == ssize_t(sizeof info)) {
             }
             Application::Guarded(AOnTerm);
@@ -68,7 +68,6 @@ private:
     int FDescriptor = -1;
     std::unique_ptr<QSocketNotifier> FNotifier;
 };
-
 
 // The main window while the message loop may run. The windowing system can end the process with exit() (the
 // display's connection broke): the open file is then closed from exit's handlers, enciphered and backed up as at
@@ -173,13 +172,14 @@ int Run(const QStringList& AArguments)
     // The session manager asks first; only a session that really ends quits the application, and then the
     // shut-down knows it is the session's end. A cancelled log-off changes nothing.
     bool sessionMayEnd = false;
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form, [&form, &sessionMayEnd](QSessionManager& AManager) {
-        Application::Guarded([&] {
-            sessionMayEnd = form.QueryEndSession();
-            if (!sessionMayEnd)
-                AManager.cancel();
-        });
-    });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,
+                     [&form, &sessionMayEnd](QSessionManager& AManager) {
+                         Application::Guarded([&] {
+                             sessionMayEnd = form.QueryEndSession();
+                             if (!sessionMayEnd)
+                                 AManager.cancel();
+                         });
+                     });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form, [&form, &sessionMayEnd] {
         if (sessionMayEnd)
             Application::Guarded([&form] { form.ShutDown(true, true); });

@@ -49,10 +49,7 @@ constexpr int KeyRole = Qt::UserRole + 1;
 
 constexpr int TaskInfoTypeID = 3;
 
-TInfoClass InfoClassOf(int AInfoTypeID)
-{
-    return TInfoTypeMgr::GetInfoClass(AInfoTypeID);
-}
+TInfoClass InfoClassOf(int AInfoTypeID) { return TInfoTypeMgr::GetInfoClass(AInfoTypeID); }
 
 // The small image of a record type, as the folder tree and the type lists show it.
 QIcon TypeIcon(TInfoClass AInfoClass)
@@ -167,10 +164,10 @@ void TContactActionsFrame::Build()
     pnlLists->setObjectName(QStringLiteral("pnlLists"));
     pnlLists->addWidget(lvList);
     grdList = new TqxGrid(QStringLiteral("grdList"), pnlLists);
-    TqxGridTableView** views[] = {&grdListEventView, &grdListTaskView, &grdListDiaryView,
-                                  &grdListNoteView, &grdListStickyNoteView, &grdListContactView};
-    const char* const viewNames[] = {"grdListEventView", "grdListTaskView", "grdListDiaryView",
-                                     "grdListNoteView", "grdListStickyNoteView", "grdListContactView"};
+    TqxGridTableView** views[] = {&grdListEventView, &grdListTaskView,       &grdListDiaryView,
+                                  &grdListNoteView,  &grdListStickyNoteView, &grdListContactView};
+    const char* const viewNames[] = {"grdListEventView", "grdListTaskView",       "grdListDiaryView",
+                                     "grdListNoteView",  "grdListStickyNoteView", "grdListContactView"};
     for (int i = 0; i < int(FTypeLists.size()); ++i) {
         TqxGridTableView* view = grdList->AddTableView(QLatin1String(viewNames[i]));
         *views[i] = view;
@@ -493,7 +490,8 @@ void TContactActionsFrame::LoadItems()
                    {keyField, nameField, cls->GetTableName(), conn.BoolToSQL(false)}) +
             QStringLiteral("%s))");
         IDataSetSourcePtr rows = conn.ExecuteQueryForKeys(
-            pattern, it.value(), dstOffline, conn.EmptySelectSQL(cls->GetTableName(), keyField + QStringLiteral(", ") + nameField));
+            pattern, it.value(), dstOffline,
+            conn.EmptySelectSQL(cls->GetTableName(), keyField + QStringLiteral(", ") + nameField));
         for (rows->First(); !rows->Eof(); rows->Next()) {
             const QString name = rows->FieldByName(nameField).AsString();
             AddItem(it.key(), rows->FieldByName(keyField).AsInteger(),
@@ -693,6 +691,8 @@ void TContactActionsFrame::NewLinked(int AInfoTypeID)
     const QString contactName = InfoClassOf(1)->Create(contactID, false)->DisplayName();
     TEditInfoBaseForm::ExecuteForNew(
         window(), cls,
-        [contactID, contactName](TEditInfoBaseForm&, TInfoObject& ANew) { ANew.Contacts().Add(contactID, contactName); },
+        [contactID, contactName](TEditInfoBaseForm&, TInfoObject& ANew) {
+            ANew.Contacts().Add(contactID, contactName);
+        },
         TInfoTypeMgr::Sole()->GetDefaultFolderID(AInfoTypeID));
 }

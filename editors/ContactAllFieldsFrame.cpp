@@ -15,10 +15,7 @@ const QString RowPrefix = QStringLiteral("grdAllFields");
 // The address parts in the order of TEnterAddressOrder's part numbers.
 const char* const AddressParts[] = {"Street", "City", "State", "Zipcode", "Country"};
 
-QString RowOf(const QString& AField)
-{
-    return RowPrefix + AField;
-}
+QString RowOf(const QString& AField) { return RowPrefix + AField; }
 
 void AddRows(TqxPropertyGrid& AGrid, const char* ACategory, const QString& ACaption,
              std::initializer_list<std::pair<const char*, const char*>> ARows)
@@ -47,43 +44,74 @@ TContactAllFieldsFrame::TContactAllFieldsFrame(QWidget* AOwner) : TInfoAllFields
     setObjectName(QStringLiteral("ContactAllFieldsFrame"));
     TqxPropertyGrid& grid = *grdAllFields;
     AddRows(grid, "NameCategory", tr("Name"),
-            {{"C_FullName", "Full Name"}, {"C_FirstName", "First Name"}, {"C_MiddleName", "Middle Name"},
-             {"C_LastName", "Last Name"}, {"C_Title", "Title"}, {"C_Nickname", "Nickname"},
-             {"C_Salutation", "Salutation"}, {"C_Gender", "Gender"}});
+            {{"C_FullName", "Full Name"},
+             {"C_FirstName", "First Name"},
+             {"C_MiddleName", "Middle Name"},
+             {"C_LastName", "Last Name"},
+             {"C_Title", "Title"},
+             {"C_Nickname", "Nickname"},
+             {"C_Salutation", "Salutation"},
+             {"C_Gender", "Gender"}});
     AddRows(grid, "BusinessCategory", tr("Business"),
-            {{"C_Company", "Company"}, {"C_JobTitle", "Job Title"}, {"C_Department", "Department"},
-             {"C_Office", "Office"}, {"C_BusinessStreet", "Business Street"}, {"C_BusinessCity", "Business City"},
-             {"C_BusinessState", "Business State"}, {"C_BusinessZipcode", "Business Zip Code"},
-             {"C_BusinessCountry", "Business Country/Region"}, {"C_BusinessPhone", "Business Phone"},
-             {"C_BusinessPhone2", "Business Phone 2"}, {"C_BusinessPhone3", "Business Phone 3"},
-             {"C_BusinessPhone4", "Business Phone 4"}, {"C_BusinessFax", "Business Fax"},
-             {"C_BusinessWebPage", "Business Web Page"}, {"C_Supervisor", "Supervisor"},
+            {{"C_Company", "Company"},
+             {"C_JobTitle", "Job Title"},
+             {"C_Department", "Department"},
+             {"C_Office", "Office"},
+             {"C_BusinessStreet", "Business Street"},
+             {"C_BusinessCity", "Business City"},
+             {"C_BusinessState", "Business State"},
+             {"C_BusinessZipcode", "Business Zip Code"},
+             {"C_BusinessCountry", "Business Country/Region"},
+             {"C_BusinessPhone", "Business Phone"},
+             {"C_BusinessPhone2", "Business Phone 2"},
+             {"C_BusinessPhone3", "Business Phone 3"},
+             {"C_BusinessPhone4", "Business Phone 4"},
+             {"C_BusinessFax", "Business Fax"},
+             {"C_BusinessWebPage", "Business Web Page"},
+             {"C_Supervisor", "Supervisor"},
              {"C_Assistant", "Assistant"}});
     AddRows(grid, "HomeCategory", tr("Home"),
-            {{"C_HomeStreet", "Home Street"}, {"C_HomeCity", "Home City"}, {"C_HomeState", "Home State"},
-             {"C_HomeZipcode", "Home Zip Code"}, {"C_HomeCountry", "Home Country/Region"},
-             {"C_HomePhone", "Home Phone"}, {"C_HomePhone2", "Home Phone 2"}, {"C_HomePhone3", "Home Phone 3"},
-             {"C_HomePhone4", "Home Phone 4"}, {"C_HomeFax", "Home Fax"},
+            {{"C_HomeStreet", "Home Street"},
+             {"C_HomeCity", "Home City"},
+             {"C_HomeState", "Home State"},
+             {"C_HomeZipcode", "Home Zip Code"},
+             {"C_HomeCountry", "Home Country/Region"},
+             {"C_HomePhone", "Home Phone"},
+             {"C_HomePhone2", "Home Phone 2"},
+             {"C_HomePhone3", "Home Phone 3"},
+             {"C_HomePhone4", "Home Phone 4"},
+             {"C_HomeFax", "Home Fax"},
              {"C_PersonalWebPage", "Personal Web Page"}});
     AddRows(grid, "InternetCategory", tr("Mobile and Internet"),
-            {{"C_Mobile", "Mobile Phone"}, {"C_Mobile2", "Mobile Phone 2"}, {"C_Mobile3", "Mobile Phone 3"},
-             {"C_Mobile4", "Mobile Phone 4"}, {"C_Email", "E-mail"}, {"C_Email2", "E-mail 2"},
-             {"C_Email3", "E-mail 3"}, {"C_Email4", "E-mail 4"}, {"C_IM", "IM"}, {"C_IM2", "IM 2"},
-             {"C_IM3", "IM 3"}, {"C_IM4", "IM 4"}});
+            {{"C_Mobile", "Mobile Phone"},
+             {"C_Mobile2", "Mobile Phone 2"},
+             {"C_Mobile3", "Mobile Phone 3"},
+             {"C_Mobile4", "Mobile Phone 4"},
+             {"C_Email", "E-mail"},
+             {"C_Email2", "E-mail 2"},
+             {"C_Email3", "E-mail 3"},
+             {"C_Email4", "E-mail 4"},
+             {"C_IM", "IM"},
+             {"C_IM2", "IM 2"},
+             {"C_IM3", "IM 3"},
+             {"C_IM4", "IM 4"}});
     AddRows(grid, "PersonalCategory", tr("Personal"),
-            {{"C_Birthday", "Birthday"}, {"C_Anniversary", "Anniversary"}, {"C_Spouse", "Spouse"},
-             {"C_Family", "Children"}, {"C_Hobby", "Hobbies"}, {"C_Specialty", "Specialty"},
-             {"C_Strength", "Strengths"}, {"C_Personality", "Personality"}, {"C_CreationTime", "Creation Time"},
+            {{"C_Birthday", "Birthday"},
+             {"C_Anniversary", "Anniversary"},
+             {"C_Spouse", "Spouse"},
+             {"C_Family", "Children"},
+             {"C_Hobby", "Hobbies"},
+             {"C_Specialty", "Specialty"},
+             {"C_Strength", "Strengths"},
+             {"C_Personality", "Personality"},
+             {"C_CreationTime", "Creation Time"},
              {"C_LastModificationTime", "Last Modification Time"}});
     FSupportsMiddleName = TLocal::Sole().SupportsMiddleName();
     ApplyContactOptions();
     InitFrame();
 }
 
-TDomainClass TContactAllFieldsFrame::GetInfoClass() const
-{
-    return TContact::ClassType();
-}
+TDomainClass TContactAllFieldsFrame::GetInfoClass() const { return TContact::ClassType(); }
 
 void TContactAllFieldsFrame::ApplyContactOptions()
 {
@@ -129,7 +157,8 @@ void TContactAllFieldsFrame::ApplyIMCaptions()
     if (!global)
         return;
     for (int i = 1; i <= TGlobalGeneralFileOptions::IMTitleCount; ++i) {
-        const int row = grdAllFields->IndexOfRow(RowOf(i == 1 ? QStringLiteral("C_IM") : QStringLiteral("C_IM%1").arg(i)));
+        const int row =
+            grdAllFields->IndexOfRow(RowOf(i == 1 ? QStringLiteral("C_IM") : QStringLiteral("C_IM%1").arg(i)));
         if (row >= 0)
             grdAllFields->topLevelItem(row)->setText(0, global->IMTitle(i));
     }
@@ -167,12 +196,9 @@ bool TContactAllFieldsFrame::IsFieldRowVisible(int ARow, TqxField* AField)
         if (gender)
             return !genderSet;
         break;
-    case 3:
-        return name.contains(QLatin1String("Business"));
-    case 4:
-        return name.contains(QLatin1String("Home"));
-    default:
-        break;
+    case 3: return name.contains(QLatin1String("Business"));
+    case 4: return name.contains(QLatin1String("Home"));
+    default: break;
     }
     return TInfoAllFieldsFrame::IsFieldRowVisible(ARow, AField);
 }

@@ -56,7 +56,8 @@ TCustomFieldManagerForm::TCustomFieldManagerForm(QWidget* AOwner, int ADefaultIn
     TCustomFieldManager::Sole().FillInfoTypeList(*infoTypes);
     const TImageList& images = *TImagesForm::Sole().ilSmallMain;
     for (int i = 0; i < cbInfoType->count(); ++i)
-        cbInfoType->setItemIcon(i, images.Image(cbInfoType->itemData(i, TqxImageComboBoxProperties::ImageIndexRole).toInt()));
+        cbInfoType->setItemIcon(
+            i, images.Image(cbInfoType->itemData(i, TqxImageComboBoxProperties::ImageIndexRole).toInt()));
     const int index = cbInfoType->findData(ADefaultInfoTypeID);
     cbInfoType->setCurrentIndex(index >= 0 ? index : (cbInfoType->count() > 0 ? 0 : -1));
 
@@ -100,8 +101,8 @@ bool TCustomFieldManagerForm::Execute(QWidget* AOwner, int ADefaultInfoTypeID)
 {
     QWidget* owner = TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm);
     if (!CanChangeCustomFields()) {
-        TMsgBoxUtils::ShowInfo(TKdRSStore::Sole().Get(QStringLiteral("CannotSetCustomFieldsBecauseAnotherUserConnected")),
-                               owner);
+        TMsgBoxUtils::ShowInfo(
+            TKdRSStore::Sole().Get(QStringLiteral("CannotSetCustomFieldsBecauseAnotherUserConnected")), owner);
         return false;
     }
     TCustomFieldManagerForm form(owner, ADefaultInfoTypeID);
@@ -173,8 +174,8 @@ void TCustomFieldManagerForm::EditField()
 void TCustomFieldManagerForm::DeleteField()
 {
     TCustomFieldInfo* field = SelectedField();
-    if (!field || !TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Fmt(QStringLiteral("QueryDeleteFmt"), {field->FieldTitle()}),
-                                           mbrYes, this))
+    if (!field || !TMsgBoxUtils::ShowYesNo(
+                      TKdRSStore::Sole().Fmt(QStringLiteral("QueryDeleteFmt"), {field->FieldTitle()}), mbrYes, this))
         return;
     TCustomFieldManager::Sole().Delete(InfoTypeID(), field->DBFieldName());
     FModified = true;

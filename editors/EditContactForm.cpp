@@ -130,10 +130,10 @@ void PostOnFinish(QWidget* AControl)
 }
 
 const QStringList PersonalityTypes = {
-    QStringLiteral("Type One: The Perfectionist"),  QStringLiteral("Type Two: The Giver"),
-    QStringLiteral("Type Three: The Performer"),    QStringLiteral("Type Four: The Tragic Romantic"),
-    QStringLiteral("Type Five: The Observer"),      QStringLiteral("Type Six: The Loyal Skeptic"),
-    QStringLiteral("Type Seven: The Epicure"),      QStringLiteral("Type Eight: The Protector"),
+    QStringLiteral("Type One: The Perfectionist"), QStringLiteral("Type Two: The Giver"),
+    QStringLiteral("Type Three: The Performer"),   QStringLiteral("Type Four: The Tragic Romantic"),
+    QStringLiteral("Type Five: The Observer"),     QStringLiteral("Type Six: The Loyal Skeptic"),
+    QStringLiteral("Type Seven: The Epicure"),     QStringLiteral("Type Eight: The Protector"),
     QStringLiteral("Type Nine: The Mediator")};
 
 }  // namespace
@@ -170,7 +170,8 @@ TEditContactForm::TEditContactForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     edtOffice1 = Named(new QLineEdit(g), "edtOffice1");
     lblOffice1 = label("lblOffice1", QStringLiteral("&Office:"), edtOffice1);
 
-    cboAddressType = Selector(g, "cboAddressType", {QStringLiteral("Business Address"), QStringLiteral("Home Address")});
+    cboAddressType =
+        Selector(g, "cboAddressType", {QStringLiteral("Business Address"), QStringLiteral("Home Address")});
     mmStreet = Named(new QPlainTextEdit(g), "mmStreet");
     mmStreet->setTabChangesFocus(true);
     mmStreet->setFixedHeight(48);
@@ -178,7 +179,8 @@ TEditContactForm::TEditContactForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     cboState = EditableCombo(g, "cboState");
     edtZipcode = Named(new QLineEdit(g), "edtZipcode");
     cboCountry = EditableCombo(g, "cboCountry");
-    chkIsMailingAddress = Named(new QCheckBox(QStringLiteral("T&his is the mailing address"), g), "chkIsMailingAddress");
+    chkIsMailingAddress =
+        Named(new QCheckBox(QStringLiteral("T&his is the mailing address"), g), "chkIsMailingAddress");
 
     cboBusinessPhoneType = Selector(g, "cboBusinessPhoneType", NumberedItems(QStringLiteral("Business Phone"), 4));
     edtBusinessPhone = Named(new QLineEdit(g), "edtBusinessPhone");
@@ -226,10 +228,13 @@ TEditContactForm::TEditContactForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
         address->setRowStretch(7, 1);
         middle->addLayout(address, 1);
         auto* numbers = new QGridLayout;
-        const std::pair<QComboBox*, QWidget*> rows[] = {
-            {cboBusinessPhoneType, edtBusinessPhone}, {cboHomePhoneType, edtHomePhone}, {cboFaxType, edtFax},
-            {cboMobileOrPagerType, edtMobile},         {cboEmailType, edtEmail},         {cboWebPageType, edtWebPage},
-            {cboIMType, edtIM}};
+        const std::pair<QComboBox*, QWidget*> rows[] = {{cboBusinessPhoneType, edtBusinessPhone},
+                                                        {cboHomePhoneType, edtHomePhone},
+                                                        {cboFaxType, edtFax},
+                                                        {cboMobileOrPagerType, edtMobile},
+                                                        {cboEmailType, edtEmail},
+                                                        {cboWebPageType, edtWebPage},
+                                                        {cboIMType, edtIM}};
         int row = 0;
         for (const auto& [selector, edit] : rows) {
             numbers->addWidget(selector, row, 0);
@@ -332,7 +337,8 @@ TEditContactForm::TEditContactForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
         auto* action = new QAction(AText, this);
         action->setObjectName(QLatin1String(AName));
         tbPhotos->addAction(action);
-        connect(action, &QAction::triggered, this, [this, AHandler] { Application::Guarded([&] { (this->*AHandler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, AHandler] { Application::Guarded([&] { (this->*AHandler)(); }); });
         return action;
     };
     actPhotoPrevious = photoAction("actPhotoPrevious", QStringLiteral("&Previous"), &TEditContactForm::PhotoPrevious);
@@ -375,15 +381,28 @@ TEditContactForm::TEditContactForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     // Bindings -------------------------------------------------------------------------------------------------
     for (TqxDBRichViewEdit* edit : {edtComment1, edtComment2})
         edit->SetDataField(CommentField);
-    const std::pair<QWidget*, const char*> fixed[] = {
-        {edtLastName, "C_LastName"},        {edtFirstName, "C_FirstName"},     {edtFullName, "C_FullName"},
-        {cboFullName, "C_FullName"},        {edtCompany, "C_Company"},         {edtWorkPosition, "C_JobTitle"},
-        {edtDepartment1, "C_Department"},   {edtOffice1, "C_Office"},          {edtDepartment2, "C_Department"},
-        {edtOffice2, "C_Office"},           {edtChief, "C_Supervisor"},        {edtAssistant, "C_Assistant"},
-        {cbRemindBirthday, "C_RemindBirthday"}, {cbRemindAnniversary, "C_RemindAnniversary"},
-        {edtSpouse, "C_Spouse"},            {edtFamily, "C_Family"},           {edtHobby, "C_Hobby"},
-        {edtSpecialty, "C_Specialty"},      {edtNickname, "C_Nickname"},       {edtStrength, "C_Strength"},
-        {edtSalutation, "C_Salutation"},    {edtPersonality, "C_Personality"}};
+    const std::pair<QWidget*, const char*> fixed[] = {{edtLastName, "C_LastName"},
+                                                      {edtFirstName, "C_FirstName"},
+                                                      {edtFullName, "C_FullName"},
+                                                      {cboFullName, "C_FullName"},
+                                                      {edtCompany, "C_Company"},
+                                                      {edtWorkPosition, "C_JobTitle"},
+                                                      {edtDepartment1, "C_Department"},
+                                                      {edtOffice1, "C_Office"},
+                                                      {edtDepartment2, "C_Department"},
+                                                      {edtOffice2, "C_Office"},
+                                                      {edtChief, "C_Supervisor"},
+                                                      {edtAssistant, "C_Assistant"},
+                                                      {cbRemindBirthday, "C_RemindBirthday"},
+                                                      {cbRemindAnniversary, "C_RemindAnniversary"},
+                                                      {edtSpouse, "C_Spouse"},
+                                                      {edtFamily, "C_Family"},
+                                                      {edtHobby, "C_Hobby"},
+                                                      {edtSpecialty, "C_Specialty"},
+                                                      {edtNickname, "C_Nickname"},
+                                                      {edtStrength, "C_Strength"},
+                                                      {edtSalutation, "C_Salutation"},
+                                                      {edtPersonality, "C_Personality"}};
     for (const auto& [control, field] : fixed)
         BindInfoControl(control, QLatin1String(field));
     FSelectorBoxes = {
@@ -397,9 +416,10 @@ TEditContactForm::TEditContactForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     const std::pair<QWidget*, const char*> addressBoxes[] = {
         {mmStreet, "Street"}, {cboCity, "City"}, {cboState, "State"}, {edtZipcode, "Zipcode"}, {cboCountry, "Country"}};
     for (const auto& [box, part] : addressBoxes)
-        FSelectorBoxes.push_back({cboAddressType, box,
-                                  {QStringLiteral("C_Business") + QLatin1String(part),
-                                   QStringLiteral("C_Home") + QLatin1String(part)}});
+        FSelectorBoxes.push_back(
+            {cboAddressType,
+             box,
+             {QStringLiteral("C_Business") + QLatin1String(part), QStringLiteral("C_Home") + QLatin1String(part)}});
     connect(this, &TEditInfoBaseForm::InfoDataSetChanged, this, &TEditContactForm::BindControls);
     for (QWidget* control : std::initializer_list<QWidget*>{edtFirstName, edtLastName, cboCountry, cboState, cboCity})
         PostOnFinish(control);
@@ -443,10 +463,7 @@ TEditContactForm::~TEditContactForm()
     SaveRecentLists();
 }
 
-TInfoClass TEditContactForm::GetInfoClass()
-{
-    return AsInfoClass(TContact::ClassType());
-}
+TInfoClass TEditContactForm::GetInfoClass() { return AsInfoClass(TContact::ClassType()); }
 
 // Bindings ------------------------------------------------------------------------------------------------------
 
@@ -516,10 +533,7 @@ void TEditContactForm::AppLanguageChanged()
     ApplyIMTitles();
 }
 
-QList<TqxDBRichViewEdit*> TEditContactForm::GetRichViewEdits()
-{
-    return {edtComment1, edtComment2};
-}
+QList<TqxDBRichViewEdit*> TEditContactForm::GetRichViewEdits() { return {edtComment1, edtComment2}; }
 
 void TEditContactForm::InitActions()
 {
@@ -592,10 +606,10 @@ void TEditContactForm::UpdateAllFieldsFrame()
     fraContactsCategories->SetDataSource(InfoDataSet());
     FCurrPhotoIndex = -1;
     {
-        const QSignalBlocker blockers[] = {QSignalBlocker(cboAddressType), QSignalBlocker(cboBusinessPhoneType),
+        const QSignalBlocker blockers[] = {QSignalBlocker(cboAddressType),   QSignalBlocker(cboBusinessPhoneType),
                                            QSignalBlocker(cboHomePhoneType), QSignalBlocker(cboMobileOrPagerType),
-                                           QSignalBlocker(cboEmailType), QSignalBlocker(cboFaxType),
-                                           QSignalBlocker(cboWebPageType), QSignalBlocker(cboIMType)};
+                                           QSignalBlocker(cboEmailType),     QSignalBlocker(cboFaxType),
+                                           QSignalBlocker(cboWebPageType),   QSignalBlocker(cboIMType)};
         cboAddressType->setCurrentIndex(FContact->MailingAddressType() == matHome ? 1 : 0);
         for (QComboBox* selector : {cboBusinessPhoneType, cboHomePhoneType, cboMobileOrPagerType, cboEmailType})
             selector->setCurrentIndex(0);
@@ -603,7 +617,8 @@ void TEditContactForm::UpdateAllFieldsFrame()
         cboWebPageType->setCurrentIndex(
             FContact->BusinessWebPage().isEmpty() && !FContact->PersonalWebPage().isEmpty() ? 1 : 0);
         const QString ims[] = {FContact->IM(), FContact->IM2(), FContact->IM3(), FContact->IM4()};
-        const auto firstIM = std::find_if(std::begin(ims), std::end(ims), [](const QString& AIM) { return !AIM.isEmpty(); });
+        const auto firstIM =
+            std::find_if(std::begin(ims), std::end(ims), [](const QString& AIM) { return !AIM.isEmpty(); });
         cboIMType->setCurrentIndex(firstIM == std::end(ims) ? 0 : int(firstIM - std::begin(ims)));
     }
     BindControls(InfoDataSet());
@@ -771,10 +786,7 @@ void TEditContactForm::ApplyIMTitles()
 
 // Address ------------------------------------------------------------------------------------------------------
 
-bool TEditContactForm::ShowsHomeAddress() const
-{
-    return cboAddressType->currentIndex() == 1;
-}
+bool TEditContactForm::ShowsHomeAddress() const { return cboAddressType->currentIndex() == 1; }
 
 QString TEditContactForm::ShownAddressField(const char* APart) const
 {
@@ -824,7 +836,9 @@ void TEditContactForm::FillZipCode()
 {
     if (!FContact || !FRegionManager)
         return;
-    const auto value = [this](const char* APart) { return FContact->Str(ShownAddressField(APart).toLatin1().constData()); };
+    const auto value = [this](const char* APart) {
+        return FContact->Str(ShownAddressField(APart).toLatin1().constData());
+    };
     if (!value("Zipcode").trimmed().isEmpty())
         return;
     const QString country = value("Country");
@@ -837,10 +851,7 @@ void TEditContactForm::FillZipCode()
         FContact->SetStr(ShownAddressField("Zipcode").toLatin1().constData(), zipCode);
 }
 
-void TEditContactForm::NameFieldChanged()
-{
-    RefillFullNames();
-}
+void TEditContactForm::NameFieldChanged() { RefillFullNames(); }
 
 void TEditContactForm::CountryFieldChanged()
 {
@@ -855,10 +866,7 @@ void TEditContactForm::StateFieldChanged()
     FillZipCode();
 }
 
-void TEditContactForm::CityFieldChanged()
-{
-    FillZipCode();
-}
+void TEditContactForm::CityFieldChanged() { FillZipCode(); }
 
 // Photos ------------------------------------------------------------------------------------------------------
 

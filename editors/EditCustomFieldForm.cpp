@@ -24,8 +24,8 @@ namespace {
 // The information box of a refused title, then the silent abort: the dialog stays open as it is.
 [[noreturn]] void RefuseTitle(const char* AKey, QWidget* AOwner)
 {
-    TMsgBoxUtils::ShowInfo(TqxRSStore::Sole().Fmt(QString::fromLatin1(AKey), {TKdRSStore::Sole().Get(QStringLiteral("Title"))}),
-                           AOwner);
+    TMsgBoxUtils::ShowInfo(
+        TqxRSStore::Sole().Fmt(QString::fromLatin1(AKey), {TKdRSStore::Sole().Get(QStringLiteral("Title"))}), AOwner);
     throw EAbort();
 }
 
@@ -55,14 +55,16 @@ TEditCustomFieldForm::TEditCustomFieldForm(QWidget* AOwner, int AInfoTypeID, con
     manager.FillInfoTypeList(*infoTypes);
     const TImageList& images = *TImagesForm::Sole().ilSmallMain;
     for (int i = 0; i < cbInfoType->count(); ++i)
-        cbInfoType->setItemIcon(i, images.Image(cbInfoType->itemData(i, TqxImageComboBoxProperties::ImageIndexRole).toInt()));
+        cbInfoType->setItemIcon(
+            i, images.Image(cbInfoType->itemData(i, TqxImageComboBoxProperties::ImageIndexRole).toInt()));
     cbInfoType->setCurrentIndex(cbInfoType->findData(AInfoTypeID));
     TStringList types;
     TCustomFieldManager::FillFieldTypeList(types);
     for (int i = 0; i < types.Count(); ++i)
         cbFieldType->addItem(types.Get(i), i);
 
-    if (const TCustomFieldInfo* field = FDBFieldName.isEmpty() ? nullptr : manager.GetField(AInfoTypeID, FDBFieldName)) {
+    if (const TCustomFieldInfo* field =
+            FDBFieldName.isEmpty() ? nullptr : manager.GetField(AInfoTypeID, FDBFieldName)) {
         setWindowTitle(TKdRSStore::Sole().Get(QStringLiteral("EditCustomFieldCaption")));
         FOldTitle = field->FieldTitle();
         edtFieldTitle->setText(FOldTitle);

@@ -36,10 +36,12 @@ TEditDiaryForm::TEditDiaryForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(fraEditDiary);
 
-    const auto action = [this](QAction*& AAction, const char* AName, const QString& AText, void (TEditDiaryForm::*AHandler)()) {
+    const auto action = [this](QAction*& AAction, const char* AName, const QString& AText,
+                               void (TEditDiaryForm::*AHandler)()) {
         AAction = new QAction(AText, this);
         AAction->setObjectName(QLatin1String(AName));
-        connect(AAction, &QAction::triggered, this, [this, AHandler] { Application::Guarded([&] { (this->*AHandler)(); }); });
+        connect(AAction, &QAction::triggered, this,
+                [this, AHandler] { Application::Guarded([&] { (this->*AHandler)(); }); });
     };
     action(actFileNew, "actFileNew", tr("New &Diary Entry"), &TEditDiaryForm::NewDiary);
     action(actViewGotoDate, "actViewGotoDate", tr("Go to..."),

@@ -61,20 +61,11 @@ const QString PriorityField = QStringLiteral("C_Priority");
 const QString CommentField = QStringLiteral("C_Comment");
 const QString RecurrencePatternField = QStringLiteral("C_RecurrencePattern");
 
-bool IsNull(TDateTime AValue)
-{
-    return TDateUtils::InvalidDateTime(AValue);
-}
+bool IsNull(TDateTime AValue) { return TDateUtils::InvalidDateTime(AValue); }
 
-TDateTime AddMinutes(TDateTime AValue, qint64 AMinutes)
-{
-    return TEventTaskUtils::IncSeconds(AValue, AMinutes * 60);
-}
+TDateTime AddMinutes(TDateTime AValue, qint64 AMinutes) { return TEventTaskUtils::IncSeconds(AValue, AMinutes * 60); }
 
-TDateTime NextDay(TDateTime ADate)
-{
-    return TEventTaskUtils::IncSeconds(TDateUtils::DateOf(ADate), 86400);
-}
+TDateTime NextDay(TDateTime ADate) { return TEventTaskUtils::IncSeconds(TDateUtils::DateOf(ADate), 86400); }
 
 // The time in the box; none when its text is no time. A date typed before the time ("31 Dec 2026 16:00") goes
 // into the date box beside it, quietly: the caller writes both.
@@ -98,14 +89,9 @@ bool ReadTime(const QComboBox* ABox, TDateTime& ATime, TqxDateEdit* ADateBox = n
 bool ScheduledTimeOf(const QVariant& AExtData, TDateTime& AScheduledTime)
 {
     switch (AExtData.typeId()) {
-    case QMetaType::Double:
-        AScheduledTime = AExtData.toDouble();
-        return !IsNull(AScheduledTime);
-    case QMetaType::QDateTime:
-        AScheduledTime = QDateTimeToDateTime(AExtData.toDateTime());
-        return true;
-    default:
-        return false;
+    case QMetaType::Double: AScheduledTime = AExtData.toDouble(); return !IsNull(AScheduledTime);
+    case QMetaType::QDateTime: AScheduledTime = QDateTimeToDateTime(AExtData.toDateTime()); return true;
+    default: return false;
     }
 }
 
@@ -129,8 +115,8 @@ TEditEventForm::TEditEventForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner), FSc
     {
         auto* box = new QHBoxLayout(pnlRecurrenceInfo);
         box->setContentsMargins(2, 2, 2, 2);
-        box->addWidget(Named(new QLabel(QStringLiteral("Recurrence:"), pnlRecurrenceInfo), "lblRecurrenceInfoTitle"),
-                       0, Qt::AlignTop);
+        box->addWidget(Named(new QLabel(QStringLiteral("Recurrence:"), pnlRecurrenceInfo), "lblRecurrenceInfoTitle"), 0,
+                       Qt::AlignTop);
         box->addWidget(lblRecurrenceInfo, 1);
     }
     pnlOverdueInfo = Named(new QFrame(tsGeneral), "pnlOverdueInfo");
@@ -300,13 +286,13 @@ TEditEventForm::TEditEventForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner), FSc
     connect(cbRecurrenceFlag, &QCheckBox::toggled, this, guarded(&TEditEventForm::RecurrenceFlagChanged));
     FPageTabs = std::make_unique<TEventTaskEditUtils::TEventTaskPageTabs>(
         pcMain, tsRecurrence, tsAttachments,
-        TEventTaskEditUtils::TEventTaskPageTabs::TSteps{
-            [this] { CloseRichViewDialogs(); }, [this] { return !FEvent || LeaveRecurrencePage(); },
-            [this] {
-                if (FEvent && cbRecurrenceFlag->isChecked())
-                    GetRecurrenceSettingFrame();
-            },
-            FAttachmentFrame->AttachmentToolBar()});
+        TEventTaskEditUtils::TEventTaskPageTabs::TSteps{[this] { CloseRichViewDialogs(); },
+                                                        [this] { return !FEvent || LeaveRecurrencePage(); },
+                                                        [this] {
+                                                            if (FEvent && cbRecurrenceFlag->isChecked())
+                                                                GetRecurrenceSettingFrame();
+                                                        },
+                                                        FAttachmentFrame->AttachmentToolBar()});
     connect(pcMain, &QTabWidget::currentChanged, this,
             [this](int AIndex) { Application::Guarded([this, AIndex] { FPageTabs->PageChanged(AIndex); }); });
     connect(actRemindSoundFile, &QAction::triggered, this, guarded(&TEditEventForm::EditSoundFile));
@@ -332,10 +318,7 @@ TEditEventForm::~TEditEventForm()
     }
 }
 
-TInfoClass TEditEventForm::GetInfoClass()
-{
-    return AsInfoClass(TEvent::ClassType());
-}
+TInfoClass TEditEventForm::GetInfoClass() { return AsInfoClass(TEvent::ClassType()); }
 
 IWritableEventInfo& TEditEventForm::EditedInfo() const
 {
@@ -351,15 +334,9 @@ TDomainObject& TEditEventForm::EditedRecord() const
     return *FEvent;
 }
 
-bool TEditEventForm::OccurrenceMode() const
-{
-    return !IsNull(FScheduledTime);
-}
+bool TEditEventForm::OccurrenceMode() const { return !IsNull(FScheduledTime); }
 
-bool TEditEventForm::CanEditEvent() const
-{
-    return FEvent && TUserRights::CanEditInfoObject(FEvent, false);
-}
+bool TEditEventForm::CanEditEvent() const { return FEvent && TUserRights::CanEditInfoObject(FEvent, false); }
 
 // The base's virtual steps ---------------------------------------------------------------------------------------
 
@@ -395,10 +372,7 @@ void TEditEventForm::AppLanguageChanged()
     cbRemindBeforeTimeUnit->setCurrentIndex(unit);
 }
 
-QList<TqxDBRichViewEdit*> TEditEventForm::GetRichViewEdits()
-{
-    return {edtComment1, edtComment2};
-}
+QList<TqxDBRichViewEdit*> TEditEventForm::GetRichViewEdits() { return {edtComment1, edtComment2}; }
 
 void TEditEventForm::InitActions()
 {
@@ -552,8 +526,7 @@ void TEditEventForm::UnRegisterFieldReactions(TDomainObject& ARecord)
     ARecord.UnRegisterFieldOnChange(StartTimeField, TFieldOnChangeProc(this, &TEditEventForm::StartOrEndFieldChanged));
     ARecord.UnRegisterFieldOnChange(EndTimeField, TFieldOnChangeProc(this, &TEditEventForm::StartOrEndFieldChanged));
     ARecord.UnRegisterFieldOnChange(AllDayFlagField, TFieldOnChangeProc(this, &TEditEventForm::AllDayFieldChanged));
-    ARecord.UnRegisterFieldOnChange(RemindTypeField,
-                                    TFieldOnChangeProc(this, &TEditEventForm::RemindTypeFieldChanged));
+    ARecord.UnRegisterFieldOnChange(RemindTypeField, TFieldOnChangeProc(this, &TEditEventForm::RemindTypeFieldChanged));
     if (&ARecord == FEvent)
         ARecord.UnRegisterFieldOnChange(RecurrencePatternField,
                                         TFieldOnChangeProc(this, &TEditEventForm::RecurrencePatternFieldChanged));
@@ -677,10 +650,7 @@ QString TEditEventForm::GetInfoDisplayName()
     return FEventItem ? FEventItem->DisplayName() : TEditInfoBaseForm::GetInfoDisplayName();
 }
 
-bool TEditEventForm::IsNewInfo()
-{
-    return FEventItem ? FEventItem->IsNew() : TEditInfoBaseForm::IsNewInfo();
-}
+bool TEditEventForm::IsNewInfo() { return FEventItem ? FEventItem->IsNew() : TEditInfoBaseForm::IsNewInfo(); }
 
 bool TEditEventForm::IsModified()
 {
@@ -703,7 +673,8 @@ void TEditEventForm::ApplyUserRights()
     btnRemindSoundFile->setVisible(canEdit);
     actToolsEditLabels->setVisible(TUserRights::CanEditEventLabel());
     btnEditLabels->setVisible(actToolsEditLabels->isVisible());
-    for (QWidget* control : std::initializer_list<QWidget*>{edtStartDate, cbStartTime, edtEndDate, cbEndTime, cbDuration})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{edtStartDate, cbStartTime, edtEndDate, cbEndTime, cbDuration})
         control->setEnabled(canEdit);
     for (QWidget* control : std::initializer_list<QWidget*>{cbRemindFlag, cbRemindBeforeTimeAmount,
                                                             cbRemindBeforeTimeUnit, cbRecurrenceFlag})
@@ -714,8 +685,8 @@ void TEditEventForm::ApplyUserRights()
     if (FCustomFieldsFrame)
         FCustomFieldsFrame->SetReadOnly(!canEdit || OccurrenceMode());
     if (OccurrenceMode()) {
-        for (QAction* action : {actEditCopyTo, actEditFolder, actEditContact, actEditCategory, actEditAttachFile,
-                                actEditAddLinkToFile})
+        for (QAction* action :
+             {actEditCopyTo, actEditFolder, actEditContact, actEditCategory, actEditAttachFile, actEditAddLinkToFile})
             action->setEnabled(false);
         pcMain->setTabVisible(pcMain->indexOf(tsRecurrence), false);
     }
@@ -902,17 +873,11 @@ void TEditEventForm::EditSoundFile()
         TEventTaskSoundSettingForm::Execute(&EditedInfo(), this);
 }
 
-void TEditEventForm::EditLabels()
-{
-    TLabelManagerForm::Execute(TEventLabel::ClassType(), this);
-}
+void TEditEventForm::EditLabels() { TLabelManagerForm::Execute(TEventLabel::ClassType(), this); }
 
 // The record's field reactions -----------------------------------------------------------------------------------
 
-void TEditEventForm::StartOrEndFieldChanged()
-{
-    UpdateOverduePanel();
-}
+void TEditEventForm::StartOrEndFieldChanged() { UpdateOverduePanel(); }
 
 void TEditEventForm::AllDayFieldChanged()
 {
@@ -945,16 +910,13 @@ void TEditEventForm::AllDayFieldChanged()
 void TEditEventForm::RemindTypeFieldChanged()
 {
     const bool enabled = EditedInfo().RemindType() != rtNoRemind && CanEditEvent();
-    for (QWidget* control : std::initializer_list<QWidget*>{cbRemindBeforeTimeAmount, cbRemindBeforeTimeUnit,
-                                                            btnRemindSoundFile})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{cbRemindBeforeTimeAmount, cbRemindBeforeTimeUnit, btnRemindSoundFile})
         control->setEnabled(enabled);
     actRemindSoundFile->setEnabled(enabled);
 }
 
-void TEditEventForm::RecurrencePatternFieldChanged()
-{
-    UpdatePanels();
-}
+void TEditEventForm::RecurrencePatternFieldChanged() { UpdatePanels(); }
 
 // Panels -------------------------------------------------------------------------------------------------------
 
@@ -989,9 +951,8 @@ void TEditEventForm::UpdateOverduePanel()
         const IWritableEventInfo& info = EditedInfo();
         const TDateTime reference = IsNull(info.EndTime()) ? info.StartTime() : info.EndTime();
         if (!IsNull(reference))
-            overdue = info.WholeDayFlag()
-                          ? TDateUtils::CompareDateTime(Date(), TDateUtils::DateOf(reference)) > 0
-                          : TDateUtils::CompareDateTime(Now(), reference) > 0;
+            overdue = info.WholeDayFlag() ? TDateUtils::CompareDateTime(Date(), TDateUtils::DateOf(reference)) > 0
+                                          : TDateUtils::CompareDateTime(Now(), reference) > 0;
     }
     pnlOverdueInfo->setVisible(overdue);
 }
@@ -1022,8 +983,8 @@ TRecurrenceSettingFrame* TEditEventForm::GetRecurrenceSettingFrame()
     } else if (FRecurrenceSettingFrame->isHidden() || pnlRecurrenceSetting->isHidden()) {
         LoadRecurrenceFrameFromBoxes();
     }
-    const bool locked = (!FEvent->IsNew() && TEventGateway::IsAnniversaryEventForContact(FEvent->Key())) ||
-                        !CanEditEvent();
+    const bool locked =
+        (!FEvent->IsNew() && TEventGateway::IsAnniversaryEventForContact(FEvent->Key())) || !CanEditEvent();
     cbRecurrenceFlag->setEnabled(!locked);
     FRecurrenceSettingFrame->setEnabled(!locked);
     return FRecurrenceSettingFrame;
@@ -1037,10 +998,11 @@ void TEditEventForm::LoadRecurrenceFrameFromBoxes()
     if (EditedInfo().WholeDayFlag()) {
         info.SetBeginTime(0);
         const bool dates = !edtStartDate->DateIsNull() && !edtEndDate->DateIsNull();
-        const qint64 days =
-            dates ? TDateUtils::MinutesBetween(TDateUtils::DateOf(edtEndDate->Date()),
-                                               TDateUtils::DateOf(edtStartDate->Date())) / 1440 + 1
-                  : 1;
+        const qint64 days = dates ? TDateUtils::MinutesBetween(TDateUtils::DateOf(edtEndDate->Date()),
+                                                               TDateUtils::DateOf(edtStartDate->Date())) /
+                                            1440 +
+                                        1
+                                  : 1;
         info.SetDurationMinutes(days * 1440);
     } else {
         TDateTime startTime = 0, endTime = 0;
@@ -1122,6 +1084,7 @@ void TEditEventForm::OptionsModified(TOptionsKinds AModifiedOptionsKinds)
     if (!AModifiedOptionsKinds.Contains(okEventLabel))
         return;
     TEventTaskUtils::FillEventLabelList(*cbLabel->Properties());
-    if (FEvent && TEventTaskLabelGatewayBase::LabelHasBeenDeleted(QStringLiteral("T_EventLabel"), EditedInfo().LabelID()))
+    if (FEvent &&
+        TEventTaskLabelGatewayBase::LabelHasBeenDeleted(QStringLiteral("T_EventLabel"), EditedInfo().LabelID()))
         EditedInfo().SetLabelID(1);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// TEditNoteForm: the edit window of a note: a title and a rich-text body in one panel above the group and private strip, with "&Spell Check..." in
-// the Tools menu and on the tool bar. New bodies take the options' default note font. Registered for TNote by
-// RegisterEditors().
+// TEditNoteForm: the edit window of a note: a title and a rich-text body in one panel above the group and private
+// strip, with "&Spell Check..." in the Tools menu and on the tool bar. New bodies take the options' default note font.
+// Registered for TNote by RegisterEditors().
 
 #include "EditInfoBaseForm.h"
 

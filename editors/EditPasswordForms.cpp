@@ -100,8 +100,7 @@ TEditEmailAccountForm::TEditEmailAccountForm(QWidget* AOwner) : TEditPasswordObj
     AddRow(incoming, "lblIncomingHost", QStringLiteral("&Incoming host:"), edtIncomingHost);
     edtIncomingUserName = NewTextBox(gbIncomingServer, "edtIncomingUserName", QStringLiteral("C_IncomingUserName"));
     AddRow(incoming, "lblIncomingUserName", QStringLiteral("&User name:"), edtIncomingUserName);
-    edtIncomingPassword =
-        NewPasswordBox(gbIncomingServer, "edtIncomingPassword", QStringLiteral("C_IncomingPassword"));
+    edtIncomingPassword = NewPasswordBox(gbIncomingServer, "edtIncomingPassword", QStringLiteral("C_IncomingPassword"));
     AddRow(incoming, "lblIncomingPassword", QStringLiteral("&Password:"), edtIncomingPassword);
     cbHideIncomingPassword =
         Named(new QCheckBox(QStringLiteral("Hide password"), gbIncomingServer), "cbHideIncomingPassword");
@@ -113,33 +112,31 @@ TEditEmailAccountForm::TEditEmailAccountForm(QWidget* AOwner) : TEditPasswordObj
     outgoing->setColumnStretch(1, 1);
     edtOutgoingHost = NewTextBox(gbOutgoingServer, "edtOutgoingHost", QStringLiteral("C_OutgoingHost"));
     AddRow(outgoing, "lblOutgoingHost", QStringLiteral("&Outgoing host:"), edtOutgoingHost);
-    cbOutgoingAuthenticationType = NewComboBox(gbOutgoingServer, "cbOutgoingAuthenticationType",
-                                               QStringLiteral("C_OutgoingAuthenticationType"));
+    cbOutgoingAuthenticationType =
+        NewComboBox(gbOutgoingServer, "cbOutgoingAuthenticationType", QStringLiteral("C_OutgoingAuthenticationType"));
     AddRow(outgoing, "lblOutgoingAuthenticationType", QStringLiteral("Aut&hentication type:"),
            cbOutgoingAuthenticationType);
-    cbOutgoingSameAsIncoming =
-        NewCheckBox(gbOutgoingServer, "cbOutgoingSameAsIncoming",
-                    QStringLiteral("Use same settings as the Incoming Server"), QStringLiteral("C_OutgoingSameAsIncoming"));
+    cbOutgoingSameAsIncoming = NewCheckBox(gbOutgoingServer, "cbOutgoingSameAsIncoming",
+                                           QStringLiteral("Use same settings as the Incoming Server"),
+                                           QStringLiteral("C_OutgoingSameAsIncoming"));
     outgoing->addWidget(cbOutgoingSameAsIncoming, outgoing->rowCount(), 0, 1, 2);
     edtOutgoingUserName = NewTextBox(gbOutgoingServer, "edtOutgoingUserName", QStringLiteral("C_OutgoingUserName"));
     AddRow(outgoing, "lblOutgoingUserName", QStringLiteral("Use&r name:"), edtOutgoingUserName);
-    edtOutgoingPassword =
-        NewPasswordBox(gbOutgoingServer, "edtOutgoingPassword", QStringLiteral("C_OutgoingPassword"));
+    edtOutgoingPassword = NewPasswordBox(gbOutgoingServer, "edtOutgoingPassword", QStringLiteral("C_OutgoingPassword"));
     AddRow(outgoing, "lblOutgoingPassword", QStringLiteral("Passwor&d:"), edtOutgoingPassword);
     cbHideOutgoingPassword =
         Named(new QCheckBox(QStringLiteral("Hide password"), gbOutgoingServer), "cbHideOutgoingPassword");
     outgoing->addWidget(cbHideOutgoingPassword, outgoing->rowCount(), 1);
     grid->addWidget(gbOutgoingServer, grid->rowCount(), 0, 1, 3);
-    SetHidePasswordBoxes({cbHideIncomingPassword, cbHideOutgoingPassword},
-                         {edtIncomingPassword, edtOutgoingPassword});
+    SetHidePasswordBoxes({cbHideIncomingPassword, cbHideOutgoingPassword}, {edtIncomingPassword, edtOutgoingPassword});
 
     // The Advanced page: ports and the secure logon of both servers.
     tsAdvanced = Named(new QWidget, "tsAdvanced");
     auto* advanced = new QVBoxLayout(tsAdvanced);
     // Each server's names and columns carry its prefix ("Incoming", "Outgoing").
     const auto server = [&](const char* APrefix, const QString& AGroupCaption, const QString& APortCaption,
-                            const QString& ASpaCaption, const QString& ASslCaption, QLineEdit*& APort,
-                            QCheckBox*& ASpa, QCheckBox*& ASsl) {
+                            const QString& ASpaCaption, const QString& ASslCaption, QLineEdit*& APort, QCheckBox*& ASpa,
+                            QCheckBox*& ASsl) {
         const QByteArray prefix(APrefix);
         const auto name = [&prefix](const char* AKind, const char* ASuffix) {
             return QByteArray(AKind) + prefix + ASuffix;

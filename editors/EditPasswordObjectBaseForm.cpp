@@ -133,14 +133,13 @@ QLineEdit* TEditPasswordObjectBaseForm::NewPortBox(QWidget* AParent, const char*
 {
     QLineEdit* box = NewTextBox(AParent, AName, AFieldName);
     box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), box));
-    connect(box, &QLineEdit::inputRejected, this, [box] {
-        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), PortRefusedMessage(), box);
-    });
+    connect(box, &QLineEdit::inputRejected, this,
+            [box] { QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), PortRefusedMessage(), box); });
     return box;
 }
 
 TqxDBColorImageComboBox* TEditPasswordObjectBaseForm::NewComboBox(QWidget* AParent, const char* AName,
-                                                                 const QString& AFieldName)
+                                                                  const QString& AFieldName)
 {
     auto* box = Named(new TqxDBColorImageComboBox(AParent), AName);
     box->SetDataField(AFieldName);
@@ -167,7 +166,8 @@ QToolButton* TEditPasswordObjectBaseForm::NewLinkButton(QWidget* AParent, const 
         if (target.isEmpty())
             return;
         // The shell opens only web and mail links unasked; a refusal or a desktop without a handler is noted.
-        const bool opened = AMail ? TShellUtils::SendMailTo(target, QString(), QString()) : TShellUtils::OpenURL(target);
+        const bool opened =
+            AMail ? TShellUtils::SendMailTo(target, QString(), QString()) : TShellUtils::OpenURL(target);
         if (!opened)
             qCInfo(lcEditors) << "Nothing was opened for the" << ABox->objectName() << "box";
     });
@@ -216,10 +216,7 @@ void TEditPasswordObjectBaseForm::BindControls(TqxDataSet* ADataSet)
         box->SetDataSource(ADataSet);
 }
 
-QList<TqxDBRichViewEdit*> TEditPasswordObjectBaseForm::GetRichViewEdits()
-{
-    return {edtComment1, edtComment2};
-}
+QList<TqxDBRichViewEdit*> TEditPasswordObjectBaseForm::GetRichViewEdits() { return {edtComment1, edtComment2}; }
 
 void TEditPasswordObjectBaseForm::InitActions()
 {

@@ -47,7 +47,8 @@ TEditStickyNoteForm::TEditStickyNoteForm(QWidget* AOwner) : TEditInfoBaseForm(AO
     aeAttachments->SetDataField(QStringLiteral("C_Attachments"));
     cbShowOnDesktop = Named(new QCheckBox(QStringLiteral("S&how on desktop"), client), "cbShowOnDesktop");
     cbAlwaysOnTop = Named(new QCheckBox(QStringLiteral("Always &on top"), client), "cbAlwaysOnTop");
-    cbUseGradientBackground = Named(new QCheckBox(QStringLiteral("&Use gradient background"), client), "cbUseGradientBackground");
+    cbUseGradientBackground =
+        Named(new QCheckBox(QStringLiteral("&Use gradient background"), client), "cbUseGradientBackground");
     cbAutoSize = Named(new QCheckBox(QStringLiteral("&Autosize"), client), "cbAutoSize");
     lblTransparency = Named(new QLabel(QStringLiteral("T&ransparency:"), client), "lblTransparency");
     cbTransparency = Named(new QComboBox(client), "cbTransparency");
@@ -261,7 +262,4 @@ void TEditStickyNoteForm::ApplyUserRights()
     fraContactsCategories->SetReadOnly(!canEdit);
 }
 
-QWidget* TEditStickyNoteForm::GetInitialFocusControl()
-{
-    return mmContent;
-}
+QWidget* TEditStickyNoteForm::GetInitialFocusControl() { return mmContent; }

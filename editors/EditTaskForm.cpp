@@ -66,10 +66,7 @@ const QString ModifierField = QStringLiteral("C_Modifier");
 constexpr int SoundPictureButtonWidth = 21;
 constexpr int SoundCaptionButtonWidth = 113;
 
-bool IsNull(TDateTime AValue)
-{
-    return TDateUtils::InvalidDateTime(AValue);
-}
+bool IsNull(TDateTime AValue) { return TDateUtils::InvalidDateTime(AValue); }
 
 TqxImageComboBoxProperties& ItemsOf(QComboBox* ACombo)
 {
@@ -102,7 +99,8 @@ TEditTaskForm::TEditTaskForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     // label, the comment and the strip.
     tsGeneral = Named(new QWidget, "tsGeneral");
     pnlRecurrenceInfo = Named(new QFrame(tsGeneral), "pnlRecurrenceInfo");
-    lblRecurrenceInfoTitle = Named(new QLabel(QStringLiteral("Recurrence:"), pnlRecurrenceInfo), "lblRecurrenceInfoTitle");
+    lblRecurrenceInfoTitle =
+        Named(new QLabel(QStringLiteral("Recurrence:"), pnlRecurrenceInfo), "lblRecurrenceInfoTitle");
     lblRecurrenceInfo = Named(new QLabel(pnlRecurrenceInfo), "lblRecurrenceInfo");
     lblRecurrenceInfo->setWordWrap(true);
     {
@@ -259,8 +257,7 @@ TEditTaskForm::TEditTaskForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     };
     connect(cbRemindFlag, &QCheckBox::toggled, this, guarded(&TEditTaskForm::RemindFlagChanged));
     connect(cbRemindBeforeKind, &QComboBox::currentIndexChanged, this, guarded(&TEditTaskForm::RemindKindChanged));
-    connect(cbRemindBeforeTimeUnit, &QComboBox::currentIndexChanged, this,
-            guarded(&TEditTaskForm::RemindUnitChanged));
+    connect(cbRemindBeforeTimeUnit, &QComboBox::currentIndexChanged, this, guarded(&TEditTaskForm::RemindUnitChanged));
     // Typed amounts and times count once they are finished, so a half-typed text is never rewritten.
     connect(cbRemindBeforeTimeAmount->lineEdit(), &QLineEdit::editingFinished, this,
             guarded(&TEditTaskForm::WriteReminder));
@@ -280,13 +277,13 @@ TEditTaskForm::TEditTaskForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     connect(cbRecurrenceFlag, &QCheckBox::toggled, this, guarded(&TEditTaskForm::RecurrenceFlagChanged));
     FPageTabs = std::make_unique<TEventTaskEditUtils::TEventTaskPageTabs>(
         pcMain, tsRecurrence, tsAttachments,
-        TEventTaskEditUtils::TEventTaskPageTabs::TSteps{
-            [this] { CloseRichViewDialogs(); }, [this] { return !FTask || LeaveRecurrencePage(); },
-            [this] {
-                if (FTask && cbRecurrenceFlag->isChecked())
-                    GetRecurrenceSettingFrame();
-            },
-            FAttachmentFrame->AttachmentToolBar()});
+        TEventTaskEditUtils::TEventTaskPageTabs::TSteps{[this] { CloseRichViewDialogs(); },
+                                                        [this] { return !FTask || LeaveRecurrencePage(); },
+                                                        [this] {
+                                                            if (FTask && cbRecurrenceFlag->isChecked())
+                                                                GetRecurrenceSettingFrame();
+                                                        },
+                                                        FAttachmentFrame->AttachmentToolBar()});
     connect(pcMain, &QTabWidget::currentChanged, this,
             [this](int AIndex) { Application::Guarded([this, AIndex] { FPageTabs->PageChanged(AIndex); }); });
     connect(actSkipOneOccurrence, &QAction::triggered, this, guarded(&TEditTaskForm::SkipOneOccurrence));
@@ -304,20 +301,11 @@ TEditTaskForm::~TEditTaskForm()
         mgr->DetachObserver(this);
 }
 
-TInfoClass TEditTaskForm::GetInfoClass()
-{
-    return AsInfoClass(TTask::ClassType());
-}
+TInfoClass TEditTaskForm::GetInfoClass() { return AsInfoClass(TTask::ClassType()); }
 
-bool TEditTaskForm::CanEditRecord() const
-{
-    return FTask && TUserRights::CanEditInfoObject(FTask, false);
-}
+bool TEditTaskForm::CanEditRecord() const { return FTask && TUserRights::CanEditInfoObject(FTask, false); }
 
-bool TEditTaskForm::CanEditThisTask() const
-{
-    return CanEditRecord() && TUserRights::CanEditTask(FTask, false);
-}
+bool TEditTaskForm::CanEditThisTask() const { return CanEditRecord() && TUserRights::CanEditTask(FTask, false); }
 
 void TEditTaskForm::BindControls(TqxDataSet* ADataSet)
 {
@@ -356,10 +344,7 @@ void TEditTaskForm::AppLanguageChanged()
         FTask->SetModified(false);
 }
 
-QList<TqxDBRichViewEdit*> TEditTaskForm::GetRichViewEdits()
-{
-    return {edtComment1, edtComment2};
-}
+QList<TqxDBRichViewEdit*> TEditTaskForm::GetRichViewEdits() { return {edtComment1, edtComment2}; }
 
 void TEditTaskForm::InitActions()
 {
@@ -504,10 +489,7 @@ void TEditTaskForm::PostEditValues()
         RecurrenceFrameIntoTask();
 }
 
-QWidget* TEditTaskForm::GetInitialFocusControl()
-{
-    return edtContent;
-}
+QWidget* TEditTaskForm::GetInitialFocusControl() { return edtContent; }
 
 bool TEditTaskForm::IsOtherDataModified()
 {
@@ -519,10 +501,9 @@ void TEditTaskForm::ApplyUserRights()
     TEditInfoBaseForm::ApplyUserRights();
     const bool canEditTask = FTask && TUserRights::CanEditTask(FTask, false);
     const bool canEdit = CanEditRecord() && canEditTask;
-    TUserRights::SetActionsVisible(
-        {actEditFolder, actEditCategory, actEditContact, actEditAttachFile, actEditAddLinkToFile,
-         siEditPriority->menuAction()},
-        canEdit, true);
+    TUserRights::SetActionsVisible({actEditFolder, actEditCategory, actEditContact, actEditAttachFile,
+                                    actEditAddLinkToFile, siEditPriority->menuAction()},
+                                   canEdit, true);
     TUserRights::SetActionsVisible({actFileDelete}, canEditTask, true);
     for (TqxDBRichViewEdit* edit : GetRichViewEdits())
         edit->SetReadOnly(!canEdit);
@@ -533,8 +514,8 @@ void TEditTaskForm::ApplyUserRights()
     actSkipOneOccurrence->setVisible(canEdit);
     actToolsEditLabels->setVisible(TUserRights::CanEditTaskLabel());
     btnEditLabels->setVisible(actToolsEditLabels->isVisible());
-    TUserRights::SetControlsEnabled({cbRemindFlag, cbRemindBeforeKind, cbRemindBeforeTimeAmount,
-                                     cbRemindBeforeTimeUnit, edtRemindDate, cbRemindTime, cbRecurrenceFlag},
+    TUserRights::SetControlsEnabled({cbRemindFlag, cbRemindBeforeKind, cbRemindBeforeTimeAmount, cbRemindBeforeTimeUnit,
+                                     edtRemindDate, cbRemindTime, cbRecurrenceFlag},
                                     canEdit, true);
     FAttachmentFrame->SetReadOnly(!canEdit);
     TqxDataSet* dataSet = InfoDataSet();
@@ -583,10 +564,7 @@ TRemindType TEditTaskForm::ReminderKind() const
     return TRemindType(ComboValue(cbRemindBeforeKind, rtBeforeEndTime));
 }
 
-void TEditTaskForm::SelectReminderKind(TRemindType AKind)
-{
-    SelectComboValue(cbRemindBeforeKind, int(AKind));
-}
+void TEditTaskForm::SelectReminderKind(TRemindType AKind) { SelectComboValue(cbRemindBeforeKind, int(AKind)); }
 
 void TEditTaskForm::ShowReminder()
 {
@@ -719,9 +697,9 @@ void TEditTaskForm::UpdateRemindEnabling()
         cbRemindFlag->setChecked(remind);
     }
     const bool enabled = remind && CanEditThisTask();
-    for (QWidget* control : std::initializer_list<QWidget*>{cbRemindBeforeKind, cbRemindBeforeTimeAmount,
-                                                            cbRemindBeforeTimeUnit, edtRemindDate, cbRemindTime,
-                                                            btnRemindSoundFile})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{cbRemindBeforeKind, cbRemindBeforeTimeAmount, cbRemindBeforeTimeUnit,
+                                         edtRemindDate, cbRemindTime, btnRemindSoundFile})
         control->setEnabled(enabled);
     actRemindSoundFile->setEnabled(enabled);
 }
@@ -757,10 +735,7 @@ void TEditTaskForm::DueFieldChanged()
     LayoutInfoPanels();
 }
 
-void TEditTaskForm::RemindTypeFieldChanged()
-{
-    UpdateRemindEnabling();
-}
+void TEditTaskForm::RemindTypeFieldChanged() { UpdateRemindEnabling(); }
 
 void TEditTaskForm::RecurrencePatternFieldChanged()
 {
@@ -894,7 +869,4 @@ void TEditTaskForm::EditSoundFile()
         TEventTaskSoundSettingForm::Execute(FTask, this);
 }
 
-void TEditTaskForm::EditLabels()
-{
-    TLabelManagerForm::Execute(TTaskLabel::ClassType(), this);
-}
+void TEditTaskForm::EditLabels() { TLabelManagerForm::Execute(TTaskLabel::ClassType(), this); }

@@ -83,10 +83,7 @@ void TEventTaskAttachmentFrame::Initialize(TqxDataSet* ADataSource)
     UpdateActions();
 }
 
-bool TEventTaskAttachmentFrame::ReadOnly() const
-{
-    return aeAttachment->ReadOnly();
-}
+bool TEventTaskAttachmentFrame::ReadOnly() const { return aeAttachment->ReadOnly(); }
 
 void TEventTaskAttachmentFrame::SetReadOnly(bool AValue)
 {

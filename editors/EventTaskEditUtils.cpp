@@ -55,7 +55,10 @@ QComboBox* EditableCombo(QWidget* AParent, const char* AName, const QString& AMa
 
 TEventTaskPageTabs::TEventTaskPageTabs(QTabWidget* ATabs, QWidget* ARecurrencePage, QWidget* AAttachmentPage,
                                        TSteps ASteps)
-    : FTabs(ATabs), FRecurrencePage(ARecurrencePage), FAttachmentPage(AAttachmentPage), FSteps(std::move(ASteps)),
+    : FTabs(ATabs),
+      FRecurrencePage(ARecurrencePage),
+      FAttachmentPage(AAttachmentPage),
+      FSteps(std::move(ASteps)),
       FCurrentPage(ATabs->currentIndex())
 {
 }

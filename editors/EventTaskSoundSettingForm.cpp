@@ -98,8 +98,8 @@ TEventTaskSoundSettingForm::TEventTaskSoundSettingForm(QWidget* AOwner, IWritabl
 
 bool TEventTaskSoundSettingForm::Execute(IWritableEventInfo* AEventInfo, QWidget* AOwner)
 {
-    auto form = std::make_unique<TEventTaskSoundSettingForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm),
-                                                             AEventInfo);
+    auto form =
+        std::make_unique<TEventTaskSoundSettingForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AEventInfo);
     return form->ShowModal() == mrOk;
 }
 

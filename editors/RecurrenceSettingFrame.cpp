@@ -43,10 +43,7 @@ T* Named(T* AWidget, const QString& AName)
 
 const char* const TagProperty = "tag";
 
-QString Text(const char* AKey)
-{
-    return TKdRSStore::Sole().Get(QLatin1String(AKey));
-}
+QString Text(const char* AKey) { return TKdRSStore::Sole().Get(QLatin1String(AKey)); }
 
 int GregorianID()
 {
@@ -61,10 +58,7 @@ TCalendarArithmetic* ArithmeticOfCalendar(int ACalendarID)
     return calendar ? calendar->CalendarArithmetic() : nullptr;
 }
 
-TDaysOfWeek Complement(TDaysOfWeek ADays)
-{
-    return TDaysOfWeek::FromByte(std::uint8_t(~ADays.ToByte()));
-}
+TDaysOfWeek Complement(TDaysOfWeek ADays) { return TDaysOfWeek::FromByte(std::uint8_t(~ADays.ToByte())); }
 
 // An integer in the limits, else the error (raising) or the default.
 int ReadInteger(const QString& AText, qint64 AMin, qint64 AMax, bool ARaiseErrors, void (*AError)(), int ADefault)
@@ -78,10 +72,7 @@ int ReadInteger(const QString& AText, qint64 AMin, qint64 AMax, bool ARaiseError
     return ADefault;
 }
 
-TDateTime DateOnly(TDateTime ADate)
-{
-    return TDateUtils::DateOf(ADate);
-}
+TDateTime DateOnly(TDateTime ADate) { return TDateUtils::DateOf(ADate); }
 
 QLineEdit* FrequencyEdit(QWidget* AParent, const char* AName)
 {
@@ -153,7 +144,8 @@ TRecurrenceSettingFrame::TRecurrenceSettingFrame(QWidget* AOwner) : TqxBaseFrame
     pnlDaily = newPanel("pnlDaily");
     rbEveryDay = Named(new QRadioButton(QStringLiteral("Every"), pnlDaily), QStringLiteral("rbEveryDay"));
     edtDailyFrequency = FrequencyEdit(pnlDaily, "edtDailyFrequency");
-    rbEveryWorkday = Named(new QRadioButton(QStringLiteral("Every weekday"), pnlDaily), QStringLiteral("rbEveryWorkday"));
+    rbEveryWorkday =
+        Named(new QRadioButton(QStringLiteral("Every weekday"), pnlDaily), QStringLiteral("rbEveryWorkday"));
     rbEveryWorkend =
         Named(new QRadioButton(QStringLiteral("Every weekend day"), pnlDaily), QStringLiteral("rbEveryWorkend"));
     {
@@ -190,38 +182,37 @@ TRecurrenceSettingFrame::TRecurrenceSettingFrame(QWidget* AOwner) : TqxBaseFrame
         box->addStretch();
     }
 
-    const auto subPatternPanel = [&](QWidget*& APanel, const char* APanelName, QLineEdit*& AFrequency,
-                                     const char* AFrequencyName, const char* AUnitCaption,
-                                     QList<QRadioButton*>& AButtons, const QStringList& AButtonNames,
-                                     QWidget*& ACalendarRow, const char* ACalendarRowName, QComboBox*& ACalendar,
-                                     const char* ACalendarName) {
-        APanel = newPanel(APanelName);
-        AFrequency = FrequencyEdit(APanel, AFrequencyName);
-        auto* box = new QVBoxLayout(APanel);
-        auto* every = new QHBoxLayout;
-        every->addWidget(captionLabel(APanel, "lblEvery", QStringLiteral("Every")));
-        every->addWidget(AFrequency);
-        every->addWidget(captionLabel(APanel, "lblUnit", QString::fromLatin1(AUnitCaption)));
-        every->addStretch();
-        box->addLayout(every);
-        for (const QString& name : AButtonNames) {
-            auto* button = Named(new QRadioButton(APanel), name);
-            AButtons << button;
-            box->addWidget(button);
-        }
-        ACalendarRow = Named(new QWidget(APanel), QLatin1String(ACalendarRowName));
-        ACalendar = Named(new QComboBox(ACalendarRow), QLatin1String(ACalendarName));
-        auto* row = new QHBoxLayout(ACalendarRow);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(captionLabel(ACalendarRow, "lblCalendar", QStringLiteral("Calendar:")));
-        row->addWidget(ACalendar, 1);
-        box->addWidget(ACalendarRow);
-        box->addStretch();
-    };
+    const auto subPatternPanel =
+        [&](QWidget*& APanel, const char* APanelName, QLineEdit*& AFrequency, const char* AFrequencyName,
+            const char* AUnitCaption, QList<QRadioButton*>& AButtons, const QStringList& AButtonNames,
+            QWidget*& ACalendarRow, const char* ACalendarRowName, QComboBox*& ACalendar, const char* ACalendarName) {
+            APanel = newPanel(APanelName);
+            AFrequency = FrequencyEdit(APanel, AFrequencyName);
+            auto* box = new QVBoxLayout(APanel);
+            auto* every = new QHBoxLayout;
+            every->addWidget(captionLabel(APanel, "lblEvery", QStringLiteral("Every")));
+            every->addWidget(AFrequency);
+            every->addWidget(captionLabel(APanel, "lblUnit", QString::fromLatin1(AUnitCaption)));
+            every->addStretch();
+            box->addLayout(every);
+            for (const QString& name : AButtonNames) {
+                auto* button = Named(new QRadioButton(APanel), name);
+                AButtons << button;
+                box->addWidget(button);
+            }
+            ACalendarRow = Named(new QWidget(APanel), QLatin1String(ACalendarRowName));
+            ACalendar = Named(new QComboBox(ACalendarRow), QLatin1String(ACalendarName));
+            auto* row = new QHBoxLayout(ACalendarRow);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->addWidget(captionLabel(ACalendarRow, "lblCalendar", QStringLiteral("Calendar:")));
+            row->addWidget(ACalendar, 1);
+            box->addWidget(ACalendarRow);
+            box->addStretch();
+        };
     // In the order of TRecurrenceMonthlyPattern and TRecurrenceAnnuallyPattern.
     subPatternPanel(pnlMonthly, "pnlMonthly", edtMonthlyFrequency, "edtMonthlyFrequency", "month(s)", rbMonthlyPatterns,
-                    {"rbOneDay", "rbLastOneDay", "rbOneWorkday", "rbLastOneWorkday", "rbOneWorkend",
-                     "rbLastOneWorkend", "rbOneWeek", "rbLastWeek"},
+                    {"rbOneDay", "rbLastOneDay", "rbOneWorkday", "rbLastOneWorkday", "rbOneWorkend", "rbLastOneWorkend",
+                     "rbOneWeek", "rbLastWeek"},
                     pnlMonthlyCalendar, "pnlMonthlyCalendar", cbMonthlyCalendar, "cbMonthlyCalendar");
     subPatternPanel(pnlAnnually, "pnlAnnually", edtAnnuallyFrequency, "edtAnnuallyFrequency", "year(s)",
                     rbAnnuallyPatterns,
@@ -274,8 +265,8 @@ TRecurrenceSettingFrame::TRecurrenceSettingFrame(QWidget* AOwner) : TqxBaseFrame
         every->addWidget(cbOnCompletionTimePattern);
         every->addStretch();
         box->addLayout(every);
-        box->addWidget(captionLabel(pnlOnCompletionTime, "lblAfterCompleted",
-                                    QStringLiteral("after each task is completed")));
+        box->addWidget(
+            captionLabel(pnlOnCompletionTime, "lblAfterCompleted", QStringLiteral("after each task is completed")));
         auto* row = new QHBoxLayout(pnlOnCompletionTimeCalendar);
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(captionLabel(pnlOnCompletionTimeCalendar, "lblCalendar", QStringLiteral("Calendar:")));
@@ -283,9 +274,8 @@ TRecurrenceSettingFrame::TRecurrenceSettingFrame(QWidget* AOwner) : TqxBaseFrame
         box->addWidget(pnlOnCompletionTimeCalendar);
         box->addStretch();
     }
-    for (QComboBox* combo :
-         {cbMonthlyCalendar, cbAnnuallyCalendar, cbRegularCalendar, cbFestival, cbOnCompletionTimePattern,
-          cbOnCompletionTimeCalendar, cbDurationTimeUnit})
+    for (QComboBox* combo : {cbMonthlyCalendar, cbAnnuallyCalendar, cbRegularCalendar, cbFestival,
+                             cbOnCompletionTimePattern, cbOnCompletionTimeCalendar, cbDurationTimeUnit})
         new TqxImageComboBoxProperties(combo);
     {
         auto* grid = new QHBoxLayout(gbPattern);
@@ -338,17 +328,34 @@ TRecurrenceSettingFrame::TRecurrenceSettingFrame(QWidget* AOwner) : TqxBaseFrame
     layout->addWidget(gbRangeType);
 
     // The change manager silences every control the frame fills itself.
-    QList<QAbstractButton*> radios{rbDaily, rbWeekly, rbMonthly, rbAnnually, rbRegular, rbOnCompletionTime,
-                                   rbEveryDay, rbEveryWorkday, rbEveryWorkend, rbNoEndDate, rbEndByTimes, rbEndByDate};
+    QList<QAbstractButton*> radios{rbDaily,        rbWeekly,           rbMonthly,    rbAnnually,
+                                   rbRegular,      rbOnCompletionTime, rbEveryDay,   rbEveryWorkday,
+                                   rbEveryWorkend, rbNoEndDate,        rbEndByTimes, rbEndByDate};
     for (QRadioButton* button : rbMonthlyPatterns + rbAnnuallyPatterns)
         radios << button;
     FOnChangedEventManager.SetRadioButtonArray(radios);
-    QList<QObject*> edits{cbBeginTime, cbEndTime, cbDurationTimeAmount, cbDurationTimeUnit,
-                          cbBeginTime->lineEdit(), cbEndTime->lineEdit(), cbDurationTimeAmount->lineEdit(),
-                          edtDailyFrequency, edtWeeklyFrequency, edtMonthlyFrequency, edtAnnuallyFrequency,
-                          edtRegularFrequency, edtOnCompletionTimeFrequency, cbMonthlyCalendar, cbAnnuallyCalendar,
-                          cbRegularCalendar, cbOnCompletionTimeCalendar, cbFestival, cbOnCompletionTimePattern,
-                          edtEndByTimes, edtStartDate, edtEndDate};
+    QList<QObject*> edits{cbBeginTime,
+                          cbEndTime,
+                          cbDurationTimeAmount,
+                          cbDurationTimeUnit,
+                          cbBeginTime->lineEdit(),
+                          cbEndTime->lineEdit(),
+                          cbDurationTimeAmount->lineEdit(),
+                          edtDailyFrequency,
+                          edtWeeklyFrequency,
+                          edtMonthlyFrequency,
+                          edtAnnuallyFrequency,
+                          edtRegularFrequency,
+                          edtOnCompletionTimeFrequency,
+                          cbMonthlyCalendar,
+                          cbAnnuallyCalendar,
+                          cbRegularCalendar,
+                          cbOnCompletionTimeCalendar,
+                          cbFestival,
+                          cbOnCompletionTimePattern,
+                          edtEndByTimes,
+                          edtStartDate,
+                          edtEndDate};
     for (QCheckBox* check : cbWeekdays)
         edits << check;
     FOnChangedEventManager.SetEditPropertiesArray(edits);
@@ -360,8 +367,8 @@ TRecurrenceSettingFrame::TRecurrenceSettingFrame(QWidget* AOwner) : TqxBaseFrame
         connect(button, &QRadioButton::clicked, this, guarded(&TRecurrenceSettingFrame::PatternClicked));
     for (QRadioButton* button : {rbNoEndDate, rbEndByTimes, rbEndByDate})
         connect(button, &QRadioButton::clicked, this, guarded(&TRecurrenceSettingFrame::RangeTypeClicked));
-    for (QRadioButton* button : {rbEveryWorkday, rbEveryWorkend, rbMonthlyPatterns[rmpLastWeek],
-                                 rbAnnuallyPatterns[rapLastWeekOfMonth]})
+    for (QRadioButton* button :
+         {rbEveryWorkday, rbEveryWorkend, rbMonthlyPatterns[rmpLastWeek], rbAnnuallyPatterns[rapLastWeekOfMonth]})
         connect(button, &QRadioButton::clicked, this, guarded(&TRecurrenceSettingFrame::AdjustStartDateToPattern));
     connect(edtEndByTimes, &QLineEdit::editingFinished, this, guarded(&TRecurrenceSettingFrame::EndByTimesChanged));
     connect(edtStartDate, &TqxDateEditBase::DateChanged, this, guarded(&TRecurrenceSettingFrame::StartDateChanged));
@@ -459,8 +466,9 @@ qint64 TRecurrenceSettingFrame::ReadDurationMinutes(bool ARaiseErrors) const
 
 TDateTime TRecurrenceSettingFrame::ReadDate(TqxDateEdit* AEdit, bool ARaiseErrors) const
 {
-    return DateOnly(TEventTaskUtils::GetDateFromCtrl(*AEdit, false, [] { TRecurrenceInfo::DealInvalidRecurrenceInfo(); },
-                                                     ARaiseErrors, ArithmeticOfCalendar(AEdit->CalendarID()), Date()));
+    return DateOnly(TEventTaskUtils::GetDateFromCtrl(
+        *AEdit, false, [] { TRecurrenceInfo::DealInvalidRecurrenceInfo(); }, ARaiseErrors,
+        ArithmeticOfCalendar(AEdit->CalendarID()), Date()));
 }
 
 int TRecurrenceSettingFrame::ReadTimes(bool ARaiseErrors) const
@@ -478,7 +486,7 @@ void TRecurrenceSettingFrame::ReadControls(bool ARaiseErrors)
         info.SetDurationMinutes(ReadDurationMinutes(ARaiseErrors));
     }
     info.SetRecurrenceStartDate(ReadDate(edtStartDate, ARaiseErrors));
-    info.SetRecurrenceRangeType(rbEndByTimes->isChecked() ? rrtEndByTimes
+    info.SetRecurrenceRangeType(rbEndByTimes->isChecked()  ? rrtEndByTimes
                                 : rbEndByDate->isChecked() ? rrtEndByDate
                                                            : rrtNoEndDate);
     // Only the range the user chose is checked: a stored series without an end may hold no count or end date.
@@ -669,12 +677,10 @@ void TRecurrenceSettingFrame::ShowPattern()
             FillCalendarCombo(cbRegularCalendar, true, byCalendarID);
             edtRegularFrequency->setText(frequency);
             FillFestivalCombo(byCalendarID, info.CalendarID() != GregorianID());
-            SelectComboValue(cbFestival, TEventTaskUtils::FestivalInfoToVar(
-                                             TEventTaskUtils::MakeFestivalInfo(info.FestivalIdentifier(),
-                                                                               info.CalendarID())));
+            SelectComboValue(cbFestival, TEventTaskUtils::FestivalInfoToVar(TEventTaskUtils::MakeFestivalInfo(
+                                             info.FestivalIdentifier(), info.CalendarID())));
             break;
-        case rpOnce:
-            break;
+        case rpOnce: break;
         }
         ApplyStartDateRules(info.RecurrenceStartDate());
     }
@@ -730,7 +736,9 @@ void TRecurrenceSettingFrame::ShowRange()
     TRecurrenceRangeType rangeType = info.RecurrenceRangeType();
     if (onCompletion && rangeType == rrtEndByDate)
         rangeType = rrtNoEndDate;
-    (rangeType == rrtEndByTimes ? rbEndByTimes : rangeType == rrtEndByDate ? rbEndByDate : rbNoEndDate)
+    (rangeType == rrtEndByTimes  ? rbEndByTimes
+     : rangeType == rrtEndByDate ? rbEndByDate
+                                 : rbNoEndDate)
         ->setChecked(true);
     edtEndByTimes->setText(QString::number(info.RecurrenceTimes()));
     edtEndDate->SetDate(info.RecurrenceEndDate());
@@ -813,9 +821,9 @@ void TRecurrenceSettingFrame::ApplyMonthlyAnnuallyRule(const QList<QRadioButton*
         AButtons[i]->setText(
             AMonthly ? info.GetDescriptionOfMonthlyPattern(TRecurrenceMonthlyPattern(i), AStartDate, false)
                      : info.GetDescriptionOfAnnuallyPattern(TRecurrenceAnnuallyPattern(i), AStartDate, false));
-    const bool hiddenChecked =
-        std::any_of(AButtons.begin(), AButtons.end(),
-                    [](const QRadioButton* AButton) { return AButton->isChecked() && AButton->isHidden(); });
+    const bool hiddenChecked = std::any_of(AButtons.begin(), AButtons.end(), [](const QRadioButton* AButton) {
+        return AButton->isChecked() && AButton->isHidden();
+    });
     const bool lastWeekWrong = AButtons[rmpLastWeek]->isChecked() &&
                                !TDateHelper::GetIsLastWeekdayOfMonth(arithmetic, DayOfTheWeek(AStartDate), AStartDate);
     if (hiddenChecked || lastWeekWrong)
@@ -933,8 +941,9 @@ void TRecurrenceSettingFrame::WeekdayChanged()
     }
     if (!startCarried && firstChecked) {
         TOnChangedEventsSuspension suspension(FOnChangedEventManager);
-        const TDateTime moved = TCalendarUtils::GetSpecialDayOfWeek(
-            firstChecked->property(TagProperty).toInt(), TOptions::Sole().FirstDayOfWeek(), ReadDate(edtStartDate, false));
+        const TDateTime moved =
+            TCalendarUtils::GetSpecialDayOfWeek(firstChecked->property(TagProperty).toInt(),
+                                                TOptions::Sole().FirstDayOfWeek(), ReadDate(edtStartDate, false));
         edtStartDate->SetDate(moved);
         FRecurrenceInfo->SetRecurrenceStartDate(DateOnly(moved));
     }
@@ -949,7 +958,8 @@ void TRecurrenceSettingFrame::AdjustStartDateToPattern()
     const TRecurrenceInfo& info = *FRecurrenceInfo;
     TDateTime adjusted = TDateUtils::NullDateTime;
     if (OnCompletionFlag())
-        adjusted = TRecurrenceOnCompletionTimePattern::GetAdjustedRecurrenceStartDate(&info, info.RecurrenceStartDate());
+        adjusted =
+            TRecurrenceOnCompletionTimePattern::GetAdjustedRecurrenceStartDate(&info, info.RecurrenceStartDate());
     else if (std::unique_ptr<TRecurrencePatternBase> pattern =
                  TRecurrencePatternFactory::CreateRecurrencePattern(&info))
         adjusted = pattern->GetAdjustedRecurrenceStartDate(info.RecurrenceStartDate());
@@ -1011,8 +1021,8 @@ void TRecurrenceSettingFrame::BeginTimeChanged()
 void TRecurrenceSettingFrame::EndTimeChanged()
 {
     TRecurrenceInfo& info = *FRecurrenceInfo;
-    const TDateTime endTime = TDateUtils::TimeOf(TEventTaskUtils::StrToTime(cbEndTime->currentText(), false, {},
-                                                                            TRecurrenceInfo::GetEndTimeOfDay(&info)));
+    const TDateTime endTime = TDateUtils::TimeOf(
+        TEventTaskUtils::StrToTime(cbEndTime->currentText(), false, {}, TRecurrenceInfo::GetEndTimeOfDay(&info)));
     const qint64 duration = std::max<qint64>(info.DurationMinutes(), 0);
     const qint64 difference = TDateUtils::MinutesBetween(endTime, TRecurrenceInfo::GetEndTimeOfDay(&info));
     qint64 minutes = duration + difference;
@@ -1071,8 +1081,8 @@ bool TRecurrenceSettingFrame::SaveData(IWritableRecurrenceInfo* ARecurrenceInfo,
         TRecurrenceInfo::CopyRecurrenceInfo(FRecurrenceInfo.get(), ARecurrenceInfo);
         changed = true;
     }
-    if (const TTaskRecurrenceInfo* task = TaskInfo(); task && ATaskRecurrenceInfo &&
-                                                      !TTaskRecurrenceInfo::SameTaskRecurrenceInfo(task, ATaskRecurrenceInfo)) {
+    if (const TTaskRecurrenceInfo* task = TaskInfo();
+        task && ATaskRecurrenceInfo && !TTaskRecurrenceInfo::SameTaskRecurrenceInfo(task, ATaskRecurrenceInfo)) {
         TTaskRecurrenceInfo::CopyTaskRecurrenceInfo(task, ATaskRecurrenceInfo);
         changed = true;
     }

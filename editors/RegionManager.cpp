@@ -13,10 +13,7 @@ namespace {
 const QString ItemsKey = QStringLiteral("Items");
 
 // The key of a name in the case-blind indexes.
-QString KeyOf(const QString& AName)
-{
-    return AName.toCaseFolded();
-}
+QString KeyOf(const QString& AName) { return AName.toCaseFolded(); }
 
 // A list value split at every comma; an empty value is no items.
 QStringList ReadItems(const TqxIniFile& AFile, const QString& ASection)

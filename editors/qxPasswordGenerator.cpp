@@ -20,10 +20,7 @@ QString Range(char AFirst, char ALast)
 }
 
 // A uniform draw below ABound from the system's secure source.
-int Draw(int ABound)
-{
-    return static_cast<int>(QRandomGenerator::system()->bounded(static_cast<quint32>(ABound)));
-}
+int Draw(int ABound) { return static_cast<int>(QRandomGenerator::system()->bounded(static_cast<quint32>(ABound))); }
 
 }  // namespace
 

@@ -48,8 +48,8 @@ TqxPasswordGeneratorForm::TqxPasswordGeneratorForm(QWidget* AOwner, const TqxPas
       edtMinNumberOfDigits(Named(new QSpinBox(gbOptions), "edtMinNumberOfDigits")),
       cbSpecialCharacters(
           Named(new QCheckBox(QStringLiteral("&Special characters"), gbOptions), "cbSpecialCharacters")),
-      cbExcludeSimilarCharacters(Named(new QCheckBox(QStringLiteral("&Exclude similar characters"), gbOptions),
-                                       "cbExcludeSimilarCharacters")),
+      cbExcludeSimilarCharacters(
+          Named(new QCheckBox(QStringLiteral("&Exclude similar characters"), gbOptions), "cbExcludeSimilarCharacters")),
       gbPassword(Named(new QGroupBox(QStringLiteral("&Password"), this), "gbPassword")),
       edtPassword(Named(new QLineEdit(gbPassword), "edtPassword")),
       btnRegenerate(Named(new QPushButton(QStringLiteral("&Re-generate"), gbPassword), "btnRegenerate")),
@@ -70,8 +70,8 @@ TqxPasswordGeneratorForm::TqxPasswordGeneratorForm(QWidget* AOwner, const TqxPas
     lblPasswordLength->setBuddy(edtPasswordLength);
     lblMinNumberOfDigits->setBuddy(edtMinNumberOfDigits);
     edtPassword->setReadOnly(true);
-    QAction* copyInside = edtPassword->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                                 QLineEdit::TrailingPosition);
+    QAction* copyInside =
+        edtPassword->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QLineEdit::TrailingPosition);
     copyInside->setObjectName(QStringLiteral("actCopyPassword"));
     copyInside->setToolTip(QStringLiteral("Copy"));
 
@@ -129,14 +129,16 @@ TqxPasswordGeneratorForm::TqxPasswordGeneratorForm(QWidget* AOwner, const TqxPas
 
 void TqxPasswordGeneratorForm::Execute(TqxPasswordGeneratorOptions& AOptions, QWidget* AOwner)
 {
-    auto form = std::make_unique<TqxPasswordGeneratorForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AOptions, false);
+    auto form =
+        std::make_unique<TqxPasswordGeneratorForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AOptions, false);
     form->ShowModal();
     AOptions = form->GetOptions();
 }
 
 bool TqxPasswordGeneratorForm::Execute(TqxPasswordGeneratorOptions& AOptions, QString& APassword, QWidget* AOwner)
 {
-    auto form = std::make_unique<TqxPasswordGeneratorForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AOptions, true);
+    auto form =
+        std::make_unique<TqxPasswordGeneratorForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AOptions, true);
     const bool ok = form->ShowModal() == mrOk;
     AOptions = form->GetOptions();
     if (ok)
@@ -194,10 +196,7 @@ void TqxPasswordGeneratorForm::UpdateDigitControls()
     edtMinNumberOfDigits->setEnabled(cbDigits->isChecked());
 }
 
-void TqxPasswordGeneratorForm::Regenerate()
-{
-    SetPassword(TqxPasswordGenerator::Generate(GetOptions()));
-}
+void TqxPasswordGeneratorForm::Regenerate() { SetPassword(TqxPasswordGenerator::Generate(GetOptions())); }
 
 void TqxPasswordGeneratorForm::CopyPassword()
 {

@@ -40,8 +40,7 @@ QString TCSVFileReader::ReadCSVText(const QString& ACSVFile)
         TFileStream stream(ACSVFile, fmOpenRead | fmShareDenyWrite);
         bytes = stream.readAll();
         if (stream.error() != QFileDevice::NoError)
-            throw EInOutError(
-                QStringLiteral("Cannot read file \"%1\". %2").arg(ACSVFile, stream.errorString()));
+            throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2").arg(ACSVFile, stream.errorString()));
     }
     if (HasByteOrderMark(bytes))
         return DecodeTextFile(bytes, TIniEncoding::tieAnsi);
@@ -70,10 +69,7 @@ void TCSVFileReader::LoadFromText(const QString& AText)
     FCurrValueIndex = 0;
 }
 
-int TCSVFileReader::GetFieldCount() const
-{
-    return int(FFields.size());
-}
+int TCSVFileReader::GetFieldCount() const { return int(FFields.size()); }
 
 QString TCSVFileReader::GetFieldName(int AIndex) const
 {
@@ -90,20 +86,11 @@ int TCSVFileReader::GetRecordCount() const
     return int(FValues.size() / cols);
 }
 
-void TCSVFileReader::First()
-{
-    FCurrValueIndex = 0;
-}
+void TCSVFileReader::First() { FCurrValueIndex = 0; }
 
-bool TCSVFileReader::Eof() const
-{
-    return FValues.isEmpty() || FCurrValueIndex > FValues.size() - 1;
-}
+bool TCSVFileReader::Eof() const { return FValues.isEmpty() || FCurrValueIndex > FValues.size() - 1; }
 
-void TCSVFileReader::Next()
-{
-    FCurrValueIndex += GetFieldCount();
-}
+void TCSVFileReader::Next() { FCurrValueIndex += GetFieldCount(); }
 
 QVariant TCSVFileReader::GetFieldValue(int AIndex) const
 {

@@ -20,7 +20,8 @@ void ReplaceFileWith(const QString& AFileName, const QByteArray& ABytes)
 {
     // Unbuffered, so a short write is seen here and not lost in a flush at commit.
     QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(ABytes) != ABytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(ABytes) != ABytes.size() ||
+        !file.commit())
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
 }
 
@@ -33,9 +34,10 @@ QString TCSVFileWriter::CommaText(const QStringList& AItems)
     QStringList items;
     items.reserve(AItems.size());
     for (const QString& item : AItems)
-        items << (NeedsQuotes(item) ? QLatin1Char('"') + QString(item).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-                                          QLatin1Char('"')
-                                    : item);
+        items << (NeedsQuotes(item)
+                      ? QLatin1Char('"') + QString(item).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                            QLatin1Char('"')
+                      : item);
     return items.join(QLatin1Char(','));
 }
 
@@ -47,10 +49,7 @@ void TCSVFileWriter::WriteFieldNames(const TExportableFieldInfoDynArray& AFields
     FFileLines << CommaText(names);
 }
 
-void TCSVFileWriter::WriteRecord(const QStringList& AValues)
-{
-    FFileLines << CommaText(AValues);
-}
+void TCSVFileWriter::WriteRecord(const QStringList& AValues) { FFileLines << CommaText(AValues); }
 
 void TCSVFileWriter::SaveToFile()
 {

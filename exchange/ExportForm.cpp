@@ -141,10 +141,7 @@ T* Named(T* AWidget, const char* AName)
 
 }  // namespace
 
-int RecordCountOf(IDataSetSource* ADataSet)
-{
-    return ADataSet ? ADataSet->DataSet().RecordCount() : 0;
-}
+int RecordCountOf(IDataSetSource* ADataSet) { return ADataSet ? ADataSet->DataSet().RecordCount() : 0; }
 
 TExportableFieldInfoDynArray ExportableFieldsOf(TInfoClass AInfoClass, TGridViewSetting* ASetting)
 {
@@ -193,13 +190,15 @@ TExportForm::TExportForm(int AInfoTypeID, const QString& ATitle, int ACurrFolder
                       "lblPrompt")),
       lblExportToTitle(Caption(QStringLiteral("lblExportToTitle"), QStringLiteral("Export to:"), pnlExporting)),
       lblExportTo(Value(QStringLiteral("lblExportTo"), pnlExporting)),
-      lblExportRangeTitle(Caption(QStringLiteral("lblExportRangeTitle"), QStringLiteral("Export range:"), pnlExporting)),
+      lblExportRangeTitle(
+          Caption(QStringLiteral("lblExportRangeTitle"), QStringLiteral("Export range:"), pnlExporting)),
       lblExportRange(Value(QStringLiteral("lblExportRange"), pnlExporting)),
       lblTotalTitle(Caption(QStringLiteral("lblTotalTitle"), QStringLiteral("Total records to export:"), pnlExporting)),
       lblTotal(Value(QStringLiteral("lblTotal"), pnlExporting)),
       pbProgress(Named(new QProgressBar(pnlExporting), "pbProgress")),
-      cbViewTargetFile(Named(new QCheckBox(QStringLiteral("&View the target file after export is complete"), pnlExporting),
-                             "cbViewTargetFile")),
+      cbViewTargetFile(
+          Named(new QCheckBox(QStringLiteral("&View the target file after export is complete"), pnlExporting),
+                "cbViewTargetFile")),
       actBack(Named(new QAction(QStringLiteral("< &Back"), this), "actBack")),
       actNext(Named(new QAction(QStringLiteral("&Next >"), this), "actNext")),
       actExport(Named(new QAction(QStringLiteral("&Export"), this), "actExport")),
@@ -389,8 +388,8 @@ void TExportForm::Export()
         return;
     }
     pbProgress->hide();
-    lblPrompt->setText(TKdRSStore::Sole().Fmt(QStringLiteral("ExportSuccessPromptFmt"),
-                                              {RecordCountOf(FToBeExportedDataSet.get())}));
+    lblPrompt->setText(
+        TKdRSStore::Sole().Fmt(QStringLiteral("ExportSuccessPromptFmt"), {RecordCountOf(FToBeExportedDataSet.get())}));
     if (cbViewTargetFile->isChecked() && !TShellUtils::OpenFile(file))
         qCWarning(lcExchange) << "the exported file did not open:" << file;
     // The cancel button now closes the finished wizard with OK.

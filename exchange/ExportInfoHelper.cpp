@@ -31,10 +31,7 @@ const QString ReminderDate = QStringLiteral("ReminderDate");
 const QString ReminderTime = QStringLiteral("ReminderTime");
 const QString DaysLeft = QStringLiteral("DaysLeft");
 
-bool Is(const QString& AName, const QString& AField)
-{
-    return AName.compare(AField, Qt::CaseInsensitive) == 0;
-}
+bool Is(const QString& AName, const QString& AField) { return AName.compare(AField, Qt::CaseInsensitive) == 0; }
 
 TqxField* FieldOf(IDataSetSource& ASource, const QString& AFieldName)
 {
@@ -56,15 +53,9 @@ TDateTime MinusMinutes(TDateTime ATime, int AMinutes)
     return LinearMSecsToDateTime(DateTimeToLinearMSecs(ATime) - qint64(AMinutes) * 60000);
 }
 
-QVariant DatePartOf(TDateTime AValue)
-{
-    return VarFromDateTime(DatePart(AValue));
-}
+QVariant DatePartOf(TDateTime AValue) { return VarFromDateTime(DatePart(AValue)); }
 
-QVariant TimePartOf(TDateTime AValue)
-{
-    return VarFromDateTime(TimePart(AValue));
-}
+QVariant TimePartOf(TDateTime AValue) { return VarFromDateTime(TimePart(AValue)); }
 
 // A reminder moment as the export field asks: the date or the time half.
 QVariant ReminderPart(TDateTime AMoment, const QString& AOriginalFieldName)
@@ -74,10 +65,7 @@ QVariant ReminderPart(TDateTime AMoment, const QString& AOriginalFieldName)
     return Is(AOriginalFieldName, ReminderDate) ? DatePartOf(AMoment) : TimePartOf(AMoment);
 }
 
-bool IsMidnight(TDateTime AValue)
-{
-    return DateTimeToLinearMSecs(AValue) == DateTimeToLinearMSecs(DatePart(AValue));
-}
+bool IsMidnight(TDateTime AValue) { return DateTimeToLinearMSecs(AValue) == DateTimeToLinearMSecs(DatePart(AValue)); }
 
 using THelperFactory = std::function<std::unique_ptr<TExportInfoHelper>(TInfoClass, IDataSetSourcePtr, bool)>;
 
@@ -147,8 +135,8 @@ void TExportInfoHelper::LoadFolders()
                  .arg(FInfoTypeID));
          !rows->Eof(); rows->Next()) {
         const TqxFields& f = rows->Fields();
-        FFolders.insert(f[0].AsInteger(),
-                        {f[1].IsNull() ? TqxUtils::InvalidID : f[1].AsInteger(), f[2].AsString(), f[3].AsInteger() != 0});
+        FFolders.insert(f[0].AsInteger(), {f[1].IsNull() ? TqxUtils::InvalidID : f[1].AsInteger(), f[2].AsString(),
+                                           f[3].AsInteger() != 0});
     }
     for (IDataSetSourcePtr rows = conn.ExecuteReader(
              QStringLiteral("SELECT C_InfoID, C_FolderID FROM V_InfoFolder WHERE C_InfoTypeID=%1").arg(FInfoTypeID));
@@ -184,10 +172,7 @@ QString TExportInfoHelper::GetFolderPath(int ARecordID)
 
 // ---- TExportContactHelper ----
 
-TDomainClass TExportContactHelper::GetInfoClass()
-{
-    return TContact::ClassType();
-}
+TDomainClass TExportContactHelper::GetInfoClass() { return TContact::ClassType(); }
 
 QString TExportContactHelper::GetActualFieldName(const QString& AOriginalFieldName)
 {
@@ -221,10 +206,7 @@ TExportEventTaskHelper::TExportEventTaskHelper(TInfoClass AInfoClass, IDataSetSo
 
 TExportEventTaskHelper::~TExportEventTaskHelper() = default;
 
-TEventTaskBase& TExportEventTaskHelper::EventTaskBase() const
-{
-    return static_cast<TEventTaskBase&>(*FEventTaskBase);
-}
+TEventTaskBase& TExportEventTaskHelper::EventTaskBase() const { return static_cast<TEventTaskBase&>(*FEventTaskBase); }
 
 QVariant TExportEventTaskHelper::GetFieldValue(TqxField& AField, const QString& AOriginalFieldName)
 {
@@ -235,13 +217,9 @@ QVariant TExportEventTaskHelper::GetFieldValue(TqxField& AField, const QString& 
 
 // ---- TExportEventHelper ----
 
-TDomainClass TExportEventHelper::GetInfoClass()
-{
-    return TEvent::ClassType();
-}
+TDomainClass TExportEventHelper::GetInfoClass() { return TEvent::ClassType(); }
 
-QString TExportEventHelper::GetActualDisplayName(const QString& AOriginalFieldName,
-                                                 const QString& AOriginalDisplayName)
+QString TExportEventHelper::GetActualDisplayName(const QString& AOriginalFieldName, const QString& AOriginalDisplayName)
 {
     if (FExportForReport && Is(AOriginalFieldName, StartDate))
         return TKdRSStore::Sole().Get(QStringLiteral("Date"));
@@ -292,7 +270,7 @@ QVariant TExportEventHelper::GetFieldValue(TqxField& AField, const QString& AOri
             return TimePartOf(AField.AsDateTime());
         if (wholeDay)
             return TKdRSStore::Sole().Get(DatePart(start) == DatePart(end) - 1 ? QStringLiteral("WholeDay")
-                                                                              : QStringLiteral("MultiDay"));
+                                                                               : QStringLiteral("MultiDay"));
         return Format(TKdRSStore::Sole().Get(QStringLiteral("StartTimeEndTimeFmt")),
                       {TDateUtils::FormatShortTime(start), TDateUtils::FormatShortTime(end)});
     }
@@ -310,10 +288,7 @@ QVariant TExportEventHelper::GetFieldValue(TqxField& AField, const QString& AOri
 
 // ---- TExportTaskHelper ----
 
-TDomainClass TExportTaskHelper::GetInfoClass()
-{
-    return TTask::ClassType();
-}
+TDomainClass TExportTaskHelper::GetInfoClass() { return TTask::ClassType(); }
 
 QString TExportTaskHelper::GetActualDisplayName(const QString& AOriginalFieldName, const QString& AOriginalDisplayName)
 {

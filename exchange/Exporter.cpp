@@ -57,7 +57,8 @@ bool OrdinalText(const QString& ATableName, const QString& AFieldName, int AValu
         AText = TEventTaskUtils::GetTaskStateName(AValue);
         return true;
     }
-    if (SameTable(QStringLiteral("T_Diary"), ATableName) && (Is(AFieldName, "C_IconKind") || Is(AFieldName, "C_IconKind2"))) {
+    if (SameTable(QStringLiteral("T_Diary"), ATableName) &&
+        (Is(AFieldName, "C_IconKind") || Is(AFieldName, "C_IconKind2"))) {
         AText = TDiaryUtils::GetDiaryIconKindName(AValue);
         return true;
     }
@@ -109,12 +110,12 @@ QString TExportFieldFormatter::FormatFieldValue(const QString& AFieldName, const
         const TDateTime value = VarToDateTime(AValue);
         const bool event = SameTable(QStringLiteral("T_Event"), FTableName);
         const bool task = SameTable(QStringLiteral("T_Task"), FTableName);
-        if ((event && (Is(AFieldName, "StartTime_Date") || Is(AFieldName, "EndTime_Date") ||
-                       Is(AFieldName, "ReminderDate"))) ||
+        if ((event &&
+             (Is(AFieldName, "StartTime_Date") || Is(AFieldName, "EndTime_Date") || Is(AFieldName, "ReminderDate"))) ||
             (task && Is(AFieldName, "ReminderDate")))
             return DateToStr(value, FFormatSettings);
-        if ((event && (Is(AFieldName, "StartTime_Time") || Is(AFieldName, "EndTime_Time") ||
-                       Is(AFieldName, "ReminderTime"))) ||
+        if ((event &&
+             (Is(AFieldName, "StartTime_Time") || Is(AFieldName, "EndTime_Time") || Is(AFieldName, "ReminderTime"))) ||
             (task && Is(AFieldName, "ReminderTime")))
             return FormatDateTime(FFormatSettings.ShortTimeFormat, value, FFormatSettings);
         if (DateTimeToLinearMSecs(value) == DateTimeToLinearMSecs(DatePart(value)))
@@ -130,8 +131,8 @@ bool TExporter::Execute(int AInfoTypeID, IDataSetSourcePtr ADataSetSource, TGrid
                         TExportableFieldInfoDynArray AExportFields, IExportFileWriter& AFileWriter,
                         IExportFieldFormatter& AFieldFormatter, TOnProgressEvent AOnProgress)
 {
-    TExporter exporter(AInfoTypeID, std::move(ADataSetSource), AGridViewSetting, std::move(AExportFields),
-                       AFileWriter, AFieldFormatter, std::move(AOnProgress));
+    TExporter exporter(AInfoTypeID, std::move(ADataSetSource), AGridViewSetting, std::move(AExportFields), AFileWriter,
+                       AFieldFormatter, std::move(AOnProgress));
     return exporter.Execute();
 }
 

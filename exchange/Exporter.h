@@ -57,9 +57,9 @@ QString NumericMonthDateFormat(const QString& AShortDateFormat);
 
 class TExporter : public TObject {
 public:
-    // Exports every row of the data set; true when saved. On success the writer saves; a cancel through the progress event saves
-    // nothing; an error saves nothing and passes on. The data set's position, controls and scroll handlers are
-    // restored in every case.
+    // Exports every row of the data set; true when saved. On success the writer saves; a cancel through the progress
+    // event saves nothing; an error saves nothing and passes on. The data set's position, controls and scroll handlers
+    // are restored in every case.
     static bool Execute(int AInfoTypeID, IDataSetSourcePtr ADataSetSource, TGridViewSetting* AGridViewSetting,
                         TExportableFieldInfoDynArray AExportFields, IExportFileWriter& AFileWriter,
                         IExportFieldFormatter& AFieldFormatter, TOnProgressEvent AOnProgress);

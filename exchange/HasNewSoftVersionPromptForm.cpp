@@ -154,20 +154,11 @@ void THasNewSoftVersionPromptForm::Execute(const ILatestSoftVerInfoPtr& ALatestS
     Instance->activateWindow();
 }
 
-THasNewSoftVersionPromptForm* THasNewSoftVersionPromptForm::Current()
-{
-    return Instance;
-}
+THasNewSoftVersionPromptForm* THasNewSoftVersionPromptForm::Current() { return Instance; }
 
-void THasNewSoftVersionPromptForm::AppLanguageChanged()
-{
-    ApplyFontsAndLayout();
-}
+void THasNewSoftVersionPromptForm::AppLanguageChanged() { ApplyFontsAndLayout(); }
 
-void THasNewSoftVersionPromptForm::EndLocalize()
-{
-    ApplyFontsAndLayout();
-}
+void THasNewSoftVersionPromptForm::EndLocalize() { ApplyFontsAndLayout(); }
 
 bool THasNewSoftVersionPromptForm::PrivateMessage(TqxMessageEvent& AMessage)
 {

@@ -119,9 +119,9 @@ void THtmlFileWriter::SaveToFile()
         const QRegularExpressionMatch match = it.next();
         filled += QStringView(page).mid(from, match.capturedStart() - from);
         const QString name = match.captured(1).toLower();
-        filled += name == QLatin1String("title") ? EscapeText(FTitle)
+        filled += name == QLatin1String("title")        ? EscapeText(FTitle)
                   : name == QLatin1String("gridheader") ? FGridHeader
-                                                       : content;
+                                                        : content;
         from = match.capturedEnd();
     }
     filled += QStringView(page).mid(from);

@@ -14,10 +14,7 @@ namespace {
 const QString RegExprSection = QStringLiteral("RegExprRule");
 const QString GeneralSection = QStringLiteral("GeneralRule");
 
-bool SameText(const QString& AA, const QString& AB)
-{
-    return AA.compare(AB, Qt::CaseInsensitive) == 0;
-}
+bool SameText(const QString& AA, const QString& AB) { return AA.compare(AB, Qt::CaseInsensitive) == 0; }
 
 bool IsCaptionKeyedField(const QString& AFieldName)
 {
@@ -145,7 +142,8 @@ TGeneralRuleItem::TGeneralRuleItem(QString ATargetFieldName, QString ARule)
 
 bool TGeneralRuleItem::Match(const QString& ASourceFieldName, const TFieldNameDisplayNamePair& ATargetFieldInfo) const
 {
-    return IsForTarget(ATargetFieldInfo) && FMatchedFieldNames.contains(TrimName(ASourceFieldName), Qt::CaseInsensitive);
+    return IsForTarget(ATargetFieldInfo) &&
+           FMatchedFieldNames.contains(TrimName(ASourceFieldName), Qt::CaseInsensitive);
 }
 
 void TGeneralRuleItem::AddMatchedFieldName(const QString& AName)
@@ -221,10 +219,7 @@ void TImportFieldFileDefinedMatchRule::AddMatchedFieldName(const QString& AMatch
     FIniFile->WriteString(GeneralSection, item->TargetFieldName(), item->Rule());
 }
 
-void TImportFieldFileDefinedMatchRule::Save()
-{
-    FIniFile->UpdateFile();
-}
+void TImportFieldFileDefinedMatchRule::Save() { FIniFile->UpdateFile(); }
 
 void TImportFieldFileDefinedMatchRule::SaveToFile(const QString& AFileName)
 {
@@ -253,7 +248,8 @@ bool TImportFieldCompositeMatchRule::Match(const QString& ASourceFieldName,
 TImportFieldMatchRuleManager::TImportFieldMatchRuleManager(int AInfoTypeID)
 {
     Build(TInfoTypeMgr::GetInfoClass(AInfoTypeID)->ClassName(),
-          {TAppInfo::CustomImportRulePath(), TAppInfo::DefaultImportRulePath(), TLocal::Sole().GetDefaultImportRulePath()});
+          {TAppInfo::CustomImportRulePath(), TAppInfo::DefaultImportRulePath(),
+           TLocal::Sole().GetDefaultImportRulePath()});
 }
 
 TImportFieldMatchRuleManager::TImportFieldMatchRuleManager(const QString& AClassName, const QStringList& ARuleFolders)

@@ -86,7 +86,8 @@ public:
     ~TImportFieldFileDefinedMatchRule() override;
 
     bool Match(const QString& ASourceFieldName, const TFieldNameDisplayNamePair& ATargetFieldInfo) const override;
-    void AddMatchedFieldName(const QString& AMatchedFieldName, const TFieldNameDisplayNamePair& ATargetFieldInfo) override;
+    void AddMatchedFieldName(const QString& AMatchedFieldName,
+                             const TFieldNameDisplayNamePair& ATargetFieldInfo) override;
     void Save() override;
     void SaveToFile(const QString& AFileName) override;
 

@@ -41,10 +41,7 @@ namespace {
 
 constexpr qsizetype MaxLineLength = 1024 * 1024;
 
-QString RS(const char* AKey)
-{
-    return TKdRSStore::Sole().Get(QLatin1String(AKey));
-}
+QString RS(const char* AKey) { return TKdRSStore::Sole().Get(QLatin1String(AKey)); }
 
 bool HasControlCharacters(const QString& AText)
 {
@@ -114,10 +111,7 @@ bool TImportCSVFileTypeHelper::IsValidFile(const QString& AFileName)
     }
 }
 
-QString TImportCSVFileTypeHelper::GetFileTypeName()
-{
-    return RS("CSVFileTypeName");
-}
+QString TImportCSVFileTypeHelper::GetFileTypeName() { return RS("CSVFileTypeName"); }
 
 // ---- TImportForm ----
 
@@ -212,9 +206,9 @@ TImportForm::TImportForm(QWidget* AOwner)
 
     auto* importing = new QGridLayout(pnlImportingStep);
     int row = 0;
-    for (auto [title, value] : {std::pair{tr("Import from:"), lblImportingFileName},
-                                std::pair{tr("Import to:"), lblImportToFolderName},
-                                std::pair{tr("Total records to import:"), lblRecordCount}}) {
+    for (auto [title, value] :
+         {std::pair{tr("Import from:"), lblImportingFileName}, std::pair{tr("Import to:"), lblImportToFolderName},
+          std::pair{tr("Total records to import:"), lblRecordCount}}) {
         QLabel* label = Label(title, pnlImportingStep);
         label->setFont(bold);
         importing->addWidget(label, row, 0);
@@ -328,9 +322,8 @@ void TImportForm::SetInfoType(int AInfoTypeID, int ADefaultFolderID)
     for (int i = 0; i < captions.size(); ++i) {
         QAction* item = pmFieldMapping->addAction(captions.at(i));
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, i] {
-            Application::Guarded([&] { cbTargetFieldList->setCurrentIndex(i); });
-        });
+        connect(item, &QAction::triggered, this,
+                [this, i] { Application::Guarded([&] { cbTargetFieldList->setCurrentIndex(i); }); });
     }
     if (QFileInfo::exists(edtImportFile->text()))
         LoadFile();
@@ -503,10 +496,11 @@ void TImportForm::StartImport()
             int folderID = TTreeViewUtils::GetSelectedID(tvFolderList);
             if (folderID == TqxUtils::InvalidID)
                 folderID = TInfoTypeMgr::Sole()->GetDefaultFolderID(FInfoTypeID);
-            result = TImporter::Execute(*FFieldMapping, *FDataProvider, parser, FInfoTypeID, folderID,
-                                        FPrivateOffered && cbPrivate->isChecked(),
-                                        rbSkipRecordWithUnreadValue->isChecked() ? TImportOptions(ioSkipRowWithUnreadValue) : 0u,
-                                        TOnProgressEvent(this, &TImportForm::Progress));
+            result = TImporter::Execute(
+                *FFieldMapping, *FDataProvider, parser, FInfoTypeID, folderID,
+                FPrivateOffered && cbPrivate->isChecked(),
+                rbSkipRecordWithUnreadValue->isChecked() ? TImportOptions(ioSkipRowWithUnreadValue) : 0u,
+                TOnProgressEvent(this, &TImportForm::Progress));
         } catch (...) {
             // The wizard stays usable: back to the mapping, nothing written.
             lblImportingPrompt->hide();
@@ -522,11 +516,11 @@ void TImportForm::StartImport()
     // The records are in the file: whatever follows, the wizard ends as an import that was made.
     FImported = true;
     btnCancel->setText(tr("&Close"));
-    QString prompt = result.FailedRows.isEmpty()
-                         ? TKdRSStore::Sole().Fmt(QStringLiteral("ImportSuccessPromptFmt"), {result.Saved})
-                         : TKdRSStore::Sole().Fmt(QStringLiteral("ImportPartlySuccessPromptFmt"),
-                                                  {result.Saved, result.Total,
-                                                   result.FailedRows.join(QStringLiteral("\r\n"))});
+    QString prompt =
+        result.FailedRows.isEmpty()
+            ? TKdRSStore::Sole().Fmt(QStringLiteral("ImportSuccessPromptFmt"), {result.Saved})
+            : TKdRSStore::Sole().Fmt(QStringLiteral("ImportPartlySuccessPromptFmt"),
+                                     {result.Saved, result.Total, result.FailedRows.join(QStringLiteral("\r\n"))});
     if (!result.UnreadValues.isEmpty())
         prompt = TKdRSStore::Sole().Fmt(QStringLiteral("ImportUnreadValuesPromptFmt"),
                                         {prompt, result.UnreadValues.join(QStringLiteral("\r\n"))});
@@ -535,7 +529,8 @@ void TImportForm::StartImport()
         FFieldMatchRuleManager->CustomMatchRuleStorage().Save();
     } catch (const Exception& e) {
         qCWarning(lcExchange) << "The learned field mapping was not saved:" << e.Message();
-        TMsgBoxUtils::ShowWarning(TKdRSStore::Sole().Fmt(QStringLiteral("ImportRulesNotSavedFmt"), {e.Message()}), this);
+        TMsgBoxUtils::ShowWarning(TKdRSStore::Sole().Fmt(QStringLiteral("ImportRulesNotSavedFmt"), {e.Message()}),
+                                  this);
     }
 }
 

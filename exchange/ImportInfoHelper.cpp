@@ -23,25 +23,16 @@ QHash<QString, TImportInfoHelper::TFactory>& Registry()
     return registry;
 }
 
-bool Same(const QString& AA, const char* AB)
-{
-    return AA.compare(QLatin1String(AB), Qt::CaseInsensitive) == 0;
-}
+bool Same(const QString& AA, const char* AB) { return AA.compare(QLatin1String(AB), Qt::CaseInsensitive) == 0; }
 
 bool IsDateTimeField(const TqxField& AField)
 {
     return AField.DataType() == ftDate || AField.DataType() == ftTime || AField.DataType() == ftDateTime;
 }
 
-TDateTime DateOf(TDateTime AValue)
-{
-    return std::floor(AValue);
-}
+TDateTime DateOf(TDateTime AValue) { return std::floor(AValue); }
 
-TDateTime TimeOf(TDateTime AValue)
-{
-    return AValue - std::floor(AValue);
-}
+TDateTime TimeOf(TDateTime AValue) { return AValue - std::floor(AValue); }
 
 TDateTime FieldDateTime(const TqxField& AField)
 {
@@ -279,7 +270,8 @@ public:
             // Several street columns make one street of several lines.
             const QString text = AValue.toString();
             if (!text.isEmpty())
-                AField.SetAsString(AField.AsString().isEmpty() ? text : AField.AsString() + QStringLiteral("\r\n") + text);
+                AField.SetAsString(AField.AsString().isEmpty() ? text
+                                                               : AField.AsString() + QStringLiteral("\r\n") + text);
             return true;
         }
         if (Same(name, "C_BirthdayCalendarID") || Same(name, "C_AnniversaryCalendarID")) {
@@ -296,8 +288,8 @@ public:
         if (TqxField* gender = row.DataSet().FindField(QStringLiteral("C_Gender"));
             gender && (gender->IsNull() || gender->AsInteger() < 0 || gender->AsInteger() > 2))
             gender->SetAsInteger(2);
-        for (const auto& [name, calendar] : {std::pair{"C_Birthday", "C_BirthdayCalendarID"},
-                                             std::pair{"C_Anniversary", "C_AnniversaryCalendarID"}})
+        for (const auto& [name, calendar] :
+             {std::pair{"C_Birthday", "C_BirthdayCalendarID"}, std::pair{"C_Anniversary", "C_AnniversaryCalendarID"}})
             if (TqxField* field = row.DataSet().FindField(QLatin1String(name))) {
                 if (const TDateTime value = FieldDateTime(*field); !TDateUtils::InvalidDateTime(value))
                     field->SetAsDateTime(DateOf(value));
@@ -391,10 +383,7 @@ void TImportInfoHelper::RegisterHelper(const QString& AClassName, TFactory AFact
     Registry().insert(AClassName.toUpper(), std::move(AFactory));
 }
 
-void TImportInfoHelper::DoInitNewRecord(TInfoObject& ARecord)
-{
-    Q_UNUSED(ARecord);
-}
+void TImportInfoHelper::DoInitNewRecord(TInfoObject& ARecord) { Q_UNUSED(ARecord); }
 
 void TImportInfoHelper::DoPrepareSaveRecord(TInfoObject& ARecord)
 {
@@ -405,15 +394,9 @@ void TImportInfoHelper::DoPrepareSaveRecord(TInfoObject& ARecord)
             priority->SetAsInteger(int(TKdPriority::kdpNormal));
 }
 
-void TImportInfoHelper::DoAfterSaveRecord(TInfoObject& ARecord)
-{
-    Q_UNUSED(ARecord);
-}
+void TImportInfoHelper::DoAfterSaveRecord(TInfoObject& ARecord) { Q_UNUSED(ARecord); }
 
-QString TImportInfoHelper::GetActualFieldName(const QString& AOriginalFieldName) const
-{
-    return AOriginalFieldName;
-}
+QString TImportInfoHelper::GetActualFieldName(const QString& AOriginalFieldName) const { return AOriginalFieldName; }
 
 bool TImportInfoHelper::ToDateTime(const QVariant& AValue, TDateTime& AResult) const
 {
@@ -434,21 +417,11 @@ bool TImportInfoHelper::Assign(TqxField& AField, const QVariant& AValue) const
         return true;
     }
     switch (AValue.typeId()) {
-    case QMetaType::Bool:
-        AField.SetAsBoolean(AValue.toBool());
-        break;
-    case QMetaType::Int:
-        AField.SetAsInteger(AValue.toInt());
-        break;
-    case QMetaType::LongLong:
-        AField.SetAsLargeInt(AValue.toLongLong());
-        break;
-    case QMetaType::Double:
-        AField.SetAsFloat(AValue.toDouble());
-        break;
-    default:
-        AField.SetAsString(AValue.toString());
-        break;
+    case QMetaType::Bool: AField.SetAsBoolean(AValue.toBool()); break;
+    case QMetaType::Int: AField.SetAsInteger(AValue.toInt()); break;
+    case QMetaType::LongLong: AField.SetAsLargeInt(AValue.toLongLong()); break;
+    case QMetaType::Double: AField.SetAsFloat(AValue.toDouble()); break;
+    default: AField.SetAsString(AValue.toString()); break;
     }
     return true;
 }

@@ -20,7 +20,8 @@ class IImportFieldMatchRuleStorage {
 public:
     virtual ~IImportFieldMatchRuleStorage() = default;
     // Learns the pairing in memory; nothing reaches the disk before Save.
-    virtual void AddMatchedFieldName(const QString& AMatchedFieldName, const TFieldNameDisplayNamePair& ATargetFieldInfo) = 0;
+    virtual void AddMatchedFieldName(const QString& AMatchedFieldName,
+                                     const TFieldNameDisplayNamePair& ATargetFieldInfo) = 0;
     // Raise EInOutError when the file cannot be written.
     virtual void Save() = 0;
     virtual void SaveToFile(const QString& AFileName) = 0;

@@ -31,15 +31,19 @@ struct TEnumRow {
 const std::vector<TEnumRow>& EnumRows()
 {
     static const std::vector<TEnumRow> rows{
-        {{"Contact"}, {"C_Gender"}, [](const QString& AText) { return int(TContactTypesUtils::StrToGenderType(AText)); }},
+        {{"Contact"},
+         {"C_Gender"},
+         [](const QString& AText) { return int(TContactTypesUtils::StrToGenderType(AText)); }},
         {{"Contact", "Event", "Task", "Diary", "Note", "StickyNote", "Password", "SoftRegCode", "EmailAccount",
           "FTPAccount", "FavoriteURL"},
          {"C_Priority"},
          [](const QString& AText) { return int(TPriorityUtils::StrToPriority(AText)); }},
         {{"Task"}, {"C_State"}, [](const QString& AText) { return int(TEventTaskUtils::StrToTaskState(AText)); }},
-        {{"Diary"}, {"C_IconKind", "C_IconKind2"},
+        {{"Diary"},
+         {"C_IconKind", "C_IconKind2"},
          [](const QString& AText) { return int(TDiaryUtils::StrToDiaryIconKind(AText)); }},
-        {{"EmailAccount"}, {"C_OutgoingAuthenticationType"},
+        {{"EmailAccount"},
+         {"C_OutgoingAuthenticationType"},
          [](const QString& AText) {
              return int(TPasswordUtils::StrToEmailAccountOutgoingServerAuthenticationType(AText));
          }},
@@ -47,10 +51,7 @@ const std::vector<TEnumRow>& EnumRows()
     return rows;
 }
 
-bool IsTextVariant(const QVariant& AValue)
-{
-    return AValue.typeId() == QMetaType::QString;
-}
+bool IsTextVariant(const QVariant& AValue) { return AValue.typeId() == QMetaType::QString; }
 
 // The positions of day, month and year in a short date format ("d/m/yyyy" gives 0, 1, 2).
 void DateOrder(const QString& AFormat, int& ADay, int& AMonth, int& AYear)
@@ -71,8 +72,7 @@ void DateOrder(const QString& AFormat, int& ADay, int& AMonth, int& AYear)
 // A time of day written in a time format of the settings, read by that format's own tokens (h, n or m after
 // h, s, z, the day-half texts, t and tt, quoted and literal texts), so a format with words between its numbers
 // (as the Korean long time has) reads back what FormatDateTime wrote. Blanks in the format match any blanks.
-bool TryTimeOfFormat(const QString& AText, const QString& AFormat, const TFormatSettings& ASettings,
-                     TDateTime& AResult)
+bool TryTimeOfFormat(const QString& AText, const QString& AFormat, const TFormatSettings& ASettings, TDateTime& AResult)
 {
     enum TPart { tpHour, tpMinute, tpSecond, tpMSec, tpDayHalf };
     QString pattern;
@@ -102,7 +102,8 @@ bool TryTimeOfFormat(const QString& AText, const QString& AFormat, const TFormat
                 const qsizetype stop = end < 0 ? len : end;
                 pattern += QRegularExpression::escape(AFmt.mid(i + 1, stop - i - 1));
                 i = stop + 1;
-            } else if (c == 'h' || c == 'n' || c == 's' || (c == 'm' && lastWasHour && !low.mid(i).startsWith(QLatin1String("mpm")))) {
+            } else if (c == 'h' || c == 'n' || c == 's' ||
+                       (c == 'm' && lastWasHour && !low.mid(i).startsWith(QLatin1String("mpm")))) {
                 const qsizetype k = count(i, c);
                 pattern += QStringLiteral("(\\d{1,2})");
                 parts << (c == 'h' ? tpHour : c == 's' ? tpSecond : tpMinute);
@@ -126,10 +127,10 @@ bool TryTimeOfFormat(const QString& AText, const QString& AFormat, const TFormat
                 dayHalf({ASettings.TimeAMString, ASettings.TimePMString, QStringLiteral("AM"), QStringLiteral("PM")});
                 i += 4;
             } else {
-                pattern += c.isSpace()   ? QStringLiteral("\\s*")
-                           : c == ':'    ? QRegularExpression::escape(QString(ASettings.TimeSeparator))
-                           : c == '/'    ? QRegularExpression::escape(QString(ASettings.DateSeparator))
-                                         : QRegularExpression::escape(QString(AFmt[i]));
+                pattern += c.isSpace() ? QStringLiteral("\\s*")
+                           : c == ':'  ? QRegularExpression::escape(QString(ASettings.TimeSeparator))
+                           : c == '/'  ? QRegularExpression::escape(QString(ASettings.DateSeparator))
+                                       : QRegularExpression::escape(QString(AFmt[i]));
                 ++i;
             }
         }

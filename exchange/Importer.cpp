@@ -96,9 +96,7 @@ bool Convert(const IImportOriginalDataParser& AParser, const TqxField& AField, c
         AValue = value;
         return ok;
     }
-    default:
-        AValue = ACell;
-        return true;
+    default: AValue = ACell; return true;
     }
 }
 
@@ -247,7 +245,8 @@ int TImporter::FolderOfPath(const QString& APath)
     const QStringList parts = APath.split(separator);
     if (parts.size() == 1) {
         const QString name = parts.first().trimmed().toLower();
-        if (name == QStringLiteral("default group") || name == TInfoTypeMgr::GetDefaultFolderName(FInfoTypeID).toLower())
+        if (name == QStringLiteral("default group") ||
+            name == TInfoTypeMgr::GetDefaultFolderName(FInfoTypeID).toLower())
             return FInfoTypeDefaultFolderID;
     }
     int parentID = InvalidID;

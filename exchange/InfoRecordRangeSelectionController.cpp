@@ -88,8 +88,7 @@ void TInfoRecordRangeSelectionController::Rebuild()
         FViewSetting = TViewSetting::Create(typeID, vstInfoFolder, FCurrFolderID, false);
     else if (option == FAllInfoOption)
         FViewSetting = TViewSetting::Create(typeID, vstAllInfos, TqxUtils::InvalidID, false);
-    const QString sort =
-        SortOfView(FViewSetting ? &FViewSetting->GridViewSettingObj() : FGridViewSettingOfCurrView);
+    const QString sort = SortOfView(FViewSetting ? &FViewSetting->GridViewSettingObj() : FGridViewSettingOfCurrView);
     if (option == FSelectedRecordsOption) {
         QStringList ids;
         for (const int id : FSelectedRecordIDs)

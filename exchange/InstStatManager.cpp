@@ -11,15 +11,9 @@
 
 namespace {
 
-QString Hex(int AValue)
-{
-    return QString::number(AValue, 16).toUpper();
-}
+QString Hex(int AValue) { return QString::number(AValue, 16).toUpper(); }
 
-bool Exists(const QString& AFile)
-{
-    return !AFile.isEmpty() && QFileInfo::exists(AFile);
-}
+bool Exists(const QString& AFile) { return !AFile.isEmpty() && QFileInfo::exists(AFile); }
 
 }  // namespace
 
@@ -42,8 +36,8 @@ QString GetInstStatURLFileName()
     // The user's locale and language ids are one number here: the system locale has no separate sort order.
     const QString lang = Hex(TqxWinLangID::FromLocale(QLocale::system()));
     const IOnlineServiceSettings* settings = GetOnlineServiceSettings();
-    const QString ext = GetInstStatURLFileExt(QCoreApplication::applicationFilePath(),
-                                              settings ? settings->OptionsFile() : QString());
+    const QString ext =
+        GetInstStatURLFileExt(QCoreApplication::applicationFilePath(), settings ? settings->OptionsFile() : QString());
     return TTwOptions::Sole().ID() + '-' + GetEditionFlags() + '-' + lang + '-' + lang + ext;
 }
 

@@ -245,7 +245,8 @@ const QList<TKdDBSynchronizer::TSyncTable>& TKdDBSynchronizer::SyncTables()
             {TSyncStep::Task, TTask::ClassType(), TSyncTableKind::Task,
              common + QStringList{"C_ParentID", attachments, comment}},
             {TSyncStep::Reminder, TReminder::ClassType(), TSyncTableKind::Reminder, common + QStringList{"C_InfoID"}},
-            {TSyncStep::Diary, TDiary::ClassType(), TSyncTableKind::Info, common + QStringList{attachments, "C_Content"}},
+            {TSyncStep::Diary, TDiary::ClassType(), TSyncTableKind::Info,
+             common + QStringList{attachments, "C_Content"}},
             {TSyncStep::StickyNote, TStickyNote::ClassType(), TSyncTableKind::Info,
              common + QStringList{attachments, "C_Settings", "C_FormBounds"}},
             {TSyncStep::Note, TNote::ClassType(), TSyncTableKind::Info, common + QStringList{attachments, "C_Content"}},
@@ -291,9 +292,9 @@ QJsonObject TKdDBSynchronizer::GetSyncInfoJSON(const QString& ARemoteGUID, TKdDB
 {
     TqxConnectionBase& conn = AFile.Conn();
     const IDataSetSourcePtr rows = conn.ExecuteReader(
-        ARemoteGUID.isEmpty()
-            ? QStringLiteral("SELECT * FROM T_SyncInfo")
-            : Format(QStringLiteral("SELECT * FROM T_SyncInfo WHERE C_From=%0:s OR C_To=%0:s"), {conn.StrToSQL(ARemoteGUID)}));
+        ARemoteGUID.isEmpty() ? QStringLiteral("SELECT * FROM T_SyncInfo")
+                              : Format(QStringLiteral("SELECT * FROM T_SyncInfo WHERE C_From=%0:s OR C_To=%0:s"),
+                                       {conn.StrToSQL(ARemoteGUID)}));
     return DataSetToJSON(rows->DataSet());
 }
 
@@ -328,8 +329,8 @@ QString TKdDBSynchronizer::CheckedGUID(const QString& AText, const QString& AWha
 {
     // Braces and hexadecimal digits only: QUuid also reads a text without its closing brace, and what follows the
     // digits (a zero character, say) would go into the file and into SQL.
-    static const QRegularExpression braced(QStringLiteral(
-        "^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
+    static const QRegularExpression braced(
+        QStringLiteral("^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
     const QString text = AText.trimmed().left(38);
     if (!braced.match(text).hasMatch()) {
         QString shown = text.left(60);
@@ -357,26 +358,15 @@ QJsonObject TKdDBSynchronizer::DataSetToJSON(TqxDataSet& ADataSet)
                 continue;
             }
             switch (field.DataType()) {
-            case ftBoolean:
-                row.append(field.AsBoolean());
-                break;
-            case ftFloat:
-                row.append(field.AsFloat());
-                break;
+            case ftBoolean: row.append(field.AsBoolean()); break;
+            case ftFloat: row.append(field.AsFloat()); break;
             case ftDate:
             case ftTime:
-            case ftDateTime:
-                row.append(field.AsDateTime());
-                break;
+            case ftDateTime: row.append(field.AsDateTime()); break;
             case ftSmallint:
-            case ftInteger:
-                row.append(field.AsInteger());
-                break;
-            case ftLargeint:
-                row.append(double(field.AsLargeInt()));
-                break;
-            default:
-                row.append(IsGUIDColumn(field) ? field.AsString().trimmed().left(38) : field.AsString());
+            case ftInteger: row.append(field.AsInteger()); break;
+            case ftLargeint: row.append(double(field.AsLargeInt())); break;
+            default: row.append(IsGUIDColumn(field) ? field.AsString().trimmed().left(38) : field.AsString());
             }
         }
         data.append(row);
@@ -652,7 +642,8 @@ void TKdDBSynchronizer::SyncTimeReceived(const QString& AText)
         throw ESyncPeerError(QStringLiteral("The other device sent a malformed \"SyncTime\"."));
     FCurrSyncLocalToRemoteTime = remoteToLocal.toDouble();
     FCurrSyncRemoteToLocalTime = localToRemote.toDouble();
-    const TDateTime moment = IsNullDate(FCurrSyncLocalToRemoteTime) ? FCurrSyncRemoteToLocalTime : FCurrSyncLocalToRemoteTime;
+    const TDateTime moment =
+        IsNullDate(FCurrSyncLocalToRemoteTime) ? FCurrSyncRemoteToLocalTime : FCurrSyncLocalToRemoteTime;
     if (!IsNullDate(moment))
         FCreationTimeOfNewRecord = QDateTimeToDateTime(DateTimeToQDateTime(moment).addMSecs(-1000));
 }
@@ -708,8 +699,7 @@ QString TKdDBSynchronizer::PacketQuery(const TSyncTable& ATable, const QString& 
     case TSyncTableKind::Reminder:
         return Format(QStringLiteral("SELECT t1.*, t2.C_GUID AS C_InfoGUID FROM T_Reminder t1, %2:s t2 WHERE "
                                      "t1.C_SyncFlag <= 0 AND t1.C_InfoTypeID = %1:d AND t1.C_InfoID=t2.C_ID %0:s"),
-                      {ATimeFilter, AReminderTypeID,
-                       AReminderTypeID == EventTypeID() ? "T_Event" : "T_Task"});
+                      {ATimeFilter, AReminderTypeID, AReminderTypeID == EventTypeID() ? "T_Event" : "T_Task"});
     case TSyncTableKind::Task:
         // A record in no folder goes with an empty folder GUID: the peer files it in the default folder.
         return Format(QStringLiteral("SELECT t3.*,t5.C_GUID as C_FolderGUID FROM (SELECT t1.*, t2.C_GUID as "
@@ -718,8 +708,7 @@ QString TKdDBSynchronizer::PacketQuery(const TSyncTable& ATable, const QString& 
                                      "t4.C_InfoTypeID=%d AND t3.C_ID = t4.C_InfoID LEFT JOIN T_Folder t5 ON "
                                      "t4.C_FolderID = t5.C_ID"),
                       {ATimeFilter, ATable.RecordTypeID()});
-    case TSyncTableKind::Info:
-        break;
+    case TSyncTableKind::Info: break;
     }
     return Format(QStringLiteral("SELECT t1.*,t3.C_GUID as C_FolderGUID FROM %s t1 LEFT JOIN T_InfoFolder t2 ON "
                                  "t2.C_InfoTypeID=%d AND t1.C_ID = t2.C_InfoID LEFT JOIN T_Folder t3 ON "
@@ -734,8 +723,9 @@ QString TKdDBSynchronizer::BuildPacket(TSyncStep AStep)
     const bool firstRun = IsNullDate(FLastSyncLocalToRemoteTime);
     const QString since = firstRun ? QString() : conn.DateTimeToSQL(FLastSyncLocalToRemoteTime);
     const QString filter =
-        firstRun ? QString()
-                 : Format(QStringLiteral(" AND (t1.C_LastModificationTime > %0:s OR t1.C_CreationTime > %0:s)"), {since});
+        firstRun
+            ? QString()
+            : Format(QStringLiteral(" AND (t1.C_LastModificationTime > %0:s OR t1.C_CreationTime > %0:s)"), {since});
     QJsonObject updated;
     if (table.Kind == TSyncTableKind::Reminder) {
         const int eventType = EventTypeID();
@@ -751,8 +741,8 @@ QString TKdDBSynchronizer::BuildPacket(TSyncStep AStep)
         updated = DataSetToJSON(conn.ExecuteReader(PacketQuery(table, filter))->DataSet());
     }
     DecipherSecrets(table, updated);
-    QString deletedSql = Format(QStringLiteral("SELECT C_InfoGUID FROM T_DeleteLog WHERE C_InfoTypeID=%d "),
-                                {table.RecordTypeID()});
+    QString deletedSql =
+        Format(QStringLiteral("SELECT C_InfoGUID FROM T_DeleteLog WHERE C_InfoTypeID=%d "), {table.RecordTypeID()});
     // No deletions on a first run.
     if (firstRun)
         deletedSql = conn.EmptySelectSQL(QStringLiteral("T_DeleteLog"), QStringLiteral("C_InfoGUID"));
@@ -902,9 +892,10 @@ void TKdDBSynchronizer::ApplyRow(const TSyncTable& ATable, const TJSONDataSetFie
                                  QList<QPair<int, QString>>& AParents)
 {
     TqxConnectionBase& conn = FFile.Conn();
-    const QString guid = CheckedGUID(AFields.GetStrValue(QStringLiteral("C_GUID"), ARow), QStringLiteral("a record's GUID"));
-    const IDataSetSourcePtr source =
-        conn.ExecuteOnline(Format(QStringLiteral("SELECT * FROM %s WHERE C_GUID = %s"), {ATable.Name(), conn.StrToSQL(guid)}));
+    const QString guid =
+        CheckedGUID(AFields.GetStrValue(QStringLiteral("C_GUID"), ARow), QStringLiteral("a record's GUID"));
+    const IDataSetSourcePtr source = conn.ExecuteOnline(
+        Format(QStringLiteral("SELECT * FROM %s WHERE C_GUID = %s"), {ATable.Name(), conn.StrToSQL(guid)}));
     TqxDataSet& ds = source->DataSet();
     const TDateTime remoteTime = AFields.GetDateTimeValue(QStringLiteral("C_LastModificationTime"), ARow);
     int folderID = TqxUtils::InvalidID;
@@ -915,7 +906,8 @@ void TKdDBSynchronizer::ApplyRow(const TSyncTable& ATable, const TJSONDataSetFie
             return;
         }
         if (ATable.Kind == TSyncTableKind::Info && ATable.Class == TStickyNote::ClassType()) {
-            ds.FieldByName(QStringLiteral("C_Settings")).SetAsString(TStickyNoteSettings::GetDefaultStickyNoteSettings());
+            ds.FieldByName(QStringLiteral("C_Settings"))
+                .SetAsString(TStickyNoteSettings::GetDefaultStickyNoteSettings());
             ds.FieldByName(QStringLiteral("C_FormBounds"))
                 .SetAsString(TStickyNoteFormBounds::GetDefaultStickyNoteFormBounds());
         }
@@ -925,7 +917,8 @@ void TKdDBSynchronizer::ApplyRow(const TSyncTable& ATable, const TJSONDataSetFie
         for (const char* column : {"C_Creator", "C_Modifier"})
             if (TqxField* field = ds.FindField(QLatin1String(column)))
                 field->SetAsInteger(FFile.LoginUserID());
-        ds.FieldByName(QStringLiteral("C_CreationTime")).SetAsDateTime(FFile.AdjustedCreationTime(FCreationTimeOfNewRecord));
+        ds.FieldByName(QStringLiteral("C_CreationTime"))
+            .SetAsDateTime(FFile.AdjustedCreationTime(FCreationTimeOfNewRecord));
         ds.FieldByName(QStringLiteral("C_LastModificationTime")).SetAsDateTime(remoteTime);
         ds.FieldByName(QStringLiteral("C_GUID")).SetAsString(guid);
         ds.FieldByName(QStringLiteral("C_SyncFlag")).SetAsInteger(2);
@@ -953,7 +946,8 @@ void TKdDBSynchronizer::ApplyRow(const TSyncTable& ATable, const TJSONDataSetFie
         if (ATable.IsInfo()) {
             const QString folderGUID = AFields.GetStrValue(QStringLiteral("C_FolderGUID"), ARow).trimmed();
             if (!folderGUID.isEmpty()) {
-                const int folder = FindID(QStringLiteral("T_Folder"), CheckedGUID(folderGUID, QStringLiteral("a folder's GUID")));
+                const int folder =
+                    FindID(QStringLiteral("T_Folder"), CheckedGUID(folderGUID, QStringLiteral("a folder's GUID")));
                 if (!TqxUtils::IsInvalidID(folder))
                     AddFolderLink(ATable, id, folder);
             }
@@ -983,8 +977,9 @@ void TKdDBSynchronizer::ApplyRow(const TSyncTable& ATable, const TJSONDataSetFie
     ds.Post();
     if (!TqxUtils::IsInvalidID(folderID)) {
         if (localFlag == 0)
-            conn.ExecuteNonQuery(Format(QStringLiteral("DELETE FROM T_InfoFolder WHERE C_InfoTypeID=%d AND C_InfoID=%d"),
-                                        {ATable.RecordTypeID(), id}));
+            conn.ExecuteNonQuery(
+                Format(QStringLiteral("DELETE FROM T_InfoFolder WHERE C_InfoTypeID=%d AND C_InfoID=%d"),
+                       {ATable.RecordTypeID(), id}));
         AddFolderLink(ATable, id, folderID);
     }
 }
@@ -1009,19 +1004,11 @@ bool TKdDBSynchronizer::CopyRow(const TSyncTable& ATable, const TJSONDataSetFiel
         }
         switch (field->DataType()) {
         case ftSmallint:
-        case ftInteger:
-            field->SetAsInteger(AFields.GetIntValue(name, ARow));
-            break;
-        case ftLargeint:
-            field->SetAsLargeInt(AFields.GetInt64Value(name, ARow));
-            break;
-        case ftBoolean:
-            field->SetAsBoolean(AFields.GetBoolValue(name, ARow));
-            break;
+        case ftInteger: field->SetAsInteger(AFields.GetIntValue(name, ARow)); break;
+        case ftLargeint: field->SetAsLargeInt(AFields.GetInt64Value(name, ARow)); break;
+        case ftBoolean: field->SetAsBoolean(AFields.GetBoolValue(name, ARow)); break;
         case ftFloat:
-        case ftBCD:
-            field->SetAsFloat(AFields.GetFloatValue(name, ARow));
-            break;
+        case ftBCD: field->SetAsFloat(AFields.GetFloatValue(name, ARow)); break;
         case ftDate:
         case ftTime:
         case ftDateTime: {
@@ -1042,7 +1029,9 @@ bool TKdDBSynchronizer::CopyRow(const TSyncTable& ATable, const TJSONDataSetFiel
     switch (ATable.Kind) {
     case TSyncTableKind::EventItem: {
         const QString eventGUID = AFields.GetStrValue(QStringLiteral("C_EventGUID"), ARow).trimmed();
-        const int eventID = eventGUID.isEmpty() ? TqxUtils::InvalidID : FindID(QStringLiteral("T_Event"), CheckedGUID(eventGUID, QStringLiteral("an event's GUID")));
+        const int eventID = eventGUID.isEmpty() ? TqxUtils::InvalidID
+                                                : FindID(QStringLiteral("T_Event"),
+                                                         CheckedGUID(eventGUID, QStringLiteral("an event's GUID")));
         if (TqxUtils::IsInvalidID(eventID))
             return false;
         ADataSet.FieldByName(QStringLiteral("C_EventID")).SetAsInteger(eventID);
@@ -1051,8 +1040,8 @@ bool TKdDBSynchronizer::CopyRow(const TSyncTable& ATable, const TJSONDataSetFiel
     case TSyncTableKind::Reminder: {
         const QString infoGUID = AFields.GetStrValue(QStringLiteral("C_InfoGUID"), ARow).trimmed();
         const bool ofEvent = ADataSet.FieldByName(QStringLiteral("C_InfoTypeID")).AsInteger() == eventTypeID;
-        const int infoID =
-            infoGUID.isEmpty() ? TqxUtils::InvalidID
+        const int infoID = infoGUID.isEmpty()
+                               ? TqxUtils::InvalidID
                                : FindID(ofEvent ? QStringLiteral("T_Event") : QStringLiteral("T_Task"),
                                         CheckedGUID(infoGUID, QStringLiteral("a reminder's record GUID")));
         if (TqxUtils::IsInvalidID(infoID))
@@ -1065,13 +1054,12 @@ bool TKdDBSynchronizer::CopyRow(const TSyncTable& ATable, const TJSONDataSetFiel
     case TSyncTableKind::Task:
     case TSyncTableKind::Info: {
         const QString folderGUID = AFields.GetStrValue(QStringLiteral("C_FolderGUID"), ARow).trimmed();
-        AFolderID = folderGUID.isEmpty()
-                        ? FFile.DefaultFolderID(ATable.RecordTypeID())
-                        : FindID(QStringLiteral("T_Folder"), CheckedGUID(folderGUID, QStringLiteral("a folder's GUID")));
+        AFolderID = folderGUID.isEmpty() ? FFile.DefaultFolderID(ATable.RecordTypeID())
+                                         : FindID(QStringLiteral("T_Folder"),
+                                                  CheckedGUID(folderGUID, QStringLiteral("a folder's GUID")));
         break;
     }
-    case TSyncTableKind::Folder:
-        break;
+    case TSyncTableKind::Folder: break;
     }
     if (ATable.IsInfo() || ATable.Kind == TSyncTableKind::EventItem)
         RebuildRichText(ADataSet);
@@ -1083,9 +1071,8 @@ bool TKdDBSynchronizer::CopyRow(const TSyncTable& ATable, const TJSONDataSetFiel
 
 void TKdDBSynchronizer::RebuildRichText(TqxDataSet& ADataSet)
 {
-    for (const auto& [rich, plain, mobile] :
-         {std::tuple{"C_Comment", "C_CommentPlainText", "C_MobileComment"},
-          std::tuple{"C_Content", "C_ContentPlainText", "C_MobileContent"}}) {
+    for (const auto& [rich, plain, mobile] : {std::tuple{"C_Comment", "C_CommentPlainText", "C_MobileComment"},
+                                              std::tuple{"C_Content", "C_ContentPlainText", "C_MobileContent"}}) {
         TqxField* richField = ADataSet.FindField(QLatin1String(rich));
         TqxField* plainField = ADataSet.FindField(QLatin1String(plain));
         if (!richField || !plainField || richField->DataType() != ftBlob)
@@ -1112,7 +1099,8 @@ void TKdDBSynchronizer::Finish()
     TqxConnectionBase& conn = FFile.Conn();
     for (const TSyncTable& table : SyncTables())
         if (FTableModifiedFlag.contains(table.Name()))
-            conn.ExecuteNonQuery(Format(QStringLiteral("UPDATE %s SET C_SyncFlag = 0 WHERE C_SyncFlag <> 0"), {table.Name()}));
+            conn.ExecuteNonQuery(
+                Format(QStringLiteral("UPDATE %s SET C_SyncFlag = 0 WHERE C_SyncFlag <> 0"), {table.Name()}));
     UpdateSyncInfo();
     FTransaction->Commit();
     FTransaction.reset();

@@ -17,20 +17,11 @@ bool Due(TDateTime ANextDate)
 
 }  // namespace
 
-bool TKdNewsListener::CanShowNewsNow()
-{
-    return !TModalFormMonitor::Sole().HasCurrDialogWindow();
-}
+bool TKdNewsListener::CanShowNewsNow() { return !TModalFormMonitor::Sole().HasCurrDialogWindow(); }
 
-QString TKdNewsListener::GetNewsInfoURL()
-{
-    return TLocal::Sole().NewsInfoURL();
-}
+QString TKdNewsListener::GetNewsInfoURL() { return TLocal::Sole().NewsInfoURL(); }
 
-QString TKdNewsListener::GetLatestVerInfoFileURL()
-{
-    return TLocal::Sole().LatestVerInfoFileURL();
-}
+QString TKdNewsListener::GetLatestVerInfoFileURL() { return TLocal::Sole().LatestVerInfoFileURL(); }
 
 bool TKdNewsListener::CheckForUpdatesAtStartup()
 {
@@ -43,10 +34,7 @@ void TKdNewsListener::SetCheckForUpdatesNextDate(TDateTime AValue)
     TOptions::Sole().Save();
 }
 
-bool TKdNewsListener::CheckForNewsAtStartup()
-{
-    return Due(TOptions::Sole().CheckForNewsNextDate());
-}
+bool TKdNewsListener::CheckForNewsAtStartup() { return Due(TOptions::Sole().CheckForNewsNextDate()); }
 
 void TKdNewsListener::SetCheckForNewsNextDate(TDateTime AValue)
 {
@@ -54,17 +42,8 @@ void TKdNewsListener::SetCheckForNewsNextDate(TDateTime AValue)
     TOptions::Sole().Save();
 }
 
-QString TKdNewsListener::GetInstStatURLFileName()
-{
-    return TInstStatManager::GetInstStatURLFileName();
-}
+QString TKdNewsListener::GetInstStatURLFileName() { return TInstStatManager::GetInstStatURLFileName(); }
 
-QString TKdNewsListener::GetInstStatURL()
-{
-    return TInstStatManager::GetInstStatURL();
-}
+QString TKdNewsListener::GetInstStatURL() { return TInstStatManager::GetInstStatURL(); }
 
-void TKdNewsListener::MarkInstStatSuccess()
-{
-    TInstStatManager::MarkInstStatSuccess();
-}
+void TKdNewsListener::MarkInstStatSuccess() { TInstStatManager::MarkInstStatSuccess(); }

@@ -21,7 +21,8 @@ QByteArray KeyOf(const QString& AStored)
 
 }  // namespace
 
-TKdSyncPairings::TKdSyncPairings(const QString& AFileName) : FFileName(AFileName.isEmpty() ? DefaultFileName() : AFileName)
+TKdSyncPairings::TKdSyncPairings(const QString& AFileName)
+    : FFileName(AFileName.isEmpty() ? DefaultFileName() : AFileName)
 {
 }
 

@@ -66,10 +66,7 @@ void TNewsForm::Execute(const TqxNewsEntryPtr& ANewsEntry, QWidget* AOwner)
     Instance->activateWindow();
 }
 
-TNewsForm* TNewsForm::Current()
-{
-    return Instance;
-}
+TNewsForm* TNewsForm::Current() { return Instance; }
 
 void TNewsForm::EndLocalize()
 {

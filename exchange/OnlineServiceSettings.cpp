@@ -8,12 +8,6 @@ std::atomic<IOnlineServiceSettings*> Settings{nullptr};
 
 }  // namespace
 
-void SetOnlineServiceSettings(IOnlineServiceSettings* ASettings)
-{
-    Settings = ASettings;
-}
+void SetOnlineServiceSettings(IOnlineServiceSettings* ASettings) { Settings = ASettings; }
 
-IOnlineServiceSettings* GetOnlineServiceSettings()
-{
-    return Settings;
-}
+IOnlineServiceSettings* GetOnlineServiceSettings() { return Settings; }

@@ -42,10 +42,12 @@ TReportBuilderForm::TReportBuilderForm(THtmlPrintSystem* APrintSystem, int AInfo
       pcReport(Named(new QTabWidget(this), "pcReport")),
       rbCurrentFolder(Named(new QRadioButton(QStringLiteral("All records in current &group")), "rbCurrentFolder")),
       rbCurrentView(Named(new QRadioButton(QStringLiteral("All records in current &view")), "rbCurrentView")),
-      rbCurrentFolderAndSubFolders(Named(new QRadioButton(QStringLiteral("All records in current group and all s&ub groups")),
-                                         "rbCurrentFolderAndSubFolders")),
+      rbCurrentFolderAndSubFolders(
+          Named(new QRadioButton(QStringLiteral("All records in current group and all s&ub groups")),
+                "rbCurrentFolderAndSubFolders")),
       rbAllInfo(Named(new QRadioButton(QStringLiteral("&All Records")), "rbAllInfo")),
-      rbSelectedRecords(Named(new QRadioButton(QStringLiteral("&Selected records in current view")), "rbSelectedRecords")),
+      rbSelectedRecords(
+          Named(new QRadioButton(QStringLiteral("&Selected records in current view")), "rbSelectedRecords")),
       pbProgress(Named(new QProgressBar(this), "pbProgress")),
       btnOK(Named(new QPushButton(QStringLiteral("OK"), this), "btnOK")),
       btnCancel(Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel")),
@@ -59,7 +61,8 @@ TReportBuilderForm::TReportBuilderForm(THtmlPrintSystem* APrintSystem, int AInfo
     auto* range = new QVBoxLayout(page);
     auto* printRange = Named(new QLabel(QStringLiteral("Print range:"), page), "lblPrintRange");
     range->addWidget(printRange);
-    for (QRadioButton* option : {rbCurrentFolder, rbCurrentView, rbCurrentFolderAndSubFolders, rbAllInfo, rbSelectedRecords}) {
+    for (QRadioButton* option :
+         {rbCurrentFolder, rbCurrentView, rbCurrentFolderAndSubFolders, rbAllInfo, rbSelectedRecords}) {
         option->setParent(page);
         range->addWidget(option);
     }
@@ -98,8 +101,8 @@ TReportBuilderForm::~TReportBuilderForm()
 
 QString TReportBuilderForm::Execute(THtmlPrintSystem* APrintSystem, int AInfoTypeID, const QString& ATitle,
                                     int ACurrFolderID, IDataSetSourcePtr ADataSetOfCurrView,
-                                    TGridViewSetting* AGridViewSettingOfCurrView,
-                                    const QList<int>& ASelectedRecordIDs, QWidget* AOwner)
+                                    TGridViewSetting* AGridViewSettingOfCurrView, const QList<int>& ASelectedRecordIDs,
+                                    QWidget* AOwner)
 {
     TReportBuilderForm form(APrintSystem, AInfoTypeID, ATitle, ACurrFolderID, std::move(ADataSetOfCurrView),
                             AGridViewSettingOfCurrView, ASelectedRecordIDs,
@@ -114,7 +117,8 @@ void TReportBuilderForm::OkClicked()
     FBuildingReport = true;
     FAbortBuildingReport = false;
     QList<std::pair<QRadioButton*, bool>> enabled;
-    for (QRadioButton* option : {rbCurrentFolder, rbCurrentView, rbCurrentFolderAndSubFolders, rbAllInfo, rbSelectedRecords})
+    for (QRadioButton* option :
+         {rbCurrentFolder, rbCurrentView, rbCurrentFolderAndSubFolders, rbAllInfo, rbSelectedRecords})
         enabled.append({option, option->isEnabled()});
     FInfoRecordRangeSelectionController->DisableAllOptions();
     pbProgress->setValue(0);

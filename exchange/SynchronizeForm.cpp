@@ -161,7 +161,8 @@ TSynchronizeForm::TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile, const 
     rgDirection = new QGroupBox(QStringLiteral("Direction"), this);
     rgDirection->setObjectName(QStringLiteral("rgDirection"));
     auto* directions = new QVBoxLayout(rgDirection);
-    for (const char* item : {"This device <-> Other device", "This device -> Other device", "Other device -> This device"})
+    for (const char* item :
+         {"This device <-> Other device", "This device -> Other device", "Other device -> This device"})
         directions->addWidget(new QRadioButton(QString::fromLatin1(item), rgDirection));
     static_cast<QRadioButton*>(directions->itemAt(0)->widget())->setChecked(true);
     // Every run started here goes both ways.
@@ -189,7 +190,8 @@ TSynchronizeForm::TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile, const 
     const auto action = [this](const char* AName, const char* AText, void (TSynchronizeForm::*AProc)()) {
         auto* result = new QAction(QString::fromLatin1(AText), this);
         result->setObjectName(QString::fromLatin1(AName));
-        connect(result, &QAction::triggered, this, [this, AProc] { Application::Guarded([this, AProc] { (this->*AProc)(); }); });
+        connect(result, &QAction::triggered, this,
+                [this, AProc] { Application::Guarded([this, AProc] { (this->*AProc)(); }); });
         return result;
     };
     actStart = action("actStart", "Sync Now", &TSynchronizeForm::StartClicked);
@@ -206,7 +208,8 @@ TSynchronizeForm::TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile, const 
             if (QAction* bound = button->property("action").value<QAction*>())
                 bound->trigger();
         });
-    connect(lvManagers, &QTableWidget::itemSelectionChanged, this, [this] { Application::Guarded([this] { UpdateWindow(); }); });
+    connect(lvManagers, &QTableWidget::itemSelectionChanged, this,
+            [this] { Application::Guarded([this] { UpdateWindow(); }); });
 
     tmrMain = new QTimer(this);
     tmrMain->setInterval(AutoConnectInterval);
@@ -231,35 +234,35 @@ TSynchronizeForm::TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile, const 
     };
     FNetTarvinSoftwareVelmora->OnEndProfilesDiscovery = {this, refresh};
     FNetTarvinSoftwareVelmora->OnRemoteManagerShutdown = {this, [this](const TTetheringManagerInfo& AManager) {
-                                                             FDiscovered.removeIf([&](const TTetheringManagerInfo& m) {
-                                                                 return m.ManagerIdentifier == AManager.ManagerIdentifier;
-                                                             });
-                                                             RefreshList();
-                                                         }};
+                                                              FDiscovered.removeIf([&](const TTetheringManagerInfo& m) {
+                                                                  return m.ManagerIdentifier ==
+                                                                         AManager.ManagerIdentifier;
+                                                              });
+                                                              RefreshList();
+                                                          }};
     FNetTarvinSoftwareVelmora->OnUnPairManager = {this, guarded(&TSynchronizeForm::Unpaired)};
     FNetTarvinSoftwareVelmora->OnEndAutoConnect = {this, refresh};
     FNetTarvinSoftwareVelmora->OnEndManagersDiscovery = {this, [this](const QList<TTetheringManagerInfo>& AFound) {
-                                                            FDiscovered = AFound;
-                                                            RefreshList();
-                                                        }};
+                                                             FDiscovered = AFound;
+                                                             RefreshList();
+                                                         }};
     FNetTarvinSoftwareVelmora->OnNewManager = {this, [this](const TTetheringManagerInfo& AManager) {
-                                                  FDiscovered.removeIf([&](const TTetheringManagerInfo& m) {
-                                                      return m.ManagerIdentifier == AManager.ManagerIdentifier;
-                                                  });
-                                                  FDiscovered.append(AManager);
-                                                  RefreshList();
-                                              }};
+                                                   FDiscovered.removeIf([&](const TTetheringManagerInfo& m) {
+                                                       return m.ManagerIdentifier == AManager.ManagerIdentifier;
+                                                   });
+                                                   FDiscovered.append(AManager);
+                                                   RefreshList();
+                                               }};
     FNetTarvinSoftwareVelmora->OnPairingRequest = {
         this, [this](const TTetheringManagerInfo& ARemote, const QString& ACode, bool& AAccept) {
             AAccept = false;
             Application::Guarded([&] { PairingRequested(ARemote, ACode, AAccept); });
         }};
-    FNetTarvinSoftwareVelmora->OnRequestPairingCode = {this, [this](const TTetheringManagerInfo& ARemote) {
-                                                           // Asked once the manager's event has returned.
-                                                           QTimer::singleShot(0, this, [this, ARemote] {
-                                                               Application::Guarded([&] { AskPairingCode(ARemote); });
-                                                           });
-                                                       }};
+    FNetTarvinSoftwareVelmora->OnRequestPairingCode = {
+        this, [this](const TTetheringManagerInfo& ARemote) {
+            // Asked once the manager's event has returned.
+            QTimer::singleShot(0, this, [this, ARemote] { Application::Guarded([&] { AskPairingCode(ARemote); }); });
+        }};
     FNetTarvinSoftwareVelmora->OnPaired = {this, guarded(&TSynchronizeForm::Paired)};
     FNetTarvinSoftwareVelmora->OnConnectionRefused = {this, guarded(&TSynchronizeForm::ConnectionRefused)};
     FSynchronizeApp->OnResourceReceived = {this, [this](TRemoteResource& AResource) { ResourceReceived(AResource); }};
@@ -269,10 +272,7 @@ TSynchronizeForm::TSynchronizeForm(QWidget* AOwner, TKdDBSyncFile& AFile, const 
     UpdateWindow();
 }
 
-TSynchronizeForm::~TSynchronizeForm()
-{
-    TearDown();
-}
+TSynchronizeForm::~TSynchronizeForm() { TearDown(); }
 
 void TSynchronizeForm::EndLocalize()
 {
@@ -337,7 +337,8 @@ void TSynchronizeForm::RefreshList()
     FRemoteProfiles.clear();
     FUnpairedDevices.clear();
     lvManagers->setRowCount(0);
-    const auto addRow = [this](const QString& AName, const QString& AState, const QString& AKey, const QString& ASelected) {
+    const auto addRow = [this](const QString& AName, const QString& AState, const QString& AKey,
+                               const QString& ASelected) {
         const int at = lvManagers->rowCount();
         lvManagers->insertRow(at);
         lvManagers->setItem(at, 0, new QTableWidgetItem(AName));
@@ -426,7 +427,8 @@ void TSynchronizeForm::Paired(const TTetheringManagerInfo& ARemote, const QByteA
     try {
         FPairings.SetKey(ARemote.DeviceIdentifier, AKey);
     } catch (const Exception& e) {
-        qCWarning(lcExchange) << "synchronisation: the pairing with" << NameOf(ARemote) << "is not kept:" << e.Message();
+        qCWarning(lcExchange) << "synchronisation: the pairing with" << NameOf(ARemote)
+                              << "is not kept:" << e.Message();
         SetMessage(TextFmt("SyncPairingNotKeptFmt", {NameOf(ARemote), e.Message()}));
         RefreshList();
         return;
@@ -450,18 +452,14 @@ void TSynchronizeForm::ConnectionRefused(const TTetheringRefused& ARefused)
     case TTetheringRefusal::trUnknownDevice:
         text = TextFmt(ARefused.ByPeer ? "SyncPeerDoesNotKnowUsFmt" : "SyncUnknownDeviceRefusedFmt", {name});
         break;
-    case TTetheringRefusal::trWrongKey:
-        text = TextFmt("SyncWrongPairingKeyFmt", {name});
-        break;
+    case TTetheringRefusal::trWrongKey: text = TextFmt("SyncWrongPairingKeyFmt", {name}); break;
     case TTetheringRefusal::trWrongCode:
         FShownCode.clear();
         if (!ARefused.ByPeer)
             ++FFailedPairings;
         text = TextFmt(ARefused.ByPeer ? "SyncWrongCodeTypedFmt" : "SyncWrongCodeTypedThereFmt", {name});
         break;
-    case TTetheringRefusal::trNoPairing:
-        text = TextFmt("SyncNoPairingOfferedFmt", {name});
-        break;
+    case TTetheringRefusal::trNoPairing: text = TextFmt("SyncNoPairingOfferedFmt", {name}); break;
     case TTetheringRefusal::trFormat:
         text = TextFmt("SyncOtherFormatFmt", {name, ARefused.PeerVersion, int(TqxTetheringWire::FormatVersion)});
         break;
@@ -595,8 +593,8 @@ void TSynchronizeForm::StartSynchronizer(bool AParticipant)
                 if (ASyncDone) {
                     SetStatus(5);
                     // Inside the synchroniser's own call: the tethering goes once that call has returned.
-                    QMetaObject::invokeMethod(this, [this] { Application::Guarded([this] { TearDown(); }); },
-                                              Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { Application::Guarded([this] { TearDown(); }); }, Qt::QueuedConnection);
                 } else if (FKdDBSynchronizer && !FKdDBSynchronizer->Synchronizing()) {
                     FLastRunText = AStatus;
                     SetStatus(0);
@@ -639,8 +637,7 @@ void TSynchronizeForm::AgreeClicked()
 {
     if (FSyncStatus != 2)
         return;
-    const QString guid =
-        FRemoteDeviceInfoJSON.value("Identifier").toObject().value("GUID").toString();
+    const QString guid = FRemoteDeviceInfoJSON.value("Identifier").toObject().value("GUID").toString();
     Send(QStringLiteral("AgreeSync"),
          TKdDBSynchronizer::GetJSONAsString(TKdDBSynchronizer::GetLocalDeviceInfoJSON(guid, FKdDBFileMgr)), true);
     SetStatus(4);
@@ -682,7 +679,8 @@ void TSynchronizeForm::SetStatus(int AStatus)
 
 void TSynchronizeForm::UpdateWindow()
 {
-    if (FRemoteProfiles.isEmpty() && FSyncStatus != 5 && FSyncStatus != 0 && FPairedRemoteProfile.ProfileIdentifier.isEmpty())
+    if (FRemoteProfiles.isEmpty() && FSyncStatus != 5 && FSyncStatus != 0 &&
+        FPairedRemoteProfile.ProfileIdentifier.isEmpty())
         FSyncStatus = 0;
     if (FSyncStatus == 0)
         lblStatus->setText(FLastRunText);
@@ -709,12 +707,9 @@ void TSynchronizeForm::UpdateWindow()
         bind(btn1, nullptr);
         bind(btn2, actCancel);
         break;
-    default:
-        bind(btn1, nullptr);
-        bind(btn2, actClose);
+    default: bind(btn1, nullptr); bind(btn2, actClose);
     }
-    btn1->setEnabled(FSyncStatus != 0 && FSyncStatus != 1 ? true
-                                                           : FSyncStatus == 0 && lvManagers->currentRow() >= 0);
+    btn1->setEnabled(FSyncStatus != 0 && FSyncStatus != 1 ? true : FSyncStatus == 0 && lvManagers->currentRow() >= 0);
     btnUnpair->setVisible(FSyncStatus == 0 && SelectedProfile() != nullptr);
     if (btn1->isVisible() && btn1->isEnabled())
         btn1->setFocus();

@@ -25,20 +25,11 @@ QObject* TqxAdEntries::Add()
     return FItems.back().get();
 }
 
-void TqxAdEntries::Clear()
-{
-    FItems.clear();
-}
+void TqxAdEntries::Clear() { FItems.clear(); }
 
-int TqxAdEntries::Count() const
-{
-    return int(FItems.size());
-}
+int TqxAdEntries::Count() const { return int(FItems.size()); }
 
-QObject* TqxAdEntries::Items(int AIndex) const
-{
-    return Entry(AIndex);
-}
+QObject* TqxAdEntries::Items(int AIndex) const { return Entry(AIndex); }
 
 TqxAdEntry* TqxAdEntries::Entry(int AIndex) const
 {
@@ -51,13 +42,10 @@ TqxAdList::TqxAdList() : FAds(std::make_unique<TqxAdEntries>()) {}
 
 TqxAdList::~TqxAdList() = default;
 
-int TqxAdList::AdCount() const
-{
-    return FAds->Count();
-}
+int TqxAdList::AdCount() const { return FAds->Count(); }
 
-TqxAdEntry* TqxAdList::AddAdEntry(TDateTime AStartDate, TDateTime AEndDate, const QString& ATitle,
-                                  const QString& AURL, int ADisplaySeconds)
+TqxAdEntry* TqxAdList::AddAdEntry(TDateTime AStartDate, TDateTime AEndDate, const QString& ATitle, const QString& AURL,
+                                  int ADisplaySeconds)
 {
     auto* entry = static_cast<TqxAdEntry*>(FAds->Add());
     entry->StartDate = AStartDate;
@@ -68,15 +56,9 @@ TqxAdEntry* TqxAdList::AddAdEntry(TDateTime AStartDate, TDateTime AEndDate, cons
     return entry;
 }
 
-void TqxAdList::Clear()
-{
-    FAds->Clear();
-}
+void TqxAdList::Clear() { FAds->Clear(); }
 
-TqxAdEntry* TqxAdList::GetAds(int AIndex) const
-{
-    return FAds->Entry(AIndex);
-}
+TqxAdEntry* TqxAdList::GetAds(int AIndex) const { return FAds->Entry(AIndex); }
 
 void TqxAdList::GetActiveAds(QStringList& ADTexts, QStringList& ADUrLs, QList<int>& ADDisplaySecondsArray) const
 {
@@ -118,20 +100,11 @@ QString InAdPath(const QString& AName)
 
 }  // namespace
 
-QString GetAdIniFile()
-{
-    return InAdPath(QStringLiteral("Ad.ini"));
-}
+QString GetAdIniFile() { return InAdPath(QStringLiteral("Ad.ini")); }
 
-QString GetInlineAdsFile()
-{
-    return InAdPath(QStringLiteral("InlineAds.xml"));
-}
+QString GetInlineAdsFile() { return InAdPath(QStringLiteral("InlineAds.xml")); }
 
-QString GetRemoteAdsFile()
-{
-    return InAdPath(QStringLiteral("RemoteAds.xml"));
-}
+QString GetRemoteAdsFile() { return InAdPath(QStringLiteral("RemoteAds.xml")); }
 
 std::unique_ptr<TqxAdList> LoadAdList(const QString& ADsFile)
 {

@@ -17,10 +17,7 @@ const QString FirstUsedDate = QStringLiteral("FirstUsedDate");
 const QString UsedTimes = QStringLiteral("UsedTimes");
 const int NullDay = int(TDateUtils::NullDateTime);
 
-int Today()
-{
-    return int(std::floor(Date()));
-}
+int Today() { return int(std::floor(Date())); }
 
 }  // namespace
 

@@ -26,15 +26,9 @@ const QString EndDateKey = QStringLiteral("EndDate");
 // The thread waits this long, at most, for the end of a transfer it stopped when the program ends.
 constexpr std::uint32_t EndTimeoutMs = 1000;
 
-int Day(TDateTime AValue)
-{
-    return int(std::floor(AValue));
-}
+int Day(TDateTime AValue) { return int(std::floor(AValue)); }
 
-bool IsNull(TDateTime AValue)
-{
-    return TDBUtils::IsNullDateTime(AValue);
-}
+bool IsNull(TDateTime AValue) { return TDBUtils::IsNullDateTime(AValue); }
 
 // "News.ini" is written by the thread and by the news window on the main thread: every access goes to the file.
 std::unique_ptr<TqxIniFile> NewsIni()
@@ -92,10 +86,7 @@ TqxCheckNewsThread::TqxCheckNewsThread(TqxNewsCenter& ACenter, TqxNewsListener& 
 {
 }
 
-TqxCheckNewsThread::~TqxCheckNewsThread()
-{
-    EndThread();
-}
+TqxCheckNewsThread::~TqxCheckNewsThread() { EndThread(); }
 
 template <class R>
 R TqxCheckNewsThread::OnMain(const std::function<R()>& AAsk)
@@ -180,8 +171,9 @@ void TqxCheckNewsThread::FetchNews(const QString& ANewsInfoURL)
         if (!local)
             return;
         TqxIniFile index(QString{});
-        index.SetStrings(TInternetUtils::GetHttpURL(ANewsInfoURL, [this] { return Aborted(); })
-                             .split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))));
+        index.SetStrings(TInternetUtils::GetHttpURL(ANewsInfoURL, [this] {
+                             return Aborted();
+                         }).split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))));
         const int latest = index.ReadInteger(General, QStringLiteral("LatestNewsID"), -1);
         if (latest <= 0 || local->ReadInteger(General, LatestRemoteNewsID, -1) >= latest)
             return;
@@ -202,20 +194,14 @@ void TqxCheckNewsThread::FetchNews(const QString& ANewsInfoURL)
 
 // ---- the centre
 
-TqxNewsCenter& TqxNewsCenter::Sole()
-{
-    return *Sole(true);
-}
+TqxNewsCenter& TqxNewsCenter::Sole() { return *Sole(true); }
 
 TqxNewsCenter* TqxNewsCenter::Sole(bool ACreate)
 {
     return TqxSoleSlot<TqxNewsCenter>::Get(ACreate, [] { return new TqxNewsCenter; });
 }
 
-void TqxNewsCenter::FreeSole()
-{
-    TqxSoleSlot<TqxNewsCenter>::Free();
-}
+void TqxNewsCenter::FreeSole() { TqxSoleSlot<TqxNewsCenter>::Free(); }
 
 TqxNewsCenter::~TqxNewsCenter()
 {
@@ -242,10 +228,7 @@ void TqxNewsCenter::Start()
     FCheckThread->setPriority(QThread::LowestPriority);
 }
 
-bool TqxNewsCenter::AppIsFreeware()
-{
-    return FNewsListener && FNewsListener->AppIsFreeware();
-}
+bool TqxNewsCenter::AppIsFreeware() { return FNewsListener && FNewsListener->AppIsFreeware(); }
 
 TqxNewsCenter::TNewsContext TqxNewsCenter::Context()
 {
@@ -261,10 +244,7 @@ TqxNewsCenter::TNewsContext TqxNewsCenter::Context()
     return context;
 }
 
-TqxNewsEntryPtr TqxNewsCenter::CheckNews()
-{
-    return CheckNews(Context());
-}
+TqxNewsEntryPtr TqxNewsCenter::CheckNews() { return CheckNews(Context()); }
 
 TqxNewsEntryPtr TqxNewsCenter::CheckNews(const TNewsContext& AContext)
 {

@@ -32,9 +32,6 @@ QString GetNewsFile(int ANewsID)
     return path.isEmpty() ? QString() : path + QString::number(ANewsID) + QStringLiteral(".xml");
 }
 
-QString GetRunningExeNameOnly()
-{
-    return TAppInfo::ExeName();
-}
+QString GetRunningExeNameOnly() { return TAppInfo::ExeName(); }
 
 }  // namespace TqxNewsUtils

@@ -3,7 +3,6 @@
 #include "ExchangeLog.h"
 #include "qxException.h"
 
-
 namespace {
 
 constexpr std::uint32_t RetryPauseMs = 1000;
@@ -96,7 +95,7 @@ void TSendStringThread::Execute()
             } catch (...) {
                 // A broken connection may fail to close; the next try connects anew.
                 qCWarning(lcExchange) << "A broken tethering connection did not close:"
-                                     << ExceptionMessage(std::current_exception());
+                                      << ExceptionMessage(std::current_exception());
             }
             if (Terminated())
                 break;
@@ -125,7 +124,7 @@ bool TSendStringThread::TrySend(const TSendStringInfo& AInfo)
     } catch (...) {
         // A failed connect counts as a failed send: tried again after the pause.
         qCWarning(lcExchange) << "A message could not be sent, trying again:"
-                             << ExceptionMessage(std::current_exception());
+                              << ExceptionMessage(std::current_exception());
     }
     return false;
 }
@@ -226,15 +225,13 @@ bool TqxTetheringAppProfile::SendString(const TSendStringInfo& AInfo)
         const QByteArray stream = (AInfo.Str.isEmpty() ? AInfo.Desc : AInfo.Str).toUtf8();
         return SendStream(AInfo.Profile, AInfo.Desc, stream);
     } catch (...) {
-        qCWarning(lcExchange) << "The message" << AInfo.Desc << "was not sent:" << ExceptionMessage(std::current_exception());
+        qCWarning(lcExchange) << "The message" << AInfo.Desc
+                              << "was not sent:" << ExceptionMessage(std::current_exception());
         return false;
     }
 }
 
-void TqxTetheringAppProfile::ManagerChanging()
-{
-    TerminateSendingStringThread();
-}
+void TqxTetheringAppProfile::ManagerChanging() { TerminateSendingStringThread(); }
 
 std::timed_mutex& TqxTetheringAppProfile::ConnectLock(const TTetheringProfileInfo& ARemote)
 {

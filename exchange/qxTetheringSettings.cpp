@@ -39,10 +39,7 @@ TTetheringNetworkSettings NetworkSettings()
     return settings;
 }
 
-QString ProfileGroup()
-{
-    return Text("ProfileGroup", QString::fromLatin1(DefaultProfileGroup));
-}
+QString ProfileGroup() { return Text("ProfileGroup", QString::fromLatin1(DefaultProfileGroup)); }
 
 QString DeviceProfileText()
 {

@@ -17,7 +17,9 @@ class TqxThreadedQueue {
 public:
     explicit TqxThreadedQueue(int AQueueDepth = 10, bool AAutoGrow = false, std::uint32_t APopTimeout = INFINITE,
                               std::uint32_t APushTimeout = INFINITE)
-        : FQueue(std::size_t(std::max(AQueueDepth, 0))), FPushTimeout(APushTimeout), FPopTimeout(APopTimeout),
+        : FQueue(std::size_t(std::max(AQueueDepth, 0))),
+          FPushTimeout(APushTimeout),
+          FPopTimeout(APopTimeout),
           FAutoGrow(AAutoGrow)
     {
     }
@@ -38,7 +40,8 @@ public:
             DoGrow(10);
             grew = true;
         }
-        const bool room = TWaitDeadline(FPushTimeout).Wait(FQueueNotFull, lock, [this] { return !Full() || FShutDown; });
+        const bool room =
+            TWaitDeadline(FPushTimeout).Wait(FQueueNotFull, lock, [this] { return !Full() || FShutDown; });
         AQueueSize = FQueueSize;
         if (!room)
             return TWaitResult::wrTimeout;
@@ -65,7 +68,8 @@ public:
     {
         AItem = T();
         std::unique_lock<std::mutex> lock(FQueueLock);
-        const bool any = TWaitDeadline(FPopTimeout).Wait(FQueueNotEmpty, lock, [this] { return FQueueSize > 0 || FShutDown; });
+        const bool any =
+            TWaitDeadline(FPopTimeout).Wait(FQueueNotEmpty, lock, [this] { return FQueueSize > 0 || FShutDown; });
         AQueueSize = FQueueSize;
         if (!any)
             return TWaitResult::wrTimeout;

@@ -29,10 +29,7 @@ TGridViewSetting::TGridViewSetting(const QString& ADefaultStretchColumnName, con
 
 TGridViewSetting::~TGridViewSetting() = default;
 
-void TGridViewSetting::SetSortInfoFactory(TGridSortInfoFactory AFactory)
-{
-    SortInfoFactory() = std::move(AFactory);
-}
+void TGridViewSetting::SetSortInfoFactory(TGridSortInfoFactory AFactory) { SortInfoFactory() = std::move(AFactory); }
 
 const TGridSortInfoFactory& TGridViewSetting::InstalledSortInfoFactory() { return SortInfoFactory(); }
 
@@ -43,10 +40,7 @@ QString TGridViewSetting::AsString() const
     return text;
 }
 
-void TGridViewSetting::SetAsString(const QString& AValue)
-{
-    TXmlSerializer::Deserialize(this, AValue);
-}
+void TGridViewSetting::SetAsString(const QString& AValue) { TXmlSerializer::Deserialize(this, AValue); }
 
 TGridColumnInfo& TGridViewSetting::AddColumn(const QString& AColumnName, int AWidth, bool AVisible, bool AFixed)
 {
@@ -90,7 +84,8 @@ void TGridViewSetting::SetColumnIndex(const QString& AColumnName, int ANewIndex)
 
 void TGridViewSetting::SetColumnIndex(const TGridColumnInfo& AColumn, int ANewIndex)
 {
-    const auto it = std::find_if(FColumns.begin(), FColumns.end(), [&](const auto& AC) { return AC.get() == &AColumn; });
+    const auto it =
+        std::find_if(FColumns.begin(), FColumns.end(), [&](const auto& AC) { return AC.get() == &AColumn; });
     if (it == FColumns.end())
         return;
     if (ANewIndex < 0 || ANewIndex >= ColumnCount())

@@ -23,8 +23,8 @@ QPointer<THookEditPopupMenu>& Instance()
 
 bool IsTextWidget(const QWidget* AW)
 {
-    return qobject_cast<const QLineEdit*>(AW) || qobject_cast<const QTextEdit*>(AW)
-        || qobject_cast<const QPlainTextEdit*>(AW);
+    return qobject_cast<const QLineEdit*>(AW) || qobject_cast<const QTextEdit*>(AW) ||
+           qobject_cast<const QPlainTextEdit*>(AW);
 }
 
 QString ClassName(const QWidget* AW) { return QString::fromLatin1(AW->metaObject()->className()); }
@@ -152,27 +152,33 @@ THookEditPopupMenu::THookEditPopupMenu(QObject* AOwner) : TqxBaseDataModule(AOwn
     connect(tbxEditMenu.get(), &QMenu::aboutToShow, this, &THookEditPopupMenu::UpdateActions);
 
     connect(acUnDo, &QAction::triggered, this, [this] {
-        Apply(Target(), [](QLineEdit* AE) { AE->undo(); }, [](auto* AE) { AE->undo(); });
+        Apply(
+            Target(), [](QLineEdit* AE) { AE->undo(); }, [](auto* AE) { AE->undo(); });
     });
     connect(acEditCut, &QAction::triggered, this, [this] {
-        Apply(Target(), [](QLineEdit* AE) { AE->cut(); }, [](auto* AE) { AE->cut(); });
+        Apply(
+            Target(), [](QLineEdit* AE) { AE->cut(); }, [](auto* AE) { AE->cut(); });
     });
     connect(acEditCopy, &QAction::triggered, this, [this] {
-        Apply(Target(), [](QLineEdit* AE) { AE->copy(); }, [](auto* AE) { AE->copy(); });
+        Apply(
+            Target(), [](QLineEdit* AE) { AE->copy(); }, [](auto* AE) { AE->copy(); });
     });
     connect(acEditPaste, &QAction::triggered, this, [this] {
-        Apply(Target(), [](QLineEdit* AE) { AE->paste(); }, [](auto* AE) { AE->paste(); });
+        Apply(
+            Target(), [](QLineEdit* AE) { AE->paste(); }, [](auto* AE) { AE->paste(); });
     });
     connect(acEditDel, &QAction::triggered, this, [this] {
-        Apply(Target(), [](QLineEdit* AE) { AE->del(); },
-              [](auto* AE) {
-                  QTextCursor cursor = AE->textCursor();
-                  cursor.removeSelectedText();
-                  AE->setTextCursor(cursor);
-              });
+        Apply(
+            Target(), [](QLineEdit* AE) { AE->del(); },
+            [](auto* AE) {
+                QTextCursor cursor = AE->textCursor();
+                cursor.removeSelectedText();
+                AE->setTextCursor(cursor);
+            });
     });
     connect(acSelectAll, &QAction::triggered, this, [this] {
-        Apply(Target(), [](QLineEdit* AE) { AE->selectAll(); }, [](auto* AE) { AE->selectAll(); });
+        Apply(
+            Target(), [](QLineEdit* AE) { AE->selectAll(); }, [](auto* AE) { AE->selectAll(); });
     });
     qApp->installEventFilter(this);
 }
@@ -234,8 +240,8 @@ bool THookEditPopupMenu::eventFilter(QObject* AWatched, QEvent* AEvent)
     auto* request = static_cast<QContextMenuEvent*>(AEvent);
     // The mouse decides which text box is meant, also for the menu key.
     const QPoint pos = request->reason() == QContextMenuEvent::Mouse ? request->globalPos() : QCursor::pos();
-    QWidget* under = request->reason() == QContextMenuEvent::Mouse ? static_cast<QWidget*>(AWatched)
-                                                                   : QApplication::widgetAt(pos);
+    QWidget* under =
+        request->reason() == QContextMenuEvent::Mouse ? static_cast<QWidget*>(AWatched) : QApplication::widgetAt(pos);
     QWidget* box = TextBoxAt(under);
     if (!box || HasOwnMenu(box))
         return TqxBaseDataModule::eventFilter(AWatched, AEvent);

@@ -67,8 +67,8 @@ std::vector<TImageAt> SmallMainImages()
 
 // The navigation groups in the order of their kind: Today, Calendar, Contacts, Events, Tasks, Diary, Notes,
 // Desktop Notes, Password Manager, Favorite URLs, Search, Recycle Bin.
-const char* const NavBarImages[] = {"today", "calendar", "contact", "event", "task", "diary", "note", "sticky-note",
-                                    "password", "favorite-url", "advanced-find", "recycle-bin"};
+const char* const NavBarImages[] = {"today", "calendar",    "contact",  "event",        "task",          "diary",
+                                    "note",  "sticky-note", "password", "favorite-url", "advanced-find", "recycle-bin"};
 
 const char* const SchedulerImages[] = {"scheduler-attachment", "scheduler-task"};
 

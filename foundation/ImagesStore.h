@@ -7,7 +7,17 @@
 
 // A diary entry's weather or mood; stored with the entry, so the order is part of the data format.
 enum class TDiaryIconKind : std::uint8_t {
-    dikGeneral, dikCloudy, dikPartlyCloudy, dikFine, dikRain, dikSnow, dikHappy, dikSad, dikDoubt, dikSigh, dikIdea,
+    dikGeneral,
+    dikCloudy,
+    dikPartlyCloudy,
+    dikFine,
+    dikRain,
+    dikSnow,
+    dikHappy,
+    dikSad,
+    dikDoubt,
+    dikSigh,
+    dikIdea,
     dikLove
 };
 
@@ -16,7 +26,13 @@ enum class TWeatherOrEmotionKind : std::uint8_t { woekWeather, woekEmotion };
 
 // The entries a diary view lists, by date.
 enum class TDiaryDateRangeKind : std::uint8_t {
-    ddrkNone, ddrkAll, ddrkToday, ddrkCurrentMonth, ddrkCurrentYear, ddrkLast7Days, ddrkLast30Days
+    ddrkNone,
+    ddrkAll,
+    ddrkToday,
+    ddrkCurrentMonth,
+    ddrkCurrentYear,
+    ddrkLast7Days,
+    ddrkLast30Days
 };
 
 namespace TImagesStore {

@@ -29,8 +29,8 @@ TInsertLargeAttachFilePromptForm::TInsertLargeAttachFilePromptForm(QWidget* AOwn
     : TqxBaseForm(AOwner),
       lblInfo(Named(new QLabel(this), "lblInfo")),
       rbFileLink(Named(new QRadioButton(QStringLiteral("Add as a file &link (recommended)"), this), "rbFileLink")),
-      rbAttach(Named(new QRadioButton(QStringLiteral("Still add as an &attachment (not recommended)"), this),
-                     "rbAttach")),
+      rbAttach(
+          Named(new QRadioButton(QStringLiteral("Still add as an &attachment (not recommended)"), this), "rbAttach")),
       btnOK(Named(new QPushButton(QStringLiteral("OK"), this), "btnOK")),
       btnCancel(Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel")),
       FAttachFile(AAttachFile),
@@ -76,9 +76,9 @@ void TInsertLargeAttachFilePromptForm::EndLocalize()
 bool TInsertLargeAttachFilePromptForm::Execute(const QString& AAttachFile, int ALargeAttachFileMinSizeMBytes,
                                                bool& AInsertAsAttach, QWidget* AOwner)
 {
-    auto form = std::make_unique<TInsertLargeAttachFilePromptForm>(
-        TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AAttachFile, ALargeAttachFileMinSizeMBytes,
-        AInsertAsAttach);
+    auto form =
+        std::make_unique<TInsertLargeAttachFilePromptForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm),
+                                                           AAttachFile, ALargeAttachFileMinSizeMBytes, AInsertAsAttach);
     if (form->ShowModal() != mrOk)
         return false;
     AInsertAsAttach = form->rbAttach->isChecked();

@@ -15,20 +15,14 @@ const TRSCatalogue& Catalogue()
 
 }  // namespace
 
-TKdRSStore& TKdRSStore::Sole()
-{
-    return *Sole(true);
-}
+TKdRSStore& TKdRSStore::Sole() { return *Sole(true); }
 
 TKdRSStore* TKdRSStore::Sole(bool ACreate)
 {
     return TqxSoleSlot<TKdRSStore>::Get(ACreate, [] { return new TKdRSStore; });
 }
 
-void TKdRSStore::FreeSole()
-{
-    TqxSoleSlot<TKdRSStore>::Free();
-}
+void TKdRSStore::FreeSole() { TqxSoleSlot<TKdRSStore>::Free(); }
 
 QString TKdRSStore::Get(const QString& AKey) const
 {
@@ -41,15 +35,9 @@ QString TKdRSStore::Get(const QString& AKey) const
     return text;
 }
 
-QString TKdRSStore::Fmt(const QString& AKey, const QVariantList& AArgs) const
-{
-    return Format(Get(AKey), AArgs);
-}
+QString TKdRSStore::Fmt(const QString& AKey, const QVariantList& AArgs) const { return Format(Get(AKey), AArgs); }
 
-bool TKdRSStore::Contains(const QString& AKey)
-{
-    return Catalogue().Find(AKey) != nullptr;
-}
+bool TKdRSStore::Contains(const QString& AKey) { return Catalogue().Find(AKey) != nullptr; }
 
 QString TKdRSStore::Default(const QString& AKey)
 {
@@ -57,7 +45,4 @@ QString TKdRSStore::Default(const QString& AKey)
     return e ? TRSCatalogue::Text(e->Default) : QString();
 }
 
-QStringList TKdRSStore::Keys()
-{
-    return Catalogue().Keys();
-}
+QStringList TKdRSStore::Keys() { return Catalogue().Keys(); }

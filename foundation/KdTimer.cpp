@@ -16,7 +16,8 @@ TKdTimer* TKdTimer::Sole(bool ACreate)
     return instance;
 }
 
-TKdTimer::TKdTimer(QObject* AOwner) : QObject(AOwner), FTimer(new QTimer(this)), FFileOpenedTime(TDateUtils::NullDateTime)
+TKdTimer::TKdTimer(QObject* AOwner)
+    : QObject(AOwner), FTimer(new QTimer(this)), FFileOpenedTime(TDateUtils::NullDateTime)
 {
     FTimer->setInterval(Interval);
     connect(FTimer, &QTimer::timeout, this, [this] { Application::Guarded([this] { Tick(); }); });
@@ -35,7 +36,10 @@ void TKdTimer::UnregisterListener(IKdTimerListener* AListener)
         timer->FListeners.removeAll(AListener);
 }
 
-TDateTime TKdTimer::FileOpenedTime() const { return TDateUtils::InvalidDate(FFileOpenedTime) ? Now() : FFileOpenedTime; }
+TDateTime TKdTimer::FileOpenedTime() const
+{
+    return TDateUtils::InvalidDate(FFileOpenedTime) ? Now() : FFileOpenedTime;
+}
 
 void TKdTimer::SetFileOpenedTime(TDateTime AValue)
 {

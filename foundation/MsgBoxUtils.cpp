@@ -70,10 +70,14 @@ const TBoxButton Retry{QMessageBox::Retry, TMsgDlgBtn::mbRetry};
 TMsgBoxResult ResultOf(int AAnswer)
 {
     switch (AAnswer) {
-    case QMessageBox::Yes: case mrYes: return mbrYes;
-    case QMessageBox::No: case mrNo: return mbrNo;
-    case QMessageBox::Cancel: case mrCancel: return mbrCancel;
-    case QMessageBox::Retry: case mrRetry: return mbrRetry;
+    case QMessageBox::Yes:
+    case mrYes: return mbrYes;
+    case QMessageBox::No:
+    case mrNo: return mbrNo;
+    case QMessageBox::Cancel:
+    case mrCancel: return mbrCancel;
+    case QMessageBox::Retry:
+    case mrRetry: return mbrRetry;
     default: return mbrNone;
     }
 }
@@ -118,8 +122,8 @@ namespace TMsgBoxWithDontShowAgainOptionUtils {
 
 void ShowInfo(const QString& AMsg, bool& ADontShowAgain, QWidget* AOwner)
 {
-    ShowMessageFormWithDontShowAgain(OwnerOrActiveForm(AOwner), AMsg, TMsgDlgType::mtInformation,
-                                     {TMsgDlgBtn::mbOK}, ADontShowAgain);
+    ShowMessageFormWithDontShowAgain(OwnerOrActiveForm(AOwner), AMsg, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},
+                                     ADontShowAgain);
 }
 
 void ShowWarning(const QString& AMsg, bool& ADontShowAgain, QWidget* AOwner)
@@ -135,8 +139,7 @@ bool ShowYesNo(const QString& AMsg, bool& ADontShowAgain, TMsgBoxResult ADefault
                                             {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, ADontShowAgain) == mrYes;
 }
 
-TMsgBoxResult ShowYesNoCancel(const QString& AMsg, bool& ADontShowAgain, TMsgBoxResult ADefaultButton,
-                              QWidget* AOwner)
+TMsgBoxResult ShowYesNoCancel(const QString& AMsg, bool& ADontShowAgain, TMsgBoxResult ADefaultButton, QWidget* AOwner)
 {
     Q_UNUSED(ADefaultButton);
     return ResultOf(ShowMessageFormWithDontShowAgain(OwnerOrActiveForm(AOwner), AMsg, TMsgDlgType::mtConfirmation,

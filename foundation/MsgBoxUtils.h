@@ -23,8 +23,8 @@ void ShowWarning(const QString& AMsg, QWidget* AOwnerWnd = nullptr, const TMsgBo
 bool ShowYesNo(const QString& AMsg, TMsgBoxResult ADefaultButton = mbrYes, QWidget* AOwnerWnd = nullptr,
                const TMsgBoxStyles& AStyles = {});
 // Escape and the close button answer mbrCancel.
-TMsgBoxResult ShowYesNoCancel(const QString& AMsg, TMsgBoxResult ADefaultButton = mbrYes,
-                              QWidget* AOwnerWnd = nullptr, const TMsgBoxStyles& AStyles = {});
+TMsgBoxResult ShowYesNoCancel(const QString& AMsg, TMsgBoxResult ADefaultButton = mbrYes, QWidget* AOwnerWnd = nullptr,
+                              const TMsgBoxStyles& AStyles = {});
 bool ShowRetryCancel(const QString& AMsg, TMsgBoxResult ADefaultButton = mbrRetry, QWidget* AOwnerWnd = nullptr,
                      const TMsgBoxStyles& AStyles = {});
 

@@ -9,10 +9,7 @@ using TqxUtils::InvalidID;
 
 namespace TTreeViewUtils {
 
-int GetID(const QTreeWidgetItem* ATreeNode)
-{
-    return ATreeNode ? ATreeNode->data(0, Qt::UserRole).toInt() : InvalidID;
-}
+int GetID(const QTreeWidgetItem* ATreeNode) { return ATreeNode ? ATreeNode->data(0, Qt::UserRole).toInt() : InvalidID; }
 
 void SetID(QTreeWidgetItem* ATreeNode, int AID)
 {
@@ -40,8 +37,8 @@ QTreeWidgetItem* FindNode(const QTreeWidget* ATreeNodes, int AID)
     return nullptr;
 }
 
-QTreeWidgetItem* FindNode(const QTreeWidget* ATreeNodes, const QTreeWidgetItem* AParentNode,
-                          const QString& ANodeText, bool ACaseSensitive, int AExcludeID)
+QTreeWidgetItem* FindNode(const QTreeWidget* ATreeNodes, const QTreeWidgetItem* AParentNode, const QString& ANodeText,
+                          bool ACaseSensitive, int AExcludeID)
 {
     if (!ATreeNodes)
         return nullptr;

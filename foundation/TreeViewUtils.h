@@ -17,8 +17,8 @@ int GetSelectedID(const QTreeWidget* ATreeNodes);
 QTreeWidgetItem* FindNode(const QTreeWidget* ATreeNodes, int AID);
 // Among the children of AParentNode (the top-level nodes for null), the first node whose identifier is not
 // AExcludeID and whose text equals ANodeText by the user's locale.
-QTreeWidgetItem* FindNode(const QTreeWidget* ATreeNodes, const QTreeWidgetItem* AParentNode,
-                          const QString& ANodeText, bool ACaseSensitive, int AExcludeID);
+QTreeWidgetItem* FindNode(const QTreeWidget* ATreeNodes, const QTreeWidgetItem* AParentNode, const QString& ANodeText,
+                          bool ACaseSensitive, int AExcludeID);
 void SelectNode(QTreeWidget* ATreeNodes, int AID);
 bool HasChildNode(const QTreeWidget* ATreeView);
 // Shows the root lines only when some node has children.

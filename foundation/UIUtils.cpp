@@ -218,8 +218,7 @@ QWidget* GetFormOfControlAt(QWidget* ACtrl)
 
 QWidget* GetFormOfComponentAt(QObject* AComponent)
 {
-    return AComponent && AComponent->isWidgetType() ? GetFormOfControlAt(static_cast<QWidget*>(AComponent))
-                                                    : nullptr;
+    return AComponent && AComponent->isWidgetType() ? GetFormOfControlAt(static_cast<QWidget*>(AComponent)) : nullptr;
 }
 
 QWidget* GetActualActiveForm() { return QApplication::activeWindow(); }

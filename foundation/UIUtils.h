@@ -73,7 +73,7 @@ public:
 
 // Runs the procedure behind the busy cursor; the cursor comes back also when the procedure throws.
 template <class TProc>
-    requires std::invocable<TProc>
+requires std::invocable<TProc>
 void DoBusy(TProc&& AProc)
 {
     TBusyCursor busy;

@@ -17,10 +17,7 @@ TEditorDays GetCxDays(TDaysOfWeek ADaysOfWeek)
     return days;
 }
 
-TEditorStartOfWeek GetCxStartOfWeek(int AStartOfWeek)
-{
-    return TEditorStartOfWeek(((AStartOfWeek % 7) + 7) % 7);
-}
+TEditorStartOfWeek GetCxStartOfWeek(int AStartOfWeek) { return TEditorStartOfWeek(((AStartOfWeek % 7) + 7) % 7); }
 
 TEditorFirstWeekOfYear GetCxFirstWeekOfYear(TFirstWeekOfYear AFirstWeekOfYear)
 {

@@ -234,10 +234,7 @@ void DecryptStream(QIODevice& ASource, QIODevice& ADest, const QString& AKey, bo
     ADest.seek(start);
 }
 
-QString StrToHex(const QString& AText)
-{
-    return BytesToHex(TAnsiCodePage::FromUnicode(AText));
-}
+QString StrToHex(const QString& AText) { return BytesToHex(TAnsiCodePage::FromUnicode(AText)); }
 
 QString BytesToHex(const QByteArray& ABytes, qsizetype AStart, qsizetype ACount)
 {
@@ -258,7 +255,4 @@ QByteArray HexToBytes(const QString& AHex)
     return out;
 }
 
-QString HexToStr(const QString& AHex)
-{
-    return BytesText(HexToBytes(AHex), false);
-}
+QString HexToStr(const QString& AHex) { return BytesText(HexToBytes(AHex), false); }

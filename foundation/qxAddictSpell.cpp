@@ -50,9 +50,9 @@ bool InAddress(const QString& AText, int AStart)
     while (to < AText.size() && !AText[to].isSpace())
         ++to;
     const QString token = AText.mid(from, to - from);
-    return token.contains(QLatin1String("://")) || token.contains(u'@')
-           || token.startsWith(QLatin1String("www."), Qt::CaseInsensitive) || token.startsWith(u'/')
-           || token.startsWith(u'\\');
+    return token.contains(QLatin1String("://")) || token.contains(u'@') ||
+           token.startsWith(QLatin1String("www."), Qt::CaseInsensitive) || token.startsWith(u'/') ||
+           token.startsWith(u'\\');
 }
 
 }  // namespace
@@ -83,8 +83,8 @@ public:
         QString text(n, u' ');
         for (int i = 0; i < n; ++i) {
             const QChar c = FDocument->characterAt(i);
-            text[i] = c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c.unicode() == 0xFDD0
-                              || c.unicode() == 0xFDD1
+            text[i] = c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c.unicode() == 0xFDD0 ||
+                              c.unicode() == 0xFDD1
                           ? u'\n'
                           : c;
         }
@@ -161,10 +161,7 @@ TqxAddictSpell::~TqxAddictSpell()
         lang->UnRegisterAppLanguageChangedListener(this);
 }
 
-TqxAddictSpell& TqxAddictSpell::Sole()
-{
-    return *Sole(true);
-}
+TqxAddictSpell& TqxAddictSpell::Sole() { return *Sole(true); }
 
 TqxAddictSpell* TqxAddictSpell::Sole(bool ACreate)
 {
@@ -174,25 +171,16 @@ TqxAddictSpell* TqxAddictSpell::Sole(bool ACreate)
     });
 }
 
-void TqxAddictSpell::FreeSole()
-{
-    TqxSoleSlot<TqxAddictSpell>::Free();
-}
+void TqxAddictSpell::FreeSole() { TqxSoleSlot<TqxAddictSpell>::Free(); }
 
-QString TqxAddictSpell::DictionaryFolder() const
-{
-    return BaseFolder() + QLatin1String("Dictionaries");
-}
+QString TqxAddictSpell::DictionaryFolder() const { return BaseFolder() + QLatin1String("Dictionaries"); }
 
 QString TqxAddictSpell::LearnedWordsFile() const
 {
     return BaseFolder() + TOSUtils::GetUserName(QStringLiteral("user")) + QLatin1String("_sp.adl");
 }
 
-QString TqxAddictSpell::ConfigurationFile() const
-{
-    return BaseFolder() + QLatin1String("Spell.cfg");
-}
+QString TqxAddictSpell::ConfigurationFile() const { return BaseFolder() + QLatin1String("Spell.cfg"); }
 
 QStringList TqxAddictSpell::DictionaryFolders() const
 {
@@ -273,7 +261,8 @@ void TqxAddictSpell::LoadLearnedWords()
     if (decoder.hasError() || bytes.contains('\0')) {
         // Never written over: the user's words stay in the file for another look.
         FWordListError = QStringLiteral("The word list '%1' is damaged; words learned now are kept until the "
-                                        "program ends.").arg(file.fileName());
+                                        "program ends.")
+                             .arg(file.fileName());
         return;
     }
     for (const QString& line : text.split(u'\n')) {
@@ -370,8 +359,8 @@ bool TqxAddictSpell::WordAccepted(const QString& AWord)
         hasDigit = hasDigit || c.isDigit();
         hasLetter = hasLetter || c.isLetter();
     }
-    if (!hasLetter || (FOptions.IgnoreWordsWithNumbers && hasDigit)
-        || (FOptions.IgnoreUpperCase && AWord == AWord.toUpper()))
+    if (!hasLetter || (FOptions.IgnoreWordsWithNumbers && hasDigit) ||
+        (FOptions.IgnoreUpperCase && AWord == AWord.toUpper()))
         return true;
     THunspellDictionary* dictionary = Dictionary();
     return !dictionary || dictionary->Spell(AWord);
@@ -412,15 +401,9 @@ void TqxAddictSpell::ApplyLanguage()
     TAddictUtils::SetLanguage(*this, lang.GetCurrLangID(), lang.GetCurrSubLangIDs());
 }
 
-void TqxAddictSpell::AppLanguageChanged()
-{
-    ApplyLanguage();
-}
+void TqxAddictSpell::AppLanguageChanged() { ApplyLanguage(); }
 
-bool TqxAddictSpell::ShowingDialogForm() const
-{
-    return FDialog && FDialog->isVisible();
-}
+bool TqxAddictSpell::ShowingDialogForm() const { return FDialog && FDialog->isVisible(); }
 
 void TqxAddictSpell::CheckWinControl(QWidget* AControl, TSpellCheckType ACheckType)
 {
@@ -450,17 +433,14 @@ void TqxAddictSpell::CheckWinControl(QWidget* AControl, TSpellCheckType ACheckTy
             FPos = selStart;
         }
         break;
-    case ctFromCursor:
-        FPos = selStart;
-        break;
+    case ctFromCursor: FPos = selStart; break;
     case ctCurrent: {
         const TSpellWords::TWord word = TSpellWords::At(text, selStart);
         FPos = word.Start;
         FEnd = word.Start + word.Length;
         break;
     }
-    case ctAll:
-        break;
+    case ctAll: break;
     }
     FTarget = std::move(target);
     FCheckingControl = AControl;
@@ -621,12 +601,22 @@ QString LanguageOf(int ALangID, const QList<int>& ASubLangIDs)
 {
     // By the primary language id (Windows' numbering, as the language files give it).
     static const QHash<int, QString> names = {
-        {3, QStringLiteral("Catalan")},   {5, QStringLiteral("Czech")},      {6, QStringLiteral("Danish")},
-        {7, QStringLiteral("German")},    {10, QStringLiteral("Spanish")},   {12, QStringLiteral("French")},
-        {13, QStringLiteral("Hebrew")},   {14, QStringLiteral("Hungarian")}, {16, QStringLiteral("Italian")},
-        {19, QStringLiteral("Dutch")},    {20, QStringLiteral("Norwegian (Bokm\u00E5l)")},
-        {21, QStringLiteral("Polish")},   {22, QStringLiteral("Brazilian Portuguese")},
-        {25, QStringLiteral("Russian")},  {29, QStringLiteral("Swedish")},   {37, QStringLiteral("Estonian")},
+        {3, QStringLiteral("Catalan")},
+        {5, QStringLiteral("Czech")},
+        {6, QStringLiteral("Danish")},
+        {7, QStringLiteral("German")},
+        {10, QStringLiteral("Spanish")},
+        {12, QStringLiteral("French")},
+        {13, QStringLiteral("Hebrew")},
+        {14, QStringLiteral("Hungarian")},
+        {16, QStringLiteral("Italian")},
+        {19, QStringLiteral("Dutch")},
+        {20, QStringLiteral("Norwegian (Bokm\u00E5l)")},
+        {21, QStringLiteral("Polish")},
+        {22, QStringLiteral("Brazilian Portuguese")},
+        {25, QStringLiteral("Russian")},
+        {29, QStringLiteral("Swedish")},
+        {37, QStringLiteral("Estonian")},
         {54, QStringLiteral("Afrikaans")},
     };
     const int primary = ALangID & 0x3FF;

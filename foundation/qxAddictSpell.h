@@ -30,7 +30,7 @@ enum TSpellCheckType { ctSelected, ctFromCursor, ctAll, ctSmart, ctCurrent };
 
 // The checker's settings, kept in "Spell.cfg".
 struct TSpellingOptions {
-    QString Dictionary;  // the main dictionary ("en_US")
+    QString Dictionary;        // the main dictionary ("en_US")
     bool LiveSpelling = true;  // show errors while typing
     bool IgnoreUpperCase = true;
     bool IgnoreWordsWithNumbers = true;

@@ -14,14 +14,17 @@ QString TqxAttachmentList::AsString() const
     return text;
 }
 
-void TqxAttachmentList::SetAsString(const QString& AValue)
+void TqxAttachmentList::SetAsString(const QString& AValue) { FFiles = TqxAttachmentListCommon::SplitLines(AValue); }
+
+QString TqxAttachmentList::Attachments(int AIndex) const
 {
-    FFiles = TqxAttachmentListCommon::SplitLines(AValue);
+    return TqxAttachmentUtils::GetAttachFileLocation(FFiles.at(AIndex));
 }
 
-QString TqxAttachmentList::Attachments(int AIndex) const { return TqxAttachmentUtils::GetAttachFileLocation(FFiles.at(AIndex)); }
-
-bool TqxAttachmentList::HasFolderPart(const QString& ALine) { return TqxAttachmentListCommon::FolderPartEnd(ALine) >= 0; }
+bool TqxAttachmentList::HasFolderPart(const QString& ALine)
+{
+    return TqxAttachmentListCommon::FolderPartEnd(ALine) >= 0;
+}
 
 bool TqxAttachmentList::IsLink(int AIndex) const { return HasFolderPart(FFiles.at(AIndex)); }
 

@@ -21,10 +21,7 @@ const QString KeysMarker = QStringLiteral("?Keys=");
 const QString DeletedKeysMarker = QStringLiteral("?DeletedKeys=");
 const QString CloneMarker = QStringLiteral("?IsClone");
 
-QString BareName(const QString& AFile)
-{
-    return AFile.mid(TqxAttachmentListCommon::FolderPartEnd(AFile) + 1);
-}
+QString BareName(const QString& AFile) { return AFile.mid(TqxAttachmentListCommon::FolderPartEnd(AFile) + 1); }
 
 QString KeysText(const QList<int>& AKeys)
 {

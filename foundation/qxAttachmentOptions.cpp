@@ -10,12 +10,6 @@ TAttachmentOptionsProvider& Provider()
 
 }  // namespace
 
-void SetAttachmentOptionsProvider(TAttachmentOptionsProvider AProvider)
-{
-    Provider() = std::move(AProvider);
-}
+void SetAttachmentOptionsProvider(TAttachmentOptionsProvider AProvider) { Provider() = std::move(AProvider); }
 
-IqxAttachmentOptions* GetAttachmentOptions()
-{
-    return Provider() ? Provider()() : nullptr;
-}
+IqxAttachmentOptions* GetAttachmentOptions() { return Provider() ? Provider()() : nullptr; }

@@ -16,7 +16,8 @@ QList<TqxBaseDataModule*>& DataModules()
 TqxBaseDataModule::TqxBaseDataModule(QObject* AOwner) : QObject(AOwner)
 {
     DataModules() << this;
-    QMetaObject::invokeMethod(this, [this] { Application::Guarded([this] { EnsureLocalized(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Application::Guarded([this] { EnsureLocalized(); }); }, Qt::QueuedConnection);
 }
 
 TqxBaseDataModule::~TqxBaseDataModule() { DataModules().removeOne(this); }

@@ -10,15 +10,9 @@ TCalendarStoreGetter& StoreGetter()
 
 }  // namespace
 
-void SetCalendarStoreGetter(TCalendarStoreGetter AGetter)
-{
-    StoreGetter() = std::move(AGetter);
-}
+void SetCalendarStoreGetter(TCalendarStoreGetter AGetter) { StoreGetter() = std::move(AGetter); }
 
-IqxCalendarStore* GetCalendarStore()
-{
-    return StoreGetter() ? StoreGetter()() : nullptr;
-}
+IqxCalendarStore* GetCalendarStore() { return StoreGetter() ? StoreGetter()() : nullptr; }
 
 namespace {
 

@@ -10,10 +10,7 @@
 namespace {
 
 // The calendar day of a value as a whole day number, rounded as decoding rounds.
-double WholeDay(TDateTime AValue)
-{
-    return double(std::llround(AValue * double(MSecsPerDay)) / MSecsPerDay);
-}
+double WholeDay(TDateTime AValue) { return double(std::llround(AValue * double(MSecsPerDay)) / MSecsPerDay); }
 
 // The same time of day, ADays days on; stepping over day 0 keeps the time because negative values count it
 // forward from midnight too.
@@ -22,16 +19,10 @@ TDateTime IncDay(TDateTime AValue, int ADays)
     return TDateUtils::MergeDateTime(TDateUtils::DateOf(AValue) + ADays, AValue);
 }
 
-int NormalDay(int ADay)
-{
-    return ADay >= 1 && ADay <= 7 ? ADay : DayMonday;
-}
+int NormalDay(int ADay) { return ADay >= 1 && ADay <= 7 ? ADay : DayMonday; }
 
 // The first day of the week (starting on AFirstDay) that holds the whole day ADay.
-double WeekStart(double ADay, int AFirstDay)
-{
-    return ADay - (((DayOfTheWeek(ADay) - AFirstDay) % 7) + 7) % 7;
-}
+double WeekStart(double ADay, int AFirstDay) { return ADay - (((DayOfTheWeek(ADay) - AFirstDay) % 7) + 7) % 7; }
 
 int DayOfYear(int AYear, int AMonth, int ADay)
 {

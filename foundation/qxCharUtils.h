@@ -5,10 +5,7 @@
 
 namespace TCharUtils {
 
-inline bool IsDigit(QChar AChar)
-{
-    return AChar >= QLatin1Char('0') && AChar <= QLatin1Char('9');
-}
+inline bool IsDigit(QChar AChar) { return AChar >= QLatin1Char('0') && AChar <= QLatin1Char('9'); }
 // The ASCII letters only.
 inline bool IsLetter(QChar AChar)
 {
@@ -16,10 +13,7 @@ inline bool IsLetter(QChar AChar)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 // The codes 32 to 126 only.
-inline bool IsPrintChar(QChar AChar)
-{
-    return AChar.unicode() >= 32 && AChar.unicode() <= 126;
-}
+inline bool IsPrintChar(QChar AChar) { return AChar.unicode() >= 32 && AChar.unicode() <= 126; }
 
 // 0 to 15 for "0" to "9", "A" to "F" and "a" to "f"; -1 for any other character.
 inline int HexDigitValue(QChar AChar)

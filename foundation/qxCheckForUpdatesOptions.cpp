@@ -12,12 +12,6 @@ std::atomic<ICheckForUpdatesOptions*>& Current()
 
 }  // namespace
 
-void SetCheckForUpdatesOptions(ICheckForUpdatesOptions* AOptions)
-{
-    Current() = AOptions;
-}
+void SetCheckForUpdatesOptions(ICheckForUpdatesOptions* AOptions) { Current() = AOptions; }
 
-ICheckForUpdatesOptions* GetCheckForUpdatesOptions()
-{
-    return Current();
-}
+ICheckForUpdatesOptions* GetCheckForUpdatesOptions() { return Current(); }

@@ -22,10 +22,7 @@ int TIntegerList::Add(qint32 AValue)
     return Count() - 1;
 }
 
-void TIntegerList::AddValues(const TIntegerDynArray& AValues)
-{
-    FList.append(AValues);
-}
+void TIntegerList::AddValues(const TIntegerDynArray& AValues) { FList.append(AValues); }
 
 int TIntegerList::Remove(qint32 AValue)
 {
@@ -41,15 +38,9 @@ void TIntegerList::Delete(int AIndex)
     FList.removeAt(AIndex);
 }
 
-void TIntegerList::Clear()
-{
-    FList.clear();
-}
+void TIntegerList::Clear() { FList.clear(); }
 
-int TIntegerList::IndexOf(qint32 AValue) const
-{
-    return int(FList.indexOf(AValue));
-}
+int TIntegerList::IndexOf(qint32 AValue) const { return int(FList.indexOf(AValue)); }
 
 qint32 TIntegerList::Get(int AIndex) const
 {

@@ -16,11 +16,11 @@ constexpr int SwatchExtent = 16;
 const QList<TColor>& TqxColorPicker::Colors()
 {
     // The class library's sixteen named colours, then pale tones that suit a note's background.
-    static const QList<TColor> colors = {
-        clBlack,  clMaroon, clGreen,    clOlive,    clNavy,     clPurple,   clTeal,     clGray,
-        clSilver, clRed,    clLime,     clYellow,   clBlue,     clFuchsia,  clAqua,     clWhite,
-        0xC0FFFF, 0xC0FFC0, 0xFFFFC0,   0xFFC0C0,   0xFFC0FF,   0xC0C0FF,   0xC0E0FF,   0xE0E0E0,
-        clMoneyGreen, clSkyBlue, clCream, clMedGray, 0x80FFFF, 0x80FF80, 0xFFFF80, 0x8080FF};
+    static const QList<TColor> colors = {clBlack,  clMaroon, clGreen,  clOlive,      clNavy,    clPurple, clTeal,
+                                         clGray,   clSilver, clRed,    clLime,       clYellow,  clBlue,   clFuchsia,
+                                         clAqua,   clWhite,  0xC0FFFF, 0xC0FFC0,     0xFFFFC0,  0xFFC0C0, 0xFFC0FF,
+                                         0xC0C0FF, 0xC0E0FF, 0xE0E0E0, clMoneyGreen, clSkyBlue, clCream,  clMedGray,
+                                         0x80FFFF, 0x80FF80, 0xFFFF80, 0x8080FF};
     return colors;
 }
 

@@ -91,10 +91,7 @@ void TqxHashStrObjMap::Clear()
     FIndex.clear();
 }
 
-bool TqxHashStrObjMap::ContainsKey(const QString& AKey) const
-{
-    return IndexOfKey(AKey) >= 0;
-}
+bool TqxHashStrObjMap::ContainsKey(const QString& AKey) const { return IndexOfKey(AKey) >= 0; }
 
 bool TqxHashStrObjMap::ContainsObject(const TObject* AObject) const
 {

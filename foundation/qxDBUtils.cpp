@@ -85,7 +85,10 @@ bool IsLocalHostServer(const QString& AServer)
     return local.contains(host, Qt::CaseInsensitive);
 }
 
-QString GetRealLocalHostServer(const QString& AServer) { return GetRealLocalHostServer(AServer, TTwOptions::Sole().DBPort()); }
+QString GetRealLocalHostServer(const QString& AServer)
+{
+    return GetRealLocalHostServer(AServer, TTwOptions::Sole().DBPort());
+}
 
 QString GetRealLocalHostServer(const QString& AServer, int ADBPort)
 {

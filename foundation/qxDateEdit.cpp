@@ -63,9 +63,8 @@ TqxDateEditPopupControl::TqxDateEditPopupControl(TqxDateEditBase* ADateEdit, QWi
         }
         Application::Guarded([this] { YearChosen(); });
     });
-    connect(FOK, &QPushButton::clicked, this, [this] {
-        Application::Guarded([this] { Close(std::clamp(SelectedDate(), FMinDate, FMaxDate)); });
-    });
+    connect(FOK, &QPushButton::clicked, this,
+            [this] { Application::Guarded([this] { Close(std::clamp(SelectedDate(), FMinDate, FMaxDate)); }); });
     connect(FToday, &QPushButton::clicked, this, [this] { Application::Guarded([this] { Close(Date()); }); });
     connect(FClear, &QPushButton::clicked, this, [this] { Application::Guarded([this] { Close(EditorNullDate); }); });
 }
@@ -118,8 +117,8 @@ void TqxDateEditPopupControl::Init(int ACalendarID, TDateTime ADate, TDateTime A
     ShowGregorianDate();
     Arrange(store->GetYMDOrderKind(ACalendarID));
     const TDateTime today = Date();
-    FToday->setVisible((ADateButtons & DateButtonBit(dbToday)) && today >= std::floor(calendarMin)
-                       && today <= calendarMax);
+    FToday->setVisible((ADateButtons & DateButtonBit(dbToday)) && today >= std::floor(calendarMin) &&
+                       today <= calendarMax);
     FClear->setVisible(ADateButtons & DateButtonBit(dbClear));
 }
 
@@ -381,8 +380,8 @@ void TqxDateEditBase::SetDateButtons(TqxDateButtons AValue)
 void TqxDateEditBase::SetHotTrackUltraFlatStyle(bool AValue)
 {
     FHotTrackUltraFlatStyle = AValue;
-    for (QWidget* editor : {static_cast<QWidget*>(FCalendarList), static_cast<QWidget*>(FDateEdit),
-                            static_cast<QWidget*>(FPopupEdit)})
+    for (QWidget* editor :
+         {static_cast<QWidget*>(FCalendarList), static_cast<QWidget*>(FDateEdit), static_cast<QWidget*>(FPopupEdit)})
         if (editor)
             ApplyLook(editor);
 }
@@ -620,10 +619,7 @@ void TqxDateEditBase::resizeEvent(QResizeEvent* AEvent)
 // ---------------------------------------------------------------------------------------------------------------
 // TqxDateEdit
 
-TqxDateEdit::TqxDateEdit(QWidget* AParent) : TqxDateEditBase(AParent)
-{
-    CreateGregorianEditor();
-}
+TqxDateEdit::TqxDateEdit(QWidget* AParent) : TqxDateEditBase(AParent) { CreateGregorianEditor(); }
 
 QComboBox* TqxDateEdit::CreateCalendarList()
 {

@@ -174,8 +174,8 @@ private:
     int FCalendarID = NullCalendarID;
     TqxDateButtons FDateButtons = AllDateButtons;
     TDateTime FDate;
-    TDateTime FMinDate = -657434.0;   // 1 January 100
-    TDateTime FMaxDate = 2958465.0;   // 31 December 9999
+    TDateTime FMinDate = -657434.0;  // 1 January 100
+    TDateTime FMaxDate = 2958465.0;  // 31 December 9999
     int FCalendarListWidth = 60;
     bool FHotTrackUltraFlatStyle = false;
     bool FReadOnly = false;

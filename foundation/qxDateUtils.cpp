@@ -53,9 +53,8 @@ bool SameDate(TDateTime ADate1, TDateTime ADate2)
 
 bool SameTime(TDateTime ATime1, TDateTime ATime2)
 {
-    return SameUnlessNull(ATime1, ATime2, [](TDateTime AA, TDateTime AB) {
-        return MillisecondOfDay(AA) == MillisecondOfDay(AB);
-    });
+    return SameUnlessNull(ATime1, ATime2,
+                          [](TDateTime AA, TDateTime AB) { return MillisecondOfDay(AA) == MillisecondOfDay(AB); });
 }
 
 TDateTime GetNextHalfOrFullTime()

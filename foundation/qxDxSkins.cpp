@@ -51,15 +51,24 @@ struct TRole {
 };
 
 constexpr TRole Roles[] = {
-    {"Window", QPalette::Window},           {"WindowText", QPalette::WindowText},
-    {"Base", QPalette::Base},               {"AlternateBase", QPalette::AlternateBase},
-    {"Text", QPalette::Text},               {"Button", QPalette::Button},
-    {"ButtonText", QPalette::ButtonText},   {"Highlight", QPalette::Highlight},
-    {"HighlightedText", QPalette::HighlightedText}, {"ToolTipBase", QPalette::ToolTipBase},
-    {"ToolTipText", QPalette::ToolTipText}, {"Light", QPalette::Light},
-    {"Midlight", QPalette::Midlight},       {"Mid", QPalette::Mid},
-    {"Dark", QPalette::Dark},               {"Shadow", QPalette::Shadow},
-    {"BrightText", QPalette::BrightText},   {"Link", QPalette::Link},
+    {"Window", QPalette::Window},
+    {"WindowText", QPalette::WindowText},
+    {"Base", QPalette::Base},
+    {"AlternateBase", QPalette::AlternateBase},
+    {"Text", QPalette::Text},
+    {"Button", QPalette::Button},
+    {"ButtonText", QPalette::ButtonText},
+    {"Highlight", QPalette::Highlight},
+    {"HighlightedText", QPalette::HighlightedText},
+    {"ToolTipBase", QPalette::ToolTipBase},
+    {"ToolTipText", QPalette::ToolTipText},
+    {"Light", QPalette::Light},
+    {"Midlight", QPalette::Midlight},
+    {"Mid", QPalette::Mid},
+    {"Dark", QPalette::Dark},
+    {"Shadow", QPalette::Shadow},
+    {"BrightText", QPalette::BrightText},
+    {"Link", QPalette::Link},
     {"PlaceholderText", QPalette::PlaceholderText},
 };
 
@@ -98,8 +107,8 @@ QString GetUserSkinFile()
         dir = GetSkinsDir();
     } else {
         const QString appData = env.AppDataDir();
-        dir = appData.isEmpty() ? GetSkinsDir()
-                                : WithSeparator(appData) + env.ProductName() + QStringLiteral("/Skins/");
+        dir =
+            appData.isEmpty() ? GetSkinsDir() : WithSeparator(appData) + env.ProductName() + QStringLiteral("/Skins/");
     }
     QDir().mkpath(dir);
     return dir + QStringLiteral("Skins.ini");
@@ -124,8 +133,8 @@ QString GetActiveSkinName()
         return chosen;
     const QString defaultFile = GetSkinsDir() + QStringLiteral("Skins.ini");
     if (QFileInfo::exists(defaultFile)) {
-        const QString fallback = TqxIniFile(defaultFile).ReadString(QStringLiteral("General"),
-                                                                    QStringLiteral("DefaultSkin"));
+        const QString fallback =
+            TqxIniFile(defaultFile).ReadString(QStringLiteral("General"), QStringLiteral("DefaultSkin"));
         if (exists(fallback))
             return fallback;
     }
@@ -137,8 +146,8 @@ void SetActiveSkin(const QString& ASkinName)
 {
     const QString fileName = GetSkinsDir() + ASkinName + QStringLiteral(".skn");
     if (ASkinName.isEmpty() || !QFileInfo(fileName).isFile())
-        throw EFOpenError(Format(QStringLiteral("Cannot open file \"%s\". The system cannot find the file specified"),
-                                 {fileName}));
+        throw EFOpenError(
+            Format(QStringLiteral("Cannot open file \"%s\". The system cannot find the file specified"), {fileName}));
     const TqxIniFile skin(fileName);
 
     TAppliedSkin applied;

@@ -61,10 +61,7 @@ bool IsDigits(QStringView AText)
     return true;
 }
 
-QString WithSlash(const QString& AFolder)
-{
-    return AFolder.endsWith('/') ? AFolder : AFolder + '/';
-}
+QString WithSlash(const QString& AFolder) { return AFolder.endsWith('/') ? AFolder : AFolder + '/'; }
 
 // The file read whole under a shared lock; false when it cannot be opened or read.
 bool ReadBytes(const QString& AFileName, QByteArray& ABytes)
@@ -143,8 +140,8 @@ bool IsRemovableDevice(const QByteArray& ADevice)
 {
     if (!ADevice.startsWith("/dev/"))
         return false;
-    const QString block = QFileInfo(QStringLiteral("/sys/class/block/") + QFile::decodeName(ADevice.mid(5)))
-                              .canonicalFilePath();
+    const QString block =
+        QFileInfo(QStringLiteral("/sys/class/block/") + QFile::decodeName(ADevice.mid(5))).canonicalFilePath();
     if (block.isEmpty())
         return false;
     // A partition keeps the flag in its disk's folder.
@@ -169,10 +166,7 @@ bool IsRemovableVolume(const QStorageInfo& AVolume)
            IsRemovableDevice(AVolume.device());
 }
 
-QString VolumeRoot(const QStorageInfo& AVolume)
-{
-    return WithSlash(AVolume.rootPath());
-}
+QString VolumeRoot(const QStorageInfo& AVolume) { return WithSlash(AVolume.rootPath()); }
 
 QStringList KnownComputers()
 {
@@ -192,10 +186,7 @@ QStringList KnownComputers()
     return names;
 }
 
-QString CurrentDateSuffix(const QString& AFormat)
-{
-    return '-' + FormatDateTime(AFormat, Now());
-}
+QString CurrentDateSuffix(const QString& AFormat) { return '-' + FormatDateTime(AFormat, Now()); }
 
 QString AppendDateSuffix(const QString& AFileName, const QString& AFormat)
 {
@@ -251,7 +242,8 @@ QString EnsurePrivateFolder(const QString& APath)
         path.chop(1);
     const QByteArray name = QFile::encodeName(path);
     if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
-        throw EInOutError(QStringLiteral("Cannot create the folder %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EInOutError(
+            QStringLiteral("Cannot create the folder %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     // Opened without following a link, so the checks and the mode apply to the folder itself.
     const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -270,7 +262,8 @@ void CreatePrivateFile(const QString& AFileName, const QByteArray& AContent)
     const int fd = ::open(QFile::encodeName(AFileName).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
-        throw EInOutError(QStringLiteral("Cannot create the file %1: %2").arg(AFileName, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EInOutError(QStringLiteral("Cannot create the file %1: %2")
+                              .arg(AFileName, QString::fromLocal8Bit(std::strerror(errno))));
     const auto closeFd = qScopeGuard([fd] { ::close(fd); });
     // The mode is exact whatever the process's umask.
     bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
@@ -296,7 +289,8 @@ void MoveFile(const QString& AFrom, const QString& ATo, bool AReplace)
     if (!moved && !AReplace && (errno == EINVAL || errno == ENOSYS))
         moved = !QFileInfo::exists(ATo) && ::rename(from.constData(), to.constData()) == 0;
     if (!moved)
-        throw EInOutError(QStringLiteral("Cannot move %1 to %2: %3").arg(AFrom, ATo, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EInOutError(
+            QStringLiteral("Cannot move %1 to %2: %3").arg(AFrom, ATo, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 void CopyFileOver(const QString& ASource, const QString& ATarget)
@@ -390,8 +384,8 @@ QStringList FindFiles(const QString& APath, const QString& AFileSpec)
         throw EInOutError(QStringLiteral("The folder \"%1\" does not exist.").arg(APath));
     const QString mask = AFileSpec == QStringLiteral("*.*") ? QStringLiteral("*") : AFileSpec;
     QStringList files;
-    for (const QString& name : dir.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System,
-                                             QDir::Name | QDir::IgnoreCase))
+    for (const QString& name :
+         dir.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))
         files << dir.absoluteFilePath(name);
     return files;
 }
@@ -448,9 +442,9 @@ bool FileInRemoteDrive(const QString& AFile)
     const QStorageInfo volume = StorageOf(AFile);
     if (!volume.isValid())
         return false;
-    static const QByteArrayList remote{"nfs", "nfs4", "cifs", "smbfs", "smb3", "sshfs", "fuse.sshfs", "9p",
-                                       "afs", "ceph", "glusterfs", "fuse.glusterfs", "davfs", "fuse.davfs2",
-                                       "fuse.rclone", "lustre", "ncpfs"};
+    static const QByteArrayList remote{
+        "nfs",  "nfs4",      "cifs",           "smbfs", "smb3",        "sshfs",       "fuse.sshfs", "9p",   "afs",
+        "ceph", "glusterfs", "fuse.glusterfs", "davfs", "fuse.davfs2", "fuse.rclone", "lustre",     "ncpfs"};
     return remote.contains(volume.fileSystemType());
 }
 
@@ -462,7 +456,8 @@ bool WaitForReadFile(const QString& AFile)
 {
     while (!CanReadFile(AFile)) {
         const QString name = AFile.mid(std::max(AFile.lastIndexOf('/'), AFile.lastIndexOf('\\')) + 1);
-        if (!TMsgBoxUtils::ShowRetryCancel(TqxRSStore::Sole().Fmt(QStringLiteral("CloseOtherProgramBeforeOpenFileFmt"), {name})))
+        if (!TMsgBoxUtils::ShowRetryCancel(
+                TqxRSStore::Sole().Fmt(QStringLiteral("CloseOtherProgramBeforeOpenFileFmt"), {name})))
             return false;
     }
     return true;

@@ -20,8 +20,12 @@ QScreen* NearestScreen(const QPoint& APoint)
     qint64 best = -1;
     for (QScreen* screen : QGuiApplication::screens()) {
         const QRect g = screen->geometry();
-        const qint64 dx = APoint.x() < g.left() ? g.left() - APoint.x() : APoint.x() > g.right() ? APoint.x() - g.right() : 0;
-        const qint64 dy = APoint.y() < g.top() ? g.top() - APoint.y() : APoint.y() > g.bottom() ? APoint.y() - g.bottom() : 0;
+        const qint64 dx = APoint.x() < g.left()    ? g.left() - APoint.x()
+                          : APoint.x() > g.right() ? APoint.x() - g.right()
+                                                   : 0;
+        const qint64 dy = APoint.y() < g.top()      ? g.top() - APoint.y()
+                          : APoint.y() > g.bottom() ? APoint.y() - g.bottom()
+                                                    : 0;
         const qint64 d = dx * dx + dy * dy;
         if (best < 0 || d < best) {
             best = d;
@@ -62,8 +66,7 @@ protected:
             if (hint && AWatched != hint && hint->isVisible())
                 hint->hide();
             return false;
-        default:
-            return false;
+        default: return false;
         }
     }
 };
@@ -77,8 +80,7 @@ QPointer<TqxHintWindow>& Instance()
 }  // namespace
 
 TqxHintWindow::TqxHintWindow()
-    : QLabel(nullptr, Qt::ToolTip | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
-                          | Qt::FramelessWindowHint)
+    : QLabel(nullptr, Qt::ToolTip | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setForegroundRole(QPalette::ToolTipText);
@@ -187,10 +189,7 @@ QSize TqxLabel::sizeHint() const
                  metrics.lineSpacing() + m.top() + m.bottom() + 2 * margin());
 }
 
-QSize TqxLabel::minimumSizeHint() const
-{
-    return MeasuredText() == text() ? QLabel::minimumSizeHint() : sizeHint();
-}
+QSize TqxLabel::minimumSizeHint() const { return MeasuredText() == text() ? QLabel::minimumSizeHint() : sizeHint(); }
 
 void TqxLabel::paintEvent(QPaintEvent* AEvent)
 {

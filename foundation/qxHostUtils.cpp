@@ -18,10 +18,7 @@ QStringList PrivatePrefixes()
 
 namespace TqxUtils {
 
-QString GetHostName()
-{
-    return QHostInfo::localHostName();
-}
+QString GetHostName() { return QHostInfo::localHostName(); }
 
 QStringList GetLocalIPs()
 {
@@ -41,10 +38,7 @@ QStringList GetLocalIPs()
     return addresses;
 }
 
-QString GetLocalIP()
-{
-    return GetLocalIP(GetLocalIPs());
-}
+QString GetLocalIP() { return GetLocalIP(GetLocalIPs()); }
 
 QString GetLocalIP(const QStringList& AAddresses)
 {

@@ -44,10 +44,7 @@ void TqxImagePicker::SetImages(TImageList* AImages)
     update();
 }
 
-int TqxImagePicker::RowCount() const
-{
-    return FImages ? (FImages->Count() + ColCount - 1) / ColCount : 0;
-}
+int TqxImagePicker::RowCount() const { return FImages ? (FImages->Count() + ColCount - 1) / ColCount : 0; }
 
 void TqxImagePicker::AutoSize()
 {
@@ -189,12 +186,6 @@ void TqxImageComboBoxProperties::Clear()
     FImages->Clear();
 }
 
-int TqxImageComboBoxProperties::DropDownRows() const
-{
-    return FCombo->maxVisibleItems();
-}
+int TqxImageComboBoxProperties::DropDownRows() const { return FCombo->maxVisibleItems(); }
 
-void TqxImageComboBoxProperties::SetDropDownRows(int AValue)
-{
-    FCombo->setMaxVisibleItems(AValue);
-}
+void TqxImageComboBoxProperties::SetDropDownRows(int AValue) { FCombo->setMaxVisibleItems(AValue); }

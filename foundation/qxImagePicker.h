@@ -12,7 +12,6 @@
 #include <QFrame>
 #include <QPointer>
 
-
 class TqxImagePicker : public QFrame {
     Q_OBJECT
 public:

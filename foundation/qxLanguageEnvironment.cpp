@@ -43,10 +43,7 @@ TqxLanguageEnvironment TqxLanguageEnvironment::Defaults()
     return env;
 }
 
-const TqxLanguageEnvironment& TqxLanguageEnvironment::Current()
-{
-    return Active();
-}
+const TqxLanguageEnvironment& TqxLanguageEnvironment::Current() { return Active(); }
 
 void TqxLanguageEnvironment::Set(TqxLanguageEnvironment AEnvironment)
 {
@@ -60,10 +57,7 @@ void TqxLanguageEnvironment::Set(TqxLanguageEnvironment AEnvironment)
     Keep(env.MenuFont, AEnvironment.MenuFont);
 }
 
-void TqxLanguageEnvironment::Reset()
-{
-    Active() = Defaults();
-}
+void TqxLanguageEnvironment::Reset() { Active() = Defaults(); }
 
 TqxLanguageEnvironmentScope::TqxLanguageEnvironmentScope(TqxLanguageEnvironment AEnvironment)
     : FPrevious(TqxLanguageEnvironment::Current())
@@ -71,7 +65,4 @@ TqxLanguageEnvironmentScope::TqxLanguageEnvironmentScope(TqxLanguageEnvironment 
     TqxLanguageEnvironment::Set(std::move(AEnvironment));
 }
 
-TqxLanguageEnvironmentScope::~TqxLanguageEnvironmentScope()
-{
-    Active() = std::move(FPrevious);
-}
+TqxLanguageEnvironmentScope::~TqxLanguageEnvironmentScope() { Active() = std::move(FPrevious); }

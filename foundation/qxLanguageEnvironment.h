@@ -9,13 +9,13 @@
 
 class TqxLanguageEnvironment {
 public:
-    std::function<QString()> ProgramDir;        // folder of the running program, without trailing separator
-    std::function<QString()> AppDataDir;        // the user's roaming application-data folder
+    std::function<QString()> ProgramDir;  // folder of the running program, without trailing separator
+    std::function<QString()> AppDataDir;  // the user's roaming application-data folder
     std::function<bool()> IsPortableEdition;
     // Names the product's per-user folder: the running program's version information. The server manager
     // installs the product name of the desktop program installed beside it, so both share one language choice.
     std::function<QString()> ProductName;
-    std::function<int()> UserDefaultLangID;     // primary language in bits 0-9, sub-language from bit 10
+    std::function<int()> UserDefaultLangID;  // primary language in bits 0-9, sub-language from bit 10
     std::function<bool()> SystemIsFarEastOrMiddleEast;
     std::function<QFont()> MenuFont;
 

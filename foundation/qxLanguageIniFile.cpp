@@ -13,10 +13,7 @@ namespace {
 
 const QString GeneralSection = QStringLiteral("General");
 
-QString HexWithTwoDigits(int AValue)
-{
-    return QString::number(AValue, 16).toUpper().rightJustified(2, '0');
-}
+QString HexWithTwoDigits(int AValue) { return QString::number(AValue, 16).toUpper().rightJustified(2, '0'); }
 
 // The menu font's size in points; a font given in pixels counts from its point size estimate.
 int MenuFontSize()
@@ -73,10 +70,7 @@ void TUTF8IniFile::SaveIniFile(const QString& AFileName) const
     TFileUtils::WriteUTF8File(fileName, GetStrings().join('\n') + '\n');
 }
 
-QString TqxLanguageIniFile::General(const QString& AName) const
-{
-    return ReadString(GeneralSection, AName);
-}
+QString TqxLanguageIniFile::General(const QString& AName) const { return ReadString(GeneralSection, AName); }
 
 void TqxLanguageIniFile::SetGeneral(const QString& AName, const QString& AValue)
 {
@@ -134,12 +128,21 @@ void TqxLanguageIniFile::SetISO3SubLangIDs(const QStringList& AValue)
 }
 
 QString TqxLanguageIniFile::TranslatorName() const { return General(QStringLiteral("TranslatorName")); }
-void TqxLanguageIniFile::SetTranslatorName(const QString& AValue) { SetGeneral(QStringLiteral("TranslatorName"), AValue); }
+void TqxLanguageIniFile::SetTranslatorName(const QString& AValue)
+{
+    SetGeneral(QStringLiteral("TranslatorName"), AValue);
+}
 QString TqxLanguageIniFile::TranslatorEmail() const { return General(QStringLiteral("TranslatorEmail")); }
-void TqxLanguageIniFile::SetTranslatorEmail(const QString& AValue) { SetGeneral(QStringLiteral("TranslatorEmail"), AValue); }
+void TqxLanguageIniFile::SetTranslatorEmail(const QString& AValue)
+{
+    SetGeneral(QStringLiteral("TranslatorEmail"), AValue);
+}
 
 bool TqxLanguageIniFile::UseSystemFont() const { return GeneralInt(QStringLiteral("UseSystemFont"), 1) != 0; }
-void TqxLanguageIniFile::SetUseSystemFont(bool AValue) { WriteBool(GeneralSection, QStringLiteral("UseSystemFont"), AValue); }
+void TqxLanguageIniFile::SetUseSystemFont(bool AValue)
+{
+    WriteBool(GeneralSection, QStringLiteral("UseSystemFont"), AValue);
+}
 
 int TqxLanguageIniFile::FontSize() const { return GeneralInt(QStringLiteral("FontSize"), MenuFontSize()); }
 void TqxLanguageIniFile::SetFontSize(int AValue) { WriteInteger(GeneralSection, QStringLiteral("FontSize"), AValue); }
@@ -173,7 +176,8 @@ void TqxLanguageIniFile::SetLargestFontSize(int AValue)
 
 QString TqxLanguageIniFile::FontName() const
 {
-    return ReadString(GeneralSection, QStringLiteral("FontName"), TqxLanguageEnvironment::Current().MenuFont().family());
+    return ReadString(GeneralSection, QStringLiteral("FontName"),
+                      TqxLanguageEnvironment::Current().MenuFont().family());
 }
 
 void TqxLanguageIniFile::SetFontName(const QString& AValue) { SetGeneral(QStringLiteral("FontName"), AValue); }

@@ -16,11 +16,20 @@ namespace Detail {
 template <typename T>
 constexpr T Resolution();
 template <>
-constexpr long double Resolution<long double>() { return 1E-16L; }
+constexpr long double Resolution<long double>()
+{
+    return 1E-16L;
+}
 template <>
-constexpr double Resolution<double>() { return 1E-12; }
+constexpr double Resolution<double>()
+{
+    return 1E-12;
+}
 template <>
-constexpr float Resolution<float>() { return 1E-4F; }
+constexpr float Resolution<float>()
+{
+    return 1E-4F;
+}
 
 template <typename T>
 inline bool Same(T AA, T AB, T AEpsilon)
@@ -32,7 +41,10 @@ inline bool Same(T AA, T AB, T AEpsilon)
 
 }  // namespace Detail
 
-inline bool SameValue(long double A_, long double AB, long double AEpsilon = 0) { return Detail::Same(A_, AB, AEpsilon); }
+inline bool SameValue(long double A_, long double AB, long double AEpsilon = 0)
+{
+    return Detail::Same(A_, AB, AEpsilon);
+}
 inline bool SameValue(double A_, double AB, double AEpsilon = 0) { return Detail::Same(A_, AB, AEpsilon); }
 inline bool SameValue(float A_, float AB, float AEpsilon = 0) { return Detail::Same(A_, AB, AEpsilon); }
 
@@ -40,7 +52,10 @@ inline bool GreaterThan(long double A_, long double AB, long double AEpsilon = 0
 {
     return !Detail::Same(A_, AB, AEpsilon) && A_ > AB;
 }
-inline bool GreaterThan(double A_, double AB, double AEpsilon = 0) { return !Detail::Same(A_, AB, AEpsilon) && A_ > AB; }
+inline bool GreaterThan(double A_, double AB, double AEpsilon = 0)
+{
+    return !Detail::Same(A_, AB, AEpsilon) && A_ > AB;
+}
 inline bool GreaterThan(float A_, float AB, float AEpsilon = 0) { return !Detail::Same(A_, AB, AEpsilon) && A_ > AB; }
 
 inline bool GreaterThanOrEquals(long double A_, long double AB, long double AEpsilon = 0)

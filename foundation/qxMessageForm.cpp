@@ -69,10 +69,7 @@ QString WithoutAmpersands(QString AText) { return AText.remove(QLatin1Char('&'))
 
 }  // namespace
 
-TqxMessageForm::TqxMessageForm(QWidget* AOwner) : TForm(AOwner)
-{
-    setFont(QApplication::font("QMessageBox"));
-}
+TqxMessageForm::TqxMessageForm(QWidget* AOwner) : TForm(AOwner) { setFont(QApplication::font("QMessageBox")); }
 
 int TqxMessageForm::ShowModal()
 {
@@ -194,7 +191,8 @@ TqxMessageForm* CreateMessageForm(QWidget* AOwner, const QString& AMsg, TMsgDlgT
 
     // Metrics in dialog units of the form's font.
     const QFontMetrics metrics(form->font());
-    const int cx = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
+    const int cx =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
     const int cy = metrics.height();
     const int horzMargin = MulDiv(8, cx, 4);
     const int vertMargin = MulDiv(8, cy, 8);
@@ -211,12 +209,12 @@ TqxMessageForm* CreateMessageForm(QWidget* AOwner, const QString& AMsg, TMsgDlgT
     int buttonWidth = MulDiv(50, cx, 4);
     for (const TButtonKind& kind : kinds)
         buttonWidth = std::max(
-            buttonWidth, metrics.horizontalAdvance(WithoutAmpersands(TqxRSStore::Sole().GetMsgDlgBtnCaptions(kind.Kind))) + 8);
+            buttonWidth,
+            metrics.horizontalAdvance(WithoutAmpersands(TqxRSStore::Sole().GetMsgDlgBtnCaptions(kind.Kind))) + 8);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int textLimit = (screen ? screen->geometry().width() : 1024) / 2;
-    const QRect textRect =
-        metrics.boundingRect(QRect(0, 0, textLimit, 0), Qt::TextWordWrap | Qt::TextExpandTabs, AMsg);
+    const QRect textRect = metrics.boundingRect(QRect(0, 0, textLimit, 0), Qt::TextWordWrap | Qt::TextExpandTabs, AMsg);
     const bool hasIcon = ADlgType != TMsgDlgType::mtCustom;
     const int iconTextWidth = textRect.width() + (hasIcon ? 32 + horzSpacing : 0);
     const int iconTextHeight = hasIcon ? std::max(textRect.height(), 32) : textRect.height();
@@ -262,11 +260,13 @@ TqxMessageForm* CreateMessageForm(QWidget* AOwner, const QString& AMsg, TMsgDlgT
         place(button, left, buttonTop, buttonWidth, buttonHeight);
         left += buttonWidth + buttonSpacing;
         if (kind.Kind == TMsgDlgBtn::mbHelp) {
-            QObject::connect(button, &QPushButton::clicked, form,
-                             [form] { Application::Guarded([form] { THelpUtils::ShowHtmlHelp(form->FHtmlHelpFile, form->FHtmlHelpTopic); }); });
+            QObject::connect(button, &QPushButton::clicked, form, [form] {
+                Application::Guarded([form] { THelpUtils::ShowHtmlHelp(form->FHtmlHelpFile, form->FHtmlHelpTopic); });
+            });
         } else if (kind.ModalResult != mrNone) {
             const int modalResult = kind.ModalResult;
-            QObject::connect(button, &QPushButton::clicked, form, [form, modalResult] { form->SetModalResult(modalResult); });
+            QObject::connect(button, &QPushButton::clicked, form,
+                             [form, modalResult] { form->SetModalResult(modalResult); });
         }
         if (kind.Kind == defaultKind) {
             button->setDefault(true);
@@ -289,8 +289,8 @@ TqxMessageForm* CreateMessageForm(QWidget* AOwner, const QString& AMsg, TMsgDlgT
     return form;
 }
 
-int MessageFormDlg(QWidget* AOwner, const QString& AMsg, TMsgDlgType ADlgType, const TMsgDlgButtons& AButtons,
-                   int AX, int AY, bool* ADontShowAgain, const QString& AHelpFile, const QString& AHelpTopic,
+int MessageFormDlg(QWidget* AOwner, const QString& AMsg, TMsgDlgType ADlgType, const TMsgDlgButtons& AButtons, int AX,
+                   int AY, bool* ADontShowAgain, const QString& AHelpFile, const QString& AHelpTopic,
                    TAutoExecProc AAutoExecProc)
 {
     QPointer<TqxMessageForm> form = CreateMessageForm(AOwner, AMsg, ADlgType, AButtons, ADontShowAgain != nullptr);
@@ -303,9 +303,10 @@ int MessageFormDlg(QWidget* AOwner, const QString& AMsg, TMsgDlgType ADlgType, c
     if (AX >= 0 || AY >= 0) {
         // The coordinate not given comes from centring on the owner form, else on the screen.
         QWidget* ownerForm = AOwner ? AOwner->window() : nullptr;
-        const QRect area = ownerForm ? ownerForm->frameGeometry()
-                                     : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                          : QRect(0, 0, 1024, 768));
+        const QRect area =
+            ownerForm ? ownerForm->frameGeometry()
+                      : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, 1024, 768));
         QPoint pos = area.center() - QPoint(form->width() / 2, form->height() / 2);
         if (AX >= 0)
             pos.setX(AX);

@@ -81,9 +81,9 @@ TqxMessageForm* CreateMessageForm(QWidget* AOwner, const QString& AMsg, TMsgDlgT
 // ADontShowAgain is given: it starts with the variable's value and the variable receives its final state. AX and
 // AY (when not negative) place the form, else it is centred on its owner or the screen. With no buttons and a
 // procedure the user cannot close the form.
-int MessageFormDlg(QWidget* AOwner, const QString& AMsg, TMsgDlgType ADlgType, const TMsgDlgButtons& AButtons,
-                   int AX, int AY, bool* ADontShowAgain, const QString& AHelpFile = {},
-                   const QString& AHelpTopic = {}, TAutoExecProc AAutoExecProc = {});
+int MessageFormDlg(QWidget* AOwner, const QString& AMsg, TMsgDlgType ADlgType, const TMsgDlgButtons& AButtons, int AX,
+                   int AY, bool* ADontShowAgain, const QString& AHelpFile = {}, const QString& AHelpTopic = {},
+                   TAutoExecProc AAutoExecProc = {});
 int ShowMessageForm(QWidget* AOwner, const QString& AMsg, TMsgDlgType ADlgType, const TMsgDlgButtons& AButtons,
                     TAutoExecProc AAutoExecProc = {});
 int ShowMessageFormWithDontShowAgain(QWidget* AOwner, const QString& AMsg, TMsgDlgType ADlgType,

@@ -15,15 +15,9 @@ namespace {
 const QString EnglishFile = QStringLiteral("English.lng");
 const QString CrLfMark = QStringLiteral("{CrLf}");
 
-bool SameName(const QString& AA, const QString& AB)
-{
-    return AA.compare(AB, Qt::CaseInsensitive) == 0;
-}
+bool SameName(const QString& AA, const QString& AB) { return AA.compare(AB, Qt::CaseInsensitive) == 0; }
 
-QString WithSeparator(const QString& ADir)
-{
-    return ADir.endsWith('/') ? ADir : ADir + '/';
-}
+QString WithSeparator(const QString& ADir) { return ADir.endsWith('/') ? ADir : ADir + '/'; }
 
 QString MakeDir(const QString& ADir)
 {
@@ -37,10 +31,7 @@ QString WithoutExtension(const QString& AFileName)
     return fi.suffix().isEmpty() ? AFileName : AFileName.left(AFileName.size() - fi.suffix().size() - 1);
 }
 
-TqxIniFile ChoiceFile()
-{
-    return TqxIniFile(TqxMultiLang::LanguageIniFileName(), TIniMode::tiomWriteThrough);
-}
+TqxIniFile ChoiceFile() { return TqxIniFile(TqxMultiLang::LanguageIniFileName(), TIniMode::tiomWriteThrough); }
 
 QString ReadLanguageChoice(const QString& ADefault)
 {
@@ -66,20 +57,14 @@ TqxMultiLang::~TqxMultiLang()
         SetDateNames(QLocale::system());
 }
 
-TqxMultiLang& TqxMultiLang::Sole()
-{
-    return *Sole(true);
-}
+TqxMultiLang& TqxMultiLang::Sole() { return *Sole(true); }
 
 TqxMultiLang* TqxMultiLang::Sole(bool ACreate)
 {
     return TqxSoleSlot<TqxMultiLang>::Get(ACreate, [] { return new TqxMultiLang; });
 }
 
-void TqxMultiLang::FreeSole()
-{
-    TqxSoleSlot<TqxMultiLang>::Free();
-}
+void TqxMultiLang::FreeSole() { TqxSoleSlot<TqxMultiLang>::Free(); }
 
 void FinalizeLocalization()
 {
@@ -98,15 +83,12 @@ QString TqxMultiLang::LanguageIniFileName()
 {
     const TqxLanguageEnvironment& env = TqxLanguageEnvironment::Current();
     const QString dir = env.IsPortableEdition()
-        ? LanguageDir()
-        : WithSeparator(env.AppDataDir()) + env.ProductName() + QStringLiteral("/Language/");
+                            ? LanguageDir()
+                            : WithSeparator(env.AppDataDir()) + env.ProductName() + QStringLiteral("/Language/");
     return MakeDir(dir) + QStringLiteral("Language.ini");
 }
 
-void TqxMultiLang::Localize()
-{
-    Localize(GetLastUsedLanguageFileName());
-}
+void TqxMultiLang::Localize() { Localize(GetLastUsedLanguageFileName()); }
 
 void TqxMultiLang::Localize(const QString& ALanguageFileName)
 {
@@ -253,8 +235,7 @@ QString TqxMultiLang::GetQxString(const QString& AName, const QString& ADefaultV
     return Lookup(QStringLiteral("qxStrings"), AName, ADefaultValue);
 }
 
-QString TqxMultiLang::GetSectionValue(const QString& ASection, const QString& AName,
-                                      const QString& ADefaultValue) const
+QString TqxMultiLang::GetSectionValue(const QString& ASection, const QString& AName, const QString& ADefaultValue) const
 {
     return FLanguageIniFile ? FLanguageIniFile->ReadString(ASection, AName, ADefaultValue) : ADefaultValue;
 }
@@ -309,10 +290,7 @@ bool TqxMultiLang::CurrIsTradChineseLanguage() const
     return FLanguageIniFile && SameName(FCurrLanguageFileName, QStringLiteral("Chinese_Trad.lng"));
 }
 
-bool TqxMultiLang::CurrIsChineseLanguage() const
-{
-    return CurrIsSimplChineseLanguage() || CurrIsTradChineseLanguage();
-}
+bool TqxMultiLang::CurrIsChineseLanguage() const { return CurrIsSimplChineseLanguage() || CurrIsTradChineseLanguage(); }
 
 int TqxMultiLang::GetCurrLangID() const
 {
@@ -324,15 +302,9 @@ QList<qint32> TqxMultiLang::GetCurrSubLangIDs() const
     return FLanguageIniFile ? FLanguageIniFile->SubLangIDs() : QList<qint32>();
 }
 
-int TqxMultiLang::GetLargerFontSize() const
-{
-    return FLanguageIniFile ? FLanguageIniFile->LargerFontSize() : 10;
-}
+int TqxMultiLang::GetLargerFontSize() const { return FLanguageIniFile ? FLanguageIniFile->LargerFontSize() : 10; }
 
-int TqxMultiLang::GetLargestFontSize() const
-{
-    return FLanguageIniFile ? FLanguageIniFile->LargestFontSize() : 12;
-}
+int TqxMultiLang::GetLargestFontSize() const { return FLanguageIniFile ? FLanguageIniFile->LargestFontSize() : 12; }
 
 void TqxMultiLang::AssignFontTo(QFont& AFont) const
 {
@@ -376,10 +348,7 @@ void TqxMultiLang::SuppressLocalize(QWidget* AForm)
         FLocalizedForms << AForm;
 }
 
-bool TqxMultiLang::IsLocalized(QWidget* AForm) const
-{
-    return AForm && FLocalizedForms.contains(AForm);
-}
+bool TqxMultiLang::IsLocalized(QWidget* AForm) const { return AForm && FLocalizedForms.contains(AForm); }
 
 void TqxMultiLang::SaveLanguageFile()
 {

@@ -52,10 +52,7 @@ void TqxObjectList::SetItem(int AIndex, TObject* AObject)
     Release(old);
 }
 
-std::unique_ptr<TObject> TqxObjectList::CloneItem(int /*Index*/) const
-{
-    return nullptr;
-}
+std::unique_ptr<TObject> TqxObjectList::CloneItem(int /*Index*/) const { return nullptr; }
 
 void TqxObjectList::Assign(const TqxObjectList& ASource)
 {
@@ -70,15 +67,9 @@ void TqxObjectList::Assign(const TqxObjectList& ASource)
     }
 }
 
-std::unique_ptr<TqxObjectList> TqxObjectList::Clone() const
-{
-    return nullptr;
-}
+std::unique_ptr<TqxObjectList> TqxObjectList::Clone() const { return nullptr; }
 
-void TqxObjectList::Delete(int AIndex)
-{
-    Release(Extract(AIndex));
-}
+void TqxObjectList::Delete(int AIndex) { Release(Extract(AIndex)); }
 
 void TqxObjectList::Clear()
 {
@@ -118,15 +109,9 @@ int TqxObjectList::IndexOf(const TObject* AObject) const
     return it == FList.end() ? -1 : int(it - FList.begin());
 }
 
-TObject* TqxObjectList::First() const
-{
-    return GetItem(0);
-}
+TObject* TqxObjectList::First() const { return GetItem(0); }
 
-TObject* TqxObjectList::Last() const
-{
-    return GetItem(Count() - 1);
-}
+TObject* TqxObjectList::Last() const { return GetItem(Count() - 1); }
 
 TObject* TqxObjectList::GetItem(int AIndex) const
 {

@@ -107,10 +107,26 @@ void TQxPanel::SetNoSkin(bool AValue)
     update();
 }
 
-void TQxPanel::SetShowTopBorder(bool AValue) { FShowTopBorder = AValue; update(); }
-void TQxPanel::SetShowBottomBorder(bool AValue) { FShowBottomBorder = AValue; update(); }
-void TQxPanel::SetShowLeftBorder(bool AValue) { FShowLeftBorder = AValue; update(); }
-void TQxPanel::SetShowRigthBorder(bool AValue) { FShowRigthBorder = AValue; update(); }
+void TQxPanel::SetShowTopBorder(bool AValue)
+{
+    FShowTopBorder = AValue;
+    update();
+}
+void TQxPanel::SetShowBottomBorder(bool AValue)
+{
+    FShowBottomBorder = AValue;
+    update();
+}
+void TQxPanel::SetShowLeftBorder(bool AValue)
+{
+    FShowLeftBorder = AValue;
+    update();
+}
+void TQxPanel::SetShowRigthBorder(bool AValue)
+{
+    FShowRigthBorder = AValue;
+    update();
+}
 
 void TQxPanel::SetCaption(const QString& AValue)
 {
@@ -192,16 +208,16 @@ void TQxPanel::changeEvent(QEvent* AEvent)
 void TQxPanel::childEvent(QChildEvent* AEvent)
 {
     QFrame::childEvent(AEvent);
-    if (AEvent->type() == QEvent::ChildPolished && (FOffice2003CaptionStyle || FOffice2003SectionStyle)
-        && AEvent->child()->isWidgetType())
+    if (AEvent->type() == QEvent::ChildPolished && (FOffice2003CaptionStyle || FOffice2003SectionStyle) &&
+        AEvent->child()->isWidgetType())
         SetTextColor(static_cast<QWidget*>(AEvent->child()), Q(FFontColor));
 }
 
 QRect TQxPanel::ElementRect() const
 {
     constexpr int Hidden = 5;  // a hidden border lies outside the panel
-    return rect().adjusted(FShowLeftBorder ? 0 : -Hidden, FShowTopBorder ? 0 : -Hidden,
-                           FShowRigthBorder ? 0 : Hidden, FShowBottomBorder ? 0 : Hidden);
+    return rect().adjusted(FShowLeftBorder ? 0 : -Hidden, FShowTopBorder ? 0 : -Hidden, FShowRigthBorder ? 0 : Hidden,
+                           FShowBottomBorder ? 0 : Hidden);
 }
 
 QRect TQxPanel::CaptionTextRect() const
@@ -266,10 +282,26 @@ TqxGroupLine::TqxGroupLine(QWidget* AParent) : QWidget(AParent)
     UpdateHeight();
 }
 
-void TqxGroupLine::SetCaption(const QString& AValue) { FCaption = AValue; update(); }
-void TqxGroupLine::SetLabelLeft(int AValue) { FLabelLeft = AValue; update(); }
-void TqxGroupLine::SetAddSpacesBeforeLabelCaption(int AValue) { FAddSpacesBeforeLabelCaption = AValue; update(); }
-void TqxGroupLine::SetAddSpacesAfterLabelCaption(int AValue) { FAddSpacesAfterLabelCaption = AValue; update(); }
+void TqxGroupLine::SetCaption(const QString& AValue)
+{
+    FCaption = AValue;
+    update();
+}
+void TqxGroupLine::SetLabelLeft(int AValue)
+{
+    FLabelLeft = AValue;
+    update();
+}
+void TqxGroupLine::SetAddSpacesBeforeLabelCaption(int AValue)
+{
+    FAddSpacesBeforeLabelCaption = AValue;
+    update();
+}
+void TqxGroupLine::SetAddSpacesAfterLabelCaption(int AValue)
+{
+    FAddSpacesAfterLabelCaption = AValue;
+    update();
+}
 
 QString TqxGroupLine::LabelText() const
 {

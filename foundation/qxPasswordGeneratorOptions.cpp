@@ -16,15 +16,9 @@ TPasswordGeneratorOptionsSaver& Saver()
 
 }  // namespace
 
-void SetPasswordGeneratorOptionsLoader(TPasswordGeneratorOptionsLoader ALoader)
-{
-    Loader() = std::move(ALoader);
-}
+void SetPasswordGeneratorOptionsLoader(TPasswordGeneratorOptionsLoader ALoader) { Loader() = std::move(ALoader); }
 
-void SetPasswordGeneratorOptionsSaver(TPasswordGeneratorOptionsSaver ASaver)
-{
-    Saver() = std::move(ASaver);
-}
+void SetPasswordGeneratorOptionsSaver(TPasswordGeneratorOptionsSaver ASaver) { Saver() = std::move(ASaver); }
 
 TqxPasswordGeneratorOptions LoadPasswordGeneratorOptions()
 {

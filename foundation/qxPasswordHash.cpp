@@ -41,13 +41,11 @@ QString Make(const QString& APassword)
     return QStringLiteral("%1:%2:%3:%4")
         .arg(Scheme)
         .arg(Iterations)
-        .arg(QString::fromLatin1(salt.toHex().toUpper()), QString::fromLatin1(Derive(APassword, salt, Iterations).toHex().toUpper()));
+        .arg(QString::fromLatin1(salt.toHex().toUpper()),
+             QString::fromLatin1(Derive(APassword, salt, Iterations).toHex().toUpper()));
 }
 
-bool IsHash(const QString& AStored)
-{
-    return AStored.startsWith(Scheme + QLatin1Char(':'));
-}
+bool IsHash(const QString& AStored) { return AStored.startsWith(Scheme + QLatin1Char(':')); }
 
 bool Matches(const QString& AStored, const QString& APassword)
 {

@@ -21,20 +21,14 @@ QString KeyOf(const QString& AKey)
 
 }  // namespace
 
-TqxRSStore& TqxRSStore::Sole()
-{
-    return *Sole(true);
-}
+TqxRSStore& TqxRSStore::Sole() { return *Sole(true); }
 
 TqxRSStore* TqxRSStore::Sole(bool ACreate)
 {
     return TqxSoleSlot<TqxRSStore>::Get(ACreate, [] { return new TqxRSStore; });
 }
 
-void TqxRSStore::FreeSole()
-{
-    TqxSoleSlot<TqxRSStore>::Free();
-}
+void TqxRSStore::FreeSole() { TqxSoleSlot<TqxRSStore>::Free(); }
 
 QString TqxRSStore::Get(const QString& AKey) const
 {
@@ -43,10 +37,7 @@ QString TqxRSStore::Get(const QString& AKey) const
     return TqxMultiLang::Sole().GetQxString(e ? TRSCatalogue::Text(e->Key) : k, e ? TRSCatalogue::Text(e->Default) : k);
 }
 
-QString TqxRSStore::Fmt(const QString& AKey, const QVariantList& AArgs) const
-{
-    return Format(Get(AKey), AArgs);
-}
+QString TqxRSStore::Fmt(const QString& AKey, const QVariantList& AArgs) const { return Format(Get(AKey), AArgs); }
 
 QString TqxRSStore::GetMsgDlgBtnCaptions(TMsgDlgBtn AMsgDlgBtn) const
 {
@@ -67,10 +58,7 @@ QString TqxRSStore::GetMsgDlgBtnCaptions(TMsgDlgBtn AMsgDlgBtn) const
     return {};
 }
 
-bool TqxRSStore::Contains(const QString& AKey)
-{
-    return Catalogue().Find(KeyOf(AKey)) != nullptr;
-}
+bool TqxRSStore::Contains(const QString& AKey) { return Catalogue().Find(KeyOf(AKey)) != nullptr; }
 
 QString TqxRSStore::Default(const QString& AKey)
 {
@@ -78,7 +66,4 @@ QString TqxRSStore::Default(const QString& AKey)
     return e ? TRSCatalogue::Text(e->Default) : QString();
 }
 
-QStringList TqxRSStore::Keys()
-{
-    return Catalogue().Keys();
-}
+QStringList TqxRSStore::Keys() { return Catalogue().Keys(); }

@@ -86,8 +86,8 @@ QLabel* Caption(QWidget* AParent, const char* AName, const QString& AText, QWidg
 
 const char* const LineSpacingNames[] = {"Single", "1.5 lines", "Double", "At least", "Exactly", "Multiple"};
 const char* const AlignmentNames[] = {"&Left", "&Right", "&Center", "&Justify"};
-const char* const PositionNames[] = {"(no picture)", "Stretched",  "Tiled",       "Tiled and scrolled", "Centered",
-                                     "Top left",     "Top right",  "Bottom left", "Bottom right"};
+const char* const PositionNames[] = {"(no picture)", "Stretched", "Tiled",       "Tiled and scrolled", "Centered",
+                                     "Top left",     "Top right", "Bottom left", "Bottom right"};
 
 }  // namespace
 
@@ -141,7 +141,8 @@ TfrmRVPara::TfrmRVPara(QWidget* AOwner, const TRVParaValues& AValues, bool AWith
     seLineSpacingBy->setDecimals(1);
     spacing->addRow(Caption(gbSpacing, "lblBefore", QStringLiteral("&Before:"), seSpaceBefore), seSpaceBefore);
     spacing->addRow(Caption(gbSpacing, "lblAfter", QStringLiteral("&After:"), seSpaceAfter), seSpaceAfter);
-    spacing->addRow(Caption(gbSpacing, "lblLineSpacing", QStringLiteral("Line &spacing:"), cmbLineSpacing), cmbLineSpacing);
+    spacing->addRow(Caption(gbSpacing, "lblLineSpacing", QStringLiteral("Line &spacing:"), cmbLineSpacing),
+                    cmbLineSpacing);
     spacing->addRow(Caption(gbSpacing, "lblBy", QStringLiteral("b&y:"), seLineSpacingBy), seLineSpacingBy);
     grid->addWidget(gbSpacing, 1, 1);
 
@@ -330,9 +331,7 @@ TRVParaValues TfrmRVPara::Values() const
         values.LineSpacingType = rvlsLineHeightExact;
         values.LineSpacing = int(seLineSpacingBy->value());
         break;
-    default:
-        values.LineSpacing = std::max(50, int(seLineSpacingBy->value() * 100 + 0.5));
-        break;
+    default: values.LineSpacing = std::max(50, int(seLineSpacingBy->value() * 100 + 0.5)); break;
     }
     values.OutlineLevel = cmbOutlineLevel->currentIndex();
     values.Tabs = FTabs;
@@ -666,15 +665,9 @@ TqxTableSizeForm::TqxTableSizeForm(QWidget* AOwner) : TqxBaseForm(AOwner)
     setFixedSize(sizeHint());
 }
 
-int TqxTableSizeForm::GetColCount() const
-{
-    return edtColCount->value();
-}
+int TqxTableSizeForm::GetColCount() const { return edtColCount->value(); }
 
-int TqxTableSizeForm::GetRowCount() const
-{
-    return edtRowCount->value();
-}
+int TqxTableSizeForm::GetRowCount() const { return edtRowCount->value(); }
 
 TRVValuesForm::TRVValuesForm(QWidget* AOwner, const QString& ACaption, const QList<TField>& AFields)
     : TqxBaseForm(AOwner)
@@ -764,8 +757,7 @@ bool TRVPasteSpecialForm::Execute(QWidget* AOwner, const QStringList& AFormats, 
     return true;
 }
 
-TRVHyperlinkForm::TRVHyperlinkForm(QWidget* AOwner, const QString& AText, const QString& ATarget)
-    : TqxBaseForm(AOwner)
+TRVHyperlinkForm::TRVHyperlinkForm(QWidget* AOwner, const QString& AText, const QString& ATarget) : TqxBaseForm(AOwner)
 {
     setObjectName(QStringLiteral("RVHyperlinkForm"));
     setWindowTitle(QStringLiteral("Hypertext Link"));
@@ -805,8 +797,7 @@ QTextDocument::FindFlags& TRVFindDialog::LastFlags()
     return flags;
 }
 
-TRVFindDialog::TRVFindDialog(QWidget* AOwner, QTextEdit* AEditor, bool AReplace)
-    : TqxBaseForm(AOwner), FEditor(AEditor)
+TRVFindDialog::TRVFindDialog(QWidget* AOwner, QTextEdit* AEditor, bool AReplace) : TqxBaseForm(AOwner), FEditor(AEditor)
 {
     setObjectName(QStringLiteral("RVFindDialog"));
     setWindowTitle(AReplace ? QStringLiteral("Replace") : QStringLiteral("Find"));
@@ -874,10 +865,7 @@ bool TRVFindDialog::FindNext(QTextEdit& AEditor, const QString& AText, QTextDocu
     return true;
 }
 
-bool TRVFindDialog::FindNext()
-{
-    return FEditor && FindNext(*FEditor, edtFindWhat->text(), Flags(), false);
-}
+bool TRVFindDialog::FindNext() { return FEditor && FindNext(*FEditor, edtFindWhat->text(), Flags(), false); }
 
 bool TRVFindDialog::ReplaceOne()
 {

@@ -54,23 +54,56 @@ void TqxRichViewEditOptions::SetDefaultParaAlignment(TRVAlignment AValue)
     WriteInteger(QStringLiteral("DefaultParaAlignment"), AValue);
 }
 
-int TqxRichViewEditOptions::DefaultParaFirstIndent() const { return ReadInteger(QStringLiteral("DefaultParaFirstIndent"), 0); }
-void TqxRichViewEditOptions::SetDefaultParaFirstIndent(int AValue) { WriteInteger(QStringLiteral("DefaultParaFirstIndent"), AValue); }
-int TqxRichViewEditOptions::DefaultParaLeftIndent() const { return ReadInteger(QStringLiteral("DefaultParaLeftIndent"), 0); }
-void TqxRichViewEditOptions::SetDefaultParaLeftIndent(int AValue) { WriteInteger(QStringLiteral("DefaultParaLeftIndent"), AValue); }
-int TqxRichViewEditOptions::DefaultParaRightIndent() const { return ReadInteger(QStringLiteral("DefaultParaRightIndent"), 0); }
-void TqxRichViewEditOptions::SetDefaultParaRightIndent(int AValue) { WriteInteger(QStringLiteral("DefaultParaRightIndent"), AValue); }
-int TqxRichViewEditOptions::DefaultParaSpaceBefore() const { return ReadInteger(QStringLiteral("DefaultParaSpaceBefore"), 0); }
-void TqxRichViewEditOptions::SetDefaultParaSpaceBefore(int AValue) { WriteInteger(QStringLiteral("DefaultParaSpaceBefore"), AValue); }
-int TqxRichViewEditOptions::DefaultParaSpaceAfter() const { return ReadInteger(QStringLiteral("DefaultParaSpaceAfter"), 0); }
-void TqxRichViewEditOptions::SetDefaultParaSpaceAfter(int AValue) { WriteInteger(QStringLiteral("DefaultParaSpaceAfter"), AValue); }
+int TqxRichViewEditOptions::DefaultParaFirstIndent() const
+{
+    return ReadInteger(QStringLiteral("DefaultParaFirstIndent"), 0);
+}
+void TqxRichViewEditOptions::SetDefaultParaFirstIndent(int AValue)
+{
+    WriteInteger(QStringLiteral("DefaultParaFirstIndent"), AValue);
+}
+int TqxRichViewEditOptions::DefaultParaLeftIndent() const
+{
+    return ReadInteger(QStringLiteral("DefaultParaLeftIndent"), 0);
+}
+void TqxRichViewEditOptions::SetDefaultParaLeftIndent(int AValue)
+{
+    WriteInteger(QStringLiteral("DefaultParaLeftIndent"), AValue);
+}
+int TqxRichViewEditOptions::DefaultParaRightIndent() const
+{
+    return ReadInteger(QStringLiteral("DefaultParaRightIndent"), 0);
+}
+void TqxRichViewEditOptions::SetDefaultParaRightIndent(int AValue)
+{
+    WriteInteger(QStringLiteral("DefaultParaRightIndent"), AValue);
+}
+int TqxRichViewEditOptions::DefaultParaSpaceBefore() const
+{
+    return ReadInteger(QStringLiteral("DefaultParaSpaceBefore"), 0);
+}
+void TqxRichViewEditOptions::SetDefaultParaSpaceBefore(int AValue)
+{
+    WriteInteger(QStringLiteral("DefaultParaSpaceBefore"), AValue);
+}
+int TqxRichViewEditOptions::DefaultParaSpaceAfter() const
+{
+    return ReadInteger(QStringLiteral("DefaultParaSpaceAfter"), 0);
+}
+void TqxRichViewEditOptions::SetDefaultParaSpaceAfter(int AValue)
+{
+    WriteInteger(QStringLiteral("DefaultParaSpaceAfter"), AValue);
+}
 
 int TqxRichViewEditOptions::DefaultParaLineSpacing() const
 {
     const TqxMultiLang* lang = TqxMultiLang::Sole(false);
     return ReadInteger(QStringLiteral("DefaultParaLineSpacing"), lang && lang->CurrIsChineseLanguage() ? 130 : 100);
 }
-void TqxRichViewEditOptions::SetDefaultParaLineSpacing(int AValue) { WriteInteger(QStringLiteral("DefaultParaLineSpacing"), AValue); }
+void TqxRichViewEditOptions::SetDefaultParaLineSpacing(int AValue)
+{
+    WriteInteger(QStringLiteral("DefaultParaLineSpacing"), AValue);
+}
 
 TRVLineSpacingType TqxRichViewEditOptions::DefaultParaLineSpacingType() const
 {
@@ -121,10 +154,25 @@ void TqxRichViewEditOptions::SetDefaultBackgroundBitmap(const QString& AValue)
 }
 
 int TqxRichViewEditOptions::DefaultLeftMargin() const { return ReadInteger(QStringLiteral("DefaultLeftMargin"), -1); }
-void TqxRichViewEditOptions::SetDefaultLeftMargin(int AValue) { WriteInteger(QStringLiteral("DefaultLeftMargin"), AValue); }
+void TqxRichViewEditOptions::SetDefaultLeftMargin(int AValue)
+{
+    WriteInteger(QStringLiteral("DefaultLeftMargin"), AValue);
+}
 int TqxRichViewEditOptions::DefaultTopMargin() const { return ReadInteger(QStringLiteral("DefaultTopMargin"), -1); }
-void TqxRichViewEditOptions::SetDefaultTopMargin(int AValue) { WriteInteger(QStringLiteral("DefaultTopMargin"), AValue); }
+void TqxRichViewEditOptions::SetDefaultTopMargin(int AValue)
+{
+    WriteInteger(QStringLiteral("DefaultTopMargin"), AValue);
+}
 int TqxRichViewEditOptions::DefaultRightMargin() const { return ReadInteger(QStringLiteral("DefaultRightMargin"), -1); }
-void TqxRichViewEditOptions::SetDefaultRightMargin(int AValue) { WriteInteger(QStringLiteral("DefaultRightMargin"), AValue); }
-int TqxRichViewEditOptions::DefaultBottomMargin() const { return ReadInteger(QStringLiteral("DefaultBottomMargin"), -1); }
-void TqxRichViewEditOptions::SetDefaultBottomMargin(int AValue) { WriteInteger(QStringLiteral("DefaultBottomMargin"), AValue); }
+void TqxRichViewEditOptions::SetDefaultRightMargin(int AValue)
+{
+    WriteInteger(QStringLiteral("DefaultRightMargin"), AValue);
+}
+int TqxRichViewEditOptions::DefaultBottomMargin() const
+{
+    return ReadInteger(QStringLiteral("DefaultBottomMargin"), -1);
+}
+void TqxRichViewEditOptions::SetDefaultBottomMargin(int AValue)
+{
+    WriteInteger(QStringLiteral("DefaultBottomMargin"), AValue);
+}

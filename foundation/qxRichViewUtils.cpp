@@ -32,10 +32,7 @@ namespace TRichViewUtils {
 
 namespace {
 
-bool IsRtfFile(const QString& AFile)
-{
-    return AFile.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
-}
+bool IsRtfFile(const QString& AFile) { return AFile.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive); }
 
 QString FirstParagraphOf(const QString& APlainText)
 {
@@ -73,10 +70,7 @@ QByteArray ReadWholeFile(const QString& AFile)
 
 }  // namespace
 
-QString GetFirstParagraph(const TCustomRichViewEdit& ARichView)
-{
-    return FirstParagraphOf(ARichView.PlainText());
-}
+QString GetFirstParagraph(const TCustomRichViewEdit& ARichView) { return FirstParagraphOf(ARichView.PlainText()); }
 
 QString GetFirstParagraph(const QByteArray& ADocument)
 {
@@ -198,14 +192,14 @@ void SetLanguage(TRVAControlPanel& AControlPanel, int ALangID, const QList<int>&
 {
     // By the primary language id of the user interface's language (Windows' numbering, as the language files).
     static const QHash<int, QString> names = {
-        {5, QStringLiteral("Czech")},       {7, QStringLiteral("German")},
-        {10, QStringLiteral("Spanish")},    {12, QStringLiteral("Francais")},
-        {14, QStringLiteral("Hungarian")},  {16, QStringLiteral("Italian")},
-        {19, QStringLiteral("Dutch (NL)")}, {20, QStringLiteral("Norsk (Bokm\u00E5l)")},
-        {21, QStringLiteral("Polish")},     {22, QStringLiteral("Portuguese (Brazilian)")},
-        {24, QStringLiteral("Romanian")},   {25, QStringLiteral("Russian")},
-        {27, QStringLiteral("Slovak")},     {29, QStringLiteral("Svenska")},
-        {31, QStringLiteral("Turkish")},    {34, QStringLiteral("Ukrainian")},
+        {5, QStringLiteral("Czech")},         {7, QStringLiteral("German")},
+        {10, QStringLiteral("Spanish")},      {12, QStringLiteral("Francais")},
+        {14, QStringLiteral("Hungarian")},    {16, QStringLiteral("Italian")},
+        {19, QStringLiteral("Dutch (NL)")},   {20, QStringLiteral("Norsk (Bokm\u00E5l)")},
+        {21, QStringLiteral("Polish")},       {22, QStringLiteral("Portuguese (Brazilian)")},
+        {24, QStringLiteral("Romanian")},     {25, QStringLiteral("Russian")},
+        {27, QStringLiteral("Slovak")},       {29, QStringLiteral("Svenska")},
+        {31, QStringLiteral("Turkish")},      {34, QStringLiteral("Ukrainian")},
         {35, QStringLiteral("Byelorussian")}, {39, QStringLiteral("Lithuanian")},
         {41, QStringLiteral("Farsi")},
     };

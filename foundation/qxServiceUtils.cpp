@@ -36,15 +36,9 @@ TUnitState State(const QString& AMachine, const QString& AService)
 
 namespace TServiceUtils {
 
-QString UnitName(const QString& AService)
-{
-    return Units().value(AService.toLower(), AService);
-}
+QString UnitName(const QString& AService) { return Units().value(AService.toLower(), AService); }
 
-void SetUnitName(const QString& AService, const QString& AUnit)
-{
-    Units().insert(AService.toLower(), AUnit);
-}
+void SetUnitName(const QString& AService, const QString& AUnit) { Units().insert(AService.toLower(), AUnit); }
 
 bool ServiceRunning(const QString& ASMachine, const QString& ASService)
 {

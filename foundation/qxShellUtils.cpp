@@ -217,8 +217,8 @@ bool OpenURL(const QString& AURL)
         return OpenOnDesktop(QUrl(QStringLiteral("http://") + text, QUrl::TolerantMode));
     const QUrl url(text, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                          scheme == QLatin1String("mailto")))
+    if (url.isValid() &&
+        (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")))
         return OpenOnDesktop(url);
     const auto& confirm = ConfirmHook();
     if (!confirm || !confirm(text))
@@ -292,26 +292,26 @@ void CreateFileAssociation(const QString& AFileExt, const QString& ACommandFile)
     if (!Association(AFileExt, ACommandFile, a))
         return;
     const QString name = QFileInfo(ACommandFile).completeBaseName();
-    const QString package = QStringLiteral(
-                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                                "  <mime-type type=\"%1\">\n"
-                                "    <comment>%2 file</comment>\n"
-                                "    <glob pattern=\"%3\"/>\n"
-                                "  </mime-type>\n"
-                                "</mime-info>\n")
-                                .arg(a.MimeType, name, a.Glob);
+    const QString package =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                       "  <mime-type type=\"%1\">\n"
+                       "    <comment>%2 file</comment>\n"
+                       "    <glob pattern=\"%3\"/>\n"
+                       "  </mime-type>\n"
+                       "</mime-info>\n")
+            .arg(a.MimeType, name, a.Glob);
     QDir().mkpath(QFileInfo(a.PackageFile).absolutePath());
     QSaveFile f(a.PackageFile);
     if (!f.open(QIODevice::WriteOnly) || f.write(package.toUtf8()) < 0 || !f.commit())
         return;
-    TDesktopEntry::Write(a.DesktopFile,
-                         {{QStringLiteral("Type"), QStringLiteral("Application")},
-                          {QStringLiteral("Name"), name},
-                          {QStringLiteral("Exec"),
-                           TDesktopEntry::ExecLine(QFileInfo(ACommandFile).absoluteFilePath(), {}) + " %f"},
-                          {QStringLiteral("MimeType"), a.MimeType + ';'},
-                          {QStringLiteral("NoDisplay"), QStringLiteral("true")}});
+    TDesktopEntry::Write(
+        a.DesktopFile,
+        {{QStringLiteral("Type"), QStringLiteral("Application")},
+         {QStringLiteral("Name"), name},
+         {QStringLiteral("Exec"), TDesktopEntry::ExecLine(QFileInfo(ACommandFile).absoluteFilePath(), {}) + " %f"},
+         {QStringLiteral("MimeType"), a.MimeType + ';'},
+         {QStringLiteral("NoDisplay"), QStringLiteral("true")}});
     SetDefaultApplication(a.MimeType, a.DesktopId);
     UpdateMimeDatabase(a.MimeDir);
 }

@@ -37,10 +37,7 @@ constexpr int LongestWaitMs = 5 * 60 * 1000;
 
 namespace TqxUtils {
 
-void SetSoundPlayer(ISoundPlayer* APlayer)
-{
-    InstalledPlayer() = APlayer;
-}
+void SetSoundPlayer(ISoundPlayer* APlayer) { InstalledPlayer() = APlayer; }
 
 void PlaySound(const QString& AFile, bool ASync)
 {

@@ -129,14 +129,10 @@ QString EnglishOrdinalFormat(int ANumber)
     if (n % 100 >= 11 && n % 100 <= 13)
         return QStringLiteral("%dth");
     switch (n % 10) {
-    case 1:
-        return QStringLiteral("%dst");
-    case 2:
-        return QStringLiteral("%dnd");
-    case 3:
-        return QStringLiteral("%drd");
-    default:
-        return QStringLiteral("%dth");
+    case 1: return QStringLiteral("%dst");
+    case 2: return QStringLiteral("%dnd");
+    case 3: return QStringLiteral("%drd");
+    default: return QStringLiteral("%dth");
     }
 }
 
@@ -283,16 +279,15 @@ QString LowerCaseByLetter(const QString& AStr)
 QString TransformStrByCase(const QString& AStr, TStrCaseKind AKind)
 {
     const QLocale locale;
-    auto upperFirst = [&locale](const QString& AS) { return AS.isEmpty() ? AS : locale.toUpper(AS.left(1)) + AS.mid(1); };
+    auto upperFirst = [&locale](const QString& AS) {
+        return AS.isEmpty() ? AS : locale.toUpper(AS.left(1)) + AS.mid(1);
+    };
     switch (AKind) {
-    case sckLowerCase:
-        return locale.toLower(AStr);
-    case sckUpperCase:
-        return locale.toUpper(AStr);
+    case sckLowerCase: return locale.toLower(AStr);
+    case sckUpperCase: return locale.toUpper(AStr);
     case sckUpperCaseFirstCharOnly:
         return AStr.isEmpty() ? AStr : locale.toUpper(AStr.left(1)) + locale.toLower(AStr.mid(1));
-    case sckUpperCaseFirstChar:
-        return upperFirst(AStr);
+    case sckUpperCaseFirstChar: return upperFirst(AStr);
     case sckUpperCaseFirstCharOfEachWord: {
         qsizetype start = 0;
         while (start < AStr.size() && AStr[start] == ' ')
@@ -478,10 +473,7 @@ bool HexStrToBytes(const QString& AHexStr, void* ABuffer, int& ABufferSize)
     return true;
 }
 
-TStringDynArray StringsToDynArray(const TStrings& AStrings)
-{
-    return AStrings.ToStringList();
-}
+TStringDynArray StringsToDynArray(const TStrings& AStrings) { return AStrings.ToStringList(); }
 
 TStringDynArray StringValuesToDynArray(const TStrings& AStrings)
 {
@@ -491,10 +483,7 @@ TStringDynArray StringValuesToDynArray(const TStrings& AStrings)
     return result;
 }
 
-QString StringOfCharArray(std::span<const QChar> AA)
-{
-    return QString(AA.data(), qsizetype(AA.size()));
-}
+QString StringOfCharArray(std::span<const QChar> AA) { return QString(AA.data(), qsizetype(AA.size())); }
 
 QString StripHotkey(const QString& AText)
 {
@@ -546,19 +535,10 @@ float StrToFloatDef(const QString& AS, float ADefault)
     return TryParse(AS, value) ? value : ADefault;
 }
 
-bool TryStrToFloat(const QString& AS, long double& AValue)
-{
-    return TryParse(AS, AValue);
-}
+bool TryStrToFloat(const QString& AS, long double& AValue) { return TryParse(AS, AValue); }
 
-bool TryStrToFloat(const QString& AS, double& AValue)
-{
-    return TryParse(AS, AValue);
-}
+bool TryStrToFloat(const QString& AS, double& AValue) { return TryParse(AS, AValue); }
 
-bool TryStrToFloat(const QString& AS, float& AValue)
-{
-    return TryParse(AS, AValue);
-}
+bool TryStrToFloat(const QString& AS, float& AValue) { return TryParse(AS, AValue); }
 
 }  // namespace TStrUtils

@@ -41,10 +41,7 @@ TTwOptions* TTwOptions::Sole(bool ACreate)
     return TqxSoleSlot<TTwOptions>::Get(ACreate, [] { return new TTwOptions; });
 }
 
-void TTwOptions::FreeSole()
-{
-    TqxSoleSlot<TTwOptions>::Free();
-}
+void TTwOptions::FreeSole() { TqxSoleSlot<TTwOptions>::Free(); }
 
 TTwOptions::TTwOptions()
     : FIniFile(std::make_unique<TqxIniFile>(TFileUtils::GetTarvinSoftwareOptionsFile(), TIniMode::tiomWriteThrough))
@@ -179,10 +176,19 @@ QString TTwOptions::DefaultSYSDBAPassword() const
     return ReadCiphered(QStringLiteral("DefaultSDP"), QStringLiteral("masterkey"));
 }
 
-void TTwOptions::SetDefaultSYSDBAPassword(const QString& AValue) { WriteCiphered(QStringLiteral("DefaultSDP"), AValue); }
+void TTwOptions::SetDefaultSYSDBAPassword(const QString& AValue)
+{
+    WriteCiphered(QStringLiteral("DefaultSDP"), AValue);
+}
 
-bool TTwOptions::FB21UpgradedToFB25Done() const { return ReadBool(General, QStringLiteral("FB21UpgradedToFB25Done"), false); }
-void TTwOptions::SetFB21UpgradedToFB25Done(bool AValue) { WriteBool(General, QStringLiteral("FB21UpgradedToFB25Done"), AValue); }
+bool TTwOptions::FB21UpgradedToFB25Done() const
+{
+    return ReadBool(General, QStringLiteral("FB21UpgradedToFB25Done"), false);
+}
+void TTwOptions::SetFB21UpgradedToFB25Done(bool AValue)
+{
+    WriteBool(General, QStringLiteral("FB21UpgradedToFB25Done"), AValue);
+}
 
 QString TTwOptions::AddressServiceURL() const
 {
@@ -205,7 +211,10 @@ QString TTwOptions::TwServerLocalIP() const { return ReadString(TwServer, QStrin
 void TTwOptions::SetTwServerLocalIP(const QString& AValue) { WriteString(TwServer, QStringLiteral("LocalIP"), AValue); }
 QString TTwOptions::TwServerHostName() const { return ReadHex(TwServer, QStringLiteral("HostName")); }
 void TTwOptions::SetTwServerHostName(const QString& AValue) { WriteHex(TwServer, QStringLiteral("HostName"), AValue); }
-int TTwOptions::TwServerDBPort() const { return ReadInteger(TwServer, QStringLiteral("DBPort"), TDBUtils::DefaultServerPort); }
+int TTwOptions::TwServerDBPort() const
+{
+    return ReadInteger(TwServer, QStringLiteral("DBPort"), TDBUtils::DefaultServerPort);
+}
 void TTwOptions::SetTwServerDBPort(int AValue) { WriteInteger(TwServer, QStringLiteral("DBPort"), AValue); }
 QString TTwOptions::TwServerDBFile() const { return ReadHex(TwServer, QStringLiteral("DBFile")); }
 void TTwOptions::SetTwServerDBFile(const QString& AValue) { WriteHex(TwServer, QStringLiteral("DBFile"), AValue); }
@@ -225,29 +234,65 @@ void TTwOptions::SetAllowRemoteAccess(bool AValue) { WriteBool(TwServer, QString
 
 bool TTwOptions::NatMappingSuccess() const { return ReadBool(NatMapping, QStringLiteral("Success"), false); }
 void TTwOptions::SetNatMappingSuccess(bool AValue) { WriteBool(NatMapping, QStringLiteral("Success"), AValue); }
-bool TTwOptions::DeleteNatMappingSuccess() const { return ReadBool(NatMapping, QStringLiteral("DeleteSuccess"), false); }
-void TTwOptions::SetDeleteNatMappingSuccess(bool AValue) { WriteBool(NatMapping, QStringLiteral("DeleteSuccess"), AValue); }
+bool TTwOptions::DeleteNatMappingSuccess() const
+{
+    return ReadBool(NatMapping, QStringLiteral("DeleteSuccess"), false);
+}
+void TTwOptions::SetDeleteNatMappingSuccess(bool AValue)
+{
+    WriteBool(NatMapping, QStringLiteral("DeleteSuccess"), AValue);
+}
 QString TTwOptions::NatMappingLocalIP() const { return ReadString(NatMapping, QStringLiteral("LocalIP")); }
-void TTwOptions::SetNatMappingLocalIP(const QString& AValue) { WriteString(NatMapping, QStringLiteral("LocalIP"), AValue); }
+void TTwOptions::SetNatMappingLocalIP(const QString& AValue)
+{
+    WriteString(NatMapping, QStringLiteral("LocalIP"), AValue);
+}
 int TTwOptions::NatMappingDBPort() const { return ReadInteger(NatMapping, QStringLiteral("DBPort"), -1); }
 void TTwOptions::SetNatMappingDBPort(int AValue) { WriteInteger(NatMapping, QStringLiteral("DBPort"), AValue); }
 int TTwOptions::NatMappingDBAuxPort() const { return ReadInteger(NatMapping, QStringLiteral("DBAuxPort"), -1); }
 void TTwOptions::SetNatMappingDBAuxPort(int AValue) { WriteInteger(NatMapping, QStringLiteral("DBAuxPort"), AValue); }
 QString TTwOptions::NatMappingRouterName() const { return ReadString(NatMapping, QStringLiteral("RouterName")); }
-void TTwOptions::SetNatMappingRouterName(const QString& AValue) { WriteString(NatMapping, QStringLiteral("RouterName"), AValue); }
-QString TTwOptions::NatMappingRouterLocation() const { return ReadString(NatMapping, QStringLiteral("RouterLocation")); }
-void TTwOptions::SetNatMappingRouterLocation(const QString& AValue) { WriteString(NatMapping, QStringLiteral("RouterLocation"), AValue); }
+void TTwOptions::SetNatMappingRouterName(const QString& AValue)
+{
+    WriteString(NatMapping, QStringLiteral("RouterName"), AValue);
+}
+QString TTwOptions::NatMappingRouterLocation() const
+{
+    return ReadString(NatMapping, QStringLiteral("RouterLocation"));
+}
+void TTwOptions::SetNatMappingRouterLocation(const QString& AValue)
+{
+    WriteString(NatMapping, QStringLiteral("RouterLocation"), AValue);
+}
 QString TTwOptions::NatMappingRouterUSN() const { return ReadString(NatMapping, QStringLiteral("RouterUSN")); }
-void TTwOptions::SetNatMappingRouterUSN(const QString& AValue) { WriteString(NatMapping, QStringLiteral("RouterUSN"), AValue); }
+void TTwOptions::SetNatMappingRouterUSN(const QString& AValue)
+{
+    WriteString(NatMapping, QStringLiteral("RouterUSN"), AValue);
+}
 QString TTwOptions::NatMappingRouterIP() const { return ReadString(NatMapping, QStringLiteral("RouterIP")); }
-void TTwOptions::SetNatMappingRouterIP(const QString& AValue) { WriteString(NatMapping, QStringLiteral("RouterIP"), AValue); }
+void TTwOptions::SetNatMappingRouterIP(const QString& AValue)
+{
+    WriteString(NatMapping, QStringLiteral("RouterIP"), AValue);
+}
 int TTwOptions::NatMappingRouterPort() const { return ReadInteger(NatMapping, QStringLiteral("RouterPort"), -1); }
 void TTwOptions::SetNatMappingRouterPort(int AValue) { WriteInteger(NatMapping, QStringLiteral("RouterPort"), AValue); }
 QString TTwOptions::NatMappingRouterURL() const { return ReadString(NatMapping, QStringLiteral("RouterURL")); }
-void TTwOptions::SetNatMappingRouterURL(const QString& AValue) { WriteString(NatMapping, QStringLiteral("RouterURL"), AValue); }
+void TTwOptions::SetNatMappingRouterURL(const QString& AValue)
+{
+    WriteString(NatMapping, QStringLiteral("RouterURL"), AValue);
+}
 QString TTwOptions::NatMappingURLBase() const { return ReadString(NatMapping, QStringLiteral("URLBase")); }
-void TTwOptions::SetNatMappingURLBase(const QString& AValue) { WriteString(NatMapping, QStringLiteral("URLBase"), AValue); }
+void TTwOptions::SetNatMappingURLBase(const QString& AValue)
+{
+    WriteString(NatMapping, QStringLiteral("URLBase"), AValue);
+}
 QString TTwOptions::NatMappingControlURL() const { return ReadString(NatMapping, QStringLiteral("ControlURL")); }
-void TTwOptions::SetNatMappingControlURL(const QString& AValue) { WriteString(NatMapping, QStringLiteral("ControlURL"), AValue); }
+void TTwOptions::SetNatMappingControlURL(const QString& AValue)
+{
+    WriteString(NatMapping, QStringLiteral("ControlURL"), AValue);
+}
 QString TTwOptions::NatMappingServiceType() const { return ReadString(NatMapping, QStringLiteral("ServiceType")); }
-void TTwOptions::SetNatMappingServiceType(const QString& AValue) { WriteString(NatMapping, QStringLiteral("ServiceType"), AValue); }
+void TTwOptions::SetNatMappingServiceType(const QString& AValue)
+{
+    WriteString(NatMapping, QStringLiteral("ServiceType"), AValue);
+}

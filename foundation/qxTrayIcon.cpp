@@ -75,10 +75,7 @@ void TqxTrayIcon::HideBalloonHint()
         FIcon->showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 1);
 }
 
-bool TqxTrayIcon::OwnerMinimized() const
-{
-    return FOwner && (FMinimized || FOwner->isMinimized());
-}
+bool TqxTrayIcon::OwnerMinimized() const { return FOwner && (FMinimized || FOwner->isMinimized()); }
 
 void TqxTrayIcon::MinimizeOwner()
 {

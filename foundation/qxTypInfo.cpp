@@ -8,10 +8,7 @@
 namespace {
 
 // QObject's own properties (objectName) are not published.
-int FirstPublished()
-{
-    return QObject::staticMetaObject.propertyCount();
-}
+int FirstPublished() { return QObject::staticMetaObject.propertyCount(); }
 
 bool IsUnsigned64(const QMetaProperty& AP)
 {
@@ -100,8 +97,8 @@ std::optional<qint64> VariantToInt64(const QVariant& AV)
 std::optional<double> VariantToFloat(const QVariant& AV)
 {
     bool ok = false;
-    const double d = AV.typeId() == QMetaType::QString ? QLocale::c().toDouble(AV.toString().trimmed(), &ok)
-                                                     : AV.toDouble(&ok);
+    const double d =
+        AV.typeId() == QMetaType::QString ? QLocale::c().toDouble(AV.toString().trimmed(), &ok) : AV.toDouble(&ok);
     return ok ? std::optional<double>(d) : std::nullopt;
 }
 
@@ -200,15 +197,9 @@ qint64 TPublishedPropItem::GetAsOrd() const
     }
 }
 
-qint64 TPublishedPropItem::GetAsInt64() const
-{
-    return FPropInfo.read(FObject).toLongLong();
-}
+qint64 TPublishedPropItem::GetAsInt64() const { return FPropInfo.read(FObject).toLongLong(); }
 
-double TPublishedPropItem::GetAsFloat() const
-{
-    return FPropInfo.read(FObject).toDouble();
-}
+double TPublishedPropItem::GetAsFloat() const { return FPropInfo.read(FObject).toDouble(); }
 
 QString TPublishedPropItem::GetAsStr() const
 {
@@ -250,8 +241,7 @@ bool TPublishedPropItem::SetAsOrd(qint64 AValue)
         if (!EnumAccepts(FPropInfo, AValue))
             return false;
         return FPropInfo.write(FObject, QVariant(int(AValue)));
-    case TTypeKind::tkSet:
-        return EnumAccepts(FPropInfo, AValue) && FPropInfo.write(FObject, QVariant(int(AValue)));
+    case TTypeKind::tkSet: return EnumAccepts(FPropInfo, AValue) && FPropInfo.write(FObject, QVariant(int(AValue)));
     case TTypeKind::tkInteger:
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar: {
@@ -265,8 +255,7 @@ bool TPublishedPropItem::SetAsOrd(qint64 AValue)
         QVariant v(AValue);
         return v.convert(FPropInfo.metaType()) && FPropInfo.write(FObject, v);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -414,10 +403,7 @@ bool DeepGetObjectProp(QObject* AInstance, const QString& APropName, QObject*& A
     return o != nullptr;
 }
 
-bool HasTypeInfo(const QObject* AObject)
-{
-    return AObject != nullptr;
-}
+bool HasTypeInfo(const QObject* AObject) { return AObject != nullptr; }
 
 QVariant TryGetPropValue(QObject* AInstance, const QString& APropName)
 {

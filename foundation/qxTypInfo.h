@@ -18,8 +18,27 @@
 #include <vector>
 
 enum class TTypeKind {
-    tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod, tkWChar, tkLString,
-    tkWString, tkVariant, tkArray, tkRecord, tkInterface, tkInt64, tkDynArray, tkUString, tkClassRef, tkPointer,
+    tkUnknown,
+    tkInteger,
+    tkChar,
+    tkEnumeration,
+    tkFloat,
+    tkString,
+    tkSet,
+    tkClass,
+    tkMethod,
+    tkWChar,
+    tkLString,
+    tkWString,
+    tkVariant,
+    tkArray,
+    tkRecord,
+    tkInterface,
+    tkInt64,
+    tkDynArray,
+    tkUString,
+    tkClassRef,
+    tkPointer,
     tkProcedure
 };
 
@@ -128,7 +147,8 @@ bool DeepGetStrProp(QObject* AInstance, const QString& APropName, QString& AProp
 // PropValue is cleared first.
 bool DeepGetVariantProp(QObject* AInstance, const QString& APropName, QVariant& APropValue);
 // True only when found, assigned and of MinClass; PropValue is set only then.
-bool DeepGetObjectProp(QObject* AInstance, const QString& APropName, QObject*& APropValue, const QMetaObject* AMinClass);
+bool DeepGetObjectProp(QObject* AInstance, const QString& APropName, QObject*& APropValue,
+                       const QMetaObject* AMinClass);
 
 bool HasTypeInfo(const QObject* AObject);
 // Enumerations as their ordinal, Booleans as bool; a null QVariant when there is no such property.

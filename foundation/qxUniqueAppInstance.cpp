@@ -145,10 +145,7 @@ bool TUniqueAppInstance::Existed(const QString& AUniqueAppStr, bool ACheckOnly, 
     return existed;
 }
 
-void TUniqueAppInstance::SetRestoreMainFormHook(TRestoreMainFormHook AHook)
-{
-    RestoreHook() = std::move(AHook);
-}
+void TUniqueAppInstance::SetRestoreMainFormHook(TRestoreMainFormHook AHook) { RestoreHook() = std::move(AHook); }
 
 const TUniqueAppInstance::TRestoreMainFormHook& TUniqueAppInstance::InstalledRestoreMainFormHook()
 {

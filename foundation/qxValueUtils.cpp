@@ -21,10 +21,7 @@ TDateTime VariantToDateTime(const QVariant& AV)
     return AV.typeId() == QMetaType::QDate ? QDateToDateTime(AV.toDate()) : QDateTimeToDateTime(AV.toDateTime());
 }
 
-bool IsOrdinal(const QVariant& AV)
-{
-    return VarIsInteger(AV) || AV.typeId() == QMetaType::Bool;
-}
+bool IsOrdinal(const QVariant& AV) { return VarIsInteger(AV) || AV.typeId() == QMetaType::Bool; }
 
 // A number as the class library's variants see it: True is -1, a date its day count. A long double holds every
 // 64-bit integer exactly.
@@ -47,10 +44,7 @@ long double NumberOf(const QVariant& AV)
     return (long double)AV.toDouble();
 }
 
-bool IsNumberLike(const QVariant& AV)
-{
-    return IsOrdinal(AV) || VarIsFloat(AV) || VarIsDate(AV);
-}
+bool IsNumberLike(const QVariant& AV) { return IsOrdinal(AV) || VarIsFloat(AV) || VarIsDate(AV); }
 
 // The class library's variant "=": empties equal each other and nothing else; numbers by value; texts exactly;
 // a text and a number by the number the text reads as (raising when it reads as none).
@@ -89,10 +83,7 @@ bool AllHex(const QString& AS, qsizetype AFrom, qsizetype ATo)
     return true;
 }
 
-QString VersionPart(int AValue)
-{
-    return AValue == 0 ? QStringLiteral("0") : Format(QStringLiteral("%.2d"), {AValue});
-}
+QString VersionPart(int AValue) { return AValue == 0 ? QStringLiteral("0") : Format(QStringLiteral("%.2d"), {AValue}); }
 
 }  // namespace
 
@@ -103,10 +94,7 @@ QVariant iif(bool ACondition, const QVariant& ATrueResult, const QVariant& AFals
     return ACondition ? ATrueResult : AFalseResult;
 }
 
-bool InDynArray(qint32 AValue, const TIntegerDynArray& AArray)
-{
-    return AArray.contains(AValue);
-}
+bool InDynArray(qint32 AValue, const TIntegerDynArray& AArray) { return AArray.contains(AValue); }
 
 bool InDynArray(const TIntegerDynArray& AValues, const TIntegerDynArray& AArray)
 {
@@ -119,10 +107,7 @@ bool InDynArray(const QString& AValue, const TStringDynArray& AArray, bool AIgno
                        [&](const QString& AS) { return AIgnoreCase ? AnsiSameText(AS, AValue) : AS == AValue; });
 }
 
-bool SameValue(const QByteArray& AStream1, const QByteArray& AStream2)
-{
-    return AStream1 == AStream2;
-}
+bool SameValue(const QByteArray& AStream1, const QByteArray& AStream2) { return AStream1 == AStream2; }
 
 bool SameValue(const QVariant& AValue1, const QVariant& AValue2)
 {
@@ -161,7 +146,8 @@ bool TryStringToGUID(const QString& AS, QUuid& AValue)
         for (const int dash : {9, 14, 19, 24})
             if (AS[dash] != '-')
                 return false;
-        if (!AllHex(AS, 1, 9) || !AllHex(AS, 10, 14) || !AllHex(AS, 15, 19) || !AllHex(AS, 20, 24) || !AllHex(AS, 25, 37))
+        if (!AllHex(AS, 1, 9) || !AllHex(AS, 10, 14) || !AllHex(AS, 15, 19) || !AllHex(AS, 20, 24) ||
+            !AllHex(AS, 25, 37))
             return false;
         braced = AS;
     }
@@ -177,15 +163,9 @@ QUuid StringToGUID(const QString& AValue)
     return guid;
 }
 
-QString GUIDToString(const QUuid& AValue)
-{
-    return AValue.toString(QUuid::WithBraces).toUpper();
-}
+QString GUIDToString(const QUuid& AValue) { return AValue.toString(QUuid::WithBraces).toUpper(); }
 
-QString GetNewGUIDAsString()
-{
-    return GUIDToString(QUuid::createUuid());
-}
+QString GetNewGUIDAsString() { return GUIDToString(QUuid::createUuid()); }
 
 QString GetNewGUIDAsStringExcludeBraces()
 {
@@ -193,15 +173,9 @@ QString GetNewGUIDAsStringExcludeBraces()
     return braced.mid(1, braced.size() - 2);
 }
 
-TStringDynArray MakeStringDynArray(std::initializer_list<QString> AStrs)
-{
-    return TStringDynArray(AStrs);
-}
+TStringDynArray MakeStringDynArray(std::initializer_list<QString> AStrs) { return TStringDynArray(AStrs); }
 
-TIntegerDynArray MakeIntegerDynArray(std::initializer_list<qint32> AInts)
-{
-    return TIntegerDynArray(AInts);
-}
+TIntegerDynArray MakeIntegerDynArray(std::initializer_list<qint32> AInts) { return TIntegerDynArray(AInts); }
 
 TIntegerDynArray ReverseDynArray(const TIntegerDynArray& AArray)
 {

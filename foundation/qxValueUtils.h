@@ -16,10 +16,7 @@ namespace TqxUtils {
 
 // The null identifier: the smallest 32-bit signed integer, written NULL into SQL.
 inline constexpr qint32 InvalidID = std::numeric_limits<qint32>::min();
-inline bool IsInvalidID(qint32 AID)
-{
-    return AID == InvalidID;
-}
+inline bool IsInvalidID(qint32 AID) { return AID == InvalidID; }
 
 QVariant iif(bool ACondition, const QVariant& ATrueResult, const QVariant& AFalseResult);
 
@@ -66,14 +63,8 @@ bool StrToBool(const QString& AStr);
 // "5.01 (Build 123)", "5.01.02 (Build 123)", "5.0 (Build 9)".
 QString FormatVersion(int AMajorVer, int AMinorVer, int AReleaseVer, int ABuildVer);
 
-inline quint16 HighWord(quint32 AValue)
-{
-    return quint16(AValue >> 16);
-}
-inline quint16 LowWord(quint32 AValue)
-{
-    return quint16(AValue & 0xFFFF);
-}
+inline quint16 HighWord(quint32 AValue) { return quint16(AValue >> 16); }
+inline quint16 LowWord(quint32 AValue) { return quint16(AValue & 0xFFFF); }
 
 // The variable is null before the object is freed, so the destructor never sees itself through it.
 template <class T>

@@ -95,20 +95,11 @@ QString TqxVersionInfo::FormattedProductVersion() const
     return TqxUtils::FormatVersion(FProductMajorVer, FProductMinorVer, FProductReleaseVer, FProductBuildVer);
 }
 
-QString TqxVersionInfo::GetProductName(const QString& AFile)
-{
-    return TqxVersionInfo(AFile).ProductName();
-}
+QString TqxVersionInfo::GetProductName(const QString& AFile) { return TqxVersionInfo(AFile).ProductName(); }
 
-int TqxVersionInfo::GetFileBuildVer(const QString& AFile)
-{
-    return TqxVersionInfo(AFile).FileBuildVer();
-}
+int TqxVersionInfo::GetFileBuildVer(const QString& AFile) { return TqxVersionInfo(AFile).FileBuildVer(); }
 
-void TqxVersionInfo::SetProgramResource(const TVersionResource& AResource)
-{
-    ProgramResource() = AResource;
-}
+void TqxVersionInfo::SetProgramResource(const TVersionResource& AResource) { ProgramResource() = AResource; }
 
 TVersionResource TqxVersionInfo::ProjectResource(const QString& AProductName, const QString& AFileDescription)
 {

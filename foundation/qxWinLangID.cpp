@@ -195,10 +195,8 @@ bool IsFarEastOrMiddleEast(const QLocale& ALocale)
     switch (ALocale.language()) {
     case QLocale::Chinese:
     case QLocale::Japanese:
-    case QLocale::Korean:
-        return true;
-    default:
-        return ALocale.textDirection() == Qt::RightToLeft;
+    case QLocale::Korean: return true;
+    default: return ALocale.textDirection() == Qt::RightToLeft;
     }
 }
 

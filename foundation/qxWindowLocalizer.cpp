@@ -40,7 +40,10 @@ bool HasEntryName(const QObject* AO)
 }
 
 // A caption's value: "{CrLf}" is a line break, which Qt writes as "\n".
-QString CaptionValue(const QString& ARaw) { return TqxMultiLang::UnFormat(ARaw).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+QString CaptionValue(const QString& ARaw)
+{
+    return TqxMultiLang::UnFormat(ARaw).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
 
 QStringList Lines(const QString& ARaw)
 {
@@ -53,7 +56,8 @@ QString JoinLines(const QStringList& ALines) { return TqxMultiLang::Format(ALine
 // A caption as the file holds it: Qt breaks lines with "\n", the file with "{CrLf}".
 QString CaptionEntry(const QString& AText)
 {
-    return TqxMultiLang::Format(QString(AText).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+    return TqxMultiLang::Format(QString(AText)
+                                    .replace(QLatin1String("\r\n"), QLatin1String("\n"))
                                     .replace(QLatin1Char('\n'), QLatin1String("\r\n")));
 }
 

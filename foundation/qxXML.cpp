@@ -2,9 +2,6 @@
 
 namespace TqxXMLDocFactory {
 
-QDomDocument CreateXMLDocument()
-{
-    return QDomDocument();
-}
+QDomDocument CreateXMLDocument() { return QDomDocument(); }
 
 }  // namespace TqxXMLDocFactory

@@ -54,7 +54,8 @@ private:
 
 bool IsWrittenKind(TTypeKind AK)
 {
-    return tkOrdinalKinds.Contains(AK) || tkTextKinds.Contains(AK) || AK == TTypeKind::tkInt64 || AK == TTypeKind::tkFloat;
+    return tkOrdinalKinds.Contains(AK) || tkTextKinds.Contains(AK) || AK == TTypeKind::tkInt64 ||
+           AK == TTypeKind::tkFloat;
 }
 
 bool IsUnsigned64(const TPublishedPropItem& AItem)
@@ -233,7 +234,7 @@ void ReadDocument(QObject* AObj, const TSource& ASource)
         ReadObject(AObj, doc.documentElement());
     } catch (...) {
         qCWarning(lcFoundation) << "A settings document was read only in part:"
-                               << ExceptionMessage(std::current_exception());
+                                << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -254,10 +255,7 @@ void Serialize(const QObject* AObj, QIODevice& ADest)
         throw EInOutError(QStringLiteral("Cannot write the settings: %1").arg(ADest.errorString()));
 }
 
-void Serialize(const QObject* AObj, QString& ADest)
-{
-    ADest = DocumentText(AObj);
-}
+void Serialize(const QObject* AObj, QString& ADest) { ADest = DocumentText(AObj); }
 
 void SerializeToFile(const QObject* AObj, const QString& AFile)
 {
@@ -269,10 +267,7 @@ void SerializeToFile(const QObject* AObj, const QString& AFile)
         throw EInOutError(QStringLiteral("Cannot write the file \"%1\": %2").arg(AFile, f.errorString()));
 }
 
-void Deserialize(QObject* AObj, const QDomElement& ASource)
-{
-    ReadObject(AObj, ASource);
-}
+void Deserialize(QObject* AObj, const QDomElement& ASource) { ReadObject(AObj, ASource); }
 
 void Deserialize(QObject* AObj, QIODevice& ASource)
 {

@@ -30,7 +30,10 @@ namespace FuzzSupport {
 // The file of the fuzz program; login user 1, who may change every row.
 class TFuzzSyncFile : public TKdDBSyncFile {
 public:
-    explicit TFuzzSyncFile(const QString& APath) : FPath(APath) { FConn.Open(APath, QStringLiteral("SYSDBA"), QString()); }
+    explicit TFuzzSyncFile(const QString& APath) : FPath(APath)
+    {
+        FConn.Open(APath, QStringLiteral("SYSDBA"), QString());
+    }
 
     TqxConnectionBase& Conn() override { return FConn; }
     QString GUID() override

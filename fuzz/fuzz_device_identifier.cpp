@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         return 0;
     static const TTetheringProfileInfo peer{QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000001}"),
                                             QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000002}"),
-                                            QStringLiteral("{}"), QString(), QString(), 1};
+                                            QStringLiteral("{}"),
+                                            QString(),
+                                            QString(),
+                                            1};
     try {
         const TKdDBSynchronizer run(nullptr, peer, TSynchronizeDirection::Bidirectional, document.object(), false,
                                     nullptr, nullptr, FuzzSupport::SyncFile());

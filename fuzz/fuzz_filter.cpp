@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         ds->AddField(QStringLiteral("C_Amount"), ftFloat);
         ds->AddField(QStringLiteral("C_Done"), ftBoolean);
         ds->Open();
-        const QVariantList names = {QStringLiteral("Straße 50%"), QVariant(), QStringLiteral("a_b"), QStringLiteral("日本")};
+        const QVariantList names = {QStringLiteral("Straße 50%"), QVariant(), QStringLiteral("a_b"),
+                                    QStringLiteral("日本")};
         for (int i = 0; i < names.size(); ++i) {
             ds->Append();
             ds->FieldByName(QStringLiteral("C_ID")).SetValue(i + 1);

@@ -49,11 +49,15 @@ struct TClient {
         Socket.write(ABytes);
         Socket.waitForBytesWritten(WaitMs);
     }
-    void SendSealed(TFrameKind AKind, const QList<QByteArray>& AFields) { Send(Seal(SendKey, SendNumber++, AKind, AFields)); }
+    void SendSealed(TFrameKind AKind, const QList<QByteArray>& AFields)
+    {
+        Send(Seal(SendKey, SendNumber++, AKind, AFields));
+    }
     // A Sealed frame whose box holds any bytes, not only a frame.
     QByteArray SealBytes(const QByteArray& APlain)
     {
-        QByteArray frame = Encode(TFrameKind::fkSealed, {QByteArray(APlain.size() + TqxTetheringCrypto::TagSize, '\0')});
+        QByteArray frame =
+            Encode(TFrameKind::fkSealed, {QByteArray(APlain.size() + TqxTetheringCrypto::TagSize, '\0')});
         const QByteArray header = frame.left(HeaderSize);
         frame.replace(HeaderSize + 4, frame.size() - HeaderSize - 4,
                       TqxTetheringCrypto::Seal(SendKey, SendNumber++, header, APlain));
@@ -89,14 +93,16 @@ struct TClient {
     bool KeyExchange()
     {
         const TqxTetheringCrypto::TKeyPair share = TqxTetheringCrypto::NewX25519KeyPair();
-        const QByteArray hello = Encode(TFrameKind::fkHello, {Field(QStringLiteral("{FFFFFFFF-0000-0000-0000-000000000001}")),
-                                                              "fuzz", Field(ClientDevice), "fuzz client", share.Public});
+        const QByteArray hello =
+            Encode(TFrameKind::fkHello, {Field(QStringLiteral("{FFFFFFFF-0000-0000-0000-000000000001}")), "fuzz",
+                                         Field(ClientDevice), "fuzz client", share.Public});
         Send(hello);
         const TFrame accept = Next(false);
         if (accept.Kind != TFrameKind::fkAccept)
             return false;
-        const TConnectKeys keys = ConnectKeys(PairingKeyOfClient, TqxTetheringCrypto::X25519(share.Private, accept.Fields[4]),
-                                              GreetingHash(hello, accept.Fields));
+        const TConnectKeys keys =
+            ConnectKeys(PairingKeyOfClient, TqxTetheringCrypto::X25519(share.Private, accept.Fields[4]),
+                        GreetingHash(hello, accept.Fields));
         Send(Encode(TFrameKind::fkFinish, {keys.ClientProof}));
         SendKey = keys.Channel.ClientToServer;
         ReceiveKey = keys.Channel.ServerToClient;
@@ -106,8 +112,9 @@ struct TClient {
     // connection ended first.
     bool Probe()
     {
-        SendSealed(TFrameKind::fkResource, {Number(999999), Field(QStringLiteral("{FFFFFFFF-0000-0000-0000-000000000002}")),
-                                            Field(QStringLiteral("{FFFFFFFF-0000-0000-0000-000000000003}")), "probe", "x"});
+        SendSealed(TFrameKind::fkResource,
+                   {Number(999999), Field(QStringLiteral("{FFFFFFFF-0000-0000-0000-000000000002}")),
+                    Field(QStringLiteral("{FFFFFFFF-0000-0000-0000-000000000003}")), "probe", "x"});
         for (TFrame frame = Next(true); frame.Kind != TFrameKind(0); frame = Next(true))
             if (frame.Kind == TFrameKind::fkNak && frame.Fields.value(0) == Number(999999))
                 return true;
@@ -120,8 +127,9 @@ quint16 AskListenPort(const TTetheringNetworkSettings& ASettings)
     QUdpSocket socket;
     socket.bind(QHostAddress::LocalHost, 0);
     for (int round = 0; round < 50; ++round) {
-        socket.writeDatagram(Encode(TFrameKind::fkQuery, {Field(QStringLiteral("{FFFFFFFF-0000-0000-0000-000000000004}"))}),
-                             QHostAddress(ASettings.BroadcastAddress), ASettings.DiscoveryPort);
+        socket.writeDatagram(
+            Encode(TFrameKind::fkQuery, {Field(QStringLiteral("{FFFFFFFF-0000-0000-0000-000000000004}"))}),
+            QHostAddress(ASettings.BroadcastAddress), ASettings.DiscoveryPort);
         if (!socket.waitForReadyRead(200))
             continue;
         while (socket.hasPendingDatagrams()) {
@@ -158,9 +166,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Server->Manager.SetText(QStringLiteral("NetTarvinSoftwareVelmora"));
     Server->Manager.SetDevice(ServerDevice, QStringLiteral("fuzz server"));
     Server->Manager.SetPairingKeys({{ClientDevice, PairingKeyOfClient}});
-    Server->Manager.OnPairingRequest = {Server, [](const TTetheringManagerInfo&, const QString&, bool& AAccept) {
-                                            AAccept = true;
-                                        }};
+    Server->Manager.OnPairingRequest = {
+        Server, [](const TTetheringManagerInfo&, const QString&, bool& AAccept) { AAccept = true; }};
     Server->Profile.SetText(QStringLiteral("{\"Name\":\"fuzz\",\"Platform\":\"4\"}"));
     Server->Profile.SetGroup(QStringLiteral("{5A1C2F0E-7B3D-4C69-9E21-0D8B6A4F3C17}"));
     Server->Manager.SetEnabled(true);
@@ -184,9 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         if (!client.Connect())
             return 0;
         switch (AData[0] % 4) {
-        case 0:
-            client.Send(rest);
-            break;
+        case 0: client.Send(rest); break;
         case 1:
             if (client.KeyExchange()) {
                 client.Send(client.SealBytes(rest));
@@ -212,9 +217,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
             }
             break;
         default:
-            client.Send(Encode(TFrameKind::fkPairHello, {Field(QStringLiteral("{FFFFFFFF-0000-0000-0000-000000000005}")),
-                                                         "fuzz", Field(QStringLiteral("{FFFFFFFF-0000-0000-0000-000000000006}")),
-                                                         "fuzz pairing"}));
+            client.Send(Encode(TFrameKind::fkPairHello,
+                               {Field(QStringLiteral("{FFFFFFFF-0000-0000-0000-000000000005}")), "fuzz",
+                                Field(QStringLiteral("{FFFFFFFF-0000-0000-0000-000000000006}")), "fuzz pairing"}));
             if (client.Next(false).Kind == TFrameKind::fkPairShare)
                 client.Send(rest);
             break;

@@ -14,7 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         return 0;
     const TFieldNameDisplayNamePairDynArray targets{
         {"C_Subject", "Subject"}, {"StartTime_Date", "Start Date"}, {"C_Custom1", "Custom 1"}, {"C_Location", ""}};
-    const QStringList columns{"Subject", " Start  Date ", "Title", "", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!",
+    const QStringList columns{"Subject",
+                              " Start  Date ",
+                              "Title",
+                              "",
+                              "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!",
                               QString::fromUtf8("Betreff \xC3\xA4\t")};
     const auto ask = [&](const IImportFieldMatchRule& ARule) {
         QStringList answers;

@@ -21,8 +21,9 @@ struct TFixture {
         TAutoNAT::SetDiscoveryRoute(Gateway.Route());
         Client = NewClient();
         // One router found for the HTTP tasks: the fake router at the loopback responder.
-        Gateway.SearchReplies = {TFakeGateway::SearchReply(
-            "http://127.0.0.1:" + QByteArray::number(Http.serverPort()) + "/rootDesc.xml", "uuid:igd-1::upnp:rootdevice")};
+        Gateway.SearchReplies = {
+            TFakeGateway::SearchReply("http://127.0.0.1:" + QByteArray::number(Http.serverPort()) + "/rootDesc.xml",
+                                      "uuid:igd-1::upnp:rootdevice")};
         Run([this] { return Client->SearchRouter(); }, -1);
     }
     std::unique_ptr<TAutoNAT> NewClient()
@@ -74,10 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         break;
     case 3:
         fixture.Http.Reply = reply;
-        fixture.Run([&] {
-            return client.AddNatMapping(QStringLiteral("Tarvin"), 3050, QStringLiteral("TCP"), 3050,
-                                        QStringLiteral("192.168.1.20"));
-        }, -1);
+        fixture.Run(
+            [&] {
+                return client.AddNatMapping(QStringLiteral("Tarvin"), 3050, QStringLiteral("TCP"), 3050,
+                                            QStringLiteral("192.168.1.20"));
+            },
+            -1);
         break;
     default:
         fixture.Http.Reply = reply;

@@ -13,16 +13,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
     static const QStringList names = {
-        QStringLiteral("T_Folder"),     QStringLiteral("T_Contact"),      QStringLiteral("T_Event"),
-        QStringLiteral("T_EventItem"),  QStringLiteral("T_Task"),         QStringLiteral("T_Reminder"),
-        QStringLiteral("T_Diary"),      QStringLiteral("T_StickyNote"),   QStringLiteral("T_Note"),
-        QStringLiteral("T_Password"),   QStringLiteral("T_SoftRegCode"),  QStringLiteral("T_EmailAccount"),
-        QStringLiteral("T_FTPAccount"), QStringLiteral("T_FavoriteURL"),  QStringLiteral("SyncTime"),
-        QStringLiteral("NextStep"),     QStringLiteral("Done"),           QStringLiteral("CancelSync"),
+        QStringLiteral("T_Folder"),     QStringLiteral("T_Contact"),     QStringLiteral("T_Event"),
+        QStringLiteral("T_EventItem"),  QStringLiteral("T_Task"),        QStringLiteral("T_Reminder"),
+        QStringLiteral("T_Diary"),      QStringLiteral("T_StickyNote"),  QStringLiteral("T_Note"),
+        QStringLiteral("T_Password"),   QStringLiteral("T_SoftRegCode"), QStringLiteral("T_EmailAccount"),
+        QStringLiteral("T_FTPAccount"), QStringLiteral("T_FavoriteURL"), QStringLiteral("SyncTime"),
+        QStringLiteral("NextStep"),     QStringLiteral("Done"),          QStringLiteral("CancelSync"),
         QStringLiteral("Ping")};
     static const TTetheringProfileInfo peer{QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000001}"),
                                             QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000002}"),
-                                            QStringLiteral("{}"), QString(), QString(), 1};
+                                            QStringLiteral("{}"),
+                                            QString(),
+                                            QString(),
+                                            1};
     static TKdDBSynchronizer* run =
         new TKdDBSynchronizer(nullptr, peer, TSynchronizeDirection::Bidirectional, FuzzSupport::PeerDevice(), true,
                               nullptr, nullptr, FuzzSupport::SyncFile());

@@ -101,10 +101,7 @@ std::vector<int> TqxGridColumns::DisplayOrder() const
     return order;
 }
 
-std::vector<TqxGridColumn*> TqxGridColumns::SortedItems() const
-{
-    return FSortOrder;
-}
+std::vector<TqxGridColumn*> TqxGridColumns::SortedItems() const { return FSortOrder; }
 
 void TqxGridColumns::ClearSorting()
 {
@@ -182,10 +179,7 @@ void TqxGridColumnsModel::SetGridMode(bool AValue)
     Reset();
 }
 
-int TqxGridColumnsModel::SourceRowCount() const
-{
-    return sourceModel() ? sourceModel()->rowCount() : 0;
-}
+int TqxGridColumnsModel::SourceRowCount() const { return sourceModel() ? sourceModel()->rowCount() : 0; }
 
 int TqxGridColumnsModel::SourceColumnOfField(const QString& AFieldName) const
 {
@@ -265,15 +259,9 @@ QModelIndex TqxGridColumnsModel::parent(const QModelIndex& AChild) const
     return {};
 }
 
-int TqxGridColumnsModel::rowCount(const QModelIndex& AParent) const
-{
-    return AParent.isValid() ? 0 : FFetched;
-}
+int TqxGridColumnsModel::rowCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : FFetched; }
 
-int TqxGridColumnsModel::columnCount(const QModelIndex& AParent) const
-{
-    return AParent.isValid() ? 0 : FColumnCount;
-}
+int TqxGridColumnsModel::columnCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : FColumnCount; }
 
 QModelIndex TqxGridColumnsModel::mapToSource(const QModelIndex& AProxyIndex) const
 {
@@ -357,8 +345,7 @@ QVariant TqxGridColumnsModel::data(const QModelIndex& AIndex, int ARole) const
             return !value.isNull() && value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
         }
         break;
-    case gekText:
-        break;
+    case gekText: break;
     }
     return source.data(ARole);
 }
@@ -447,8 +434,7 @@ QWidget* TqxGridItemDelegate::createEditor(QWidget* AParent, const QStyleOptionV
         edit->setCalendarPopup(true);
         return edit;
     }
-    case gekCheckBox:
-        return nullptr;
+    case gekCheckBox: return nullptr;
     case gekText:
         if (column && !column->EditMask.isEmpty()) {
             auto* edit = new QLineEdit(AParent);
@@ -561,10 +547,8 @@ QAbstractItemView::EditTrigger TqxCustomGridView::AllowedTrigger(QAbstractItemVi
     case QAbstractItemView::EditKeyPressed:
     case QAbstractItemView::AllEditTriggers:  // a command's edit, or the delayed edit of an allowed click
         return ATrigger;
-    case QAbstractItemView::SelectedClicked:
-        return FSecondClick ? ATrigger : QAbstractItemView::NoEditTriggers;
-    default:
-        return QAbstractItemView::NoEditTriggers;
+    case QAbstractItemView::SelectedClicked: return FSecondClick ? ATrigger : QAbstractItemView::NoEditTriggers;
+    default: return QAbstractItemView::NoEditTriggers;
     }
 }
 
@@ -598,10 +582,7 @@ bool TqxCustomGridView::TakeUndoKey(QKeyEvent* AEvent)
     return AEvent->matches(QKeySequence::Undo) && UndoInPlaceEdit();
 }
 
-int TqxCustomGridView::SourceRowOfIndex(const QModelIndex& AIndex)
-{
-    return ColumnsModel().mapToSource(AIndex).row();
-}
+int TqxCustomGridView::SourceRowOfIndex(const QModelIndex& AIndex) { return ColumnsModel().mapToSource(AIndex).row(); }
 
 QModelIndex TqxCustomGridView::IndexOfSourceRow(int ASourceRow, int AColumn)
 {
@@ -638,8 +619,9 @@ std::vector<int> SelectedRowsOf(QAbstractItemView* AView)
 void SelectRow(QAbstractItemView* AView, const QModelIndex& AIndex, bool ASelect)
 {
     if (AIndex.isValid() && AView->selectionModel())
-        AView->selectionModel()->select(AIndex, (ASelect ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                                    QItemSelectionModel::Rows);
+        AView->selectionModel()->select(
+            AIndex,
+            (ASelect ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
 void SetCurrentRow(QAbstractItemView* AView, TqxGridColumnsModel& AModel, int ASourceRow)
@@ -661,7 +643,10 @@ TqxBandedHeader::TqxBandedHeader(TqxGridColumns* AColumns, QWidget* AParent)
     setSectionsClickable(true);
     setSortIndicatorShown(false);
     setHighlightSections(false);
-    connect(FColumns, &TqxGridColumns::ColumnsChanged, this, [this]() { updateGeometry(); viewport()->update(); });
+    connect(FColumns, &TqxGridColumns::ColumnsChanged, this, [this]() {
+        updateGeometry();
+        viewport()->update();
+    });
 }
 
 QSize TqxBandedHeader::sizeHint() const
@@ -711,7 +696,9 @@ void TqxBandedHeader::paintSection(QPainter* APainter, const QRect& ARect, int A
 // ---- TqxGridTableView ----
 
 TqxGridTableView::TqxGridTableView(const QString& AName, QWidget* AParent)
-    : TqxGridEditingView<QTableView>(AParent), FColumns(new TqxGridColumns(this)), FModel(new TqxGridColumnsModel(FColumns, this))
+    : TqxGridEditingView<QTableView>(AParent),
+      FColumns(new TqxGridColumns(this)),
+      FModel(new TqxGridColumnsModel(FColumns, this))
 {
     setObjectName(AName);
     auto* header = new TqxBandedHeader(FColumns, this);
@@ -813,20 +800,11 @@ void TqxGridTableView::SectionMoved(int ALogicalIndex, int AOldVisualIndex, int 
     emit LayoutChangedByUser();
 }
 
-int TqxGridTableView::FocusedSourceRow()
-{
-    return currentIndex().isValid() ? currentIndex().row() : -1;
-}
+int TqxGridTableView::FocusedSourceRow() { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
-std::vector<int> TqxGridTableView::SelectedSourceRows()
-{
-    return SelectedRowsOf(this);
-}
+std::vector<int> TqxGridTableView::SelectedSourceRows() { return SelectedRowsOf(this); }
 
-void TqxGridTableView::SetFocusedSourceRow(int ASourceRow)
-{
-    SetCurrentRow(this, *FModel, ASourceRow);
-}
+void TqxGridTableView::SetFocusedSourceRow(int ASourceRow) { SetCurrentRow(this, *FModel, ASourceRow); }
 
 void TqxGridTableView::SelectSourceRow(int ASourceRow, bool ASelect)
 {
@@ -869,9 +847,8 @@ public:
             QFont font = AOption.font;
             font.setBold(column.IsCaptionRow);
             APainter->setFont(font);
-            const QString text = column.IsCaptionRow || column.Caption.isEmpty()
-                                     ? value
-                                     : column.Caption + QStringLiteral(": ") + value;
+            const QString text =
+                column.IsCaptionRow || column.Caption.isEmpty() ? value : column.Caption + QStringLiteral(": ") + value;
             const QRect line(card.left() + 4, y, card.width() - 8, lineHeight);
             APainter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
                                QFontMetrics(font).elidedText(text, Qt::ElideRight, line.width()));
@@ -887,7 +864,9 @@ private:
 }  // namespace
 
 TqxGridCardView::TqxGridCardView(const QString& AName, QWidget* AParent)
-    : TqxGridEditingView<QListView>(AParent), FColumns(new TqxGridColumns(this)), FModel(new TqxGridColumnsModel(FColumns, this))
+    : TqxGridEditingView<QListView>(AParent),
+      FColumns(new TqxGridColumns(this)),
+      FModel(new TqxGridColumnsModel(FColumns, this))
 {
     setObjectName(AName);
     setViewMode(QListView::IconMode);
@@ -936,20 +915,11 @@ void TqxGridCardView::Relayout()
     viewport()->update();
 }
 
-int TqxGridCardView::FocusedSourceRow()
-{
-    return currentIndex().isValid() ? currentIndex().row() : -1;
-}
+int TqxGridCardView::FocusedSourceRow() { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
-std::vector<int> TqxGridCardView::SelectedSourceRows()
-{
-    return SelectedRowsOf(this);
-}
+std::vector<int> TqxGridCardView::SelectedSourceRows() { return SelectedRowsOf(this); }
 
-void TqxGridCardView::SetFocusedSourceRow(int ASourceRow)
-{
-    SetCurrentRow(this, *FModel, ASourceRow);
-}
+void TqxGridCardView::SetFocusedSourceRow(int ASourceRow) { SetCurrentRow(this, *FModel, ASourceRow); }
 
 void TqxGridCardView::SelectSourceRow(int ASourceRow, bool ASelect)
 {
@@ -1028,7 +998,8 @@ void TqxParentIDProxyModel::Rebuild()
         FNodes[size_t(r)].Parent = parent;
     }
     for (int r = 0; r < rows; ++r) {
-        std::vector<int>& siblings = FNodes[size_t(r)].Parent < 0 ? FTop : FNodes[size_t(FNodes[size_t(r)].Parent)].Children;
+        std::vector<int>& siblings =
+            FNodes[size_t(r)].Parent < 0 ? FTop : FNodes[size_t(FNodes[size_t(r)].Parent)].Children;
         FNodes[size_t(r)].Row = int(siblings.size());
         siblings.push_back(r);
     }
@@ -1103,10 +1074,7 @@ int TqxParentIDProxyModel::columnCount(const QModelIndex& AParent) const
     return sourceModel() ? sourceModel()->columnCount() : 0;
 }
 
-bool TqxParentIDProxyModel::hasChildren(const QModelIndex& AParent) const
-{
-    return rowCount(AParent) > 0;
-}
+bool TqxParentIDProxyModel::hasChildren(const QModelIndex& AParent) const { return rowCount(AParent) > 0; }
 
 QModelIndex TqxParentIDProxyModel::mapToSource(const QModelIndex& AProxyIndex) const
 {
@@ -1122,7 +1090,9 @@ QModelIndex TqxParentIDProxyModel::mapFromSource(const QModelIndex& ASourceIndex
 // ---- TqxGridTreeList ----
 
 TqxGridTreeList::TqxGridTreeList(const QString& AName, QWidget* AParent)
-    : TqxGridEditingView<QTreeView>(AParent), FColumns(new TqxGridColumns(this)), FModel(new TqxGridColumnsModel(FColumns, this))
+    : TqxGridEditingView<QTreeView>(AParent),
+      FColumns(new TqxGridColumns(this)),
+      FModel(new TqxGridColumnsModel(FColumns, this))
 {
     setObjectName(AName);
     FTree = new TqxParentIDProxyModel([this](int ARow) { return FModel->FieldValue(ARow, KeyFieldName()); },
@@ -1176,10 +1146,7 @@ void TqxGridTreeList::ApplyColumns()
     FApplying = false;
 }
 
-int TqxGridTreeList::FocusedSourceRow()
-{
-    return FTree->SourceRowOfNode(FocusedNode());
-}
+int TqxGridTreeList::FocusedSourceRow() { return FTree->SourceRowOfNode(FocusedNode()); }
 
 std::vector<QModelIndex> TqxGridTreeList::SelectedNodes()
 {
@@ -1228,10 +1195,7 @@ void TqxGridTreeList::keyPressEvent(QKeyEvent* AEvent)
     TqxGridEditingView<QTreeView>::keyPressEvent(AEvent);
 }
 
-int TqxGridTreeList::SourceRowOfIndex(const QModelIndex& AIndex)
-{
-    return FTree->SourceRowOfNode(AIndex);
-}
+int TqxGridTreeList::SourceRowOfIndex(const QModelIndex& AIndex) { return FTree->SourceRowOfNode(AIndex); }
 
 QModelIndex TqxGridTreeList::IndexOfSourceRow(int ASourceRow, int AColumn)
 {
@@ -1240,10 +1204,7 @@ QModelIndex TqxGridTreeList::IndexOfSourceRow(int ASourceRow, int AColumn)
 
 // ---- TqxGrid ----
 
-TqxGrid::TqxGrid(const QString& AName, QWidget* AParent) : QStackedWidget(AParent)
-{
-    setObjectName(AName);
-}
+TqxGrid::TqxGrid(const QString& AName, QWidget* AParent) : QStackedWidget(AParent) { setObjectName(AName); }
 
 TqxGridTableView* TqxGrid::AddTableView(const QString& AName)
 {
@@ -1385,30 +1346,15 @@ int TqxPropertyGrid::IndexOfRow(const QString& AName) const
     return -1;
 }
 
-QString TqxPropertyGrid::RowName(int ARow) const
-{
-    return topLevelItem(ARow)->data(0, RowNameRole).toString();
-}
+QString TqxPropertyGrid::RowName(int ARow) const { return topLevelItem(ARow)->data(0, RowNameRole).toString(); }
 
-QString TqxPropertyGrid::RowFieldName(int ARow) const
-{
-    return topLevelItem(ARow)->data(0, RowFieldRole).toString();
-}
+QString TqxPropertyGrid::RowFieldName(int ARow) const { return topLevelItem(ARow)->data(0, RowFieldRole).toString(); }
 
-bool TqxPropertyGrid::IsCategoryRow(int ARow) const
-{
-    return topLevelItem(ARow)->data(0, RowCategoryRole).toBool();
-}
+bool TqxPropertyGrid::IsCategoryRow(int ARow) const { return topLevelItem(ARow)->data(0, RowCategoryRole).toBool(); }
 
-bool TqxPropertyGrid::RowVisible(int ARow) const
-{
-    return !topLevelItem(ARow)->isHidden();
-}
+bool TqxPropertyGrid::RowVisible(int ARow) const { return !topLevelItem(ARow)->isHidden(); }
 
-void TqxPropertyGrid::SetRowVisible(int ARow, bool AVisible)
-{
-    topLevelItem(ARow)->setHidden(!AVisible);
-}
+void TqxPropertyGrid::SetRowVisible(int ARow, bool AVisible) { topLevelItem(ARow)->setHidden(!AVisible); }
 
 void TqxPropertyGrid::SetRowValue(int ARow, const QString& AText)
 {
@@ -1417,20 +1363,14 @@ void TqxPropertyGrid::SetRowValue(int ARow, const QString& AText)
     FFilling = false;
 }
 
-QString TqxPropertyGrid::RowValue(int ARow) const
-{
-    return topLevelItem(ARow)->text(1);
-}
+QString TqxPropertyGrid::RowValue(int ARow) const { return topLevelItem(ARow)->text(1); }
 
 void TqxPropertyGrid::SetRowEditMask(int ARow, const QString& AEditMask)
 {
     topLevelItem(ARow)->setData(0, RowEditMaskRole, AEditMask);
 }
 
-QString TqxPropertyGrid::RowEditMask(int ARow) const
-{
-    return topLevelItem(ARow)->data(0, RowEditMaskRole).toString();
-}
+QString TqxPropertyGrid::RowEditMask(int ARow) const { return topLevelItem(ARow)->data(0, RowEditMaskRole).toString(); }
 
 void TqxPropertyGrid::SetReadOnly(bool AValue)
 {

@@ -24,8 +24,6 @@
 #include <optional>
 #include <vector>
 
-
-
 enum TqxGridSortOrder { gsoNone, gsoAscending, gsoDescending };
 
 // How a column shows and edits its cells: plain text; an image combo (the description and image of the item whose
@@ -197,7 +195,8 @@ class TqxGridItemDelegate : public QStyledItemDelegate {
 public:
     TqxGridItemDelegate(TqxGridColumns* AColumns, QObject* AParent);
 
-    QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
+    QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem& AOption,
+                          const QModelIndex& AIndex) const override;
     void setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const override;
     void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override;
 

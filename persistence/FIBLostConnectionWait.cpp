@@ -37,10 +37,7 @@ bool OnGuiThread()
 
 namespace TFIBLostConnectionWait {
 
-void SetEndProgram(TEndProgram AEndProgram)
-{
-    EndProgram() = std::move(AEndProgram);
-}
+void SetEndProgram(TEndProgram AEndProgram) { EndProgram() = std::move(AEndProgram); }
 
 bool Run(TqxFIBConnection& AConnection)
 {
@@ -52,15 +49,15 @@ bool Run(TqxFIBConnection& AConnection)
     const auto done = qScopeGuard([] { Waiting() = false; });
 
     const TqxRSStore& texts = TqxRSStore::Sole();
-    const int result = MessageFormDlg(
-        TUIUtils::GetActualActiveForm(), texts.Get(QStringLiteral("TryingToReconnectToTheServerPrompt")),
-        TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort}, -1, -1, nullptr, {}, {},
-        [&AConnection](TqxMessageForm*, bool& ARetry, int& AWaitSeconds) {
-            if (AConnection.Reconnect())
-                return;
-            ARetry = true;
-            AWaitSeconds = RetrySeconds;
-        });
+    const int result =
+        MessageFormDlg(TUIUtils::GetActualActiveForm(), texts.Get(QStringLiteral("TryingToReconnectToTheServerPrompt")),
+                       TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort}, -1, -1, nullptr, {}, {},
+                       [&AConnection](TqxMessageForm*, bool& ARetry, int& AWaitSeconds) {
+                           if (AConnection.Reconnect())
+                               return;
+                           ARetry = true;
+                           AWaitSeconds = RetrySeconds;
+                       });
     if (result == mrOk)
         return true;
 

@@ -46,8 +46,8 @@ bool Editing(const IDataSetSourcePtr& ASource)
 void WriteRow(TqxConnectionBase& AConn, IDataSetSource& ACached, const QString& ASelect)
 {
     TqxTransaction transaction(AConn);
-    IDataSetSourcePtr online = AConn.ExecuteOnline(
-        ASelect + QStringLiteral(" WHERE C_ID = ") + AConn.IDToSQL(ACached.FieldByName("C_ID").AsInteger()));
+    IDataSetSourcePtr online = AConn.ExecuteOnline(ASelect + QStringLiteral(" WHERE C_ID = ") +
+                                                   AConn.IDToSQL(ACached.FieldByName("C_ID").AsInteger()));
     if (!online->Eof()) {
         online->Edit();
         for (int i = 0; i < online->FieldCount(); ++i) {
@@ -141,17 +141,11 @@ const QString GlobalSelectColumns = QStringLiteral("C_ID,C_GeneralFileOptions,C_
 // The name column of tasks, which the task pane stretches unless its stored setting says otherwise.
 const QString TaskNameColumn = QStringLiteral("C_Subject");
 
-bool IsSoleFile(TKdDBFileBase* AFile)
-{
-    return AFile && AFile == TKdDBFileBase::Sole(false);
-}
+bool IsSoleFile(TKdDBFileBase* AFile) { return AFile && AFile == TKdDBFileBase::Sole(false); }
 
 }  // namespace
 
-void SetFileOptionsObjectFactory(TFileOptionsObjectFactory AFactory)
-{
-    Factory() = std::move(AFactory);
-}
+void SetFileOptionsObjectFactory(TFileOptionsObjectFactory AFactory) { Factory() = std::move(AFactory); }
 
 QString TFileOptionsObject::AsString() const
 {
@@ -160,10 +154,7 @@ QString TFileOptionsObject::AsString() const
     return text;
 }
 
-void TFileOptionsObject::SetAsString(const QString& AText)
-{
-    TXmlSerializer::Deserialize(this, AText);
-}
+void TFileOptionsObject::SetAsString(const QString& AText) { TXmlSerializer::Deserialize(this, AText); }
 
 // --- TFileOptions
 
@@ -172,10 +163,7 @@ TFileOptions* TFileOptions::Sole(bool ACreate)
     return TKdDBFileObserverSole<TFileOptions>::Get(ACreate, [] { return new TFileOptions(); });
 }
 
-void TFileOptions::FreeSole()
-{
-    TKdDBFileObserverSole<TFileOptions>::Free();
-}
+void TFileOptions::FreeSole() { TKdDBFileObserverSole<TFileOptions>::Free(); }
 
 TFileOptions::~TFileOptions()
 {
@@ -274,8 +262,8 @@ void TFileOptions::Save()
         throw EqxDBConnectionLost();  // the connection died under the open file and could not be restored
     EnsureEditable();
     bool changed = FDataSetSource->DataSet().Modified();
-    changed = WriteBack(FGeneralFileOptionsObj, FDataSetSource->FieldByName(FileOptionsColumns[GeneralColumn])) ||
-              changed;
+    changed =
+        WriteBack(FGeneralFileOptionsObj, FDataSetSource->FieldByName(FileOptionsColumns[GeneralColumn])) || changed;
     changed = WriteBack(FCalendarTaskPaneGridViewSettingObj,
                         FDataSetSource->FieldByName(FileOptionsColumns[TaskPaneColumn])) ||
               changed;
@@ -314,15 +302,9 @@ TGlobalFileOptions* TGlobalFileOptions::Sole(bool ACreate)
     return TKdDBFileObserverSole<TGlobalFileOptions>::Get(ACreate, [] { return new TGlobalFileOptions(); });
 }
 
-void TGlobalFileOptions::FreeSole()
-{
-    TKdDBFileObserverSole<TGlobalFileOptions>::Free();
-}
+void TGlobalFileOptions::FreeSole() { TKdDBFileObserverSole<TGlobalFileOptions>::Free(); }
 
-TGlobalFileOptions::~TGlobalFileOptions()
-{
-    TKdDBFileBase::UnregisterObserver(this);
-}
+TGlobalFileOptions::~TGlobalFileOptions() { TKdDBFileBase::UnregisterObserver(this); }
 
 TqxConnectionBase* TGlobalFileOptions::Connection() const
 {
@@ -498,8 +480,8 @@ void TGlobalFileOptions::ChangeEntry(const std::function<void(TGlobalGeneralFile
 bool TGlobalFileOptions::GroupIsHidden(int AGroupID)
 {
     TGlobalGeneralFileOptionsBase* general = Sole().GeneralFileOptionsObj();
-    return general && general->HiddenGroupIDs().split(QLatin1Char(','), Qt::SkipEmptyParts)
-                          .contains(QString::number(AGroupID));
+    return general &&
+           general->HiddenGroupIDs().split(QLatin1Char(','), Qt::SkipEmptyParts).contains(QString::number(AGroupID));
 }
 
 void TGlobalFileOptions::SetGroupHidden(int AGroupID, bool AHidden)

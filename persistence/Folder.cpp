@@ -10,35 +10,17 @@
 
 QX_DEFINE_DOMAIN_CLASS(TFolder, TKdModificationTrackObjectBase)
 
-QString TFolderMeta::RecordTypePluralName() const
-{
-    return TKdRSStore::Sole().Get(QStringLiteral("Folders"));
-}
+QString TFolderMeta::RecordTypePluralName() const { return TKdRSStore::Sole().Get(QStringLiteral("Folders")); }
 
-int TFolder::InfoTypeID() const
-{
-    return FieldByName(QStringLiteral("C_InfoTypeID")).AsInteger();
-}
+int TFolder::InfoTypeID() const { return FieldByName(QStringLiteral("C_InfoTypeID")).AsInteger(); }
 
-void TFolder::SetInfoTypeID(int AValue)
-{
-    FieldByName(QStringLiteral("C_InfoTypeID")).SetAsInteger(AValue);
-}
+void TFolder::SetInfoTypeID(int AValue) { FieldByName(QStringLiteral("C_InfoTypeID")).SetAsInteger(AValue); }
 
-bool TFolder::Visible() const
-{
-    return FieldByName(QStringLiteral("C_Visible")).AsBoolean();
-}
+bool TFolder::Visible() const { return FieldByName(QStringLiteral("C_Visible")).AsBoolean(); }
 
-void TFolder::SetVisible(bool AValue)
-{
-    FieldByName(QStringLiteral("C_Visible")).SetAsBoolean(AValue);
-}
+void TFolder::SetVisible(bool AValue) { FieldByName(QStringLiteral("C_Visible")).SetAsBoolean(AValue); }
 
-bool TFolder::IsDefault() const
-{
-    return FieldByName(QStringLiteral("C_IsDefault")).AsBoolean();
-}
+bool TFolder::IsDefault() const { return FieldByName(QStringLiteral("C_IsDefault")).AsBoolean(); }
 
 QString TFolder::DisplayNameOf(bool AIsDefault, int AInfoTypeID, const QString& AName)
 {

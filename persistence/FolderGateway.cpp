@@ -49,10 +49,9 @@ IDataSetSourcePtr FindByInfoID(int AInfoTypeID, int AInfoID, TqxDataSetType ADat
 IDataSetSourcePtr FindChildren(int AInfoTypeID, int AParentID, TqxDataSetType ADataSetType)
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
-    return TKdDataGateway::FindByWhere(FolderTable,
-                                       Format(QStringLiteral("C_InfoTypeID = %d AND "), {AInfoTypeID}) +
-                                           ParentCondition(conn, AParentID),
-                                       ADataSetType, AllColumns, SiblingOrder);
+    return TKdDataGateway::FindByWhere(
+        FolderTable, Format(QStringLiteral("C_InfoTypeID = %d AND "), {AInfoTypeID}) + ParentCondition(conn, AParentID),
+        ADataSetType, AllColumns, SiblingOrder);
 }
 
 IDataSetSourcePtr FindRoot(int AInfoTypeID, TqxDataSetType ADataSetType)
@@ -60,10 +59,7 @@ IDataSetSourcePtr FindRoot(int AInfoTypeID, TqxDataSetType ADataSetType)
     return FindChildren(AInfoTypeID, TqxUtils::InvalidID, ADataSetType);
 }
 
-bool HasSubFolder(int AInfoTypeID, int AParentID)
-{
-    return !FindChildren(AInfoTypeID, AParentID, dstReader)->Eof();
-}
+bool HasSubFolder(int AInfoTypeID, int AParentID) { return !FindChildren(AInfoTypeID, AParentID, dstReader)->Eof(); }
 
 bool ContainsSubFolder(int AInfoTypeID, int AParentID, const QString& AName)
 {
@@ -75,15 +71,15 @@ bool ContainsSubFolder(int AInfoTypeID, int AParentID, const QString& AName)
 
 int GetFolderOrder(int AFolderID)
 {
-    const QVariant order = TKdDataGateway::GetFieldValue(FolderTable, QStringLiteral("C_ID"), AFolderID,
-                                                         QStringLiteral("C_Order"));
+    const QVariant order =
+        TKdDataGateway::GetFieldValue(FolderTable, QStringLiteral("C_ID"), AFolderID, QStringLiteral("C_Order"));
     return IsNullValue(order) ? TqxUtils::InvalidID : order.toInt();
 }
 
 bool GetFolderVisible(int AFolderID)
 {
-    const QVariant visible = TKdDataGateway::GetFieldValue(FolderTable, QStringLiteral("C_ID"), AFolderID,
-                                                           QStringLiteral("C_Visible"));
+    const QVariant visible =
+        TKdDataGateway::GetFieldValue(FolderTable, QStringLiteral("C_ID"), AFolderID, QStringLiteral("C_Visible"));
     return !IsNullValue(visible) && visible.toInt() != 0;
 }
 
@@ -99,8 +95,8 @@ bool IsAncestorFolder(int AAncestorID, int AChildID)
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     QSet<int> seen{AChildID};
     for (int current = AChildID;;) {
-        const IDataSetSourcePtr row = conn.ExecuteReader(
-            Format(QStringLiteral("SELECT C_ParentID FROM T_Folder WHERE C_ID = %d"), {current}));
+        const IDataSetSourcePtr row =
+            conn.ExecuteReader(Format(QStringLiteral("SELECT C_ParentID FROM T_Folder WHERE C_ID = %d"), {current}));
         if (row->Eof() || row->Fields()[0].IsNull())
             return false;
         current = row->Fields()[0].AsInteger();

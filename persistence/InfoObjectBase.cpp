@@ -41,10 +41,7 @@ bool HasAttachmentLines(const QString& AText)
 
 // ---- class operations ----
 
-QString TInfoObjectMeta::GetTableName() const
-{
-    return u'V' + TKdModificationTrackMeta::GetTableName().mid(1);
-}
+QString TInfoObjectMeta::GetTableName() const { return u'V' + TKdModificationTrackMeta::GetTableName().mid(1); }
 
 int TInfoObjectMeta::InfoTypeID() const
 {
@@ -106,15 +103,9 @@ int TInfoObject::ParentID() const
     return column.isEmpty() ? TqxUtils::InvalidID : GetIDValue(column);
 }
 
-void TInfoObject::SetParentID(int AValue)
-{
-    SetIDValue(InfoClassType()->GetParentIDFieldName(), AValue);
-}
+void TInfoObject::SetParentID(int AValue) { SetIDValue(InfoClassType()->GetParentIDFieldName(), AValue); }
 
-QString TInfoObject::Attachments() const
-{
-    return FieldByName(InfoClassType()->GetAttachmentsFieldName()).AsString();
-}
+QString TInfoObject::Attachments() const { return FieldByName(InfoClassType()->GetAttachmentsFieldName()).AsString(); }
 
 void TInfoObject::SetAttachments(const QString& AValue)
 {
@@ -132,10 +123,7 @@ TKdPriority TInfoObject::Priority() const
     return IsValidPriority(std::uint8_t(value)) && value >= 0 ? TKdPriority(value) : TKdPriority::kdpNormal;
 }
 
-void TInfoObject::SetPriority(TKdPriority AValue)
-{
-    FieldByName(PriorityColumn).SetAsInteger(int(AValue));
-}
+void TInfoObject::SetPriority(TKdPriority AValue) { FieldByName(PriorityColumn).SetAsInteger(int(AValue)); }
 
 QString TInfoObject::CommentPlainText() const
 {
@@ -161,15 +149,9 @@ TInfoFolders& TInfoObject::Folders()
     return *FFolders;
 }
 
-bool TInfoObject::ContactsModified() const
-{
-    return FContacts && FContacts->Modified();
-}
+bool TInfoObject::ContactsModified() const { return FContacts && FContacts->Modified(); }
 
-bool TInfoObject::FoldersModified() const
-{
-    return FFolders && FFolders->Modified();
-}
+bool TInfoObject::FoldersModified() const { return FFolders && FFolders->Modified(); }
 
 TqxField* TInfoObject::CommentField() const
 {
@@ -270,20 +252,11 @@ bool TInfoObject::InsertFiles(bool ALinks)
     return true;
 }
 
-bool TInfoObject::InsertAttachFile()
-{
-    return InsertFiles(false);
-}
+bool TInfoObject::InsertAttachFile() { return InsertFiles(false); }
 
-bool TInfoObject::InsertLinkToFile()
-{
-    return InsertFiles(true);
-}
+bool TInfoObject::InsertLinkToFile() { return InsertFiles(true); }
 
-void TInfoObject::SetNameAsCopy()
-{
-    SetName(TKdRSStore::Sole().Fmt(QStringLiteral("CopiedNameFmt"), {DisplayName()}));
-}
+void TInfoObject::SetNameAsCopy() { SetName(TKdRSStore::Sole().Fmt(QStringLiteral("CopiedNameFmt"), {DisplayName()})); }
 
 void TInfoObject::EnsureLoadOtherInfo()
 {
@@ -430,16 +403,14 @@ void TInfoObject::RegisterFieldOnChanges()
     const TInfoClass cls = InfoClassType();
     TqxDataSet& holder = DataHolder()->DataSet();
     if (holder.FindField(cls->GetAttachmentsFieldName()))
-        RegisterFieldOnChange(cls->GetAttachmentsFieldName(), TFieldOnChangeProc(this, &TInfoObject::AttachmentsChanged));
+        RegisterFieldOnChange(cls->GetAttachmentsFieldName(),
+                              TFieldOnChangeProc(this, &TInfoObject::AttachmentsChanged));
     if (!cls->GetCommentPlainTextFieldName().isEmpty() && holder.FindField(cls->GetCommentPlainTextFieldName()) &&
         CommentField())
         RegisterFieldOnChange(cls->GetCommentFieldName(), TFieldOnChangeProc(this, &TInfoObject::CommentChanged));
 }
 
-void TInfoObject::AttachmentsChanged()
-{
-    UpdateAttachmentFlag();
-}
+void TInfoObject::AttachmentsChanged() { UpdateAttachmentFlag(); }
 
 void TInfoObject::UpdateAttachmentFlag()
 {
@@ -476,10 +447,7 @@ QStringList TAssociatedInfos::NameArray() const
     return names;
 }
 
-QString TAssociatedInfos::Names() const
-{
-    return GetDelimitedNames(NameArray());
-}
+QString TAssociatedInfos::Names() const { return GetDelimitedNames(NameArray()); }
 
 QString TAssociatedInfos::GetDelimitedNames(QStringList ANames)
 {
@@ -577,13 +545,11 @@ int TInfoContacts::Add(int AID, const QString& AName)
 void TInfoContacts::DoLoad()
 {
     Clear();
-    TInfoObjectMapper::WithMapperOf(InfoObject()->DomainClassType(), [&](TInfoObjectMapper& AMapper) { AMapper.GetInfoContacts(*this); });
+    TInfoObjectMapper::WithMapperOf(InfoObject()->DomainClassType(),
+                                    [&](TInfoObjectMapper& AMapper) { AMapper.GetInfoContacts(*this); });
 }
 
-void TInfoContacts::TellListeners()
-{
-    InfoObject()->ContactsChanged();
-}
+void TInfoContacts::TellListeners() { InfoObject()->ContactsChanged(); }
 
 void TInfoContacts::CheckIfRecordsDeletedByOtherUser()
 {
@@ -629,13 +595,11 @@ std::unique_ptr<TObject> TInfoFolders::CloneItem(int AIndex) const
 void TInfoFolders::DoLoad()
 {
     Clear();
-    TInfoObjectMapper::WithMapperOf(InfoObject()->DomainClassType(), [&](TInfoObjectMapper& AMapper) { AMapper.GetInfoFolders(*this); });
+    TInfoObjectMapper::WithMapperOf(InfoObject()->DomainClassType(),
+                                    [&](TInfoObjectMapper& AMapper) { AMapper.GetInfoFolders(*this); });
 }
 
-void TInfoFolders::TellListeners()
-{
-    InfoObject()->FoldersChanged();
-}
+void TInfoFolders::TellListeners() { InfoObject()->FoldersChanged(); }
 
 void TInfoFolders::CheckIfRecordsDeletedByOtherUser()
 {

@@ -116,10 +116,7 @@ public:
 };
 
 // The info-object class of a record class; null for any other.
-inline TInfoClass AsInfoClass(TDomainClass AClass)
-{
-    return dynamic_cast<TInfoClass>(AClass);
-}
+inline TInfoClass AsInfoClass(TDomainClass AClass) { return dynamic_cast<TInfoClass>(AClass); }
 
 class TInfoObject : public TKdModificationTrackObjectBase {
     QX_DOMAIN_OBJECT
@@ -240,7 +237,10 @@ private:
 
 class TInfoFolder : public TAssociatedInfo {
 public:
-    TInfoFolder(int AID, QString AName, bool AIsDefault) : TAssociatedInfo(AID, std::move(AName)), FIsDefault(AIsDefault) {}
+    TInfoFolder(int AID, QString AName, bool AIsDefault)
+        : TAssociatedInfo(AID, std::move(AName)), FIsDefault(AIsDefault)
+    {
+    }
     bool IsDefault() const { return FIsDefault; }
     void SetIsDefault(bool AValue) { FIsDefault = AValue; }
 

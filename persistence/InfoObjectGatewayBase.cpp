@@ -18,10 +18,7 @@ struct TOrderRow {
     double Order;
 };
 
-double Midpoint(double AA, double AB)
-{
-    return AB / 2 + AA / 2;
-}
+double Midpoint(double AA, double AB) { return AB / 2 + AA / 2; }
 
 // A midpoint is usable when it is the same value as neither end under the data model's tolerance.
 bool Usable(double AMidpoint, double AA, double AB)
@@ -29,10 +26,7 @@ bool Usable(double AMidpoint, double AA, double AB)
     return !TMathUtils::SameValue(AMidpoint, AA) && !TMathUtils::SameValue(AMidpoint, AB);
 }
 
-QString AllView(TInfoClass AInfoClass)
-{
-    return AInfoClass->GetTableName() + QStringLiteral("_All");
-}
+QString AllView(TInfoClass AInfoClass) { return AInfoClass->GetTableName() + QStringLiteral("_All"); }
 
 [[noreturn]] void RaiseAdjustOrderError()
 {
@@ -116,7 +110,8 @@ void SpreadOrders(TInfoClass AInfoClass, int ALower, int AUpper)
             const double qOrder = orders[size_t(q)];
             const double t = Midpoint(qOrder, orders[size_t(w)]);
             const double shift = t - qOrder;
-            if (Usable(t, qOrder, orders[size_t(w)]) && Usable(Midpoint(orderA, orderB + shift), orderA, orderB + shift)) {
+            if (Usable(t, qOrder, orders[size_t(w)]) &&
+                Usable(Midpoint(orderA, orderB + shift), orderA, orderB + shift)) {
                 for (int i = w - 1; i >= b; --i)
                     move(i, orders[size_t(i)] + shift);
                 done = true;
@@ -127,7 +122,8 @@ void SpreadOrders(TInfoClass AInfoClass, int ALower, int AUpper)
             const double qOrder = orders[size_t(q)];
             const double t = Midpoint(orders[size_t(w)], qOrder);
             const double shift = qOrder - t;
-            if (Usable(t, orders[size_t(w)], qOrder) && Usable(Midpoint(orderA - shift, orderB), orderA - shift, orderB)) {
+            if (Usable(t, orders[size_t(w)], qOrder) &&
+                Usable(Midpoint(orderA - shift, orderB), orderA - shift, orderB)) {
                 for (int i = w + 1; i <= a; ++i)
                     move(i, orders[size_t(i)] - shift);
                 done = true;
@@ -204,8 +200,9 @@ QList<int> ChildrenOf(TqxConnectionBase& AConn, const QString& ATableName, const
                       const QString& AParentIDFieldName, int AKey)
 {
     QList<int> keys;
-    for (IDataSetSourcePtr rows = AConn.ExecuteReader(Format(QStringLiteral("SELECT %0:s, %1:s FROM %2:s WHERE %1:s=%3:d"),
-                                                             {AKeyFieldName, AParentIDFieldName, ATableName, AKey}));
+    for (IDataSetSourcePtr rows =
+             AConn.ExecuteReader(Format(QStringLiteral("SELECT %0:s, %1:s FROM %2:s WHERE %1:s=%3:d"),
+                                        {AKeyFieldName, AParentIDFieldName, ATableName, AKey}));
          !rows->Eof(); rows->Next())
         keys << rows->Fields()[0].AsInteger();
     return keys;
@@ -252,8 +249,8 @@ IDataSetSourcePtr FindDeleted(const QString& ATableName, TqxDataSetType ADataSet
                              ADataSetType);
 }
 
-IDataSetSourcePtr FindByFolderID(const QString& ATableName, int AInfoTypeID, int AFolderID,
-                                 TqxDataSetType ADataSetType, const QString& AOrderBy)
+IDataSetSourcePtr FindByFolderID(const QString& ATableName, int AInfoTypeID, int AFolderID, TqxDataSetType ADataSetType,
+                                 const QString& AOrderBy)
 {
     return FindByFolderIDs(ATableName, AInfoTypeID, {AFolderID}, ADataSetType, AOrderBy);
 }
@@ -293,8 +290,8 @@ void ClearDeletedInfos(TInfoClass AInfoClass)
     QList<int> keys;
     {
         TqxTransaction transaction(conn);
-        for (IDataSetSourcePtr rows = conn.ExecuteReader(
-                 Format(QStringLiteral("SELECT %s FROM %s WHERE %s"), {AInfoClass->GetKeyFieldName(), table, condition}));
+        for (IDataSetSourcePtr rows = conn.ExecuteReader(Format(QStringLiteral("SELECT %s FROM %s WHERE %s"),
+                                                                {AInfoClass->GetKeyFieldName(), table, condition}));
              !rows->Eof(); rows->Next())
             keys << rows->Fields()[0].AsInteger();
         conn.ExecuteNonQuery(Format(QStringLiteral("DELETE FROM %s WHERE %s"), {table, condition}));
@@ -304,8 +301,8 @@ void ClearDeletedInfos(TInfoClass AInfoClass)
         TDomainNotificationMgr::Sole().RecordDeleted(AInfoClass, keys, &conn);
 }
 
-QList<int> GetChildRecordIDs(const QString& ATableName, const QString& AKeyFieldName,
-                             const QString& AParentIDFieldName, int AKey, bool ARecurse)
+QList<int> GetChildRecordIDs(const QString& ATableName, const QString& AKeyFieldName, const QString& AParentIDFieldName,
+                             int AKey, bool ARecurse)
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     if (!ARecurse)
@@ -324,9 +321,9 @@ QList<int> GetParentRecordIDs(const QString& ATableName, const QString& AKeyFiel
     QList<int> keys;
     QSet<int> seen{AKey};
     for (int current = AKey;;) {
-        const IDataSetSourcePtr row = conn.ExecuteReader(
-            Format(QStringLiteral("SELECT T1.%0:s FROM %2:s_All T1, %2:s_All T2 WHERE T1.%0:s = T2.%1:s AND T2.%0:s = %3:d"),
-                   {AKeyFieldName, AParentIDFieldName, ATableName, current}));
+        const IDataSetSourcePtr row = conn.ExecuteReader(Format(
+            QStringLiteral("SELECT T1.%0:s FROM %2:s_All T1, %2:s_All T2 WHERE T1.%0:s = T2.%1:s AND T2.%0:s = %3:d"),
+            {AKeyFieldName, AParentIDFieldName, ATableName, current}));
         if (row->Eof())
             break;
         current = row->Fields()[0].AsInteger();

@@ -37,8 +37,8 @@ namespace TInfoObjectGateway {
 IDataSetSourcePtr FindAllExcludeDeleted(const QString& ATableName, TqxDataSetType ADataSetType,
                                         const QString& AOrderBy = {});
 IDataSetSourcePtr FindDeleted(const QString& ATableName, TqxDataSetType ADataSetType, const QString& AOrderBy = {});
-IDataSetSourcePtr FindByFolderID(const QString& ATableName, int AInfoTypeID, int AFolderID,
-                                 TqxDataSetType ADataSetType, const QString& AOrderBy = {});
+IDataSetSourcePtr FindByFolderID(const QString& ATableName, int AInfoTypeID, int AFolderID, TqxDataSetType ADataSetType,
+                                 const QString& AOrderBy = {});
 IDataSetSourcePtr FindByFolderIDs(const QString& ATableName, int AInfoTypeID, const QList<int>& AFolderIDs,
                                   TqxDataSetType ADataSetType, const QString& AOrderBy = {});
 IDataSetSourcePtr FindByContactID(const QString& ATableName, int AInfoTypeID, int AContactID,
@@ -51,8 +51,8 @@ void ClearDeletedInfos(TInfoClass AInfoClass);
 
 // The children of the record in the order the database gives them; with ARecurse every descendant, each before
 // its ancestors. A parent chain that loops ends at the first record met twice.
-QList<int> GetChildRecordIDs(const QString& ATableName, const QString& AKeyFieldName,
-                             const QString& AParentIDFieldName, int AKey, bool ARecurse);
+QList<int> GetChildRecordIDs(const QString& ATableName, const QString& AKeyFieldName, const QString& AParentIDFieldName,
+                             int AKey, bool ARecurse);
 // The parent first, then (with ARecurse) its ancestors, read through the "_All" view.
 QList<int> GetParentRecordIDs(const QString& ATableName, const QString& AKeyFieldName,
                               const QString& AParentIDFieldName, int AKey, bool ARecurse);

@@ -167,8 +167,8 @@ void TInfoObjectMapper::DoSave(TDomainObject& AObject, QString& AWaitMessage,
         for (int i = 0; i < list.Count();) {
             const int key = list.Key(i);
             if (list.IsNewAttachment(i)) {
-                const int newKey = FToBeInsertedAttachments->InsertAttachment(info.InfoTypeID(), recordKey(),
-                                                                              list.Attachments(i));
+                const int newKey =
+                    FToBeInsertedAttachments->InsertAttachment(info.InfoTypeID(), recordKey(), list.Attachments(i));
                 if (newKey == InvalidID) {
                     list.Delete(i);
                     continue;
@@ -207,10 +207,10 @@ void TInfoObjectMapper::DoUpdate(TDomainObject& AObject)
     if (!info.DeletedFlag()) {
         const TDomainClass cls = info.DomainClassType();
         // The key as a parameter: one prepared statement per table serves every save.
-        const IDataSetSourcePtr row = GetConnection().ExecuteReader(
-            Format(QStringLiteral("SELECT C_DeletedFlag FROM %s WHERE %s = ?"),
-                   {cls->GetActualTableName(), cls->GetKeyFieldName()}),
-            {info.Key()});
+        const IDataSetSourcePtr row =
+            GetConnection().ExecuteReader(Format(QStringLiteral("SELECT C_DeletedFlag FROM %s WHERE %s = ?"),
+                                                 {cls->GetActualTableName(), cls->GetKeyFieldName()}),
+                                          {info.Key()});
         if (row->Eof() || row->Fields()[0].AsBoolean())
             throw EqxDBException(TqxRSStore::Sole().Get(QStringLiteral("RecordHasDeletedByOtherUser")));
     }
@@ -255,9 +255,10 @@ void TInfoObjectMapper::GetInfoFolders(TInfoFolders& AFolders)
     AFolders.Clear();
     for (; !rows->Eof(); rows->Next()) {
         const bool isDefault = rows->FieldByName(QStringLiteral("C_IsDefault")).AsBoolean();
-        AFolders.Add(rows->FieldByName(QStringLiteral("C_ID")).AsInteger(),
-                     TFolder::DisplayNameOf(isDefault, infoTypeID, rows->FieldByName(QStringLiteral("C_Name")).AsString()),
-                     isDefault);
+        AFolders.Add(
+            rows->FieldByName(QStringLiteral("C_ID")).AsInteger(),
+            TFolder::DisplayNameOf(isDefault, infoTypeID, rows->FieldByName(QStringLiteral("C_Name")).AsString()),
+            isDefault);
     }
 }
 
@@ -337,10 +338,10 @@ void TInfoObjectMapper::Purge(TInfoObject& AObject)
             cls->GetTableName(), cls->GetKeyFieldName(), parentColumn, AObject.Key(), true);
         if (!descendants.isEmpty()) {
             DeleteLinks(conn, infoTypeID, descendants);
-            conn.ExecuteNonQueryForKeys(
-                Format(QStringLiteral("DELETE FROM %s_All WHERE %s IN ("), {cls->GetTableName(), cls->GetKeyFieldName()}) +
-                    QStringLiteral("%s)"),
-                descendants);
+            conn.ExecuteNonQueryForKeys(Format(QStringLiteral("DELETE FROM %s_All WHERE %s IN ("),
+                                               {cls->GetTableName(), cls->GetKeyFieldName()}) +
+                                            QStringLiteral("%s)"),
+                                        descendants);
             TDomainNotificationMgr::Sole().RecordDeleted(cls, descendants, &conn);
         }
     }
@@ -358,7 +359,7 @@ void TInfoObjectMapper::ChangeDeletedFlag(TInfoObject& AObject, bool ANewDeleted
     QList<int> others;
     if (const QString parentColumn = cls->GetParentIDFieldName(); !parentColumn.isEmpty())
         others = ANewDeletedFlag ? TInfoObjectGateway::GetChildRecordIDs(cls->GetTableName(), cls->GetKeyFieldName(),
-                                                                          parentColumn, AObject.Key(), true)
+                                                                         parentColumn, AObject.Key(), true)
                                  : TInfoObjectGateway::GetParentRecordIDs(cls->GetTableName(), cls->GetKeyFieldName(),
                                                                           parentColumn, AObject.Key(), true);
     conn.ExecuteNonQueryForKeys(
@@ -394,10 +395,7 @@ void TInfoObjectMapper::UnDelete(TDomainObject& AObject)
     held.Send();
 }
 
-void TInfoObjectMapper::DoUnDelete(TDomainObject& AObject)
-{
-    ChangeDeletedFlag(AsInfoObject(AObject), false);
-}
+void TInfoObjectMapper::DoUnDelete(TDomainObject& AObject) { ChangeDeletedFlag(AsInfoObject(AObject), false); }
 
 void TInfoObjectMapper::ExecuteUnDelete(TDomainObject& AObject)
 {
@@ -425,8 +423,8 @@ void TInfoObjectMapper::MoveRecord(TInfoClass AInfoClass, int AMovedKey, int ATa
     const QString table = AInfoClass->GetTableName();
     const QString orderColumn = AInfoClass->GetOrderFieldName();
     const auto setOrder = [&](int AKey, double AOrder) {
-        conn.ExecuteNonQuery(
-            Format(QStringLiteral("UPDATE %s SET %s = %s WHERE C_ID = %d"), {table, orderColumn, conn.FloatToSQL(AOrder), AKey}));
+        conn.ExecuteNonQuery(Format(QStringLiteral("UPDATE %s SET %s = %s WHERE C_ID = %d"),
+                                    {table, orderColumn, conn.FloatToSQL(AOrder), AKey}));
     };
     bool wrote = false;
     {
@@ -435,12 +433,12 @@ void TInfoObjectMapper::MoveRecord(TInfoClass AInfoClass, int AMovedKey, int ATa
             const QString parent = ANewParentID == InvalidID ? QStringLiteral("NULL") : QString::number(ANewParentID);
             const QString parentColumn = AInfoClass->GetParentIDFieldName();
             if (plan.NeedsSetNewOrder)
-                conn.ExecuteNonQuery(Format(QStringLiteral("UPDATE %s SET %s = %s, %s = %s WHERE C_ID = %d"),
-                                            {table, orderColumn, conn.FloatToSQL(plan.NewOrder), parentColumn, parent,
-                                             AMovedKey}));
-            else
                 conn.ExecuteNonQuery(
-                    Format(QStringLiteral("UPDATE %s SET %s = %s WHERE C_ID = %d"), {table, parentColumn, parent, AMovedKey}));
+                    Format(QStringLiteral("UPDATE %s SET %s = %s, %s = %s WHERE C_ID = %d"),
+                           {table, orderColumn, conn.FloatToSQL(plan.NewOrder), parentColumn, parent, AMovedKey}));
+            else
+                conn.ExecuteNonQuery(Format(QStringLiteral("UPDATE %s SET %s = %s WHERE C_ID = %d"),
+                                            {table, parentColumn, parent, AMovedKey}));
             wrote = true;
         } else if (plan.NeedsSetNewOrder) {
             setOrder(AMovedKey, plan.NewOrder);

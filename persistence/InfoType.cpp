@@ -29,7 +29,4 @@ void TInfoType::RegisterFieldOnChanges()
     RegisterFieldOnChange(QStringLiteral("C_InfoTypeGUID"), TFieldOnChangeProc(this, &TInfoType::ResolveInfoClass));
 }
 
-void TInfoType::ResolveInfoClass()
-{
-    FInfoClass = TInfoTypeRegistry::GetInfoClass(InfoTypeGUID());
-}
+void TInfoType::ResolveInfoClass() { FInfoClass = TInfoTypeRegistry::GetInfoClass(InfoTypeGUID()); }

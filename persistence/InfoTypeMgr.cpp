@@ -14,15 +14,9 @@ TInfoTypeMgr* TInfoTypeMgr::Sole(bool ACreate)
     return TKdDBFileObserverSole<TInfoTypeMgr>::Get(ACreate, [] { return new TInfoTypeMgr; });
 }
 
-void TInfoTypeMgr::FreeSole()
-{
-    TKdDBFileObserverSole<TInfoTypeMgr>::Free();
-}
+void TInfoTypeMgr::FreeSole() { TKdDBFileObserverSole<TInfoTypeMgr>::Free(); }
 
-TInfoTypeMgr::~TInfoTypeMgr()
-{
-    TKdDBFileBase::UnregisterObserver(this);
-}
+TInfoTypeMgr::~TInfoTypeMgr() { TKdDBFileBase::UnregisterObserver(this); }
 
 TInfoType* TInfoTypeMgr::GetInfoType(int AIndex) const
 {
@@ -81,7 +75,8 @@ TInfoClassDynArray TInfoTypeMgr::GetInfoClasses(const QStringList& AClassNames) 
                 break;
             }
         if (!found)
-            throw Exception(QStringLiteral("\"%1\" is not the record class of an info type of the open file.").arg(name));
+            throw Exception(
+                QStringLiteral("\"%1\" is not the record class of an info type of the open file.").arg(name));
         classes << found;
     }
     return classes;

@@ -29,10 +29,7 @@ void RegisterInfoType(TInfoClass AInfoClass)
     registry.Order.append(AInfoClass);
 }
 
-TInfoClass GetInfoClass(const QUuid& AGUID)
-{
-    return Registry().Map.value(TqxUtils::GUIDToString(AGUID));
-}
+TInfoClass GetInfoClass(const QUuid& AGUID) { return Registry().Map.value(TqxUtils::GUIDToString(AGUID)); }
 
 TInfoClass GetInfoClass(const QString& AGUIDString)
 {
@@ -40,19 +37,10 @@ TInfoClass GetInfoClass(const QString& AGUIDString)
     return TqxUtils::TryStringToGUID(AGUIDString.toUpper(), guid) ? GetInfoClass(guid) : nullptr;
 }
 
-const QHash<QString, TInfoClass>& GetGUIDInfoClassMap()
-{
-    return Registry().Map;
-}
+const QHash<QString, TInfoClass>& GetGUIDInfoClassMap() { return Registry().Map; }
 
-QList<TInfoClass> GetInfoTypes()
-{
-    return Registry().Order;
-}
+QList<TInfoClass> GetInfoTypes() { return Registry().Order; }
 
-void Clear()
-{
-    Registry() = {};
-}
+void Clear() { Registry() = {}; }
 
 }  // namespace TInfoTypeRegistry

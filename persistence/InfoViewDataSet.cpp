@@ -305,8 +305,7 @@ void TInfoViewDataSet::RemoveRows(TDomainClass ADomainClass, const QList<int>& A
 
 void TInfoViewDataSet::CheckIfRecordDeletedByOtherUser(int ARecordID, bool AAbort)
 {
-    if (!TKdOtherUserDeletedRecordMgr::RecordHasDeletedByOtherUser(DomainClass(), ARecordID,
-                                                                    !FParams.ShowDeletedInfos))
+    if (!TKdOtherUserDeletedRecordMgr::RecordHasDeletedByOtherUser(DomainClass(), ARecordID, !FParams.ShowDeletedInfos))
         return;
     TOtherUserDeletedRecordMgr::ShowInfoOfRecordHasDeletedByOtherUser();
     RemoveOtherUserDeletedRecord(ARecordID);
@@ -410,8 +409,8 @@ QString TInfoViewDataSet::NameCondition(const QString& AText) const
     if (TInfoObject::Hooks().ContactClass && infoClass == TInfoObject::Hooks().ContactClass)
         for (const char* column : {"C_FullName", "C_FirstName", "C_LastName"})
             if (nameColumn.compare(QLatin1String(column), Qt::CaseInsensitive) != 0)
-                condition = TFindUtils::CombineCondition(cckOr, condition,
-                                                         startsWith(QLatin1String(column), text + many));
+                condition =
+                    TFindUtils::CombineCondition(cckOr, condition, startsWith(QLatin1String(column), text + many));
     return condition;
 }
 

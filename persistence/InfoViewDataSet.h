@@ -52,8 +52,7 @@ public:
                                                     bool AShowRecordsOfSubFolders, const QList<int>& ASubFolderIDs);
     // A view over rows the caller read; without a membership test it never gains rows from inserts.
     static std::unique_ptr<TInfoViewDataSet> Create(IDataSetSourcePtr ADSSource, TInfoClass AInfoClass,
-                                                    const QString& ASort, TAcceptObj ACustomAcceptObj,
-                                                    bool AReadOnly);
+                                                    const QString& ASort, TAcceptObj ACustomAcceptObj, bool AReadOnly);
     // The rows of the class's table where ACondition holds (all rows when it is empty): a search result.
     static std::unique_ptr<TInfoViewDataSet> Create(const QString& ACondition, TInfoClass AInfoClass,
                                                     const QString& ASort);

@@ -42,7 +42,7 @@ std::vector<IKdDBFileObserver*>& Observers()
     return observers;
 }
 
-constexpr qint64 NoQuestionFromSize = 52428800;     // 50 MiB
+constexpr qint64 NoQuestionFromSize = 52428800;      // 50 MiB
 constexpr qint64 EncryptPromptAboveSize = 10485760;  // 10 MiB
 constexpr qint64 BackupPromptFromSize = 20971520;    // 20 MiB
 const QString SYSDBA = QStringLiteral("SYSDBA");
@@ -66,9 +66,9 @@ struct TLabelDefault {
     int LabelType;
     int Color;
 };
-constexpr TLabelDefault DefaultLabels[] = {{0, clDefault},   {1, 8689404},   {2, 14982788},  {3, 6610596},
-                                           {4, 13952740},  {5, 7649020},   {6, 16051844},  {7, 8703700},
-                                           {8, 16033476},  {9, 12897956},  {10, 7661308},  {11, 12582860}};
+constexpr TLabelDefault DefaultLabels[] = {{0, clDefault}, {1, 8689404},  {2, 14982788}, {3, 6610596},
+                                           {4, 13952740},  {5, 7649020},  {6, 16051844}, {7, 8703700},
+                                           {8, 16033476},  {9, 12897956}, {10, 7661308}, {11, 12582860}};
 constexpr int LabelPoolSize = 50;
 
 }  // namespace
@@ -107,14 +107,11 @@ TKdDBFileBase::~TKdDBFileBase()
     } catch (...) {
         // A destructor cannot report; the state is cleared all the same.
         qCWarning(lcPersistence) << "Closing the data file at the end failed:"
-                                << ExceptionMessage(std::current_exception());
+                                 << ExceptionMessage(std::current_exception());
     }
 }
 
-TKdDBFileBase* TKdDBFileBase::Sole(bool ACreate)
-{
-    return FileSole().Get(ACreate);
-}
+TKdDBFileBase* TKdDBFileBase::Sole(bool ACreate) { return FileSole().Get(ACreate); }
 
 void TKdDBFileBase::RegisterSoleFactory(TFactory AFactory)
 {
@@ -131,10 +128,7 @@ std::unique_ptr<TKdDBFileBase> TKdDBFileBase::CreateOfSoleClass()
     return file;
 }
 
-void TKdDBFileBase::FreeSole()
-{
-    RegisterSoleFactory({});
-}
+void TKdDBFileBase::FreeSole() { RegisterSoleFactory({}); }
 
 void TKdDBFileBase::RegisterObserver(IKdDBFileObserver* AObserver)
 {
@@ -155,10 +149,7 @@ TKdDBFileHooks& TKdDBFileBase::Hooks()
     return hooks;
 }
 
-bool TKdDBFileBase::IsSole() const
-{
-    return Sole(false) == this;
-}
+bool TKdDBFileBase::IsSole() const { return Sole(false) == this; }
 
 // --- closed files (compact, repair, password change and check: KdDBFileMaintenance.cpp)
 
@@ -266,9 +257,8 @@ void TKdDBFileBase::NewForPrevVer(const QString& AFilePathName, const QString& A
     SetCurrentFile(AFilePathName, APassword, QString());
 }
 
-void TKdDBFileBase::TestConnectToServer(const QString& AServer, const QString& AFilePathName,
-                                        const QString& AUsername, const QString& AUserPassword,
-                                        QString& AActualServer)
+void TKdDBFileBase::TestConnectToServer(const QString& AServer, const QString& AFilePathName, const QString& AUsername,
+                                        const QString& AUserPassword, QString& AActualServer)
 {
     std::unique_ptr<TqxConnectionBase> conn = CreateConnection();
     TryConnectToServer(*conn, AServer, AFilePathName, AUsername.toUpper(), AUserPassword, AActualServer);
@@ -431,11 +421,12 @@ void TKdDBFileBase::SetCloseOK(TqxConnectionBase& AConn, bool ACloseOK)
     if (!NeedsCheckCloseOK())
         return;
     try {
-        AConn.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Common SET C_CloseOK = %1").arg(AConn.BoolToSQL(ACloseOK)));
+        AConn.ExecuteNonQueryInTrans(
+            QStringLiteral("UPDATE T_Common SET C_CloseOK = %1").arg(AConn.BoolToSQL(ACloseOK)));
     } catch (...) {
         // The mark is advisory: the next open reports an unclean close at worst.
         qCWarning(lcPersistence) << "The clean-close mark was not written:"
-                                << ExceptionMessage(std::current_exception());
+                                 << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -464,10 +455,7 @@ void TKdDBFileBase::SavePasswordInfoOfCurrFile()
         Hooks().SavePasswordForHistoryFile(FFilePathName, FPassword);
 }
 
-bool TKdDBFileBase::Active()
-{
-    return FConn && FConn->Active();
-}
+bool TKdDBFileBase::Active() { return FConn && FConn->Active(); }
 
 QString TKdDBFileBase::ServerUserName()
 {
@@ -486,15 +474,9 @@ bool TKdDBFileBase::ConnectedToLocalServer() const
     return !FServer.isEmpty() && TDBUtils::IsLocalHostServer(FServer);
 }
 
-QString TKdDBFileBase::GUID()
-{
-    return TCommon::Read(*FConn).GUID;
-}
+QString TKdDBFileBase::GUID() { return TCommon::Read(*FConn).GUID; }
 
-int TKdDBFileBase::Timezone()
-{
-    return TCommon::Read(*FConn).Timezone;
-}
+int TKdDBFileBase::Timezone() { return TCommon::Read(*FConn).Timezone; }
 
 TDomainObject* TKdDBFileBase::LoginUser()
 {
@@ -507,8 +489,8 @@ bool TKdDBFileBase::LoginUserIsSYSDBA()
 {
     if (!Active())
         return false;
-    IDataSetSourcePtr user = FConn->ExecuteReader(
-        QStringLiteral("SELECT C_Name FROM V_User WHERE C_ID = %1").arg(FConn->IDToSQL(FUserID)));
+    IDataSetSourcePtr user =
+        FConn->ExecuteReader(QStringLiteral("SELECT C_Name FROM V_User WHERE C_ID = %1").arg(FConn->IDToSQL(FUserID)));
     return !user->Eof() && IsSYSDBAName(user->FieldByName(QStringLiteral("C_Name")).AsString());
 }
 
@@ -533,7 +515,7 @@ void TKdDBFileBase::UpdateLastSyncTime()
         QStringLiteral("SELECT FIRST 1 C_LastSyncTime FROM T_SyncInfo ORDER BY C_LastSyncTime DESC"));
     general->SetHasLastSyncTime(true);
     general->SetLastSyncTime(last->Eof() || last->Fields()[0].IsNull() ? TDateUtils::NullDateTime
-                                                                        : last->Fields()[0].AsDateTime());
+                                                                       : last->Fields()[0].AsDateTime());
     options.Save(false);
 }
 
@@ -557,10 +539,7 @@ bool TKdDBFileBase::IsSYSDBAName(const QString& AName)
     return QString::compare(AName, SYSDBA, Qt::CaseInsensitive) == 0;
 }
 
-int TKdDBFileBase::NextID(TqxConnectionBase&, const QString&, int ALastID)
-{
-    return ALastID + 1;
-}
+int TKdDBFileBase::NextID(TqxConnectionBase&, const QString&, int ALastID) { return ALastID + 1; }
 
 void TKdDBFileBase::SetGenerator(TqxConnectionBase&, const QString&, int) {}
 
@@ -569,8 +548,7 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::DoNew(const QString& AFilePath
     return CreateNewFile(AFilePathName, APassword, {});
 }
 
-std::unique_ptr<TqxConnectionBase> TKdDBFileBase::CreateNewFile(const QString& AFilePathName,
-                                                                const QString& APassword,
+std::unique_ptr<TqxConnectionBase> TKdDBFileBase::CreateNewFile(const QString& AFilePathName, const QString& APassword,
                                                                 const TInitDBFileRecordsProc& AInitRecords)
 {
     // Made under a temporary name beside the target and moved to it once whole: a run killed meanwhile (making a
@@ -607,10 +585,7 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::CreateNewFile(const QString& A
     return conn;
 }
 
-int TKdDBFileBase::LocalUTCOffsetMinutes()
-{
-    return QDateTime::currentDateTime().offsetFromUtc() / 60;
-}
+int TKdDBFileBase::LocalUTCOffsetMinutes() { return QDateTime::currentDateTime().offsetFromUtc() / 60; }
 
 void TKdDBFileBase::InitNewFile(TqxConnectionBase& AConn, const QString& APassword)
 {
@@ -644,7 +619,8 @@ void TKdDBFileBase::InitNewFile(TqxConnectionBase& AConn, const QString& APasswo
                   text(hooks.DefaultGlobalSearchResultGridViewSetting)));
     SetGenerator(AConn, QStringLiteral("T_FileOptions"), 1);
 
-    const QList<QPair<QString, bool>> calendars = hooks.CalendarGUIDs ? hooks.CalendarGUIDs() : QList<QPair<QString, bool>>();
+    const QList<QPair<QString, bool>> calendars =
+        hooks.CalendarGUIDs ? hooks.CalendarGUIDs() : QList<QPair<QString, bool>>();
     for (int i = 0; i < calendars.size(); ++i)
         exec(QStringLiteral("INSERT INTO T_Calendar(C_ID, C_CalendarGUID, C_IsGregorianCalendar) VALUES(%1, %2, %3)")
                  .arg(i + 1)
@@ -689,8 +665,7 @@ std::unique_ptr<TqxConnectionBase> TKdDBFileBase::DoOpen(const QString& AFilePat
     return conn;
 }
 
-void TKdDBFileBase::ConnectToDataSource(const QString& ADataSource, const QString& APassword,
-                                        TqxConnectionBase& AConn)
+void TKdDBFileBase::ConnectToDataSource(const QString& ADataSource, const QString& APassword, TqxConnectionBase& AConn)
 {
     AConn.Open(ADataSource, QString(), GetRealPassword(APassword), FExclusive);
 }
@@ -702,7 +677,7 @@ void TKdDBFileBase::TryConnectToServer(TqxConnectionBase&, const QString&, const
 }
 
 std::unique_ptr<IDBFileUpgrader> TKdDBFileBase::UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc&, const QString&,
-                                                                              const QString&)
+                                                                             const QString&)
 {
     return nullptr;
 }

@@ -268,8 +268,8 @@ public:
     // The upgrader that turns AOriginalFile (its display name), a file of the previous generation opened by
     // AOriginalDBFile, into ATargetFile of this one; null for none (the base).
     virtual std::unique_ptr<IDBFileUpgrader> UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
-                                                                           const QString& AOriginalFile,
-                                                                           const QString& ATargetFile);
+                                                                          const QString& AOriginalFile,
+                                                                          const QString& ATargetFile);
 
 protected:
     virtual void AfterOpen() {}

@@ -42,21 +42,16 @@ void TKdDBFileBase::ChangePassword(const QString& AFilePathName, const QString& 
 void TKdDBFileBase::Compact(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword)
 {
     CheckPasswordChars(ANewPassword);
-    DoCompact(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
-              GetRealPassword(ANewPassword));
+    DoCompact(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword), GetRealPassword(ANewPassword));
 }
 
 void TKdDBFileBase::Repair(const QString& AFilePathName, const QString& AOldPassword, const QString& ANewPassword)
 {
     CheckPasswordChars(ANewPassword);
-    DoRepair(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword),
-             GetRealPassword(ANewPassword));
+    DoRepair(AFilePathName, AOldPassword, ANewPassword, GetRealPassword(AOldPassword), GetRealPassword(ANewPassword));
 }
 
-void TKdDBFileBase::Check(const QString& AFilePathName, const QString& APassword)
-{
-    DoOpen(AFilePathName, APassword);
-}
+void TKdDBFileBase::Check(const QString& AFilePathName, const QString& APassword) { DoOpen(AFilePathName, APassword); }
 
 TKdDBFileBase::TCheckOutcome TKdDBFileBase::CheckWithoutPassword(const QString& AFilePathName)
 {
@@ -120,16 +115,17 @@ void TKdDBFileBase::CheckFile(TqxConnectionBase& AConn, const QString& APassword
     }
 }
 
-void TKdDBFileBase::CheckUpgradePermission(TqxConnectionBase& AConn, const QString& AUserName,
-                                           const QString& AServer, bool AMinor)
+void TKdDBFileBase::CheckUpgradePermission(TqxConnectionBase& AConn, const QString& AUserName, const QString& AServer,
+                                           bool AMinor)
 {
     const auto connectedUsers = [&AConn] {
         IDBUserManager* users = AConn.UserManager();
         return users ? int(users->GetConnectedUserNames().size()) : 1;
     };
     const auto anotherUser = [this] {
-        return EKdDBFileCannotUpgrade(TKdRSStore::Sole().Fmt(QStringLiteral("CannotUpgradeFileBecauseAnotherUserConnected"),
-                                                            {QFileInfo(FCheckedFilePathName).fileName()}));
+        return EKdDBFileCannotUpgrade(
+            TKdRSStore::Sole().Fmt(QStringLiteral("CannotUpgradeFileBecauseAnotherUserConnected"),
+                                   {QFileInfo(FCheckedFilePathName).fileName()}));
     };
     const auto onlySYSDBA = [] {
         return EKdDBFileCannotUpgrade(TKdRSStore::Sole().Get(QStringLiteral("OnlySYSDBACanUpgradeFile")));
@@ -161,8 +157,7 @@ bool TKdDBFileBase::NeedsMinorUpgrade(int AMajorVer, int AMinorVer, int ARevisio
 
 // --- the engine's part, supplied by the generation
 
-void TKdDBFileBase::DoChangeFilePassword(const QString&, const QString&, const QString&, const QString&,
-                                         const QString&)
+void TKdDBFileBase::DoChangeFilePassword(const QString&, const QString&, const QString&, const QString&, const QString&)
 {
 }
 void TKdDBFileBase::DoCompact(const QString&, const QString&, const QString&, const QString&, const QString&) {}

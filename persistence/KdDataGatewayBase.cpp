@@ -5,10 +5,7 @@
 
 namespace TKdDataGateway {
 
-TqxConnectionBase& GetConn()
-{
-    return KdConnection();
-}
+TqxConnectionBase& GetConn() { return KdConnection(); }
 
 IDataSetSourcePtr Find(const QString& ATableName, const QString& AKeyFieldName, int AKey, TqxDataSetType ADataSetType,
                        const QString& AColumns)

@@ -7,10 +7,7 @@
 
 namespace {
 
-bool Contains(const QStringList& ANames, const QString& AName)
-{
-    return ANames.contains(AName, Qt::CaseInsensitive);
-}
+bool Contains(const QStringList& ANames, const QString& AName) { return ANames.contains(AName, Qt::CaseInsensitive); }
 
 QStringList Without(const QStringList& ANames, const QStringList& AExcluded)
 {
@@ -37,8 +34,9 @@ TFindFieldInfoDynArray GetFindFieldGroups(TDomainClass AInfoClass, TFieldDataKin
     TFindFieldInfoDynArray groups;
     if (AFieldDataKind != fdkText)
         return groups;
-    const QStringList columns =
-        KdConnection().GetTableColumns(AInfoClass->GetTableName(), gtckAllTextColumns).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList columns = KdConnection()
+                                    .GetTableColumns(AInfoClass->GetTableName(), gtckAllTextColumns)
+                                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
     // Whole names only: a column that merely ends like one of these stays searchable.
     groups.append({TKdRSStore::Sole().Get(QStringLiteral("FieldGroupKind_Any")),
                    Without(columns, {"C_Folders", "C_Attachments", "C_Photos"})});
@@ -89,9 +87,6 @@ QStringList GetFindableTextFieldNames(const QStringList& ANames)
     return ANames.size() > 1 ? Without(ANames, NeverSearched()) : ANames;
 }
 
-QStringList GetFindableDateFieldNames(const QStringList& ANames)
-{
-    return Without(ANames, NeverSearched());
-}
+QStringList GetFindableDateFieldNames(const QStringList& ANames) { return Without(ANames, NeverSearched()); }
 
 }  // namespace TKdFindUtils

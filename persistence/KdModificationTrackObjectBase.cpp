@@ -6,10 +6,7 @@
 
 QX_DEFINE_DOMAIN_CLASS(TKdModificationTrackObjectBase, TDomainObject)
 
-QString TKdModificationTrackObjectBase::GUID() const
-{
-    return FieldByName(QStringLiteral("C_GUID")).AsString();
-}
+QString TKdModificationTrackObjectBase::GUID() const { return FieldByName(QStringLiteral("C_GUID")).AsString(); }
 
 void TKdModificationTrackObjectBase::SetGUID(const QString& AValue)
 {

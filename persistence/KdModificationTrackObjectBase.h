@@ -21,10 +21,7 @@ class TKdModificationTrackObjectBase : public TDomainObject {
     QX_DOMAIN_OBJECT
 public:
     using TMeta = TKdModificationTrackMeta;
-    TModificationTrackClass TrackClassType() const
-    {
-        return static_cast<TModificationTrackClass>(DomainClassType());
-    }
+    TModificationTrackClass TrackClassType() const { return static_cast<TModificationTrackClass>(DomainClassType()); }
 
     int Creator() const { return GetIDValue(QStringLiteral("C_Creator")); }
     void SetCreator(int AValue) { SetIDValue(QStringLiteral("C_Creator"), AValue); }
@@ -33,7 +30,10 @@ public:
     TDateTime CreationTime() const { return GetDateTimeValue(QStringLiteral("C_CreationTime")); }
     void SetCreationTime(TDateTime AValue) { SetDateTimeValue(QStringLiteral("C_CreationTime"), AValue); }
     TDateTime LastModificationTime() const { return GetDateTimeValue(QStringLiteral("C_LastModificationTime")); }
-    void SetLastModificationTime(TDateTime AValue) { SetDateTimeValue(QStringLiteral("C_LastModificationTime"), AValue); }
+    void SetLastModificationTime(TDateTime AValue)
+    {
+        SetDateTimeValue(QStringLiteral("C_LastModificationTime"), AValue);
+    }
     QString GUID() const;
     void SetGUID(const QString& AValue);
 

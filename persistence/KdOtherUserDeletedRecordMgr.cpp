@@ -38,10 +38,9 @@ bool RecordHasDeletedByOtherUser(TDomainClass ADomainClass, int AKey, bool AChec
 {
     if (!Shared())
         return false;
-    return TOtherUserDeletedRecordMgr::RecordHasDeletedByOtherUser(TKdDataGateway::GetConn(),
-                                                                   ADomainClass->GetTableName(), AKey,
-                                                                   ADomainClass->GetKeyFieldName(),
-                                                                   DeletedFlagFieldName(ACheckDeletedFlag));
+    return TOtherUserDeletedRecordMgr::RecordHasDeletedByOtherUser(
+        TKdDataGateway::GetConn(), ADomainClass->GetTableName(), AKey, ADomainClass->GetKeyFieldName(),
+        DeletedFlagFieldName(ACheckDeletedFlag));
 }
 
 void CheckIfRecordDeletedByOtherUser(TDomainClass ADomainClass, int AKey, bool ACheckDeletedFlag, bool AAbort)

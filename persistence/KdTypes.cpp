@@ -1,6 +1,3 @@
 #include "KdTypes.h"
 
-bool IsValidPriority(std::uint8_t AValue)
-{
-    return AValue <= static_cast<std::uint8_t>(TKdPriority::kdpHighest);
-}
+bool IsValidPriority(std::uint8_t AValue) { return AValue <= static_cast<std::uint8_t>(TKdPriority::kdpHighest); }

@@ -13,8 +13,18 @@ enum class TInfoViewMode : std::uint8_t { ivmEdit, ivmBrowse };
 
 // The panels of the main window's navigation pane.
 enum class TNavBarPanelKind : std::uint8_t {
-    nbpkToday, nbpkCalendar, nbpkContacts, nbpkEvents, nbpkTasks, nbpkDiary, nbpkNotes, nbpkStickyNotes,
-    nbpkPasswordManager, nbpkFavoriteURLs, nbpkSearch, nbpkRecycleBin
+    nbpkToday,
+    nbpkCalendar,
+    nbpkContacts,
+    nbpkEvents,
+    nbpkTasks,
+    nbpkDiary,
+    nbpkNotes,
+    nbpkStickyNotes,
+    nbpkPasswordManager,
+    nbpkFavoriteURLs,
+    nbpkSearch,
+    nbpkRecycleBin
 };
 
 // A record's priority, stored as 0 to 4 in C_Priority.
@@ -34,8 +44,14 @@ enum class TCalendarViewKind : std::uint8_t { cvkDay, cvkWeek, cvkMonth, cvkWork
 
 // The task list beside the calendar.
 enum class TCalendarTaskPaneViewKind : std::uint8_t {
-    ctpvkAllTasks, ctpvkTasksOfToday, ctpvkTasksOfSelectedDays, ctpvkTaskOfNext7Days, ctpvkOverdueTasks,
-    ctpvkCompletedTasksOfSelectedDays, ctpvkTaskOfNext30Days, ctpvkNoDueDate
+    ctpvkAllTasks,
+    ctpvkTasksOfToday,
+    ctpvkTasksOfSelectedDays,
+    ctpvkTaskOfNext7Days,
+    ctpvkOverdueTasks,
+    ctpvkCompletedTasksOfSelectedDays,
+    ctpvkTaskOfNext30Days,
+    ctpvkNoDueDate
 };
 
 // A list view's filter, read and written by the record navigators and the main window. A navigator without a

@@ -15,10 +15,7 @@ TOptionsNotificationMgr* TOptionsNotificationMgr::Sole(bool ACreate)
     return TKdDBFileObserverSole<TOptionsNotificationMgr>::Get(ACreate, [] { return new TOptionsNotificationMgr; });
 }
 
-void TOptionsNotificationMgr::FreeSole()
-{
-    TKdDBFileObserverSole<TOptionsNotificationMgr>::Free();
-}
+void TOptionsNotificationMgr::FreeSole() { TKdDBFileObserverSole<TOptionsNotificationMgr>::Free(); }
 
 TOptionsNotificationMgr::~TOptionsNotificationMgr()
 {
@@ -33,10 +30,7 @@ void TOptionsNotificationMgr::AttachObserver(IOptionsObserver* AObserver)
         FObservers.append(AObserver);
 }
 
-void TOptionsNotificationMgr::DetachObserver(IOptionsObserver* AObserver)
-{
-    FObservers.removeAll(AObserver);
-}
+void TOptionsNotificationMgr::DetachObserver(IOptionsObserver* AObserver) { FObservers.removeAll(AObserver); }
 
 void TOptionsNotificationMgr::AddOnOptionsModifiedEvent(const TOptionsModifiedEvent& AEvent)
 {

@@ -12,8 +12,18 @@
 
 // Ordinals fix the bits of TOptionsKinds: append, never reorder.
 enum TOptionsKind : std::uint8_t {
-    okGeneral, okContact, okCalendar, okToday, okEventLabel, okTaskLabel, okStickyNote, okFont, okCalendarViewKind,
-    okHidePassword, okInfoViewMode, okTasksInCalendarView
+    okGeneral,
+    okContact,
+    okCalendar,
+    okToday,
+    okEventLabel,
+    okTaskLabel,
+    okStickyNote,
+    okFont,
+    okCalendarViewKind,
+    okHidePassword,
+    okInfoViewMode,
+    okTasksInCalendarView
 };
 
 // A set of option groups: bit n for the group of ordinal n.

@@ -58,7 +58,8 @@ namespace {
 
 // A SELECT of one table: columns, table, then an optional WHERE and ORDER BY.
 const QRegularExpression SelectPattern(
-    QStringLiteral("^\\s*SELECT\\s+(.+?)\\s+FROM\\s+(\\w+)(?:\\s+WHERE\\s+(.+?))?(?:\\s+ORDER\\s+BY\\s+(.+?))?\\s*;?\\s*$"),
+    QStringLiteral(
+        "^\\s*SELECT\\s+(.+?)\\s+FROM\\s+(\\w+)(?:\\s+WHERE\\s+(.+?))?(?:\\s+ORDER\\s+BY\\s+(.+?))?\\s*;?\\s*$"),
     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 
 QList<TqxSortField> ParseSort(const QString& ASort)
@@ -66,7 +67,8 @@ QList<TqxSortField> ParseSort(const QString& ASort)
     QList<TqxSortField> fields;
     for (const QString& part : TDataSetSortInfo::ExcludeOrderBy(ASort).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList words = part.simplified().split(QLatin1Char(' '));
-        fields << TqxSortField{words.first(), words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0};
+        fields << TqxSortField{words.first(),
+                               words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0};
     }
     return fields;
 }
@@ -151,7 +153,8 @@ TqxADOConnection::TQuery TqxADOConnection::Parse(const QString& ASql, const QVar
                 if (query.Table->Columns[size_t(i)].Name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
                     found = i;
             if (found < 0)
-                throw EqxDBException(QStringLiteral("Field '%1' not found in %2").arg(name.trimmed(), query.Table->Name));
+                throw EqxDBException(
+                    QStringLiteral("Field '%1' not found in %2").arg(name.trimmed(), query.Table->Name));
             query.Columns.push_back(found);
         }
     }
@@ -266,6 +269,7 @@ void TqxADOConnection::ReSort(IDataSetSource& ADataSetSource, const QString& ASo
 
 QString TqxADOConnection::DateTimeToSQL(TDateTime AValue)
 {
-    return QLatin1Char('#') + VarFromDateTime(AValue).toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-        QLatin1Char('#');
+    return QLatin1Char('#') +
+           VarFromDateTime(AValue).toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+           QLatin1Char('#');
 }

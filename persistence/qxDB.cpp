@@ -30,7 +30,8 @@ namespace {
 // The ORDER BY clause of the statement itself: outside quoted texts, quoted names, comments and parentheses.
 qsizetype FindOrderByClause(const QString& ASql)
 {
-    static const QRegularExpression orderBy(QStringLiteral("\\GORDER\\s+BY\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression orderBy(QStringLiteral("\\GORDER\\s+BY\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
     int depth = 0;
     for (qsizetype i = 0; i < ASql.size(); ++i) {
         const QChar c = ASql[i];
@@ -54,7 +55,8 @@ qsizetype FindOrderByClause(const QString& ASql)
         } else if (c == QLatin1Char(')')) {
             --depth;
         } else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O')) &&
-                   (i == 0 || !(ASql[i - 1].isLetterOrNumber() || ASql[i - 1] == QLatin1Char('_') || ASql[i - 1] == QLatin1Char('$')))) {
+                   (i == 0 || !(ASql[i - 1].isLetterOrNumber() || ASql[i - 1] == QLatin1Char('_') ||
+                                ASql[i - 1] == QLatin1Char('$')))) {
             if (orderBy.match(ASql, i).hasMatch())
                 return i;
         }
@@ -96,15 +98,9 @@ QString LostConnectionText()
 
 EqxDBConnectionLost::EqxDBConnectionLost() : EqxDBException(LostConnectionText()) {}
 
-QString TDataSetSortInfo::GetFieldName(int AIndex) const
-{
-    return Item(AIndex).FieldName();
-}
+QString TDataSetSortInfo::GetFieldName(int AIndex) const { return Item(AIndex).FieldName(); }
 
-TSortDirection TDataSetSortInfo::GetSortDirection(int AIndex) const
-{
-    return Item(AIndex).SortDirection();
-}
+TSortDirection TDataSetSortInfo::GetSortDirection(int AIndex) const { return Item(AIndex).SortDirection(); }
 
 QString TDataSetSortInfo::AsSQL() const
 {
@@ -150,10 +146,7 @@ QString TDataSetSortInfo::ApplyToSQL(const QString& ASql, const QString& ASort)
     return result;
 }
 
-QString TDataSetSortInfo::ExcludeOrderBy(const QString& ASql)
-{
-    return QString(ASql).remove(OrderByWords()).trimmed();
-}
+QString TDataSetSortInfo::ExcludeOrderBy(const QString& ASql) { return QString(ASql).remove(OrderByWords()).trimmed(); }
 
 // ---- copying values ----
 
@@ -201,7 +194,8 @@ void SyncUnChangedFieldValues(TqxDataSet& AFrom, TqxDataSet& ATo)
         const QVariant current = field.Value(), before = field.OldValue();
         // Unchanged by the user: the same kind of value and equal, NULL counting as a kind of its own.
         const bool unchanged = current.isNull() == before.isNull() &&
-                               (current.isNull() || (FieldTypeOfVariant(current) == FieldTypeOfVariant(before) && SameFieldValue(current, before)));
+                               (current.isNull() || (FieldTypeOfVariant(current) == FieldTypeOfVariant(before) &&
+                                                     SameFieldValue(current, before)));
         if (!unchanged)
             continue;
         const QVariant fresh = AFrom.FieldByName(field.FieldName()).Value();
@@ -217,10 +211,7 @@ void SyncUnChangedFieldValues(TqxDataSet& AFrom, TqxDataSet& ATo)
 TqxConnectionBase::TqxConnectionBase() = default;
 TqxConnectionBase::~TqxConnectionBase() = default;
 
-std::unique_ptr<TqxDataSet> TqxConnectionBase::CloneDataSet(TqxDataSet&, bool)
-{
-    return nullptr;
-}
+std::unique_ptr<TqxDataSet> TqxConnectionBase::CloneDataSet(TqxDataSet&, bool) { return nullptr; }
 
 QString TqxConnectionBase::IntToSQL(int AValue) { return QString::number(AValue); }
 QString TqxConnectionBase::Int64ToSQL(qint64 AValue) { return QString::number(AValue); }
@@ -317,7 +308,8 @@ void TqxConnectionBase::ClearDataHolders()
     FDataHolders.clear();
 }
 
-void TqxConnectionBase::Open(const QString& ADataSource, const QString& AUserName, const QString& APassword, bool AExclusive)
+void TqxConnectionBase::Open(const QString& ADataSource, const QString& AUserName, const QString& APassword,
+                             bool AExclusive)
 {
     ClearDataHolders();
     DoOpen(ADataSource, AUserName, APassword, AExclusive);
@@ -330,15 +322,12 @@ void TqxConnectionBase::Close()
 }
 
 IDataSetSourcePtr TqxConnectionBase::ExecuteQuery(const QString& ASql, TqxDataSetType ADataSetType,
-                                                 const QVariantList& AParams)
+                                                  const QVariantList& AParams)
 {
     switch (ADataSetType) {
-    case dstReader:
-        return ExecuteReader(ASql, AParams);
-    case dstOffline:
-        return ExecuteOffline(ASql, AParams);
-    case dstOnline:
-        return ExecuteOnline(ASql, AParams);
+    case dstReader: return ExecuteReader(ASql, AParams);
+    case dstOffline: return ExecuteOffline(ASql, AParams);
+    case dstOnline: return ExecuteOnline(ASql, AParams);
     }
     throw EqxDBException(QStringLiteral("Unknown data-set kind"));
 }
@@ -360,7 +349,8 @@ QStringList TqxConnectionBase::SplitStatements(const QString& ASql)
 {
     QStringList statements;
     QString terminator = QStringLiteral(";");
-    static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QString current;
     auto flush = [&]() {
         const QString statement = current.trimmed();
@@ -447,17 +437,10 @@ QString TqxConnectionBase::GetTableColumns(const QString& ATableName, TGetTableC
         const TFieldType t = field->DataType();
         bool keep = true;
         switch (AKind) {
-        case gtckAll:
-            break;
-        case gtckAllExcludeBlob:
-            keep = t != ftBlob;
-            break;
-        case gtckAllTextColumns:
-            keep = t == ftString || t == ftFixedChar || t == ftMemo;
-            break;
-        case gtckAllTextColumnsExcludeMemo:
-            keep = t == ftString || t == ftFixedChar;
-            break;
+        case gtckAll: break;
+        case gtckAllExcludeBlob: keep = t != ftBlob; break;
+        case gtckAllTextColumns: keep = t == ftString || t == ftFixedChar || t == ftMemo; break;
+        case gtckAllTextColumnsExcludeMemo: keep = t == ftString || t == ftFixedChar; break;
         }
         if (keep)
             names << field->FieldName();
@@ -481,27 +464,19 @@ QString TqxConnectionBase::VarToSQL(const QVariant& AValue)
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar:
-        return IntToSQL(AValue.toInt());
+    case QMetaType::UChar: return IntToSQL(AValue.toInt());
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return Int64ToSQL(AValue.toLongLong());
+    case QMetaType::ULongLong: return Int64ToSQL(AValue.toLongLong());
     case QMetaType::Float:
-    case QMetaType::Double:
-        return FloatToSQL(AValue.toDouble());
-    case QMetaType::Bool:
-        return BoolToSQL(AValue.toBool());
+    case QMetaType::Double: return FloatToSQL(AValue.toDouble());
+    case QMetaType::Bool: return BoolToSQL(AValue.toBool());
     case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        return DateTimeToSQL(VarToDateTime(AValue));
+    case QMetaType::QDate: return DateTimeToSQL(VarToDateTime(AValue));
     case QMetaType::QString:
-    case QMetaType::QChar:
-        return WideStrToSQL(AValue.toString());
-    case QMetaType::QByteArray:
-        return StrToSQL(QString::fromUtf8(AValue.toByteArray()));
-    default:
-        return {};
+    case QMetaType::QChar: return WideStrToSQL(AValue.toString());
+    case QMetaType::QByteArray: return StrToSQL(QString::fromUtf8(AValue.toByteArray()));
+    default: return {};
     }
 }
 

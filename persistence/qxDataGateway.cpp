@@ -55,18 +55,17 @@ IDataSetSourcePtr FindByFieldValue(TqxConnectionBase& AConn, const QString& ATab
 IDataSetSourcePtr FindByFieldValue(TqxConnectionBase& AConn, const QString& ATableName, const QString& AFieldName,
                                    const QString& AFieldValue, TqxDataSetType ADataSetType, const QString& AColumns)
 {
-    return FindByWhere(AConn, ATableName,
-                       Format(QStringLiteral("%s = %s"), {AFieldName, AConn.StrToSQL(AFieldValue)}), ADataSetType,
-                       AColumns);
+    return FindByWhere(AConn, ATableName, Format(QStringLiteral("%s = %s"), {AFieldName, AConn.StrToSQL(AFieldValue)}),
+                       ADataSetType, AColumns);
 }
 
 IDataSetSourcePtr FindByKeys(TqxConnectionBase& AConn, const QString& ATableName, const QString& AKeyFieldName,
                              const QList<int>& AKeys, TqxDataSetType ADataSetType, const QString& AColumns)
 {
     const QString emptySql = AConn.EmptySelectSQL(ATableName, AColumns);
-    const QString pattern = Format(QStringLiteral("SELECT %2:s FROM %0:s WHERE %1:s IN ("),
-                                   {ATableName, AKeyFieldName, AColumns}) +
-                            QStringLiteral("%s)");
+    const QString pattern =
+        Format(QStringLiteral("SELECT %2:s FROM %0:s WHERE %1:s IN ("), {ATableName, AKeyFieldName, AColumns}) +
+        QStringLiteral("%s)");
     return AConn.ExecuteQueryForKeys(pattern, AKeys, ADataSetType, emptySql);
 }
 
@@ -81,8 +80,8 @@ bool ExistsByWhere(TqxConnectionBase& AConn, const QString& ATableName, const QS
 bool FieldValueExists(TqxConnectionBase& AConn, const QString& ATableName, const QString& AFieldName,
                       const QString& AFieldValue)
 {
-    return ExistsByWhere(AConn, ATableName, Format(QStringLiteral("%s = %s"), {AFieldName, AConn.StrToSQL(AFieldValue)}),
-                         AFieldName);
+    return ExistsByWhere(AConn, ATableName,
+                         Format(QStringLiteral("%s = %s"), {AFieldName, AConn.StrToSQL(AFieldValue)}), AFieldName);
 }
 
 QVariant GetFieldValue(TqxConnectionBase& AConn, const QString& ATableName, const QString& AKeyFieldName, int AKey,

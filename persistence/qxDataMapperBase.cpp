@@ -297,17 +297,17 @@ void TDataMapper::DoUpdate(TDomainObject& AObject)
         const TDomainClass cls = AObject.DomainClassType();
         // The changed columns by key in one statement, where the holder allows it; a row another user deleted
         // changes nothing.
-        const qint64 written = GetConnection().WriteChangedRow(holder, cls->GetActualTableName(), cls->GetKeyFieldName());
+        const qint64 written =
+            GetConnection().WriteChangedRow(holder, cls->GetActualTableName(), cls->GetKeyFieldName());
         if (written == 0)
             throw EqxDBException(TqxRSStore::Sole().Get(QStringLiteral("RecordHasDeletedByOtherUser")));
         if (written > 0)
             return;
-        IDataSetSourcePtr row = TDataGateway::Find(GetConnection(), cls->GetActualTableName(),
-                                                   cls->GetKeyFieldName(), AObject.Key(), dstOnline);
+        IDataSetSourcePtr row = TDataGateway::Find(GetConnection(), cls->GetActualTableName(), cls->GetKeyFieldName(),
+                                                   AObject.Key(), dstOnline);
         // Editing an empty data set would insert: a row deleted meanwhile must not come back half-filled.
         if (row->Eof())
-            throw EqxDBException(
-                TqxRSStore::Sole().Get(QStringLiteral("RecordHasDeletedByOtherUser")));
+            throw EqxDBException(TqxRSStore::Sole().Get(QStringLiteral("RecordHasDeletedByOtherUser")));
         row->Edit();
         CopyDataHolder(holder, *row, true);
         row->Post();
@@ -464,10 +464,7 @@ TMapperRegistry::TDataMapperClass TMapperRegistry::GetMapperClass(TDomainClass A
     return found;
 }
 
-void TKeyGeneratorBase::RegisterSoleFactory(TFactory AFactory)
-{
-    KeyGeneratorSole().Register(std::move(AFactory));
-}
+void TKeyGeneratorBase::RegisterSoleFactory(TFactory AFactory) { KeyGeneratorSole().Register(std::move(AFactory)); }
 
 TKeyGeneratorBase* TKeyGeneratorBase::Sole(bool ACreate)
 {

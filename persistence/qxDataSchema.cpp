@@ -18,10 +18,7 @@ TqxPluggableSole<TqxDataSchema>& SchemaSole()
 
 // Texts are measured in bytes of the ANSI code page. The data-set layer has no separate wide-text kind: every
 // text column holds Unicode, and the schema declares the sizes it checks in ANSI bytes.
-bool IsTextType(TFieldType AType)
-{
-    return AType == ftString || AType == ftFixedChar;
-}
+bool IsTextType(TFieldType AType) { return AType == ftString || AType == ftFixedChar; }
 
 bool StartsWithIgnoringCase(const QString& AName, const QString& APrefix)
 {
@@ -38,10 +35,9 @@ QString CannotBeNullMessage(const TqxFieldDef& ADef)
 
 QString SizeTooLongMessage(const TqxFieldDef& ADef)
 {
-    const QString fmt =
-        !ADef.SizeTooLongErrMsg.isEmpty()
-            ? ADef.SizeTooLongErrMsg
-            : TqxRSStore::Sole().Get(QStringLiteral("StrFieldSizeTooLongFmt"));
+    const QString fmt = !ADef.SizeTooLongErrMsg.isEmpty()
+                            ? ADef.SizeTooLongErrMsg
+                            : TqxRSStore::Sole().Get(QStringLiteral("StrFieldSizeTooLongFmt"));
     return Format(fmt, {ADef.DisplayName, ADef.Size});
 }
 
@@ -71,10 +67,7 @@ TqxUniqueDef::TqxUniqueDef(QString AFocusedFieldName, QString AErrMsg)
 {
 }
 
-void TqxUniqueDef::Add(TqxFieldDef* AFieldDef)
-{
-    FFields.push_back(AFieldDef);
-}
+void TqxUniqueDef::Add(TqxFieldDef* AFieldDef) { FFields.push_back(AFieldDef); }
 
 TqxFieldDef* TqxUniqueDef::GetField(int AIndex) const
 {
@@ -99,25 +92,16 @@ QString TqxUniqueDef::FieldDisplayNames() const
     return names.join(u'+');
 }
 
-QString TqxUniqueDef::LastFieldName() const
-{
-    return FFields.empty() ? QString() : FFields.back()->FieldName;
-}
+QString TqxUniqueDef::LastFieldName() const { return FFields.empty() ? QString() : FFields.back()->FieldName; }
 
 QString TqxUniqueDef::FocusedFieldName() const
 {
     return FFocusedFieldName.isEmpty() ? LastFieldName() : FFocusedFieldName;
 }
 
-void TqxDataSchema::RegisterSoleFactory(TFactory AFactory)
-{
-    SchemaSole().Register(std::move(AFactory));
-}
+void TqxDataSchema::RegisterSoleFactory(TFactory AFactory) { SchemaSole().Register(std::move(AFactory)); }
 
-TqxDataSchema* TqxDataSchema::Sole(bool ACreate)
-{
-    return SchemaSole().Get(ACreate);
-}
+TqxDataSchema* TqxDataSchema::Sole(bool ACreate) { return SchemaSole().Get(ACreate); }
 
 void TqxDataSchema::Check(const IRecordGettable& ARecord, IRecordFindable* ARecords) const
 {

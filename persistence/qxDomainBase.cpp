@@ -71,20 +71,11 @@ QString TDomainMeta::GetTableName() const
     return lastName;
 }
 
-QString TDomainMeta::GetTableNameWithoutPrefix() const
-{
-    return FClassName.mid(1);
-}
+QString TDomainMeta::GetTableNameWithoutPrefix() const { return FClassName.mid(1); }
 
-QString TDomainMeta::GetActualTableName() const
-{
-    return GetTableName();
-}
+QString TDomainMeta::GetActualTableName() const { return GetTableName(); }
 
-QString TDomainMeta::GetPhysicalTableName() const
-{
-    return QStringLiteral("T_") + GetTableNameWithoutPrefix();
-}
+QString TDomainMeta::GetPhysicalTableName() const { return QStringLiteral("T_") + GetTableNameWithoutPrefix(); }
 
 QString TDomainMeta::GetKeyFieldName() const
 {
@@ -98,20 +89,11 @@ QString TDomainMeta::GetKeyFieldName() const
     return lastName;
 }
 
-QString TDomainMeta::GetNameFieldName() const
-{
-    return SchemaFieldPrefix() + QStringLiteral("Name");
-}
+QString TDomainMeta::GetNameFieldName() const { return SchemaFieldPrefix() + QStringLiteral("Name"); }
 
-QString TDomainMeta::GetDomainObjectName(int AKey) const
-{
-    return Create(AKey, false)->Name();
-}
+QString TDomainMeta::GetDomainObjectName(int AKey) const { return Create(AKey, false)->Name(); }
 
-QString TDomainMeta::GetDomainObjectDisplayName(int AKey) const
-{
-    return Create(AKey, false)->DisplayName();
-}
+QString TDomainMeta::GetDomainObjectDisplayName(int AKey) const { return Create(AKey, false)->DisplayName(); }
 
 TDomainClass TDomainObject::ClassType()
 {
@@ -157,10 +139,7 @@ void TDomainObject::ReleaseHolder()
     FDataHolder.reset();
 }
 
-TqxDataSet* TDomainObject::HolderDataSet() const
-{
-    return FDataHolder ? &FDataHolder->DataSet() : nullptr;
-}
+TqxDataSet* TDomainObject::HolderDataSet() const { return FDataHolder ? &FDataHolder->DataSet() : nullptr; }
 
 void TDomainObject::ConstructForKey(int AKey, bool AOnline)
 {
@@ -232,20 +211,11 @@ void TDomainObject::HolderAfterScroll(TqxDataSet& ADataSet)
     FDataSetAfterScrollListeners.Call(*this);
 }
 
-int TDomainObject::Key() const
-{
-    return GetIDValue(GetKeyFieldName());
-}
+int TDomainObject::Key() const { return GetIDValue(GetKeyFieldName()); }
 
-void TDomainObject::SetKey(int AValue)
-{
-    SetIDValue(GetKeyFieldName(), AValue);
-}
+void TDomainObject::SetKey(int AValue) { SetIDValue(GetKeyFieldName(), AValue); }
 
-QString TDomainObject::GetName() const
-{
-    return FieldByName(DomainClassType()->GetNameFieldName()).AsString();
-}
+QString TDomainObject::GetName() const { return FieldByName(DomainClassType()->GetNameFieldName()).AsString(); }
 
 void TDomainObject::SetName(const QString& AValue)
 {
@@ -258,10 +228,7 @@ QString TDomainObject::DisplayName() const
     return name.isEmpty() ? TqxRSStore::Sole().Get(QStringLiteral("NoName")) : name;
 }
 
-bool TDomainObject::GetModified() const
-{
-    return FDataHolder && FDataHolder->DataSet().Modified();
-}
+bool TDomainObject::GetModified() const { return FDataHolder && FDataHolder->DataSet().Modified(); }
 
 void TDomainObject::SetModified(bool AValue)
 {
@@ -279,20 +246,11 @@ void TDomainObject::DomainInserted(TDomainObject*) {}
 void TDomainObject::DomainUpdated(TDomainObject*) {}
 void TDomainObject::DomainDeleted(TDomainObject*) {}
 
-void TDomainObject::SetDataHolder(IDataSetSourcePtr ADataHolder)
-{
-    FDataHolder = std::move(ADataHolder);
-}
+void TDomainObject::SetDataHolder(IDataSetSourcePtr ADataHolder) { FDataHolder = std::move(ADataHolder); }
 
-void TDomainObject::PrepareForSave()
-{
-    EnsureEditMode();
-}
+void TDomainObject::PrepareForSave() { EnsureEditMode(); }
 
-void TDomainObject::BeforeSave()
-{
-    EnsureEditMode();
-}
+void TDomainObject::BeforeSave() { EnsureEditMode(); }
 
 void TDomainObject::EncodeDataHolder() {}
 void TDomainObject::DecodeDataHolder() {}
@@ -302,15 +260,9 @@ void TDomainObject::GetFieldValue(const QString& AFieldName, QVariant& AValue) c
     AValue = FieldByName(AFieldName).Value();
 }
 
-void TDomainObject::Save()
-{
-    TDataMapper::GetDataMapper(DomainClassType())->Save(*this);
-}
+void TDomainObject::Save() { TDataMapper::GetDataMapper(DomainClassType())->Save(*this); }
 
-void TDomainObject::CheckForSave()
-{
-    TDataMapper::GetDataMapper(DomainClassType())->CheckForSave(*this);
-}
+void TDomainObject::CheckForSave() { TDataMapper::GetDataMapper(DomainClassType())->CheckForSave(*this); }
 
 void TDomainObject::Delete()
 {
@@ -329,8 +281,8 @@ void TDomainObject::SafeSave()
     try {
         Save();
     } catch (...) {
-        qCWarning(lcPersistence) << "A" << DomainClassType()->ClassName() << "record was not saved:"
-                                << ExceptionMessage(std::current_exception());
+        qCWarning(lcPersistence) << "A" << DomainClassType()->ClassName()
+                                 << "record was not saved:" << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -366,15 +318,9 @@ TDomainObjectPtr TDomainObject::Clone(bool AOnline)
     return copy;
 }
 
-IDomainMementoPtr TDomainObject::Backup()
-{
-    return std::make_shared<TDomainMemento>(Clone(false));
-}
+IDomainMementoPtr TDomainObject::Backup() { return std::make_shared<TDomainMemento>(Clone(false)); }
 
-void TDomainObject::Restore(const IDomainMementoPtr& AMemento)
-{
-    AMemento->RestoreTo(*this);
-}
+void TDomainObject::Restore(const IDomainMementoPtr& AMemento) { AMemento->RestoreTo(*this); }
 
 bool TDomainObject::Match(const QString& AKeyFields, const QVariant& AKeyValues)
 {
@@ -493,15 +439,9 @@ void TDomainObject::UnRegisterDataSetAfterScroll(const TDomainNotifyEvent& AEven
     FDataSetAfterScrollListeners.Remove(AEvent);
 }
 
-void TDomainObject::FreeNotification(const TDomainNotifyEvent& AEvent)
-{
-    FFreeListeners.Add(AEvent);
-}
+void TDomainObject::FreeNotification(const TDomainNotifyEvent& AEvent) { FFreeListeners.Add(AEvent); }
 
-void TDomainObject::RemoveFreeNotification(const TDomainNotifyEvent& AEvent)
-{
-    FFreeListeners.Remove(AEvent);
-}
+void TDomainObject::RemoveFreeNotification(const TDomainNotifyEvent& AEvent) { FFreeListeners.Remove(AEvent); }
 
 TqxField& TDomainObject::FieldByName(const QString& AFieldName) const
 {

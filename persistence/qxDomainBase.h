@@ -50,11 +50,11 @@ using TFieldOnChangeProc = TqxProc;
 // Told with the record: its shared holder scrolled, or it is being destroyed.
 using TDomainNotifyEvent = TqxMethod<TDomainObject&>;
 
-#define QX_DOMAIN_OBJECT                                                           \
-public:                                                                            \
-    static TDomainClass ClassType();                                               \
-    TDomainClass DomainClassType() const override { return ClassType(); }         \
-                                                                                   \
+#define QX_DOMAIN_OBJECT                                                  \
+public:                                                                   \
+    static TDomainClass ClassType();                                      \
+    TDomainClass DomainClassType() const override { return ClassType(); } \
+                                                                          \
 private:
 
 class TDomainObject : public TNoRefInterfacedObject,
@@ -157,7 +157,8 @@ public:
     // never runs while its partner runs.
     void RegisterFieldOnChange(const QString& AFieldName, const TFieldOnChangeProc& AFieldOnChange);
     void UnRegisterFieldOnChange(const QString& AFieldName, const TFieldOnChangeProc& AFieldOnChange);
-    void RegisterMutexFieldOnChanges(const TFieldOnChangeProc& AFieldOnChange1, const TFieldOnChangeProc& AFieldOnChange2);
+    void RegisterMutexFieldOnChanges(const TFieldOnChangeProc& AFieldOnChange1,
+                                     const TFieldOnChangeProc& AFieldOnChange2);
     void UnRegisterMutexFieldOnChanges(const TFieldOnChangeProc& AFieldOnChange1,
                                        const TFieldOnChangeProc& AFieldOnChange2);
     // Nestable: column changes dispatch nothing until every disable is matched.
@@ -277,11 +278,11 @@ public:
     }
 };
 
-#define QX_DEFINE_DOMAIN_CLASS(Class, Parent)                                                        \
-    TDomainClass Class::ClassType()                                                                  \
-    {                                                                                                \
+#define QX_DEFINE_DOMAIN_CLASS(Class, Parent)                                                              \
+    TDomainClass Class::ClassType()                                                                        \
+    {                                                                                                      \
         static const TDomainMetaOf<Class, Class::TMeta> meta(QStringLiteral(#Class), Parent::ClassType()); \
-        return &meta;                                                                                \
+        return &meta;                                                                                      \
     }
 
 namespace qxDomainDetail {

@@ -49,8 +49,8 @@ public:
 
     // The record's constructors, as TDomainObject describes them.
     virtual TDomainObjectPtr Create(int AKey, bool AOnline) const = 0;
-    virtual TDomainObjectPtr CreateOver(std::shared_ptr<IDataSetSource> ADataHolder, bool AOwnsDataHolder,
-                                        bool AOnline, bool ADecodeDataHolder, bool AReadOnly) const = 0;
+    virtual TDomainObjectPtr CreateOver(std::shared_ptr<IDataSetSource> ADataHolder, bool AOwnsDataHolder, bool AOnline,
+                                        bool ADecodeDataHolder, bool AReadOnly) const = 0;
     virtual TDomainObjectPtr CreateCopy(TDomainObject& ASource, bool AOnline) const = 0;
 
     // The name and display name of the stored record with this key, read through an offline object.

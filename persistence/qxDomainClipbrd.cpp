@@ -162,8 +162,8 @@ bool TDomainClipboard::Paste(TDomainClass ADomainClass, const TBeforePasteDomain
         [count] { return count > QuietListSize; });
     if (pasted == count)
         return true;
-    QString msg = TKdRSStore::Sole().Fmt(QStringLiteral("PasteStoppedFmt"),
-                                         {pasted, count, NameOf(*objects[size_t(pasted)])});
+    QString msg =
+        TKdRSStore::Sole().Fmt(QStringLiteral("PasteStoppedFmt"), {pasted, count, NameOf(*objects[size_t(pasted)])});
     if (error && !IsAbort(error))
         msg += QStringLiteral("\n\n") + ExceptionMessage(error);
     qCWarning(lcPersistence) << "A paste stopped:" << msg << (refused ? "(refused by its check)" : "");

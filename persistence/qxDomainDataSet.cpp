@@ -33,10 +33,7 @@ TDomainDataSet::TDomainDataSet(IDataSetSourcePtr ADataSetSource, TDomainClass AD
     SetDataSetSource(std::move(ADataSetSource));
 }
 
-TDomainDataSet::~TDomainDataSet()
-{
-    FDomainObject.reset();
-}
+TDomainDataSet::~TDomainDataSet() { FDomainObject.reset(); }
 
 void TDomainDataSet::SetDataSetSource(IDataSetSourcePtr ADataSetSource)
 {
@@ -53,15 +50,9 @@ QString TDomainDataSet::CombinedFilter() const
     return FBaseFilter.isEmpty() ? FFilter : FBaseFilter;
 }
 
-void TDomainDataSet::SetBaseFilter(const QString& AValue)
-{
-    ApplyFilter(TStrUtils::Trim(AValue), QString());
-}
+void TDomainDataSet::SetBaseFilter(const QString& AValue) { ApplyFilter(TStrUtils::Trim(AValue), QString()); }
 
-void TDomainDataSet::SetFilter(const QString& AValue)
-{
-    ApplyFilter(FBaseFilter, TStrUtils::Trim(AValue));
-}
+void TDomainDataSet::SetFilter(const QString& AValue) { ApplyFilter(FBaseFilter, TStrUtils::Trim(AValue)); }
 
 void TDomainDataSet::ApplyFilter(const QString& ABaseFilter, const QString& AFilter)
 {
@@ -84,10 +75,7 @@ void TDomainDataSet::ApplyFilter(const QString& ABaseFilter, const QString& AFil
     AfterFilterChange();
 }
 
-bool TDomainDataSet::Filtered() const
-{
-    return FDataSet->Filtered();
-}
+bool TDomainDataSet::Filtered() const { return FDataSet->Filtered(); }
 
 void TDomainDataSet::SetFiltered(bool AValue)
 {
@@ -101,10 +89,7 @@ void TDomainDataSet::SetFiltered(bool AValue)
     AfterFilterChange();
 }
 
-TFilterOptions TDomainDataSet::FilterOptions() const
-{
-    return FDataSet->FilterOptions();
-}
+TFilterOptions TDomainDataSet::FilterOptions() const { return FDataSet->FilterOptions(); }
 
 void TDomainDataSet::SetFilterOptions(TFilterOptions AValue)
 {
@@ -150,14 +135,10 @@ bool TDomainDataSet::Find(TFindKind AKind)
         if (FDataSet->Eof())
             FDataSet->Last();
         switch (AKind) {
-        case fkFirst:
-            return FDataSet->FindFirst();
-        case fkLast:
-            return FDataSet->FindLast();
-        case fkNext:
-            return FDataSet->FindNext();
-        case fkPrior:
-            return FDataSet->FindPrior();
+        case fkFirst: return FDataSet->FindFirst();
+        case fkLast: return FDataSet->FindLast();
+        case fkNext: return FDataSet->FindNext();
+        case fkPrior: return FDataSet->FindPrior();
         }
     } catch (...) {
         // A find never raises: a filter text the data set cannot read finds nothing.
@@ -197,10 +178,7 @@ void TDomainDataSet::RestoreState()
     TDBUtils::SafeSetBookmark(*FDataSet, state->Bookmark);
 }
 
-void TDomainDataSet::BackupBookmark()
-{
-    FBookmarks.push_back(FDataSet->GetBookmark());
-}
+void TDomainDataSet::BackupBookmark() { FBookmarks.push_back(FDataSet->GetBookmark()); }
 
 void TDomainDataSet::RestoreBookmark()
 {

@@ -160,8 +160,7 @@ void TDomainNotificationMgr::THeldChanges::Send()
             if (!mgr.DeferExToOpenTransaction(item.Change, item.DomainClass, item.Keys, item.NewDeletedFlag, item.Conn))
                 RunOnMainThreadAndWait(
                     [&] { mgr.NotifyEx(item.Change, item.DomainClass, item.Keys, item.NewDeletedFlag); });
-        }
-        else if (!mgr.DeferToOpenTransaction(item.Change, *item.Subject, item.Copy, item.Conn))
+        } else if (!mgr.DeferToOpenTransaction(item.Change, *item.Subject, item.Copy, item.Conn))
             RunOnMainThreadAndWait([&] { mgr.Notify(item.Change, item.Subject); });
     }
 }
@@ -221,15 +220,9 @@ void TDomainNotificationMgr::Notify(TChange AChange, TDomainObject* ASubject)
         if (!observer)
             continue;
         switch (AChange) {
-        case TChange::Inserted:
-            observer->DomainInserted(ASubject);
-            break;
-        case TChange::Updated:
-            observer->DomainUpdated(ASubject);
-            break;
-        default:
-            observer->DomainDeleted(ASubject);
-            break;
+        case TChange::Inserted: observer->DomainInserted(ASubject); break;
+        case TChange::Updated: observer->DomainUpdated(ASubject); break;
+        default: observer->DomainDeleted(ASubject); break;
         }
     }
 }
@@ -255,9 +248,8 @@ bool TDomainNotificationMgr::DeferExToOpenTransaction(TChange AChange, TDomainCl
     TqxTransaction* outermost = AConn ? TqxTransaction::Outermost(*AConn) : nullptr;
     if (!outermost)
         return false;
-    outermost->AfterCommit([=, this] {
-        RunOnMainThreadAndWait([&] { NotifyEx(AChange, ADomainClass, AKeys, ANewDeletedFlag); });
-    });
+    outermost->AfterCommit(
+        [=, this] { RunOnMainThreadAndWait([&] { NotifyEx(AChange, ADomainClass, AKeys, ANewDeletedFlag); }); });
     return true;
 }
 

@@ -65,10 +65,7 @@ public:
     }
     void First() { FCurrIndex = 0; }
     void Next() { ++FCurrIndex; }
-    bool IsDone() const
-    {
-        return !FList || FCurrIndex < 0 || FCurrIndex >= std::min(FList->Count(), FListCount);
-    }
+    bool IsDone() const { return !FList || FCurrIndex < 0 || FCurrIndex >= std::min(FList->Count(), FListCount); }
     TObserver* CurrentItem() const { return FList->Item(FCurrIndex); }
 
 private:

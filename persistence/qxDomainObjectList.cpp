@@ -40,10 +40,7 @@ void TDomainObjectList::RegisterDeleted(TDomainObject* ADomainObject)
         FDeletedObjects.push_back(ADomainObject);
 }
 
-void TDomainObjectList::UnRegisterDeleted(TDomainObject* ADomainObject)
-{
-    std::erase(FDeletedObjects, ADomainObject);
-}
+void TDomainObjectList::UnRegisterDeleted(TDomainObject* ADomainObject) { std::erase(FDeletedObjects, ADomainObject); }
 
 void TDomainObjectList::RegisterAllAsDeleted()
 {

@@ -147,7 +147,8 @@ void TqxFIBConnection::DoOpen(const QString& ADataSource, const QString& AUserNa
     } catch (const EFbError& e) {
         const TqxRSStore& texts = TqxRSStore::Sole();
         // The engine's own words follow, so that a damaged, foreign or unwritable file says which it is.
-        const QString invalidFormat = texts.Get(QStringLiteral("InvalidFileFormat")) + QStringLiteral("\r\n") + e.Message();
+        const QString invalidFormat =
+            texts.Get(QStringLiteral("InvalidFileFormat")) + QStringLiteral("\r\n") + e.Message();
         QString server, file;
         TDBUtils::ExtractDataSource(ADataSource, server, file);
         if (e.SqlCode() != -902)
@@ -163,8 +164,8 @@ void TqxFIBConnection::DoOpen(const QString& ADataSource, const QString& AUserNa
             throw EqxDBCannotConnectToServer(texts.Fmt(QStringLiteral("CannotConnectToServerFmt"), {server}));
         throw EqxDBInvalidFileFormat(invalidFormat);
     } catch (const EDatabaseError& e) {
-        throw EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")) + QStringLiteral("\r\n") +
-                                     e.Message());
+        throw EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")) +
+                                     QStringLiteral("\r\n") + e.Message());
     }
     FSavePoints.clear();
     SchemaChanged();
@@ -196,10 +197,7 @@ void TqxFIBConnection::DoClose()
     FOpened = false;
 }
 
-bool TqxFIBConnection::GetActive()
-{
-    return FDatabase->Connected();
-}
+bool TqxFIBConnection::GetActive() { return FDatabase->Connected(); }
 
 void TqxFIBConnection::SchemaChanged()
 {
@@ -287,10 +285,7 @@ void TqxFIBConnection::RollbackTrans()
     }
 }
 
-bool TqxFIBConnection::InTransaction()
-{
-    return FUpdateTransaction->Active();
-}
+bool TqxFIBConnection::InTransaction() { return FUpdateTransaction->Active(); }
 
 void TqxFIBConnection::RunSavePointStatement(const QString& ASql)
 {
@@ -382,10 +377,7 @@ IDataSetSourcePtr TqxFIBConnection::ExecuteOnline(const QString& ASql, const QVa
     return OpenDataSet(ASql, dstOnline, AParams);
 }
 
-bool TqxFIBConnection::IsOnlineDataSet(TqxDataSet& ADataSet)
-{
-    return !ADataSet.CachedUpdates();
-}
+bool TqxFIBConnection::IsOnlineDataSet(TqxDataSet& ADataSet) { return !ADataSet.CachedUpdates(); }
 
 qint64 TqxFIBConnection::WriteChangedRow(IDataSetSource& AHolder, const QString& ATableName,
                                          const QString& AKeyFieldName)
@@ -505,9 +497,10 @@ void TqxFIBConnection::ExecuteStoredProc(const QString& AStoredProcName, const Q
     QStringList marks;
     for (qsizetype i = 0; i < AParams.size(); ++i)
         marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("EXECUTE PROCEDURE %1%2")
-                            .arg(GeneratorIdentifier(AStoredProcName),
-                                 marks.isEmpty() ? QString() : QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+    const QString sql =
+        QStringLiteral("EXECUTE PROCEDURE %1%2")
+            .arg(GeneratorIdentifier(AStoredProcName),
+                 marks.isEmpty() ? QString() : QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
     TqxTransaction transaction(*this);
     Guarded([&]() {
         TFbStatement statement(*FDatabase, *FUpdateTransaction);
@@ -518,10 +511,7 @@ void TqxFIBConnection::ExecuteStoredProc(const QString& AStoredProcName, const Q
     transaction.Commit();
 }
 
-QString TqxFIBConnection::BoolToSQL(bool AValue)
-{
-    return AValue ? QStringLiteral("1") : QStringLiteral("0");
-}
+QString TqxFIBConnection::BoolToSQL(bool AValue) { return AValue ? QStringLiteral("1") : QStringLiteral("0"); }
 
 QString TqxFIBConnection::DateTimeToSQL(TDateTime AValue)
 {
@@ -568,8 +558,8 @@ qint64 TqxFIBConnection::Gen_ID(const QString& AGeneratorName)
 {
     auto known = FGeneratorSQL.constFind(AGeneratorName);
     if (known == FGeneratorSQL.cend())
-        known = FGeneratorSQL.insert(AGeneratorName, QStringLiteral("SELECT %1 FROM RDB$DATABASE")
-                                                         .arg(GenIdExpression(AGeneratorName)));
+        known = FGeneratorSQL.insert(
+            AGeneratorName, QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(GenIdExpression(AGeneratorName)));
     const QString& sql = *known;
     // Generators stand outside transactions: a short one of its own serves when none is open.
     std::optional<TqxTransaction> own;

@@ -45,15 +45,9 @@ TFindTextCondition::TFindTextCondition(TqxConnectionBase& AConn, QStringList AFi
 {
 }
 
-QString TFindTextCondition::GetAsSQL() const
-{
-    return Build(cpSQLOfDB);
-}
+QString TFindTextCondition::GetAsSQL() const { return Build(cpSQLOfDB); }
 
-QString TFindTextCondition::AsFilter() const
-{
-    return Build(cpFilterOfDataSet);
-}
+QString TFindTextCondition::AsFilter() const { return Build(cpFilterOfDataSet); }
 
 QString TFindTextCondition::Build(TConditionPosition APosition) const
 {
@@ -62,25 +56,23 @@ QString TFindTextCondition::Build(TConditionPosition APosition) const
     // upper-cased by one and compared with a column upper-cased by the other would miss rows.
     const bool sql = APosition == cpSQLOfDB;
     const QString upper = sql ? FText : TStrUtils::UpperCaseByLetter(FText);
-    const auto upperOf = [sql](const QString& ALiteral) { return sql ? QStringLiteral("UPPER(%1)").arg(ALiteral) : ALiteral; };
+    const auto upperOf = [sql](const QString& ALiteral) {
+        return sql ? QStringLiteral("UPPER(%1)").arg(ALiteral) : ALiteral;
+    };
     const QString many = FConn.GetWildcardOfZeroOrMoreCharacters();
     const QString literal = FConn.StrToLikeCondition(upper, APosition);
-    const QString escape = APosition == cpSQLOfDB ? QStringLiteral(" ESCAPE ") + FConn.StrToSQL(FConn.GetEscapeCharacter())
-                                                 : QString();
+    const QString escape =
+        APosition == cpSQLOfDB ? QStringLiteral(" ESCAPE ") + FConn.StrToSQL(FConn.GetEscapeCharacter()) : QString();
     QString pattern;
     switch (FConditionKind) {
-    case txtckContains:
-        pattern = upperOf(FConn.StrToSQL(many + literal + many));
-        break;
-    case txtckStartsWith:
-        pattern = upperOf(FConn.StrToSQL(literal + many));
-        break;
+    case txtckContains: pattern = upperOf(FConn.StrToSQL(many + literal + many)); break;
+    case txtckStartsWith: pattern = upperOf(FConn.StrToSQL(literal + many)); break;
     case txtckEquals: {
         const QString value = upperOf(FConn.StrToSQL(upper));
-        return JoinTerms(FFieldNames, [&](const QString& AF) { return QStringLiteral("UPPER(%1) = %2").arg(AF, value); });
+        return JoinTerms(FFieldNames,
+                         [&](const QString& AF) { return QStringLiteral("UPPER(%1) = %2").arg(AF, value); });
     }
-    default:
-        return {};
+    default: return {};
     }
     return JoinTerms(FFieldNames,
                      [&](const QString& AF) { return QStringLiteral("UPPER(%1) LIKE %2%3").arg(AF, pattern, escape); });
@@ -101,19 +93,14 @@ QString TFindDateCondition::GetAsSQL() const
     const QString nextDay = TDBUtils::IsNullDate(FDate) ? day : FConn.DateTimeToSQL(FDate + 1);
     return JoinTerms(FFieldNames, [&](const QString& AF) -> QString {
         switch (FConditionKind) {
-        case dtckEarlierThan:
-            return AF + QStringLiteral(" < ") + day;
-        case dtckEarlierThanOrEquals:
-            return AF + QStringLiteral(" < ") + nextDay;
-        case dtckLaterThan:
-            return AF + QStringLiteral(" >= ") + nextDay;
-        case dtckLaterThanOrEquals:
-            return AF + QStringLiteral(" >= ") + day;
+        case dtckEarlierThan: return AF + QStringLiteral(" < ") + day;
+        case dtckEarlierThanOrEquals: return AF + QStringLiteral(" < ") + nextDay;
+        case dtckLaterThan: return AF + QStringLiteral(" >= ") + nextDay;
+        case dtckLaterThanOrEquals: return AF + QStringLiteral(" >= ") + day;
         case dtckEquals:
             return TFindUtils::CombineCondition(cckAnd, AF + QStringLiteral(" >= ") + day,
                                                 AF + QStringLiteral(" < ") + nextDay);
-        default:
-            return {};
+        default: return {};
         }
     });
 }
@@ -153,7 +140,7 @@ QString TFindConditionComposite::GetAsSQL() const
         return {};
     if (FConditions.size() == 1)
         return FConditions.front()->AsSQL();
-    const QString separator = FCombinationKind == cckAnd ? QStringLiteral(" AND ")
+    const QString separator = FCombinationKind == cckAnd  ? QStringLiteral(" AND ")
                               : FCombinationKind == cckOr ? QStringLiteral(" OR ")
                                                           : QString();
     QString result = QLatin1Char('(') + FConditions.front()->AsSQL() + QLatin1Char(')');
@@ -213,33 +200,19 @@ QString CombineCondition(TConditionCombinationKind ACombinationKind, const QStri
                          const QString& ACondition2)
 {
     switch (ACombinationKind) {
-    case cckAnd:
-        return QStringLiteral("(%1) AND (%2)").arg(ACondition1, ACondition2);
-    case cckOr:
-        return QStringLiteral("(%1) OR (%2)").arg(ACondition1, ACondition2);
+    case cckAnd: return QStringLiteral("(%1) AND (%2)").arg(ACondition1, ACondition2);
+    case cckOr: return QStringLiteral("(%1) OR (%2)").arg(ACondition1, ACondition2);
     }
     return {};
 }
 
-QString GetTextConditionKindName(TTextConditionKind AKind)
-{
-    return KindName(TextKindNames, AKind);
-}
+QString GetTextConditionKindName(TTextConditionKind AKind) { return KindName(TextKindNames, AKind); }
 
-QString GetDateConditionKindName(TDateConditionKind AKind)
-{
-    return KindName(DateKindNames, AKind);
-}
+QString GetDateConditionKindName(TDateConditionKind AKind) { return KindName(DateKindNames, AKind); }
 
-void FillTextConditionKindList(TStrings& AStrings)
-{
-    FillKindList(TextKindNames, AStrings);
-}
+void FillTextConditionKindList(TStrings& AStrings) { FillKindList(TextKindNames, AStrings); }
 
-void FillDateConditionKindList(TStrings& AStrings)
-{
-    FillKindList(DateKindNames, AStrings);
-}
+void FillDateConditionKindList(TStrings& AStrings) { FillKindList(DateKindNames, AStrings); }
 
 void FillConditionKindList(TFieldDataKind AFieldDataKind, TStrings& AStrings)
 {

@@ -49,25 +49,13 @@ QStringList TFirebirdEventAlerter::RegisteredEvents() const
     return FFIBEventAlerter->Registered() ? FFIBEventAlerter->Events() : QStringList();
 }
 
-bool TFirebirdEventAlerter::Listening() const
-{
-    return FFIBEventAlerter->Listening();
-}
+bool TFirebirdEventAlerter::Listening() const { return FFIBEventAlerter->Listening(); }
 
-void TFirebirdEventAlerter::UpdateListener()
-{
-    FFIBEventAlerter->SetEvents(FNameOrder);
-}
+void TFirebirdEventAlerter::UpdateListener() { FFIBEventAlerter->SetEvents(FNameOrder); }
 
-void TFirebirdEventAlerter::Detach()
-{
-    FFIBEventAlerter->Detach();
-}
+void TFirebirdEventAlerter::Detach() { FFIBEventAlerter->Detach(); }
 
-void TFirebirdEventAlerter::Attach()
-{
-    FFIBEventAlerter->Reattach();
-}
+void TFirebirdEventAlerter::Attach() { FFIBEventAlerter->Reattach(); }
 
 void TFirebirdEventAlerter::Alert(const QString& AEventName)
 {

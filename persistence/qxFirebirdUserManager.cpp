@@ -101,7 +101,4 @@ bool TFirebirdUserManager::UserExists(const QString& AUserName)
     return false;
 }
 
-QStringList TFirebirdUserManager::GetConnectedUserNames()
-{
-    return FConnection.Database().AttachedUserNames();
-}
+QStringList TFirebirdUserManager::GetConnectedUserNames() { return FConnection.Database().AttachedUserNames(); }

@@ -9,7 +9,6 @@
 
 #include <QScopeGuard>
 
-
 namespace {
 
 // Posts the record's values into the row being appended or edited. The row came from the database: nothing of it
@@ -33,7 +32,7 @@ TLiveDomainDataSet::TLiveDomainDataSet(IDataSetSourcePtr ADataSetSource, TDomain
     : TDomainDataSet(std::move(ADataSetSource), ADomainClass, AReadOnly), FEditor(AEditor)
 {
     const TDataSetNotifyEvent handlers[6] = {
-        {this, &TLiveDomainDataSet::HandleBeforePost},  {this, &TLiveDomainDataSet::HandleBeforeDelete},
+        {this, &TLiveDomainDataSet::HandleBeforePost},   {this, &TLiveDomainDataSet::HandleBeforeDelete},
         {this, &TLiveDomainDataSet::HandleBeforeScroll}, {this, &TLiveDomainDataSet::HandleAfterPost},
         {this, &TLiveDomainDataSet::HandleAfterDelete},  {this, &TLiveDomainDataSet::HandleAfterScroll}};
     for (int i = 0; i < 6; ++i) {

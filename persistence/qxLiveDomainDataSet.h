@@ -58,7 +58,11 @@ protected:
     virtual void DoAfterPost(TqxDataSet& ADataSet) { Q_UNUSED(ADataSet); }
     virtual void DoAfterDelete(TqxDataSet& ADataSet) { Q_UNUSED(ADataSet); }
     virtual void AfterSaveCurrRecord(TqxDataSet& ADataSet) { Q_UNUSED(ADataSet); }
-    virtual bool ObjectBelongsToView(TDomainObject& AObject) { Q_UNUSED(AObject); return true; }
+    virtual bool ObjectBelongsToView(TDomainObject& AObject)
+    {
+        Q_UNUSED(AObject);
+        return true;
+    }
     // A row was appended or refreshed from a broadcast.
     virtual void DataSetRowChanged() {}
 

@@ -7,10 +7,7 @@
 #include <QVariant>
 
 // A column value that stands for NULL: an invalid or a null variant.
-inline bool IsNullValue(const QVariant& AValue)
-{
-    return !AValue.isValid() || AValue.isNull();
-}
+inline bool IsNullValue(const QVariant& AValue) { return !AValue.isValid() || AValue.isNull(); }
 
 class IRecordGettable {
 public:

@@ -80,7 +80,7 @@ void TAnsiCodePage::SetName(const QString& AIconvName)
 QString TAnsiCodePage::NameForLanguage(const QString& ALanguageName)
 {
     return ALanguageName.contains(QStringLiteral("Chinese"), Qt::CaseInsensitive) ? QStringLiteral("GBK")
-                                                                                 : QStringLiteral("WINDOWS-1252");
+                                                                                  : QStringLiteral("WINDOWS-1252");
 }
 
 QByteArray TAnsiCodePage::FromUnicode(const QString& AText)
@@ -90,10 +90,7 @@ QByteArray TAnsiCodePage::FromUnicode(const QString& AText)
     return TCodePage(Name()).FromUnicode(AText);
 }
 
-bool TAnsiCodePage::CanEncode(const QString& AText)
-{
-    return ToUnicode(FromUnicode(AText)) == AText;
-}
+bool TAnsiCodePage::CanEncode(const QString& AText) { return ToUnicode(FromUnicode(AText)) == AText; }
 
 QString TAnsiCodePage::ToUnicode(const QByteArray& ABytes)
 {

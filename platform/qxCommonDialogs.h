@@ -16,8 +16,15 @@ class QDialog;
 
 // The options of the open and save dialogs that mean something here; the others of the class library
 // (ofHideReadOnly, ofEnableSizing) are kept so callers read as they did, and change nothing.
-enum TOpenOption { ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofAllowMultiSelect, ofPathMustExist,
-                   ofFileMustExist, ofEnableSizing };
+enum TOpenOption {
+    ofReadOnly,
+    ofOverwritePrompt,
+    ofHideReadOnly,
+    ofAllowMultiSelect,
+    ofPathMustExist,
+    ofFileMustExist,
+    ofEnableSizing
+};
 using TOpenOptions = QList<TOpenOption>;
 
 // "Description (*.a;*.b)|*.a;*.b|..." as Qt's name filters "Description (*.a *.b)"; "*.*" becomes "*", so "all

@@ -92,10 +92,7 @@ TDateTime LocalClock()
 
 }  // namespace
 
-bool IsLeapYear(int AYear)
-{
-    return (AYear % 4 == 0) && ((AYear % 100 != 0) || (AYear % 400 == 0));
-}
+bool IsLeapYear(int AYear) { return (AYear % 4 == 0) && ((AYear % 100 != 0) || (AYear % 400 == 0)); }
 
 int DaysInAMonth(int AYear, int AMonth)
 {
@@ -245,10 +242,7 @@ TDateTime IncMonth(TDateTime AValue, int AMonths)
     return r >= 0 ? r + t : r - t;
 }
 
-double DatePart(TDateTime AValue)
-{
-    return std::trunc(AValue);
-}
+double DatePart(TDateTime AValue) { return std::trunc(AValue); }
 
 double TimePart(TDateTime AValue)
 {
@@ -282,10 +276,7 @@ TDateTime Now()
     return LocalClock();
 }
 
-TDateTime Date()
-{
-    return DatePart(Now());
-}
+TDateTime Date() { return DatePart(Now()); }
 
 void SetNowProvider(std::function<TDateTime()> AProvider)
 {
@@ -364,10 +355,7 @@ QString QtToSettingsDateFormat(const QString& AQtFormat)
 
 namespace {
 
-bool IsSeparatorChar(QChar AC)
-{
-    return AC.isPunct() || AC.isSpace();
-}
+bool IsSeparatorChar(QChar AC) { return AC.isPunct() || AC.isSpace(); }
 
 // The separator between the hour and the minute fields of a time format in the class library's notation, outside
 // quoted text; the first punctuation or blank of the format when it has no such pair ("ampm h:nn" puts a blank
@@ -471,10 +459,7 @@ TFormatSettings& FormatSettings()
 
 namespace {
 
-QString Pad(int AV, int AWidth)
-{
-    return QString::number(AV).rightJustified(AWidth, '0');
-}
+QString Pad(int AV, int AWidth) { return QString::number(AV).rightJustified(AWidth, '0'); }
 
 void AppendFormat(QString& AOut, const QString& AFmt, TDateTime AValue, const TFormatSettings& AFs, int ADepth);
 

@@ -38,8 +38,8 @@ struct TFormatSettings {
     QStringList LongMonthNames;
     QStringList ShortDayNames;  // 7 names, Sunday first (the class library's order)
     QStringList LongDayNames;
-    int FirstDayOfWeek = 1;     // ISO day number of the locale's first day of the week
-    int FirstWeekOfYear = 2;    // 0 January 1st, 1 first full week, 2 first four days
+    int FirstDayOfWeek = 1;   // ISO day number of the locale's first day of the week
+    int FirstWeekOfYear = 2;  // 0 January 1st, 1 first full week, 2 first four days
 
     // The settings of a Qt locale, its formats converted to the class library's notation.
     static TFormatSettings FromLocale(const class QLocale& ALocale);

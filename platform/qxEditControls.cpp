@@ -111,10 +111,7 @@ void TPopupEdit::DropDown()
         FPopupControl->setFocus();
 }
 
-void TPopupEdit::CloseUp()
-{
-    FPopupWindow->hide();
-}
+void TPopupEdit::CloseUp() { FPopupWindow->hide(); }
 
 bool TPopupEdit::DroppedDown() const { return FPopupWindow->isVisible(); }
 
@@ -122,8 +119,8 @@ bool TPopupEdit::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AEvent->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(AEvent);
-        if (AWatched == FEdit
-            && (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)))) {
+        if (AWatched == FEdit &&
+            (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)))) {
             DropDown();
             return true;
         }
@@ -233,10 +230,7 @@ bool TDropDownDateEdit::eventFilter(QObject* AWatched, QEvent* AEvent)
     return TPopupEdit::eventFilter(AWatched, AEvent);
 }
 
-void TDropDownDateEdit::ShowValue()
-{
-    SetText(IsNull() ? QString() : DateToStr(FValue));
-}
+void TDropDownDateEdit::ShowValue() { SetText(IsNull() ? QString() : DateToStr(FValue)); }
 
 void TDropDownDateEdit::Pick(TDateTime AValue)
 {

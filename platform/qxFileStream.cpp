@@ -18,9 +18,9 @@ QString SystemMessage(int AError)
 
 [[noreturn]] void Fail(bool ACreate, const QString& AFileName, int AError)
 {
-    const QString text = QStringLiteral("Cannot %1 file \"%2\". %3")
-                             .arg(ACreate ? QStringLiteral("create") : QStringLiteral("open"), AFileName,
-                                  SystemMessage(AError));
+    const QString text =
+        QStringLiteral("Cannot %1 file \"%2\". %3")
+            .arg(ACreate ? QStringLiteral("create") : QStringLiteral("open"), AFileName, SystemMessage(AError));
     if (ACreate)
         throw EFCreateError(text);
     throw EFOpenError(text);
@@ -74,10 +74,7 @@ TFileStream::TFileStream(const QString& AFileName, std::uint16_t AMode)
         failWith(EIO);
 }
 
-TFileStream::~TFileStream()
-{
-    close();
-}
+TFileStream::~TFileStream() { close(); }
 
 void TFileStream::FlushFileBuffers()
 {

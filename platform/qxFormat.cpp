@@ -13,10 +13,7 @@ namespace {
     throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(AFormat));
 }
 
-bool IsNumber(const QVariant& AV)
-{
-    return VarIsFloat(AV) || VarIsInteger(AV);
-}
+bool IsNumber(const QVariant& AV) { return VarIsFloat(AV) || VarIsInteger(AV); }
 
 QString Group(const QString& ADigits, QChar ASep)
 {
@@ -177,11 +174,8 @@ QString Format(const QString& AFormat, const QVariantList& args, const TFormatSe
             if (prec >= 0 && piece.size() > prec)
                 piece.truncate(prec);
             break;
-        case 'p':
-            piece = QString::number(arg.toULongLong(), 16).toUpper().rightJustified(8, '0');
-            break;
-        default:
-            Invalid(AFormat);
+        case 'p': piece = QString::number(arg.toULongLong(), 16).toUpper().rightJustified(8, '0'); break;
+        default: Invalid(AFormat);
         }
         if (piece.size() < width)
             piece = left ? piece.leftJustified(width, ' ') : piece.rightJustified(width, ' ');

@@ -19,10 +19,7 @@ int TImageList::AddMasked(const QPixmap& AImage, const QColor& AMaskColor)
     return Add(image);
 }
 
-QPixmap TImageList::Image(int AIndex) const
-{
-    return AIndex >= 0 && AIndex < Count() ? FImages[AIndex] : QPixmap();
-}
+QPixmap TImageList::Image(int AIndex) const { return AIndex >= 0 && AIndex < Count() ? FImages[AIndex] : QPixmap(); }
 
 void TImageList::Draw(QPainter& APainter, int AX, int AY, int AIndex) const
 {

@@ -408,10 +408,7 @@ void TqxIniFile::SetStrings(const QStringList& ALines)
     });
 }
 
-void TqxIniFile::Reload()
-{
-    Load();
-}
+void TqxIniFile::Reload() { Load(); }
 
 void TqxIniFile::UpdateFile()
 {

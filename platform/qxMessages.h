@@ -8,10 +8,10 @@
 #include <QObject>
 
 // The foundation's private messages; later layers number theirs in the same space.
-constexpr int QXM_SKIN_CHANGED = 2997;          // the skin changed
-constexpr int QXM_RESTORE = 2998;               // the single-instance guard asks the main form to restore
-constexpr int QXM_DEFERRED_SPELL_CHECK = 2999;  // the rich-text frame starts a deferred spell check
-constexpr int QXM_BRING_DIALOG_TO_FRONT = 3000; // a base form brings the current modal dialog to the front
+constexpr int QXM_SKIN_CHANGED = 2997;           // the skin changed
+constexpr int QXM_RESTORE = 2998;                // the single-instance guard asks the main form to restore
+constexpr int QXM_DEFERRED_SPELL_CHECK = 2999;   // the rich-text frame starts a deferred spell check
+constexpr int QXM_BRING_DIALOG_TO_FRONT = 3000;  // a base form brings the current modal dialog to the front
 
 class TqxMessageEvent : public QEvent {
 public:

@@ -49,7 +49,8 @@ public:
 private:
     template <class C, class M>
     TqxMethod(C* AObject, M AMethod, long)
-        : FObject(AObject), FProc([AObject, AMethod](Args... AArgs) { (AObject->*AMethod)(std::forward<Args>(AArgs)...); })
+        : FObject(AObject),
+          FProc([AObject, AMethod](Args... AArgs) { (AObject->*AMethod)(std::forward<Args>(AArgs)...); })
     {
         static_assert(sizeof(AMethod) <= sizeof(FCode), "member function pointer too large");
         std::memcpy(FCode.data(), &AMethod, sizeof(AMethod));

@@ -11,10 +11,7 @@ int TStrings::IndexOf(const QString& AS) const
     return -1;
 }
 
-int TStrings::Add(const QString& AS)
-{
-    return AddObject(AS, nullptr);
-}
+int TStrings::Add(const QString& AS) { return AddObject(AS, nullptr); }
 
 int TStrings::AddObject(const QString& AS, TObject* AObject)
 {
@@ -23,10 +20,7 @@ int TStrings::AddObject(const QString& AS, TObject* AObject)
     return index;
 }
 
-void TStrings::Insert(int AIndex, const QString& AS)
-{
-    InsertObject(AIndex, AS, nullptr);
-}
+void TStrings::Insert(int AIndex, const QString& AS) { InsertObject(AIndex, AS, nullptr); }
 
 int TStrings::IndexOfObject(const TObject* AObject) const
 {
@@ -121,10 +115,7 @@ void TStrings::EndUpdate()
         SetUpdateState(false);
 }
 
-bool TStrings::SameString(const QString& AA, const QString& AB) const
-{
-    return AnsiSameText(AA, AB);
-}
+bool TStrings::SameString(const QString& AA, const QString& AB) const { return AnsiSameText(AA, AB); }
 
 void TStrings::CheckIndex(int AIndex, int ALimit) const
 {

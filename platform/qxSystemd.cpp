@@ -47,11 +47,10 @@ int TSystemd::Run(const QString& AProgram, const QStringList& AArguments, QByteA
 TUnitState TSystemd::QueryUnit(const QString& AUnit)
 {
     QByteArray out;
-    if (AUnit.isEmpty() ||
-        Run(QStringLiteral("systemctl"),
-            {QStringLiteral("show"), QStringLiteral("--property=LoadState"), QStringLiteral("--property=ActiveState"),
-             QStringLiteral("--"), AUnit},
-            &out) != 0)
+    if (AUnit.isEmpty() || Run(QStringLiteral("systemctl"),
+                               {QStringLiteral("show"), QStringLiteral("--property=LoadState"),
+                                QStringLiteral("--property=ActiveState"), QStringLiteral("--"), AUnit},
+                               &out) != 0)
         return TUnitState::None;
     QByteArray load, active;
     for (const QByteArray& line : out.split('\n')) {
@@ -75,32 +74,29 @@ TUnitState TSystemd::QueryUnit(const QString& AUnit)
 
 bool TSystemd::StartUnit(const QString& AUnit)
 {
-    return !AUnit.isEmpty() && Run(QStringLiteral("systemctl"),
-                                   {QStringLiteral("--no-ask-password"), QStringLiteral("start"), QStringLiteral("--"), AUnit},
-                                   nullptr) == 0;
+    return !AUnit.isEmpty() &&
+           Run(QStringLiteral("systemctl"),
+               {QStringLiteral("--no-ask-password"), QStringLiteral("start"), QStringLiteral("--"), AUnit},
+               nullptr) == 0;
 }
 
 bool TSystemd::StopUnit(const QString& AUnit)
 {
-    return !AUnit.isEmpty() && Run(QStringLiteral("systemctl"),
-                                   {QStringLiteral("--no-ask-password"), QStringLiteral("stop"), QStringLiteral("--"), AUnit},
-                                   nullptr) == 0;
+    return !AUnit.isEmpty() &&
+           Run(QStringLiteral("systemctl"),
+               {QStringLiteral("--no-ask-password"), QStringLiteral("stop"), QStringLiteral("--"), AUnit},
+               nullptr) == 0;
 }
 
-bool TSystemd::PowerOff()
-{
-    return Run(QStringLiteral("systemctl"), {QStringLiteral("poweroff")}, nullptr) == 0;
-}
+bool TSystemd::PowerOff() { return Run(QStringLiteral("systemctl"), {QStringLiteral("poweroff")}, nullptr) == 0; }
 
-bool TSystemd::Reboot()
-{
-    return Run(QStringLiteral("systemctl"), {QStringLiteral("reboot")}, nullptr) == 0;
-}
+bool TSystemd::Reboot() { return Run(QStringLiteral("systemctl"), {QStringLiteral("reboot")}, nullptr) == 0; }
 
 bool TSystemd::LogOff()
 {
     const QString session = qEnvironmentVariable("XDG_SESSION_ID");
     if (!session.isEmpty())
         return Run(QStringLiteral("loginctl"), {QStringLiteral("terminate-session"), session}, nullptr) == 0;
-    return Run(QStringLiteral("loginctl"), {QStringLiteral("terminate-user"), qEnvironmentVariable("USER")}, nullptr) == 0;
+    return Run(QStringLiteral("loginctl"), {QStringLiteral("terminate-user"), qEnvironmentVariable("USER")}, nullptr) ==
+           0;
 }

@@ -137,10 +137,7 @@ TqxWakeUp::~TqxWakeUp()
     ::close(FFd);
 }
 
-void TqxWakeUp::Wake()
-{
-    ::eventfd_write(FFd, 1);
-}
+void TqxWakeUp::Wake() { ::eventfd_write(FFd, 1); }
 
 TqxThread::TqxThread() = default;
 
@@ -183,10 +180,7 @@ void TqxThread::Terminate()
     }
 }
 
-bool TqxThread::Terminated() const
-{
-    return FTerminated;
-}
+bool TqxThread::Terminated() const { return FTerminated; }
 
 bool TqxThread::WaitFor(std::uint32_t ATimeout) const
 {
@@ -273,10 +267,7 @@ bool TqxThread::SleepUnlessTerminated(std::uint32_t AMilliseconds) const
     return FTerminateEvent.WaitFor(AMilliseconds) != TWaitResult::wrSignaled;
 }
 
-void TqxThread::DoTerminate()
-{
-    FEvent.SetEvent();
-}
+void TqxThread::DoTerminate() { FEvent.SetEvent(); }
 
 void TqxThread::EndThread()
 {
@@ -321,10 +312,7 @@ void TqxThread::PrepareWaitOnDestroy(std::uint32_t ATimeout)
 
 TqxAnonymousThread::TqxAnonymousThread(std::function<void()> AThreadProc) : FProc(std::move(AThreadProc)) {}
 
-TqxAnonymousThread::~TqxAnonymousThread()
-{
-    EndThread();
-}
+TqxAnonymousThread::~TqxAnonymousThread() { EndThread(); }
 
 void TqxAnonymousThread::Execute()
 {

@@ -13,32 +13,18 @@ bool VarIsInteger(const QVariant& AV)
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
+    case QMetaType::UChar: return true;
+    default: return false;
     }
 }
 
-bool VarIsFloat(const QVariant& AV)
-{
-    return AV.typeId() == QMetaType::Double || AV.typeId() == QMetaType::Float;
-}
+bool VarIsFloat(const QVariant& AV) { return AV.typeId() == QMetaType::Double || AV.typeId() == QMetaType::Float; }
 
-bool VarIsStr(const QVariant& AV)
-{
-    return AV.typeId() == QMetaType::QString || AV.typeId() == QMetaType::QChar;
-}
+bool VarIsStr(const QVariant& AV) { return AV.typeId() == QMetaType::QString || AV.typeId() == QMetaType::QChar; }
 
-bool VarIsDate(const QVariant& AV)
-{
-    return AV.typeId() == QMetaType::QDateTime || AV.typeId() == QMetaType::QDate;
-}
+bool VarIsDate(const QVariant& AV) { return AV.typeId() == QMetaType::QDateTime || AV.typeId() == QMetaType::QDate; }
 
-bool VarIsEmptyOrNull(const QVariant& AV)
-{
-    return !AV.isValid() || AV.isNull();
-}
+bool VarIsEmptyOrNull(const QVariant& AV) { return !AV.isValid() || AV.isNull(); }
 
 bool VarIsArray(const QVariant& AV)
 {
@@ -46,9 +32,7 @@ bool VarIsArray(const QVariant& AV)
     case QMetaType::QVariantList:
     case QMetaType::QStringList:
     case QMetaType::QByteArray:
-    case QMetaType::QByteArrayList:
-        return true;
-    default:
-        return false;
+    case QMetaType::QByteArrayList: return true;
+    default: return false;
     }
 }

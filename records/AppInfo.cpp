@@ -19,10 +19,7 @@
 
 namespace {
 
-QString WithSlash(const QString& AFolder)
-{
-    return AFolder.endsWith('/') ? AFolder : AFolder + '/';
-}
+QString WithSlash(const QString& AFolder) { return AFolder.endsWith('/') ? AFolder : AFolder + '/'; }
 
 QString Created(const QString& AFolder)
 {
@@ -30,10 +27,7 @@ QString Created(const QString& AFolder)
     return AFolder;
 }
 
-bool IsPortable()
-{
-    return QFileInfo(TAppInfo::PortableEditionFile()).isFile();
-}
+bool IsPortable() { return QFileInfo(TAppInfo::PortableEditionFile()).isFile(); }
 
 QString DocumentsFolder()
 {
@@ -84,15 +78,9 @@ void CopyOlderUserFiles(const QString& AProgramFolder, const QString& ADataFolde
 
 namespace TAppInfo {
 
-QString ExePath()
-{
-    return WithSlash(TqxLanguageEnvironment::Current().ProgramDir());
-}
+QString ExePath() { return WithSlash(TqxLanguageEnvironment::Current().ProgramDir()); }
 
-QString ExeName()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
+QString ExeName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
 QString AppDataPath()
 {
@@ -105,10 +93,7 @@ QString AppDataPath()
     return Created(WithSlash(base) + env.ProductName() + '/');
 }
 
-QString LanguagePath()
-{
-    return TqxMultiLang::LanguageDir();
-}
+QString LanguagePath() { return TqxMultiLang::LanguageDir(); }
 
 QString MRUItemsPath() { return Created(AppDataPath() + QStringLiteral("MRUItems/")); }
 QString CustomImportRulePath() { return Created(AppDataPath() + QStringLiteral("CustomImportRule/")); }
@@ -133,10 +118,7 @@ QString DefaultAutoBackupPath()
     return DocumentsFolder() + QStringLiteral("Tarvin Organizer AutoBackup/");
 }
 
-QString DefaultAutoBackupInvalidFilesPath()
-{
-    return DefaultAutoBackupPath() + QStringLiteral("Invalid Files/");
-}
+QString DefaultAutoBackupInvalidFilesPath() { return DefaultAutoBackupPath() + QStringLiteral("Invalid Files/"); }
 
 QString OptionsFile()
 {
@@ -150,10 +132,7 @@ QString OptionsFile()
     return file;
 }
 
-QString LanguageIniFile()
-{
-    return TqxMultiLang::LanguageIniFileName();
-}
+QString LanguageIniFile() { return TqxMultiLang::LanguageIniFileName(); }
 
 QString TipsFile()
 {
@@ -168,8 +147,9 @@ QString LogoFile() { return ExePath() + QStringLiteral("Image/Logo.jpg"); }
 
 QString InstallAppImageFile()
 {
-    return ExePath() + (TqxMultiLang::Sole().CurrIsSimplChineseLanguage() ? QStringLiteral("Image/install-lunqiro.png")
-                                                                          : QStringLiteral("Image/install-velmora.png"));
+    return ExePath() + (TqxMultiLang::Sole().CurrIsSimplChineseLanguage()
+                            ? QStringLiteral("Image/install-lunqiro.png")
+                            : QStringLiteral("Image/install-velmora.png"));
 }
 
 QString PortableEditionFile() { return ExePath() + QStringLiteral("PortableEdition.ini"); }
@@ -188,17 +168,13 @@ QString CompanyName()
     return name.isEmpty() ? TqxVersionInfo().CompanyName() : name;
 }
 
-QString DefaultKdDBFileName()
-{
-    return TLocal::Sole().DefaultFileName();
-}
+QString DefaultKdDBFileName() { return TLocal::Sole().DefaultFileName(); }
 
 QString Copyright()
 {
     const int year = YearOf(Date());
-    const QString years = year > ProductFirstYear
-        ? QStringLiteral("%1 - %2").arg(ProductFirstYear).arg(year)
-        : QString::number(ProductFirstYear);
+    const QString years = year > ProductFirstYear ? QStringLiteral("%1 - %2").arg(ProductFirstYear).arg(year)
+                                                  : QString::number(ProductFirstYear);
     return TKdRSStore::Sole().Fmt(QStringLiteral("CopyrightFmt"), {years, CompanyName()});
 }
 

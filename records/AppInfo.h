@@ -2,8 +2,9 @@
 // TAppInfo names every folder and file the program uses, so that no other module builds such a path itself.
 // The program folder holds what the installation brings (languages, sounds, report template, pictures, demo and
 // template files) and is only read, so a read-only installation works; the per-user data folder holds everything
-// the program writes (options, recent-item lists, import rules, exports, documents). A "PortableEdition.ini" beside the program puts the user's files beside the program as well; a
-// "NetworkEdition.ini" marks the network installation. Their content is not read.
+// the program writes (options, recent-item lists, import rules, exports, documents). A "PortableEdition.ini" beside the
+// program puts the user's files beside the program as well; a "NetworkEdition.ini" marks the network installation.
+// Their content is not read.
 //
 // Folders end with "/". Functions marked "created" make the folder with its parents before they answer; a folder
 // that cannot be made is still returned and the caller's file operation fails there. Nothing is cached.
@@ -21,15 +22,15 @@ QString ExeName();
 // Portable: ExePath. Otherwise the user's application-data folder and the product's folder (created), or ExePath
 // when the system names no application-data folder.
 QString AppDataPath();
-QString LanguagePath();           // ExePath + "Language", not created (read only)
-QString MRUItemsPath();           // created
-QString CustomImportRulePath();   // the user's own import rules, created
+QString LanguagePath();          // ExePath + "Language", not created (read only)
+QString MRUItemsPath();          // created
+QString CustomImportRulePath();  // the user's own import rules, created
 QString DefaultImportRulePath();
 QString ReportPath();
-QString ReportFilesPath();        // AppDataPath + "Report/Files", created
+QString ReportFilesPath();  // AppDataPath + "Report/Files", created
 QString SoundPath();
-QString DocumentsPath();          // AppDataPath + "Documents", created
-QString DefaultExportPath();      // created
+QString DocumentsPath();      // AppDataPath + "Documents", created
+QString DefaultExportPath();  // created
 // Portable: ExePath + "Backup"; otherwise "Tarvin Organizer Backup" in the user's documents folder. Created.
 QString DefaultBackupPath();
 // Portable: ExePath + "AutoBackup"; otherwise "Tarvin Organizer AutoBackup" in the documents folder. Not created:

@@ -20,10 +20,7 @@ TInfoClassDynArray GetSupportedInfoClasses()
     return classes;
 }
 
-TDomainClass GetDefaultInfoType()
-{
-    return TEvent::ClassType();
-}
+TDomainClass GetDefaultInfoType() { return TEvent::ClassType(); }
 
 bool SupportsOptionsSubType(TOptionsSubType AOptionsSubType)
 {

@@ -6,8 +6,17 @@
 
 // The pages of the options dialog, in the dialog's order.
 enum TOptionsSubType {
-    ostGeneral, ostPortable, ostToday, ostCalendar, ostContact, ostContactAddressOrder, ostStickyNote, ostFont,
-    ostDialogs, ostPrivacy, ostNetworkEdition
+    ostGeneral,
+    ostPortable,
+    ostToday,
+    ostCalendar,
+    ostContact,
+    ostContactAddressOrder,
+    ostStickyNote,
+    ostFont,
+    ostDialogs,
+    ostPrivacy,
+    ostNetworkEdition
 };
 
 namespace TAppSplitUtils {

@@ -11,16 +11,13 @@
 #include <mutex>
 #include <vector>
 
-
 QString TCalendarArithmetic::AppendCalendarNameOnDateName(const QString& ADateName) const
 {
-    return Format(TKdRSStore::Sole().Get(QStringLiteral("GeneralAppendCalendarNameOnDateNameFmt")), {GetCalendarName(), ADateName});
+    return Format(TKdRSStore::Sole().Get(QStringLiteral("GeneralAppendCalendarNameOnDateNameFmt")),
+                  {GetCalendarName(), ADateName});
 }
 
-TCalendarYMDOrderKind TCalendarArithmetic::GetYMDOrderKind() const
-{
-    return cokUseSystem;
-}
+TCalendarYMDOrderKind TCalendarArithmetic::GetYMDOrderKind() const { return cokUseSystem; }
 
 TDateTime TCalendarArithmetic::SupportsMinDate() const
 {
@@ -208,15 +205,9 @@ QList<int> TCalendarArithmetic::GetNonGregorianFestivalIdentifiers() const
     return result;
 }
 
-bool TCalendarArithmetic::HasGregorianFestival() const
-{
-    return !GetGregorianFestivalIdentifiers().isEmpty();
-}
+bool TCalendarArithmetic::HasGregorianFestival() const { return !GetGregorianFestivalIdentifiers().isEmpty(); }
 
-bool TCalendarArithmetic::HasNonGregorianFestival() const
-{
-    return !GetNonGregorianFestivalIdentifiers().isEmpty();
-}
+bool TCalendarArithmetic::HasNonGregorianFestival() const { return !GetNonGregorianFestivalIdentifiers().isEmpty(); }
 
 namespace {
 
@@ -247,10 +238,7 @@ void RegisterCalendar(const QUuid& ACalendarGUID, const QString& ACalendarName, 
         r.GregorianGUID = ACalendarGUID;
 }
 
-QList<QUuid> GetCalendarGUIDs()
-{
-    return {GregorianCalendarGUID, LunarCalendarGUID};
-}
+QList<QUuid> GetCalendarGUIDs() { return {GregorianCalendarGUID, LunarCalendarGUID}; }
 
 QString GetCalendarName(const QUuid& ACalendarGUID)
 {

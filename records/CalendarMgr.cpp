@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-
 QX_DEFINE_DOMAIN_CLASS(TCalendar, TDomainObject)
 
 QUuid TCalendar::CalendarGUID() const
@@ -23,15 +22,9 @@ void TCalendar::SetCalendarGUID(const QUuid& AValue)
     FieldByName(CalendarGUIDColumn).SetAsString(TqxUtils::GUIDToString(AValue));
 }
 
-bool TCalendar::IsGregorianCalendar() const
-{
-    return FieldByName(CalendarIsGregorianColumn).AsBoolean();
-}
+bool TCalendar::IsGregorianCalendar() const { return FieldByName(CalendarIsGregorianColumn).AsBoolean(); }
 
-void TCalendar::SetIsGregorianCalendar(bool AValue)
-{
-    FieldByName(CalendarIsGregorianColumn).SetAsBoolean(AValue);
-}
+void TCalendar::SetIsGregorianCalendar(bool AValue) { FieldByName(CalendarIsGregorianColumn).SetAsBoolean(AValue); }
 
 QString TCalendar::GetName() const
 {
@@ -94,10 +87,7 @@ TCalendarMgr* TCalendarMgr::Sole(bool ACreate)
     return TqxSoleSlot<TCalendarMgr>::Get(ACreate, [] { return new TCalendarMgr; });
 }
 
-void TCalendarMgr::Free()
-{
-    TqxSoleSlot<TCalendarMgr>::Free();
-}
+void TCalendarMgr::Free() { TqxSoleSlot<TCalendarMgr>::Free(); }
 
 void TCalendarMgr::LoadCalendars()
 {
@@ -110,7 +100,8 @@ void TCalendarMgr::LoadCalendars(IDataSetSource& ARows)
 {
     std::vector<TDomainPtr<TCalendar>> items;
     for (; !ARows.Eof(); ARows.Next())
-        items.push_back(TDomainObject::CreateOver<TCalendar>(TDataSetUtils::CopyOfCurrentRow(ARows), false, false, true, false));
+        items.push_back(
+            TDomainObject::CreateOver<TCalendar>(TDataSetUtils::CopyOfCurrentRow(ARows), false, false, true, false));
     ClearCalendars();
     FItems = std::move(items);
     for (const auto& item : FItems)
@@ -135,10 +126,7 @@ TCalendar* TCalendarMgr::GetCalendar(int AIndex) const
     return AIndex >= 0 && AIndex < Count() ? FItems[size_t(AIndex)].get() : nullptr;
 }
 
-TCalendar* TCalendarMgr::ItemByCalendarID(int ACalendarID) const
-{
-    return FItemsByID.value(ACalendarID, nullptr);
-}
+TCalendar* TCalendarMgr::ItemByCalendarID(int ACalendarID) const { return FItemsByID.value(ACalendarID, nullptr); }
 
 TCalendar* TCalendarMgr::ItemByCalendarGUID(const QUuid& ACalendarGUID) const
 {
@@ -150,10 +138,7 @@ TCalendar* TCalendarMgr::ItemByCalendarGUID(const QUuid& ACalendarGUID) const
     return nullptr;
 }
 
-int TCalendarMgr::GregorianCalendarID() const
-{
-    return FGregorianCalendar ? FGregorianCalendar->Key() : -1;
-}
+int TCalendarMgr::GregorianCalendarID() const { return FGregorianCalendar ? FGregorianCalendar->Key() : -1; }
 
 TCalendar* TCalendarMgr::SpareCalendar() const
 {
@@ -197,10 +182,7 @@ bool TCalendarMgr::IsActiveCalendar(int ACalendarID) const
     return false;
 }
 
-bool TCalendarMgr::HasCalendarWithFestival() const
-{
-    return !GetActiveCalendars(true).isEmpty();
-}
+bool TCalendarMgr::HasCalendarWithFestival() const { return !GetActiveCalendars(true).isEmpty(); }
 
 TCalendar* TCalendarMgr::GetFirstCalendarWithFestival() const
 {
@@ -218,10 +200,7 @@ QList<TFestivalInfo> TCalendarMgr::GetGregorianFestivals() const
     return festivals;
 }
 
-bool TCalendarMgr::HasGregorianFestival() const
-{
-    return !GetGregorianFestivals().isEmpty();
-}
+bool TCalendarMgr::HasGregorianFestival() const { return !GetGregorianFestivals().isEmpty(); }
 
 TCalendarArithmetic* TCalendarMgr::ArithmeticOf(int ACalendarID) const
 {
@@ -255,15 +234,9 @@ QString TCalendarMgr::GetCalendarName(int ACalendarID)
     return calendar ? calendar->Name() : QString();
 }
 
-int TCalendarMgr::GetGregorianCalendarID()
-{
-    return GregorianCalendarID();
-}
+int TCalendarMgr::GetGregorianCalendarID() { return GregorianCalendarID(); }
 
-bool TCalendarMgr::CalendarExists(int ACalendarID)
-{
-    return ItemByCalendarID(ACalendarID) != nullptr;
-}
+bool TCalendarMgr::CalendarExists(int ACalendarID) { return ItemByCalendarID(ACalendarID) != nullptr; }
 
 // For an id that names no calendar (the date controls check CalendarExists first) the forwarding operations
 // answer as if nothing were there: no names, no months, the null date.
@@ -280,10 +253,7 @@ TDateTime TCalendarMgr::GetMaxDate(int ACalendarID)
     return a ? a->SupportsMaxDate() : TDateUtils::NullDateTime;
 }
 
-int TCalendarMgr::ClearLeapInfoOfMonth(int, int AMonth)
-{
-    return TCalendarArithmetic::ClearLeapInfoOfMonth(AMonth);
-}
+int TCalendarMgr::ClearLeapInfoOfMonth(int, int AMonth) { return TCalendarArithmetic::ClearLeapInfoOfMonth(AMonth); }
 
 int TCalendarMgr::MonthsOfYear(int ACalendarID, int AYear)
 {

@@ -3,7 +3,6 @@
 #include "CalendarMgr.h"
 #include "qxDateTime.h"
 
-
 namespace {
 
 class TDefaultCalendarOptions : public ICalendarOptions {
@@ -37,9 +36,6 @@ ICalendarOptions* GetCalendarOptions()
     return &defaults;
 }
 
-void SetCalendarOptionsGetter(std::function<ICalendarOptions*()> AGetter)
-{
-    OptionsGetter() = std::move(AGetter);
-}
+void SetCalendarOptionsGetter(std::function<ICalendarOptions*()> AGetter) { OptionsGetter() = std::move(AGetter); }
 
 }  // namespace TCalendarOptionsFactory

@@ -62,8 +62,8 @@ QString NumberRowText(unsigned char ATrail)
 }
 
 // The Latin letters of the 24 Greek letters, capitals and small letters alike.
-const char* const GreekLetters[] = {"a", "b", "g", "d", "e", "z", "e", "th", "i", "k", "l", "m",
-                                    "n", "x", "o", "p", "r", "s", "t", "u", "ph", "kh", "ps", "o"};
+const char* const GreekLetters[] = {"a", "b", "g", "d", "e", "z", "e", "th", "i",  "k",  "l",  "m",
+                                    "n", "x", "o", "p", "r", "s", "t", "u",  "ph", "kh", "ps", "o"};
 
 }  // namespace
 
@@ -78,10 +78,9 @@ char TChineseAbbrArithmetic::HanziInitial(char16_t AChar)
         return initial == '?' ? 0 : initial;
     }
     const auto* end = std::end(TPinyinTables::ExtraInitials);
-    const auto* found = std::lower_bound(std::begin(TPinyinTables::ExtraInitials), end, AChar,
-                                         [](const TPinyinTables::TExtraInitial& AEntry, char16_t AValue) {
-                                             return AEntry.Char < AValue;
-                                         });
+    const auto* found = std::lower_bound(
+        std::begin(TPinyinTables::ExtraInitials), end, AChar,
+        [](const TPinyinTables::TExtraInitial& AEntry, char16_t AValue) { return AEntry.Char < AValue; });
     return found != end && found->Char == AChar ? found->Initial : 0;
 }
 
@@ -89,8 +88,7 @@ QString TChineseAbbrArithmetic::PairPiece(unsigned char ALead, unsigned char ATr
 {
     const QString unknown = QStringLiteral("?");
     switch (ALead) {
-    case 0xA2:
-        return ATrail >= 0xA1 ? NumberRowText(ATrail) : unknown;
+    case 0xA2: return ATrail >= 0xA1 ? NumberRowText(ATrail) : unknown;
     case 0xA3:
         // Full-width ASCII.
         return ATrail >= 0xA1 && ATrail <= 0xFE ? QString(QChar(ATrail - 0x80)) : unknown;

@@ -19,10 +19,7 @@ namespace {
 
 using TqxUtils::InvalidID;
 
-QString Text(const char* AKey)
-{
-    return TKdRSStore::Sole().Get(QString::fromLatin1(AKey));
-}
+QString Text(const char* AKey) { return TKdRSStore::Sole().Get(QString::fromLatin1(AKey)); }
 
 // The four slots of each group packed on save, so that no empty slot precedes a filled one.
 const char* const BusinessPhones[] = {"C_BusinessPhone", "C_BusinessPhone2", "C_BusinessPhone3", "C_BusinessPhone4"};
@@ -58,10 +55,7 @@ void TContactPhoto::SetComment(const QString& AValue)
         FPhotos->SetModified(true);
 }
 
-QString TContactPhoto::PhotoType() const
-{
-    return QFileInfo(FPhotoFilePathName).suffix();
-}
+QString TContactPhoto::PhotoType() const { return QFileInfo(FPhotoFilePathName).suffix(); }
 
 QString TContactPhoto::PhotoFileFullPathName() const
 {
@@ -160,7 +154,7 @@ void TContactPhotos::SetAsString(const QString& AValue)
         QDomDocument document;
         const auto damaged = [&] {
             return EConvertError(TKdRSStore::Sole().Fmt(QStringLiteral("ContactPhotosDamagedFmt"),
-                                                         {FContact ? FContact->DisplayName() : QString()}));
+                                                        {FContact ? FContact->DisplayName() : QString()}));
         };
         if (AValue.size() > TXmlSerializer::MaxTextSize / 2 || !document.setContent(AValue) ||
             document.documentElement().tagName() != QLatin1String(metaObject()->className()))
@@ -228,10 +222,7 @@ void TContactPhotos::Clear()
 
 QX_DEFINE_DOMAIN_CLASS(TContactRec, TInfoObject)
 
-QString TContactRec::Str(const char* AColumn) const
-{
-    return FieldByName(QLatin1String(AColumn)).AsString();
-}
+QString TContactRec::Str(const char* AColumn) const { return FieldByName(QLatin1String(AColumn)).AsString(); }
 
 void TContactRec::SetStr(const char* AColumn, const QString& AValue)
 {
@@ -242,20 +233,11 @@ void TContactRec::SetStr(const char* AColumn, const QString& AValue)
         field.SetAsString(AValue);
 }
 
-int TContactRec::Int(const char* AColumn) const
-{
-    return FieldByName(QLatin1String(AColumn)).AsInteger();
-}
+int TContactRec::Int(const char* AColumn) const { return FieldByName(QLatin1String(AColumn)).AsInteger(); }
 
-void TContactRec::SetInt(const char* AColumn, int AValue)
-{
-    FieldByName(QLatin1String(AColumn)).SetAsInteger(AValue);
-}
+void TContactRec::SetInt(const char* AColumn, int AValue) { FieldByName(QLatin1String(AColumn)).SetAsInteger(AValue); }
 
-bool TContactRec::Bool(const char* AColumn) const
-{
-    return FieldByName(QLatin1String(AColumn)).AsBoolean();
-}
+bool TContactRec::Bool(const char* AColumn) const { return FieldByName(QLatin1String(AColumn)).AsBoolean(); }
 
 void TContactRec::SetBool(const char* AColumn, bool AValue)
 {
@@ -303,20 +285,11 @@ TContactPhotos& TContact::Photos()
     return *FPhotos;
 }
 
-bool TContact::PhotosModified() const
-{
-    return FPhotos && FPhotos->Modified();
-}
+bool TContact::PhotosModified() const { return FPhotos && FPhotos->Modified(); }
 
-TqxField& TContact::PhotosField() const
-{
-    return FieldByName(QStringLiteral("C_Photos"));
-}
+TqxField& TContact::PhotosField() const { return FieldByName(QStringLiteral("C_Photos")); }
 
-bool TContact::NameModified() const
-{
-    return FullName().compare(FOldName, Qt::CaseInsensitive) != 0;
-}
+bool TContact::NameModified() const { return FullName().compare(FOldName, Qt::CaseInsensitive) != 0; }
 
 bool TContact::BirthdayModified() const
 {
@@ -325,7 +298,8 @@ bool TContact::BirthdayModified() const
 
 bool TContact::AnniversaryModified() const
 {
-    return !TDateUtils::SameDate(Anniversary(), FOldAnniversary) || AnniversaryCalendarID() != FOldAnniversaryCalendarID;
+    return !TDateUtils::SameDate(Anniversary(), FOldAnniversary) ||
+           AnniversaryCalendarID() != FOldAnniversaryCalendarID;
 }
 
 void TContact::EnsureLoadOtherInfo()
@@ -334,10 +308,7 @@ void TContact::EnsureLoadOtherInfo()
     Photos();
 }
 
-bool TContact::GetModified() const
-{
-    return TContactRec::GetModified() || PhotosModified();
-}
+bool TContact::GetModified() const { return TContactRec::GetModified() || PhotosModified(); }
 
 void TContact::SetModified(bool AValue)
 {

@@ -141,7 +141,8 @@ void TContactMapper::SavePhotos(TContact& AContact)
         }
         int key = InvalidID;
         if (photo->SourcePhotoKey() != InvalidID) {
-            TDomainPtr<TContactPhotoObject> source = TDomainObject::Create<TContactPhotoObject>(photo->SourcePhotoKey());
+            TDomainPtr<TContactPhotoObject> source =
+                TDomainObject::Create<TContactPhotoObject>(photo->SourcePhotoKey());
             if (!source->IsNew())
                 key = insertRow(source->DataField().AsBytes());
         } else if (const auto data = FPhotoData.constFind(photo); data == FPhotoData.cend()) {
@@ -186,7 +187,8 @@ void TContactMapper::DoSave(TDomainObject& AObject, QString& AWaitMessage, std::
     TInfoObjectMapper::DoSave(AObject, AWaitMessage, ADoBeforeCommitTrans);
     const TAnniversaryEventSource source = EventSourceOf(contact);
     WithEventMapper([&](TEventMapper& AEvents) {
-        const auto follow = [&](TAnniversaryType AType, bool ARemind, bool ASwitched, bool ADateChanged, qint64 AMinutes) {
+        const auto follow = [&](TAnniversaryType AType, bool ARemind, bool ASwitched, bool ADateChanged,
+                                qint64 AMinutes) {
             if (ASwitched && ARemind)
                 AEvents.InsertAnniversaryEvent(source, AType, AMinutes);
             else if (ASwitched)
@@ -195,7 +197,8 @@ void TContactMapper::DoSave(TDomainObject& AObject, QString& AWaitMessage, std::
                 AEvents.UpdateAnniversaryEvent(source, AType, AMinutes);
         };
         follow(atBirthday, contact.RemindBirthday(), birthdaySwitched, birthdayChanged, BirthdayMinutes());
-        follow(atAnniversary, contact.RemindAnniversary(), anniversarySwitched, anniversaryChanged, AnniversaryMinutes());
+        follow(atAnniversary, contact.RemindAnniversary(), anniversarySwitched, anniversaryChanged,
+               AnniversaryMinutes());
     });
 }
 
@@ -260,7 +263,4 @@ void RegisterContacts()
     TInfoObject::Hooks().ContactClass = TContact::ClassType();
 }
 
-void UnregisterContacts()
-{
-    TInfoObject::Hooks().ContactClass = nullptr;
-}
+void UnregisterContacts() { TInfoObject::Hooks().ContactClass = nullptr; }

@@ -13,10 +13,7 @@ bool IsAsciiAlnum(QChar AChar)
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-bool IsCompact(TFullNameOrder AOrder)
-{
-    return AOrder >= fnoFMLCompact && AOrder <= fnoFLCompact;
-}
+bool IsCompact(TFullNameOrder AOrder) { return AOrder >= fnoFMLCompact && AOrder <= fnoFLCompact; }
 
 // Orders that begin with the surname.
 bool SurnameFirst(TFullNameOrder AOrder)
@@ -69,7 +66,7 @@ void AddOnce(TStrings& AStrings, const QString& AText)
 TContactNameSettings TContactNameSettings::FromOptions()
 {
     const TOptions& options = TOptions::Sole();
-    return {options.DefaultFullNameOrder(), options.DefaultEngFullNameOrder(), options.DefaultContactTitleOrder(),
+    return {options.DefaultFullNameOrder(), options.DefaultEngFullNameOrder(),  options.DefaultContactTitleOrder(),
             options.EnterContactNameKind(), options.SurnameManagerGUIDString(), options.AbbrArithmeticGUIDString()};
 }
 
@@ -88,28 +85,19 @@ QString Compose(TFullNameOrder AOrder, const TContactNameParts& AParts)
     QStringList parts;
     switch (AOrder) {
     case fnoFML:
-    case fnoFMLCompact:
-        parts = {AParts.First, AParts.Middle, AParts.Last};
-        break;
+    case fnoFMLCompact: parts = {AParts.First, AParts.Middle, AParts.Last}; break;
     case fnoLFM:
-    case fnoLFMCompact:
-        parts = {AParts.Last, AParts.First, AParts.Middle};
-        break;
+    case fnoLFMCompact: parts = {AParts.Last, AParts.First, AParts.Middle}; break;
     case fnoLcommaFM:
     case fnoLcommaFMCompact:
         parts = {!AParts.Last.isEmpty() && !AParts.First.isEmpty() ? AParts.Last + u',' : AParts.Last, AParts.First,
                  AParts.Middle};
         break;
     case fnoLF:
-    case fnoLFCompact:
-        parts = {AParts.Last, AParts.First};
-        break;
+    case fnoLFCompact: parts = {AParts.Last, AParts.First}; break;
     case fnoFL:
-    case fnoFLCompact:
-        parts = {AParts.First, AParts.Last};
-        break;
-    default:
-        return {};
+    case fnoFLCompact: parts = {AParts.First, AParts.Last}; break;
+    default: return {};
     }
     QString name;
     for (const QString& part : parts) {
@@ -161,7 +149,8 @@ TContactNameParts Split(const QString& AFullName, TFullNameOrder AOrder, const T
         AOrder == fnoOther || AOrder == ASettings.DefaultOrder ? ASettings.DefaultEngOrder : AOrder;
     if (order == fnoOther)
         return parts;
-    const bool threeParts = (order >= fnoFML && order <= fnoLcommaFM) || (order >= fnoFMLCompact && order <= fnoLcommaFMCompact);
+    const bool threeParts =
+        (order >= fnoFML && order <= fnoLcommaFM) || (order >= fnoFMLCompact && order <= fnoLcommaFMCompact);
     const QStringList pieces = Pieces(AFullName, threeParts ? 3 : 2);
     if (pieces.size() == 3) {
         if (order == fnoFML || order == fnoFMLCompact)
@@ -276,18 +265,12 @@ QString Compose(TContactTitleOrder AOrder, const QString& AFullName, const QStri
         return AFirst.isEmpty() || ASecond.isEmpty() ? AFirst + ASecond : AFirst + QStringLiteral(", ") + ASecond;
     };
     switch (AOrder) {
-    case ctoFullName:
-        return AFullName;
-    case ctoCompany:
-        return ACompany;
-    case ctoFullNameCompany:
-        return joined(AFullName, ACompany);
-    case ctoCompanyFullName:
-        return joined(ACompany, AFullName);
-    case ctoNickname:
-        return ANickname;
-    default:
-        return {};
+    case ctoFullName: return AFullName;
+    case ctoCompany: return ACompany;
+    case ctoFullNameCompany: return joined(AFullName, ACompany);
+    case ctoCompanyFullName: return joined(ACompany, AFullName);
+    case ctoNickname: return ANickname;
+    default: return {};
     }
 }
 

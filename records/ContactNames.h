@@ -42,7 +42,8 @@ bool IsLatin(const QString& AText);
 // The empty text for fnoOther.
 QString Compose(TFullNameOrder AOrder, const TContactNameParts& AParts);
 // The order whose composition of the parts is the full name: the defaults first; fnoOther when none.
-TFullNameOrder OrderOf(const QString& AFullName, const TContactNameParts& AParts, const TContactNameSettings& ASettings);
+TFullNameOrder OrderOf(const QString& AFullName, const TContactNameParts& AParts,
+                       const TContactNameSettings& ASettings);
 // The parts of a full name typed in one piece; parts the text does not give keep their value in AParts.
 TContactNameParts Split(const QString& AFullName, TFullNameOrder AOrder, const TContactNameParts& AParts,
                         const TContactNameSettings& ASettings, const TSurnameManager* ASurnames);

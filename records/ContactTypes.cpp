@@ -10,10 +10,7 @@
 
 namespace {
 
-QString Text(const QString& AKey)
-{
-    return TKdRSStore::Sole().Get(AKey);
-}
+QString Text(const QString& AKey) { return TKdRSStore::Sole().Get(AKey); }
 
 QString NameOf(const char* APrefix, const std::initializer_list<const char*>& ANames, int AValue)
 {
@@ -23,9 +20,10 @@ QString NameOf(const char* APrefix, const std::initializer_list<const char*>& AN
 }
 
 const std::initializer_list<const char*> FullNameOrders = {
-    "Other", "FML", "LFM", "LcommaFM", "LF", "FL", "FMLCompact", "LFMCompact", "LcommaFMCompact", "LFCompact", "FLCompact"};
-const std::initializer_list<const char*> TitleOrders = {"Other", "FullName", "Company", "FullNameCompany",
-                                                        "CompanyFullName", "Nickname"};
+    "Other",           "FML",       "LFM",      "LcommaFM", "LF", "FL", "FMLCompact", "LFMCompact",
+    "LcommaFMCompact", "LFCompact", "FLCompact"};
+const std::initializer_list<const char*> TitleOrders = {"Other",           "FullName",        "Company",
+                                                        "FullNameCompany", "CompanyFullName", "Nickname"};
 const std::initializer_list<const char*> NameKinds = {"EnterPartialName", "EnterFullName"};
 const std::initializer_list<const char*> PartialNameOrders = {"FirstNameLastName", "LastNameFirstName"};
 const std::initializer_list<const char*> AddressParts = {"Street", "City", "State", "Zipcode", "Country"};
@@ -55,8 +53,14 @@ QString GetEnterPartialNameOrderName(int AValue)
 QString GetAddressPartName(int APart) { return NameOf("GetContactAddressPartName_", AddressParts, APart); }
 
 void FillFullNameOrderList(TStrings& AStrings) { Fill(AStrings, int(FullNameOrders.size()), GetFullNameOrderName); }
-void FillContactTitleOrderList(TStrings& AStrings) { Fill(AStrings, int(TitleOrders.size()), GetContactTitleOrderName); }
-void FillEnterContactNameKindList(TStrings& AStrings) { Fill(AStrings, int(NameKinds.size()), GetEnterContactNameKindName); }
+void FillContactTitleOrderList(TStrings& AStrings)
+{
+    Fill(AStrings, int(TitleOrders.size()), GetContactTitleOrderName);
+}
+void FillEnterContactNameKindList(TStrings& AStrings)
+{
+    Fill(AStrings, int(NameKinds.size()), GetEnterContactNameKindName);
+}
 void FillEnterPartialNameOrderList(TStrings& AStrings)
 {
     Fill(AStrings, int(PartialNameOrders.size()), GetEnterPartialNameOrderName);
@@ -65,9 +69,18 @@ void FillEnterPartialNameOrderList(TStrings& AStrings)
 int GetFullNameOrder(const TStrings& AStrings, int AIndex) { return TStringsUtils::GetObject(AStrings, AIndex); }
 int GetContactTitleOrder(const TStrings& AStrings, int AIndex) { return TStringsUtils::GetObject(AStrings, AIndex); }
 int GetEnterContactNameKind(const TStrings& AStrings, int AIndex) { return TStringsUtils::GetObject(AStrings, AIndex); }
-int GetEnterPartialNameOrder(const TStrings& AStrings, int AIndex) { return TStringsUtils::GetObject(AStrings, AIndex); }
-int IndexOfFullNameOrder(const TStrings& AStrings, int AValue) { return TStringsUtils::IndexOfObject(AStrings, AValue); }
-int IndexOfContactTitleOrder(const TStrings& AStrings, int AValue) { return TStringsUtils::IndexOfObject(AStrings, AValue); }
+int GetEnterPartialNameOrder(const TStrings& AStrings, int AIndex)
+{
+    return TStringsUtils::GetObject(AStrings, AIndex);
+}
+int IndexOfFullNameOrder(const TStrings& AStrings, int AValue)
+{
+    return TStringsUtils::IndexOfObject(AStrings, AValue);
+}
+int IndexOfContactTitleOrder(const TStrings& AStrings, int AValue)
+{
+    return TStringsUtils::IndexOfObject(AStrings, AValue);
+}
 int IndexOfEnterContactNameKind(const TStrings& AStrings, int AValue)
 {
     return TStringsUtils::IndexOfObject(AStrings, AValue);
@@ -77,20 +90,14 @@ int IndexOfEnterPartialNameOrder(const TStrings& AStrings, int AValue)
     return TStringsUtils::IndexOfObject(AStrings, AValue);
 }
 
-bool GenderTypeInRange(int AValue)
-{
-    return AValue >= gtMale && AValue <= gtUnknown;
-}
+bool GenderTypeInRange(int AValue) { return AValue >= gtMale && AValue <= gtUnknown; }
 
 QString GenderTypeToStr(TGenderType AValue)
 {
     switch (AValue) {
-    case gtMale:
-        return Text(QStringLiteral("GenderTypeName_Male"));
-    case gtFemale:
-        return Text(QStringLiteral("GenderTypeName_Female"));
-    default:
-        return {};
+    case gtMale: return Text(QStringLiteral("GenderTypeName_Male"));
+    case gtFemale: return Text(QStringLiteral("GenderTypeName_Female"));
+    default: return {};
     }
 }
 
@@ -108,15 +115,9 @@ TGenderType StrToGenderType(const QString& AText)
 
 // ---- TEnterAddressOrder ----
 
-TEnterAddressOrder::TEnterAddressOrder(const QString& AText)
-{
-    SetAsString(AText);
-}
+TEnterAddressOrder::TEnterAddressOrder(const QString& AText) { SetAsString(AText); }
 
-QString TEnterAddressOrder::AsString() const
-{
-    return FIsDefault ? QString() : GetFullAsString();
-}
+QString TEnterAddressOrder::AsString() const { return FIsDefault ? QString() : GetFullAsString(); }
 
 QString TEnterAddressOrder::GetFullAsString() const
 {

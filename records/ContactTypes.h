@@ -12,8 +12,17 @@ class TStrings;
 // F first name, M middle name, L last name; "comma" puts a comma behind the last name; the Compact orders join
 // non-Latin parts without blanks.
 enum TFullNameOrder {
-    fnoOther, fnoFML, fnoLFM, fnoLcommaFM, fnoLF, fnoFL, fnoFMLCompact, fnoLFMCompact, fnoLcommaFMCompact,
-    fnoLFCompact, fnoFLCompact
+    fnoOther,
+    fnoFML,
+    fnoLFM,
+    fnoLcommaFM,
+    fnoLF,
+    fnoFL,
+    fnoFMLCompact,
+    fnoLFMCompact,
+    fnoLcommaFMCompact,
+    fnoLFCompact,
+    fnoFLCompact
 };
 enum TContactTitleOrder { ctoOther, ctoFullName, ctoCompany, ctoFullNameCompany, ctoCompanyFullName, ctoNickname };
 enum TGenderType { gtMale, gtFemale, gtUnknown };

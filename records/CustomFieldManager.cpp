@@ -17,7 +17,7 @@ namespace {
 
 constexpr int StickyNoteInfoTypeID = 6;
 
-const char* const TableNames[] = {"Contact", "Event",       "Task",         "Diary",      "Note",       "StickyNote",
+const char* const TableNames[] = {"Contact",  "Event",       "Task",         "Diary",      "Note",       "StickyNote",
                                   "Password", "SoftRegCode", "EmailAccount", "FTPAccount", "FavoriteURL"};
 
 struct TFieldTypeInfo {
@@ -33,9 +33,9 @@ const TFieldTypeInfo FieldTypes[] = {
     {"CFTBoolean", "D_BOOLEAN DEFAULT 0 NOT NULL", "D_BOOLEAN"},
 };
 
-const QString PrivacyRule = QStringLiteral(
-    "WHERE (C_Private = 0) or ((SELECT C_Super FROM T_User WHERE C_Name = USER) = 1) or "
-    "((SELECT C_ID FROM T_User WHERE C_Name=USER) = C_Modifier)");
+const QString PrivacyRule =
+    QStringLiteral("WHERE (C_Private = 0) or ((SELECT C_Super FROM T_User WHERE C_Name = USER) = 1) or "
+                   "((SELECT C_ID FROM T_User WHERE C_Name=USER) = C_Modifier)");
 
 // The schema's P_StickyNote with the places where the custom columns go: %1 the return parameters, %2 the selected
 // columns, %3 the variables they go into.
@@ -80,15 +80,9 @@ TCustomFieldManager* TCustomFieldManager::Sole(bool ACreate)
     return TqxSoleSlot<TCustomFieldManager>::Get(ACreate, [] { return new TCustomFieldManager; });
 }
 
-TCustomFieldManager& TCustomFieldManager::Sole()
-{
-    return *Sole(true);
-}
+TCustomFieldManager& TCustomFieldManager::Sole() { return *Sole(true); }
 
-void TCustomFieldManager::FreeSole()
-{
-    TqxSoleSlot<TCustomFieldManager>::Free();
-}
+void TCustomFieldManager::FreeSole() { TqxSoleSlot<TCustomFieldManager>::Free(); }
 
 TCustomFieldManager::TCustomFieldManager(TqxConnectionBase* AConn) : FConn(AConn)
 {
@@ -96,10 +90,7 @@ TCustomFieldManager::TCustomFieldManager(TqxConnectionBase* AConn) : FConn(AConn
     Load();
 }
 
-TCustomFieldManager::~TCustomFieldManager()
-{
-    TKdDBFileBase::UnregisterObserver(this);
-}
+TCustomFieldManager::~TCustomFieldManager() { TKdDBFileBase::UnregisterObserver(this); }
 
 QString TCustomFieldManager::PhysicalTableName(int AInfoTypeID)
 {
@@ -175,16 +166,16 @@ void TCustomFieldManager::SaveToDB(const std::function<void(TqxConnectionBase&)>
     TqxTransaction transaction(*conn);
     if (AProc)
         AProc(*conn);
-    conn->ExecuteNonQuery(
-        QStringLiteral("UPDATE T_GlobalFileOptions SET C_CustomFields = %1").arg(conn->StrToSQL(FFieldInfos.AsString())));
+    conn->ExecuteNonQuery(QStringLiteral("UPDATE T_GlobalFileOptions SET C_CustomFields = %1")
+                              .arg(conn->StrToSQL(FFieldInfos.AsString())));
     transaction.Commit();
 }
 
 void TCustomFieldManager::RedefineViewAfterAdd(TqxConnectionBase& AConn, int AInfoTypeID)
 {
     const QString view = AInfoTypeID == StickyNoteInfoTypeID ? QStringLiteral("V_StickyNote") : ViewName(AInfoTypeID);
-    AConn.ExecuteNonQuery(QStringLiteral("ALTER VIEW %1 AS SELECT * FROM %2 %3")
-                              .arg(view, PhysicalTableName(AInfoTypeID), PrivacyRule));
+    AConn.ExecuteNonQuery(
+        QStringLiteral("ALTER VIEW %1 AS SELECT * FROM %2 %3").arg(view, PhysicalTableName(AInfoTypeID), PrivacyRule));
 }
 
 void TCustomFieldManager::RedefineViewWithout(TqxConnectionBase& AConn, int AInfoTypeID, const QString& ADBFieldName)
@@ -223,8 +214,8 @@ void TCustomFieldManager::Add(int AInfoTypeID, const QString& AFieldTitle, TCust
     // The definition goes with the column in the one transaction; a failure takes both back.
     auto forget = qScopeGuard([this] { FFieldInfos.RemoveField(FFieldInfos.Count() - 1); });
     SaveToDB([&](TqxConnectionBase& AConn) {
-        AConn.ExecuteNonQuery(
-            QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, column, QLatin1String(FieldTypes[AFieldType].ColumnType)));
+        AConn.ExecuteNonQuery(QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+                                  .arg(table, column, QLatin1String(FieldTypes[AFieldType].ColumnType)));
         RedefineViewAfterAdd(AConn, AInfoTypeID);
         if (AInfoTypeID == StickyNoteInfoTypeID)
             RedefineStickyNoteProcedure(AConn, {});
@@ -299,20 +290,11 @@ void TCustomFieldManager::Move(int AInfoTypeID, const QString& ADBFieldName, int
         }
 }
 
-void TCustomFieldManager::MoveUp(int AInfoTypeID, const QString& ADBFieldName)
-{
-    Move(AInfoTypeID, ADBFieldName, -1);
-}
+void TCustomFieldManager::MoveUp(int AInfoTypeID, const QString& ADBFieldName) { Move(AInfoTypeID, ADBFieldName, -1); }
 
-void TCustomFieldManager::MoveDown(int AInfoTypeID, const QString& ADBFieldName)
-{
-    Move(AInfoTypeID, ADBFieldName, 1);
-}
+void TCustomFieldManager::MoveDown(int AInfoTypeID, const QString& ADBFieldName) { Move(AInfoTypeID, ADBFieldName, 1); }
 
-bool TCustomFieldManager::Exists(int AInfoTypeID) const
-{
-    return !GetFields(AInfoTypeID).isEmpty();
-}
+bool TCustomFieldManager::Exists(int AInfoTypeID) const { return !GetFields(AInfoTypeID).isEmpty(); }
 
 bool TCustomFieldManager::TitleExists(int AInfoTypeID, const QString& ATitle) const
 {
@@ -342,10 +324,7 @@ TCustomFieldInfo* TCustomFieldManager::GetLastAddedField() const
     return FFieldInfos.Count() == 0 ? nullptr : &FFieldInfos.Field(FFieldInfos.Count() - 1);
 }
 
-bool TCustomFieldManager::CanAdd(int) const
-{
-    return true;
-}
+bool TCustomFieldManager::CanAdd(int) const { return true; }
 
 QString TCustomFieldManager::GetFieldTypeName(TCustomFieldType AFieldType)
 {

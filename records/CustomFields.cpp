@@ -8,8 +8,8 @@ QString TCustomFieldInfos::GetCustomDBFieldName()
     return QStringLiteral("C_Custom") + QString::number(FMaxID);
 }
 
-TCustomFieldInfo& TCustomFieldInfos::AddField(int AInfoTypeID, const QString& AFieldTitle,
-                                              const QString& ADBFieldName, TCustomFieldType AFieldType)
+TCustomFieldInfo& TCustomFieldInfos::AddField(int AInfoTypeID, const QString& AFieldTitle, const QString& ADBFieldName,
+                                              TCustomFieldType AFieldType)
 {
     auto field = std::make_unique<TCustomFieldInfo>();
     field->SetInfoTypeID(AInfoTypeID);
@@ -38,10 +38,7 @@ void TCustomFieldInfos::SetAsString(const QString& AText)
     }
 }
 
-void TCustomFieldInfos::RemoveField(int AIndex)
-{
-    FFields.erase(FFields.begin() + AIndex);
-}
+void TCustomFieldInfos::RemoveField(int AIndex) { FFields.erase(FFields.begin() + AIndex); }
 
 std::unique_ptr<TCustomFieldInfo> TCustomFieldInfos::TakeField(int AIndex)
 {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 TDateHelper::TDateHelper(TDateTime ADate, const TCalendarArithmetic* ACalendarArithmetic)
     : FDate(TDateUtils::DateOf(ADate)), FCalendarArithmetic(ACalendarArithmetic)
 {
@@ -34,35 +33,23 @@ TDateTime TDateHelper::NthInSet(TDaysOfWeek ADays, int AIndex, bool AFromEnd) co
     return found;
 }
 
-int TDateHelper::GetDayReverseIndexOfMonth() const
-{
-    return FLength - FDay + 1;
-}
+int TDateHelper::GetDayReverseIndexOfMonth() const { return FLength - FDay + 1; }
 
-int TDateHelper::GetWorkdayIndexOfMonth(TDaysOfWeek AWorkdays) const
-{
-    return DaysInSet(AWorkdays, 1, FDay);
-}
+int TDateHelper::GetWorkdayIndexOfMonth(TDaysOfWeek AWorkdays) const { return DaysInSet(AWorkdays, 1, FDay); }
 
 int TDateHelper::GetWorkdayReverseIndexOfMonth(TDaysOfWeek AWorkdays) const
 {
     return DaysInSet(AWorkdays, FDay, FLength);
 }
 
-int TDateHelper::GetWorkendIndexOfMonth(TDaysOfWeek AWorkends) const
-{
-    return DaysInSet(AWorkends, 1, FDay);
-}
+int TDateHelper::GetWorkendIndexOfMonth(TDaysOfWeek AWorkends) const { return DaysInSet(AWorkends, 1, FDay); }
 
 int TDateHelper::GetWorkendReverseIndexOfMonth(TDaysOfWeek AWorkends) const
 {
     return DaysInSet(AWorkends, FDay, FLength);
 }
 
-int TDateHelper::GetWeekdayIndexOfMonth() const
-{
-    return (FDay - 1) / 7 + 1;
-}
+int TDateHelper::GetWeekdayIndexOfMonth() const { return (FDay - 1) / 7 + 1; }
 
 bool TDateHelper::GetIsLastWeekdayOfMonth(int ADayOfWeek) const
 {

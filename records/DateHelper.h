@@ -7,7 +7,6 @@
 
 class TDateHelper {
 public:
-    
     TDateHelper(TDateTime ADate, const TCalendarArithmetic* ACalendarArithmetic);
 
     int Year() const { return FYear; }

@@ -24,10 +24,7 @@ const QString IconKind2Column = QStringLiteral("C_IconKind2");
 // The size of C_ContentBrief where the holder does not say.
 constexpr int BriefSize = 256;
 
-QString Text(const char* AKey)
-{
-    return TKdRSStore::Sole().Get(QString::fromLatin1(AKey));
-}
+QString Text(const char* AKey) { return TKdRSStore::Sole().Get(QString::fromLatin1(AKey)); }
 
 TqxField& Field(const TDomainObject& ARecord, const QString& AColumn)
 {
@@ -134,10 +131,7 @@ void TDiary::RegisterFieldOnChanges()
     RegisterFieldOnChange(DateColumn, TFieldOnChangeProc(this, &TDiary::DateChanged));
 }
 
-void TDiary::ContentChanged()
-{
-    DeriveFromDocument(*this);
-}
+void TDiary::ContentChanged() { DeriveFromDocument(*this); }
 
 void TDiary::DateChanged()
 {
@@ -184,7 +178,4 @@ void TNote::RegisterFieldOnChanges()
     RegisterFieldOnChange(ContentColumn, TFieldOnChangeProc(this, &TNote::ContentChanged));
 }
 
-void TNote::ContentChanged()
-{
-    DeriveFromDocument(*this);
-}
+void TNote::ContentChanged() { DeriveFromDocument(*this); }

@@ -31,24 +31,15 @@ bool SameOccurrence(TDateTime A_, TDateTime AB)
     return TDateUtils::SameDateTime(TEventTaskUtils::WholeSeconds(A_), TEventTaskUtils::WholeSeconds(AB));
 }
 
-TDateTime OneDayBack(TDateTime AValue)
-{
-    return TEventTaskUtils::IncSeconds(AValue, -86400);
-}
+TDateTime OneDayBack(TDateTime AValue) { return TEventTaskUtils::IncSeconds(AValue, -86400); }
 
-QString Text(const char* AKey)
-{
-    return TKdRSStore::Sole().Get(QString::fromLatin1(AKey));
-}
+QString Text(const char* AKey) { return TKdRSStore::Sole().Get(QString::fromLatin1(AKey)); }
 
 }  // namespace
 
 // ---- TDeletedEventItems ----
 
-TDeletedEventItems::TDeletedEventItems(const QString& AAsString)
-{
-    SetAsString(AAsString);
-}
+TDeletedEventItems::TDeletedEventItems(const QString& AAsString) { SetAsString(AAsString); }
 
 QString TDeletedEventItems::AsString() const
 {
@@ -163,10 +154,7 @@ void TSpecialEventItems::RemoveSpecialItem(TDateTime AScheduledTime)
         FItems.RegisterDeleted(item);
 }
 
-void TSpecialEventItems::Clear()
-{
-    FItems.RegisterAllAsDeleted();
-}
+void TSpecialEventItems::Clear() { FItems.RegisterAllAsDeleted(); }
 
 void TSpecialEventItems::Save()
 {
@@ -228,8 +216,14 @@ TSpecialEventItems& TEvent::SpecialItems() const
     return *FSpecialItems;
 }
 
-bool TEvent::ContainsSpecialItem(TDateTime AScheduledTime) const { return SpecialItems().ContainsSpecialItem(AScheduledTime); }
-TEventItem* TEvent::GetSpecialItem(TDateTime AScheduledTime) const { return SpecialItems().GetSpecialItem(AScheduledTime); }
+bool TEvent::ContainsSpecialItem(TDateTime AScheduledTime) const
+{
+    return SpecialItems().ContainsSpecialItem(AScheduledTime);
+}
+TEventItem* TEvent::GetSpecialItem(TDateTime AScheduledTime) const
+{
+    return SpecialItems().GetSpecialItem(AScheduledTime);
+}
 TEventItem& TEvent::EditSpecialItem(TDateTime AScheduledTime) { return SpecialItems().EditSpecialItem(AScheduledTime); }
 void TEvent::RemoveSpecialItem(TDateTime AScheduledTime) { SpecialItems().RemoveSpecialItem(AScheduledTime); }
 bool TEvent::ItemDeleted(TDateTime AScheduledTime) const { return DeletedItems().ItemDeleted(AScheduledTime); }
@@ -264,10 +258,7 @@ TDateTime TEvent::GetThisOrNextDueDateTime(TDateTime AFromDateTime) const
     return SkipDeleted(TEventTaskBase::GetThisOrNextDueDateTime(AFromDateTime), false);
 }
 
-TDateTime TEvent::GetLastDueDateTime() const
-{
-    return SkipDeleted(TEventTaskBase::GetLastDueDateTime(), true);
-}
+TDateTime TEvent::GetLastDueDateTime() const { return SkipDeleted(TEventTaskBase::GetLastDueDateTime(), true); }
 
 TDateTime TEvent::GetPrevDueDateTime(TDateTime AFromDateTime) const
 {
@@ -312,9 +303,7 @@ std::unique_ptr<TReminderInfo> TEvent::GetReminderInfo(TDateTime AFromDateTime) 
             info->NextRemindTime = TEventTaskUtils::IncSeconds(end, -before);
             break;
         }
-        default:
-            info->NextRemindTime = TDateUtils::NullDateTime;
-            break;
+        default: info->NextRemindTime = TDateUtils::NullDateTime; break;
         }
         if (!NeedsReminder())
             info->NextRemindTime = TDateUtils::NullDateTime;
@@ -370,10 +359,7 @@ void TEvent::SetRecurrenceDurationMinutes(qint64 AMinutes)
     SetEndTime(TEventTaskUtils::IncSeconds(StartTime(), AMinutes * 60));
 }
 
-TDomainClass TEvent::GetLabelClass() const
-{
-    return TEventLabel::ClassType();
-}
+TDomainClass TEvent::GetLabelClass() const { return TEventLabel::ClassType(); }
 
 std::unique_ptr<TRecurrenceInfo> TEvent::CreateRecurrenceInfo() const
 {
@@ -454,8 +440,9 @@ void TEvent::PrepareForSave()
 TDomainPtr<TEvent> TEvent::CreateAnniversaryEvent(int AAnniversaryContactID, bool AOnline,
                                                   TAnniversaryType AAnniversaryType)
 {
-    const IDataSetSourcePtr rows = TEventGateway::FindRemindingAnniversaryEvent(
-        AAnniversaryContactID, AAnniversaryType, true, AOnline ? TqxDataSetType::dstOnline : TqxDataSetType::dstOffline);
+    const IDataSetSourcePtr rows =
+        TEventGateway::FindRemindingAnniversaryEvent(AAnniversaryContactID, AAnniversaryType, true,
+                                                     AOnline ? TqxDataSetType::dstOnline : TqxDataSetType::dstOffline);
     TDomainPtr<TEvent> event = rows->Eof() ? TDomainObject::Create<TEvent>(InvalidID, AOnline)
                                            : TDomainObject::CreateOver<TEvent>(rows, true, AOnline, true, false);
     event->SetModified(false);
@@ -510,14 +497,14 @@ IDataSetSourcePtr FindOccursInRange(TDateTime AFromDate, TDateTime AToDate, cons
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     const QString falseLiteral = conn.BoolToSQL(false);
-    QString where = Format(
-        QStringLiteral("((C_RecurrencePattern = %0:d) AND (C_StartTime >= %1:s) AND (C_StartTime < %2:s) OR "
-                       "(C_RecurrencePattern = %0:d) AND (C_StartTime < %1:s) AND (C_EndTime > %1:s) OR "
-                       "(C_RecurrencePattern <> %0:d) AND (C_HasSpecialItem = %3:s) AND "
-                       "(C_RecurrenceStartDate < %2:s) OR (C_RecurrencePattern <> %0:d) AND "
-                       "(C_HasSpecialItem <> %3:s) )"),
-        {int(rpOnce), conn.DateTimeToSQL(TDateUtils::DateOf(AFromDate)),
-         conn.DateTimeToSQL(TDateUtils::DateOf(AToDate) + 1), falseLiteral});
+    QString where =
+        Format(QStringLiteral("((C_RecurrencePattern = %0:d) AND (C_StartTime >= %1:s) AND (C_StartTime < %2:s) OR "
+                              "(C_RecurrencePattern = %0:d) AND (C_StartTime < %1:s) AND (C_EndTime > %1:s) OR "
+                              "(C_RecurrencePattern <> %0:d) AND (C_HasSpecialItem = %3:s) AND "
+                              "(C_RecurrenceStartDate < %2:s) OR (C_RecurrencePattern <> %0:d) AND "
+                              "(C_HasSpecialItem <> %3:s) )"),
+               {int(rpOnce), conn.DateTimeToSQL(TDateUtils::DateOf(AFromDate)),
+                conn.DateTimeToSQL(TDateUtils::DateOf(AToDate) + 1), falseLiteral});
     if (AExcludeDeleted)
         where = QStringLiteral("(C_DeletedFlag = %1) AND ").arg(falseLiteral) + where;
     if (!AWhereClause.isEmpty())
@@ -538,8 +525,7 @@ IDataSetSourcePtr FindRemindingAnniversaryEvent(int AAnniversaryContactID, TAnni
     return TKdDataGateway::FindByWhere(QStringLiteral("V_Event"), where, ADataSetType);
 }
 
-bool HasEvent(const QString& AContent, int ALabelID, int ACalendarID, int ARecurrenceFrequency,
-              int ARecurrencePattern)
+bool HasEvent(const QString& AContent, int ALabelID, int ACalendarID, int ARecurrenceFrequency, int ARecurrencePattern)
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     return !conn.ExecuteReader(Format(QStringLiteral("SELECT %s 1 C_ID FROM V_Event WHERE C_DeletedFlag = %s AND "
@@ -569,9 +555,9 @@ bool IsAnniversaryEventForContact(int AEventID)
 int GetContactIDOfAnniversaryEvent(int AEventID)
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
-    const IDataSetSourcePtr rows = conn.ExecuteReader(Format(
-        QStringLiteral("SELECT %s 1 C_ContactID FROM V_ContactEvent WHERE C_EventID = %d"),
-        {conn.GetTopClause(), AEventID}));
+    const IDataSetSourcePtr rows =
+        conn.ExecuteReader(Format(QStringLiteral("SELECT %s 1 C_ContactID FROM V_ContactEvent WHERE C_EventID = %d"),
+                                  {conn.GetTopClause(), AEventID}));
     return rows->Eof() ? InvalidID : rows->Fields()[0].AsInteger();
 }
 
@@ -592,9 +578,9 @@ bool ContainsHoliday()
 void TEventMapper::UpdateHasSpecialItemInfo(int AEventID)
 {
     TqxConnectionBase& conn = GetConnection();
-    ExecuteNonQuery(Format(QStringLiteral("UPDATE %s SET C_HasSpecialItem = %s WHERE C_ID = %d"),
-                           {QStringLiteral("V_Event"), conn.BoolToSQL(TEventGateway::HasSpecialItemInfo(AEventID)),
-                            AEventID}));
+    ExecuteNonQuery(
+        Format(QStringLiteral("UPDATE %s SET C_HasSpecialItem = %s WHERE C_ID = %d"),
+               {QStringLiteral("V_Event"), conn.BoolToSQL(TEventGateway::HasSpecialItemInfo(AEventID)), AEventID}));
 }
 
 void TEventMapper::SaveSpecialItems(TEvent& AEvent)
@@ -622,8 +608,8 @@ void TEventMapper::DoUpdate(TDomainObject& AObject)
 void TEventMapper::InsertAnniversaryEvent(const TAnniversaryEventSource& AContact, TAnniversaryType AAnniversaryType,
                                           qint64 ARemindBeforeMinutes)
 {
-    TDomainPtr<TEvent> event = TEvent::CreateRemindingAnniversaryEvent(AContact, AAnniversaryType, true,
-                                                                      ARemindBeforeMinutes);
+    TDomainPtr<TEvent> event =
+        TEvent::CreateRemindingAnniversaryEvent(AContact, AAnniversaryType, true, ARemindBeforeMinutes);
     event->SetIsPrivate(AContact.IsPrivate);
     event->Save();
     TqxConnectionBase& conn = GetConnection();
@@ -648,10 +634,9 @@ void TEventMapper::DeleteAnniversaryEvent(const TAnniversaryEventSource& AContac
     TDomainPtr<TEvent> event = TEvent::CreateAnniversaryEvent(AContact.ContactID, true, AAnniversaryType);
     if (event->IsNew())
         return;
-    ExecuteNonQuery(
-        Format(QStringLiteral("DELETE FROM V_ContactEvent WHERE C_ContactID=%d AND C_EventID=%d AND "
-                              "C_AnniversaryType=%d"),
-               {AContact.ContactID, event->Key(), int(AAnniversaryType)}));
+    ExecuteNonQuery(Format(QStringLiteral("DELETE FROM V_ContactEvent WHERE C_ContactID=%d AND C_EventID=%d AND "
+                                          "C_AnniversaryType=%d"),
+                           {AContact.ContactID, event->Key(), int(AAnniversaryType)}));
     // The event is the contact's own and goes for good with the contact's change, under the rights that change was
     // allowed by; the right to empty the recycle bin is the user's over records of his, not over this one. A
     // failure fails the contact's save, so no event is left without its link.

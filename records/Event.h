@@ -172,8 +172,7 @@ IDataSetSourcePtr FindOccursInRange(TDateTime AFromDate, TDateTime AToDate, cons
 IDataSetSourcePtr FindRemindingAnniversaryEvent(int AAnniversaryContactID, TAnniversaryType AAnniversaryType,
                                                 bool AIncludeDeletedEvent, TqxDataSetType ADataSetType);
 // A visible event not in the recycle bin with these values.
-bool HasEvent(const QString& AContent, int ALabelID, int ACalendarID, int ARecurrenceFrequency,
-              int ARecurrencePattern);
+bool HasEvent(const QString& AContent, int ALabelID, int ACalendarID, int ARecurrenceFrequency, int ARecurrencePattern);
 bool HasSpecialItemInfo(int AEventID);
 bool IsAnniversaryEventForContact(int AEventID);
 // The null identifier when the event is no contact's.

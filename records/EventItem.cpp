@@ -22,13 +22,10 @@ const QString CommentPlainTextColumn = QStringLiteral("C_CommentPlainText");
 
 // ---- TEventItemRec ----
 
-QString TEventItemRec::TMeta::RecordTypePluralName() const
-{
-    return TKdRSStore::Sole().Get(QStringLiteral("Events"));
-}
+QString TEventItemRec::TMeta::RecordTypePluralName() const { return TKdRSStore::Sole().Get(QStringLiteral("Events")); }
 
-#define QX_EVENT_ITEM_FLAG(Name, Column)                                                                    \
-    bool TEventItemRec::Name() const { return FieldByName(QStringLiteral(Column)).AsBoolean(); }           \
+#define QX_EVENT_ITEM_FLAG(Name, Column)                                                         \
+    bool TEventItemRec::Name() const { return FieldByName(QStringLiteral(Column)).AsBoolean(); } \
     void TEventItemRec::Set##Name(bool AValue) { FieldByName(QStringLiteral(Column)).SetAsBoolean(AValue); }
 
 QX_EVENT_ITEM_FLAG(UseOwnLabelAndColor, "C_UseOwnLabel")
@@ -53,7 +50,10 @@ void TEventItemRec::SetScheduledTime(TDateTime AValue)
 }
 
 QString TEventItemRec::CommentPlainText() const { return FieldByName(CommentPlainTextColumn).AsString(); }
-void TEventItemRec::SetCommentPlainText(const QString& AValue) { FieldByName(CommentPlainTextColumn).SetAsString(AValue); }
+void TEventItemRec::SetCommentPlainText(const QString& AValue)
+{
+    FieldByName(CommentPlainTextColumn).SetAsString(AValue);
+}
 
 void TEventItemRec::InitNew()
 {
@@ -106,10 +106,7 @@ void TEventItem::SetEventInfo(IWritableEventInfo* AEventInfo)
     }
 }
 
-void TEventItem::SetOwnedEvent(TDomainPtr<TEvent> AEvent)
-{
-    FOwnedEvent = std::move(AEvent);
-}
+void TEventItem::SetOwnedEvent(TDomainPtr<TEvent> AEvent) { FOwnedEvent = std::move(AEvent); }
 
 TDateTime TEventItem::OccurrenceEnd() const
 {
@@ -219,21 +216,39 @@ void TEventItem::SetEndTime(TDateTime AValue) { SetDateTimeValue(QStringLiteral(
 bool TEventItem::WholeDayFlag() const { return FieldByName(QStringLiteral("C_AllDayFlag")).AsBoolean(); }
 void TEventItem::SetWholeDayFlag(bool AValue) { FieldByName(QStringLiteral("C_AllDayFlag")).SetAsBoolean(AValue); }
 TKdPriority TEventItem::Priority() const { return TKdPriority(FieldByName(QStringLiteral("C_Priority")).AsInteger()); }
-void TEventItem::SetPriority(TKdPriority AValue) { FieldByName(QStringLiteral("C_Priority")).SetAsInteger(int(AValue)); }
-TRemindType TEventItem::RemindType() const { return TRemindType(FieldByName(QStringLiteral("C_RemindType")).AsInteger()); }
+void TEventItem::SetPriority(TKdPriority AValue)
+{
+    FieldByName(QStringLiteral("C_Priority")).SetAsInteger(int(AValue));
+}
+TRemindType TEventItem::RemindType() const
+{
+    return TRemindType(FieldByName(QStringLiteral("C_RemindType")).AsInteger());
+}
 void TEventItem::SetRemindType(TRemindType AValue) { FieldByName(QStringLiteral("C_RemindType")).SetAsInteger(AValue); }
-qint64 TEventItem::RemindBeforeMinutes() const { return FieldByName(QStringLiteral("C_RemindBeforeMinutes")).AsInteger(); }
+qint64 TEventItem::RemindBeforeMinutes() const
+{
+    return FieldByName(QStringLiteral("C_RemindBeforeMinutes")).AsInteger();
+}
 void TEventItem::SetRemindBeforeMinutes(qint64 AValue)
 {
     FieldByName(QStringLiteral("C_RemindBeforeMinutes"))
         .SetAsInteger(int(std::min<qint64>(AValue, std::numeric_limits<qint32>::max())));
 }
 QString TEventItem::RemindSoundFile() const { return FieldByName(QStringLiteral("C_RemindSound")).AsString(); }
-void TEventItem::SetRemindSoundFile(const QString& AValue) { FieldByName(QStringLiteral("C_RemindSound")).SetAsString(AValue); }
+void TEventItem::SetRemindSoundFile(const QString& AValue)
+{
+    FieldByName(QStringLiteral("C_RemindSound")).SetAsString(AValue);
+}
 QString TEventItem::RemindActions() const { return FieldByName(QStringLiteral("C_RemindActions")).AsString(); }
-void TEventItem::SetRemindActions(const QString& AValue) { FieldByName(QStringLiteral("C_RemindActions")).SetAsString(AValue); }
+void TEventItem::SetRemindActions(const QString& AValue)
+{
+    FieldByName(QStringLiteral("C_RemindActions")).SetAsString(AValue);
+}
 TDateTime TEventItem::RemindSpecialTime() const { return GetDateTimeValue(QStringLiteral("C_RemindSpecialTime")); }
-void TEventItem::SetRemindSpecialTime(TDateTime AValue) { SetDateTimeValue(QStringLiteral("C_RemindSpecialTime"), AValue); }
+void TEventItem::SetRemindSpecialTime(TDateTime AValue)
+{
+    SetDateTimeValue(QStringLiteral("C_RemindSpecialTime"), AValue);
+}
 TqxField* TEventItem::CommentField() const { return DataHolder()->DataSet().FindField(QStringLiteral("C_Comment")); }
 
 // ---- gateway and mapper ----

@@ -57,7 +57,8 @@ void TReminderInfo::Update(const TEventTaskBase& AEventTask)
 
 bool TReminderInfo::GeneralInfoModified(const IEventInfo& AEventInfo) const
 {
-    return !TEventTaskUtils::SameText(Content, AEventInfo.Content()) || !TEventTaskUtils::SameText(Place, AEventInfo.Place()) ||
+    return !TEventTaskUtils::SameText(Content, AEventInfo.Content()) ||
+           !TEventTaskUtils::SameText(Place, AEventInfo.Place()) ||
            !TEventTaskUtils::SameText(RemindSoundFile, AEventInfo.RemindSoundFile()) ||
            !TEventTaskUtils::SameText(RemindActions, AEventInfo.RemindActions()) || LabelID != AEventInfo.LabelID();
 }
@@ -89,9 +90,15 @@ void TEventTaskBaseRec::SetRemindBeforeMinutes(qint64 AValue)
 }
 
 QString TEventTaskBaseRec::RemindSoundFile() const { return FieldByName(RemindSoundColumn).AsString(); }
-void TEventTaskBaseRec::SetRemindSoundFile(const QString& AValue) { FieldByName(RemindSoundColumn).SetAsString(AValue); }
+void TEventTaskBaseRec::SetRemindSoundFile(const QString& AValue)
+{
+    FieldByName(RemindSoundColumn).SetAsString(AValue);
+}
 QString TEventTaskBaseRec::RemindActions() const { return FieldByName(RemindActionsColumn).AsString(); }
-void TEventTaskBaseRec::SetRemindActions(const QString& AValue) { FieldByName(RemindActionsColumn).SetAsString(AValue); }
+void TEventTaskBaseRec::SetRemindActions(const QString& AValue)
+{
+    FieldByName(RemindActionsColumn).SetAsString(AValue);
+}
 TDateTime TEventTaskBaseRec::RemindSpecialTime() const { return GetDateTimeValue(RemindSpecialTimeColumn); }
 void TEventTaskBaseRec::SetRemindSpecialTime(TDateTime AValue) { SetDateTimeValue(RemindSpecialTimeColumn, AValue); }
 
@@ -146,7 +153,10 @@ void TEventTaskBase::SetFirstDayOfWeek(int AValue) { FieldByName(RecurrenceFirst
 
 int TEventTaskBase::RecurrenceSubPattern() const { return FieldByName(RecurrenceSubPatternColumn).AsInteger(); }
 bool TEventTaskBase::RecurrenceSubPatternIsNull() const { return FieldByName(RecurrenceSubPatternColumn).IsNull(); }
-void TEventTaskBase::SetRecurrenceSubPattern(int AValue) { FieldByName(RecurrenceSubPatternColumn).SetAsInteger(AValue); }
+void TEventTaskBase::SetRecurrenceSubPattern(int AValue)
+{
+    FieldByName(RecurrenceSubPatternColumn).SetAsInteger(AValue);
+}
 void TEventTaskBase::ClearRecurrenceSubPattern() { FieldByName(RecurrenceSubPatternColumn).Clear(); }
 
 TRecurrenceDailyPattern TEventTaskBase::DailyPattern() const { return TRecurrenceDailyPattern(RecurrenceSubPattern()); }
@@ -289,15 +299,9 @@ TRecurrencePatternBase* TEventTaskBase::RecurrencePatternObj() const
     return FRecurrencePatternObj.get();
 }
 
-int TEventTaskBase::OldModifier() const
-{
-    return FReminderMemento ? FReminderMemento->Modifier : InvalidID;
-}
+int TEventTaskBase::OldModifier() const { return FReminderMemento ? FReminderMemento->Modifier : InvalidID; }
 
-bool TEventTaskBase::NeedsReminder() const
-{
-    return !DeletedFlag();
-}
+bool TEventTaskBase::NeedsReminder() const { return !DeletedFlag(); }
 
 TDateTime TEventTaskBase::DueDateWithStartTime(TDateTime ADueDate) const
 {
@@ -333,7 +337,8 @@ TDateTime TEventTaskBase::GetLastDueDateTime() const
     if (RecurrenceRangeType() == rrtNoEndDate || TDateUtils::InvalidDate(end))
         return TDateUtils::NullDateTime;
     const TRecurrencePatternBase* pattern = RecurrencePatternObj();
-    return pattern ? DueDateWithStartTime(pattern->GetPrevDueDate(TDateUtils::DateOf(end) + 1)) : TDateUtils::NullDateTime;
+    return pattern ? DueDateWithStartTime(pattern->GetPrevDueDate(TDateUtils::DateOf(end) + 1))
+                   : TDateUtils::NullDateTime;
 }
 
 void TEventTaskBase::AutoSetWholeDayFlag()

@@ -239,7 +239,10 @@ protected:
     void InitNew() override;
     void DataHolderScrolled() override;
     void RegisterFieldOnChanges() override;
-    void SetReminderRecordsOperationKind(TReminderRecordsOperationKind AValue) { FReminderRecordsOperationKind = AValue; }
+    void SetReminderRecordsOperationKind(TReminderRecordsOperationKind AValue)
+    {
+        FReminderRecordsOperationKind = AValue;
+    }
     // The pattern's due date with the time of day of the start, in whole seconds (occurrences are stored and
     // looked up by that value).
     TDateTime DueDateWithStartTime(TDateTime ADueDate) const;

@@ -18,11 +18,18 @@ const QString OrderColumn = QStringLiteral("C_Order");
 const QString ColorColumn = QStringLiteral("C_Color");
 const QString LabelTypeColumn = QStringLiteral("C_LabelType");
 
-const char* const EventLabelTypeKeys[] = {
-    "NoneWithoutBracket",          "EventLabelTypeName_Important",      "EventLabelTypeName_Business",
-    "EventLabelTypeName_Personal", "EventLabelTypeName_Vacation",       "EventLabelTypeName_MustAttend",
-    "EventLabelTypeName_TravelRequired", "EventLabelTypeName_NeedsPreparation", "EventLabelTypeName_Birthday",
-    "EventLabelTypeName_Anniversary",    "EventLabelTypeName_PhoneCall",        "EventLabelTypeName_Holiday"};
+const char* const EventLabelTypeKeys[] = {"NoneWithoutBracket",
+                                          "EventLabelTypeName_Important",
+                                          "EventLabelTypeName_Business",
+                                          "EventLabelTypeName_Personal",
+                                          "EventLabelTypeName_Vacation",
+                                          "EventLabelTypeName_MustAttend",
+                                          "EventLabelTypeName_TravelRequired",
+                                          "EventLabelTypeName_NeedsPreparation",
+                                          "EventLabelTypeName_Birthday",
+                                          "EventLabelTypeName_Anniversary",
+                                          "EventLabelTypeName_PhoneCall",
+                                          "EventLabelTypeName_Holiday"};
 
 QString DeletedCondition(bool ADeleted)
 {
@@ -45,8 +52,8 @@ int ReviveDeletedLabel(const QString& ATableName)
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     QList<int> deleted;
-    for (IDataSetSourcePtr rows = TEventTaskLabelGatewayBase::FindAllDeleted(ATableName, dstReader, QStringLiteral("C_ID"),
-                                                                             QStringLiteral("C_ID"));
+    for (IDataSetSourcePtr rows = TEventTaskLabelGatewayBase::FindAllDeleted(
+             ATableName, dstReader, QStringLiteral("C_ID"), QStringLiteral("C_ID"));
          !rows->Eof(); rows->Next())
         deleted << rows->Fields()[0].AsInteger();
     for (const int id : deleted) {
@@ -85,7 +92,9 @@ int NewLabelIDAfterLast(TDomainClass ALabelClass)
     for (int attempt = 1;; ++attempt) {
         try {
             const int id =
-                conn.ExecuteReader(Format(QStringLiteral("SELECT COALESCE(MAX(C_ID), 0) + 1 FROM %s"), {table}))->Fields()[0].AsInteger();
+                conn.ExecuteReader(Format(QStringLiteral("SELECT COALESCE(MAX(C_ID), 0) + 1 FROM %s"), {table}))
+                    ->Fields()[0]
+                    .AsInteger();
             TDomainPtr<TEventTaskLabelBase> label = LoadLabel(ALabelClass, TqxUtils::InvalidID);
             label->SetPreGeneratedKey(id);
             label->SetOrder(id);

@@ -25,7 +25,10 @@ constexpr int DefaultLabelColor = 0x20000000;
 class TEventTaskLabelBase : public TDomainObject {
 public:
     using TMeta = TEventTaskLabelMeta;
-    const TEventTaskLabelMeta* LabelClassType() const { return static_cast<const TEventTaskLabelMeta*>(DomainClassType()); }
+    const TEventTaskLabelMeta* LabelClassType() const
+    {
+        return static_cast<const TEventTaskLabelMeta*>(DomainClassType());
+    }
 
     // The stored name, else (unless the label is the user's own) its type's name.
     QString GetName() const override;
@@ -97,7 +100,8 @@ class TTaskLabelMapper : public TEventTaskLabelMapperBase {};
 // Queries on a label table, named by its first argument ("T_EventLabel" or "T_TaskLabel").
 namespace TEventTaskLabelGatewayBase {
 IDataSetSourcePtr FindAllExcludeDeleted(const QString& ALabelTableName, TqxDataSetType ADataSetType,
-                                        const QString& AOrderByColumns = {}, const QString& AColumns = QStringLiteral("*"));
+                                        const QString& AOrderByColumns = {},
+                                        const QString& AColumns = QStringLiteral("*"));
 IDataSetSourcePtr FindAllDeleted(const QString& ALabelTableName, TqxDataSetType ADataSetType,
                                  const QString& AOrderByColumns = {}, const QString& AColumns = QStringLiteral("*"));
 int GetColorOfLabel(const QString& ALabelTableName, int ALabelID);

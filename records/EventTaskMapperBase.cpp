@@ -11,10 +11,7 @@ namespace {
 
 using TqxUtils::InvalidID;
 
-TEventTaskBase& AsEventTask(TDomainObject& AObject)
-{
-    return dynamic_cast<TEventTaskBase&>(AObject);
-}
+TEventTaskBase& AsEventTask(TDomainObject& AObject) { return dynamic_cast<TEventTaskBase&>(AObject); }
 
 }  // namespace
 
@@ -113,9 +110,7 @@ void TEventTaskMapperBase::ExecuteReminderRecordsOperation(TEventTaskBase& AEven
         if (const auto i = info(); reminds(*i))
             reminders.Insert(infoTypeID, key, *i, AEventTask.Modifier(), AEventTask.IsPrivate());
         break;
-    case rrokDelete:
-        reminders.Delete(infoTypeID, key);
-        break;
+    case rrokDelete: reminders.Delete(infoTypeID, key); break;
     case rrokReInsert:
         if (const auto i = info(); reminds(*i))
             reminders.ReInsert(infoTypeID, key, *i, AEventTask.Modifier(), AEventTask.IsPrivate());
@@ -133,11 +128,8 @@ void TEventTaskMapperBase::ExecuteReminderRecordsOperation(TEventTaskBase& AEven
         else
             reminders.Delete(infoTypeID, key);
         break;
-    case rrokDeleteOtherUsers:
-        reminders.DeleteExcept(infoTypeID, key, AEventTask.OldModifier());
-        break;
-    case rrokNone:
-        break;
+    case rrokDeleteOtherUsers: reminders.DeleteExcept(infoTypeID, key, AEventTask.OldModifier()); break;
+    case rrokNone: break;
     }
     if (reminders.LastInsertedID() != InvalidID)
         FLastInsertedReminderID = reminders.LastInsertedID();

@@ -30,22 +30,19 @@ struct TTimeAmount {
 };
 
 const TTimeAmount RemindBeforeAmounts[] = {
-    {tuMinute, 0}, {tuMinute, 5}, {tuMinute, 10}, {tuMinute, 15}, {tuMinute, 30}, {tuHour, 1},  {tuHour, 2},
-    {tuHour, 3},   {tuHour, 4},   {tuHour, 5},    {tuHour, 6},    {tuHour, 7},    {tuHour, 8},  {tuHour, 9},
-    {tuHour, 10},  {tuHour, 11},  {tuHour, 12},   {tuHour, 18},   {tuDay, 1},     {tuDay, 2},   {tuDay, 3},
+    {tuMinute, 0}, {tuMinute, 5}, {tuMinute, 10}, {tuMinute, 15}, {tuMinute, 30}, {tuHour, 1}, {tuHour, 2},
+    {tuHour, 3},   {tuHour, 4},   {tuHour, 5},    {tuHour, 6},    {tuHour, 7},    {tuHour, 8}, {tuHour, 9},
+    {tuHour, 10},  {tuHour, 11},  {tuHour, 12},   {tuHour, 18},   {tuDay, 1},     {tuDay, 2},  {tuDay, 3},
     {tuDay, 4},    {tuDay, 5},    {tuDay, 6},     {tuDay, 7},     {tuWeek, 1},    {tuWeek, 2}};
 
 const char* const TimeUnitKeys[] = {"Minute", "Hour", "Day", "Week", "Month", "Year"};
 const char* const TimeUnitPluralKeys[] = {"Minutes", "Hours", "Days", "Weeks", "Months", "Years"};
-const char* const TimeUnitEitherKeys[] = {"MinuteOrMinutes", "HourOrHours", "DayOrDays",
+const char* const TimeUnitEitherKeys[] = {"MinuteOrMinutes", "HourOrHours",   "DayOrDays",
                                           "WeekOrWeeks",     "MonthOrMonths", "YearOrYears"};
 const char* const TaskStateKeys[] = {"NotStartedStateName", "InProgressStateName", "CompletedStateName",
                                      "AwaitingStateName", "PostponedStateName"};
 
-QString Text(const char* AKey)
-{
-    return TKdRSStore::Sole().Get(QString::fromLatin1(AKey));
-}
+QString Text(const char* AKey) { return TKdRSStore::Sole().Get(QString::fromLatin1(AKey)); }
 
 QString TextFmt(const char* AKey, const QVariantList& AArgs)
 {
@@ -108,26 +105,20 @@ TDateTime IncSeconds(TDateTime ADateTime, qint64 ASeconds)
 TDateTime GetDueTime(const IEventInfo& AEventInfo)
 {
     switch (AEventInfo.RemindType()) {
-    case rtBeforeEndTime:
-        return AEventInfo.EndTime();
+    case rtBeforeEndTime: return AEventInfo.EndTime();
     case rtAtSpecialTime:
         return TDateUtils::InvalidDateTime(AEventInfo.EndTime()) ? AEventInfo.StartTime() : AEventInfo.EndTime();
-    default:
-        return AEventInfo.StartTime();
+    default: return AEventInfo.StartTime();
     }
 }
 
 TDateTime GetNextRemindTime(const IEventInfo& AEventInfo)
 {
     switch (AEventInfo.RemindType()) {
-    case rtBeforeStartTime:
-        return IncSeconds(AEventInfo.StartTime(), -AEventInfo.RemindBeforeMinutes() * 60);
-    case rtBeforeEndTime:
-        return IncSeconds(AEventInfo.EndTime(), -AEventInfo.RemindBeforeMinutes() * 60);
-    case rtAtSpecialTime:
-        return AEventInfo.RemindSpecialTime();
-    default:
-        return TDateUtils::NullDateTime;
+    case rtBeforeStartTime: return IncSeconds(AEventInfo.StartTime(), -AEventInfo.RemindBeforeMinutes() * 60);
+    case rtBeforeEndTime: return IncSeconds(AEventInfo.EndTime(), -AEventInfo.RemindBeforeMinutes() * 60);
+    case rtAtSpecialTime: return AEventInfo.RemindSpecialTime();
+    default: return TDateUtils::NullDateTime;
     }
 }
 
@@ -237,8 +228,8 @@ TTaskState StrToTaskState(const QString& AStr)
     const struct {
         TTaskState State;
         const char* Fragment;
-    } states[] = {{tsInProgress, "Progress"}, {tsCompleted, "Complet"}, {tsAwaiting, "Await"},
-                  {tsPostponed, "Postpon"}};
+    } states[] = {
+        {tsInProgress, "Progress"}, {tsCompleted, "Complet"}, {tsAwaiting, "Await"}, {tsPostponed, "Postpon"}};
     for (const auto& s : states)
         if (AStr.compare(GetTaskStateName(s.State), Qt::CaseInsensitive) == 0 ||
             AStr.contains(QLatin1String(s.Fragment)))
@@ -297,10 +288,7 @@ bool IsMidnight(TDateTime ADateTime)
     return TDateUtils::InvalidDateTime(ADateTime) || TDateUtils::SameTime(TDateUtils::TimeOf(ADateTime), 0);
 }
 
-bool SameText(const QString& A_, const QString& AB)
-{
-    return A_ == AB || QString::localeAwareCompare(A_, AB) == 0;
-}
+bool SameText(const QString& A_, const QString& AB) { return A_ == AB || QString::localeAwareCompare(A_, AB) == 0; }
 
 bool IsWholeDayEventOrTask(TDateTime AStartTime, TDateTime AEndTime)
 {
@@ -400,10 +388,7 @@ TFestivalInfo VarToFestivalInfo(qint64 AValue)
     return {qint32(quint32(quint64(AValue) & 0xFFFFFFFFu)), qint32(quint32(quint64(AValue) >> 32))};
 }
 
-TFestivalInfo MakeFestivalInfo(int AFestivalIdentifier, int ACalendarID)
-{
-    return {AFestivalIdentifier, ACalendarID};
-}
+TFestivalInfo MakeFestivalInfo(int AFestivalIdentifier, int ACalendarID) { return {AFestivalIdentifier, ACalendarID}; }
 
 void FillSelectionTimeList(TStrings& AStrings)
 {

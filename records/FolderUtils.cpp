@@ -75,7 +75,6 @@ QTreeWidgetItem* AddNode(TInfoClass AInfoClass, QTreeWidget* ATree, QTreeWidgetI
     return node;
 }
 
-
 void SortChildren(QTreeWidgetItem* AParent, QTreeWidget* ATree, int ADefaultFolderID, bool ARecurse)
 {
     QCollator collator;
@@ -87,13 +86,12 @@ void SortChildren(QTreeWidgetItem* AParent, QTreeWidget* ATree, int ADefaultFold
             return secondIsDefault;
         return collator.compare(AN1->text(0), AN2->text(0)) < 0;
     };
-    QList<QTreeWidgetItem*> children =
-        AParent ? AParent->takeChildren() : [&] {
-            QList<QTreeWidgetItem*> top;
-            while (ATree->topLevelItemCount() > 0)
-                top.append(ATree->takeTopLevelItem(0));
-            return top;
-        }();
+    QList<QTreeWidgetItem*> children = AParent ? AParent->takeChildren() : [&] {
+        QList<QTreeWidgetItem*> top;
+        while (ATree->topLevelItemCount() > 0)
+            top.append(ATree->takeTopLevelItem(0));
+        return top;
+    }();
     std::stable_sort(children.begin(), children.end(), before);
     if (AParent)
         AParent->addChildren(children);

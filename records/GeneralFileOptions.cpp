@@ -14,8 +14,8 @@
 namespace {
 
 // The eleven record classes that have per-type options, by name.
-const char* const InfoClassNames[] = {"TContact",  "TEvent",       "TTask",        "TDiary",
-                                      "TNote",     "TStickyNote",  "TPassword",    "TSoftRegCode",
+const char* const InfoClassNames[] = {"TContact",      "TEvent",      "TTask",       "TDiary",
+                                      "TNote",         "TStickyNote", "TPassword",   "TSoftRegCode",
                                       "TEmailAccount", "TFTPAccount", "TFavoriteURL"};
 
 TGeneralFileOptions::TInfoClassOfGUID& InfoClassOfGUID()
@@ -25,10 +25,7 @@ TGeneralFileOptions::TInfoClassOfGUID& InfoClassOfGUID()
 }
 
 // The edition's default record type, the event (id 2).
-QString DefaultInfoTypeGUIDString()
-{
-    return QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[1]);
-}
+QString DefaultInfoTypeGUIDString() { return QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[1]); }
 
 // The older stored form's Boolean texts: "True"/"False" in any case, or a number, 0 meaning false.
 std::optional<bool> ParseBool(const QString& AText)
@@ -224,8 +221,9 @@ void TGeneralFileOptions::SetShowInCalendarEventLabels(const QString& AValue)
 QList<int> TGeneralFileOptions::ShowInCalendarEventLabelIDs() const
 {
     TqxConnectionBase& conn = KdConnection();
-    IDataSetSourcePtr labels = conn.ExecuteReader(
-        QStringLiteral("SELECT C_ID FROM T_EventLabel WHERE C_DeletedFlag = %1 ORDER BY C_Order").arg(conn.BoolToSQL(false)));
+    IDataSetSourcePtr labels =
+        conn.ExecuteReader(QStringLiteral("SELECT C_ID FROM T_EventLabel WHERE C_DeletedFlag = %1 ORDER BY C_Order")
+                               .arg(conn.BoolToSQL(false)));
     QList<int> ids;
     for (; !labels->Eof(); labels->Next()) {
         const int id = labels->Fields()[0].AsInteger();
@@ -278,8 +276,9 @@ void TGlobalGeneralFileOptions::ApplyCaptionDefaults()
 
 QString TGlobalGeneralFileOptions::IMTitle(int ANumber) const
 {
-    return ANumber >= 1 && ANumber <= IMTitleCount ? property(QByteArray("IM") + QByteArray::number(ANumber) + "Title").toString()
-                                                   : QString();
+    return ANumber >= 1 && ANumber <= IMTitleCount
+               ? property(QByteArray("IM") + QByteArray::number(ANumber) + "Title").toString()
+               : QString();
 }
 
 void TGlobalGeneralFileOptions::SetIMTitle(int ANumber, const QString& AValue)

@@ -22,7 +22,8 @@ class TGeneralFileOptions : public TFileOptionsObject {
     Q_OBJECT
     // Enumerations travel as their ordinals; an ordinal outside the enumeration leaves the value as it was.
     Q_PROPERTY(int StartupShowWorkPageKind READ StartupShowWorkPageKindOrdinal WRITE SetStartupShowWorkPageKindOrdinal)
-    Q_PROPERTY(QString StartupShowInfoTypeGUIDString READ StartupShowInfoTypeGUIDString WRITE SetStartupShowInfoTypeGUIDString)
+    Q_PROPERTY(
+        QString StartupShowInfoTypeGUIDString READ StartupShowInfoTypeGUIDString WRITE SetStartupShowInfoTypeGUIDString)
     Q_PROPERTY(bool AutoCopyAttachFiles MEMBER FAutoCopyAttachFiles)
     Q_PROPERTY(bool AutoCopyAttachFilesBaseOnSize MEMBER FAutoCopyAttachFilesBaseOnSize)
     Q_PROPERTY(int NotAutoCopyAttachFileWhenGreaterThanMB MEMBER FNotAutoCopyAttachFileWhenGreaterThanMB)
@@ -100,23 +101,28 @@ class TGeneralFileOptions : public TFileOptionsObject {
     Q_PROPERTY(int DateNavigatorRowCount MEMBER FDateNavigatorRowCount)
     Q_PROPERTY(int DateNavigatorColCount MEMBER FDateNavigatorColCount)
     Q_PROPERTY(bool ShowCalendarTaskPane MEMBER FShowCalendarTaskPane)
-    Q_PROPERTY(int CalendarTaskPaneViewKind READ CalendarTaskPaneViewKindOrdinal WRITE SetCalendarTaskPaneViewKindOrdinal)
+    Q_PROPERTY(
+        int CalendarTaskPaneViewKind READ CalendarTaskPaneViewKindOrdinal WRITE SetCalendarTaskPaneViewKindOrdinal)
     Q_PROPERTY(bool ShowNoEndTimeTaskInCalendarTaskPane MEMBER FShowNoEndTimeTaskInCalendarTaskPane)
     Q_PROPERTY(bool HideCompletedTaskInCalendarTaskPane MEMBER FHideCompletedTaskInCalendarTaskPane)
-    Q_PROPERTY(int CalendarTaskGridViewType READ CalendarTaskGridViewTypeOrdinal WRITE SetCalendarTaskGridViewTypeOrdinal)
+    Q_PROPERTY(
+        int CalendarTaskGridViewType READ CalendarTaskGridViewTypeOrdinal WRITE SetCalendarTaskGridViewTypeOrdinal)
     Q_PROPERTY(int CalendarTaskPaneLastSelectedRecordID MEMBER FCalendarTaskPaneLastSelectedRecordID)
     Q_PROPERTY(QString ShowInCalendarEventLabels READ ShowInCalendarEventLabels WRITE SetShowInCalendarEventLabels)
-    Q_PROPERTY(QString NotShowInCalendarEventLabelIDs READ NotShowInCalendarEventLabelIDs WRITE SetNotShowInCalendarEventLabelIDs)
+    Q_PROPERTY(QString NotShowInCalendarEventLabelIDs READ NotShowInCalendarEventLabelIDs WRITE
+                   SetNotShowInCalendarEventLabelIDs)
     Q_PROPERTY(int ShowDaysInToday MEMBER FShowDaysInToday)
     Q_PROPERTY(bool ShowNoEndTimeTaskInTodayTaskView MEMBER FShowNoEndTimeTaskInTodayTaskView)
     Q_PROPERTY(bool HideCompletedTaskInTodayTaskView MEMBER FHideCompletedTaskInTodayTaskView)
     Q_PROPERTY(int TodayTaskGridViewType READ TodayTaskGridViewTypeOrdinal WRITE SetTodayTaskGridViewTypeOrdinal)
     Q_PROPERTY(bool ShowStartTimeInTodayTaskList MEMBER FShowStartTimeInTodayTaskList)
-    Q_PROPERTY(int ContactActionsTaskGridViewType READ ContactActionsTaskGridViewTypeOrdinal WRITE SetContactActionsTaskGridViewTypeOrdinal)
+    Q_PROPERTY(int ContactActionsTaskGridViewType READ ContactActionsTaskGridViewTypeOrdinal WRITE
+                   SetContactActionsTaskGridViewTypeOrdinal)
     Q_PROPERTY(bool HidePasswordInView MEMBER FHidePasswordInView)
     Q_PROPERTY(bool HidePasswordInEdit MEMBER FHidePasswordInEdit)
     Q_PROPERTY(int DiaryViewKind READ DiaryViewKindOrdinal WRITE SetDiaryViewKindOrdinal)
-    Q_PROPERTY(int DiaryViewLastSelectedDateRangeKind READ DiaryViewLastSelectedDateRangeKindOrdinal WRITE SetDiaryViewLastSelectedDateRangeKindOrdinal)
+    Q_PROPERTY(int DiaryViewLastSelectedDateRangeKind READ DiaryViewLastSelectedDateRangeKindOrdinal WRITE
+                   SetDiaryViewLastSelectedDateRangeKindOrdinal)
     Q_PROPERTY(int DiaryViewLastSelectedYear MEMBER FDiaryViewLastSelectedYear)
     Q_PROPERTY(int DiaryViewLastSelectedMonth MEMBER FDiaryViewLastSelectedMonth)
 public:
@@ -247,7 +253,10 @@ public:
     TDiaryViewKind DiaryViewKind() const { return FDiaryViewKind; }
     void SetDiaryViewKind(TDiaryViewKind AValue) { FDiaryViewKind = AValue; }
     TDiaryDateRangeKind DiaryViewLastSelectedDateRangeKind() const { return FDiaryViewLastSelectedDateRangeKind; }
-    void SetDiaryViewLastSelectedDateRangeKind(TDiaryDateRangeKind AValue) { FDiaryViewLastSelectedDateRangeKind = AValue; }
+    void SetDiaryViewLastSelectedDateRangeKind(TDiaryDateRangeKind AValue)
+    {
+        FDiaryViewLastSelectedDateRangeKind = AValue;
+    }
     int DiaryViewLastSelectedYear() const { return FDiaryViewLastSelectedYear; }
     void SetDiaryViewLastSelectedYear(int AValue) { FDiaryViewLastSelectedYear = AValue; }
     int DiaryViewLastSelectedMonth() const { return FDiaryViewLastSelectedMonth; }
@@ -266,7 +275,10 @@ private:
     int InfoViewModeOrdinal() const { return int(FInfoViewMode); }
     void SetInfoViewModeOrdinal(int AValue) { SetOrdinal(FInfoViewMode, AValue, TInfoViewMode::ivmBrowse); }
     int StartupShowWorkPageKindOrdinal() const { return int(FStartupShowWorkPageKind); }
-    void SetStartupShowWorkPageKindOrdinal(int AValue) { SetOrdinal(FStartupShowWorkPageKind, AValue, TWorkPageKind::wpkRecycleBin); }
+    void SetStartupShowWorkPageKindOrdinal(int AValue)
+    {
+        SetOrdinal(FStartupShowWorkPageKind, AValue, TWorkPageKind::wpkRecycleBin);
+    }
     int AttachmentViewStyleOrdinal() const { return int(FAttachmentViewStyle); }
     void SetAttachmentViewStyleOrdinal(int AValue) { SetOrdinal(FAttachmentViewStyle, AValue, vsReport); }
     int CalendarViewKindOrdinal() const { return int(FCalendarViewKind); }
@@ -274,20 +286,29 @@ private:
     void SetCalendarViewKindOrdinal(int AValue)
     {
         FCalendarViewKind = AValue >= 0 && AValue <= int(TCalendarViewKind::cvkTimeGrid) ? TCalendarViewKind(AValue)
-                                                                                        : TCalendarViewKind::cvkDay;
+                                                                                         : TCalendarViewKind::cvkDay;
     }
     int CalendarTaskPaneViewKindOrdinal() const { return int(FCalendarTaskPaneViewKind); }
-    void SetCalendarTaskPaneViewKindOrdinal(int AValue) { SetOrdinal(FCalendarTaskPaneViewKind, AValue, TCalendarTaskPaneViewKind::ctpvkNoDueDate); }
+    void SetCalendarTaskPaneViewKindOrdinal(int AValue)
+    {
+        SetOrdinal(FCalendarTaskPaneViewKind, AValue, TCalendarTaskPaneViewKind::ctpvkNoDueDate);
+    }
     int CalendarTaskGridViewTypeOrdinal() const { return int(FCalendarTaskGridViewType); }
     void SetCalendarTaskGridViewTypeOrdinal(int AValue) { SetOrdinal(FCalendarTaskGridViewType, AValue, gvtTree); }
     int TodayTaskGridViewTypeOrdinal() const { return int(FTodayTaskGridViewType); }
     void SetTodayTaskGridViewTypeOrdinal(int AValue) { SetOrdinal(FTodayTaskGridViewType, AValue, gvtTree); }
     int ContactActionsTaskGridViewTypeOrdinal() const { return int(FContactActionsTaskGridViewType); }
-    void SetContactActionsTaskGridViewTypeOrdinal(int AValue) { SetOrdinal(FContactActionsTaskGridViewType, AValue, gvtTree); }
+    void SetContactActionsTaskGridViewTypeOrdinal(int AValue)
+    {
+        SetOrdinal(FContactActionsTaskGridViewType, AValue, gvtTree);
+    }
     int DiaryViewKindOrdinal() const { return int(FDiaryViewKind); }
     void SetDiaryViewKindOrdinal(int AValue) { SetOrdinal(FDiaryViewKind, AValue, TDiaryViewKind::dvkFolderView); }
     int DiaryViewLastSelectedDateRangeKindOrdinal() const { return int(FDiaryViewLastSelectedDateRangeKind); }
-    void SetDiaryViewLastSelectedDateRangeKindOrdinal(int AValue) { SetOrdinal(FDiaryViewLastSelectedDateRangeKind, AValue, TDiaryDateRangeKind::ddrkLast30Days); }
+    void SetDiaryViewLastSelectedDateRangeKindOrdinal(int AValue)
+    {
+        SetOrdinal(FDiaryViewLastSelectedDateRangeKind, AValue, TDiaryDateRangeKind::ddrkLast30Days);
+    }
 
     TWorkPageKind FStartupShowWorkPageKind = TWorkPageKind::wpkCalendar;
     bool FAutoCopyAttachFiles = true;

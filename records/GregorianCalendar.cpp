@@ -9,7 +9,6 @@
 #include <cmath>
 #include <memory>
 
-
 namespace {
 
 constexpr int MinYear = 100;
@@ -46,20 +45,14 @@ TGregorianCalendar* TGregorianCalendar::Sole(bool ACreate)
     return instance;
 }
 
-QUuid TGregorianCalendar::GetCalendarGUID() const
-{
-    return GregorianCalendarGUID;
-}
+QUuid TGregorianCalendar::GetCalendarGUID() const { return GregorianCalendarGUID; }
 
 QString TGregorianCalendar::GetCalendarName() const
 {
     return TKdRSStore::Sole().Get(QStringLiteral("GregorianCalendarName"));
 }
 
-bool TGregorianCalendar::IsGregorianCalendar() const
-{
-    return true;
-}
+bool TGregorianCalendar::IsGregorianCalendar() const { return true; }
 
 void TGregorianCalendar::SupportsMinDate(int& AYear, int& AMonth, int& ADay) const
 {
@@ -75,34 +68,23 @@ void TGregorianCalendar::SupportsMaxDate(int& AYear, int& AMonth, int& ADay) con
     ADay = 31;
 }
 
-int TGregorianCalendar::MonthCountExcludeLeapMonth() const
-{
-    return 12;
-}
+int TGregorianCalendar::MonthCountExcludeLeapMonth() const { return 12; }
 
-int TGregorianCalendar::MaxDaysPerMonth() const
-{
-    return 31;
-}
+int TGregorianCalendar::MaxDaysPerMonth() const { return 31; }
 
 int TGregorianCalendar::MaxDaysOfMonth(int AMonth) const
 {
     return AMonth >= 1 && AMonth <= 12 ? LongestMonths[AMonth - 1] : 0;
 }
 
-QList<int> TGregorianCalendar::GetFestivalIdentifiers() const
-{
-    return {EasterFestivalIdentifier};
-}
+QList<int> TGregorianCalendar::GetFestivalIdentifiers() const { return {EasterFestivalIdentifier}; }
 
-bool TGregorianCalendar::IsGregorianFestival(int) const
-{
-    return true;
-}
+bool TGregorianCalendar::IsGregorianFestival(int) const { return true; }
 
 QString TGregorianCalendar::GetFestivalName(int AFestivalIdentifier) const
 {
-    return AFestivalIdentifier == EasterFestivalIdentifier ? TKdRSStore::Sole().Get(QStringLiteral("EasterName")) : QString();
+    return AFestivalIdentifier == EasterFestivalIdentifier ? TKdRSStore::Sole().Get(QStringLiteral("EasterName"))
+                                                           : QString();
 }
 
 void TGregorianCalendar::FestivalSupportsMinDate(int, int& AYear, int& AMonth, int& ADay) const
@@ -128,30 +110,15 @@ bool TGregorianCalendar::FestivalDayOfYear(int AYear, int AFestivalIdentifier, i
     return true;
 }
 
-int TGregorianCalendar::MonthsOfYear(int) const
-{
-    return 12;
-}
+int TGregorianCalendar::MonthsOfYear(int) const { return 12; }
 
-int TGregorianCalendar::DaysOfMonth(int AYear, int AMonth) const
-{
-    return DaysInAMonth(AYear, AMonth);
-}
+int TGregorianCalendar::DaysOfMonth(int AYear, int AMonth) const { return DaysInAMonth(AYear, AMonth); }
 
-int TGregorianCalendar::MonthOfYearFromMonthIndex(int, TMonthIndex AMonthIndex) const
-{
-    return AMonthIndex;
-}
+int TGregorianCalendar::MonthOfYearFromMonthIndex(int, TMonthIndex AMonthIndex) const { return AMonthIndex; }
 
-TMonthIndex TGregorianCalendar::MonthIndexOfYearFromMonth(int, int AMonth) const
-{
-    return AMonth;
-}
+TMonthIndex TGregorianCalendar::MonthIndexOfYearFromMonth(int, int AMonth) const { return AMonth; }
 
-bool TGregorianCalendar::ContainsMonth(int, int AMonth) const
-{
-    return AMonth >= 1 && AMonth <= 12;
-}
+bool TGregorianCalendar::ContainsMonth(int, int AMonth) const { return AMonth >= 1 && AMonth <= 12; }
 
 void TGregorianCalendar::ToGregorian(int AYear, int AMonth, int ADay, int& AGregorianYear, int& AGregorianMonth,
                                      int& AGregorianDay) const
@@ -185,20 +152,11 @@ QString TGregorianCalendar::GetLongDateName(int AYear, int AMonth, int ADay, boo
     return GetLongDateName(EncodeDate(AYear, AMonth, ADay), AUseTraditional);
 }
 
-QString TGregorianCalendar::GetDayName(int, int, int ADay, TGetDayNameOptions) const
-{
-    return QString::number(ADay);
-}
+QString TGregorianCalendar::GetDayName(int, int, int ADay, TGetDayNameOptions) const { return QString::number(ADay); }
 
-TDateTime TGregorianCalendar::SupportsMinDate() const
-{
-    return TDateUtils::DateOf(-657434.0);
-}
+TDateTime TGregorianCalendar::SupportsMinDate() const { return TDateUtils::DateOf(-657434.0); }
 
-TDateTime TGregorianCalendar::SupportsMaxDate() const
-{
-    return TDateUtils::DateOf(2958465.99999);
-}
+TDateTime TGregorianCalendar::SupportsMaxDate() const { return TDateUtils::DateOf(2958465.99999); }
 
 QString TGregorianCalendar::GetShortDateName(TDateTime ADate) const
 {
@@ -258,5 +216,6 @@ TDateTime Calc(int AYear)
 
 void RegisterGregorianCalendar()
 {
-    TCalendarRegistry::RegisterCalendar(GregorianCalendarGUID, TKdRSStore::Sole().Get(QStringLiteral("GregorianCalendarName")), true);
+    TCalendarRegistry::RegisterCalendar(GregorianCalendarGUID,
+                                        TKdRSStore::Sole().Get(QStringLiteral("GregorianCalendarName")), true);
 }

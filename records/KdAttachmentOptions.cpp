@@ -14,10 +14,7 @@ TKdAttachmentOptions& TKdAttachmentOptions::Sole()
     return *TqxSoleSlot<TKdAttachmentOptions>::Get(true, [] { return new TKdAttachmentOptions; });
 }
 
-void TKdAttachmentOptions::FreeSole()
-{
-    TqxSoleSlot<TKdAttachmentOptions>::Free();
-}
+void TKdAttachmentOptions::FreeSole() { TqxSoleSlot<TKdAttachmentOptions>::Free(); }
 
 QString TKdAttachmentOptions::GetAttachFilePath()
 {

@@ -21,10 +21,7 @@ private:
     TStrings& FStrings;
 };
 
-QString Text(const char* AKey)
-{
-    return TKdRSStore::Sole().Get(QString::fromLatin1(AKey));
-}
+QString Text(const char* AKey) { return TKdRSStore::Sole().Get(QString::fromLatin1(AKey)); }
 
 }  // namespace
 
@@ -47,8 +44,9 @@ void FillCalendarViewKindList(TStrings& AStrings)
 {
     const TUpdateBracket update(AStrings);
     AStrings.Clear();
-    for (TCalendarViewKind kind : {TCalendarViewKind::cvkDay, TCalendarViewKind::cvkWeek, TCalendarViewKind::cvkMonth,
-                                     TCalendarViewKind::cvkWorkWeek, TCalendarViewKind::cvkYear, TCalendarViewKind::cvkTimeGrid})
+    for (TCalendarViewKind kind :
+         {TCalendarViewKind::cvkDay, TCalendarViewKind::cvkWeek, TCalendarViewKind::cvkMonth,
+          TCalendarViewKind::cvkWorkWeek, TCalendarViewKind::cvkYear, TCalendarViewKind::cvkTimeGrid})
         TStringsUtils::AddObject(AStrings, GetCalendarViewKindName(kind), int(kind));
 }
 

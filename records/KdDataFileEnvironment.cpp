@@ -22,20 +22,11 @@ TFileOptionsObject* GeneralFileOptions()
 
 }  // namespace
 
-const TKdDataFileEnvironment& TKdDataFileEnvironment::Current()
-{
-    return Active();
-}
+const TKdDataFileEnvironment& TKdDataFileEnvironment::Current() { return Active(); }
 
-void TKdDataFileEnvironment::Set(TKdDataFileEnvironment AEnvironment)
-{
-    Active() = std::move(AEnvironment);
-}
+void TKdDataFileEnvironment::Set(TKdDataFileEnvironment AEnvironment) { Active() = std::move(AEnvironment); }
 
-void TKdDataFileEnvironment::Reset()
-{
-    Active() = TKdDataFileEnvironment();
-}
+void TKdDataFileEnvironment::Reset() { Active() = TKdDataFileEnvironment(); }
 
 TKdDBFileBase* TKdDataFileEnvironment::OpenFile()
 {

@@ -58,10 +58,7 @@ bool HideOtherUsersPrivateData()
     return TKdDataFileEnvironment::GeneralFileOption("HideOtherUsersPrivateData", false).toBool();
 }
 
-bool HideOtherUsersTasks()
-{
-    return TKdDataFileEnvironment::GeneralFileOption("HideOtherUsersTasks", false).toBool();
-}
+bool HideOtherUsersTasks() { return TKdDataFileEnvironment::GeneralFileOption("HideOtherUsersTasks", false).toBool(); }
 
 bool ContainsWord(const QString& AStr, const QString& AName, const char* AWord)
 {
@@ -86,10 +83,11 @@ void UpdateAppTitle()
         const QString& fileName = file->FilePathName();
         const QString& server = file->Server();
         const TUser* user = TKdDataFileEnvironment::LoginUser();
-        const QString name = server.isEmpty()
-            ? QFileInfo(fileName).fileName()
-            : TKdRSStore::Sole().Fmt(QStringLiteral("ConnectToServerInfoFmt"),
-                                     {user ? user->Name() : QString(), TDBUtils::GenerateDataSource(server, fileName)});
+        const QString name =
+            server.isEmpty() ? QFileInfo(fileName).fileName()
+                             : TKdRSStore::Sole().Fmt(
+                                   QStringLiteral("ConnectToServerInfoFmt"),
+                                   {user ? user->Name() : QString(), TDBUtils::GenerateDataSource(server, fileName)});
         title = name + QStringLiteral(" - ") + title;
     }
     Application::SetTitle(title);
@@ -99,10 +97,7 @@ void UpdateAppTitle()
         mainForm->setWindowTitle(title);
 }
 
-void SetAppTitleShower(std::function<void(const QString&)> AShower)
-{
-    AppTitleShower() = std::move(AShower);
-}
+void SetAppTitleShower(std::function<void(const QString&)> AShower) { AppTitleShower() = std::move(AShower); }
 
 const std::function<void(const QString&)>& InstalledAppTitleShower() { return AppTitleShower(); }
 
@@ -122,10 +117,7 @@ void ApplyFirstDayOfWeek(int AValue)
         FormatSettings().FirstDayOfWeek = AValue;
 }
 
-TqxConnectionBase& GetDBConn()
-{
-    return KdConnection();
-}
+TqxConnectionBase& GetDBConn() { return KdConnection(); }
 
 bool AppLocked()
 {
@@ -166,15 +158,9 @@ void ExtractDataSource(const QString& ADataSource, QString& AServer, QString& AD
     }
 }
 
-QString GetDefaultBackupFileExt()
-{
-    return TKdDataFileEnvironment::Current().DefaultFileExt() + QStringLiteral("bak");
-}
+QString GetDefaultBackupFileExt() { return TKdDataFileEnvironment::Current().DefaultFileExt() + QStringLiteral("bak"); }
 
-QString GetDefaultBackupFileExtWithoutDot()
-{
-    return GetDefaultBackupFileExt().mid(1);
-}
+QString GetDefaultBackupFileExtWithoutDot() { return GetDefaultBackupFileExt().mid(1); }
 
 QString GetModuleName(TKdModuleKind AModule)
 {
@@ -260,10 +246,7 @@ QString ApplyHideOtherUsersTasksFilter(const QString& ASourceFilter)
 
 }  // namespace TKdUtils
 
-TqxConnectionBase& GetCurrentConn()
-{
-    return TKdUtils::GetDBConn();
-}
+TqxConnectionBase& GetCurrentConn() { return TKdUtils::GetDBConn(); }
 
 namespace TPriorityUtils {
 

@@ -13,40 +13,24 @@ const QString SectionGeneral = QStringLiteral("General");
 const QString SectionURL = QStringLiteral("URL");
 const QString English = QStringLiteral("English");
 
-QString EnglishPath()
-{
-    return TAppInfo::LanguagePath() + English + '/';
-}
+QString EnglishPath() { return TAppInfo::LanguagePath() + English + '/'; }
 
-QString LocalIniOf(const QString& ALocalPath)
-{
-    return ALocalPath + QStringLiteral("Local.ini");
-}
+QString LocalIniOf(const QString& ALocalPath) { return ALocalPath + QStringLiteral("Local.ini"); }
 
-QString WithTrailingSlash(const QString& AUrl)
-{
-    return AUrl.endsWith('/') ? AUrl : AUrl + '/';
-}
+QString WithTrailingSlash(const QString& AUrl) { return AUrl.endsWith('/') ? AUrl : AUrl + '/'; }
 
 }  // namespace
 
-TLocal& TLocal::Sole()
-{
-    return *Sole(true);
-}
+TLocal& TLocal::Sole() { return *Sole(true); }
 
 TLocal* TLocal::Sole(bool ACreate)
 {
     return TqxSoleSlot<TLocal>::Get(ACreate, [] { return new TLocal; });
 }
 
-void TLocal::FreeSole()
-{
-    TqxSoleSlot<TLocal>::Free();
-}
+void TLocal::FreeSole() { TqxSoleSlot<TLocal>::Free(); }
 
-TLocal::TLocal()
-    : FIniFile(std::make_unique<TqxIniFile>(LocalIniOf(GetLocalPath()), TIniMode::tiomWriteThrough))
+TLocal::TLocal() : FIniFile(std::make_unique<TqxIniFile>(LocalIniOf(GetLocalPath()), TIniMode::tiomWriteThrough))
 {
     TqxMultiLang::Sole().RegisterPrimaryListener(this);
 }
@@ -71,10 +55,7 @@ QString TLocal::GetLocalPath()
     return path;
 }
 
-QString TLocal::LocalIniFileName() const
-{
-    return FIniFile->FileName();
-}
+QString TLocal::LocalIniFileName() const { return FIniFile->FileName(); }
 
 void TLocal::AppLanguageChanged()
 {
@@ -164,15 +145,11 @@ QString TLocal::TarvinPIMWebsiteURL() const
                  Qt::CaseInsensitive);
 }
 
-QString TLocal::SupportEmail() const
-{
-    return URL("SupportEmail", QLatin1String(TLocalWebDefaults::SupportEmail));
-}
+QString TLocal::SupportEmail() const { return URL("SupportEmail", QLatin1String(TLocalWebDefaults::SupportEmail)); }
 
 QString TLocal::LatestVerInfoFileURL() const
 {
-    return URL("LatestVerInfoFileURL",
-               QLatin1String(TLocalWebDefaults::ProductWebsiteURL) + QStringLiteral("lvi.txt"));
+    return URL("LatestVerInfoFileURL", QLatin1String(TLocalWebDefaults::ProductWebsiteURL) + QStringLiteral("lvi.txt"));
 }
 
 QString TLocal::NewsInfoURL() const
@@ -234,12 +211,6 @@ bool TLocal::AllowImportAllHolidays() const
     return TqxIniFile(file).ReadBool(SectionGeneral, QStringLiteral("AllowImportAllHolidays"), false);
 }
 
-QString TLocal::GetRegionInfoFile() const
-{
-    return GetLocalPath() + QStringLiteral("RegionInfo.ini");
-}
+QString TLocal::GetRegionInfoFile() const { return GetLocalPath() + QStringLiteral("RegionInfo.ini"); }
 
-QString TLocal::GetDefaultImportRulePath() const
-{
-    return GetLocalPath() + QStringLiteral("DefaultImportRule/");
-}
+QString TLocal::GetDefaultImportRulePath() const { return GetLocalPath() + QStringLiteral("DefaultImportRule/"); }

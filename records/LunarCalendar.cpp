@@ -14,7 +14,6 @@
 #include <memory>
 #include <mutex>
 
-
 namespace {
 
 constexpr int YearCount = LunarTables::LastYear - LunarTables::FirstYear + 1;
@@ -45,10 +44,7 @@ constexpr int MonthDays(int AYear, int AMonth)
     return (LunarTables::MonthLengthWords[AYear - LunarTables::FirstYear] >> MonthBit(AYear, AMonth)) & 1 ? 30 : 29;
 }
 
-constexpr int MonthCount(int AYear)
-{
-    return LeapOf(AYear) ? 13 : 12;
-}
+constexpr int MonthCount(int AYear) { return LeapOf(AYear) ? 13 : 12; }
 
 constexpr int IndexToMonth(int AYear, int AIndex)
 {
@@ -114,10 +110,7 @@ constexpr TCumulative MakeCumulative()
 constexpr TCumulative Cumulative = MakeCumulative();
 constexpr int TableDays = Cumulative.YearStart[YearCount];
 
-constexpr bool InTable(int AYear)
-{
-    return AYear >= LunarTables::FirstYear && AYear <= LunarTables::LastYear;
-}
+constexpr bool InTable(int AYear) { return AYear >= LunarTables::FirstYear && AYear <= LunarTables::LastYear; }
 
 // The month index of a month value in a table year, 0 for a month the year does not have.
 int IndexOfMonth(int AYear, int AMonth)
@@ -130,10 +123,7 @@ int IndexOfMonth(int AYear, int AMonth)
 }
 
 // The month of the table (0 ..) that a month index of a table year is.
-int TableMonth(int AYear, int AIndex)
-{
-    return Cumulative.MonthsBefore[AYear - LunarTables::FirstYear] + AIndex - 1;
-}
+int TableMonth(int AYear, int AIndex) { return Cumulative.MonthsBefore[AYear - LunarTables::FirstYear] + AIndex - 1; }
 
 // The month of the table that holds the lunar date, or -1 for a date that does not exist.
 int TableMonthOfDate(int AYear, int AMonth, int ADay)
@@ -147,10 +137,7 @@ int TableMonthOfDate(int AYear, int AMonth, int ADay)
     return ADay >= 1 && ADay <= Cumulative.MonthStart[k + 1] - Cumulative.MonthStart[k] ? k : -1;
 }
 
-bool ValidDate(int AYear, int AMonth, int ADay)
-{
-    return TableMonthOfDate(AYear, AMonth, ADay) >= 0;
-}
+bool ValidDate(int AYear, int AMonth, int ADay) { return TableMonthOfDate(AYear, AMonth, ADay) >= 0; }
 
 // Lunar months keep to the mean lunation of 29.530589 days: counted from the latest start a month may have against
 // it, the estimate of the month that holds a day offset is that month or the one before, never further off
@@ -165,10 +152,7 @@ constexpr std::int64_t LatestStart = [] {
 }();
 
 // -1 for the first month's days that the estimate puts before it.
-constexpr int EstimatedMonth(int AOffset)
-{
-    return int((AOffset * MonthsPerDay - LatestStart) >> 32);
-}
+constexpr int EstimatedMonth(int AOffset) { return int((AOffset * MonthsPerDay - LatestStart) >> 32); }
 
 constexpr bool MonthEstimatesHold()
 {
@@ -212,10 +196,7 @@ TLunarCalendarNames& CurrentNames()
     return names;
 }
 
-QStringList Split(const char* AText)
-{
-    return QString::fromUtf8(AText).split(' ');
-}
+QStringList Split(const char* AText) { return QString::fromUtf8(AText).split(' '); }
 
 // A plain pointer: without FinalizeRecords the listener outlives the language manager instead of unregistering
 // from it after the manager's own static end.
@@ -232,8 +213,9 @@ TLunarCalendarNames TLunarCalendarNames::Defaults()
     TLunarCalendarNames n;
     n.Months = Split("正 二 三 四 五 六 七 八 九 十 十一 十二");
     n.DayDigits = Split("一 二 三 四 五 六 七 八 九 十");
-    n.JieQi = Split("小寒 大寒 立春 雨水 惊蛰 春分 清明 谷雨 立夏 小满 芒种 夏至 小暑 大暑 立秋 处暑 白露 秋分 寒露 霜降 "
-                    "立冬 小雪 大雪 冬至");
+    n.JieQi =
+        Split("小寒 大寒 立春 雨水 惊蛰 春分 清明 谷雨 立夏 小满 芒种 夏至 小暑 大暑 立秋 处暑 白露 秋分 寒露 霜降 "
+              "立冬 小雪 大雪 冬至");
     n.TianGan = Split("甲 乙 丙 丁 戊 己 庚 辛 壬 癸");
     n.DiZhi = Split("子 丑 寅 卯 辰 巳 午 未 申 酉 戌 亥");
     n.ShengXiao = Split("鼠 牛 虎 兔 龙 蛇 马 羊 猴 鸡 狗 猪");
@@ -305,27 +287,15 @@ QString Item(const QStringList& AList, int AOneBased)
     return AOneBased >= 1 && AOneBased <= AList.size() ? AList[AOneBased - 1] : QString();
 }
 
-int PositiveMod(long long AValue, int ADivisor)
-{
-    return int(((AValue % ADivisor) + ADivisor) % ADivisor);
-}
+int PositiveMod(long long AValue, int ADivisor) { return int(((AValue % ADivisor) + ADivisor) % ADivisor); }
 
 }  // namespace
 
-const TLunarCalendarNames& TLunarCalendar::Names()
-{
-    return CurrentNames();
-}
+const TLunarCalendarNames& TLunarCalendar::Names() { return CurrentNames(); }
 
-void TLunarCalendar::SetNames(const TLunarCalendarNames& ANames)
-{
-    CurrentNames() = ANames;
-}
+void TLunarCalendar::SetNames(const TLunarCalendarNames& ANames) { CurrentNames() = ANames; }
 
-int TLunarCalendar::LeapMonthOfYear(int AYear)
-{
-    return InTable(AYear) ? LeapOf(AYear) : 0;
-}
+int TLunarCalendar::LeapMonthOfYear(int AYear) { return InTable(AYear) ? LeapOf(AYear) : 0; }
 
 QString TLunarCalendar::GetDayChineseEra(TDateTime ADate)
 {
@@ -336,20 +306,11 @@ QString TLunarCalendar::GetDayChineseEra(TDateTime ADate)
     return Item(n.TianGan, PositiveMod(d + 8, 10) + 1) + Item(n.DiZhi, PositiveMod(d + 8, 12) + 1);
 }
 
-QUuid TLunarCalendar::GetCalendarGUID() const
-{
-    return LunarCalendarGUID;
-}
+QUuid TLunarCalendar::GetCalendarGUID() const { return LunarCalendarGUID; }
 
-QString TLunarCalendar::GetCalendarName() const
-{
-    return TKdRSStore::Sole().Get(QStringLiteral("LunarCalendarName"));
-}
+QString TLunarCalendar::GetCalendarName() const { return TKdRSStore::Sole().Get(QStringLiteral("LunarCalendarName")); }
 
-bool TLunarCalendar::IsGregorianCalendar() const
-{
-    return false;
-}
+bool TLunarCalendar::IsGregorianCalendar() const { return false; }
 
 void TLunarCalendar::SupportsMinDate(int& AYear, int& AMonth, int& ADay) const
 {
@@ -365,20 +326,11 @@ void TLunarCalendar::SupportsMaxDate(int& AYear, int& AMonth, int& ADay) const
     ADay = MonthDays(LastYear, 12);
 }
 
-int TLunarCalendar::MonthCountExcludeLeapMonth() const
-{
-    return 12;
-}
+int TLunarCalendar::MonthCountExcludeLeapMonth() const { return 12; }
 
-int TLunarCalendar::MaxDaysPerMonth() const
-{
-    return 30;
-}
+int TLunarCalendar::MaxDaysPerMonth() const { return 30; }
 
-int TLunarCalendar::MaxDaysOfMonth(int) const
-{
-    return 30;
-}
+int TLunarCalendar::MaxDaysOfMonth(int) const { return 30; }
 
 QList<int> TLunarCalendar::GetFestivalIdentifiers() const
 {
@@ -388,10 +340,7 @@ QList<int> TLunarCalendar::GetFestivalIdentifiers() const
     return ids;
 }
 
-bool TLunarCalendar::IsGregorianFestival(int) const
-{
-    return true;
-}
+bool TLunarCalendar::IsGregorianFestival(int) const { return true; }
 
 QString TLunarCalendar::GetFestivalName(int AFestivalIdentifier) const
 {
@@ -420,10 +369,7 @@ bool TLunarCalendar::FestivalDayOfYear(int AYear, int AFestivalIdentifier, int& 
     return true;
 }
 
-int TLunarCalendar::MonthsOfYear(int AYear) const
-{
-    return InTable(AYear) ? MonthCount(AYear) : 12;
-}
+int TLunarCalendar::MonthsOfYear(int AYear) const { return InTable(AYear) ? MonthCount(AYear) : 12; }
 
 int TLunarCalendar::DaysOfMonth(int AYear, int AMonth) const
 {
@@ -442,10 +388,7 @@ TMonthIndex TLunarCalendar::MonthIndexOfYearFromMonth(int AYear, int AMonth) con
     return InTable(AYear) ? MonthToIndex(AYear, AMonth) : (AMonth & 0xFFFF);
 }
 
-bool TLunarCalendar::ContainsMonth(int AYear, int AMonth) const
-{
-    return ValidDate(AYear, AMonth, 1);
-}
+bool TLunarCalendar::ContainsMonth(int AYear, int AMonth) const { return ValidDate(AYear, AMonth, 1); }
 
 void TLunarCalendar::ToGregorian(int AYear, int AMonth, int ADay, int& AGregorianYear, int& AGregorianMonth,
                                  int& AGregorianDay) const
@@ -481,8 +424,8 @@ void TLunarCalendar::FromGregorian(TDateTime ADate, int& AYear, int& AMonth, int
         TCalendarArithmetic::FromGregorian(ADate, AYear, AMonth, ADay);
 }
 
-void TLunarCalendar::FromGregorian(int AGregorianYear, int AGregorianMonth, int AGregorianDay, int& AYear,
-                                   int& AMonth, int& ADay) const
+void TLunarCalendar::FromGregorian(int AGregorianYear, int AGregorianMonth, int AGregorianDay, int& AYear, int& AMonth,
+                                   int& ADay) const
 {
     TDateTime date;
     if (!TryEncodeDate(AGregorianYear, AGregorianMonth, AGregorianDay, date))
@@ -532,8 +475,9 @@ QString TLunarCalendar::GetLongDateName(int AYear, int AMonth, int ADay, bool AU
         return GetShortDateName(AYear, AMonth, ADay);
     const TLunarCalendarNames& n = Names();
     const int cycle = PositiveMod((long long)AYear - 4, 12) + 1;
-    const QString era = SafeFormat(n.TianGanDiZhiShengXiaoFmt, {Item(n.TianGan, PositiveMod((long long)AYear - 4, 10) + 1),
-                                                                Item(n.DiZhi, cycle), Item(n.ShengXiao, cycle)});
+    const QString era = SafeFormat(
+        n.TianGanDiZhiShengXiaoFmt,
+        {Item(n.TianGan, PositiveMod((long long)AYear - 4, 10) + 1), Item(n.DiZhi, cycle), Item(n.ShengXiao, cycle)});
     return SafeFormat(n.YearMonthDayFmt, {era, GetMonthName(AMonth), DayNameOf(ADay)});
 }
 
@@ -571,20 +515,11 @@ QString TLunarCalendar::GetDayName(int AYear, int AMonth, int ADay, TGetDayNameO
     return result;
 }
 
-TCalendarYMDOrderKind TLunarCalendar::GetYMDOrderKind() const
-{
-    return cokYMD;
-}
+TCalendarYMDOrderKind TLunarCalendar::GetYMDOrderKind() const { return cokYMD; }
 
-TDateTime TLunarCalendar::SupportsMinDate() const
-{
-    return BaseDate;
-}
+TDateTime TLunarCalendar::SupportsMinDate() const { return BaseDate; }
 
-TDateTime TLunarCalendar::SupportsMaxDate() const
-{
-    return BaseDate + TableDays - 1;
-}
+TDateTime TLunarCalendar::SupportsMaxDate() const { return BaseDate + TableDays - 1; }
 
 TDateTime TLunarCalendar::IncMonth(TDateTime AValue, int ANumberOfMonths) const
 {

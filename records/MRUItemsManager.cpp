@@ -48,10 +48,7 @@ void WriteLines(const QString& AFileName, const QStringList& ALines)
 
 }  // namespace
 
-void LoadMRUItems(const QString& AItemType, QStringList& AItems)
-{
-    AItems = ReadLines(FileOf(AItemType));
-}
+void LoadMRUItems(const QString& AItemType, QStringList& AItems) { AItems = ReadLines(FileOf(AItemType)); }
 
 void SaveMRUItems(const QString& AItemType, const QStringList& AItems, bool AClearExisting)
 {
@@ -73,10 +70,7 @@ void SaveMRUItems(const QString& AItemType, const QStringList& AItems, bool ACle
     WriteLines(fileName, existing);
 }
 
-void ClearMRUItems(const QString& AItemType)
-{
-    QFile::remove(FileOf(AItemType));
-}
+void ClearMRUItems(const QString& AItemType) { QFile::remove(FileOf(AItemType)); }
 
 bool ContainsMRUItems(const QString& AItemType)
 {
@@ -87,8 +81,8 @@ bool ContainsMRUItems(const QString& AItemType)
 
 QStringList PrivacyItemTypes()
 {
-    return {MRUSalutations, MRUCompanies,  MRUWorkPositions, MRUDepartments,  MRULocations,
-            MRUSoundFiles,  MRUFindTexts,  MRUServers,       MRUDatabaseFiles, MRUUsernames};
+    return {MRUSalutations, MRUCompanies, MRUWorkPositions, MRUDepartments,   MRULocations,
+            MRUSoundFiles,  MRUFindTexts, MRUServers,       MRUDatabaseFiles, MRUUsernames};
 }
 
 }  // namespace TMRUItemsManager

@@ -10,7 +10,8 @@ namespace TMRUItemsManager {
 // Empty when the kind has no file or it cannot be read.
 void LoadMRUItems(const QString& AItemType, QStringList& AItems);
 // AClearExisting, or no file yet: the list replaces the file. Else the stored items keep their order and the
-// items not stored yet (letter case ignored) are appended, each once. Raises EInOutError when the file cannot be written.
+// items not stored yet (letter case ignored) are appended, each once. Raises EInOutError when the file cannot be
+// written.
 void SaveMRUItems(const QString& AItemType, const QStringList& AItems, bool AClearExisting);
 void ClearMRUItems(const QString& AItemType);
 bool ContainsMRUItems(const QString& AItemType);
@@ -30,11 +31,11 @@ inline const QString MRUServerIDs = QStringLiteral("ServerIDs");
 // The kinds the privacy page offers, in the order of the catalogue's "MRUItemTypeNames".
 QStringList PrivacyItemTypes();
 
-#define TARVIN_MRU_KIND(Name)                                                                                     \
-    inline void LoadMRU##Name(QStringList& AItems) { LoadMRUItems(MRU##Name, AItems); }                         \
-    inline void SaveMRU##Name(const QStringList& AItems, bool AClearExisting)                                     \
-    {                                                                                                             \
-        SaveMRUItems(MRU##Name, AItems, AClearExisting);                                                          \
+#define TARVIN_MRU_KIND(Name)                                                           \
+    inline void LoadMRU##Name(QStringList& AItems) { LoadMRUItems(MRU##Name, AItems); } \
+    inline void SaveMRU##Name(const QStringList& AItems, bool AClearExisting)           \
+    {                                                                                   \
+        SaveMRUItems(MRU##Name, AItems, AClearExisting);                                \
     }
 TARVIN_MRU_KIND(Salutations)
 TARVIN_MRU_KIND(Companies)

@@ -4,13 +4,9 @@
 
 #include <algorithm>
 
-
 namespace {
 
-int Mod(long long AValue, int ADivisor)
-{
-    return int(((AValue % ADivisor) + ADivisor) % ADivisor);
-}
+int Mod(long long AValue, int ADivisor) { return int(((AValue % ADivisor) + ADivisor) % ADivisor); }
 
 }  // namespace
 
@@ -35,7 +31,8 @@ TDateTime TMonthlyAnnuallyRecurrenceBase::Occurrence(TDateTime AAnchor, TDateTim
     case rmpLastOneWorkend:
         return month.GetWorkendOfMonthByReverseIndex(workends, first.GetWorkendReverseIndexOfMonth(workends));
     case rmpOneWeek:
-        return month.GetWeekdayOfMonthByIndex(TCalendarUtils::GetDayOfWeek(AFirstDueDate), first.GetWeekdayIndexOfMonth());
+        return month.GetWeekdayOfMonthByIndex(TCalendarUtils::GetDayOfWeek(AFirstDueDate),
+                                              first.GetWeekdayIndexOfMonth());
     case rmpLastWeek: return month.GetLastWeekdayOfMonth(TCalendarUtils::GetDayOfWeek(AFirstDueDate));
     default: return TDateUtils::NullDateTime;
     }
@@ -53,8 +50,8 @@ bool TMonthlyAnnuallyRecurrenceBase::MatchesDayKind(TDateTime ADate) const
     case rmpOneWorkend:
     case rmpLastOneWorkend: return TCalendarUtils::DayOfWeekIs(ADate, TCalendarUtils::GetOtherDaysOfWeek(workdays));
     case rmpLastWeek:
-        return TDateHelper::GetIsLastWeekdayOfMonth(Calendar(), TCalendarUtils::GetDayOfWeek(FRecurrenceInfo->RecurrenceStartDate()),
-                                                    ADate);
+        return TDateHelper::GetIsLastWeekdayOfMonth(
+            Calendar(), TCalendarUtils::GetDayOfWeek(FRecurrenceInfo->RecurrenceStartDate()), ADate);
     default: return false;
     }
 }
@@ -93,7 +90,8 @@ TDateTime TMonthlyAnnuallyRecurrenceBase::GetFirstDueDateOnOrAfter(TDateTime ADa
     TDateTime r = Occurrence(GetPeriodAnchor(period, AFirstDueDate), AFirstDueDate);
     if (!TDBUtils::IsNullDate(r) && r < x) {
         const TDateTime next = IncPeriods(period, Frequency());
-        r = TDBUtils::IsNullDate(next) ? TDateUtils::NullDateTime : Occurrence(GetPeriodAnchor(next, AFirstDueDate), AFirstDueDate);
+        r = TDBUtils::IsNullDate(next) ? TDateUtils::NullDateTime
+                                       : Occurrence(GetPeriodAnchor(next, AFirstDueDate), AFirstDueDate);
     }
     return r;
 }
@@ -110,7 +108,8 @@ TDateTime TMonthlyAnnuallyRecurrenceBase::GetLastDueDateBefore(TDateTime ADate, 
     TDateTime r = Occurrence(GetPeriodAnchor(period, AFirstDueDate), AFirstDueDate);
     if (TDBUtils::IsNullDate(r) || r >= x) {
         const TDateTime previous = IncPeriods(period, -Frequency());
-        r = TDBUtils::IsNullDate(previous) ? TDateUtils::NullDateTime : Occurrence(GetPeriodAnchor(previous, AFirstDueDate), AFirstDueDate);
+        r = TDBUtils::IsNullDate(previous) ? TDateUtils::NullDateTime
+                                           : Occurrence(GetPeriodAnchor(previous, AFirstDueDate), AFirstDueDate);
     }
     return r;
 }
@@ -129,10 +128,7 @@ TDateTime TMonthlyAnnuallyRecurrenceBase::GetDateOfOccurrence(int ARecurrenceTim
     return Occurrence(GetPeriodAnchor(period, AFirstDueDate), AFirstDueDate);
 }
 
-int TMonthlyRecurrence::GetSubPattern() const
-{
-    return FRecurrenceInfo->MonthlyPattern();
-}
+int TMonthlyRecurrence::GetSubPattern() const { return FRecurrenceInfo->MonthlyPattern(); }
 
 TDateTime TMonthlyRecurrence::IncPeriods(TDateTime ADate, int ANumber) const
 {
@@ -144,15 +140,9 @@ int TMonthlyRecurrence::PeriodsBetween(TDateTime ANow, TDateTime AThen) const
     return Calendar()->MonthsBetween(ANow, AThen);
 }
 
-TDateTime TMonthlyRecurrence::GetPeriodAnchor(TDateTime APeriodDate, TDateTime) const
-{
-    return APeriodDate;
-}
+TDateTime TMonthlyRecurrence::GetPeriodAnchor(TDateTime APeriodDate, TDateTime) const { return APeriodDate; }
 
-int TAnnuallyRecurrence::GetSubPattern() const
-{
-    return FRecurrenceInfo->AnnuallyPattern();
-}
+int TAnnuallyRecurrence::GetSubPattern() const { return FRecurrenceInfo->AnnuallyPattern(); }
 
 TDateTime TAnnuallyRecurrence::IncPeriods(TDateTime ADate, int ANumber) const
 {
@@ -183,10 +173,7 @@ bool TRegularRecurrence::HasPatternContent() const
     return calendar && calendar->GetFestivalIdentifiers().contains(FRecurrenceInfo->FestivalIdentifier());
 }
 
-bool TRegularRecurrence::MatchesDayKind(TDateTime) const
-{
-    return true;
-}
+bool TRegularRecurrence::MatchesDayKind(TDateTime) const { return true; }
 
 TDateTime TRegularRecurrence::GetMaxSupportedDate() const
 {

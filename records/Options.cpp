@@ -53,10 +53,7 @@ const QString FormBounds = QStringLiteral("FormBounds");
 constexpr TColor DefaultStickyNoteColor = 0x0099FFFF;
 constexpr int EnglishLangID = 9;
 
-QString WithSlash(const QString& AFolder)
-{
-    return AFolder.endsWith('/') ? AFolder : AFolder + '/';
-}
+QString WithSlash(const QString& AFolder) { return AFolder.endsWith('/') ? AFolder : AFolder + '/'; }
 
 bool StartsWithFolder(const QString& APath, const QString& AFolder)
 {
@@ -68,10 +65,7 @@ QString RemovedPrefix(const QString& APath, const QString& AFolder)
     return StartsWithFolder(APath, AFolder) ? APath.mid(AFolder.size()) : APath;
 }
 
-QString JoinedLines(const QStringList& ALines)
-{
-    return ALines.join(QStringLiteral("\r\n"));
-}
+QString JoinedLines(const QStringList& ALines) { return ALines.join(QStringLiteral("\r\n")); }
 
 bool ParseFormBounds(const QString& AText, int (&ANumbers)[5])
 {
@@ -103,27 +97,18 @@ QRect ClampedToDesktop(const QWidget* AForm, QRect ABounds)
     const int caption = AForm->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, AForm);
     const int width = std::clamp(ABounds.width(), 1, std::max(desktop.width(), 1));
     const int height = std::clamp(ABounds.height(), 1, std::max(desktop.height(), 1));
-    const int left = std::clamp(ABounds.left(), desktop.left() - (width / 4) * 3,
-                                desktop.left() + desktop.width() - width / 4);
+    const int left =
+        std::clamp(ABounds.left(), desktop.left() - (width / 4) * 3, desktop.left() + desktop.width() - width / 4);
     const int top = std::clamp(ABounds.top(), desktop.top() + 2 - caption,
                                std::max(desktop.top() + 2 - caption, desktop.top() + desktop.height() - height / 4));
     return QRect(left, top, width, height);
 }
 
-void Maximize(QWidget* AForm)
-{
-    AForm->setWindowState(AForm->windowState() | Qt::WindowMaximized);
-}
+void Maximize(QWidget* AForm) { AForm->setWindowState(AForm->windowState() | Qt::WindowMaximized); }
 
-QString StartupLinkName()
-{
-    return TAppInfo::ProductName();
-}
+QString StartupLinkName() { return TAppInfo::ProductName(); }
 
-QString ResourceProductName()
-{
-    return TqxVersionInfo::GetProductName();
-}
+QString ResourceProductName() { return TqxVersionInfo::GetProductName(); }
 
 bool StartupLinkExists()
 {
@@ -139,20 +124,14 @@ void CreateStartupLink()
 
 }  // namespace
 
-TOptions& TOptions::Sole()
-{
-    return *Sole(true);
-}
+TOptions& TOptions::Sole() { return *Sole(true); }
 
 TOptions* TOptions::Sole(bool ACreate)
 {
     return TqxSoleSlot<TOptions>::Get(ACreate, [] { return new TOptions; });
 }
 
-void TOptions::FreeSole()
-{
-    TqxSoleSlot<TOptions>::Free();
-}
+void TOptions::FreeSole() { TqxSoleSlot<TOptions>::Free(); }
 
 TOptions::TOptions()
 {
@@ -164,8 +143,7 @@ TOptions::TOptions()
         FOriginalText = JoinedLines(FIniFile->GetStrings());
 }
 
-TOptions::TOptions(const QString& AFileName, TIniMode AMode)
-    : FIniFile(std::make_unique<TqxIniFile>(AFileName, AMode))
+TOptions::TOptions(const QString& AFileName, TIniMode AMode) : FIniFile(std::make_unique<TqxIniFile>(AFileName, AMode))
 {
     if (AMode == TIniMode::tiomInMemory)
         FOriginalText = JoinedLines(FIniFile->GetStrings());
@@ -320,15 +298,36 @@ void TOptions::WritePath(const QString& AKey, const QString& AValue)
 // General
 
 bool TOptions::MinimizeToSystemTray() const { return ReadBool(General, QStringLiteral("MinimizeToSystemTray"), false); }
-void TOptions::SetMinimizeToSystemTray(bool AValue) { WriteBool(General, QStringLiteral("MinimizeToSystemTray"), AValue); }
+void TOptions::SetMinimizeToSystemTray(bool AValue)
+{
+    WriteBool(General, QStringLiteral("MinimizeToSystemTray"), AValue);
+}
 bool TOptions::MinimizeOnClose() const { return ReadBool(General, QStringLiteral("MinimizeOnClose"), false); }
 void TOptions::SetMinimizeOnClose(bool AValue) { WriteBool(General, QStringLiteral("MinimizeOnClose"), AValue); }
-bool TOptions::RequireLoginFromMinimum() const { return ReadBool(General, QStringLiteral("RequireLoginFromMinimum"), false); }
-void TOptions::SetRequireLoginFromMinimum(bool AValue) { WriteBool(General, QStringLiteral("RequireLoginFromMinimum"), AValue); }
-bool TOptions::AllowMultipleInstances() const { return ReadBool(General, QStringLiteral("AllowMultipleInstances"), false); }
-void TOptions::SetAllowMultipleInstances(bool AValue) { WriteBool(General, QStringLiteral("AllowMultipleInstances"), AValue); }
-bool TOptions::GetCheckForUpdatesAtStartup() const { return ReadBool(General, QStringLiteral("CheckForUpdatesAtStartup"), true); }
-void TOptions::SetCheckForUpdatesAtStartup(bool AValue) { WriteBool(General, QStringLiteral("CheckForUpdatesAtStartup"), AValue); }
+bool TOptions::RequireLoginFromMinimum() const
+{
+    return ReadBool(General, QStringLiteral("RequireLoginFromMinimum"), false);
+}
+void TOptions::SetRequireLoginFromMinimum(bool AValue)
+{
+    WriteBool(General, QStringLiteral("RequireLoginFromMinimum"), AValue);
+}
+bool TOptions::AllowMultipleInstances() const
+{
+    return ReadBool(General, QStringLiteral("AllowMultipleInstances"), false);
+}
+void TOptions::SetAllowMultipleInstances(bool AValue)
+{
+    WriteBool(General, QStringLiteral("AllowMultipleInstances"), AValue);
+}
+bool TOptions::GetCheckForUpdatesAtStartup() const
+{
+    return ReadBool(General, QStringLiteral("CheckForUpdatesAtStartup"), true);
+}
+void TOptions::SetCheckForUpdatesAtStartup(bool AValue)
+{
+    WriteBool(General, QStringLiteral("CheckForUpdatesAtStartup"), AValue);
+}
 
 TDateTime TOptions::CheckForUpdatesNextDate() const
 {
@@ -341,39 +340,99 @@ TDateTime TOptions::CheckForUpdatesNextDate() const
     return value;
 }
 
-void TOptions::SetCheckForUpdatesNextDate(TDateTime AValue) { WriteDate(General, QStringLiteral("CheckForUpdatesNextDate"), AValue); }
+void TOptions::SetCheckForUpdatesNextDate(TDateTime AValue)
+{
+    WriteDate(General, QStringLiteral("CheckForUpdatesNextDate"), AValue);
+}
 TDateTime TOptions::CheckForNewsNextDate() const { return ReadDate(General, QStringLiteral("CheckForNewsNextDate")); }
-void TOptions::SetCheckForNewsNextDate(TDateTime AValue) { WriteDate(General, QStringLiteral("CheckForNewsNextDate"), AValue); }
+void TOptions::SetCheckForNewsNextDate(TDateTime AValue)
+{
+    WriteDate(General, QStringLiteral("CheckForNewsNextDate"), AValue);
+}
 TDateTime TOptions::CheckForAdsNextDate() const { return ReadDate(General, QStringLiteral("CheckForAdsNextDate")); }
-void TOptions::SetCheckForAdsNextDate(TDateTime AValue) { WriteDate(General, QStringLiteral("CheckForAdsNextDate"), AValue); }
-bool TOptions::ShowBetaVersionPromptOnStartup() const { return ReadBool(General, QStringLiteral("ShowBetaVersionPromptOnStartup"), true); }
-void TOptions::SetShowBetaVersionPromptOnStartup(bool AValue) { WriteBool(General, QStringLiteral("ShowBetaVersionPromptOnStartup"), AValue); }
+void TOptions::SetCheckForAdsNextDate(TDateTime AValue)
+{
+    WriteDate(General, QStringLiteral("CheckForAdsNextDate"), AValue);
+}
+bool TOptions::ShowBetaVersionPromptOnStartup() const
+{
+    return ReadBool(General, QStringLiteral("ShowBetaVersionPromptOnStartup"), true);
+}
+void TOptions::SetShowBetaVersionPromptOnStartup(bool AValue)
+{
+    WriteBool(General, QStringLiteral("ShowBetaVersionPromptOnStartup"), AValue);
+}
 bool TOptions::FirstTimeToUse() const { return ReadBool(General, QStringLiteral("FirstTimeToUse"), true); }
 void TOptions::SetFirstTimeToUse(bool AValue) { WriteBool(General, QStringLiteral("FirstTimeToUse"), AValue); }
-QString TOptions::BackupPath() const { return ReadPath(QStringLiteral("BackupPath"), TAppInfo::DefaultBackupPath(), false); }
+QString TOptions::BackupPath() const
+{
+    return ReadPath(QStringLiteral("BackupPath"), TAppInfo::DefaultBackupPath(), false);
+}
 void TOptions::SetBackupPath(const QString& AValue) { WritePath(QStringLiteral("BackupPath"), AValue); }
 bool TOptions::AutoBackup() const { return ReadBool(General, QStringLiteral("AutoBackup"), true); }
 void TOptions::SetAutoBackup(bool AValue) { WriteBool(General, QStringLiteral("AutoBackup"), AValue); }
-QString TOptions::AutoBackupPath() const { return ReadPath(QStringLiteral("AutoBackupPath"), TAppInfo::DefaultAutoBackupPath(), true); }
+QString TOptions::AutoBackupPath() const
+{
+    return ReadPath(QStringLiteral("AutoBackupPath"), TAppInfo::DefaultAutoBackupPath(), true);
+}
 void TOptions::SetAutoBackupPath(const QString& AValue) { WritePath(QStringLiteral("AutoBackupPath"), AValue); }
-TBiDiMode TOptions::BiDiMode() const { return TBiDiMode(ReadOrdinal(General, QStringLiteral("BiDiMode"), bdLeftToRight, 4)); }
+TBiDiMode TOptions::BiDiMode() const
+{
+    return TBiDiMode(ReadOrdinal(General, QStringLiteral("BiDiMode"), bdLeftToRight, 4));
+}
 void TOptions::SetBiDiMode(TBiDiMode AValue) { WriteInteger(General, QStringLiteral("BiDiMode"), AValue); }
 int TOptions::RecentFilesMaxCount() const { return ReadInteger(General, QStringLiteral("RecentFilesMaxCount"), 5); }
-void TOptions::SetRecentFilesMaxCount(int AValue) { WriteInteger(General, QStringLiteral("RecentFilesMaxCount"), AValue); }
+void TOptions::SetRecentFilesMaxCount(int AValue)
+{
+    WriteInteger(General, QStringLiteral("RecentFilesMaxCount"), AValue);
+}
 bool TOptions::RememberFilePassword() const { return ReadBool(General, QStringLiteral("RememberFilePassword"), false); }
-void TOptions::SetRememberFilePassword(bool AValue) { WriteBool(General, QStringLiteral("RememberFilePassword"), AValue); }
-bool TOptions::RememberServerPassword() const { return ReadBool(General, QStringLiteral("RememberServerPassword"), true); }
-void TOptions::SetRememberServerPassword(bool AValue) { WriteBool(General, QStringLiteral("RememberServerPassword"), AValue); }
+void TOptions::SetRememberFilePassword(bool AValue)
+{
+    WriteBool(General, QStringLiteral("RememberFilePassword"), AValue);
+}
+bool TOptions::RememberServerPassword() const
+{
+    return ReadBool(General, QStringLiteral("RememberServerPassword"), true);
+}
+void TOptions::SetRememberServerPassword(bool AValue)
+{
+    WriteBool(General, QStringLiteral("RememberServerPassword"), AValue);
+}
 QString TOptions::ServerID() const { return ReadString(General, QStringLiteral("ServerID")); }
 void TOptions::SetServerID(const QString& AValue) { WriteString(General, QStringLiteral("ServerID"), AValue); }
-float TOptions::PortraitVirtualKeyboardHeight() const { return ReadSingle(General, QStringLiteral("PortraitVirtualKeyboardHeight")); }
-void TOptions::SetPortraitVirtualKeyboardHeight(float AValue) { WriteSingle(General, QStringLiteral("PortraitVirtualKeyboardHeight"), AValue); }
-float TOptions::PortraitVirtualKeyboardWidth() const { return ReadSingle(General, QStringLiteral("PortraitVirtualKeyboardWidth")); }
-void TOptions::SetPortraitVirtualKeyboardWidth(float AValue) { WriteSingle(General, QStringLiteral("PortraitVirtualKeyboardWidth"), AValue); }
-float TOptions::LandscapeVirtualKeyboardHeight() const { return ReadSingle(General, QStringLiteral("LandscapeVirtualKeyboardHeight")); }
-void TOptions::SetLandscapeVirtualKeyboardHeight(float AValue) { WriteSingle(General, QStringLiteral("LandscapeVirtualKeyboardHeight"), AValue); }
-float TOptions::LandscapeVirtualKeyboardWidth() const { return ReadSingle(General, QStringLiteral("LandscapeVirtualKeyboardWidth")); }
-void TOptions::SetLandscapeVirtualKeyboardWidth(float AValue) { WriteSingle(General, QStringLiteral("LandscapeVirtualKeyboardWidth"), AValue); }
+float TOptions::PortraitVirtualKeyboardHeight() const
+{
+    return ReadSingle(General, QStringLiteral("PortraitVirtualKeyboardHeight"));
+}
+void TOptions::SetPortraitVirtualKeyboardHeight(float AValue)
+{
+    WriteSingle(General, QStringLiteral("PortraitVirtualKeyboardHeight"), AValue);
+}
+float TOptions::PortraitVirtualKeyboardWidth() const
+{
+    return ReadSingle(General, QStringLiteral("PortraitVirtualKeyboardWidth"));
+}
+void TOptions::SetPortraitVirtualKeyboardWidth(float AValue)
+{
+    WriteSingle(General, QStringLiteral("PortraitVirtualKeyboardWidth"), AValue);
+}
+float TOptions::LandscapeVirtualKeyboardHeight() const
+{
+    return ReadSingle(General, QStringLiteral("LandscapeVirtualKeyboardHeight"));
+}
+void TOptions::SetLandscapeVirtualKeyboardHeight(float AValue)
+{
+    WriteSingle(General, QStringLiteral("LandscapeVirtualKeyboardHeight"), AValue);
+}
+float TOptions::LandscapeVirtualKeyboardWidth() const
+{
+    return ReadSingle(General, QStringLiteral("LandscapeVirtualKeyboardWidth"));
+}
+void TOptions::SetLandscapeVirtualKeyboardWidth(float AValue)
+{
+    WriteSingle(General, QStringLiteral("LandscapeVirtualKeyboardWidth"), AValue);
+}
 bool TOptions::GetInstStatSuccess(const QString& ASoftwareID) const { return ReadBool(General, ASoftwareID, false); }
 void TOptions::SetInstStatSuccess(const QString& ASoftwareID, bool AValue) { WriteBool(General, ASoftwareID, AValue); }
 bool TOptions::PortableVersion() const { return QFileInfo(TAppInfo::PortableEditionFile()).isFile(); }
@@ -412,30 +471,60 @@ void TOptions::SetShowStatusBar(bool AValue) { WriteBool(View, QStringLiteral("S
 int TOptions::NavBarWidth() const { return ReadInteger(View, QStringLiteral("NavBarWidth"), 196); }
 void TOptions::SetNavBarWidth(int AValue) { WriteInteger(View, QStringLiteral("NavBarWidth"), AValue); }
 int TOptions::NavBarSplitterPosition() const { return ReadInteger(View, QStringLiteral("NavBarSplitterPosition"), 6); }
-void TOptions::SetNavBarSplitterPosition(int AValue) { WriteInteger(View, QStringLiteral("NavBarSplitterPosition"), AValue); }
+void TOptions::SetNavBarSplitterPosition(int AValue)
+{
+    WriteInteger(View, QStringLiteral("NavBarSplitterPosition"), AValue);
+}
 QString TOptions::NavBarPanelIndexInfo() const { return ReadString(View, QStringLiteral("NavBarPanelIndexInfo")); }
-void TOptions::SetNavBarPanelIndexInfo(const QString& AValue) { WriteString(View, QStringLiteral("NavBarPanelIndexInfo"), AValue); }
+void TOptions::SetNavBarPanelIndexInfo(const QString& AValue)
+{
+    WriteString(View, QStringLiteral("NavBarPanelIndexInfo"), AValue);
+}
 QString TOptions::NavBarPanelVisibleInfo() const { return ReadString(View, QStringLiteral("NavBarPanelVisibleInfo")); }
-void TOptions::SetNavBarPanelVisibleInfo(const QString& AValue) { WriteString(View, QStringLiteral("NavBarPanelVisibleInfo"), AValue); }
+void TOptions::SetNavBarPanelVisibleInfo(const QString& AValue)
+{
+    WriteString(View, QStringLiteral("NavBarPanelVisibleInfo"), AValue);
+}
 
 // Font
 
 QString TOptions::FolderFontString() const { return ReadString(Font, QStringLiteral("FolderFont")); }
 void TOptions::SetFolderFontString(const QString& AValue) { WriteString(Font, QStringLiteral("FolderFont"), AValue); }
 QString TOptions::RecordListFontString() const { return ReadString(Font, QStringLiteral("RecordListFont")); }
-void TOptions::SetRecordListFontString(const QString& AValue) { WriteString(Font, QStringLiteral("RecordListFont"), AValue); }
+void TOptions::SetRecordListFontString(const QString& AValue)
+{
+    WriteString(Font, QStringLiteral("RecordListFont"), AValue);
+}
 QString TOptions::RecordDetailsFontString() const { return ReadString(Font, QStringLiteral("RecordDetailsFont")); }
-void TOptions::SetRecordDetailsFontString(const QString& AValue) { WriteString(Font, QStringLiteral("RecordDetailsFont"), AValue); }
+void TOptions::SetRecordDetailsFontString(const QString& AValue)
+{
+    WriteString(Font, QStringLiteral("RecordDetailsFont"), AValue);
+}
 QString TOptions::DefaultCommentFontString() const { return ReadString(Font, QStringLiteral("DefaultCommentFont")); }
-void TOptions::SetDefaultCommentFontString(const QString& AValue) { WriteString(Font, QStringLiteral("DefaultCommentFont"), AValue); }
+void TOptions::SetDefaultCommentFontString(const QString& AValue)
+{
+    WriteString(Font, QStringLiteral("DefaultCommentFont"), AValue);
+}
 QString TOptions::DefaultNoteFontString() const { return ReadString(Font, QStringLiteral("DefaultNoteFont")); }
-void TOptions::SetDefaultNoteFontString(const QString& AValue) { WriteString(Font, QStringLiteral("DefaultNoteFont"), AValue); }
+void TOptions::SetDefaultNoteFontString(const QString& AValue)
+{
+    WriteString(Font, QStringLiteral("DefaultNoteFont"), AValue);
+}
 QString TOptions::DefaultDiaryFontString() const { return ReadString(Font, QStringLiteral("DefaultDiaryFont")); }
-void TOptions::SetDefaultDiaryFontString(const QString& AValue) { WriteString(Font, QStringLiteral("DefaultDiaryFont"), AValue); }
+void TOptions::SetDefaultDiaryFontString(const QString& AValue)
+{
+    WriteString(Font, QStringLiteral("DefaultDiaryFont"), AValue);
+}
 QString TOptions::ReminderListFontString() const { return ReadString(Font, QStringLiteral("ReminderListFont")); }
-void TOptions::SetReminderListFontString(const QString& AValue) { WriteString(Font, QStringLiteral("ReminderListFont"), AValue); }
+void TOptions::SetReminderListFontString(const QString& AValue)
+{
+    WriteString(Font, QStringLiteral("ReminderListFont"), AValue);
+}
 QString TOptions::CalendarFontString() const { return ReadString(Font, QStringLiteral("CalendarFont")); }
-void TOptions::SetCalendarFontString(const QString& AValue) { WriteString(Font, QStringLiteral("CalendarFont"), AValue); }
+void TOptions::SetCalendarFontString(const QString& AValue)
+{
+    WriteString(Font, QStringLiteral("CalendarFont"), AValue);
+}
 void TOptions::GetFolderFont(TFont& AFont) const { ReadFont(QStringLiteral("FolderFont"), AFont); }
 void TOptions::SetFolderFont(const TFont& AFont) { WriteFont(QStringLiteral("FolderFont"), AFont); }
 void TOptions::GetRecordListFont(TFont& AFont) const { ReadFont(QStringLiteral("RecordListFont"), AFont); }
@@ -478,7 +567,10 @@ TEnterContactNameKind TOptions::EnterContactNameKind() const
         ReadOrdinal(Contact, QStringLiteral("EnterContactNameKind"), TLocal::Sole().DefaultEnterContactNameKind(), 2));
 }
 
-void TOptions::SetEnterContactNameKind(TEnterContactNameKind AValue) { WriteInteger(Contact, QStringLiteral("EnterContactNameKind"), AValue); }
+void TOptions::SetEnterContactNameKind(TEnterContactNameKind AValue)
+{
+    WriteInteger(Contact, QStringLiteral("EnterContactNameKind"), AValue);
+}
 
 TEnterPartialNameOrder TOptions::EnterPartialNameOrder() const
 {
@@ -486,7 +578,10 @@ TEnterPartialNameOrder TOptions::EnterPartialNameOrder() const
                                               TLocal::Sole().DefaultEnterPartialNameOrder(), 2));
 }
 
-void TOptions::SetEnterPartialNameOrder(TEnterPartialNameOrder AValue) { WriteInteger(Contact, QStringLiteral("EnterPartialNameOrder"), AValue); }
+void TOptions::SetEnterPartialNameOrder(TEnterPartialNameOrder AValue)
+{
+    WriteInteger(Contact, QStringLiteral("EnterPartialNameOrder"), AValue);
+}
 
 TFullNameOrder TOptions::DefaultFullNameOrder() const
 {
@@ -494,35 +589,104 @@ TFullNameOrder TOptions::DefaultFullNameOrder() const
         ReadOrdinal(Contact, QStringLiteral("DefaultFullNameOrder"), TLocal::Sole().DefaultFullNameOrder(), 11));
 }
 
-void TOptions::SetDefaultFullNameOrder(TFullNameOrder AValue) { WriteInteger(Contact, QStringLiteral("DefaultFullNameOrder"), AValue); }
-TFullNameOrder TOptions::DefaultEngFullNameOrder() const { return TFullNameOrder(ReadOrdinal(Contact, QStringLiteral("DefaultEngFullNameOrder"), fnoFML, 11)); }
-void TOptions::SetDefaultEngFullNameOrder(TFullNameOrder AValue) { WriteInteger(Contact, QStringLiteral("DefaultEngFullNameOrder"), AValue); }
-TContactTitleOrder TOptions::DefaultContactTitleOrder() const { return TContactTitleOrder(ReadOrdinal(Contact, QStringLiteral("DefaultContactTitleOrder"), ctoFullName, 6)); }
-void TOptions::SetDefaultContactTitleOrder(TContactTitleOrder AValue) { WriteInteger(Contact, QStringLiteral("DefaultContactTitleOrder"), AValue); }
-QString TOptions::DefaultCountry() const { return ReadString(Contact, QStringLiteral("DefaultCountry"), TLocal::Sole().DefaultCountry()); }
-void TOptions::SetDefaultCountry(const QString& AValue) { WriteString(Contact, QStringLiteral("DefaultCountry"), AValue); }
-TMailingAddressType TOptions::DefaultMailingAddressType() const { return TMailingAddressType(ReadOrdinal(Contact, QStringLiteral("DefaultMailingAddressType"), matBusiness, 4)); }
-void TOptions::SetDefaultMailingAddressType(TMailingAddressType AValue) { WriteInteger(Contact, QStringLiteral("DefaultMailingAddressType"), AValue); }
-int TOptions::DefaultRemindBirthdayBeforeDays() const { return ReadInteger(Contact, QStringLiteral("DefaultRemindBirthdayBeforeDays"), 5); }
-void TOptions::SetDefaultRemindBirthdayBeforeDays(int AValue) { WriteInteger(Contact, QStringLiteral("DefaultRemindBirthdayBeforeDays"), AValue); }
-int TOptions::DefaultRemindAnniversaryBeforeDays() const { return ReadInteger(Contact, QStringLiteral("DefaultRemindAnniversaryBeforeDays"), 5); }
-void TOptions::SetDefaultRemindAnniversaryBeforeDays(int AValue) { WriteInteger(Contact, QStringLiteral("DefaultRemindAnniversaryBeforeDays"), AValue); }
-QString TOptions::IM1Title() const { return ReadString(Contact, QStringLiteral("IM1Title"), TLocal::Sole().DefaultIM1Title()); }
+void TOptions::SetDefaultFullNameOrder(TFullNameOrder AValue)
+{
+    WriteInteger(Contact, QStringLiteral("DefaultFullNameOrder"), AValue);
+}
+TFullNameOrder TOptions::DefaultEngFullNameOrder() const
+{
+    return TFullNameOrder(ReadOrdinal(Contact, QStringLiteral("DefaultEngFullNameOrder"), fnoFML, 11));
+}
+void TOptions::SetDefaultEngFullNameOrder(TFullNameOrder AValue)
+{
+    WriteInteger(Contact, QStringLiteral("DefaultEngFullNameOrder"), AValue);
+}
+TContactTitleOrder TOptions::DefaultContactTitleOrder() const
+{
+    return TContactTitleOrder(ReadOrdinal(Contact, QStringLiteral("DefaultContactTitleOrder"), ctoFullName, 6));
+}
+void TOptions::SetDefaultContactTitleOrder(TContactTitleOrder AValue)
+{
+    WriteInteger(Contact, QStringLiteral("DefaultContactTitleOrder"), AValue);
+}
+QString TOptions::DefaultCountry() const
+{
+    return ReadString(Contact, QStringLiteral("DefaultCountry"), TLocal::Sole().DefaultCountry());
+}
+void TOptions::SetDefaultCountry(const QString& AValue)
+{
+    WriteString(Contact, QStringLiteral("DefaultCountry"), AValue);
+}
+TMailingAddressType TOptions::DefaultMailingAddressType() const
+{
+    return TMailingAddressType(ReadOrdinal(Contact, QStringLiteral("DefaultMailingAddressType"), matBusiness, 4));
+}
+void TOptions::SetDefaultMailingAddressType(TMailingAddressType AValue)
+{
+    WriteInteger(Contact, QStringLiteral("DefaultMailingAddressType"), AValue);
+}
+int TOptions::DefaultRemindBirthdayBeforeDays() const
+{
+    return ReadInteger(Contact, QStringLiteral("DefaultRemindBirthdayBeforeDays"), 5);
+}
+void TOptions::SetDefaultRemindBirthdayBeforeDays(int AValue)
+{
+    WriteInteger(Contact, QStringLiteral("DefaultRemindBirthdayBeforeDays"), AValue);
+}
+int TOptions::DefaultRemindAnniversaryBeforeDays() const
+{
+    return ReadInteger(Contact, QStringLiteral("DefaultRemindAnniversaryBeforeDays"), 5);
+}
+void TOptions::SetDefaultRemindAnniversaryBeforeDays(int AValue)
+{
+    WriteInteger(Contact, QStringLiteral("DefaultRemindAnniversaryBeforeDays"), AValue);
+}
+QString TOptions::IM1Title() const
+{
+    return ReadString(Contact, QStringLiteral("IM1Title"), TLocal::Sole().DefaultIM1Title());
+}
 void TOptions::SetIM1Title(const QString& AValue) { WriteString(Contact, QStringLiteral("IM1Title"), AValue); }
-QString TOptions::IM2Title() const { return ReadString(Contact, QStringLiteral("IM2Title"), TLocal::Sole().DefaultIM2Title()); }
+QString TOptions::IM2Title() const
+{
+    return ReadString(Contact, QStringLiteral("IM2Title"), TLocal::Sole().DefaultIM2Title());
+}
 void TOptions::SetIM2Title(const QString& AValue) { WriteString(Contact, QStringLiteral("IM2Title"), AValue); }
-QString TOptions::IM3Title() const { return ReadString(Contact, QStringLiteral("IM3Title"), TLocal::Sole().DefaultIM3Title()); }
+QString TOptions::IM3Title() const
+{
+    return ReadString(Contact, QStringLiteral("IM3Title"), TLocal::Sole().DefaultIM3Title());
+}
 void TOptions::SetIM3Title(const QString& AValue) { WriteString(Contact, QStringLiteral("IM3Title"), AValue); }
-QString TOptions::IM4Title() const { return ReadString(Contact, QStringLiteral("IM4Title"), TLocal::Sole().DefaultIM4Title()); }
+QString TOptions::IM4Title() const
+{
+    return ReadString(Contact, QStringLiteral("IM4Title"), TLocal::Sole().DefaultIM4Title());
+}
 void TOptions::SetIM4Title(const QString& AValue) { WriteString(Contact, QStringLiteral("IM4Title"), AValue); }
-QString TOptions::AbbrArithmeticGUIDString() const { return ReadString(Contact, QStringLiteral("AbbrArithmetic"), TLocal::Sole().DefaultAbbrArithmeticGUIDString()); }
-void TOptions::SetAbbrArithmeticGUIDString(const QString& AValue) { WriteString(Contact, QStringLiteral("AbbrArithmetic"), AValue); }
-QString TOptions::SurnameManagerGUIDString() const { return ReadString(Contact, QStringLiteral("SurnameManager"), TLocal::Sole().DefaultSurnameManagerGUIDString()); }
-void TOptions::SetSurnameManagerGUIDString(const QString& AValue) { WriteString(Contact, QStringLiteral("SurnameManager"), AValue); }
-bool TOptions::SupportsPHS() const { return ReadBool(Contact, QStringLiteral("SupportsPHS"), TLocal::Sole().DefaultSupportsPHS()); }
+QString TOptions::AbbrArithmeticGUIDString() const
+{
+    return ReadString(Contact, QStringLiteral("AbbrArithmetic"), TLocal::Sole().DefaultAbbrArithmeticGUIDString());
+}
+void TOptions::SetAbbrArithmeticGUIDString(const QString& AValue)
+{
+    WriteString(Contact, QStringLiteral("AbbrArithmetic"), AValue);
+}
+QString TOptions::SurnameManagerGUIDString() const
+{
+    return ReadString(Contact, QStringLiteral("SurnameManager"), TLocal::Sole().DefaultSurnameManagerGUIDString());
+}
+void TOptions::SetSurnameManagerGUIDString(const QString& AValue)
+{
+    WriteString(Contact, QStringLiteral("SurnameManager"), AValue);
+}
+bool TOptions::SupportsPHS() const
+{
+    return ReadBool(Contact, QStringLiteral("SupportsPHS"), TLocal::Sole().DefaultSupportsPHS());
+}
 void TOptions::SetSupportsPHS(bool AValue) { WriteBool(Contact, QStringLiteral("SupportsPHS"), AValue); }
 QString TOptions::EnterAddressOrder() const { return ReadString(Contact, QStringLiteral("EnterAddressOrder")); }
-void TOptions::SetEnterAddressOrder(const QString& AValue) { WriteString(Contact, QStringLiteral("EnterAddressOrder"), AValue); }
+void TOptions::SetEnterAddressOrder(const QString& AValue)
+{
+    WriteString(Contact, QStringLiteral("EnterAddressOrder"), AValue);
+}
 
 // Calendar
 
@@ -540,7 +704,10 @@ TFirstWeekOfYear TOptions::FirstWeekOfYear() const
     return rule == fwoySystem ? TCalendarUtils::GetSystemFirstWeekOfYear() : rule;
 }
 
-void TOptions::SetFirstWeekOfYear(TFirstWeekOfYear AValue) { WriteInteger(Calendar, QStringLiteral("FirstWeekOfYear"), AValue); }
+void TOptions::SetFirstWeekOfYear(TFirstWeekOfYear AValue)
+{
+    WriteInteger(Calendar, QStringLiteral("FirstWeekOfYear"), AValue);
+}
 
 TDaysOfWeek TOptions::Workdays() const
 {
@@ -550,9 +717,15 @@ TDaysOfWeek TOptions::Workdays() const
 void TOptions::SetWorkdays(TDaysOfWeek AValue) { WriteInteger(Calendar, QStringLiteral("Workdays"), AValue.ToByte()); }
 TDaysOfWeek TOptions::Workends() const { return TCalendarUtils::GetOtherDaysOfWeek(Workdays()); }
 void TOptions::SetWorkends(TDaysOfWeek AValue) { SetWorkdays(TCalendarUtils::GetOtherDaysOfWeek(AValue)); }
-TDateTime TOptions::WorkStart() const { return ReadTime(Calendar, QStringLiteral("WorkStart"), EncodeTime(8, 0, 0, 0)); }
+TDateTime TOptions::WorkStart() const
+{
+    return ReadTime(Calendar, QStringLiteral("WorkStart"), EncodeTime(8, 0, 0, 0));
+}
 void TOptions::SetWorkStart(TDateTime AValue) { WriteTime(Calendar, QStringLiteral("WorkStart"), AValue); }
-TDateTime TOptions::WorkFinish() const { return ReadTime(Calendar, QStringLiteral("WorkFinish"), EncodeTime(17, 0, 0, 0)); }
+TDateTime TOptions::WorkFinish() const
+{
+    return ReadTime(Calendar, QStringLiteral("WorkFinish"), EncodeTime(17, 0, 0, 0));
+}
 void TOptions::SetWorkFinish(TDateTime AValue) { WriteTime(Calendar, QStringLiteral("WorkFinish"), AValue); }
 
 QString TOptions::SpareCalendarText() const
@@ -582,7 +755,8 @@ QUuid TOptions::SpareCalendarGUID() const
 
 void TOptions::SetSpareCalendarGUID(const QUuid& AValue)
 {
-    WriteString(Calendar, QStringLiteral("SpareCalendar"), AValue.isNull() ? QString() : TqxUtils::GUIDToString(AValue));
+    WriteString(Calendar, QStringLiteral("SpareCalendar"),
+                AValue.isNull() ? QString() : TqxUtils::GUIDToString(AValue));
 }
 
 TCalendar* TOptions::SpareCalendar() const
@@ -599,8 +773,14 @@ void TOptions::SetSpareCalendar(const TCalendar* AValue)
 }
 
 bool TOptions::AllowUseAllCalendars() const { return TLocal::Sole().AllowUseAllCalendars(); }
-TShowLunarOption TOptions::ShowLunarOption() const { return TShowLunarOption(ReadOrdinal(Calendar, QStringLiteral("ShowLunarOption"), sloOnlyShowLunar, 3)); }
-void TOptions::SetShowLunarOption(TShowLunarOption AValue) { WriteInteger(Calendar, QStringLiteral("ShowLunarOption"), AValue); }
+TShowLunarOption TOptions::ShowLunarOption() const
+{
+    return TShowLunarOption(ReadOrdinal(Calendar, QStringLiteral("ShowLunarOption"), sloOnlyShowLunar, 3));
+}
+void TOptions::SetShowLunarOption(TShowLunarOption AValue)
+{
+    WriteInteger(Calendar, QStringLiteral("ShowLunarOption"), AValue);
+}
 bool TOptions::ShowWelcomeInToday() const { return ReadBool(Calendar, QStringLiteral("ShowWelcomeInToday"), true); }
 void TOptions::SetShowWelcomeInToday(bool AValue) { WriteBool(Calendar, QStringLiteral("ShowWelcomeInToday"), AValue); }
 
@@ -617,7 +797,10 @@ void TOptions::SetTodayEventWidthPercent(double AValue)
 
 // Events and tasks
 
-QString TOptions::DefaultRemindSoundFile() const { return ReadString(EventTask, QStringLiteral("DefaultRemindSoundFile"), QStringLiteral("Alarm.wav")); }
+QString TOptions::DefaultRemindSoundFile() const
+{
+    return ReadString(EventTask, QStringLiteral("DefaultRemindSoundFile"), QStringLiteral("Alarm.wav"));
+}
 
 void TOptions::SetDefaultRemindSoundFile(const QString& AValue)
 {
@@ -626,49 +809,154 @@ void TOptions::SetDefaultRemindSoundFile(const QString& AValue)
 
 bool TOptions::DefaultRemindEvent() const { return ReadBool(Event, QStringLiteral("DefaultRemindEvent"), true); }
 void TOptions::SetDefaultRemindEvent(bool AValue) { WriteBool(Event, QStringLiteral("DefaultRemindEvent"), AValue); }
-qint64 TOptions::DefaultRemindEventBeforeMinutes() const { return ReadInt64(Event, QStringLiteral("DefaultRemindEventBeforeMinutes"), 30); }
-void TOptions::SetDefaultRemindEventBeforeMinutes(qint64 AValue) { WriteInt64(Event, QStringLiteral("DefaultRemindEventBeforeMinutes"), AValue); }
-qint64 TOptions::DefaultRemindAllDayEventBeforeMinutes() const { return ReadInt64(Event, QStringLiteral("DefaultRemindAllDayEventBeforeMinutes"), 1440); }
-void TOptions::SetDefaultRemindAllDayEventBeforeMinutes(qint64 AValue) { WriteInt64(Event, QStringLiteral("DefaultRemindAllDayEventBeforeMinutes"), AValue); }
-TRemindType TOptions::DefaultRemindTaskType() const { return TRemindType(ReadOrdinal(Task, QStringLiteral("DefaultRemindTaskType"), rtBeforeEndTime, 4)); }
-void TOptions::SetDefaultRemindTaskType(TRemindType AValue) { WriteInteger(Task, QStringLiteral("DefaultRemindTaskType"), AValue); }
-qint64 TOptions::DefaultRemindTaskBeforeMinutes() const { return ReadInt64(Task, QStringLiteral("DefaultRemindTaskBeforeMinutes"), 1440); }
-void TOptions::SetDefaultRemindTaskBeforeMinutes(qint64 AValue) { WriteInt64(Task, QStringLiteral("DefaultRemindTaskBeforeMinutes"), AValue); }
-bool TOptions::DefaultRemindTaskBeforeStartTime() const { return ReadBool(Task, QStringLiteral("DefaultRemindTaskBeforeStartTime"), false); }
-void TOptions::SetDefaultRemindTaskBeforeStartTime(bool AValue) { WriteBool(Task, QStringLiteral("DefaultRemindTaskBeforeStartTime"), AValue); }
-int TOptions::ReminderSnoozeMinutes() const { return ReadInteger(Reminder, QStringLiteral("ReminderSnoozeMinutes"), 5); }
-void TOptions::SetReminderSnoozeMinutes(int AValue) { WriteInteger(Reminder, QStringLiteral("ReminderSnoozeMinutes"), AValue); }
-bool TOptions::RemindersWindowAlwaysOnTop() const { return ReadBool(Reminder, QStringLiteral("RemindersWindowAlwaysOnTop"), false); }
-void TOptions::SetRemindersWindowAlwaysOnTop(bool AValue) { WriteBool(Reminder, QStringLiteral("RemindersWindowAlwaysOnTop"), AValue); }
+qint64 TOptions::DefaultRemindEventBeforeMinutes() const
+{
+    return ReadInt64(Event, QStringLiteral("DefaultRemindEventBeforeMinutes"), 30);
+}
+void TOptions::SetDefaultRemindEventBeforeMinutes(qint64 AValue)
+{
+    WriteInt64(Event, QStringLiteral("DefaultRemindEventBeforeMinutes"), AValue);
+}
+qint64 TOptions::DefaultRemindAllDayEventBeforeMinutes() const
+{
+    return ReadInt64(Event, QStringLiteral("DefaultRemindAllDayEventBeforeMinutes"), 1440);
+}
+void TOptions::SetDefaultRemindAllDayEventBeforeMinutes(qint64 AValue)
+{
+    WriteInt64(Event, QStringLiteral("DefaultRemindAllDayEventBeforeMinutes"), AValue);
+}
+TRemindType TOptions::DefaultRemindTaskType() const
+{
+    return TRemindType(ReadOrdinal(Task, QStringLiteral("DefaultRemindTaskType"), rtBeforeEndTime, 4));
+}
+void TOptions::SetDefaultRemindTaskType(TRemindType AValue)
+{
+    WriteInteger(Task, QStringLiteral("DefaultRemindTaskType"), AValue);
+}
+qint64 TOptions::DefaultRemindTaskBeforeMinutes() const
+{
+    return ReadInt64(Task, QStringLiteral("DefaultRemindTaskBeforeMinutes"), 1440);
+}
+void TOptions::SetDefaultRemindTaskBeforeMinutes(qint64 AValue)
+{
+    WriteInt64(Task, QStringLiteral("DefaultRemindTaskBeforeMinutes"), AValue);
+}
+bool TOptions::DefaultRemindTaskBeforeStartTime() const
+{
+    return ReadBool(Task, QStringLiteral("DefaultRemindTaskBeforeStartTime"), false);
+}
+void TOptions::SetDefaultRemindTaskBeforeStartTime(bool AValue)
+{
+    WriteBool(Task, QStringLiteral("DefaultRemindTaskBeforeStartTime"), AValue);
+}
+int TOptions::ReminderSnoozeMinutes() const
+{
+    return ReadInteger(Reminder, QStringLiteral("ReminderSnoozeMinutes"), 5);
+}
+void TOptions::SetReminderSnoozeMinutes(int AValue)
+{
+    WriteInteger(Reminder, QStringLiteral("ReminderSnoozeMinutes"), AValue);
+}
+bool TOptions::RemindersWindowAlwaysOnTop() const
+{
+    return ReadBool(Reminder, QStringLiteral("RemindersWindowAlwaysOnTop"), false);
+}
+void TOptions::SetRemindersWindowAlwaysOnTop(bool AValue)
+{
+    WriteBool(Reminder, QStringLiteral("RemindersWindowAlwaysOnTop"), AValue);
+}
 
 // Switchable confirmations and prompts
 
-bool TOptions::DeleteRecordConfirmation() const { return ReadBool(Dialog, QStringLiteral("DeleteRecordConfirmation"), true); }
-void TOptions::SetDeleteRecordConfirmation(bool AValue) { WriteBool(Dialog, QStringLiteral("DeleteRecordConfirmation"), AValue); }
-bool TOptions::DeleteRecordInEditFormConfirmation() const { return ReadBool(Dialog, QStringLiteral("DeleteRecordInEditFormConfirmation"), true); }
-void TOptions::SetDeleteRecordInEditFormConfirmation(bool AValue) { WriteBool(Dialog, QStringLiteral("DeleteRecordInEditFormConfirmation"), AValue); }
-bool TOptions::DeleteEventInCalendarConfirmation() const { return ReadBool(Dialog, QStringLiteral("DeleteEventInCalendarConfirmation"), true); }
-void TOptions::SetDeleteEventInCalendarConfirmation(bool AValue) { WriteBool(Dialog, QStringLiteral("DeleteEventInCalendarConfirmation"), AValue); }
-bool TOptions::DeleteEventInReminderConfirmation() const { return ReadBool(Dialog, QStringLiteral("DeleteEventInReminderConfirmation"), true); }
-void TOptions::SetDeleteEventInReminderConfirmation(bool AValue) { WriteBool(Dialog, QStringLiteral("DeleteEventInReminderConfirmation"), AValue); }
-bool TOptions::DeleteInStickyNoteFormConfirmation() const { return ReadBool(Dialog, QStringLiteral("DeleteInStickyNoteFormConfirmation"), true); }
-void TOptions::SetDeleteInStickyNoteFormConfirmation(bool AValue) { WriteBool(Dialog, QStringLiteral("DeleteInStickyNoteFormConfirmation"), AValue); }
+bool TOptions::DeleteRecordConfirmation() const
+{
+    return ReadBool(Dialog, QStringLiteral("DeleteRecordConfirmation"), true);
+}
+void TOptions::SetDeleteRecordConfirmation(bool AValue)
+{
+    WriteBool(Dialog, QStringLiteral("DeleteRecordConfirmation"), AValue);
+}
+bool TOptions::DeleteRecordInEditFormConfirmation() const
+{
+    return ReadBool(Dialog, QStringLiteral("DeleteRecordInEditFormConfirmation"), true);
+}
+void TOptions::SetDeleteRecordInEditFormConfirmation(bool AValue)
+{
+    WriteBool(Dialog, QStringLiteral("DeleteRecordInEditFormConfirmation"), AValue);
+}
+bool TOptions::DeleteEventInCalendarConfirmation() const
+{
+    return ReadBool(Dialog, QStringLiteral("DeleteEventInCalendarConfirmation"), true);
+}
+void TOptions::SetDeleteEventInCalendarConfirmation(bool AValue)
+{
+    WriteBool(Dialog, QStringLiteral("DeleteEventInCalendarConfirmation"), AValue);
+}
+bool TOptions::DeleteEventInReminderConfirmation() const
+{
+    return ReadBool(Dialog, QStringLiteral("DeleteEventInReminderConfirmation"), true);
+}
+void TOptions::SetDeleteEventInReminderConfirmation(bool AValue)
+{
+    WriteBool(Dialog, QStringLiteral("DeleteEventInReminderConfirmation"), AValue);
+}
+bool TOptions::DeleteInStickyNoteFormConfirmation() const
+{
+    return ReadBool(Dialog, QStringLiteral("DeleteInStickyNoteFormConfirmation"), true);
+}
+void TOptions::SetDeleteInStickyNoteFormConfirmation(bool AValue)
+{
+    WriteBool(Dialog, QStringLiteral("DeleteInStickyNoteFormConfirmation"), AValue);
+}
 bool TOptions::CutRecordConfirmation() const { return ReadBool(Dialog, QStringLiteral("CutRecordConfirmation"), true); }
-void TOptions::SetCutRecordConfirmation(bool AValue) { WriteBool(Dialog, QStringLiteral("CutRecordConfirmation"), AValue); }
-bool TOptions::CutEventInCalendarConfirmation() const { return ReadBool(Dialog, QStringLiteral("CutEventInCalendarConfirmation"), true); }
-void TOptions::SetCutEventInCalendarConfirmation(bool AValue) { WriteBool(Dialog, QStringLiteral("CutEventInCalendarConfirmation"), AValue); }
-bool TOptions::DismissAllRemindersConfirmation() const { return ReadBool(Dialog, QStringLiteral("DismissAllRemindersConfirmation"), true); }
-void TOptions::SetDismissAllRemindersConfirmation(bool AValue) { WriteBool(Dialog, QStringLiteral("DismissAllRemindersConfirmation"), AValue); }
-bool TOptions::ChangeRecordLevelConfirmation() const { return ReadBool(Dialog, QStringLiteral("ChangeRecordLevelConfirmation"), true); }
-void TOptions::SetChangeRecordLevelConfirmation(bool AValue) { WriteBool(Dialog, QStringLiteral("ChangeRecordLevelConfirmation"), AValue); }
+void TOptions::SetCutRecordConfirmation(bool AValue)
+{
+    WriteBool(Dialog, QStringLiteral("CutRecordConfirmation"), AValue);
+}
+bool TOptions::CutEventInCalendarConfirmation() const
+{
+    return ReadBool(Dialog, QStringLiteral("CutEventInCalendarConfirmation"), true);
+}
+void TOptions::SetCutEventInCalendarConfirmation(bool AValue)
+{
+    WriteBool(Dialog, QStringLiteral("CutEventInCalendarConfirmation"), AValue);
+}
+bool TOptions::DismissAllRemindersConfirmation() const
+{
+    return ReadBool(Dialog, QStringLiteral("DismissAllRemindersConfirmation"), true);
+}
+void TOptions::SetDismissAllRemindersConfirmation(bool AValue)
+{
+    WriteBool(Dialog, QStringLiteral("DismissAllRemindersConfirmation"), AValue);
+}
+bool TOptions::ChangeRecordLevelConfirmation() const
+{
+    return ReadBool(Dialog, QStringLiteral("ChangeRecordLevelConfirmation"), true);
+}
+void TOptions::SetChangeRecordLevelConfirmation(bool AValue)
+{
+    WriteBool(Dialog, QStringLiteral("ChangeRecordLevelConfirmation"), AValue);
+}
 bool TOptions::MinToTrayIconPrompt() const { return ReadBool(Dialog, QStringLiteral("MinToTrayIconPrompt"), true); }
 void TOptions::SetMinToTrayIconPrompt(bool AValue) { WriteBool(Dialog, QStringLiteral("MinToTrayIconPrompt"), AValue); }
 bool TOptions::RemoteAccessPrompt() const { return ReadBool(Dialog, QStringLiteral("RemoteAccessPrompt"), true); }
 void TOptions::SetRemoteAccessPrompt(bool AValue) { WriteBool(Dialog, QStringLiteral("RemoteAccessPrompt"), AValue); }
-bool TOptions::ChangeSYSDBAPasswordPrompt() const { return ReadBool(Dialog, QStringLiteral("ChangeSYSDBAPasswordPrompt"), true); }
-void TOptions::SetChangeSYSDBAPasswordPrompt(bool AValue) { WriteBool(Dialog, QStringLiteral("ChangeSYSDBAPasswordPrompt"), AValue); }
-bool TOptions::EncryptFileConfirmation() const { return ReadBool(Dialog, QStringLiteral("EncryptFileConfirmation"), false); }
-void TOptions::SetEncryptFileConfirmation(bool AValue) { WriteBool(Dialog, QStringLiteral("EncryptFileConfirmation"), AValue); }
+bool TOptions::ChangeSYSDBAPasswordPrompt() const
+{
+    return ReadBool(Dialog, QStringLiteral("ChangeSYSDBAPasswordPrompt"), true);
+}
+void TOptions::SetChangeSYSDBAPasswordPrompt(bool AValue)
+{
+    WriteBool(Dialog, QStringLiteral("ChangeSYSDBAPasswordPrompt"), AValue);
+}
+bool TOptions::EncryptFileConfirmation() const
+{
+    return ReadBool(Dialog, QStringLiteral("EncryptFileConfirmation"), false);
+}
+void TOptions::SetEncryptFileConfirmation(bool AValue)
+{
+    WriteBool(Dialog, QStringLiteral("EncryptFileConfirmation"), AValue);
+}
 void TOptions::RecoverAllActionConfirmation() { FIniFile->EraseSection(Dialog); }
 
 // Desktop notes
@@ -677,22 +965,40 @@ TColor TOptions::DefaultStickyNoteBackColor() const
 {
     TColor color = DefaultStickyNoteColor;
     return TryStringToColor(ReadString(StickyNote, QStringLiteral("DefaultStickyNoteBackColor")), color)
-        ? color
-        : DefaultStickyNoteColor;
+               ? color
+               : DefaultStickyNoteColor;
 }
 
-void TOptions::SetDefaultStickyNoteBackColor(TColor AValue) { WriteString(StickyNote, QStringLiteral("DefaultStickyNoteBackColor"), ColorToString(AValue)); }
-QString TOptions::DefaultStickyNoteFontString() const { return ReadString(StickyNote, QStringLiteral("DefaultStickyNoteFont")); }
-void TOptions::SetDefaultStickyNoteFontString(const QString& AValue) { WriteString(StickyNote, QStringLiteral("DefaultStickyNoteFont"), AValue); }
-void TOptions::GetDefaultStickyNoteFont(TFont& AFont) const { ReadFont(QStringLiteral("DefaultStickyNoteFont"), AFont, StickyNote); }
-void TOptions::SetDefaultStickyNoteFont(const TFont& AFont) { WriteFont(QStringLiteral("DefaultStickyNoteFont"), AFont, StickyNote); }
+void TOptions::SetDefaultStickyNoteBackColor(TColor AValue)
+{
+    WriteString(StickyNote, QStringLiteral("DefaultStickyNoteBackColor"), ColorToString(AValue));
+}
+QString TOptions::DefaultStickyNoteFontString() const
+{
+    return ReadString(StickyNote, QStringLiteral("DefaultStickyNoteFont"));
+}
+void TOptions::SetDefaultStickyNoteFontString(const QString& AValue)
+{
+    WriteString(StickyNote, QStringLiteral("DefaultStickyNoteFont"), AValue);
+}
+void TOptions::GetDefaultStickyNoteFont(TFont& AFont) const
+{
+    ReadFont(QStringLiteral("DefaultStickyNoteFont"), AFont, StickyNote);
+}
+void TOptions::SetDefaultStickyNoteFont(const TFont& AFont)
+{
+    WriteFont(QStringLiteral("DefaultStickyNoteFont"), AFont, StickyNote);
+}
 
 // Tip of the day
 
 int TOptions::CurrTipIndex() const { return ReadInteger(TipOfTheDay, QStringLiteral("CurrTipIndex"), 0); }
 void TOptions::SetCurrTipIndex(int AValue) { WriteInteger(TipOfTheDay, QStringLiteral("CurrTipIndex"), AValue); }
 bool TOptions::ShowTipsAtStartup() const { return ReadBool(TipOfTheDay, QStringLiteral("ShowTipsAtStartup"), true); }
-void TOptions::SetShowTipsAtStartup(bool AValue) { WriteBool(TipOfTheDay, QStringLiteral("ShowTipsAtStartup"), AValue); }
+void TOptions::SetShowTipsAtStartup(bool AValue)
+{
+    WriteBool(TipOfTheDay, QStringLiteral("ShowTipsAtStartup"), AValue);
+}
 
 // Password generator
 
@@ -704,7 +1010,8 @@ TqxPasswordGeneratorOptions TOptions::PasswordGeneratorOptions() const
     o.IncludeUppercase = ReadBool(PasswordGenerator, QStringLiteral("IncludeUppercase"), defaults.IncludeUppercase);
     o.IncludeLowercase = ReadBool(PasswordGenerator, QStringLiteral("IncludeLowercase"), defaults.IncludeLowercase);
     o.IncludeDigits = ReadBool(PasswordGenerator, QStringLiteral("IncludeDigit"), defaults.IncludeDigits);
-    o.MinNumberOfDigits = ReadInteger(PasswordGenerator, QStringLiteral("MinNumberOfDigits"), defaults.MinNumberOfDigits);
+    o.MinNumberOfDigits =
+        ReadInteger(PasswordGenerator, QStringLiteral("MinNumberOfDigits"), defaults.MinNumberOfDigits);
     o.IncludeSpecialCharacters =
         ReadBool(PasswordGenerator, QStringLiteral("IncludeSpecialCharacters"), defaults.IncludeSpecialCharacters);
     o.ExcludeSimilarCharacters =
@@ -779,8 +1086,7 @@ void TOptions::GetFormBounds(const QString& AFormName, int& AWindowState, int& A
     AHeight = numbers[4];
 }
 
-void TOptions::SetFormBounds(const QString& AFormName, int AWindowState, int ALeft, int ATop, int AWidth,
-                             int AHeight)
+void TOptions::SetFormBounds(const QString& AFormName, int AWindowState, int ALeft, int ATop, int AWidth, int AHeight)
 {
     WriteString(FormBounds, AFormName,
                 QStringLiteral("%1,%2,%3,%4,%5").arg(AWindowState).arg(ALeft).arg(ATop).arg(AWidth).arg(AHeight));
@@ -832,12 +1138,10 @@ void RegisterOptions()
 {
     TOptions& options = TOptions::Sole();
     TCalendarOptionsFactory::SetCalendarOptionsGetter([]() -> ICalendarOptions* { return TOptions::Sole(false); });
-    SetPasswordGeneratorOptionsLoader([](TqxPasswordGeneratorOptions& AOptions) {
-        AOptions = TOptions::Sole().PasswordGeneratorOptions();
-    });
-    SetPasswordGeneratorOptionsSaver([](const TqxPasswordGeneratorOptions& AOptions) {
-        TOptions::Sole().SetPasswordGeneratorOptions(AOptions);
-    });
+    SetPasswordGeneratorOptionsLoader(
+        [](TqxPasswordGeneratorOptions& AOptions) { AOptions = TOptions::Sole().PasswordGeneratorOptions(); });
+    SetPasswordGeneratorOptionsSaver(
+        [](const TqxPasswordGeneratorOptions& AOptions) { TOptions::Sole().SetPasswordGeneratorOptions(AOptions); });
     TqxFontOptions::RegisterFontOptions(&options);
     SetCheckForUpdatesOptions(&options);
     TqxRichViewEditOptions::Sole().SetIniFile(&options.IniFile());

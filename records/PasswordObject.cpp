@@ -39,10 +39,7 @@ QList<TqxField*> ExistingFields(TqxDataSet& ADataSet, const QStringList& AFieldN
     return fields;
 }
 
-bool Editing(const TqxDataSet& ADataSet)
-{
-    return ADataSet.State() == dsEdit || ADataSet.State() == dsInsert;
-}
+bool Editing(const TqxDataSet& ADataSet) { return ADataSet.State() == dsEdit || ADataSet.State() == dsInsert; }
 
 // The fields' change events and the data set's edit, post and scroll events off for the conversion, on again in
 // the reverse order however it ends.
@@ -85,7 +82,7 @@ public:
 private:
     std::vector<TDataSetNotifyEvent*> DataSetEvents() const
     {
-        return {&FDataSet.BeforeEdit, &FDataSet.AfterEdit,   &FDataSet.BeforePost,
+        return {&FDataSet.BeforeEdit, &FDataSet.AfterEdit,    &FDataSet.BeforePost,
                 &FDataSet.AfterPost,  &FDataSet.BeforeScroll, &FDataSet.AfterScroll};
     }
 
@@ -100,7 +97,8 @@ QString DecodeOrEmpty(const QString& AText, const QString& AKey, bool AUseUTF8, 
 {
     QString clear;
     if (!TPasswordDataSetConverter::DecodeText(AText, AKey, AUseUTF8, clear))
-        qCWarning(lcRecords) << "A protected value of" << AFieldName << "does not decipher under the key; it reads as empty";
+        qCWarning(lcRecords) << "A protected value of" << AFieldName
+                             << "does not decipher under the key; it reads as empty";
     return clear;
 }
 
@@ -177,7 +175,8 @@ bool TPasswordDataSetConverter::DecodeText(const QString& AText, const QString& 
     QByteArray data = HexToBytes(AText);
     if (data.isEmpty() || data.size() % TAESCipher::BlockSize)
         return false;
-    TAESCipher(TextBytes(AKey, AUseUTF8), aesKey128).DecryptBlocks(reinterpret_cast<uint8_t*>(data.data()), data.size());
+    TAESCipher(TextBytes(AKey, AUseUTF8), aesKey128)
+        .DecryptBlocks(reinterpret_cast<uint8_t*>(data.data()), data.size());
     qsizetype size = data.size();
     while (size > 0 && data.at(size - 1) == '\0')
         --size;
@@ -209,9 +208,8 @@ void TPasswordDataSetConverter::Encode(TqxDataSet& ADataSet, const QStringList& 
 void TPasswordDataSetConverter::Decode(TqxDataSet& ADataSet, const QStringList& AFieldNames, bool AUseUTF8,
                                        const QString& AKey)
 {
-    Convert(ADataSet, ExistingFields(ADataSet, AFieldNames), false, [&](const QString& AText, const QString& AName) {
-        return DecodeOrEmpty(AText, AKey, AUseUTF8, AName);
-    });
+    Convert(ADataSet, ExistingFields(ADataSet, AFieldNames), false,
+            [&](const QString& AText, const QString& AName) { return DecodeOrEmpty(AText, AKey, AUseUTF8, AName); });
 }
 
 void TPasswordDataSetConverter::ReEncipherRecordSecrets(TqxConnectionBase& AConn, const QString& AOldKey,
@@ -224,16 +222,16 @@ void TPasswordDataSetConverter::ReEncipherRecordSecrets(TqxConnectionBase& AConn
         const QString table = cls->GetPhysicalTableName();
         const QString key = cls->GetKeyFieldName();
         const QStringList columns = meta->GetPasswordFieldNames();
-        IDataSetSourcePtr rows =
-            AConn.ExecuteOnline(QStringLiteral("SELECT %1, %2 FROM %3").arg(key, columns.join(QStringLiteral(", ")), table));
+        IDataSetSourcePtr rows = AConn.ExecuteOnline(
+            QStringLiteral("SELECT %1, %2 FROM %3").arg(key, columns.join(QStringLiteral(", ")), table));
         for (TqxDataSet& data = rows->DataSet(); !data.Eof(); data.Next()) {
             bool changed = false;
             for (const QString& column : columns) {
                 TqxField& field = data.FieldByName(column);
                 QString clear;
                 if (!DecodeText(field.AsString(), AOldKey, true, clear)) {
-                    qCWarning(lcRecords) << "The protected value" << table << data.FieldByName(key).AsInteger() << column
-                                         << "does not decipher under the old password; it stays as stored";
+                    qCWarning(lcRecords) << "The protected value" << table << data.FieldByName(key).AsInteger()
+                                         << column << "does not decipher under the old password; it stays as stored";
                     continue;
                 }
                 if (clear.isEmpty())
@@ -274,10 +272,7 @@ QString TPasswordObject::FileKey()
     return file ? file->Password() : QString();
 }
 
-QString TPasswordObject::StringValue(const QString& AFieldName) const
-{
-    return FieldByName(AFieldName).AsString();
-}
+QString TPasswordObject::StringValue(const QString& AFieldName) const { return FieldByName(AFieldName).AsString(); }
 
 void TPasswordObject::SetStringValue(const QString& AFieldName, const QString& AValue)
 {
@@ -333,7 +328,8 @@ void TPasswordObject::CheckStoredSize(const TqxField& AField, const QString& ACi
         if (column.compare(AField.FieldName(), Qt::CaseInsensitive) == 0)
             name = column;
     const QString displayName = TKdRSStore::Sole().Get(name.mid(2) + QStringLiteral("FieldDisplayName"));
-    throw EqxFieldSizeTooLongException(GetTableName(), TqxFieldDef(name, displayName, ftString, false, AField.Size() / 2));
+    throw EqxFieldSizeTooLongException(GetTableName(),
+                                       TqxFieldDef(name, displayName, ftString, false, AField.Size() / 2));
 }
 
 void TPasswordObject::DecodeDataHolder()

@@ -7,10 +7,7 @@
 
 namespace {
 
-QString Text(const char* AKey)
-{
-    return TKdRSStore::Sole().Get(QString::fromLatin1(AKey));
-}
+QString Text(const char* AKey) { return TKdRSStore::Sole().Get(QString::fromLatin1(AKey)); }
 
 const QString IncomingUserNameColumn = QStringLiteral("C_IncomingUserName");
 const QString IncomingPasswordColumn = QStringLiteral("C_IncomingPassword");
@@ -24,11 +21,11 @@ const QString OutgoingRequireSSLColumn = QStringLiteral("C_OutgoingRequireSSL");
 
 }  // namespace
 
-#define QX_PASSWORD_RECORD_NAMES(Class, Key)                                                   \
-    QString Class::TMeta::InfoTypeName() const { return Text(Key); }                           \
-    QString Class::TMeta::InfoTypePluralName() const { return Text(Key "s"); }                 \
-    QString Class::TMeta::TitleOfAll() const { return Text("All" Key "s"); }                   \
-    QString Class::TMeta::TitleOfDeleted() const { return Text("Deleted" Key "s"); }           \
+#define QX_PASSWORD_RECORD_NAMES(Class, Key)                                         \
+    QString Class::TMeta::InfoTypeName() const { return Text(Key); }                 \
+    QString Class::TMeta::InfoTypePluralName() const { return Text(Key "s"); }       \
+    QString Class::TMeta::TitleOfAll() const { return Text("All" Key "s"); }         \
+    QString Class::TMeta::TitleOfDeleted() const { return Text("Deleted" Key "s"); } \
     QString Class::TMeta::TitleOfMyInfos() const { return Text("My" Key "s"); }
 
 QX_DEFINE_DOMAIN_CLASS(TPassword, TPasswordObject)
@@ -55,8 +52,14 @@ TGeneralViewSettingRec TEmailAccount::TMeta::DefaultGeneralViewSetting() const
     return setting;
 }
 
-bool TEmailAccount::IncomingUseSecurePasswordAuth() const { return FieldByName(IncomingUseSecurePasswordAuthColumn).AsBoolean(); }
-void TEmailAccount::SetIncomingUseSecurePasswordAuth(bool AValue) { FieldByName(IncomingUseSecurePasswordAuthColumn).SetAsBoolean(AValue); }
+bool TEmailAccount::IncomingUseSecurePasswordAuth() const
+{
+    return FieldByName(IncomingUseSecurePasswordAuthColumn).AsBoolean();
+}
+void TEmailAccount::SetIncomingUseSecurePasswordAuth(bool AValue)
+{
+    FieldByName(IncomingUseSecurePasswordAuthColumn).SetAsBoolean(AValue);
+}
 bool TEmailAccount::IncomingRequireSSL() const { return FieldByName(IncomingRequireSSLColumn).AsBoolean(); }
 void TEmailAccount::SetIncomingRequireSSL(bool AValue) { FieldByName(IncomingRequireSSLColumn).SetAsBoolean(AValue); }
 TAuthenticationType TEmailAccount::OutgoingAuthenticationType() const
@@ -68,9 +71,18 @@ void TEmailAccount::SetOutgoingAuthenticationType(TAuthenticationType AValue)
     FieldByName(OutgoingAuthenticationTypeColumn).SetAsInteger(int(AValue));
 }
 bool TEmailAccount::OutgoingSameAsIncoming() const { return FieldByName(OutgoingSameAsIncomingColumn).AsBoolean(); }
-void TEmailAccount::SetOutgoingSameAsIncoming(bool AValue) { FieldByName(OutgoingSameAsIncomingColumn).SetAsBoolean(AValue); }
-bool TEmailAccount::OutgoingUseSecurePasswordAuth() const { return FieldByName(OutgoingUseSecurePasswordAuthColumn).AsBoolean(); }
-void TEmailAccount::SetOutgoingUseSecurePasswordAuth(bool AValue) { FieldByName(OutgoingUseSecurePasswordAuthColumn).SetAsBoolean(AValue); }
+void TEmailAccount::SetOutgoingSameAsIncoming(bool AValue)
+{
+    FieldByName(OutgoingSameAsIncomingColumn).SetAsBoolean(AValue);
+}
+bool TEmailAccount::OutgoingUseSecurePasswordAuth() const
+{
+    return FieldByName(OutgoingUseSecurePasswordAuthColumn).AsBoolean();
+}
+void TEmailAccount::SetOutgoingUseSecurePasswordAuth(bool AValue)
+{
+    FieldByName(OutgoingUseSecurePasswordAuthColumn).SetAsBoolean(AValue);
+}
 bool TEmailAccount::OutgoingRequireSSL() const { return FieldByName(OutgoingRequireSSLColumn).AsBoolean(); }
 void TEmailAccount::SetOutgoingRequireSSL(bool AValue) { FieldByName(OutgoingRequireSSLColumn).SetAsBoolean(AValue); }
 

@@ -10,7 +10,6 @@
 
 #include <cmath>
 
-
 namespace {
 
 // A null end date counts as the date library's largest date when two descriptions are compared.
@@ -38,14 +37,10 @@ struct TSubPatternTexts {
 
 // By sub-pattern kind 0..7, monthly and annual.
 constexpr TSubPatternTexts MonthlyTexts[] = {
-    {"OneDayFmt", "ShortOneDayFmt"},
-    {"LastOneDayFmt", "ShortLastOneDayFmt"},
-    {"OneWorkdayFmt", "ShortOneWorkdayFmt"},
-    {"LastOneWorkdayFmt", "ShortLastOneWorkdayFmt"},
-    {"OneWorkendFmt", "ShortOneWorkendFmt"},
-    {"LastOneWorkendFmt", "ShortLastOneWorkendFmt"},
-    {"OneWeekFmt", "ShortOneWeekFmt"},
-    {"LastWeekFmt", "ShortLastWeekFmt"},
+    {"OneDayFmt", "ShortOneDayFmt"},         {"LastOneDayFmt", "ShortLastOneDayFmt"},
+    {"OneWorkdayFmt", "ShortOneWorkdayFmt"}, {"LastOneWorkdayFmt", "ShortLastOneWorkdayFmt"},
+    {"OneWorkendFmt", "ShortOneWorkendFmt"}, {"LastOneWorkendFmt", "ShortLastOneWorkendFmt"},
+    {"OneWeekFmt", "ShortOneWeekFmt"},       {"LastWeekFmt", "ShortLastWeekFmt"},
 };
 constexpr TSubPatternTexts AnnualTexts[] = {
     {"OneDayOfMonthFmt", "ShortOneDayOfMonthFmt"},
@@ -59,7 +54,8 @@ constexpr TSubPatternTexts AnnualTexts[] = {
 };
 
 // The arguments that name the position of a due date in its month, by sub-pattern kind.
-QVariantList PositionArguments(int AKind, const TCalendarArithmetic* ACalendar, TDaysOfWeek AWorkdays, TDateTime ADueDate)
+QVariantList PositionArguments(int AKind, const TCalendarArithmetic* ACalendar, TDaysOfWeek AWorkdays,
+                               TDateTime ADueDate)
 {
     const TDateHelper helper(ADueDate, ACalendar);
     const TDaysOfWeek workends = TCalendarUtils::GetOtherDaysOfWeek(AWorkdays);
@@ -90,7 +86,10 @@ int SubPatternOf(const IRecurrenceInfo* AInfo)
 
 }  // namespace
 
-EInvalidRecurrenceInfoException::EInvalidRecurrenceInfoException() : Exception(TKdRSStore::Sole().Get(QStringLiteral("InvalidRecurrenceInfo"))) {}
+EInvalidRecurrenceInfoException::EInvalidRecurrenceInfoException()
+    : Exception(TKdRSStore::Sole().Get(QStringLiteral("InvalidRecurrenceInfo")))
+{
+}
 
 TRecurrenceInfo::TRecurrenceInfo(const IRecurrenceInfo* ARecurrenceInfo)
 {
@@ -107,20 +106,11 @@ TRecurrenceInfo& TRecurrenceInfo::operator=(const TRecurrenceInfo& AOther)
     return *this;
 }
 
-TDateTime TRecurrenceInfo::GetDefaultNextDueTime() const
-{
-    return TDateUtils::GetNextHalfOrFullTime();
-}
+TDateTime TRecurrenceInfo::GetDefaultNextDueTime() const { return TDateUtils::GetNextHalfOrFullTime(); }
 
-qint64 TRecurrenceInfo::GetDefaultDurationMinutes() const
-{
-    return 30;
-}
+qint64 TRecurrenceInfo::GetDefaultDurationMinutes() const { return 30; }
 
-QString TRecurrenceInfo::GetDescriptionOfRecurrenceInfo() const
-{
-    return GetDescriptionOfRecurrenceInfo(this);
-}
+QString TRecurrenceInfo::GetDescriptionOfRecurrenceInfo() const { return GetDescriptionOfRecurrenceInfo(this); }
 
 bool TRecurrenceInfo::Equals(const TRecurrenceInfo* ARecurrenceInfo) const
 {
@@ -138,10 +128,7 @@ void TRecurrenceInfo::CheckData() const
         DealInvalidRecurrenceInfo();
 }
 
-void TRecurrenceInfo::CopyFrom(const IRecurrenceInfo* ASource)
-{
-    CopyRecurrenceInfo(ASource, this);
-}
+void TRecurrenceInfo::CopyFrom(const IRecurrenceInfo* ASource) { CopyRecurrenceInfo(ASource, this); }
 
 void TRecurrenceInfo::CopyRecurrenceInfo(const IRecurrenceInfo* ASource, IWritableRecurrenceInfo* ADest)
 {
@@ -236,10 +223,7 @@ void TRecurrenceInfo::CheckRecurrenceTimes(int ARecurrenceTimes)
         DealInvalidRecurrenceTimes();
 }
 
-void TRecurrenceInfo::DealInvalidRecurrenceInfo()
-{
-    throw EInvalidRecurrenceInfoException();
-}
+void TRecurrenceInfo::DealInvalidRecurrenceInfo() { throw EInvalidRecurrenceInfoException(); }
 
 void TRecurrenceInfo::DealInvalidDurationTimeAmount()
 {
@@ -326,7 +310,8 @@ QString TRecurrenceInfo::GetDescriptionOfMonthlyPattern(TRecurrenceMonthlyPatter
     if (kind < 0 || kind > 7 || !ACalendarArithmetic)
         return {};
     const TSubPatternTexts& texts = MonthlyTexts[kind];
-    return Text(AShortDesc ? texts.Short : texts.Long, PositionArguments(kind, ACalendarArithmetic, AWorkdays, ADueDate));
+    return Text(AShortDesc ? texts.Short : texts.Long,
+                PositionArguments(kind, ACalendarArithmetic, AWorkdays, ADueDate));
 }
 
 QString TRecurrenceInfo::GetDescriptionOfAnnuallyPattern(TRecurrenceAnnuallyPattern AAnnuallyPattern,
@@ -354,7 +339,8 @@ QString TRecurrenceInfo::GetDescriptionOfPatternInfo(const IRecurrenceInfo* AInf
                 return TKdRSStore::Sole().Get(QStringLiteral("DescriptionOfEveryWorkday"));
             if (AInfo->DailyPattern() == rdpEveryWorkend)
                 return TKdRSStore::Sole().Get(QStringLiteral("DescriptionOfEveryWorkend"));
-            return n == 1 ? TKdRSStore::Sole().Get(QStringLiteral("DescriptionOfEveryDayFmt")) : Text("DescriptionOfEveryDaysFmt", {n});
+            return n == 1 ? TKdRSStore::Sole().Get(QStringLiteral("DescriptionOfEveryDayFmt"))
+                          : Text("DescriptionOfEveryDaysFmt", {n});
         case rpWeekly:
             return Text(n == 1 ? "DescriptionOfEveryWeekFmt" : "DescriptionOfEveryWeeksFmt",
                         {n, TCalendarUtils::GetWeekdayLongName(AInfo->WeeklyPattern(), AInfo->FirstDayOfWeek())});
@@ -363,10 +349,10 @@ QString TRecurrenceInfo::GetDescriptionOfPatternInfo(const IRecurrenceInfo* AInf
             if (!calendar)
                 return {};
             const bool monthly = AInfo->RecurrencePattern() == rpMonthly;
-            const QString position =
-                monthly ? GetDescriptionOfMonthlyPattern(AInfo->MonthlyPattern(), calendar, AInfo->Workdays(), start, true)
-                        : GetDescriptionOfAnnuallyPattern(AInfo->AnnuallyPattern(), calendar, AInfo->Workdays(), start,
-                                                          true);
+            const QString position = monthly ? GetDescriptionOfMonthlyPattern(AInfo->MonthlyPattern(), calendar,
+                                                                              AInfo->Workdays(), start, true)
+                                             : GetDescriptionOfAnnuallyPattern(AInfo->AnnuallyPattern(), calendar,
+                                                                               AInfo->Workdays(), start, true);
             const char* key;
             if (calendar->IsGregorianCalendar())
                 key = monthly ? (n == 1 ? "DescriptionOfEveryMonthFmt" : "DescriptionOfEveryMonthsFmt")
@@ -391,13 +377,13 @@ QString TRecurrenceInfo::GetDescriptionOfPatternInfo(const IRecurrenceInfo* AInf
                 else if (days > 0)
                     festival = Text("AfterFestivalOneDayFmt", {name, days});
             }
-            const char* key = by->IsGregorianCalendar()
-                                  ? (n == 1 ? "DescriptionOfEveryYearFmt" : "DescriptionOfEveryYearsFmt")
-                                  : (n == 1 ? "DescriptionOfEveryCalendarYearFmt" : "DescriptionOfEveryCalendarYearsFmt");
+            const char* key =
+                by->IsGregorianCalendar()
+                    ? (n == 1 ? "DescriptionOfEveryYearFmt" : "DescriptionOfEveryYearsFmt")
+                    : (n == 1 ? "DescriptionOfEveryCalendarYearFmt" : "DescriptionOfEveryCalendarYearsFmt");
             return Text(key, {n, festival, by->GetCalendarName()});
         }
-        default:
-            return {};
+        default: return {};
         }
     } catch (const std::exception&) {
         // A start date outside its calendar has no position to name.
@@ -426,8 +412,9 @@ QString TRecurrenceInfo::GetDescriptionOfRecurrenceInfo(const IRecurrenceInfo* A
     const TDateTime end = GetEndTimeOfDay(AInfo);
     QString range = datePart;
     if (!TDateUtils::SameTime(begin, end))
-        range = Text("DateRangeAndTimeRangeFmt",
-                     {datePart, Text("TimeRangeFmt", {TDateUtils::FormatShortTime(begin), TDateUtils::FormatShortTime(end)})});
+        range = Text(
+            "DateRangeAndTimeRangeFmt",
+            {datePart, Text("TimeRangeFmt", {TDateUtils::FormatShortTime(begin), TDateUtils::FormatShortTime(end)})});
     return Text("RecurrencePatternInfoRangeInfoFmt", {pattern, range});
 }
 
@@ -453,10 +440,7 @@ QString TRecurrenceInfo::GetDescriptionOfAnnuallyPattern(bool AShortDesc) const
     return GetDescriptionOfAnnuallyPattern(FAnnuallyPattern, FRecurrenceStartDate, AShortDesc);
 }
 
-QString TRecurrenceInfo::GetDescriptionOfPatternInfo() const
-{
-    return GetDescriptionOfPatternInfo(this);
-}
+QString TRecurrenceInfo::GetDescriptionOfPatternInfo() const { return GetDescriptionOfPatternInfo(this); }
 
 TRecurrenceColumnValues RecurrenceColumnValuesOf(const IRecurrenceInfo* AInfo)
 {

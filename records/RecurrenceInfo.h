@@ -143,8 +143,8 @@ public:
     static TDateTime GetEndTimeOfDay(const IRecurrenceInfo* ARecurrenceInfo);
 
     static QString GetDescriptionOfMonthlyPattern(TRecurrenceMonthlyPattern AMonthlyPattern,
-                                                  const TCalendarArithmetic* ACalendarArithmetic,
-                                                  TDaysOfWeek AWorkdays, TDateTime ADueDate, bool AShortDesc);
+                                                  const TCalendarArithmetic* ACalendarArithmetic, TDaysOfWeek AWorkdays,
+                                                  TDateTime ADueDate, bool AShortDesc);
     static QString GetDescriptionOfAnnuallyPattern(TRecurrenceAnnuallyPattern AAnnuallyPattern,
                                                    const TCalendarArithmetic* ACalendarArithmetic,
                                                    TDaysOfWeek AWorkdays, TDateTime ADueDate, bool AShortDesc);

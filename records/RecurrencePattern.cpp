@@ -5,31 +5,21 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace {
 
 // Moments compared as whole milliseconds on one line: for dates before 1899-12-30 the date type counts the time
 // forward from midnight of a negative day, so the raw values do not order, and sums of fractions do not compare
 // exactly.
-long long Milliseconds(double ALinearDays)
-{
-    return std::llround(ALinearDays * double(MSecsPerDay));
-}
+long long Milliseconds(double ALinearDays) { return std::llround(ALinearDays * double(MSecsPerDay)); }
 
-long long Linear(TDateTime AValue)
-{
-    return Milliseconds(TDateUtils::DateOf(AValue) + TDateUtils::TimeOf(AValue));
-}
+long long Linear(TDateTime AValue) { return Milliseconds(TDateUtils::DateOf(AValue) + TDateUtils::TimeOf(AValue)); }
 
 long long WholeDays(TDateTime AFrom, TDateTime ATo)
 {
     return (long long)(TDateUtils::DateOf(ATo) - TDateUtils::DateOf(AFrom));
 }
 
-int Mod(long long AValue, int ADivisor)
-{
-    return int(((AValue % ADivisor) + ADivisor) % ADivisor);
-}
+int Mod(long long AValue, int ADivisor) { return int(((AValue % ADivisor) + ADivisor) % ADivisor); }
 
 // Due dates of a series on the days of a set, from one due date to another `weeks` (active) weeks of the set later
 // and a part week: whole weeks give every day of the set, the part week the set's days from the first weekday to
@@ -93,10 +83,7 @@ const TCalendarArithmetic* TRecurrencePatternBase::ByCalendar() const
     return FCallCalendarKnown ? FCallCalendar : TRecurrenceInfo::GetRecurrenceByCalendarArithmetic(FRecurrenceInfo);
 }
 
-int TRecurrencePatternBase::Frequency() const
-{
-    return std::max(1, FRecurrenceInfo->RecurrenceFrequency());
-}
+int TRecurrencePatternBase::Frequency() const { return std::max(1, FRecurrenceInfo->RecurrenceFrequency()); }
 
 TDateTime TRecurrencePatternBase::GetMaxSupportedDate() const
 {
@@ -217,40 +204,28 @@ TDateTime TRecurrencePatternBase::GetNextDueDate(TDateTime AFromDateTime) const
     return NextOrCurrent(AFromDateTime, true);
 }
 
-TDateTime TRecurrencePatternBase::GetNextDueDate() const
-{
-    return GetNextDueDate(Now());
-}
+TDateTime TRecurrencePatternBase::GetNextDueDate() const { return GetNextDueDate(Now()); }
 
 TDateTime TRecurrencePatternBase::GetThisOrNextDueDate(TDateTime AFromDateTime) const
 {
     return NextOrCurrent(AFromDateTime, false);
 }
 
-TDateTime TRecurrencePatternBase::GetThisOrNextDueDate() const
-{
-    return GetThisOrNextDueDate(Now());
-}
+TDateTime TRecurrencePatternBase::GetThisOrNextDueDate() const { return GetThisOrNextDueDate(Now()); }
 
 bool TRecurrencePatternBase::HasNextDueDate(TDateTime AFromDateTime) const
 {
     return !TDBUtils::IsNullDate(GetNextDueDate(AFromDateTime));
 }
 
-bool TRecurrencePatternBase::HasNextDueDate() const
-{
-    return HasNextDueDate(Now());
-}
+bool TRecurrencePatternBase::HasNextDueDate() const { return HasNextDueDate(Now()); }
 
 bool TRecurrencePatternBase::HasThisOrNextDueDate(TDateTime AFromDateTime) const
 {
     return !TDBUtils::IsNullDate(GetThisOrNextDueDate(AFromDateTime));
 }
 
-bool TRecurrencePatternBase::HasThisOrNextDueDate() const
-{
-    return HasThisOrNextDueDate(Now());
-}
+bool TRecurrencePatternBase::HasThisOrNextDueDate() const { return HasThisOrNextDueDate(Now()); }
 
 TDateTime TRecurrencePatternBase::GetPrevDueDate(TDateTime AFromDateTime) const
 {
@@ -260,16 +235,14 @@ TDateTime TRecurrencePatternBase::GetPrevDueDate(TDateTime AFromDateTime) const
         return TDateUtils::NullDateTime;
     try {
         // Past the end of the series the previous due date is its last one.
-        return KeepInSeries(LastDueDateOnOrBefore(std::min(TDateUtils::DateOf(AFromDateTime) - 1, LastAllowedDay()), first));
+        return KeepInSeries(
+            LastDueDateOnOrBefore(std::min(TDateUtils::DateOf(AFromDateTime) - 1, LastAllowedDay()), first));
     } catch (const std::exception&) {
         return TDateUtils::NullDateTime;
     }
 }
 
-TDateTime TRecurrencePatternBase::GetPrevDueDate() const
-{
-    return GetPrevDueDate(Now());
-}
+TDateTime TRecurrencePatternBase::GetPrevDueDate() const { return GetPrevDueDate(Now()); }
 
 bool TRecurrencePatternBase::IsADueDate(TDateTime ADate) const
 {
@@ -296,7 +269,8 @@ int TRecurrencePatternBase::GetRecurrenceTimesBetweenDates(TDateTime AStartDate,
         return 0;
     try {
         // Up to the last due date on or before the end date, so an end date between two due dates counts right.
-        const TDateTime last = LastDueDateOnOrBefore(std::min(TDateUtils::DateOf(AEndDate), GetMaxSupportedDate()), first);
+        const TDateTime last =
+            LastDueDateOnOrBefore(std::min(TDateUtils::DateOf(AEndDate), GetMaxSupportedDate()), first);
         if (TDBUtils::IsNullDate(last))
             return 0;
         return GetOccurrenceCountUntil(first, last);
@@ -332,15 +306,9 @@ TDaysOfWeek TDailyRecurrence::DaySet() const
     }
 }
 
-bool TDailyRecurrence::MatchesDayKind(TDateTime ADate) const
-{
-    return TCalendarUtils::DayOfWeekIs(ADate, DaySet());
-}
+bool TDailyRecurrence::MatchesDayKind(TDateTime ADate) const { return TCalendarUtils::DayOfWeekIs(ADate, DaySet()); }
 
-bool TDailyRecurrence::HasPatternContent() const
-{
-    return !DaySet().IsEmpty();
-}
+bool TDailyRecurrence::HasPatternContent() const { return !DaySet().IsEmpty(); }
 
 TDateTime TDailyRecurrence::GetFirstDueDateOnOrAfter(TDateTime ADate, TDateTime AFirstDueDate) const
 {
@@ -400,15 +368,13 @@ bool TWeeklyRecurrence::MatchesDayKind(TDateTime ADate) const
     return TCalendarUtils::DayOfWeekIs(ADate, FRecurrenceInfo->WeeklyPattern());
 }
 
-bool TWeeklyRecurrence::HasPatternContent() const
-{
-    return !FRecurrenceInfo->WeeklyPattern().IsEmpty();
-}
+bool TWeeklyRecurrence::HasPatternContent() const { return !FRecurrenceInfo->WeeklyPattern().IsEmpty(); }
 
 TDateTime TWeeklyRecurrence::AlignToActiveWeek(TDateTime ADate, TDateTime AFirstDueDate) const
 {
     const int n = Frequency();
-    TDateTime a = TCalendarUtils::GetSpecialDayOfWeek(TCalendarUtils::GetDayOfWeek(AFirstDueDate), WeekStartDay(), ADate);
+    TDateTime a =
+        TCalendarUtils::GetSpecialDayOfWeek(TCalendarUtils::GetDayOfWeek(AFirstDueDate), WeekStartDay(), ADate);
     const int rest = Mod(WholeDays(AFirstDueDate, a) / 7, n);
     if (rest != 0)
         a += 7.0 * (n - rest);

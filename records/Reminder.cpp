@@ -41,10 +41,7 @@ TDateTime AdjustedNow()
 
 QX_DEFINE_DOMAIN_CLASS(TReminder, TKdModificationTrackObjectBase)
 
-QString TReminder::TMeta::RecordTypePluralName() const
-{
-    return TKdRSStore::Sole().Get(QStringLiteral("Events"));
-}
+QString TReminder::TMeta::RecordTypePluralName() const { return TKdRSStore::Sole().Get(QStringLiteral("Events")); }
 
 int TReminder::UserID() const { return GetIDValue(UserIDColumn); }
 void TReminder::SetUserID(int AValue) { SetIDValue(UserIDColumn, AValue); }
@@ -164,9 +161,10 @@ void TReminderMapper::InsertRow(int AInfoTypeID, int AInfoID, const TReminderInf
     const int id = TKeyGeneratorBase::Sole()->NextID(QStringLiteral("T_Reminder"), QStringLiteral("C_ID"));
     const QString now = conn.DateTimeToSQL(AdjustedNow());
     ExecuteNonQuery(Format(
-        QStringLiteral("INSERT INTO V_Reminder_All (C_ID,C_CreationTime,C_LastModificationTime,C_GUID,C_SyncFlag,"
-                       "C_UserID,C_InfoTypeID,C_InfoID,C_Subject,C_Location,C_AllDayFlag,C_ScheduledTime,C_DueTime,"
-                       "C_RemindTime,C_RemindSound,C_RemindActions) VALUES (%d,%s,%s,%s,%d,%d,%d,%d,%s,%s,%s,%s,%s,%s,%s,%s)"),
+        QStringLiteral(
+            "INSERT INTO V_Reminder_All (C_ID,C_CreationTime,C_LastModificationTime,C_GUID,C_SyncFlag,"
+            "C_UserID,C_InfoTypeID,C_InfoID,C_Subject,C_Location,C_AllDayFlag,C_ScheduledTime,C_DueTime,"
+            "C_RemindTime,C_RemindSound,C_RemindActions) VALUES (%d,%s,%s,%s,%d,%d,%d,%d,%s,%s,%s,%s,%s,%s,%s,%s)"),
         {id, now, now, conn.StrToSQL(TqxUtils::GetNewGUIDAsString()), 0, AUserID, AInfoTypeID, AInfoID,
          conn.StrToSQL(AInfo.Content), conn.StrToSQL(AInfo.Place), conn.BoolToSQL(AInfo.WholeDayFlag),
          conn.DateTimeToSQL(TEventTaskUtils::WholeSeconds(AInfo.ScheduledTime)), conn.DateTimeToSQL(AInfo.DueTime),
@@ -200,8 +198,7 @@ void TReminderMapper::InsertOrUpdateRow(int AInfoTypeID, int AInfoID, const TRem
         UpdateRow(id, AUserID, AInfo);
 }
 
-void TReminderMapper::Insert(int AInfoTypeID, int AInfoID, const TReminderInfo& AInfo, int AUserID,
-                             bool AInfoIsPrivate)
+void TReminderMapper::Insert(int AInfoTypeID, int AInfoID, const TReminderInfo& AInfo, int AUserID, bool AInfoIsPrivate)
 {
     if (!AInfoIsPrivate) {
         InsertExcept(AInfoTypeID, AInfoID, AInfo, InvalidID);
@@ -267,8 +264,7 @@ void TReminderMapper::DeleteExcept(int AInfoTypeID, int AInfoID, int AExcludeUse
     const int loginUser = LoginUserID();
     if (AExcludeUserID != loginUser)
         FLastDeletedID = TReminderGateway::GetInfoReminderIDForAUser(AInfoTypeID, AInfoID, loginUser);
-    ExecuteNonQuery(
-        Format(QStringLiteral("DELETE FROM V_Reminder_All WHERE C_InfoTypeID = %d AND C_InfoID = %d AND "
-                              "C_UserID <> %d"),
-               {AInfoTypeID, AInfoID, AExcludeUserID}));
+    ExecuteNonQuery(Format(QStringLiteral("DELETE FROM V_Reminder_All WHERE C_InfoTypeID = %d AND C_InfoID = %d AND "
+                                          "C_UserID <> %d"),
+                           {AInfoTypeID, AInfoID, AExcludeUserID}));
 }

@@ -32,10 +32,7 @@ constexpr int fpDefault = 0, fpFixed = 2;
 constexpr int MinExtent = 20;
 constexpr int TextMargin = 8;
 
-QString Text(const char* AKey)
-{
-    return TKdRSStore::Sole().Get(QString::fromLatin1(AKey));
-}
+QString Text(const char* AKey) { return TKdRSStore::Sole().Get(QString::fromLatin1(AKey)); }
 
 QString XmlOf(const QObject& AObject)
 {
@@ -65,20 +62,11 @@ void TStickyNoteSettings::SetFormTransparency(int AValue)
     FFormTransparency = FormTransparency();
 }
 
-int TStickyNoteSettings::FormAlphaBlendValue() const
-{
-    return 255 - FormTransparency() * 255 / 100;
-}
+int TStickyNoteSettings::FormAlphaBlendValue() const { return 255 - FormTransparency() * 255 / 100; }
 
-void TStickyNoteSettings::SetFormAlphaBlendValue(int AValue)
-{
-    SetFormTransparency(100 - AValue * 100 / 255);
-}
+void TStickyNoteSettings::SetFormAlphaBlendValue(int AValue) { SetFormTransparency(100 - AValue * 100 / 255); }
 
-QString TStickyNoteSettings::AsString() const
-{
-    return XmlOf(*this);
-}
+QString TStickyNoteSettings::AsString() const { return XmlOf(*this); }
 
 void TStickyNoteSettings::SetAsDefault()
 {
@@ -159,10 +147,7 @@ QSize TStickyNoteFormBounds::AutoSizeExtent() const
     return QSize(std::max(w, MinExtent), std::max(h, MinExtent));
 }
 
-bool TStickyNoteFormBounds::AutoSize() const
-{
-    return QSize(FWidth, FHeight) == AutoSizeExtent();
-}
+bool TStickyNoteFormBounds::AutoSize() const { return QSize(FWidth, FHeight) == AutoSizeExtent(); }
 
 void TStickyNoteFormBounds::SetAutoSize(bool AValue)
 {
@@ -173,15 +158,9 @@ void TStickyNoteFormBounds::SetAutoSize(bool AValue)
     FHeight = extent.height();
 }
 
-QString TStickyNoteFormBounds::AsString() const
-{
-    return XmlOf(*this);
-}
+QString TStickyNoteFormBounds::AsString() const { return XmlOf(*this); }
 
-QString TStickyNoteFormBounds::GetDefaultStickyNoteFormBounds()
-{
-    return TStickyNoteFormBounds(nullptr).AsString();
-}
+QString TStickyNoteFormBounds::GetDefaultStickyNoteFormBounds() { return TStickyNoteFormBounds(nullptr).AsString(); }
 
 // ---- TStickyNote ----
 
@@ -242,15 +221,9 @@ TStickyNoteFormBounds& TStickyNote::FormBoundsObj()
     return *FFormBoundsObj;
 }
 
-QString TStickyNote::GetName() const
-{
-    return TStrUtils::GetFirstLine(Content().trimmed());
-}
+QString TStickyNote::GetName() const { return TStrUtils::GetFirstLine(Content().trimmed()); }
 
-void TStickyNote::SetNameAsCopy()
-{
-    SetContent(TKdRSStore::Sole().Fmt(QStringLiteral("CopiedNameFmt"), {Content()}));
-}
+void TStickyNote::SetNameAsCopy() { SetContent(TKdRSStore::Sole().Fmt(QStringLiteral("CopiedNameFmt"), {Content()})); }
 
 bool TStickyNote::SettingsDiffer() const
 {
@@ -261,7 +234,8 @@ bool TStickyNote::SettingsDiffer() const
 bool TStickyNote::FormBoundsDiffer() const
 {
     const QString column = FieldByName(FormBoundsColumn).AsString();
-    return FFormBoundsObj->AsString().compare(TStickyNoteFormBounds(nullptr, column).AsString(), Qt::CaseInsensitive) != 0;
+    return FFormBoundsObj->AsString().compare(TStickyNoteFormBounds(nullptr, column).AsString(), Qt::CaseInsensitive) !=
+           0;
 }
 
 void TStickyNote::WriteBack(const QString& AFieldName, const QString& AText)
@@ -333,10 +307,7 @@ void TStickyNote::RegisterFieldOnChanges()
     RegisterFieldOnChange(ContentColumn, TFieldOnChangeProc(this, &TStickyNote::ContentChanged));
 }
 
-void TStickyNote::ContentChanged()
-{
-    FContentChanged = true;
-}
+void TStickyNote::ContentChanged() { FContentChanged = true; }
 
 void TStickyNote::SettingsChanged()
 {
@@ -354,10 +325,7 @@ void TStickyNote::FormBoundsChanged()
 
 namespace {
 
-int LoginUserID()
-{
-    return TKdDBFileBase::Sole().UserID();
-}
+int LoginUserID() { return TKdDBFileBase::Sole().UserID(); }
 
 }  // namespace
 
@@ -451,10 +419,7 @@ void TStickyNoteUtils::FillFormTransparencyList(QStringList& ANames, QList<int>&
     }
 }
 
-int TStickyNoteUtils::GetFormTransparency(const QList<int>& AValues, int AIndex)
-{
-    return AValues.value(AIndex);
-}
+int TStickyNoteUtils::GetFormTransparency(const QList<int>& AValues, int AIndex) { return AValues.value(AIndex); }
 
 int TStickyNoteUtils::ItemIndexOfFormTransparency(const QList<int>& AValues, int AValue)
 {

@@ -32,15 +32,9 @@ const QString RecurrenceLeftTimesColumn = QStringLiteral("C_RecurrenceLeftTimes"
 const QString RecurrenceRemindTypeColumn = QStringLiteral("C_RecurrenceRemindType");
 const QString RemindTypeColumn = QStringLiteral("C_RemindType");
 
-bool IsNull(TDateTime AValue)
-{
-    return TDateUtils::InvalidDateTime(AValue);
-}
+bool IsNull(TDateTime AValue) { return TDateUtils::InvalidDateTime(AValue); }
 
-QString Text(const char* AKey)
-{
-    return TKdRSStore::Sole().Get(QString::fromLatin1(AKey));
-}
+QString Text(const char* AKey) { return TKdRSStore::Sole().Get(QString::fromLatin1(AKey)); }
 
 }  // namespace
 
@@ -66,7 +60,10 @@ TTask::~TTask() = default;
 int TTask::AssignedTo() const { return GetIDValue(AssignedToColumn); }
 void TTask::SetAssignedTo(int AValue) { SetIDValue(AssignedToColumn, AValue); }
 TDateTime TTask::ScheduledTime() const { return GetDateTimeValue(ScheduledTimeColumn); }
-void TTask::SetScheduledTime(TDateTime AValue) { SetDateTimeValue(ScheduledTimeColumn, TEventTaskUtils::WholeSeconds(AValue)); }
+void TTask::SetScheduledTime(TDateTime AValue)
+{
+    SetDateTimeValue(ScheduledTimeColumn, TEventTaskUtils::WholeSeconds(AValue));
+}
 int TTask::RegularTaskID() const { return GetIDValue(RegularTaskIDColumn); }
 void TTask::SetRegularTaskID(int AValue) { SetIDValue(RegularTaskIDColumn, AValue); }
 bool TTask::EndTimeIsNull() const { return FieldByName(EndTimeIsNullColumn).AsBoolean(); }
@@ -77,7 +74,10 @@ TTaskState TTask::State() const { return TTaskState(FieldByName(StateColumn).AsI
 void TTask::SetState(TTaskState AValue) { FieldByName(StateColumn).SetAsInteger(AValue); }
 bool TTask::CompletedFlag() const { return FieldByName(CompletedFlagColumn).AsBoolean(); }
 void TTask::SetCompletedFlag(bool AValue) { FieldByName(CompletedFlagColumn).SetAsBoolean(AValue); }
-TCompletionPercent TTask::CompletionPercent() const { return TCompletionPercent(FieldByName(CompletionPercentColumn).AsInteger()); }
+TCompletionPercent TTask::CompletionPercent() const
+{
+    return TCompletionPercent(FieldByName(CompletionPercentColumn).AsInteger());
+}
 void TTask::SetCompletionPercent(int AValue) { FieldByName(CompletionPercentColumn).SetAsInteger(AValue); }
 TDateTime TTask::FirstDueStartTime() const { return GetDateTimeValue(FirstDueStartTimeColumn); }
 void TTask::SetFirstDueStartTime(TDateTime AValue) { SetDateTimeValue(FirstDueStartTimeColumn, AValue); }
@@ -85,11 +85,20 @@ TDateTime TTask::FirstDueEndTime() const { return GetDateTimeValue(FirstDueEndTi
 void TTask::SetFirstDueEndTime(TDateTime AValue) { SetDateTimeValue(FirstDueEndTimeColumn, AValue); }
 int TTask::RecurrenceLeftTimes() const { return FieldByName(RecurrenceLeftTimesColumn).AsInteger(); }
 void TTask::SetRecurrenceLeftTimes(int AValue) { FieldByName(RecurrenceLeftTimesColumn).SetAsInteger(AValue); }
-TRemindType TTask::RecurrenceRemindType() const { return TRemindType(FieldByName(RecurrenceRemindTypeColumn).AsInteger()); }
+TRemindType TTask::RecurrenceRemindType() const
+{
+    return TRemindType(FieldByName(RecurrenceRemindTypeColumn).AsInteger());
+}
 bool TTask::RecurrenceRemindTypeIsNull() const { return FieldByName(RecurrenceRemindTypeColumn).IsNull(); }
-void TTask::SetRecurrenceRemindType(TRemindType AValue) { FieldByName(RecurrenceRemindTypeColumn).SetAsInteger(AValue); }
+void TTask::SetRecurrenceRemindType(TRemindType AValue)
+{
+    FieldByName(RecurrenceRemindTypeColumn).SetAsInteger(AValue);
+}
 bool TTask::RecurrenceOnCompletionTime() const { return FieldByName(RecurrenceOnCompletionTimeColumn).AsBoolean(); }
-void TTask::SetRecurrenceOnCompletionTime(bool AValue) { FieldByName(RecurrenceOnCompletionTimeColumn).SetAsBoolean(AValue); }
+void TTask::SetRecurrenceOnCompletionTime(bool AValue)
+{
+    FieldByName(RecurrenceOnCompletionTimeColumn).SetAsBoolean(AValue);
+}
 
 TTaskRecurrenceOnStartOrEndTimeKind TTask::TaskRecurrenceOnStartOrEndTimeKind() const
 {
@@ -99,10 +108,7 @@ TTaskRecurrenceOnStartOrEndTimeKind TTask::TaskRecurrenceOnStartOrEndTimeKind() 
     return IsNull(start) && !IsNull(end) ? trosetkEndTime : trosetkStartTime;
 }
 
-bool TTask::IsRegularTask() const
-{
-    return RecurrencePattern() != rpOnce && RegularTaskID() == InvalidID;
-}
+bool TTask::IsRegularTask() const { return RecurrencePattern() != rpOnce && RegularTaskID() == InvalidID; }
 
 bool TTask::IsNewRegularTask() const
 {
@@ -157,20 +163,14 @@ void TTask::SetRecurrenceDurationMinutes(qint64 AMinutes)
     }
 }
 
-TDomainClass TTask::GetLabelClass() const
-{
-    return TTaskLabel::ClassType();
-}
+TDomainClass TTask::GetLabelClass() const { return TTaskLabel::ClassType(); }
 
 std::unique_ptr<TRecurrenceInfo> TTask::CreateRecurrenceInfo() const
 {
     return std::make_unique<TTaskRecurrenceInfo>(this, this);
 }
 
-bool TTask::NeedsReminder() const
-{
-    return TEventTaskBase::NeedsReminder() && State() != tsCompleted;
-}
+bool TTask::NeedsReminder() const { return TEventTaskBase::NeedsReminder() && State() != tsCompleted; }
 
 void TTask::AutoSetEndTimeByRecurrenceStartDate()
 {
@@ -308,10 +308,7 @@ void TTask::StateChangedLastState()
         FLastNotCompletedState = State();
 }
 
-void TTask::RemindTypeChanged()
-{
-    SetRecurrenceRemindType(RemindType());
-}
+void TTask::RemindTypeChanged() { SetRecurrenceRemindType(RemindType()); }
 
 void TTask::PrepareForSave()
 {
@@ -426,8 +423,8 @@ IDataSetSourcePtr FindOccursInRange(TDateTime AFromDate, TDateTime AToDate, bool
     return TKdDataGateway::FindByWhere(QStringLiteral("V_Task"), where, ADataSetType);
 }
 
-QString GetConditionOfEndTimeOrCompletionTimeInRange(TDateTime AFromDate, TDateTime AToDate,
-                                                     bool AIncludeNoEndTimeTask, bool AHideCompletedTask)
+QString GetConditionOfEndTimeOrCompletionTimeInRange(TDateTime AFromDate, TDateTime AToDate, bool AIncludeNoEndTimeTask,
+                                                     bool AHideCompletedTask)
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     const QVariantList args{int(tsCompleted), conn.DateTimeToSQL(TDateUtils::DateOf(AFromDate)),
@@ -444,18 +441,17 @@ QString GetConditionOfEndTimeOrCompletionTimeInRange(TDateTime AFromDate, TDateT
                          Format(QStringLiteral("(C_State <> %d) AND (C_EndTime IS NULL)"), {int(tsCompleted)}))
                    : inRange;
     }
-    const QString inRange = Format(
-        QStringLiteral("(C_State <> %0:d AND C_EndTime < %2:s) OR (C_EndTime >= %1:s AND C_EndTime < %2:s) OR "
-                       "(C_CompletionTime >= %1:s AND C_CompletionTime < %2:s) OR (C_StartTime < %2:s AND "
-                       "C_EndTime >= %2:s)"),
-        args);
+    const QString inRange =
+        Format(QStringLiteral("(C_State <> %0:d AND C_EndTime < %2:s) OR (C_EndTime >= %1:s AND C_EndTime < %2:s) OR "
+                              "(C_CompletionTime >= %1:s AND C_CompletionTime < %2:s) OR (C_StartTime < %2:s AND "
+                              "C_EndTime >= %2:s)"),
+               args);
     return AIncludeNoEndTimeTask ? TFindUtils::CombineCondition(cckOr, inRange, QStringLiteral("C_EndTime IS NULL"))
                                  : inRange;
 }
 
-IDataSetSourcePtr FindEndTimeOrCompletionTimeInRange(TDateTime AFromDate, TDateTime AToDate,
-                                                     bool AIncludeNoEndTimeTask, bool AHideCompletedTask,
-                                                     TqxDataSetType ADataSetType)
+IDataSetSourcePtr FindEndTimeOrCompletionTimeInRange(TDateTime AFromDate, TDateTime AToDate, bool AIncludeNoEndTimeTask,
+                                                     bool AHideCompletedTask, TqxDataSetType ADataSetType)
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     return TKdDataGateway::FindByWhere(

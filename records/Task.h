@@ -117,11 +117,10 @@ namespace TTaskGateway {
 IDataSetSourcePtr FindOccursInRange(TDateTime AFromDate, TDateTime AToDate, bool AHideCompletedTasks,
                                     TqxDataSetType ADataSetType);
 // Due or completed in the range, running across its end, or overdue and not completed.
-QString GetConditionOfEndTimeOrCompletionTimeInRange(TDateTime AFromDate, TDateTime AToDate,
-                                                     bool AIncludeNoEndTimeTask, bool AHideCompletedTask);
-IDataSetSourcePtr FindEndTimeOrCompletionTimeInRange(TDateTime AFromDate, TDateTime AToDate,
-                                                     bool AIncludeNoEndTimeTask, bool AHideCompletedTask,
-                                                     TqxDataSetType ADataSetType);
+QString GetConditionOfEndTimeOrCompletionTimeInRange(TDateTime AFromDate, TDateTime AToDate, bool AIncludeNoEndTimeTask,
+                                                     bool AHideCompletedTask);
+IDataSetSourcePtr FindEndTimeOrCompletionTimeInRange(TDateTime AFromDate, TDateTime AToDate, bool AIncludeNoEndTimeTask,
+                                                     bool AHideCompletedTask, TqxDataSetType ADataSetType);
 // Walks the parents through V_Task_All; a chain that loops ends at the first task met twice.
 bool IsAncestorTask(int AAncestorID, int AChildID);
 }  // namespace TTaskGateway

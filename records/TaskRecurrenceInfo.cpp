@@ -36,20 +36,11 @@ TDateTime Step(const IRecurrenceInfo* AInfo, TDateTime ADate, qint64 AUnits)
     TDateTime result;
     try {
         switch (AInfo->RecurrencePattern()) {
-        case rpDaily:
-            result = TEventTaskUtils::IncSeconds(ADate, AUnits * 86400);
-            break;
-        case rpWeekly:
-            result = TEventTaskUtils::IncSeconds(ADate, AUnits * 7 * 86400);
-            break;
-        case rpMonthly:
-            result = arithmetic->IncMonth(ADate, int(AUnits));
-            break;
-        case rpAnnually:
-            result = arithmetic->IncYear(ADate, int(AUnits));
-            break;
-        default:
-            return TDateUtils::NullDateTime;
+        case rpDaily: result = TEventTaskUtils::IncSeconds(ADate, AUnits * 86400); break;
+        case rpWeekly: result = TEventTaskUtils::IncSeconds(ADate, AUnits * 7 * 86400); break;
+        case rpMonthly: result = arithmetic->IncMonth(ADate, int(AUnits)); break;
+        case rpAnnually: result = arithmetic->IncYear(ADate, int(AUnits)); break;
+        default: return TDateUtils::NullDateTime;
         }
     } catch (const std::exception&) {
         return arithmetic->SupportsMaxDate();
@@ -72,10 +63,7 @@ TTaskRecurrenceInfo::TTaskRecurrenceInfo(const IRecurrenceInfo* ARecurrenceInfo,
         FRecurrenceOnCompletionTime = ATaskRecurrenceInfo->RecurrenceOnCompletionTime();
 }
 
-void TTaskRecurrenceInfo::CopyFrom(const ITaskRecurrenceInfo* ASource)
-{
-    CopyTaskRecurrenceInfo(ASource, this);
-}
+void TTaskRecurrenceInfo::CopyFrom(const ITaskRecurrenceInfo* ASource) { CopyTaskRecurrenceInfo(ASource, this); }
 
 void TTaskRecurrenceInfo::CopyTaskRecurrenceInfo(const ITaskRecurrenceInfo* ASource, IWritableTaskRecurrenceInfo* ADest)
 {
@@ -96,10 +84,7 @@ bool TTaskRecurrenceInfo::SameTaskRecurrenceInfo(const ITaskRecurrenceInfo* ATas
     return flag1 == flag2;
 }
 
-TDateTime TTaskRecurrenceInfo::GetDefaultNextDueTime() const
-{
-    return Date();
-}
+TDateTime TTaskRecurrenceInfo::GetDefaultNextDueTime() const { return Date(); }
 
 bool TTaskRecurrenceInfo::Equals(const TRecurrenceInfo* ARecurrenceInfo) const
 {
@@ -116,8 +101,8 @@ QString TTaskRecurrenceInfo::GetDescriptionOfRecurrenceInfo() const
         return {};
     const int frequency = RecurrenceFrequency();
     const TTimeUnit unit = TEventTaskUtils::RecurrencePatternToTimeUnit(pattern);
-    const QString unitName = TEventTaskUtils::GetDescriptionOfTimeUnit(unit, frequency < 2 ? spkSingular : spkPlural,
-                                                                       int(sckLowerCase));
+    const QString unitName =
+        TEventTaskUtils::GetDescriptionOfTimeUnit(unit, frequency < 2 ? spkSingular : spkPlural, int(sckLowerCase));
     TKdRSStore& texts = TKdRSStore::Sole();
     const QString patternText =
         texts.Fmt(QStringLiteral("DescriptionOfRecurrenceOnCompletionTimeFmt"), {frequency, unitName}).toLower();
@@ -137,7 +122,7 @@ QString TTaskRecurrenceInfo::GetDescriptionOfRecurrenceInfo() const
     if (!TDateUtils::SameTime(begin, end))
         range = texts.Fmt(QStringLiteral("DateRangeAndTimeRangeFmt"),
                           {datePart, texts.Fmt(QStringLiteral("TimeRangeFmt"), {TDateUtils::FormatShortTime(begin),
-                                                                                 TDateUtils::FormatShortTime(end)})});
+                                                                                TDateUtils::FormatShortTime(end)})});
     return texts.Fmt(QStringLiteral("RecurrencePatternInfoRangeInfoFmt"), {patternText, range});
 }
 

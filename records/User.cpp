@@ -26,15 +26,9 @@ int FirstKey(IDataSetSource& ARows)
 
 QX_DEFINE_DOMAIN_CLASS(TUser, TDomainObject)
 
-QString TUser::TMeta::GetTableName() const
-{
-    return QStringLiteral("V_") + GetTableNameWithoutPrefix();
-}
+QString TUser::TMeta::GetTableName() const { return QStringLiteral("V_") + GetTableNameWithoutPrefix(); }
 
-QString TUser::TMeta::GetActualTableName() const
-{
-    return GetPhysicalTableName();
-}
+QString TUser::TMeta::GetActualTableName() const { return GetPhysicalTableName(); }
 
 bool TUser::IsSYSDBA(const QString& AUsername)
 {
@@ -90,8 +84,7 @@ void TUser::InitNew()
 
 namespace TUserGateway {
 
-IDataSetSourcePtr FindActiveUsers(TqxDataSetType ADataSetType, const QString& AColumns,
-                                  const QString& AOrderByColumns)
+IDataSetSourcePtr FindActiveUsers(TqxDataSetType ADataSetType, const QString& AColumns, const QString& AOrderByColumns)
 {
     const QString where = ActiveColumn + QStringLiteral(" = ") + TKdDataGateway::GetConn().BoolToSQL(true);
     return TKdDataGateway::FindByWhere(UserTable, where, ADataSetType, AColumns, AOrderByColumns);
@@ -116,10 +109,7 @@ int GetUserIDByFullName(const QString& AFullName)
     return TqxUtils::InvalidID;
 }
 
-bool IsSuperUser(const QString& AUsername)
-{
-    return TDomainObject::Create<TUser>(GetUserIDByName(AUsername))->Super();
-}
+bool IsSuperUser(const QString& AUsername) { return TDomainObject::Create<TUser>(GetUserIDByName(AUsername))->Super(); }
 
 int UserCount()
 {

@@ -73,8 +73,7 @@ protected:
 namespace TUserGateway {
 
 // The active users' rows with those columns, in that order, as a data set of that kind.
-IDataSetSourcePtr FindActiveUsers(TqxDataSetType ADataSetType, const QString& AColumns,
-                                  const QString& AOrderByColumns);
+IDataSetSourcePtr FindActiveUsers(TqxDataSetType ADataSetType, const QString& AColumns, const QString& AOrderByColumns);
 // The key of the user with that login name in any letter case; the null identifier when there is none.
 int GetUserIDByName(const QString& AUsername);
 // The key of the user whose display name is exactly that text, letter case included; the null identifier else.

@@ -13,15 +13,9 @@
 namespace {
 
 // The open file's login user; none while no file is open.
-TUser* LoginUser()
-{
-    return TKdDataFileEnvironment::LoginUser();
-}
+TUser* LoginUser() { return TKdDataFileEnvironment::LoginUser(); }
 
-int LoginUserID()
-{
-    return TKdDBFileBase::Sole().UserID();
-}
+int LoginUserID() { return TKdDBFileBase::Sole().UserID(); }
 
 // The login user's right; false without a login user.
 bool Right(bool (TUserRightsRecord::*ARight)() const)
@@ -43,10 +37,7 @@ QVariant Column(const TDomainObject& AObject, const char* AColumn)
     return value;
 }
 
-bool BoolColumn(const TDomainObject& AObject, const char* AColumn)
-{
-    return Column(AObject, AColumn).toBool();
-}
+bool BoolColumn(const TDomainObject& AObject, const char* AColumn) { return Column(AObject, AColumn).toBool(); }
 
 int IDColumn(const TDomainObject& AObject, const char* AColumn)
 {
@@ -130,9 +121,9 @@ bool CanEditInfoObject(TDomainObject* AInfoObject, bool AShowMessage)
 
 bool CanDeleteInfoObject(TDomainObject* AInfoObject, bool AShowMessage)
 {
-    const bool allowed = EditAllowed(AInfoObject) &&
-                         (AInfoObject->IsNew() || !BoolColumn(*AInfoObject, "C_DeletedFlag") ||
-                          CanDeleteRecycleBinData());
+    const bool allowed =
+        EditAllowed(AInfoObject) &&
+        (AInfoObject->IsNew() || !BoolColumn(*AInfoObject, "C_DeletedFlag") || CanDeleteRecycleBinData());
     return Answer(allowed, AInfoObject, AShowMessage, "DeleteDenyMsgFmt");
 }
 
@@ -146,14 +137,15 @@ bool CanUnDeleteInfoObject(TDomainObject* AInfoObject, bool AShowMessage)
 
 bool CanEditTask(TDomainObject* ATask, bool AShowMessage)
 {
-    const bool allowed = EditAllowed(ATask) &&
-                         (IDColumn(*ATask, "C_Creator") == LoginUserID() || CanEditTaskAssignedByOtherUser());
+    const bool allowed =
+        EditAllowed(ATask) && (IDColumn(*ATask, "C_Creator") == LoginUserID() || CanEditTaskAssignedByOtherUser());
     return Answer(allowed, ATask, AShowMessage, "EditDenyMsgFmt");
 }
 
 bool CanEditInfoObject(TDomainClass AInfoClass, int AID, bool AShowMessage)
 {
-    return WithRecord(AInfoClass, AID, [=](TDomainObject* ARecord) { return CanEditInfoObject(ARecord, AShowMessage); });
+    return WithRecord(AInfoClass, AID,
+                      [=](TDomainObject* ARecord) { return CanEditInfoObject(ARecord, AShowMessage); });
 }
 
 bool CanDeleteInfoObject(TDomainClass AInfoClass, int AID, bool AShowMessage)
@@ -170,27 +162,31 @@ bool CanUnDeleteInfoObject(TDomainClass AInfoClass, int AID, bool AShowMessage)
 
 void SetActionsEnabled(const QList<QAction*>& AActions, bool AEnabled, bool ACheckFirst)
 {
-    SetEach(AActions, AEnabled, ACheckFirst, [](const QAction& AAction) { return AAction.isEnabled(); },
-            &QAction::setEnabled);
+    SetEach(
+        AActions, AEnabled, ACheckFirst, [](const QAction& AAction) { return AAction.isEnabled(); },
+        &QAction::setEnabled);
 }
 
 void SetActionsVisible(const QList<QAction*>& AActions, bool AVisible, bool ACheckFirst)
 {
-    SetEach(AActions, AVisible, ACheckFirst, [](const QAction& AAction) { return AAction.isVisible(); },
-            &QAction::setVisible);
+    SetEach(
+        AActions, AVisible, ACheckFirst, [](const QAction& AAction) { return AAction.isVisible(); },
+        &QAction::setVisible);
 }
 
 // A control's own state, not its window's: a control on a window not shown yet is not hidden.
 void SetControlsEnabled(const QList<QWidget*>& AControls, bool AEnabled, bool ACheckFirst)
 {
-    SetEach(AControls, AEnabled, ACheckFirst,
-            [](const QWidget& AControl) { return !AControl.testAttribute(Qt::WA_Disabled); }, &QWidget::setEnabled);
+    SetEach(
+        AControls, AEnabled, ACheckFirst,
+        [](const QWidget& AControl) { return !AControl.testAttribute(Qt::WA_Disabled); }, &QWidget::setEnabled);
 }
 
 void SetControlsVisible(const QList<QWidget*>& AControls, bool AVisible, bool ACheckFirst)
 {
-    SetEach(AControls, AVisible, ACheckFirst, [](const QWidget& AControl) { return !AControl.isHidden(); },
-            &QWidget::setVisible);
+    SetEach(
+        AControls, AVisible, ACheckFirst, [](const QWidget& AControl) { return !AControl.isHidden(); },
+        &QWidget::setVisible);
 }
 
 void SetDxBarItemsVisible(const QList<QAction*>& AItems, bool AVisible, bool ACheckFirst)

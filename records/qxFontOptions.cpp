@@ -24,15 +24,9 @@ void RegisterFontOptions(IFontOptions* AFontOptions)
     r.Level = AFontOptions ? AFontOptions->FontSizeLevel() : fslLarge;
 }
 
-bool IsRegistered(const IFontOptions* AFontOptions)
-{
-    return AFontOptions && Registration().Options == AFontOptions;
-}
+bool IsRegistered(const IFontOptions* AFontOptions) { return AFontOptions && Registration().Options == AFontOptions; }
 
-TFontSizeLevel GetFontSizeLevel()
-{
-    return Registration().Level;
-}
+TFontSizeLevel GetFontSizeLevel() { return Registration().Level; }
 
 void SetFontSizeLevel(TFontSizeLevel AValue)
 {
@@ -43,24 +37,15 @@ void SetFontSizeLevel(TFontSizeLevel AValue)
     r.Level = AValue;
 }
 
-float GetDefaultFontSize()
-{
-    return 8;
-}
+float GetDefaultFontSize() { return 8; }
 
 float GetFontSize(TFontSizeLevel ALevel, float AStandardSize)
 {
     return AStandardSize + 2 * (int(ALevel) - int(fslStandard));
 }
 
-float GetFontSize(float AStandardSize)
-{
-    return GetFontSize(GetFontSizeLevel(), AStandardSize);
-}
+float GetFontSize(float AStandardSize) { return GetFontSize(GetFontSizeLevel(), AStandardSize); }
 
-float GetFontSize()
-{
-    return GetFontSize(GetDefaultFontSize());
-}
+float GetFontSize() { return GetFontSize(GetDefaultFontSize()); }
 
 }  // namespace TqxFontOptions

@@ -36,10 +36,7 @@ TRVPrint& TRVPrint::Sole()
     return *instance;
 }
 
-void TRVPrint::FreeSole()
-{
-    Instance().reset();
-}
+void TRVPrint::FreeSole() { Instance().reset(); }
 
 bool TRVPrint::PrinterInstalled()
 {
@@ -48,10 +45,7 @@ bool TRVPrint::PrinterInstalled()
     return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
-void TRVPrint::SetPrinterInstalledHook(std::function<bool()> AHook)
-{
-    InstalledHook() = std::move(AHook);
-}
+void TRVPrint::SetPrinterInstalledHook(std::function<bool()> AHook) { InstalledHook() = std::move(AHook); }
 
 bool TRVPrint::PageSetup(QWidget* AParent)
 {
@@ -77,7 +71,4 @@ void TRVPrint::Preview(const QTextDocument& ADocument, QWidget* AParent)
     dialog.exec();
 }
 
-void TRVPrint::PaintDocument(const QTextDocument& ADocument, QPrinter& APrinter)
-{
-    ADocument.print(&APrinter);
-}
+void TRVPrint::PaintDocument(const QTextDocument& ADocument, QPrinter& APrinter) { ADocument.print(&APrinter); }

@@ -25,10 +25,7 @@
 
 namespace TRichViewDocument {
 
-bool IsOurs(const QByteArray& ABlob)
-{
-    return ABlob.startsWith(QByteArrayView(Signature, SignatureLength));
-}
+bool IsOurs(const QByteArray& ABlob) { return ABlob.startsWith(QByteArrayView(Signature, SignatureLength)); }
 
 QByteArray Save(const QTextDocument& ADocument)
 {
@@ -87,10 +84,7 @@ QString PlainText(const QTextDocument& ADocument)
     return text;
 }
 
-QString FaceName(int AIndex)
-{
-    return QStringLiteral("%1:%2").arg(QLatin1String(FaceScheme)).arg(AIndex);
-}
+QString FaceName(int AIndex) { return QStringLiteral("%1:%2").arg(QLatin1String(FaceScheme)).arg(AIndex); }
 
 QString DataUrl(const QByteArray& ABytes, const QString& AMimeType)
 {
@@ -163,8 +157,7 @@ TRVDocument::TRVDocument(QObject* AParent) : QTextDocument(AParent) {}
 
 QVariant TRVDocument::loadResource(int AType, const QUrl& AName)
 {
-    return SafeResource(AType, AName,
-                        [this](int AT, const QUrl& AN) { return QTextDocument::loadResource(AT, AN); });
+    return SafeResource(AType, AName, [this](int AT, const QUrl& AN) { return QTextDocument::loadResource(AT, AN); });
 }
 
 TCustomRichViewEdit::TCustomRichViewEdit(QWidget* AParent) : QTextEdit(AParent)
@@ -225,8 +218,8 @@ QString TCustomRichViewEdit::PrepareHtml(const QString& AHtml)
 
 bool TCustomRichViewEdit::canInsertFromMimeData(const QMimeData* ASource) const
 {
-    return ASource->hasFormat(QStringLiteral("text/rtf")) || ASource->hasFormat(QStringLiteral("application/rtf"))
-           || ASource->hasImage() || QTextEdit::canInsertFromMimeData(ASource);
+    return ASource->hasFormat(QStringLiteral("text/rtf")) || ASource->hasFormat(QStringLiteral("application/rtf")) ||
+           ASource->hasImage() || QTextEdit::canInsertFromMimeData(ASource);
 }
 
 void TCustomRichViewEdit::insertFromMimeData(const QMimeData* ASource)
@@ -236,8 +229,8 @@ void TCustomRichViewEdit::insertFromMimeData(const QMimeData* ASource)
     if (BeforePaste)
         BeforePaste();
     QTextCursor cursor = textCursor();
-    const QString rtfFormat = ASource->hasFormat(QStringLiteral("text/rtf")) ? QStringLiteral("text/rtf")
-                                                                             : QStringLiteral("application/rtf");
+    const QString rtfFormat =
+        ASource->hasFormat(QStringLiteral("text/rtf")) ? QStringLiteral("text/rtf") : QStringLiteral("application/rtf");
     if (ASource->hasHtml()) {
         cursor.insertFragment(QTextDocumentFragment::fromHtml(PrepareHtml(ASource->html()), document()));
     } else if (ASource->hasFormat(rtfFormat) && TRtfReader::IsRtf(ASource->data(rtfFormat))) {
@@ -375,7 +368,7 @@ void TCustomRichViewEdit::mouseReleaseEvent(QMouseEvent* AEvent)
 void TCustomRichViewEdit::mouseMoveEvent(QMouseEvent* AEvent)
 {
     QTextEdit::mouseMoveEvent(AEvent);
-    const bool onLink = !anchorAt(AEvent->position().toPoint()).isEmpty()
-                        && (isReadOnly() || (AEvent->modifiers() & Qt::ControlModifier));
+    const bool onLink = !anchorAt(AEvent->position().toPoint()).isEmpty() &&
+                        (isReadOnly() || (AEvent->modifiers() & Qt::ControlModifier));
     viewport()->setCursor(onLink ? Qt::PointingHandCursor : (isReadOnly() ? Qt::ArrowCursor : Qt::IBeamCursor));
 }

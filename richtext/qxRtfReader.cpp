@@ -174,25 +174,127 @@ enum class TBorderTarget : quint8 { None, Cell, Row };
 enum TKw : quint8 {
     kwUnknown,
     // destinations
-    kwFontTbl, kwColorTbl, kwField, kwFldInst, kwFldRslt, kwPict, kwListTable, kwList, kwListLevel, kwLevelText,
-    kwListOverrideTable, kwListOverride, kwPn, kwTransparent, kwShapeProp, kwShpTxt, kwSkipDest,
+    kwFontTbl,
+    kwColorTbl,
+    kwField,
+    kwFldInst,
+    kwFldRslt,
+    kwPict,
+    kwListTable,
+    kwList,
+    kwListLevel,
+    kwLevelText,
+    kwListOverrideTable,
+    kwListOverride,
+    kwPn,
+    kwTransparent,
+    kwShapeProp,
+    kwShpTxt,
+    kwSkipDest,
     // document
-    kwAnsi, kwMac, kwPc, kwPca, kwAnsiCpg, kwDeff, kwFCharset, kwCpg, kwRed, kwGreen, kwBlue,
+    kwAnsi,
+    kwMac,
+    kwPc,
+    kwPca,
+    kwAnsiCpg,
+    kwDeff,
+    kwFCharset,
+    kwCpg,
+    kwRed,
+    kwGreen,
+    kwBlue,
     // characters
-    kwPlain, kwB, kwI, kwUl, kwUlNone, kwUlDot, kwUlDash, kwUlDashDot, kwUlDashDotDot, kwUlWave, kwStrike, kwF,
-    kwFs, kwCf, kwCb, kwSuper, kwSub, kwNoSuperSub, kwCaps, kwScaps, kwV,
+    kwPlain,
+    kwB,
+    kwI,
+    kwUl,
+    kwUlNone,
+    kwUlDot,
+    kwUlDash,
+    kwUlDashDot,
+    kwUlDashDotDot,
+    kwUlWave,
+    kwStrike,
+    kwF,
+    kwFs,
+    kwCf,
+    kwCb,
+    kwSuper,
+    kwSub,
+    kwNoSuperSub,
+    kwCaps,
+    kwScaps,
+    kwV,
     // paragraphs
-    kwPard, kwQl, kwQr, kwQc, kwQj, kwLi, kwRi, kwFi, kwSb, kwSa, kwSl, kwSlMult, kwInTbl, kwItap, kwLs, kwIlvl,
-    kwRtlPar, kwLtrPar, kwPageBb, kwCbPat,
+    kwPard,
+    kwQl,
+    kwQr,
+    kwQc,
+    kwQj,
+    kwLi,
+    kwRi,
+    kwFi,
+    kwSb,
+    kwSa,
+    kwSl,
+    kwSlMult,
+    kwInTbl,
+    kwItap,
+    kwLs,
+    kwIlvl,
+    kwRtlPar,
+    kwLtrPar,
+    kwPageBb,
+    kwCbPat,
     // breaks and special characters
-    kwPar, kwSect, kwPage, kwLine, kwTab, kwCell, kwNestCell, kwRow, kwSpecialChar, kwU, kwUc, kwBin,
+    kwPar,
+    kwSect,
+    kwPage,
+    kwLine,
+    kwTab,
+    kwCell,
+    kwNestCell,
+    kwRow,
+    kwSpecialChar,
+    kwU,
+    kwUc,
+    kwBin,
     // tables
-    kwTrowd, kwCellX, kwClvmrg, kwClmrg, kwClcbpat, kwTrGaph, kwTrLeft, kwTrqc, kwTrqr, kwTrql,
-    kwClBrdr, kwTrBrdr, kwParaBrdr, kwBrdrNone,
+    kwTrowd,
+    kwCellX,
+    kwClvmrg,
+    kwClmrg,
+    kwClcbpat,
+    kwTrGaph,
+    kwTrLeft,
+    kwTrqc,
+    kwTrqr,
+    kwTrql,
+    kwClBrdr,
+    kwTrBrdr,
+    kwParaBrdr,
+    kwBrdrNone,
     // pictures
-    kwPngBlip, kwJpegBlip, kwOtherBlip, kwPicW, kwPicH, kwPicWGoal, kwPicHGoal, kwPicScaleX, kwPicScaleY,
+    kwPngBlip,
+    kwJpegBlip,
+    kwOtherBlip,
+    kwPicW,
+    kwPicH,
+    kwPicWGoal,
+    kwPicHGoal,
+    kwPicScaleX,
+    kwPicScaleY,
     // lists
-    kwListId, kwLevelNfc, kwPnLvlBlt, kwPnLvlBody, kwPnLvlCont, kwPnDec, kwPnUcLtr, kwPnLcLtr, kwPnUcRm, kwPnLcRm,
+    kwListId,
+    kwLevelNfc,
+    kwPnLvlBlt,
+    kwPnLvlBody,
+    kwPnLvlCont,
+    kwPnDec,
+    kwPnUcLtr,
+    kwPnLcLtr,
+    kwPnUcRm,
+    kwPnLcRm,
 };
 
 struct TKeyword {
@@ -204,60 +306,233 @@ const std::unordered_map<std::string_view, TKeyword>& Keywords()
 {
     static const std::unordered_map<std::string_view, TKeyword> words = [] {
         std::unordered_map<std::string_view, TKeyword> w;
-        for (const char* s : {"info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-                              "footerr", "footerf", "footnote", "nonshppict", "pntext", "listtext", "pntxta",
-                              "pntxtb", "shprslt", "objdata", "objclass", "objname", "xe", "tc", "txe", "rxe",
-                              "revtbl", "filetbl", "annotation", "atnid", "atnauthor", "atnref", "atndate", "atnicn",
-                              "atntime", "atrfstart", "atrfend", "bkmkstart", "bkmkend", "ftnsep", "ftnsepc",
-                              "ftncn", "aftnsep", "aftnsepc", "aftncn", "do", "levelnumbers", "listname", "template",
-                              "upr", "nesttableprops", "lfolevel", "fldtype", "formfield", "datafield", "comment",
-                              "private", "pgdsctbl", "xmlnstbl", "themedata", "colorschememapping", "latentstyles",
-                              "datastore", "generator", "rsidtbl", "mmathPr", "picprop", "blipuid", "userprops",
-                              "docvar", "fname", "panose", "falt"})
+        for (const char* s : {"info",
+                              "stylesheet",
+                              "header",
+                              "headerl",
+                              "headerr",
+                              "headerf",
+                              "footer",
+                              "footerl",
+                              "footerr",
+                              "footerf",
+                              "footnote",
+                              "nonshppict",
+                              "pntext",
+                              "listtext",
+                              "pntxta",
+                              "pntxtb",
+                              "shprslt",
+                              "objdata",
+                              "objclass",
+                              "objname",
+                              "xe",
+                              "tc",
+                              "txe",
+                              "rxe",
+                              "revtbl",
+                              "filetbl",
+                              "annotation",
+                              "atnid",
+                              "atnauthor",
+                              "atnref",
+                              "atndate",
+                              "atnicn",
+                              "atntime",
+                              "atrfstart",
+                              "atrfend",
+                              "bkmkstart",
+                              "bkmkend",
+                              "ftnsep",
+                              "ftnsepc",
+                              "ftncn",
+                              "aftnsep",
+                              "aftnsepc",
+                              "aftncn",
+                              "do",
+                              "levelnumbers",
+                              "listname",
+                              "template",
+                              "upr",
+                              "nesttableprops",
+                              "lfolevel",
+                              "fldtype",
+                              "formfield",
+                              "datafield",
+                              "comment",
+                              "private",
+                              "pgdsctbl",
+                              "xmlnstbl",
+                              "themedata",
+                              "colorschememapping",
+                              "latentstyles",
+                              "datastore",
+                              "generator",
+                              "rsidtbl",
+                              "mmathPr",
+                              "picprop",
+                              "blipuid",
+                              "userprops",
+                              "docvar",
+                              "fname",
+                              "panose",
+                              "falt"})
             w[s] = {kwSkipDest};
         for (const char* s : {"shp", "shpinst", "shppict", "object", "result"})
             w[s] = {kwTransparent};
         for (const char* s : {"sp", "sn", "sv"})
             w[s] = {kwShapeProp};
         const std::pair<const char*, TKw> plain[] = {
-            {"fonttbl", kwFontTbl}, {"colortbl", kwColorTbl}, {"field", kwField}, {"fldinst", kwFldInst},
-            {"fldrslt", kwFldRslt}, {"pict", kwPict}, {"listtable", kwListTable}, {"list", kwList},
-            {"listlevel", kwListLevel}, {"leveltext", kwLevelText}, {"listoverridetable", kwListOverrideTable},
-            {"listoverride", kwListOverride}, {"pn", kwPn}, {"shptxt", kwShpTxt},
-            {"ansi", kwAnsi}, {"mac", kwMac}, {"pc", kwPc}, {"pca", kwPca}, {"ansicpg", kwAnsiCpg}, {"deff", kwDeff},
-            {"fcharset", kwFCharset}, {"cpg", kwCpg}, {"red", kwRed}, {"green", kwGreen}, {"blue", kwBlue},
-            {"plain", kwPlain}, {"b", kwB}, {"i", kwI}, {"ul", kwUl}, {"ulnone", kwUlNone}, {"uld", kwUlDot},
-            {"uldash", kwUlDash}, {"uldashd", kwUlDashDot}, {"uldashdd", kwUlDashDotDot}, {"ulwave", kwUlWave},
-            {"ulhwave", kwUlWave}, {"ululdbwave", kwUlWave}, {"uldb", kwUl}, {"ulw", kwUl}, {"ulth", kwUl},
-            {"ulthd", kwUlDot}, {"ulthdash", kwUlDash}, {"strike", kwStrike}, {"striked", kwStrike}, {"f", kwF},
-            {"fs", kwFs}, {"cf", kwCf}, {"cb", kwCb}, {"highlight", kwCb}, {"chcbpat", kwCb}, {"super", kwSuper},
-            {"sub", kwSub}, {"nosupersub", kwNoSuperSub}, {"caps", kwCaps}, {"scaps", kwScaps}, {"v", kwV},
-            {"pard", kwPard}, {"ql", kwQl}, {"qr", kwQr}, {"qc", kwQc}, {"qj", kwQj}, {"qd", kwQj}, {"li", kwLi},
-            {"lin", kwLi}, {"ri", kwRi}, {"rin", kwRi}, {"fi", kwFi}, {"sb", kwSb}, {"sa", kwSa}, {"sl", kwSl},
-            {"slmult", kwSlMult}, {"intbl", kwInTbl}, {"itap", kwItap}, {"ls", kwLs}, {"ilvl", kwIlvl},
-            {"rtlpar", kwRtlPar}, {"ltrpar", kwLtrPar}, {"pagebb", kwPageBb}, {"cbpat", kwCbPat},
-            {"par", kwPar}, {"sect", kwSect}, {"page", kwPage}, {"line", kwLine}, {"tab", kwTab}, {"cell", kwCell},
-            {"nestcell", kwNestCell}, {"row", kwRow}, {"u", kwU}, {"uc", kwUc}, {"bin", kwBin},
-            {"trowd", kwTrowd}, {"cellx", kwCellX}, {"clvmrg", kwClvmrg}, {"clmrg", kwClmrg}, {"clcbpat", kwClcbpat}, {"trgaph", kwTrGaph}, {"trleft", kwTrLeft}, {"trqc", kwTrqc},
-            {"trqr", kwTrqr}, {"trql", kwTrql}, {"clbrdrt", kwClBrdr}, {"clbrdrl", kwClBrdr}, {"clbrdrb", kwClBrdr},
-            {"clbrdrr", kwClBrdr}, {"trbrdrt", kwTrBrdr}, {"trbrdrl", kwTrBrdr}, {"trbrdrb", kwTrBrdr},
-            {"trbrdrr", kwTrBrdr}, {"trbrdrh", kwTrBrdr}, {"trbrdrv", kwTrBrdr}, {"brdrt", kwParaBrdr},
-            {"brdrl", kwParaBrdr}, {"brdrb", kwParaBrdr}, {"brdrr", kwParaBrdr}, {"box", kwParaBrdr},
-            {"brdrnone", kwBrdrNone}, {"brdrnil", kwBrdrNone}, {"brdrtbl", kwBrdrNone},
-            {"pngblip", kwPngBlip}, {"jpegblip", kwJpegBlip}, {"wmetafile", kwOtherBlip}, {"emfblip", kwOtherBlip},
-            {"macpict", kwOtherBlip}, {"pmmetafile", kwOtherBlip}, {"dibitmap", kwOtherBlip},
-            {"wbitmap", kwOtherBlip}, {"picw", kwPicW}, {"pich", kwPicH}, {"picwgoal", kwPicWGoal},
-            {"pichgoal", kwPicHGoal}, {"picscalex", kwPicScaleX}, {"picscaley", kwPicScaleY},
-            {"listid", kwListId}, {"levelnfc", kwLevelNfc}, {"levelnfcn", kwLevelNfc}, {"pnlvlblt", kwPnLvlBlt},
-            {"pnlvlbody", kwPnLvlBody}, {"pnlvlcont", kwPnLvlCont}, {"pndec", kwPnDec}, {"pnucltr", kwPnUcLtr},
-            {"pnlcltr", kwPnLcLtr}, {"pnucrm", kwPnUcRm}, {"pnlcrm", kwPnLcRm},
+            {"fonttbl", kwFontTbl},
+            {"colortbl", kwColorTbl},
+            {"field", kwField},
+            {"fldinst", kwFldInst},
+            {"fldrslt", kwFldRslt},
+            {"pict", kwPict},
+            {"listtable", kwListTable},
+            {"list", kwList},
+            {"listlevel", kwListLevel},
+            {"leveltext", kwLevelText},
+            {"listoverridetable", kwListOverrideTable},
+            {"listoverride", kwListOverride},
+            {"pn", kwPn},
+            {"shptxt", kwShpTxt},
+            {"ansi", kwAnsi},
+            {"mac", kwMac},
+            {"pc", kwPc},
+            {"pca", kwPca},
+            {"ansicpg", kwAnsiCpg},
+            {"deff", kwDeff},
+            {"fcharset", kwFCharset},
+            {"cpg", kwCpg},
+            {"red", kwRed},
+            {"green", kwGreen},
+            {"blue", kwBlue},
+            {"plain", kwPlain},
+            {"b", kwB},
+            {"i", kwI},
+            {"ul", kwUl},
+            {"ulnone", kwUlNone},
+            {"uld", kwUlDot},
+            {"uldash", kwUlDash},
+            {"uldashd", kwUlDashDot},
+            {"uldashdd", kwUlDashDotDot},
+            {"ulwave", kwUlWave},
+            {"ulhwave", kwUlWave},
+            {"ululdbwave", kwUlWave},
+            {"uldb", kwUl},
+            {"ulw", kwUl},
+            {"ulth", kwUl},
+            {"ulthd", kwUlDot},
+            {"ulthdash", kwUlDash},
+            {"strike", kwStrike},
+            {"striked", kwStrike},
+            {"f", kwF},
+            {"fs", kwFs},
+            {"cf", kwCf},
+            {"cb", kwCb},
+            {"highlight", kwCb},
+            {"chcbpat", kwCb},
+            {"super", kwSuper},
+            {"sub", kwSub},
+            {"nosupersub", kwNoSuperSub},
+            {"caps", kwCaps},
+            {"scaps", kwScaps},
+            {"v", kwV},
+            {"pard", kwPard},
+            {"ql", kwQl},
+            {"qr", kwQr},
+            {"qc", kwQc},
+            {"qj", kwQj},
+            {"qd", kwQj},
+            {"li", kwLi},
+            {"lin", kwLi},
+            {"ri", kwRi},
+            {"rin", kwRi},
+            {"fi", kwFi},
+            {"sb", kwSb},
+            {"sa", kwSa},
+            {"sl", kwSl},
+            {"slmult", kwSlMult},
+            {"intbl", kwInTbl},
+            {"itap", kwItap},
+            {"ls", kwLs},
+            {"ilvl", kwIlvl},
+            {"rtlpar", kwRtlPar},
+            {"ltrpar", kwLtrPar},
+            {"pagebb", kwPageBb},
+            {"cbpat", kwCbPat},
+            {"par", kwPar},
+            {"sect", kwSect},
+            {"page", kwPage},
+            {"line", kwLine},
+            {"tab", kwTab},
+            {"cell", kwCell},
+            {"nestcell", kwNestCell},
+            {"row", kwRow},
+            {"u", kwU},
+            {"uc", kwUc},
+            {"bin", kwBin},
+            {"trowd", kwTrowd},
+            {"cellx", kwCellX},
+            {"clvmrg", kwClvmrg},
+            {"clmrg", kwClmrg},
+            {"clcbpat", kwClcbpat},
+            {"trgaph", kwTrGaph},
+            {"trleft", kwTrLeft},
+            {"trqc", kwTrqc},
+            {"trqr", kwTrqr},
+            {"trql", kwTrql},
+            {"clbrdrt", kwClBrdr},
+            {"clbrdrl", kwClBrdr},
+            {"clbrdrb", kwClBrdr},
+            {"clbrdrr", kwClBrdr},
+            {"trbrdrt", kwTrBrdr},
+            {"trbrdrl", kwTrBrdr},
+            {"trbrdrb", kwTrBrdr},
+            {"trbrdrr", kwTrBrdr},
+            {"trbrdrh", kwTrBrdr},
+            {"trbrdrv", kwTrBrdr},
+            {"brdrt", kwParaBrdr},
+            {"brdrl", kwParaBrdr},
+            {"brdrb", kwParaBrdr},
+            {"brdrr", kwParaBrdr},
+            {"box", kwParaBrdr},
+            {"brdrnone", kwBrdrNone},
+            {"brdrnil", kwBrdrNone},
+            {"brdrtbl", kwBrdrNone},
+            {"pngblip", kwPngBlip},
+            {"jpegblip", kwJpegBlip},
+            {"wmetafile", kwOtherBlip},
+            {"emfblip", kwOtherBlip},
+            {"macpict", kwOtherBlip},
+            {"pmmetafile", kwOtherBlip},
+            {"dibitmap", kwOtherBlip},
+            {"wbitmap", kwOtherBlip},
+            {"picw", kwPicW},
+            {"pich", kwPicH},
+            {"picwgoal", kwPicWGoal},
+            {"pichgoal", kwPicHGoal},
+            {"picscalex", kwPicScaleX},
+            {"picscaley", kwPicScaleY},
+            {"listid", kwListId},
+            {"levelnfc", kwLevelNfc},
+            {"levelnfcn", kwLevelNfc},
+            {"pnlvlblt", kwPnLvlBlt},
+            {"pnlvlbody", kwPnLvlBody},
+            {"pnlvlcont", kwPnLvlCont},
+            {"pndec", kwPnDec},
+            {"pnucltr", kwPnUcLtr},
+            {"pnlcltr", kwPnLcLtr},
+            {"pnucrm", kwPnUcRm},
+            {"pnlcrm", kwPnLcRm},
         };
         for (const auto& [s, kind] : plain)
             w[s] = {kind};
         const std::pair<const char*, char16_t> chars[] = {
-            {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
-            {"bullet", 0x2022}, {"endash", 0x2013}, {"emdash", 0x2014}, {"enspace", 0x2002}, {"emspace", 0x2003},
-            {"qmspace", 0x2005}, {"zwj", 0x200D}, {"zwnj", 0x200C}, {"ltrmark", 0x200E}, {"rtlmark", 0x200F},
+            {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022},
+            {"endash", 0x2013}, {"emdash", 0x2014}, {"enspace", 0x2002},   {"emspace", 0x2003},   {"qmspace", 0x2005},
+            {"zwj", 0x200D},    {"zwnj", 0x200C},   {"ltrmark", 0x200E},   {"rtlmark", 0x200F},
         };
         for (const auto& [s, c] : chars)
             w[s] = {kwSpecialChar, c};
@@ -300,8 +575,8 @@ QTextListFormat::Style StyleOfNumberFormat(int ANumberFormat, const QString& ABu
     const QChar bullet = ABullet.isEmpty() ? QChar() : ABullet.at(0);
     if (bullet == u'o' || bullet == QChar(0x25CB) || bullet == QChar(0x25E6) || bullet == QChar(0xF06F))
         return QTextListFormat::ListCircle;
-    if (bullet == QChar(0x25AA) || bullet == QChar(0x25A0) || bullet == QChar(0xF0A7) || bullet == QChar(0x00A7)
-        || bullet == QChar(0xF0A8))
+    if (bullet == QChar(0x25AA) || bullet == QChar(0x25A0) || bullet == QChar(0xF0A7) || bullet == QChar(0x00A7) ||
+        bullet == QChar(0xF0A8))
         return QTextListFormat::ListSquare;
     return QTextListFormat::ListDisc;
 }
@@ -476,9 +751,7 @@ void TReader::Run()
             ControlWord();
             break;
         case '\r':
-        case '\n':
-            ++FPos;
-            break;
+        case '\n': ++FPos; break;
         default: {
             const uchar* start = FPos;
             while (FPos < FEnd && *FPos != '{' && *FPos != '}' && *FPos != '\\' && *FPos != '\r' && *FPos != '\n')
@@ -542,9 +815,7 @@ void TReader::ControlSymbol(uchar AChar)
     }
     case '\\':
     case '{':
-    case '}':
-        TextBytes(&AChar, 1);
-        break;
+    case '}': TextBytes(&AChar, 1); break;
     case '~': Symbol(QChar::Nbsp); break;
     case '_': Symbol(0x2011); break;
     case '\t': Symbol(u'\t'); break;
@@ -911,8 +1182,8 @@ void TReader::HexByte(uchar AByte)
         return;
     }
     // Never a terminator: an escaped ";" is part of a name.
-    if (FState.Dest == TDest::Normal || FState.Dest == TDest::FieldInst || FState.Dest == TDest::LevelText
-        || FState.Dest == TDest::FontTable)
+    if (FState.Dest == TDest::Normal || FState.Dest == TDest::FieldInst || FState.Dest == TDest::LevelText ||
+        FState.Dest == TDest::FontTable)
         FBytes += char(AByte);
 }
 
@@ -1120,7 +1391,8 @@ void TReader::CommitFont()
 
 void TReader::CommitColor()
 {
-    FColors << (FRed < 0 && FGreen < 0 && FBlue < 0 ? QColor() : QColor(qMax(FRed, 0), qMax(FGreen, 0), qMax(FBlue, 0)));
+    FColors << (FRed < 0 && FGreen < 0 && FBlue < 0 ? QColor()
+                                                    : QColor(qMax(FRed, 0), qMax(FGreen, 0), qMax(FBlue, 0)));
     FRed = FGreen = FBlue = -1;
     FHasFormat = false;
 }
@@ -1287,8 +1559,8 @@ void TReader::WriteTable(std::vector<TRow>& ARows)
             last = std::min(last, columns - 1);
             nextColumn = last + 1;
             const int anchor = anchors[size_t(first)];
-            if (cell.Def.VMerge && anchor >= 0 && placed[size_t(anchor)].Row + placed[size_t(anchor)].RowSpan == r
-                && placed[size_t(anchor)].ColumnSpan == last - first + 1) {
+            if (cell.Def.VMerge && anchor >= 0 && placed[size_t(anchor)].Row + placed[size_t(anchor)].RowSpan == r &&
+                placed[size_t(anchor)].ColumnSpan == last - first + 1) {
                 ++placed[size_t(anchor)].RowSpan;
                 for (TPara& p : cell.Paras)
                     if (!p.Pieces.empty())
@@ -1315,7 +1587,8 @@ void TReader::WriteTable(std::vector<TRow>& ARows)
         QList<QTextLength> widths;
         int left = std::min(def.Left, columnsRight.front());
         for (const int right : columnsRight) {
-            widths << QTextLength(QTextLength::FixedLength, qreal(std::max(right - left, TwipsPerPixel)) / TwipsPerPixel);
+            widths << QTextLength(QTextLength::FixedLength,
+                                  qreal(std::max(right - left, TwipsPerPixel)) / TwipsPerPixel);
             left = right;
         }
         format.setColumnWidthConstraints(widths);
@@ -1361,8 +1634,8 @@ void TReader::WriteParagraph(QTextCursor& ACursor, bool& AFresh, const TPara& AP
 
     if (listed) {
         // \ls lists go on across other paragraphs, as their numbers do; the older numbering starts again.
-        const qint64 key = APara.Props.List > 0 ? (qint64(APara.Props.List) << 4) | APara.Props.Level
-                                                : -qint64(APara.Props.Pn);
+        const qint64 key =
+            APara.Props.List > 0 ? (qint64(APara.Props.List) << 4) | APara.Props.Level : -qint64(APara.Props.Pn);
         QTextList*& list = FTextLists[key];
         if (list)
             list->add(ACursor.block());
@@ -1486,8 +1759,8 @@ QTextListFormat TReader::ListFormatOf(const TParaProps& AProps) const
         const QString prefix = text.left(placeholder);
         const QString suffix = text.mid(placeholder + 1);
         auto isPlaceholder = [](QChar c) { return c.unicode() < 9; };
-        if (std::none_of(prefix.begin(), prefix.end(), isPlaceholder)
-            && std::none_of(suffix.begin(), suffix.end(), isPlaceholder)) {
+        if (std::none_of(prefix.begin(), prefix.end(), isPlaceholder) &&
+            std::none_of(suffix.begin(), suffix.end(), isPlaceholder)) {
             format.setNumberPrefix(prefix);
             format.setNumberSuffix(suffix);
         }
@@ -1501,8 +1774,8 @@ void TReader::FinishPicture()
     const QByteArray data = pict.Binary.isEmpty() ? QByteArray::fromHex(pict.Hex) : pict.Binary;
     QImage image;
     const char* type = nullptr;
-    if ((pict.Kind == TPictKind::Png || pict.Kind == TPictKind::Jpeg)
-        && image.loadFromData(data, pict.Kind == TPictKind::Png ? "PNG" : "JPEG"))
+    if ((pict.Kind == TPictKind::Png || pict.Kind == TPictKind::Jpeg) &&
+        image.loadFromData(data, pict.Kind == TPictKind::Png ? "PNG" : "JPEG"))
         type = pict.Kind == TPictKind::Png ? "png" : "jpeg";
     if (data.isEmpty() && pict.GoalWidth <= 0 && pict.Width <= 0)
         return;
@@ -1532,8 +1805,8 @@ void TReader::FinishPicture()
         image.save(&buffer, "PNG");
         type = "png";
     }
-    const QString name = QStringLiteral("data:image/%1;base64,").arg(QLatin1String(type))
-                         + QString::fromLatin1(bytes.toBase64());
+    const QString name =
+        QStringLiteral("data:image/%1;base64,").arg(QLatin1String(type)) + QString::fromLatin1(bytes.toBase64());
     FDocument.addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat format;
     format.setName(name);

@@ -211,8 +211,8 @@ void TWriter::Table(const QTextTable* ATable)
     // The right edge of every column: fixed widths as they are, percentages of the page's text width, and the
     // rest shared by the columns without a width.
     const QList<QTextLength> constraints = format.columnWidthConstraints();
-    const int total = format.width().type() == QTextLength::FixedLength ? Twips(format.width().rawValue())
-                                                                        : PageTextWidth;
+    const int total =
+        format.width().type() == QTextLength::FixedLength ? Twips(format.width().rawValue()) : PageTextWidth;
     std::vector<int> widths(size_t(columns), 0);
     int taken = 0;
     int open = 0;
@@ -599,8 +599,8 @@ void TWriter::ListTables()
         const QTextListFormat format = FLists[i]->format();
         const int numberFormat = NumberFormatOf(format.style());
         const QString prefix = format.numberPrefix().left(8);
-        const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix().left(8)
-                                                                                  : QStringLiteral(".");
+        const QString suffix =
+            format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix().left(8) : QStringLiteral(".");
         Open();
         Word("list");
         for (int level = 0; level < ListLevels; ++level) {
@@ -688,8 +688,8 @@ const QByteArray& TWriter::Fallback(char16_t AChar)
 {
     auto found = FFallbacks.find(AChar);
     if (found == FFallbacks.end())
-        found = FFallbacks.insert(AChar, QChar::isSurrogate(AChar) ? QByteArray("?")
-                                                                  : FCodePage.FromUnicode(QString(QChar(AChar))));
+        found = FFallbacks.insert(
+            AChar, QChar::isSurrogate(AChar) ? QByteArray("?") : FCodePage.FromUnicode(QString(QChar(AChar))));
     return *found;
 }
 
@@ -745,9 +745,6 @@ void TWriter::LineBreak()
 
 }  // namespace
 
-QByteArray Write(const QTextDocument& ADocument)
-{
-    return TWriter(ADocument).Document();
-}
+QByteArray Write(const QTextDocument& ADocument) { return TWriter(ADocument).Document(); }
 
 }  // namespace TRtfWriter

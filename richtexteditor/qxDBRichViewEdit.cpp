@@ -28,9 +28,7 @@ public:
     void Handle(TDataEvent AEvent, TqxField* AField)
     {
         switch (AEvent) {
-        case deUpdateRecord:
-            FOwner.UpdateRecord();
-            break;
+        case deUpdateRecord: FOwner.UpdateRecord(); break;
         case deFieldChange:
             if (!FOwner.FWriting && AField &&
                 (AField == FOwner.Field() ||
@@ -44,9 +42,7 @@ public:
                 FOwner.LoadFromField();
             FOwner.ApplyReadOnly();
             break;
-        default:
-            FOwner.LoadFromField();
-            break;
+        default: FOwner.LoadFromField(); break;
         }
     }
 
@@ -77,10 +73,7 @@ TCustomRichViewEdit* TqxDBRichViewEdit::GetRichView()
     return FRichView;
 }
 
-TqxDBRichViewEditFrame* TqxDBRichViewEdit::RichViewEditFrame() const
-{
-    return FRichViewEditFrame;
-}
+TqxDBRichViewEditFrame* TqxDBRichViewEdit::RichViewEditFrame() const { return FRichViewEditFrame; }
 
 void TqxDBRichViewEdit::CreateRichView()
 {
@@ -345,8 +338,8 @@ void TqxDBRichViewEdit::EditorChanged()
 void TqxDBRichViewEdit::UpdateRecord()
 {
     TqxField* field = Field();
-    if (!field || !FRichView || !FRichView->document()->isModified()
-        || (FDataSource->State() != dsEdit && FDataSource->State() != dsInsert))
+    if (!field || !FRichView || !FRichView->document()->isModified() ||
+        (FDataSource->State() != dsEdit && FDataSource->State() != dsInsert))
         return;
     FWriting = true;
     try {

@@ -21,7 +21,6 @@
 
 class TqxDBRichViewEditFrame;
 
-
 class TqxDBRichViewEdit : public QFrame {
     Q_OBJECT
 public:

@@ -217,8 +217,12 @@ TqxDBRichViewEditFrame::TqxDBRichViewEditFrame(TqxDBRichViewEdit* AOwner) : TqxB
     CreateMenus();
 
     FHighlighter = new TLiveSpellHighlighter(rveMain->document(), TRVAControlPanel::Sole().AcceptsWord);
-    connect(&TqxAddictSpell::Sole(), &TqxAddictSpell::SpellingChanged, this,
-            [this] { Application::Guarded([this] { ApplyLiveSpelling(); FHighlighter->rehighlight(); }); });
+    connect(&TqxAddictSpell::Sole(), &TqxAddictSpell::SpellingChanged, this, [this] {
+        Application::Guarded([this] {
+            ApplyLiveSpelling();
+            FHighlighter->rehighlight();
+        });
+    });
     connect(&TqxAddictSpell::Sole(), &TqxAddictSpell::AfterChange, this, [this](QWidget* AControl) {
         if (AControl == rveMain && FOwnerControl)
             Application::Guarded([this] { FOwnerControl->UpdateRecord(); });
@@ -287,8 +291,11 @@ void TqxDBRichViewEditFrame::CreateActions()
         [e] { e->paste(); });
     act(rvActionPasteSpecial, "rvActionPasteSpecial", QStringLiteral("Paste Special..."), {}, nullptr,
         [this] { PasteSpecial(); });
-    act(actEditDelete, "actEditDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete), "delete",
-        [e] { QTextCursor c = e->textCursor(); c.removeSelectedText(); e->setTextCursor(c); });
+    act(actEditDelete, "actEditDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete), "delete", [e] {
+        QTextCursor c = e->textCursor();
+        c.removeSelectedText();
+        e->setTextCursor(c);
+    });
     act(actEditSelectAll, "actEditSelectAll", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A),
         "select-all", [e] { e->selectAll(); });
     act(rvActionFind, "rvActionFind", QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F), "find",
@@ -321,8 +328,8 @@ void TqxDBRichViewEditFrame::CreateActions()
     };
     act(actInsDateTime, "actInsDateTime", QStringLiteral("Date and T&ime"), {}, "date-time", [insertText] {
         const QLocale locale;
-        insertText(locale.toString(QDate::currentDate(), QLocale::LongFormat) + QLatin1Char(' ')
-                   + locale.toString(QTime::currentTime(), QLocale::LongFormat));
+        insertText(locale.toString(QDate::currentDate(), QLocale::LongFormat) + QLatin1Char(' ') +
+                   locale.toString(QTime::currentTime(), QLocale::LongFormat));
     });
     act(actInsDate, "actInsDate", QStringLiteral("&Date"), {}, nullptr,
         [insertText] { insertText(QLocale().toString(QDate::currentDate(), QLocale::LongFormat)); });
@@ -389,16 +396,22 @@ void TqxDBRichViewEditFrame::CreateActions()
         [this] { ApplyTextStyleConversion(7); });
     act(actFmtBackColor, "actFmtBackColor", QStringLiteral("Background Color"), {}, nullptr,
         [this] { ApplyTextStyleConversion(8); });
-    act(actFmtAutoFontColor, "actFmtAutoFontColor", QStringLiteral("Auto"), {}, nullptr, [this] {
-        FFontColor = QColor();
-        UpdateColorButtons();
-        ApplyTextStyleConversion(7);
-    }, true);
-    act(actFmtTransparentBackColor, "actFmtTransparentBackColor", QStringLiteral("Transparent"), {}, nullptr, [this] {
-        FFontBackColor = QColor();
-        UpdateColorButtons();
-        ApplyTextStyleConversion(8);
-    }, true);
+    act(
+        actFmtAutoFontColor, "actFmtAutoFontColor", QStringLiteral("Auto"), {}, nullptr,
+        [this] {
+            FFontColor = QColor();
+            UpdateColorButtons();
+            ApplyTextStyleConversion(7);
+        },
+        true);
+    act(
+        actFmtTransparentBackColor, "actFmtTransparentBackColor", QStringLiteral("Transparent"), {}, nullptr,
+        [this] {
+            FFontBackColor = QColor();
+            UpdateColorButtons();
+            ApplyTextStyleConversion(8);
+        },
+        true);
     const auto moreColors = [this](bool AFont) {
         return [this, AFont] {
             TqxColorDialog dialog(this);
@@ -435,9 +448,11 @@ void TqxDBRichViewEditFrame::CreateActions()
         QKeySequence(Qt::CTRL | Qt::Key_Tab), "indent-more", [this] { ApplyParaStyleConversion(2); });
     act(actFmtParaDecIndent, "actFmtParaDecIndent", QStringLiteral("&Decrease Indent"),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), "indent-less", [this] { ApplyParaStyleConversion(3); });
-    act(rvActionParaBullets, "rvActionParaBullets", QStringLiteral("&Bullets"), {}, "bullets",
+    act(
+        rvActionParaBullets, "rvActionParaBullets", QStringLiteral("&Bullets"), {}, "bullets",
         [this] { ToggleList(QTextListFormat::ListDisc); }, true);
-    act(rvActionParaNumbering, "rvActionParaNumbering", QStringLiteral("&Numbering"), {}, "numbering",
+    act(
+        rvActionParaNumbering, "rvActionParaNumbering", QStringLiteral("&Numbering"), {}, "numbering",
         [this] { ToggleList(QTextListFormat::ListDecimal); }, true);
     act(rvActionParaList, "rvActionParaList", QStringLiteral("B&ullets and Numbering..."), {}, nullptr, [this] {
         QTextList* list = rveMain->textCursor().currentList();
@@ -722,10 +737,7 @@ void TqxDBRichViewEditFrame::UpdateColorButtons()
     actFmtTransparentBackColor->setChecked(!FFontBackColor.isValid());
 }
 
-void TqxDBRichViewEditFrame::InitStyle()
-{
-    CurrentTextStyleChanged();
-}
+void TqxDBRichViewEditFrame::InitStyle() { CurrentTextStyleChanged(); }
 
 void TqxDBRichViewEditFrame::SetDefaultFont(const QString& AFontName, int AFontSize, TColor AFontColor)
 {
@@ -763,20 +775,14 @@ void TqxDBRichViewEditFrame::SetToolbarVisibleAndAdvancedEdit(bool AToolbarVisib
     UpdateMainToolbarIfNecessary();
 }
 
-void TqxDBRichViewEditFrame::SetToolbarVisible(bool AValue)
-{
-    SetToolbarVisibleAndAdvancedEdit(AValue, FAdvancedEdit);
-}
+void TqxDBRichViewEditFrame::SetToolbarVisible(bool AValue) { SetToolbarVisibleAndAdvancedEdit(AValue, FAdvancedEdit); }
 
 void TqxDBRichViewEditFrame::SetAdvancedEdit(bool AValue)
 {
     SetToolbarVisibleAndAdvancedEdit(GetToolbarVisible(), AValue);
 }
 
-bool TqxDBRichViewEditFrame::GetToolbarVisible() const
-{
-    return !tbMain->isHidden();
-}
+bool TqxDBRichViewEditFrame::GetToolbarVisible() const { return !tbMain->isHidden(); }
 
 void TqxDBRichViewEditFrame::UpdateMainToolbarIfNecessary()
 {
@@ -820,8 +826,8 @@ void TqxDBRichViewEditFrame::SetLiveSpelling(bool AValue)
 void TqxDBRichViewEditFrame::ApplyLiveSpelling()
 {
     const TqxAddictSpell* spell = TqxAddictSpell::Sole(false);
-    FHighlighter->SetEnabled(FLiveSpelling && !rveMain->isReadOnly() && spell
-                             && spell->SpellingOptionsValue().LiveSpelling);
+    FHighlighter->SetEnabled(FLiveSpelling && !rveMain->isReadOnly() && spell &&
+                             spell->SpellingOptionsValue().LiveSpelling);
 }
 
 void TqxDBRichViewEditFrame::SetReadOnly(bool AValue)
@@ -879,25 +885,58 @@ void TqxDBRichViewEditFrame::UpdateActions()
     actEditCut->setEnabled(editable && selected);
     actEditCopy->setEnabled(selected);
     actEditDelete->setEnabled(editable && selected);
-    for (QAction* a : {actEditPaste, rvActionPasteSpecial, rvActionReplace, actInsTextFromFile, actInsPicture,
-                       actInsDateTime, actInsDate, actInsTime, actInsSeparator, rvActionInsertHyperlink,
-                       actInsAttachment, actInsLinkToFile, actInsFace, actFmtFont, actFmtBold, actFmtItalic,
-                       actFmtUnderline, actFmtStrikeout, actFmtSuperscript, actFmtSubscript, actFmtGrowFontByOnePt,
-                       actFmtShrinkFontByOnePt, actFmtFontColor, actFmtBackColor, actFmtAutoFontColor,
-                       actFmtTransparentBackColor, actFmtMoreFontColor, actFmtMoreBackColor, actFmtParaAlignLeft,
-                       actFmtParaAlignCenter, actFmtParaAlignRight, actFmtParaAlignJustify, actFmtParaIncIndent,
-                       actFmtParaDecIndent, rvActionParaBullets, rvActionParaNumbering, rvActionParaList,
-                       rvActionParagraph, rvActionParaColor, rvActionBackground, actTabInsertTable,
-                       rvActionItemProperties, rvActionAddictSpell3})
+    for (QAction* a : {actEditPaste,
+                       rvActionPasteSpecial,
+                       rvActionReplace,
+                       actInsTextFromFile,
+                       actInsPicture,
+                       actInsDateTime,
+                       actInsDate,
+                       actInsTime,
+                       actInsSeparator,
+                       rvActionInsertHyperlink,
+                       actInsAttachment,
+                       actInsLinkToFile,
+                       actInsFace,
+                       actFmtFont,
+                       actFmtBold,
+                       actFmtItalic,
+                       actFmtUnderline,
+                       actFmtStrikeout,
+                       actFmtSuperscript,
+                       actFmtSubscript,
+                       actFmtGrowFontByOnePt,
+                       actFmtShrinkFontByOnePt,
+                       actFmtFontColor,
+                       actFmtBackColor,
+                       actFmtAutoFontColor,
+                       actFmtTransparentBackColor,
+                       actFmtMoreFontColor,
+                       actFmtMoreBackColor,
+                       actFmtParaAlignLeft,
+                       actFmtParaAlignCenter,
+                       actFmtParaAlignRight,
+                       actFmtParaAlignJustify,
+                       actFmtParaIncIndent,
+                       actFmtParaDecIndent,
+                       rvActionParaBullets,
+                       rvActionParaNumbering,
+                       rvActionParaList,
+                       rvActionParagraph,
+                       rvActionParaColor,
+                       rvActionBackground,
+                       actTabInsertTable,
+                       rvActionItemProperties,
+                       rvActionAddictSpell3})
         a->setEnabled(editable);
     cbFontName->setEnabled(editable);
     cbFontSize->setEnabled(editable);
     actEditPaste->setEnabled(editable && rveMain->canPaste());
-    for (QAction* a : {rvActionTableInsertRowsAbove, rvActionTableInsertRowsBelow, rvActionTableInsertColLeft,
-                       rvActionTableInsertColRight, rvActionTableDeleteRows, rvActionTableDeleteCols,
-                       rvActionTableSelectRows, rvActionTableSelectCols, rvActionTableSelectCell,
-                       rvActionTableCellVAlignTop, rvActionTableCellVAlignMiddle, rvActionTableCellVAlignBottom,
-                       rvActionTableCellVAlignDefault, rvActionTableProperties})
+    for (QAction* a :
+         {rvActionTableInsertRowsAbove, rvActionTableInsertRowsBelow, rvActionTableInsertColLeft,
+          rvActionTableInsertColRight, rvActionTableDeleteRows, rvActionTableDeleteCols, rvActionTableSelectRows,
+          rvActionTableSelectCols, rvActionTableSelectCell, rvActionTableCellVAlignTop, rvActionTableCellVAlignMiddle,
+          rvActionTableCellVAlignBottom, rvActionTableCellVAlignDefault, rvActionTableProperties})
         a->setEnabled(editable && table);
     rvActionTableSelectTable->setEnabled(table);
     rvActionTableMergeCells->setEnabled(editable && table && selected);
@@ -1019,9 +1058,8 @@ void TqxDBRichViewEditFrame::ToggleSuperSubscript(const QString& AStyleName)
     // itself, so the text keeps its own font.
     const QTextCharFormat::VerticalAlignment align = TemplateStyle(AStyleName)->VAlign;
     QTextCharFormat change;
-    change.setVerticalAlignment(rveMain->currentCharFormat().verticalAlignment() == align
-                                    ? QTextCharFormat::AlignNormal
-                                    : align);
+    change.setVerticalAlignment(rveMain->currentCharFormat().verticalAlignment() == align ? QTextCharFormat::AlignNormal
+                                                                                          : align);
     rveMain->mergeCurrentCharFormat(change);
     CurrentTextStyleChanged();
 }
@@ -1159,10 +1197,7 @@ void TqxDBRichViewEditFrame::InsertHyperlink(const QString& AText, const QString
     rveMain->setCurrentCharFormat(after);
 }
 
-void TqxDBRichViewEditFrame::OpenLink(const QString& ATarget)
-{
-    TShellUtils::OpenURL(ATarget);
-}
+void TqxDBRichViewEditFrame::OpenLink(const QString& ATarget) { TShellUtils::OpenURL(ATarget); }
 
 void TqxDBRichViewEditFrame::ShowHyperlinkDialog()
 {
@@ -1404,13 +1439,12 @@ void TqxDBRichViewEditFrame::ShowTableProperties()
     if (!table)
         return;
     QTextTableFormat format = table->format();
-    QList<TRVValuesForm::TField> fields = {{QStringLiteral("&Border width:"), 0, 20, int(format.border())},
-                                           {QStringLiteral("Cell &padding:"), 0, 50, int(format.cellPadding())},
-                                           {QStringLiteral("Cell &spacing:"), 0, 50, int(format.cellSpacing())},
-                                           {QStringLiteral("&Width (%, 0 for automatic):"), 0, 100,
-                                            format.width().type() == QTextLength::PercentageLength
-                                                ? int(format.width().rawValue())
-                                                : 0}};
+    QList<TRVValuesForm::TField> fields = {
+        {QStringLiteral("&Border width:"), 0, 20, int(format.border())},
+        {QStringLiteral("Cell &padding:"), 0, 50, int(format.cellPadding())},
+        {QStringLiteral("Cell &spacing:"), 0, 50, int(format.cellSpacing())},
+        {QStringLiteral("&Width (%, 0 for automatic):"), 0, 100,
+         format.width().type() == QTextLength::PercentageLength ? int(format.width().rawValue()) : 0}};
     if (!TRVValuesForm::Execute(this, QStringLiteral("Table Properties"), fields))
         return;
     format.setBorder(fields[0].Value);
@@ -1534,10 +1568,7 @@ void TqxDBRichViewEditFrame::SpellCheck()
         StartSpellCheck();
 }
 
-void TqxDBRichViewEditFrame::StartSpellCheck()
-{
-    TqxAddictSpell::Sole().CheckWinControl(rveMain, ctSelected);
-}
+void TqxDBRichViewEditFrame::StartSpellCheck() { TqxAddictSpell::Sole().CheckWinControl(rveMain, ctSelected); }
 
 void TqxDBRichViewEditFrame::ApplyBorderColor()
 {

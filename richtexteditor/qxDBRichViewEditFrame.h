@@ -113,22 +113,22 @@ public:
     TqxImagePicker* FacePicker;
     TLiveSpellHighlighter* FHighlighter;
 
-    QAction *actEditUndo, *actEditRedo, *actEditCut, *actEditCopy, *actEditPaste, *rvActionPasteSpecial,
-        *actEditDelete, *actEditSelectAll, *rvActionFind, *rvActionFindNext, *rvActionReplace;
+    QAction *actEditUndo, *actEditRedo, *actEditCut, *actEditCopy, *actEditPaste, *rvActionPasteSpecial, *actEditDelete,
+        *actEditSelectAll, *rvActionFind, *rvActionFindNext, *rvActionReplace;
     QAction *actInsTextFromFile, *actInsPicture, *actInsDateTime, *actInsDate, *actInsTime, *actInsSeparator,
         *rvActionInsertHyperlink, *actInsAttachment, *actInsLinkToFile, *actInsFace;
     QAction *actFmtFont, *actFmtBold, *actFmtItalic, *actFmtUnderline, *actFmtStrikeout, *actFmtSuperscript,
         *actFmtSubscript, *actFmtGrowFontByOnePt, *actFmtShrinkFontByOnePt, *actFmtFontColor, *actFmtBackColor,
         *actFmtAutoFontColor, *actFmtTransparentBackColor, *actFmtMoreFontColor, *actFmtMoreBackColor;
     QAction *actFmtParaAlignLeft, *actFmtParaAlignCenter, *actFmtParaAlignRight, *actFmtParaAlignJustify,
-        *actFmtParaIncIndent, *actFmtParaDecIndent, *rvActionParaBullets, *rvActionParaNumbering,
-        *rvActionParaList, *rvActionParagraph, *rvActionParaColor, *rvActionBackground;
+        *actFmtParaIncIndent, *actFmtParaDecIndent, *rvActionParaBullets, *rvActionParaNumbering, *rvActionParaList,
+        *rvActionParagraph, *rvActionParaColor, *rvActionBackground;
     QAction *actTabInsertTable, *rvActionTableInsertRowsAbove, *rvActionTableInsertRowsBelow,
-        *rvActionTableInsertColLeft, *rvActionTableInsertColRight, *rvActionTableDeleteRows,
-        *rvActionTableDeleteCols, *rvActionTableMergeCells, *rvActionTableSplitCells, *rvActionTableSelectTable,
-        *rvActionTableSelectRows, *rvActionTableSelectCols, *rvActionTableSelectCell,
-        *rvActionTableCellVAlignTop, *rvActionTableCellVAlignMiddle, *rvActionTableCellVAlignBottom,
-        *rvActionTableCellVAlignDefault, *rvActionTableProperties, *rvActionItemProperties;
+        *rvActionTableInsertColLeft, *rvActionTableInsertColRight, *rvActionTableDeleteRows, *rvActionTableDeleteCols,
+        *rvActionTableMergeCells, *rvActionTableSplitCells, *rvActionTableSelectTable, *rvActionTableSelectRows,
+        *rvActionTableSelectCols, *rvActionTableSelectCell, *rvActionTableCellVAlignTop, *rvActionTableCellVAlignMiddle,
+        *rvActionTableCellVAlignBottom, *rvActionTableCellVAlignDefault, *rvActionTableProperties,
+        *rvActionItemProperties;
     QAction *rvActionPageSetup, *rvActionPrintPreview, *rvActionPrint, *rvActionAddictSpell3;
 
 protected:

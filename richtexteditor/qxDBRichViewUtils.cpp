@@ -33,9 +33,8 @@ TqxField* ExistingField(TqxDataSet& ADataSet, const QString& AName)
     return AName.isEmpty() ? nullptr : ADataSet.FindField(AName);
 }
 
-void FillRow(const std::function<void(TCustomRichViewEdit&)>& AInsert, TqxDataSet& ADataSet,
-             const QString& AFieldName, const QString& ABriefFieldName, const QString& APlainTextFieldName,
-             const TFont* ADefaultFont)
+void FillRow(const std::function<void(TCustomRichViewEdit&)>& AInsert, TqxDataSet& ADataSet, const QString& AFieldName,
+             const QString& ABriefFieldName, const QString& APlainTextFieldName, const TFont* ADefaultFont)
 {
     TqxField& documentField = ADataSet.FieldByName(AFieldName);
     TCustomRichViewEdit editor;
@@ -79,8 +78,8 @@ void ImportFromText(const QString& AText, TqxDataSet& ADataSet, const QString& A
 void ImportFromFile(const QString& AFile, TqxDataSet& ADataSet, const QString& AFieldName,
                     const QString& ABriefFieldName, const QString& APlainTextFieldName, const TFont* ADefaultFont)
 {
-    FillRow([&](TCustomRichViewEdit& AEditor) { TRichViewUtils::ImportFromFile(AFile, AEditor); }, ADataSet,
-            AFieldName, ABriefFieldName, APlainTextFieldName, ADefaultFont);
+    FillRow([&](TCustomRichViewEdit& AEditor) { TRichViewUtils::ImportFromFile(AFile, AEditor); }, ADataSet, AFieldName,
+            ABriefFieldName, APlainTextFieldName, ADefaultFont);
 }
 
 }  // namespace TRichViewUtils

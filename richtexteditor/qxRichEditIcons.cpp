@@ -99,8 +99,8 @@ void Magnifier(QPainter& AP, const QPointF& ACentre, qreal ARadius)
     AP.setPen(QPen(Ink, 1.6));
     AP.setBrush(QColor(0xdd, 0xee, 0xff));
     AP.drawEllipse(ACentre, ARadius, ARadius);
-    Lines(AP, {{ACentre + QPointF(ARadius * 0.7, ARadius * 0.7), ACentre + QPointF(ARadius * 1.9, ARadius * 1.9)}},
-          Ink, 2.2);
+    Lines(AP, {{ACentre + QPointF(ARadius * 0.7, ARadius * 0.7), ACentre + QPointF(ARadius * 1.9, ARadius * 1.9)}}, Ink,
+          2.2);
 }
 
 void Printer(QPainter& AP)
@@ -350,8 +350,14 @@ const QHash<QString, TDraw>& Drawings()
         {QStringLiteral("properties"),
          [](QPainter& p) {
              Page(p, QRectF(2.5, 1.5, 11, 13));
-             Lines(p, {{4.5, 5, 6, 5}, {7.5, 5, 11.5, 5}, {4.5, 8, 6, 8}, {7.5, 8, 11.5, 8}, {4.5, 11, 6, 11},
-                       {7.5, 11, 11.5, 11}}, Blue, 1);
+             Lines(p,
+                   {{4.5, 5, 6, 5},
+                    {7.5, 5, 11.5, 5},
+                    {4.5, 8, 6, 8},
+                    {7.5, 8, 11.5, 8},
+                    {4.5, 11, 6, 11},
+                    {7.5, 11, 11.5, 11}},
+                   Blue, 1);
          }},
         {QStringLiteral("select-all"),
          [](QPainter& p) {

@@ -54,10 +54,7 @@ QSize TDateNavigator::sizeHint() const
     return QSize(month.width() * FColCount, month.height() * FRowCount);
 }
 
-QSize TDateNavigator::minimumSizeHint() const
-{
-    return sizeHint();
-}
+QSize TDateNavigator::minimumSizeHint() const { return sizeHint(); }
 
 void TDateNavigator::SetRowCount(int AValue)
 {
@@ -73,15 +70,9 @@ void TDateNavigator::SetColCount(int AValue)
     Changed();
 }
 
-TDateTime TDateNavigator::Date() const
-{
-    return double(FirstDayOfMonth(FFirstMonth));
-}
+TDateTime TDateNavigator::Date() const { return double(FirstDayOfMonth(FFirstMonth)); }
 
-void TDateNavigator::SetDate(TDateTime ADate)
-{
-    EnsureVisible(DayOfMSecs(DateTimeToLinearMSecs(ADate)));
-}
+void TDateNavigator::SetDate(TDateTime ADate) { EnsureVisible(DayOfMSecs(DateTimeToLinearMSecs(ADate))); }
 
 TDateTime TDateNavigator::LastVisibleDate() const
 {
@@ -97,15 +88,9 @@ QList<TDateTime> TDateNavigator::SelectedDays() const
     return days;
 }
 
-TDateTime TDateNavigator::FirstSelectedDay() const
-{
-    return double(FSelectedDays.front());
-}
+TDateTime TDateNavigator::FirstSelectedDay() const { return double(FSelectedDays.front()); }
 
-TDateTime TDateNavigator::LastSelectedDay() const
-{
-    return double(FSelectedDays.back());
-}
+TDateTime TDateNavigator::LastSelectedDay() const { return double(FSelectedDays.back()); }
 
 void TDateNavigator::SelectDays(TDateTime AFirst, TDateTime ALast)
 {
@@ -176,10 +161,7 @@ void TDateNavigator::SetBoldDayFunction(std::function<bool(TDateTime)> AFunction
     Changed();
 }
 
-void TDateNavigator::BeginUpdate()
-{
-    ++FUpdateCount;
-}
+void TDateNavigator::BeginUpdate() { ++FUpdateCount; }
 
 void TDateNavigator::EndUpdate()
 {
@@ -199,10 +181,7 @@ void TDateNavigator::Changed()
         update();
 }
 
-int TDateNavigator::MonthOfBlock(int ARow, int ACol) const
-{
-    return FFirstMonth + ARow * FColCount + ACol;
-}
+int TDateNavigator::MonthOfBlock(int ARow, int ACol) const { return FFirstMonth + ARow * FColCount + ACol; }
 
 QRect TDateNavigator::BlockRect(int ARow, int ACol) const
 {
@@ -367,8 +346,8 @@ void TDateNavigator::paintEvent(QPaintEvent*)
             const bool lastBlock = r == FRowCount - 1 && c == FColCount - 1;
             for (int row = 0; row < 6; ++row) {
                 const int rowStart = first + row * 7;
-                const bool rowShown = (rowStart < monthEnd && rowStart + 7 > monthStart)
-                    || (lastBlock && rowStart >= monthEnd) || (firstBlock && rowStart < monthStart);
+                const bool rowShown = (rowStart < monthEnd && rowStart + 7 > monthStart) ||
+                                      (lastBlock && rowStart >= monthEnd) || (firstBlock && rowStart < monthStart);
                 if (FShowWeekNumbers && rowShown) {
                     painter.setFont(small);
                     painter.setPen(QColor(0x8A, 0x95, 0xA3));
@@ -396,9 +375,9 @@ void TDateNavigator::paintEvent(QPaintEvent*)
                         }
                     }
                     painter.setFont(isBold ? bold : font());
-                    painter.setPen(selected      ? QColor(Qt::white)
-                                       : inMonth ? QColor(0x1E, 0x24, 0x2B)
-                                                 : QColor(0xA0, 0xA8, 0xB3));
+                    painter.setPen(selected  ? QColor(Qt::white)
+                                   : inMonth ? QColor(0x1E, 0x24, 0x2B)
+                                             : QColor(0xA0, 0xA8, 0xB3));
                     painter.drawText(cell, Qt::AlignCenter, QString::number(DayOf(double(day))));
                     if (day == today) {
                         painter.setPen(QPen(TodayColor, 1));

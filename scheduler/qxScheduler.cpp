@@ -48,10 +48,7 @@ std::vector<int> Normalized(std::vector<int> ADays)
 
 }  // namespace
 
-void SetSchedulerDayTextHook(TSchedulerDayTextHook AHook)
-{
-    DayTextHook() = std::move(AHook);
-}
+void SetSchedulerDayTextHook(TSchedulerDayTextHook AHook) { DayTextHook() = std::move(AHook); }
 
 const TSchedulerDayTextHook& InstalledSchedulerDayTextHook() { return DayTextHook(); }
 
@@ -142,24 +139,16 @@ TSchedulerView* TScheduler::ViewOf(TSchedulerViewType AViewType) const
 {
     switch (AViewType) {
     case TSchedulerViewType::svtDay:
-    case TSchedulerViewType::svtWorkWeek:
-        return FDayView;
-    case TSchedulerViewType::svtWeek:
-        return FWeekView;
-    case TSchedulerViewType::svtMonth:
-        return FMonthView;
-    case TSchedulerViewType::svtYear:
-        return FYearView;
-    case TSchedulerViewType::svtTimeGrid:
-        return FTimeGridView;
+    case TSchedulerViewType::svtWorkWeek: return FDayView;
+    case TSchedulerViewType::svtWeek: return FWeekView;
+    case TSchedulerViewType::svtMonth: return FMonthView;
+    case TSchedulerViewType::svtYear: return FYearView;
+    case TSchedulerViewType::svtTimeGrid: return FTimeGridView;
     }
     return FDayView;
 }
 
-TSchedulerView* TScheduler::ActiveView() const
-{
-    return ViewOf(FViewType);
-}
+TSchedulerView* TScheduler::ActiveView() const { return ViewOf(FViewType); }
 
 QString TScheduler::ViewName(TSchedulerViewType AViewType) const
 {
@@ -255,15 +244,9 @@ void TScheduler::GoToDate(TDateTime ADate, TSchedulerViewType AViewType)
     FViews->setCurrentWidget(ActiveView());
 }
 
-TDateTime TScheduler::FirstVisibleDate() const
-{
-    return ActiveView()->FirstVisibleDate();
-}
+TDateTime TScheduler::FirstVisibleDate() const { return ActiveView()->FirstVisibleDate(); }
 
-TDateTime TScheduler::LastVisibleDate() const
-{
-    return ActiveView()->LastVisibleDate();
-}
+TDateTime TScheduler::LastVisibleDate() const { return ActiveView()->LastVisibleDate(); }
 
 void TScheduler::SetRequestedDays(std::vector<int> ADays)
 {
@@ -292,9 +275,7 @@ void TScheduler::ApplyDays()
         if (shown.empty())
             shown = Range(weekStart, weekStart + 6);
         break;
-    case TSchedulerViewType::svtWeek:
-        shown = Range(weekStart, weekStart + 6);
-        break;
+    case TSchedulerViewType::svtWeek: shown = Range(weekStart, weekStart + 6); break;
     case TSchedulerViewType::svtMonth:
         if (asked.size() >= 7) {
             shown = Range(first, asked.back());
@@ -303,9 +284,7 @@ void TScheduler::ApplyDays()
             shown = Range(FirstDayOfMonth(month), FirstDayOfMonth(month) + DaysInMonth(month) - 1);
         }
         break;
-    case TSchedulerViewType::svtYear:
-        shown = {first};
-        break;
+    case TSchedulerViewType::svtYear: shown = {first}; break;
     case TSchedulerViewType::svtTimeGrid:
         shown = {first};
         FTimeGridView->SetVisibleStart(first);
@@ -313,8 +292,8 @@ void TScheduler::ApplyDays()
     }
     FSelectedDays = shown;
     const int selDay = DayOfMSecs(FSelStart);
-    if (selDay < DayOfMSecs(DateTimeToLinearMSecs(ActiveView()->FirstVisibleDate()))
-        || selDay > DayOfMSecs(DateTimeToLinearMSecs(ActiveView()->LastVisibleDate()))) {
+    if (selDay < DayOfMSecs(DateTimeToLinearMSecs(ActiveView()->FirstVisibleDate())) ||
+        selDay > DayOfMSecs(DateTimeToLinearMSecs(ActiveView()->LastVisibleDate()))) {
         FSelStart = FSelFinish = std::int64_t(shown.front()) * MSecsPerDay;
         FSelResourceID = QVariant();
     }
@@ -322,10 +301,7 @@ void TScheduler::ApplyDays()
     Relayout();
 }
 
-void TScheduler::SyncNavigator()
-{
-    FDateNavigator->SetDays(FSelectedDays);
-}
+void TScheduler::SyncNavigator() { FDateNavigator->SetDays(FSelectedDays); }
 
 // The user's selection in the navigator: the view that suits it, the way a desktop calendar switches.
 void TScheduler::NavigatorSelected(const std::vector<int>& ADays)
@@ -376,15 +352,9 @@ void TScheduler::ShowDaysFromView(const std::vector<int>& ADays, TSchedulerViewT
     });
 }
 
-TDateTime TScheduler::SelStart() const
-{
-    return LinearMSecsToDateTime(FSelStart);
-}
+TDateTime TScheduler::SelStart() const { return LinearMSecsToDateTime(FSelStart); }
 
-TDateTime TScheduler::SelFinish() const
-{
-    return LinearMSecsToDateTime(FSelFinish);
-}
+TDateTime TScheduler::SelFinish() const { return LinearMSecsToDateTime(FSelFinish); }
 
 void TScheduler::SelectTime(TDateTime AStart, TDateTime AFinish, const QVariant& AResourceID)
 {
@@ -453,10 +423,7 @@ void TScheduler::EditItem(TSchedulerItem* AItem, const QString& AInitialText)
         ActiveView()->StartEditing(AItem, AInitialText);
 }
 
-bool TScheduler::IsEditing() const
-{
-    return ActiveView()->FEditor != nullptr;
-}
+bool TScheduler::IsEditing() const { return ActiveView()->FEditor != nullptr; }
 
 void TScheduler::SetFirstWeekOfYear(TEditorFirstWeekOfYear AValue)
 {
@@ -478,15 +445,9 @@ void TScheduler::SetWorkDays(TEditorDays AValue)
     ApplyDays();
 }
 
-TDateTime TScheduler::WorkStart() const
-{
-    return double(FWorkStartMs) / double(MSecsPerDay);
-}
+TDateTime TScheduler::WorkStart() const { return double(FWorkStartMs) / double(MSecsPerDay); }
 
-TDateTime TScheduler::WorkFinish() const
-{
-    return double(FWorkFinishMs) / double(MSecsPerDay);
-}
+TDateTime TScheduler::WorkFinish() const { return double(FWorkFinishMs) / double(MSecsPerDay); }
 
 void TScheduler::SetWorkStart(TDateTime AValue)
 {
@@ -520,10 +481,7 @@ void TScheduler::SetShowItemsWithoutResource(bool AValue)
     Relayout();
 }
 
-void TScheduler::SetMoveItemsBetweenResources(bool AValue)
-{
-    FMoveItemsBetweenResources = AValue;
-}
+void TScheduler::SetMoveItemsBetweenResources(bool AValue) { FMoveItemsBetweenResources = AValue; }
 
 std::vector<int> TScheduler::VisibleResources() const
 {
@@ -542,8 +500,8 @@ bool TScheduler::ItemInResource(const TSchedulerItem& AItem, int AResourceIndex)
 {
     if (AItem.ResourceID().isNull())
         return FShowItemsWithoutResource;
-    return FStorage && AResourceIndex >= 0 && AResourceIndex < FStorage->ResourceCount()
-        && FStorage->Resources(AResourceIndex).ResourceID == AItem.ResourceID();
+    return FStorage && AResourceIndex >= 0 && AResourceIndex < FStorage->ResourceCount() &&
+           FStorage->Resources(AResourceIndex).ResourceID == AItem.ResourceID();
 }
 
 int TScheduler::DayOfWeekIndex(TDateTime ADay) const
@@ -584,10 +542,7 @@ void TScheduler::SetImages(TImageList* AImages)
     FullRefresh();
 }
 
-TImageList* TScheduler::Images() const
-{
-    return FImages;
-}
+TImageList* TScheduler::Images() const { return FImages; }
 
 void TScheduler::SetItemImagesFunction(TItemImagesFunction AFunction)
 {
@@ -627,15 +582,9 @@ TSchedulerItemStyle TScheduler::ItemStyle(const TSchedulerItem& AItem) const
     return style;
 }
 
-void TScheduler::FullRefresh()
-{
-    Relayout();
-}
+void TScheduler::FullRefresh() { Relayout(); }
 
-void TScheduler::BeginUpdate()
-{
-    ++FUpdateCount;
-}
+void TScheduler::BeginUpdate() { ++FUpdateCount; }
 
 void TScheduler::EndUpdate()
 {
@@ -683,14 +632,11 @@ bool TScheduler::HasItemsOn(int ADay) const
         }
         FBusyDaysValid = true;
     }
-    return ADay >= FBusyDaysFrom && ADay < FBusyDaysFrom + int(FBusyDays.size())
-        && FBusyDays[size_t(ADay - FBusyDaysFrom)];
+    return ADay >= FBusyDaysFrom && ADay < FBusyDaysFrom + int(FBusyDays.size()) &&
+           FBusyDays[size_t(ADay - FBusyDaysFrom)];
 }
 
-void TScheduler::StorageChanged()
-{
-    Relayout();
-}
+void TScheduler::StorageChanged() { Relayout(); }
 
 void TScheduler::ItemDeleting(TSchedulerItem* AItem)
 {
@@ -721,8 +667,8 @@ void TScheduler::PaintPage(QPainter& APainter, const QRect& APage, const QString
         const TDateTime last = LastVisibleDate();
         const QString format = QStringLiteral("d mmmm yyyy");
         title = first == last
-            ? FormatDateTime(QStringLiteral("dddd, ") + format, first)
-            : FormatDateTime(format, first) + QStringLiteral(" \u2013 ") + FormatDateTime(format, last);
+                    ? FormatDateTime(QStringLiteral("dddd, ") + format, first)
+                    : FormatDateTime(format, first) + QStringLiteral(" \u2013 ") + FormatDateTime(format, last);
     }
     QFont titleFont = font();
     titleFont.setPixelSize(QFontInfo(font()).pixelSize() * 3 / 2);

@@ -137,9 +137,9 @@ private:
             FChildren.push_back(QAccessible::registerAccessibleInterface(new TSchedulerPartAccessible(
                 view, TSchedulerPart{false, FormatDateTime(longDate, double(day)), {}, rect, false})));
         for (const auto& [item, rect] : items) {
-            const QString times = item->AllDay() ? FormatDateTime(longDate, item->Start())
-                                                 : DateTimeToStr(item->Start()) + QStringLiteral(" - ") +
-                                                       DateTimeToStr(item->Finish());
+            const QString times =
+                item->AllDay() ? FormatDateTime(longDate, item->Start())
+                               : DateTimeToStr(item->Start()) + QStringLiteral(" - ") + DateTimeToStr(item->Finish());
             FChildren.push_back(QAccessible::registerAccessibleInterface(new TSchedulerPartAccessible(
                 view, TSchedulerPart{true, item->Caption(), times, rect, selected.contains(item)})));
         }

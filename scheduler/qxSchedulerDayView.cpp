@@ -18,10 +18,7 @@ const QColor FrameColor(0xC5, 0xCE, 0xD9);
 const QColor HeaderColor(0xF1, 0xF4, 0xF8);
 const QColor SelectionColor(0xCF, 0xE0, 0xF5);
 
-bool UsesTwelveHours()
-{
-    return FormatSettings().ShortTimeFormat.contains(QStringLiteral("am"), Qt::CaseInsensitive);
-}
+bool UsesTwelveHours() { return FormatSettings().ShortTimeFormat.contains(QStringLiteral("am"), Qt::CaseInsensitive); }
 
 }  // namespace
 
@@ -37,29 +34,20 @@ TSchedulerDayView::TSchedulerDayView(TScheduler* AScheduler) : TSchedulerView(AS
     });
 }
 
-std::vector<int> TSchedulerDayView::Days() const
-{
-    return SelectedDayNumbers();
-}
+std::vector<int> TSchedulerDayView::Days() const { return SelectedDayNumbers(); }
 
 std::vector<std::pair<int, QRect>> TSchedulerDayView::LaidOutDays() const
 {
     std::vector<std::pair<int, QRect>> days;
     for (const TColumn& column : FColumns)
-        days.emplace_back(column.Day, QRect(column.Left, FDayHeader.top(), column.Width,
-                                            FTimeArea.bottom() - FDayHeader.top() + 1));
+        days.emplace_back(
+            column.Day, QRect(column.Left, FDayHeader.top(), column.Width, FTimeArea.bottom() - FDayHeader.top() + 1));
     return days;
 }
 
-TDateTime TSchedulerDayView::FirstVisibleDate() const
-{
-    return double(SelectedDayNumbers().front());
-}
+TDateTime TSchedulerDayView::FirstVisibleDate() const { return double(SelectedDayNumbers().front()); }
 
-TDateTime TSchedulerDayView::LastVisibleDate() const
-{
-    return double(SelectedDayNumbers().back());
-}
+TDateTime TSchedulerDayView::LastVisibleDate() const { return double(SelectedDayNumbers().back()); }
 
 void TSchedulerDayView::SetTimeScale(int AMinutes)
 {
@@ -107,10 +95,7 @@ std::int64_t TSchedulerDayView::VisibleTo() const
     return std::max(to, VisibleFrom() + SlotLength());
 }
 
-int TSchedulerDayView::RowCount() const
-{
-    return int((VisibleTo() - VisibleFrom()) / SlotLength());
-}
+int TSchedulerDayView::RowCount() const { return int((VisibleTo() - VisibleFrom()) / SlotLength()); }
 
 int TSchedulerDayView::YOf(std::int64_t AMsOfDay) const
 {
@@ -133,8 +118,9 @@ void TSchedulerDayView::DoLayout(const QRect& ARect, bool APrinting)
     big.setPixelSize(BaseFont().pixelSize() * 8 / 5);
     QFont small = BaseFont();
     small.setPixelSize(std::max(8, BaseFont().pixelSize() * 4 / 5));
-    const int rulerWidth = QFontMetrics(big).horizontalAdvance(QStringLiteral("00"))
-        + QFontMetrics(small).horizontalAdvance(UsesTwelveHours() ? QStringLiteral("pm") : QStringLiteral("00")) + 14;
+    const int rulerWidth =
+        QFontMetrics(big).horizontalAdvance(QStringLiteral("00")) +
+        QFontMetrics(small).horizontalAdvance(UsesTwelveHours() ? QStringLiteral("pm") : QStringLiteral("00")) + 14;
 
     int top = ARect.top();
     FResourceHeader =
@@ -174,8 +160,8 @@ void TSchedulerDayView::DoLayout(const QRect& ARect, bool APrinting)
         std::vector<TBar> groupBars;
         for (TSchedulerItem* item : items) {
             int first = 0, last = 0;
-            if (!IsLong(item) || !InResource(item, groups[g])
-                || !DaysWithin(item, days.front(), days.back(), first, last))
+            if (!IsLong(item) || !InResource(item, groups[g]) ||
+                !DaysWithin(item, days.front(), days.back(), first, last))
                 continue;
             int firstColumn = -1, lastColumn = -1;
             for (size_t d = 0; d < days.size(); ++d)
@@ -362,8 +348,8 @@ void TSchedulerDayView::PaintBackground(QPainter& APainter, bool)
             APainter.drawLine(r.topRight(), r.bottomRight());
             APainter.setPen(QColor(0x2B, 0x35, 0x40));
             const QString caption = first.Resource >= 0 && first.Resource < storage->ResourceCount()
-                ? storage->Resources(first.Resource).Caption
-                : QString();
+                                        ? storage->Resources(first.Resource).Caption
+                                        : QString();
             APainter.drawText(r, Qt::AlignCenter,
                               QFontMetrics(bold).elidedText(caption, Qt::ElideRight, r.width() - 8));
         }
@@ -371,15 +357,15 @@ void TSchedulerDayView::PaintBackground(QPainter& APainter, bool)
     }
 
     // The corner above the ruler.
-    APainter.fillRect(QRect(FRuler.left(), FResourceHeader.isNull() ? FDayHeader.top() : FResourceHeader.top(),
-                            FRuler.width(),
-                            FTimeArea.top() - (FResourceHeader.isNull() ? FDayHeader.top() : FResourceHeader.top())),
-                      HeaderColor);
+    APainter.fillRect(
+        QRect(FRuler.left(), FResourceHeader.isNull() ? FDayHeader.top() : FResourceHeader.top(), FRuler.width(),
+              FTimeArea.top() - (FResourceHeader.isNull() ? FDayHeader.top() : FResourceHeader.top())),
+        HeaderColor);
 
     const QStringList formats = {QStringLiteral("dddd, mmmm d"), QStringLiteral("dddd d"), QStringLiteral("ddd d"),
                                  QStringLiteral("d")};
-    const bool wholeDaySelection = SelStartMs() % MSecsPerDay == 0 && SelFinishMs() - SelStartMs() >= MSecsPerDay
-        && (SelFinishMs() - SelStartMs()) % MSecsPerDay == 0;
+    const bool wholeDaySelection = SelStartMs() % MSecsPerDay == 0 && SelFinishMs() - SelStartMs() >= MSecsPerDay &&
+                                   (SelFinishMs() - SelStartMs()) % MSecsPerDay == 0;
     const std::int64_t from = VisibleFrom();
     const int rows = RowCount();
     for (const TColumn& column : FColumns) {
@@ -405,8 +391,8 @@ void TSchedulerDayView::PaintBackground(QPainter& APainter, bool)
             const QRect cell(column.Left, y, column.Width, FRowHeight);
             const bool work = workDay && slotStart >= WorkStartMs() && slotStart < WorkFinishMs();
             QColor color = work ? WorkTimeColor : OffTimeColor;
-            if (!wholeDaySelection
-                && IsSelectedTime(dayStart + slotStart, dayStart + slotStart + SlotLength(), column.Resource, false))
+            if (!wholeDaySelection &&
+                IsSelectedTime(dayStart + slotStart, dayStart + slotStart + SlotLength(), column.Resource, false))
                 color = SelectionColor;
             APainter.fillRect(cell.intersected(FTimeArea), color);
             const bool hour = slotStart % 3600000 == 0;
@@ -555,10 +541,7 @@ bool TSchedulerDayView::CellRectOf(std::int64_t AMoment, int AResource, QRect& A
     return false;
 }
 
-bool TSchedulerDayView::IsTimeRulerAt(const QPoint& APos) const
-{
-    return FRuler.contains(APos);
-}
+bool TSchedulerDayView::IsTimeRulerAt(const QPoint& APos) const { return FRuler.contains(APos); }
 
 void TSchedulerDayView::Scroll(int ASteps)
 {

@@ -9,12 +9,9 @@ int FirstWeekStart(int AYear, TEditorStartOfWeek AStartOfWeek, TEditorFirstWeekO
     const int jan1 = int(EncodeDate(AYear, 1, 1));
     const int start = WeekStart(jan1, AStartOfWeek);
     switch (ARule) {
-    case fwyJan1:
-        return start;
-    case fwyFirstFullWeek:
-        return start == jan1 ? jan1 : start + 7;
-    default:
-        return start + 7 - jan1 >= 4 ? start : start + 7;
+    case fwyJan1: return start;
+    case fwyFirstFullWeek: return start == jan1 ? jan1 : start + 7;
+    default: return start + 7 - jan1 >= 4 ? start : start + 7;
     }
 }
 
@@ -28,15 +25,9 @@ int DayOfMSecs(std::int64_t AMSecs)
     return int(day);
 }
 
-int Today()
-{
-    return DayOfMSecs(DateTimeToLinearMSecs(Now()));
-}
+int Today() { return DayOfMSecs(DateTimeToLinearMSecs(Now())); }
 
-int EditorDayOfWeek(int ADay)
-{
-    return DayOfWeek(double(ADay)) - 1;
-}
+int EditorDayOfWeek(int ADay) { return DayOfWeek(double(ADay)) - 1; }
 
 int WeekStart(int ADay, TEditorStartOfWeek AStartOfWeek)
 {
@@ -65,14 +56,8 @@ int MonthOfDay(int ADay)
     return y * 12 + m - 1;
 }
 
-int FirstDayOfMonth(int AMonth)
-{
-    return int(EncodeDate(AMonth / 12, AMonth % 12 + 1, 1));
-}
+int FirstDayOfMonth(int AMonth) { return int(EncodeDate(AMonth / 12, AMonth % 12 + 1, 1)); }
 
-int DaysInMonth(int AMonth)
-{
-    return DaysInAMonth(AMonth / 12, AMonth % 12 + 1);
-}
+int DaysInMonth(int AMonth) { return DaysInAMonth(AMonth / 12, AMonth % 12 + 1); }
 
 }  // namespace TSchedulerDays

@@ -5,25 +5,16 @@
 
 #include <algorithm>
 
-int TSchedulerItem::Index() const
-{
-    return FStorage ? FStorage->IndexOf(this) : -1;
-}
+int TSchedulerItem::Index() const { return FStorage ? FStorage->IndexOf(this) : -1; }
 
-void TSchedulerItem::SetStart(TDateTime AValue)
-{
-    SetTimes(AValue, FFinish);
-}
+void TSchedulerItem::SetStart(TDateTime AValue) { SetTimes(AValue, FFinish); }
 
-void TSchedulerItem::SetFinish(TDateTime AValue)
-{
-    SetTimes(FStart, AValue);
-}
+void TSchedulerItem::SetFinish(TDateTime AValue) { SetTimes(FStart, AValue); }
 
 void TSchedulerItem::SetTimes(TDateTime AStart, TDateTime AFinish)
 {
-    if (DateTimeToLinearMSecs(AStart) == DateTimeToLinearMSecs(FStart)
-        && DateTimeToLinearMSecs(AFinish) == DateTimeToLinearMSecs(FFinish))
+    if (DateTimeToLinearMSecs(AStart) == DateTimeToLinearMSecs(FStart) &&
+        DateTimeToLinearMSecs(AFinish) == DateTimeToLinearMSecs(FFinish))
         return;
     FStart = AStart;
     FFinish = AFinish;
@@ -88,15 +79,9 @@ QVariant TSchedulerItem::CustomValue(int AIndex) const
     return AIndex >= 0 && AIndex < FCustomValues.size() ? FCustomValues[AIndex] : QVariant();
 }
 
-void TSchedulerItem::SetCustomValue(int AIndex, const QVariant& AValue)
-{
-    CustomValueSlot(AIndex) = AValue;
-}
+void TSchedulerItem::SetCustomValue(int AIndex, const QVariant& AValue) { CustomValueSlot(AIndex) = AValue; }
 
-void TSchedulerItem::SetCustomValue(int AIndex, QVariant&& AValue)
-{
-    CustomValueSlot(AIndex) = std::move(AValue);
-}
+void TSchedulerItem::SetCustomValue(int AIndex, QVariant&& AValue) { CustomValueSlot(AIndex) = std::move(AValue); }
 
 QVariant& TSchedulerItem::CustomValueSlot(int AIndex)
 {
@@ -172,10 +157,7 @@ void TSchedulerStorage::TItemPool::Release()
     FUsedInLastBlock = ItemsPerBlock;
 }
 
-void TSchedulerStorage::TItemRecycler::operator()(TSchedulerItem* AItem) const
-{
-    Pool->Give(AItem);
-}
+void TSchedulerStorage::TItemRecycler::operator()(TSchedulerItem* AItem) const { Pool->Give(AItem); }
 
 TSchedulerItem* TSchedulerStorage::CreateItem()
 {
@@ -258,10 +240,7 @@ void TSchedulerStorage::ClearResources()
     NotifyChanged();
 }
 
-void TSchedulerStorage::BeginUpdate()
-{
-    ++FUpdateCount;
-}
+void TSchedulerStorage::BeginUpdate() { ++FUpdateCount; }
 
 void TSchedulerStorage::EndUpdate()
 {
@@ -311,10 +290,7 @@ QColor TSchedulerStorage::LabelColor(const TSchedulerItem& AItem) const
     return DefaultLabelColor();
 }
 
-QColor TSchedulerStorage::DefaultLabelColor()
-{
-    return QColor(0xDC, 0xE8, 0xF6);
-}
+QColor TSchedulerStorage::DefaultLabelColor() { return QColor(0xDC, 0xE8, 0xF6); }
 
 void TSchedulerStorage::NotifyChanged()
 {

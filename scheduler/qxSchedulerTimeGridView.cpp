@@ -44,15 +44,9 @@ void TSchedulerTimeGridView::SetVisibleStart(TDateTime ADate)
     Invalidate();
 }
 
-TDateTime TSchedulerTimeGridView::FirstVisibleDate() const
-{
-    return VisibleStart();
-}
+TDateTime TSchedulerTimeGridView::FirstVisibleDate() const { return VisibleStart(); }
 
-TDateTime TSchedulerTimeGridView::LastVisibleDate() const
-{
-    return VisibleStart() + DayCount - 1;
-}
+TDateTime TSchedulerTimeGridView::LastVisibleDate() const { return VisibleStart() + DayCount - 1; }
 
 void TSchedulerTimeGridView::SetWorkTimeOnly(bool AValue)
 {
@@ -80,10 +74,7 @@ std::int64_t TSchedulerTimeGridView::DayTo() const
     return std::max((WorkFinishMs() + SlotLength() - 1) / SlotLength() * SlotLength(), DayFrom() + SlotLength());
 }
 
-int TSchedulerTimeGridView::SlotsPerDay() const
-{
-    return int((DayTo() - DayFrom()) / SlotLength());
-}
+int TSchedulerTimeGridView::SlotsPerDay() const { return int((DayTo() - DayFrom()) / SlotLength()); }
 
 int TSchedulerTimeGridView::XOf(std::int64_t AMoment) const
 {
@@ -93,8 +84,8 @@ int TSchedulerTimeGridView::XOf(std::int64_t AMoment) const
     const std::int64_t time =
         day == DayOfMSecs(AMoment) ? std::clamp(AMoment - DayMs(day), DayFrom(), DayTo()) : DayFrom();
     const int dayWidth = SlotsPerDay() * FSlotWidth;
-    return FGrid.left() + (day - start) * dayWidth + int((time - DayFrom()) * FSlotWidth / SlotLength())
-        - (FPrinting ? 0 : FScrollX);
+    return FGrid.left() + (day - start) * dayWidth + int((time - DayFrom()) * FSlotWidth / SlotLength()) -
+           (FPrinting ? 0 : FScrollX);
 }
 
 void TSchedulerTimeGridView::DoLayout(const QRect& ARect, bool APrinting)
@@ -136,8 +127,8 @@ void TSchedulerTimeGridView::DoLayout(const QRect& ARect, bool APrinting)
         const int maxScroll = std::max(0, total - FGrid.width());
         if (FScrollX < 0)
             FScrollX = FWorkTimeOnly
-                ? 0
-                : int((std::max<std::int64_t>(WorkStartMs() - 3600000, 0)) / SlotLength() * FSlotWidth);
+                           ? 0
+                           : int((std::max<std::int64_t>(WorkStartMs() - 3600000, 0)) / SlotLength() * FSlotWidth);
         FScrollX = std::clamp(FScrollX, 0, maxScroll);
         const QSignalBlocker blocker(FScrollBar);
         FScrollBar->setGeometry(FGrid.left(), FGrid.bottom() + 1, FGrid.width(), scrollHeight);

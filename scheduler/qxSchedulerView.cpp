@@ -23,22 +23,16 @@ constexpr int EdgeGrip = 4;
 QColor StateColor(TSchedulerItemState AState)
 {
     switch (AState) {
-    case TSchedulerItemState::sisFree:
-        return Qt::white;
+    case TSchedulerItemState::sisFree: return Qt::white;
     case TSchedulerItemState::sisTentative:
-    case TSchedulerItemState::sisBusy:
-        return QColor(0x2F, 0x6F, 0xB5);
-    case TSchedulerItemState::sisOutOfOffice:
-        return QColor(0x7B, 0x3F, 0xA0);
+    case TSchedulerItemState::sisBusy: return QColor(0x2F, 0x6F, 0xB5);
+    case TSchedulerItemState::sisOutOfOffice: return QColor(0x7B, 0x3F, 0xA0);
     }
     return Qt::white;
 }
 
 // Black text on light colours, white on dark ones.
-QColor TextOn(const QColor& AFill)
-{
-    return AFill.lightness() < 120 ? QColor(Qt::white) : QColor(0x1E, 0x24, 0x2B);
-}
+QColor TextOn(const QColor& AFill) { return AFill.lightness() < 120 ? QColor(Qt::white) : QColor(0x1E, 0x24, 0x2B); }
 
 void DrawTriangle(QPainter& APainter, const QRect& ARect, Qt::ArrowType ADirection, const QColor& AColor)
 {
@@ -219,20 +213,11 @@ void TSchedulerView::changeEvent(QEvent* AEvent)
 
 void TSchedulerView::PaintOverlay(QPainter&, bool) {}
 
-bool TSchedulerView::CellRectOf(std::int64_t, int, QRect&) const
-{
-    return false;
-}
+bool TSchedulerView::CellRectOf(std::int64_t, int, QRect&) const { return false; }
 
-bool TSchedulerView::IsTimeRulerAt(const QPoint&) const
-{
-    return false;
-}
+bool TSchedulerView::IsTimeRulerAt(const QPoint&) const { return false; }
 
-bool TSchedulerView::MoreButtonAt(const QPoint&, int&) const
-{
-    return false;
-}
+bool TSchedulerView::MoreButtonAt(const QPoint&, int&) const { return false; }
 
 void TSchedulerView::Scroll(int) {}
 
@@ -290,8 +275,8 @@ std::vector<TSchedulerItem*> TSchedulerView::ItemsBetween(std::int64_t AFrom, st
         const std::int64_t finish = std::max(FinishOf(item), start + 1);
         if (start >= ATo || finish <= AFrom)
             continue;
-        if (!resources.empty()
-            && std::none_of(resources.begin(), resources.end(), [&](int r) { return InResource(item, r); }))
+        if (!resources.empty() &&
+            std::none_of(resources.begin(), resources.end(), [&](int r) { return InResource(item, r); }))
             continue;
         if (!storage->IsItemVisible(*item))
             continue;
@@ -324,35 +309,20 @@ std::vector<int> TSchedulerView::AssignLanes(const std::vector<std::pair<int, in
     return lanes;
 }
 
-const std::vector<int>& TSchedulerView::SelectedDayNumbers() const
-{
-    return FScheduler->FSelectedDays;
-}
+const std::vector<int>& TSchedulerView::SelectedDayNumbers() const { return FScheduler->FSelectedDays; }
 
-const std::vector<int>& TSchedulerView::RequestedDayNumbers() const
-{
-    return FScheduler->FRequestedDays;
-}
+const std::vector<int>& TSchedulerView::RequestedDayNumbers() const { return FScheduler->FRequestedDays; }
 
-std::int64_t TSchedulerView::WorkStartMs() const
-{
-    return FScheduler->FWorkStartMs;
-}
+std::int64_t TSchedulerView::WorkStartMs() const { return FScheduler->FWorkStartMs; }
 
 std::int64_t TSchedulerView::WorkFinishMs() const
 {
     return std::max(FScheduler->FWorkFinishMs, FScheduler->FWorkStartMs);
 }
 
-std::int64_t TSchedulerView::SelStartMs() const
-{
-    return FScheduler->FSelStart;
-}
+std::int64_t TSchedulerView::SelStartMs() const { return FScheduler->FSelStart; }
 
-std::int64_t TSchedulerView::SelFinishMs() const
-{
-    return FScheduler->FSelFinish;
-}
+std::int64_t TSchedulerView::SelFinishMs() const { return FScheduler->FSelFinish; }
 
 int TSchedulerView::SelResource() const
 {
@@ -448,8 +418,9 @@ void TSchedulerView::PaintPiece(QPainter& APainter, const TPiece& APiece) const
         const QString& location = item->Location();
         if (textRect.height() < 2 * fm.height()) {
             // One line: the caption after the images, the location in brackets.
-            const QString caption = location.isEmpty() ? item->Caption()
-                                                       : item->Caption() + QStringLiteral(" (") + location + QLatin1Char(')');
+            const QString caption = location.isEmpty()
+                                        ? item->Caption()
+                                        : item->Caption() + QStringLiteral(" (") + location + QLatin1Char(')');
             APainter.drawText(QRect(x, textRect.top(), textRect.right() - x, fm.height()),
                               Qt::AlignLeft | Qt::AlignVCenter,
                               fm.elidedText(caption, Qt::ElideRight, textRect.right() - x));
@@ -458,7 +429,8 @@ void TSchedulerView::PaintPiece(QPainter& APainter, const TPiece& APiece) const
             const int space = std::max(1, fm.horizontalAdvance(QLatin1Char(' ')));
             const QString indent((x - textRect.left() + space - 1) / space, QLatin1Char(' '));
             QRect used;
-            APainter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, indent + item->Caption(), &used);
+            APainter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, indent + item->Caption(),
+                              &used);
             if (!location.isEmpty() && used.bottom() + fm.height() <= textRect.bottom() + 2) {
                 QColor locationColor = text;
                 locationColor.setAlpha(170);
@@ -495,8 +467,8 @@ void TSchedulerView::PaintPiece(QPainter& APainter, const TPiece& APiece) const
         if (!item->Location().isEmpty())
             caption += QStringLiteral(" (") + item->Location() + QLatin1Char(')');
         // The time line shows the time by the position already.
-        if (!item->AllDay() && !APiece.ContinuesBefore && StartOf(item) % MSecsPerDay != 0
-            && ViewType() != TSchedulerViewType::svtTimeGrid)
+        if (!item->AllDay() && !APiece.ContinuesBefore && StartOf(item) % MSecsPerDay != 0 &&
+            ViewType() != TSchedulerViewType::svtTimeGrid)
             caption = TimeText(StartOf(item)) + QLatin1Char(' ') + caption;
         APainter.setPen(text);
         APainter.drawText(QRect(left, r.top(), right - left, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -740,8 +712,8 @@ void TSchedulerView::mousePressEvent(QMouseEvent* AEvent)
         const bool toggle = AEvent->modifiers() & Qt::ControlModifier;
         // A click edits the caption only on an item an earlier click here selected, and not soon after it.
         const bool selected = FScheduler->IsItemSelected(item) && FScheduler->SelectedItems().size() == 1;
-        FDrag.WasSelected = selected && FSelectedByPress == item &&
-                            FSelectedSince.elapsed() >= QApplication::doubleClickInterval();
+        FDrag.WasSelected =
+            selected && FSelectedByPress == item && FSelectedSince.elapsed() >= QApplication::doubleClickInterval();
         if (!selected || FSelectedByPress != item) {
             FSelectedByPress = item;
             FSelectedSince.start();
@@ -792,14 +764,9 @@ void TSchedulerView::mouseMoveEvent(QMouseEvent* AEvent)
         break;
     case TDragMode::Moving:
     case TDragMode::SizingStart:
-    case TDragMode::SizingFinish:
-        UpdateDrag(pos);
-        break;
-    case TDragMode::Selecting:
-        ExtendSelection(pos);
-        break;
-    default:
-        break;
+    case TDragMode::SizingFinish: UpdateDrag(pos); break;
+    case TDragMode::Selecting: ExtendSelection(pos); break;
+    default: break;
     }
 }
 
@@ -811,9 +778,7 @@ void TSchedulerView::mouseReleaseEvent(QMouseEvent* AEvent)
     switch (FDrag.Mode) {
     case TDragMode::Moving:
     case TDragMode::SizingStart:
-    case TDragMode::SizingFinish:
-        FinishDrag(pos, AEvent->modifiers() & Qt::ControlModifier);
-        break;
+    case TDragMode::SizingFinish: FinishDrag(pos, AEvent->modifiers() & Qt::ControlModifier); break;
     case TDragMode::Pending:
         // A second, deliberate click on the only selected item edits its caption, unless a double click follows.
         if (FDrag.WasSelected && !(AEvent->modifiers() & Qt::ControlModifier)) {
@@ -822,9 +787,7 @@ void TSchedulerView::mouseReleaseEvent(QMouseEvent* AEvent)
         }
         FDrag = TDrag();
         break;
-    default:
-        FDrag = TDrag();
-        break;
+    default: FDrag = TDrag(); break;
     }
 }
 
@@ -923,21 +886,11 @@ void TSchedulerView::keyPressEvent(QKeyEvent* AEvent)
         if (!selected.isEmpty())
             StartEditing(selected.front(), {});
         return;
-    case Qt::Key_Escape:
-        CancelDrag();
-        return;
-    case Qt::Key_Left:
-        StepSelection(-1, 0);
-        return;
-    case Qt::Key_Right:
-        StepSelection(1, 0);
-        return;
-    case Qt::Key_Up:
-        StepSelection(0, -1);
-        return;
-    case Qt::Key_Down:
-        StepSelection(0, 1);
-        return;
+    case Qt::Key_Escape: CancelDrag(); return;
+    case Qt::Key_Left: StepSelection(-1, 0); return;
+    case Qt::Key_Right: StepSelection(1, 0); return;
+    case Qt::Key_Up: StepSelection(0, -1); return;
+    case Qt::Key_Down: StepSelection(0, 1); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (selected.isEmpty()) {
@@ -946,8 +899,7 @@ void TSchedulerView::keyPressEvent(QKeyEvent* AEvent)
             FScheduler->CallClient([&] { emit FScheduler->NewItemRequested(start, finish, resource); });
         }
         return;
-    default:
-        break;
+    default: break;
     }
     // Typing on a selected item never replaces its caption (F2 edits it); typing on free time asks for a new item.
     const QString text = AEvent->text();
@@ -1086,8 +1038,7 @@ void TSchedulerView::UpdateDrag(const QPoint& APos)
             newFinish = std::max(end, start + (item->AllDay() ? MSecsPerDay : SlotLength()));
         }
         break;
-    default:
-        return;
+    default: return;
     }
     if (newStart == FDrag.Start && newFinish == FDrag.Finish && resource == FDrag.ResourceID)
         return;
@@ -1107,8 +1058,8 @@ void TSchedulerView::FinishDrag(const QPoint& APos, bool ACopy)
     move.Finish = Dt(FDrag.Finish);
     move.ResourceID = FDrag.ResourceID;
     move.Copy = moving && ACopy;
-    const bool changed = FDrag.Start != Ms(item->Start()) || FDrag.Finish != Ms(item->Finish())
-        || FDrag.ResourceID != item->ResourceID();
+    const bool changed = FDrag.Start != Ms(item->Start()) || FDrag.Finish != Ms(item->Finish()) ||
+                         FDrag.ResourceID != item->ResourceID();
     // The item shows at its own times again while the handler decides.
     FDrag = TDrag();
     Invalidate();
@@ -1277,9 +1228,9 @@ void TSchedulerView::LayoutDayCells(std::vector<TDayCellLayout>& ACells, const s
                 if (!fits)
                     ACells[size_t(i)].More = true;
             }
-            const bool joins = runStart >= 0 && fits
-                && ACells[size_t(i)].Content.top() == ACells[size_t(i - 1)].Content.top()
-                && std::abs(ACells[size_t(i)].Content.left() - ACells[size_t(i - 1)].Content.right()) <= 3;
+            const bool joins = runStart >= 0 && fits &&
+                               ACells[size_t(i)].Content.top() == ACells[size_t(i - 1)].Content.top() &&
+                               std::abs(ACells[size_t(i)].Content.left() - ACells[size_t(i - 1)].Content.right()) <= 3;
             if (runStart >= 0 && !joins) {
                 const QRect& a = ACells[size_t(runStart)].Content;
                 const QRect& z = ACells[size_t(i - 1)].Content;

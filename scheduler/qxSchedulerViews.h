@@ -47,8 +47,8 @@ public:
     // Painting with the item shown at other times (what a drag in progress shows).
     bool IsDragging() const
     {
-        return FDrag.Mode == TDragMode::Moving || FDrag.Mode == TDragMode::SizingStart
-            || FDrag.Mode == TDragMode::SizingFinish;
+        return FDrag.Mode == TDragMode::Moving || FDrag.Mode == TDragMode::SizingStart ||
+               FDrag.Mode == TDragMode::SizingFinish;
     }
 
 protected:

@@ -87,10 +87,7 @@ TDateTime TSchedulerWeekView::FirstVisibleDate() const
     return Scheduler()->WeekStartDay(double(SelectedDayNumbers().front()));
 }
 
-TDateTime TSchedulerWeekView::LastVisibleDate() const
-{
-    return FirstVisibleDate() + 6;
-}
+TDateTime TSchedulerWeekView::LastVisibleDate() const { return FirstVisibleDate() + 6; }
 
 void TSchedulerWeekView::SetShowAsOneColumn(bool AValue)
 {
@@ -127,8 +124,8 @@ void TSchedulerWeekView::DoLayout(const QRect& ARect, bool)
     // The days run down the left column, then down the right one: no later day goes back to the left.
     double sum = 0;
     for (int i = 0; i < 7; ++i) {
-        const bool right = columns == 2 && ((i > 0 && columnOf[size_t(i) - 1] == 1) ||
-                                            sum + weights[size_t(i)] > total / 2 + 0.01);
+        const bool right =
+            columns == 2 && ((i > 0 && columnOf[size_t(i) - 1] == 1) || sum + weights[size_t(i)] > total / 2 + 0.01);
         columnOf[size_t(i)] = right ? 1 : 0;
         if (!right)
             sum += weights[size_t(i)];
@@ -198,15 +195,9 @@ int TSchedulerMonthView::LastDay() const
     return int(Scheduler()->ShownWeekStartDay(double(SelectedDayNumbers().back()), FCompressWeekEnd)) + 6;
 }
 
-TDateTime TSchedulerMonthView::FirstVisibleDate() const
-{
-    return FirstDay();
-}
+TDateTime TSchedulerMonthView::FirstVisibleDate() const { return FirstDay(); }
 
-TDateTime TSchedulerMonthView::LastVisibleDate() const
-{
-    return LastDay();
-}
+TDateTime TSchedulerMonthView::LastVisibleDate() const { return LastDay(); }
 
 void TSchedulerMonthView::SetCompressWeekEnd(bool AValue)
 {
@@ -268,8 +259,9 @@ void TSchedulerMonthView::DoLayout(const QRect& ARect, bool)
                 column = saturday;
                 const int middle = (top + bottom) / 2;
                 r = i == saturday
-                    ? QRect(columnLeft(column), top, columnLeft(column + 1) - columnLeft(column), middle - top)
-                    : QRect(columnLeft(column), middle, columnLeft(column + 1) - columnLeft(column), bottom - middle);
+                        ? QRect(columnLeft(column), top, columnLeft(column + 1) - columnLeft(column), middle - top)
+                        : QRect(columnLeft(column), middle, columnLeft(column + 1) - columnLeft(column),
+                                bottom - middle);
             } else {
                 column = compressed && i > saturday ? i - 1 : i;
                 r = QRect(columnLeft(column), top, columnLeft(column + 1) - columnLeft(column), bottom - top);
@@ -326,8 +318,8 @@ void TSchedulerMonthView::PaintBackground(QPainter& APainter, bool)
         // The day's number at the right ("Mar 1" on a month's first day and in the first cell).
         const int dayOfMonth = DayOf(double(cell.Day));
         const QString number = dayOfMonth == 1 || &cell == &FCells.front()
-            ? FormatDateTime(QStringLiteral("mmm d"), double(cell.Day))
-            : QString::number(dayOfMonth);
+                                   ? FormatDateTime(QStringLiteral("mmm d"), double(cell.Day))
+                                   : QString::number(dayOfMonth);
         const QRect line(cell.Rect.left() + 4, cell.Rect.top() + 1, cell.Rect.width() - 8, LineHeight());
         const QFontMetrics boldFm(bold);
         const int numberWidth = boldFm.horizontalAdvance(number);

@@ -23,20 +23,11 @@ constexpr int ColumnCount = 37;
 
 TSchedulerYearView::TSchedulerYearView(TScheduler* AScheduler) : TSchedulerView(AScheduler) {}
 
-int TSchedulerYearView::Year() const
-{
-    return YearOf(double(SelectedDayNumbers().front()));
-}
+int TSchedulerYearView::Year() const { return YearOf(double(SelectedDayNumbers().front())); }
 
-TDateTime TSchedulerYearView::FirstVisibleDate() const
-{
-    return EncodeDate(Year(), 1, 1);
-}
+TDateTime TSchedulerYearView::FirstVisibleDate() const { return EncodeDate(Year(), 1, 1); }
 
-TDateTime TSchedulerYearView::LastVisibleDate() const
-{
-    return EncodeDate(Year(), 12, 31);
-}
+TDateTime TSchedulerYearView::LastVisibleDate() const { return EncodeDate(Year(), 12, 31); }
 
 void TSchedulerYearView::SetAllDayItemsOnly(bool AValue)
 {

@@ -52,7 +52,10 @@ std::optional<QString> FindHeader(const QStringList& ALines, const QString& ANam
     return std::nullopt;
 }
 
-QString HeaderValue(const QStringList& ALines, const QString& AName) { return FindHeader(ALines, AName).value_or(QString()); }
+QString HeaderValue(const QStringList& ALines, const QString& AName)
+{
+    return FindHeader(ALines, AName).value_or(QString());
+}
 
 QStringList Lines(const QString& AText)
 {
@@ -81,7 +84,9 @@ bool Between(const QString& AText, const QString& AOpen, const QString& AClose, 
 QString XmlEscaped(const QString& AS)
 {
     QString e = AS;
-    return e.replace('&', QStringLiteral("&amp;")).replace('<', QStringLiteral("&lt;")).replace('>', QStringLiteral("&gt;"));
+    return e.replace('&', QStringLiteral("&amp;"))
+        .replace('<', QStringLiteral("&lt;"))
+        .replace('>', QStringLiteral("&gt;"));
 }
 
 enum class TReplyState { Incomplete, Complete, Broken };
@@ -134,7 +139,8 @@ TReplyState CheckReply(const QByteArray& AReply, bool AClosed, QByteArray& AHead
         ABody = rest.left(n);
         return TReplyState::Complete;
     }
-    if (HeaderValue(lines, QStringLiteral("TRANSFER-ENCODING:")).contains(QStringLiteral("chunked"), Qt::CaseInsensitive)) {
+    if (HeaderValue(lines, QStringLiteral("TRANSFER-ENCODING:"))
+            .contains(QStringLiteral("chunked"), Qt::CaseInsensitive)) {
         bool broken = false;
         if (DecodeChunked(rest, ABody, broken))
             return TReplyState::Complete;
@@ -382,12 +388,12 @@ QByteArray TAutoNAT::SoapRequest(const QString& AAction, const TArguments& AArgu
     body += QStringLiteral("</u:%1>").arg(AAction) + crlf + QStringLiteral("</s:Body>") + crlf +
             QStringLiteral("</s:Envelope>") + crlf;
     const QByteArray bytes = body.toUtf8();
-    const QString head =
-        QStringLiteral("POST ") + ControlPath() + (AHttp11 ? QStringLiteral(" HTTP/1.1") : QStringLiteral(" HTTP/1.0")) +
-        crlf + QStringLiteral("Host: ") + fRouterIp + ':' + QString::number(fRouterPort) + crlf +
-        QStringLiteral("SoapAction: \"%1#%2\"").arg(fServiceType, AAction) + crlf +
-        QStringLiteral("Content-Type: text/xml; charset=\"utf-8\"") + crlf +
-        QStringLiteral("Content-Length: ") + QString::number(bytes.size()) + crlf + crlf;
+    const QString head = QStringLiteral("POST ") + ControlPath() +
+                         (AHttp11 ? QStringLiteral(" HTTP/1.1") : QStringLiteral(" HTTP/1.0")) + crlf +
+                         QStringLiteral("Host: ") + fRouterIp + ':' + QString::number(fRouterPort) + crlf +
+                         QStringLiteral("SoapAction: \"%1#%2\"").arg(fServiceType, AAction) + crlf +
+                         QStringLiteral("Content-Type: text/xml; charset=\"utf-8\"") + crlf +
+                         QStringLiteral("Content-Length: ") + QString::number(bytes.size()) + crlf + crlf;
     return head.toUtf8() + bytes;
 }
 
@@ -450,9 +456,7 @@ void TAutoNAT::EvaluateReply(const QByteArray& AHeader, const QByteArray& ABody)
     const QString statusLine = Lines(QString::fromLatin1(AHeader)).value(0);
     const bool ok = statusLine.contains(QStringLiteral("200 OK"));
     switch (fTaskType) {
-    case ttGetControlURL:
-        EndTask(TakeDescription(QString::fromUtf8(ABody)));
-        break;
+    case ttGetControlURL: EndTask(TakeDescription(QString::fromUtf8(ABody))); break;
     case ttGetExternalIp:
         if (ok) {
             QString address;
@@ -465,9 +469,7 @@ void TAutoNAT::EvaluateReply(const QByteArray& AHeader, const QByteArray& ABody)
         }
         EndTask(ok);
         break;
-    default:
-        EndTask(ok);
-        break;
+    default: EndTask(ok); break;
     }
 }
 
@@ -532,7 +534,8 @@ QString FindControlURL(const QDomElement& ARoot, const QString& AServiceType)
                 for (QDomElement service = services.firstChildElement(); !service.isNull();
                      service = service.nextSiblingElement())
                     if (IsElement(service, QLatin1String("service")) &&
-                        ChildText(service, QLatin1String("serviceType")).compare(AServiceType, Qt::CaseInsensitive) == 0)
+                        ChildText(service, QLatin1String("serviceType")).compare(AServiceType, Qt::CaseInsensitive) ==
+                            0)
                         return ChildText(service, QLatin1String("controlURL"));
             }
         }

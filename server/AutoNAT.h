@@ -26,8 +26,15 @@ class TAutoNAT : public QObject {
 public:
     using TTaskEvent = std::function<void(TAutoNAT* ASender)>;
 
-    enum TTaskType { ttNone = 0, ttSearchRouter = 1, ttGetControlURL = 2, ttAddNatMapping = 3, ttGetExternalIp = 4,
-                     ttDeleteNatMapping = 5, ttTimedOut = -1 };
+    enum TTaskType {
+        ttNone = 0,
+        ttSearchRouter = 1,
+        ttGetControlURL = 2,
+        ttAddNatMapping = 3,
+        ttGetExternalIp = 4,
+        ttDeleteNatMapping = 5,
+        ttTimedOut = -1
+    };
 
     // Where the discovery datagram goes and where it leaves from. The program uses the standard multicast group
     // from the preferred LAN address and the first free UDP port from 1900 up; tests point it at a gateway of

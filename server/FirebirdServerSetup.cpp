@@ -162,10 +162,9 @@ QString SetupFolder(const QString& APath)
     } catch (const std::exception& e) {
         // The file stays as it was (it belongs to root as installed): the user is told which lines to set.
         qCWarning(lcServer) << "Setting the database server's ports in" << conf << "failed:" << e.what();
-        const QString lines = port == 0 ? QString()
-                                        : QStringLiteral("RemoteServicePort = %1\nRemoteAuxPort = %2")
-                                              .arg(port)
-                                              .arg(port + 1);
+        const QString lines =
+            port == 0 ? QString()
+                      : QStringLiteral("RemoteServicePort = %1\nRemoteAuxPort = %2").arg(port).arg(port + 1);
         return texts.Fmt(QStringLiteral("FirebirdSetupCannotWriteFmt"),
                          {conf, ExceptionMessage(std::current_exception()), lines});
     }

@@ -1,7 +1,8 @@
 #pragma once
 // TServerDBBackup: a consistent copy of a database file that the database server holds open. The server reads the
 // file out (gbak's backup over its network protocol) and the copy is built again from that backup as a database
-// file of this user's, so it opens like the file it copies; a plain copy of the open file could hold half-written pages.
+// file of this user's, so it opens like the file it copies; a plain copy of the open file could hold half-written
+// pages.
 
 #include <QString>
 

@@ -32,12 +32,8 @@ TServerManagerCycle::TServerManagerCycle(QObject* AOwner)
     connect(tmrCheck, &QTimer::timeout, this, [this] { Guarded([this] { tmrCheckTimer(); }); });
     autonat = new TAutoNAT(this);
     autonat->SetTimeout(UPnPTimeout);
-    autonat->OnTaskSuccess = [this](TAutoNAT* ASender) {
-        Guarded([this, ASender] { AutoNATTaskSuccess(ASender); });
-    };
-    autonat->OnTaskFail = [this](TAutoNAT* ASender) {
-        Guarded([this, ASender] { AutoNATTaskFail(ASender); });
-    };
+    autonat->OnTaskSuccess = [this](TAutoNAT* ASender) { Guarded([this, ASender] { AutoNATTaskSuccess(ASender); }); };
+    autonat->OnTaskFail = [this](TAutoNAT* ASender) { Guarded([this, ASender] { AutoNATTaskFail(ASender); }); };
     TTwOptions& options = TTwOptions::Sole();
     options.SetNatMappingSuccess(false);
     options.SetDeleteNatMappingSuccess(false);
@@ -90,8 +86,8 @@ void TServerManagerCycle::RecreateAutoNAT()
 
 void TServerManagerCycle::ResetCycle()
 {
-    FRouterChanged = FIPChanged = FLocalIPChanged = FHostNameChanged = FDBPortChanged = FDBFileChanged =
-        FEmailChanged = false;
+    FRouterChanged = FIPChanged = FLocalIPChanged = FHostNameChanged = FDBPortChanged = FDBFileChanged = FEmailChanged =
+        false;
     FSearchRouterSuccess = FGetControlURLSuccess = FAddNatMappingSuccess = FAddNatMapping2Success =
         FGetExternalIpSuccess = FDeleteNatMappingSuccess = FDeleteNatMapping2Success = false;
     FAutoNATFail = FAddedNatMapping2 = FDeletedNatMapping2 = false;
@@ -201,8 +197,7 @@ void TServerManagerCycle::AutoNATTaskSuccess(TAutoNAT* ASender)
             Post(QXM_PUBLISH_SERVER_INFO);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -224,12 +219,8 @@ void TServerManagerCycle::TaskFailed(int ATaskType)
             Post(QXM_PUBLISH_SERVER_INFO);
         }
         break;
-    case TAutoNAT::ttGetExternalIp:
-        DecideNatMapping();
-        break;
-    case TAutoNAT::ttAddNatMapping:
-        Post(FAddedNatMapping2 ? QXM_PUBLISH_SERVER_INFO : QXM_ADD_NAT_MAPPING2);
-        break;
+    case TAutoNAT::ttGetExternalIp: DecideNatMapping(); break;
+    case TAutoNAT::ttAddNatMapping: Post(FAddedNatMapping2 ? QXM_PUBLISH_SERVER_INFO : QXM_ADD_NAT_MAPPING2); break;
     case TAutoNAT::ttDeleteNatMapping:
         Post(FDeletedNatMapping2 ? QXM_PUBLISH_SERVER_INFO : QXM_DELETE_NAT_MAPPING2);
         break;
@@ -297,12 +288,8 @@ void TServerManagerCycle::Step(int AMessage)
         if (!autonat->GetExternalIp())
             TaskFailed(TAutoNAT::ttGetExternalIp);
         break;
-    case QXM_PUBLISH_SERVER_INFO:
-        PublishServerInfo();
-        break;
-    case QXM_SHOW_STATUS:
-        ShowStatus();
-        break;
+    case QXM_PUBLISH_SERVER_INFO: PublishServerInfo(); break;
+    case QXM_SHOW_STATUS: ShowStatus(); break;
     case QXM_RESEARCH_ROUTER:
         RecreateAutoNAT();
         if (!autonat->SearchRouter())

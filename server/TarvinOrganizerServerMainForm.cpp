@@ -112,7 +112,8 @@ TTarvinOrganizerServerMainForm::TTarvinOrganizerServerMainForm(QWidget* AOwner) 
     connect(actShow, &QAction::triggered, this, [this] { Application::Guarded([this] { RestoreFromTray(); }); });
     connect(actHide, &QAction::triggered, this, [this] { Application::Guarded([this] { MinimizeToTray(); }); });
     connect(actExit, &QAction::triggered, this, [this] { Application::Guarded([this] { ExitProgram(); }); });
-    connect(FTrayIcon, &TqxTrayIcon::LeftButtonDown, this, [this] { Application::Guarded([this] { RestoreFromTray(); }); });
+    connect(FTrayIcon, &TqxTrayIcon::LeftButtonDown, this,
+            [this] { Application::Guarded([this] { RestoreFromTray(); }); });
     connect(btnBackup, &QPushButton::clicked, this, [this] { Application::Guarded([this] { btnBackupClick(); }); });
     connect(cbAllowRemoteAccess, &QCheckBox::clicked, this,
             [this] { Application::Guarded([this] { cbAllowRemoteAccessClick(); }); });
@@ -151,12 +152,9 @@ void TTarvinOrganizerServerMainForm::RefreshStatus()
 {
     const TTwOptions& options = TTwOptions::Sole();
     const auto line = [](const QLabel* ACaption, const QString& AValue) { return ACaption->text() + ' ' + AValue; };
-    QStringList lines{line(lblServerID, options.ID()),
-                      QString(),
-                      line(lblExternalIP, FCycle->IP()),
-                      line(lblLocalIP, FCycle->LocalIP()),
-                      line(lblHostName, FCycle->HostName()),
-                      line(lblDBPort, QString::number(FCycle->DBPort())),
+    QStringList lines{line(lblServerID, options.ID()),       QString(),
+                      line(lblExternalIP, FCycle->IP()),     line(lblLocalIP, FCycle->LocalIP()),
+                      line(lblHostName, FCycle->HostName()), line(lblDBPort, QString::number(FCycle->DBPort())),
                       line(lblDBFile, FCycle->DBFile())};
     if (options.NatMappingSuccess())
         lines << line(lblNatMapping, lblSuccess->text());
@@ -178,8 +176,7 @@ QString TTarvinOrganizerServerMainForm::BackupFileName(const QString& ADBFile)
     const QFileInfo file(ADBFile);
     const QString suffix = file.suffix().isEmpty() ? QString() : '.' + file.suffix();
     return TFileUtils::GetMyDocumentsPath() + QStringLiteral("/Tarvin Organizer Backup/") +
-           TFileUtils::ExtractFileNameOnly(ADBFile) + '-' + FormatDateTime(QStringLiteral("yyyymmdd"), Date()) +
-           suffix;
+           TFileUtils::ExtractFileNameOnly(ADBFile) + '-' + FormatDateTime(QStringLiteral("yyyymmdd"), Date()) + suffix;
 }
 
 void TTarvinOrganizerServerMainForm::btnBackupClick()
@@ -233,10 +230,7 @@ void TTarvinOrganizerServerMainForm::MinimizeToTray()
     hide();
 }
 
-void TTarvinOrganizerServerMainForm::RestoreFromTray()
-{
-    FTrayIcon->RestoreOwner();
-}
+void TTarvinOrganizerServerMainForm::RestoreFromTray() { FTrayIcon->RestoreOwner(); }
 
 void TTarvinOrganizerServerMainForm::ExitProgram()
 {

@@ -41,7 +41,8 @@ void SetLinkLabel(QLabel* ALabel, const QString& AText, const QString& ATarget, 
     ALabel->setText(QStringLiteral("<a href=\"link\" style=\"color: blue\">%1</a>").arg(AText.toHtmlEscaped()));
     ALabel->disconnect();
     QObject::connect(ALabel, &QLabel::linkActivated, ALabel, [ATarget, AMail] {
-        const bool opened = AMail ? TShellUtils::SendMailTo(ATarget, QString(), QString()) : TShellUtils::OpenURL(ATarget);
+        const bool opened =
+            AMail ? TShellUtils::SendMailTo(ATarget, QString(), QString()) : TShellUtils::OpenURL(ATarget);
         if (!opened)
             qCInfo(lcShell) << "Nothing was opened for" << ATarget;
     });
@@ -247,5 +248,6 @@ void TMobileVersionForm::EndLocalize()
 {
     TqxBaseForm::EndLocalize();
     // The localized text carries "{CrLf}" markers for its line breaks.
-    lblDescription->setText(TqxMultiLang::UnFormat(lblDescription->text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    lblDescription->setText(
+        TqxMultiLang::UnFormat(lblDescription->text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }

@@ -60,9 +60,11 @@ TCalendarOptionsFrame::TCalendarOptionsFrame(QWidget* AOwner)
       cbDefaultRemindBeforeTimeAmount(Named(new QComboBox(this), "cbDefaultRemindBeforeTimeAmount")),
       cbDefaultRemindBeforeTimeUnit(Named(new QComboBox(this), "cbDefaultRemindBeforeTimeUnit")),
       glAdvanced(Heading(QStringLiteral("Advanced"), "glAdvanced")),
-      cbUseSpareCalendar(Named(new QCheckBox(QStringLiteral("E&nable alternate calendar:"), this), "cbUseSpareCalendar")),
+      cbUseSpareCalendar(
+          Named(new QCheckBox(QStringLiteral("E&nable alternate calendar:"), this), "cbUseSpareCalendar")),
       cbCalendarList(Named(new QComboBox(this), "cbCalendarList")),
-      lblCalendarShowOption(Named(new QLabel(QStringLiteral("S&how alternate calendar mode:"), this), "lblCalendarShowOption")),
+      lblCalendarShowOption(
+          Named(new QLabel(QStringLiteral("S&how alternate calendar mode:"), this), "lblCalendarShowOption")),
       cbCalendarShowOption(Named(new QComboBox(this), "cbCalendarShowOption"))
 {
     setObjectName(QStringLiteral("CalendarOptionsFrame"));
@@ -197,12 +199,14 @@ void TCalendarOptionsFrame::UpdateControls()
 
 void TCalendarOptionsFrame::TimeUnitChosen()
 {
-    const auto unit = TTimeUnit(cbDefaultRemindBeforeTimeUnit->currentData(TqxImageComboBoxProperties::ValueRole).toInt());
+    const auto unit =
+        TTimeUnit(cbDefaultRemindBeforeTimeUnit->currentData(TqxImageComboBoxProperties::ValueRole).toInt());
     TStringList amounts;
     TEventTaskUtils::FillSelectionTimeAmountList(amounts, unit, true);
     cbDefaultRemindBeforeTimeAmount->clear();
     cbDefaultRemindBeforeTimeAmount->addItems(amounts.ToStringList());
-    cbDefaultRemindBeforeTimeAmount->setEditText(QString::number(TEventTaskUtils::GetDefaultRemindBeforeTimeAmount(unit)));
+    cbDefaultRemindBeforeTimeAmount->setEditText(
+        QString::number(TEventTaskUtils::GetDefaultRemindBeforeTimeAmount(unit)));
 }
 
 TCalendarOptionsFrame::TValues TCalendarOptionsFrame::ControlValues() const
@@ -221,7 +225,8 @@ TCalendarOptionsFrame::TValues TCalendarOptionsFrame::ControlValues() const
     values.DefaultReminder = cbDefaultReminder->isChecked();
     bool ok = false;
     const qint64 amount = cbDefaultRemindBeforeTimeAmount->currentText().trimmed().toLongLong(&ok);
-    const auto unit = TTimeUnit(cbDefaultRemindBeforeTimeUnit->currentData(TqxImageComboBoxProperties::ValueRole).toInt());
+    const auto unit =
+        TTimeUnit(cbDefaultRemindBeforeTimeUnit->currentData(TqxImageComboBoxProperties::ValueRole).toInt());
     // An amount that is no number, or a negative one, saves as no lead time.
     values.RemindBeforeMinutes = ok && amount >= 0 ? TEventTaskUtils::GetDurationMinutes(unit, amount) : 0;
     if (cbUseSpareCalendar->isChecked() && cbCalendarList->currentIndex() >= 0)
@@ -233,9 +238,10 @@ TCalendarOptionsFrame::TValues TCalendarOptionsFrame::ControlValues() const
 void TCalendarOptionsFrame::CheckData(const TShowOptionsFrameProc& AShowOptionsFrameProc)
 {
     const auto timeOf = [&](QComboBox* ACombo) {
-        return TEventTaskUtils::StrToTime(ACombo->currentText(), true, [&] {
-            CheckFailed(AShowOptionsFrameProc, TKdRSStore::Sole().Get(QStringLiteral("InvalidTime")), ACombo);
-        }, 0);
+        return TEventTaskUtils::StrToTime(
+            ACombo->currentText(), true,
+            [&] { CheckFailed(AShowOptionsFrameProc, TKdRSStore::Sole().Get(QStringLiteral("InvalidTime")), ACombo); },
+            0);
     };
     const TDateTime start = timeOf(cbWorkStart);
     const TDateTime finish = timeOf(cbWorkFinish);

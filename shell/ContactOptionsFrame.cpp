@@ -106,7 +106,8 @@ TContactOptionsFrame::TContactOptionsFrame(QWidget* AOwner)
 
 QString TContactOptionsFrame::GetTitle() const
 {
-    const TInfoClass contact = TInfoTypeMgr::GetInfoClass(TNavBarPanels::InfoTypeIDOfClassName(QStringLiteral("TContact")));
+    const TInfoClass contact =
+        TInfoTypeMgr::GetInfoClass(TNavBarPanels::InfoTypeIDOfClassName(QStringLiteral("TContact")));
     return contact ? contact->InfoTypePluralName() : QStringLiteral("Contacts");
 }
 
@@ -217,7 +218,8 @@ void TContactAddressOrderOptionsFrame::Initialize()
     const TEnterAddressOrder order(TOptions::Sole().EnterAddressOrder());
     lbAddressParts->clear();
     for (int position = 0; position < 5; ++position) {
-        auto* item = new QListWidgetItem(TContactTypesUtils::GetAddressPartName(order.GetPart(position)), lbAddressParts);
+        auto* item =
+            new QListWidgetItem(TContactTypesUtils::GetAddressPartName(order.GetPart(position)), lbAddressParts);
         item->setData(PartRole, order.GetPart(position));
     }
     lbAddressParts->setCurrentRow(0);

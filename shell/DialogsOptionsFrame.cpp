@@ -20,10 +20,17 @@ Qt::CheckState StateOf(std::initializer_list<bool> AConfirmations)
 
 TDialogsOptionsFrame::TDialogsOptionsFrame(QWidget* AOwner)
     : TOptionsBaseFrame(AOwner),
-      cbQueryDelete(Named(new QCheckBox(QStringLiteral("Prompt me to confirm when &deleting a record"), this), "cbQueryDelete")),
-      cbQueryCut(Named(new QCheckBox(QStringLiteral("Prompt me to confirm when &cutting a record and moving it to the clipboard"), this), "cbQueryCut")),
-      cbQueryEncryptFile(Named(new QCheckBox(QStringLiteral("Prompt me to confirm &encryption when closing a file"), this), "cbQueryEncryptFile")),
-      cbRecoverConfirmation(Named(new QCheckBox(QStringLiteral("&Recover All Action Confirmation"), this), "cbRecoverConfirmation"))
+      cbQueryDelete(
+          Named(new QCheckBox(QStringLiteral("Prompt me to confirm when &deleting a record"), this), "cbQueryDelete")),
+      cbQueryCut(
+          Named(new QCheckBox(
+                    QStringLiteral("Prompt me to confirm when &cutting a record and moving it to the clipboard"), this),
+                "cbQueryCut")),
+      cbQueryEncryptFile(
+          Named(new QCheckBox(QStringLiteral("Prompt me to confirm &encryption when closing a file"), this),
+                "cbQueryEncryptFile")),
+      cbRecoverConfirmation(
+          Named(new QCheckBox(QStringLiteral("&Recover All Action Confirmation"), this), "cbRecoverConfirmation"))
 {
     setObjectName(QStringLiteral("DialogsOptionsFrame"));
     auto* layout = new QVBoxLayout(this);
@@ -47,7 +54,10 @@ TDialogsOptionsFrame::TDialogsOptionsFrame(QWidget* AOwner)
     });
 }
 
-QString TDialogsOptionsFrame::GetTitle() const { return TKdRSStore::Sole().Get(QStringLiteral("OptionsSubTypeName_Dialogs")); }
+QString TDialogsOptionsFrame::GetTitle() const
+{
+    return TKdRSStore::Sole().Get(QStringLiteral("OptionsSubTypeName_Dialogs"));
+}
 
 void TDialogsOptionsFrame::Initialize()
 {
@@ -56,7 +66,8 @@ void TDialogsOptionsFrame::Initialize()
         StateOf({options.DeleteRecordConfirmation(), options.DeleteRecordInEditFormConfirmation(),
                  options.DeleteEventInCalendarConfirmation(), options.DeleteEventInReminderConfirmation(),
                  options.DeleteInStickyNoteFormConfirmation()});
-    const Qt::CheckState cutState = StateOf({options.CutRecordConfirmation(), options.CutEventInCalendarConfirmation()});
+    const Qt::CheckState cutState =
+        StateOf({options.CutRecordConfirmation(), options.CutEventInCalendarConfirmation()});
     for (auto [box, state] : {std::pair{cbQueryDelete, deleteState}, std::pair{cbQueryCut, cutState}}) {
         box->setTristate(state == Qt::PartiallyChecked);
         box->setCheckState(state);

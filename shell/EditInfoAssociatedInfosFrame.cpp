@@ -200,7 +200,8 @@ void TEditInfoAssociatedInfosFrame::RefreshNames()
 
 void TEditInfoAssociatedInfosFrame::UpdateAssignedToLabel()
 {
-    const bool wanted = FInfoObject && NetworkMode() && FInfoObject->DomainClassType()->InheritsFrom(TTask::ClassType());
+    const bool wanted =
+        FInfoObject && NetworkMode() && FInfoObject->DomainClassType()->InheritsFrom(TTask::ClassType());
     if (!wanted) {
         delete FAssignedToLabel;
         FAssignedToLabel = nullptr;

@@ -105,7 +105,6 @@ private:
 
 IInfoRecordNavigator* GetInfoRecordNavigator() { return dynamic_cast<IInfoRecordNavigator*>(Application::MainForm()); }
 
-
 // --- the registry of editor classes
 
 void TEditInfoBaseForm::RegisterEditInfoForm(TEditInfoFormClass AFormClass)
@@ -143,8 +142,7 @@ TEditInfoBaseForm* TEditInfoBaseForm::ExecuteForEdit(QWidget* AOwner, TDomainCla
 }
 
 TEditInfoBaseForm* TEditInfoBaseForm::ExecuteForNew(QWidget* AOwner, TDomainClass AInfoClass,
-                                                    const TInitNewInfoObjectProc& AInitNewInfoObjectProc,
-                                                    int AFolderID)
+                                                    const TInitNewInfoObjectProc& AInitNewInfoObjectProc, int AFolderID)
 {
     return ExecuteForNew(AOwner, AInfoClass, AInitNewInfoObjectProc, QVariant(), AFolderID);
 }
@@ -312,7 +310,8 @@ void TEditInfoBaseForm::BuildActions()
         AAction->setObjectName(QLatin1String(AName));
         connect(AAction, &QAction::triggered, this, [this, ASlot] { Application::Guarded([&] { (this->*ASlot)(); }); });
     };
-    make(actFileSaveAndClose, "actFileSaveAndClose", QStringLiteral("&Save and Close"), &TEditInfoBaseForm::SaveAndClose);
+    make(actFileSaveAndClose, "actFileSaveAndClose", QStringLiteral("&Save and Close"),
+         &TEditInfoBaseForm::SaveAndClose);
     make(actFileSaveAndNew, "actFileSaveAndNew", QStringLiteral("Save and &New"), &TEditInfoBaseForm::SaveAndNew);
     make(actFileSave, "actFileSave", QStringLiteral("S&ave"), &TEditInfoBaseForm::SaveData);
     make(actFileDelete, "actFileDelete", QStringLiteral("&Delete"), &TEditInfoBaseForm::DeleteAndClose);
@@ -362,7 +361,8 @@ void TEditInfoBaseForm::BuildActions()
     const auto navigate = [this](QAction*& AAction, const char* AName, const QString& AText, TNavigation AWhere) {
         AAction = new QAction(AText, this);
         AAction->setObjectName(QLatin1String(AName));
-        connect(AAction, &QAction::triggered, this, [this, AWhere] { Application::Guarded([&] { Navigate(AWhere); }); });
+        connect(AAction, &QAction::triggered, this,
+                [this, AWhere] { Application::Guarded([&] { Navigate(AWhere); }); });
     };
     navigate(actViewFirstRecord, "actViewFirstRecord", QStringLiteral("&First"), TNavigation::First);
     navigate(actViewPriorRecord, "actViewPriorRecord", QStringLiteral("&Previous"), TNavigation::Prior);
@@ -372,9 +372,7 @@ void TEditInfoBaseForm::BuildActions()
     actToolsOptions = new QAction(QStringLiteral("&Options..."), this);
     actToolsOptions->setObjectName(QStringLiteral("actToolsOptions"));
     connect(actToolsOptions, &QAction::triggered, this, [this] {
-        Application::Guarded([&] {
-            TOptionsForm::Execute(TWorkPageKind::wpkInfo, InfoClass()->InfoTypeID(), this);
-        });
+        Application::Guarded([&] { TOptionsForm::Execute(TWorkPageKind::wpkInfo, InfoClass()->InfoTypeID(), this); });
     });
     actHelpContents = new QAction(QStringLiteral("Help"), this);
     actHelpContents->setObjectName(QStringLiteral("actHelpContents"));
@@ -650,7 +648,8 @@ void TEditInfoBaseForm::ApplyUserRights()
     const bool canEdit = FInfoObject && TUserRights::CanEditInfoObject(FInfoObject.get(), false);
     const bool canDelete = FInfoObject && TUserRights::CanDeleteInfoObject(FInfoObject.get(), false);
     actEditCopyTo->setVisible(TUserRights::CanEditData());
-    for (QAction* action : {actFileSaveAndClose, actFileSaveAndNew, actFileSave, actEditAttachFile, actEditAddLinkToFile})
+    for (QAction* action :
+         {actFileSaveAndClose, actFileSaveAndNew, actFileSave, actEditAttachFile, actEditAddLinkToFile})
         action->setVisible(canEdit);
     actEditFolder->setVisible(canEdit);
     actEditCategory->setVisible(canEdit);
@@ -989,7 +988,7 @@ void TEditInfoBaseForm::AfterMouseWheelForwarded(QWidget* AControl)
 {
     TDataEditorBaseForm::AfterMouseWheelForwarded(AControl);
     // A combo box turned by the wheel posts its value at once.
-    if (AControl && QString::fromLatin1(AControl->metaObject()->className()).contains(QLatin1String("Combo"),
-                                                                                        Qt::CaseInsensitive))
+    if (AControl &&
+        QString::fromLatin1(AControl->metaObject()->className()).contains(QLatin1String("Combo"), Qt::CaseInsensitive))
         TUIUtils::PostEditValue(AControl);
 }

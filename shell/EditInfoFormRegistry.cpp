@@ -46,7 +46,8 @@ TEditInfoBaseForm* TEditInfoFormRegistry::EditInfo(int AInfoTypeID, int AFolderI
     for (TEditInfoBaseForm* form : std::as_const(FForms)) {
         if (!OfType(form, AInfoTypeID))
             continue;
-        if (AInfoID != TqxUtils::InvalidID && form->InfoID() == AInfoID && TqxUtils::SameValue(form->ExtData(), AExtData))
+        if (AInfoID != TqxUtils::InvalidID && form->InfoID() == AInfoID &&
+            TqxUtils::SameValue(form->ExtData(), AExtData))
             return form;
         if (form->Hided())
             hidden = form;

@@ -54,7 +54,8 @@ void TEditInfoFormsCreatorThread::CreateForm(const QString& AInfoClassName)
     if (Terminated() || !QCoreApplication::instance() || QCoreApplication::closingDown())
         return;
     QWidget* mainForm = Application::MainForm();
-    if (const auto* shell = dynamic_cast<const IMainFormLifeCycle*>(mainForm); !mainForm || (shell && shell->Finalized()))
+    if (const auto* shell = dynamic_cast<const IMainFormLifeCycle*>(mainForm);
+        !mainForm || (shell && shell->Finalized()))
         return;
     TEditInfoFormClass formClass = TEditInfoBaseForm::GetEditInfoFormClass(AInfoClassName);
     if (!formClass)

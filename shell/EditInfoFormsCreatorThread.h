@@ -6,7 +6,6 @@
 
 #include "qxThread.h"
 
-
 class TEditInfoFormsCreatorThread : public TqxThread {
 public:
     TEditInfoFormsCreatorThread() = default;

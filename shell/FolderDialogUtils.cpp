@@ -106,10 +106,9 @@ void CheckSiblingName(const TFolder& AFolder)
             rows->FieldByName(QStringLiteral("C_IsDefault")).AsBoolean())
             continue;
         if (rows->FieldByName(QStringLiteral("C_Name")).AsString().compare(name, Qt::CaseInsensitive) == 0)
-            throw EqxInvalidFieldValueException(
-                Format(TqxRSStore::Sole().Get(QStringLiteral("DupFieldValueFmt")),
-                       {TqxRSStore::Sole().Get(QStringLiteral("Name"))}),
-                QStringLiteral("T_Folder"), QStringLiteral("C_Name"));
+            throw EqxInvalidFieldValueException(Format(TqxRSStore::Sole().Get(QStringLiteral("DupFieldValueFmt")),
+                                                       {TqxRSStore::Sole().Get(QStringLiteral("Name"))}),
+                                                QStringLiteral("T_Folder"), QStringLiteral("C_Name"));
     }
 }
 

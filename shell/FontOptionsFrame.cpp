@@ -27,7 +27,8 @@ struct TFontGroup {
 // The reminder-list and calendar groups follow the shown ones, taking the places of the hidden two.
 const TFontGroup Groups[TFontOptionsFrame::FontCount] = {
     {"Group List Font", "FolderFont", "&Modify...", &TOptions::GetFolderFont, &TOptions::SetFolderFont, true},
-    {"Record List Font", "RecordListFont", "M&odify...", &TOptions::GetRecordListFont, &TOptions::SetRecordListFont, true},
+    {"Record List Font", "RecordListFont", "M&odify...", &TOptions::GetRecordListFont, &TOptions::SetRecordListFont,
+     true},
     {"Record Details Font", "RecordDetailsFont", "Mo&dify...", &TOptions::GetRecordDetailsFont,
      &TOptions::SetRecordDetailsFont, true},
     {"Default Comment Font", "DefaultCommentFont", "Mod&ify...", &TOptions::GetDefaultCommentFont,
@@ -71,14 +72,16 @@ TFontOptionsFrame::TFontOptionsFrame(QWidget* AOwner) : TOptionsBaseFrame(AOwner
         box->setVisible(group.Shown);
         FontGroups[std::size_t(i)] = box;
         layout->addWidget(box);
-        connect(FontButtons[std::size_t(i)], &QPushButton::clicked, this, [this] {
-            Application::Guarded([this] { ChangeFont(IndexOfControl(sender())); });
-        });
+        connect(FontButtons[std::size_t(i)], &QPushButton::clicked, this,
+                [this] { Application::Guarded([this] { ChangeFont(IndexOfControl(sender())); }); });
     }
     layout->addStretch(1);
 }
 
-QString TFontOptionsFrame::GetTitle() const { return TKdRSStore::Sole().Get(QStringLiteral("OptionsSubTypeName_Font")); }
+QString TFontOptionsFrame::GetTitle() const
+{
+    return TKdRSStore::Sole().Get(QStringLiteral("OptionsSubTypeName_Font"));
+}
 
 int TFontOptionsFrame::IndexOfControl(const QObject* AControl) const
 {

@@ -37,11 +37,16 @@ TGeneralOptionsFrame::TGeneralOptionsFrame(QWidget* AOwner)
       lblDefaultWorkPage(Named(new QLabel(QStringLiteral("&Default view on startup:"), this), "lblDefaultWorkPage")),
       cbWorkPageList(Named(new QComboBox(this), "cbWorkPageList")),
       cbRunOnWindowsStartup(Named(new QCheckBox(QStringLiteral("&Run when I log in"), this), "cbRunOnWindowsStartup")),
-      cbAllowMultipleInstances(Named(new QCheckBox(QStringLiteral("&Allow multiple instances"), this), "cbAllowMultipleInstances")),
-      cbCheckForUpdatesAtStartup(Named(new QCheckBox(QStringLiteral("Check for &updates at startup"), this), "cbCheckForUpdatesAtStartup")),
-      cbMinimizeToSystemTray(Named(new QCheckBox(QStringLiteral("&Minimize to system tray"), this), "cbMinimizeToSystemTray")),
-      cbCloseButtonToMinimize(Named(new QCheckBox(QStringLiteral("&Click Close to minimize program"), this), "cbCloseButtonToMinimize")),
-      cbRequireLoginFromMinimum(Named(new QCheckBox(QStringLiteral("Require &login from minimized state"), this), "cbRequireLoginFromMinimum")),
+      cbAllowMultipleInstances(
+          Named(new QCheckBox(QStringLiteral("&Allow multiple instances"), this), "cbAllowMultipleInstances")),
+      cbCheckForUpdatesAtStartup(
+          Named(new QCheckBox(QStringLiteral("Check for &updates at startup"), this), "cbCheckForUpdatesAtStartup")),
+      cbMinimizeToSystemTray(
+          Named(new QCheckBox(QStringLiteral("&Minimize to system tray"), this), "cbMinimizeToSystemTray")),
+      cbCloseButtonToMinimize(
+          Named(new QCheckBox(QStringLiteral("&Click Close to minimize program"), this), "cbCloseButtonToMinimize")),
+      cbRequireLoginFromMinimum(Named(new QCheckBox(QStringLiteral("Require &login from minimized state"), this),
+                                      "cbRequireLoginFromMinimum")),
       rgBiDiMode(Named(new QGroupBox(QStringLiteral("Bidirectional Mode of Editors"), this), "rgBiDiMode")),
       rbLeftToRight(Named(new QRadioButton(QStringLiteral("Left to right"), rgBiDiMode), "rbLeftToRight")),
       rbRightToLeft(Named(new QRadioButton(QStringLiteral("Right to left"), rgBiDiMode), "rbRightToLeft")),
@@ -80,7 +85,10 @@ TGeneralOptionsFrame::TGeneralOptionsFrame(QWidget* AOwner)
             [this] { Application::Guarded([this] { BrowseAutoBackupFolder(); }); });
 }
 
-QString TGeneralOptionsFrame::GetTitle() const { return TKdRSStore::Sole().Get(QStringLiteral("OptionsSubTypeName_General")); }
+QString TGeneralOptionsFrame::GetTitle() const
+{
+    return TKdRSStore::Sole().Get(QStringLiteral("OptionsSubTypeName_General"));
+}
 
 bool TGeneralOptionsFrame::ShowsBiDiMode() { return QLocale().textDirection() == Qt::RightToLeft; }
 

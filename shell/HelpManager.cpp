@@ -40,21 +40,11 @@ QString GetHelpTopic(TWorkPageKind AWorkPageKind, int AInfoTypeID)
 {
     QString key;
     switch (AWorkPageKind) {
-    case TWorkPageKind::wpkInfo:
-        key = InfoViewKey(AInfoTypeID);
-        break;
-    case TWorkPageKind::wpkToday:
-        key = QStringLiteral("TodayView");
-        break;
-    case TWorkPageKind::wpkCalendar:
-        key = QStringLiteral("CalendarView");
-        break;
-    case TWorkPageKind::wpkAdvancedFind:
-        key = QStringLiteral("AdvancedFind");
-        break;
-    case TWorkPageKind::wpkRecycleBin:
-        key = QStringLiteral("RecycleBin");
-        break;
+    case TWorkPageKind::wpkInfo: key = InfoViewKey(AInfoTypeID); break;
+    case TWorkPageKind::wpkToday: key = QStringLiteral("TodayView"); break;
+    case TWorkPageKind::wpkCalendar: key = QStringLiteral("CalendarView"); break;
+    case TWorkPageKind::wpkAdvancedFind: key = QStringLiteral("AdvancedFind"); break;
+    case TWorkPageKind::wpkRecycleBin: key = QStringLiteral("RecycleBin"); break;
     }
     return key.isEmpty() ? QString() : Topic(key);
 }

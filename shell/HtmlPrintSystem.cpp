@@ -64,9 +64,11 @@ void THtmlPrintSystem::DocumentComplete()
         if (!file.isEmpty() && in.open(QIODevice::ReadOnly))
             html = QString::fromUtf8(in.readAll());
         else
-            qCWarning(lcShell) << "The report" << FURL << "was not loaded:" << (file.isEmpty() ? QStringLiteral("not a local file") : in.errorString());
-        FDocument->setMetaInformation(QTextDocument::DocumentUrl,
-                                      QUrl::fromLocalFile(QFileInfo(file).absolutePath() + QLatin1Char('/')).toString());
+            qCWarning(lcShell) << "The report" << FURL << "was not loaded:"
+                               << (file.isEmpty() ? QStringLiteral("not a local file") : in.errorString());
+        FDocument->setMetaInformation(
+            QTextDocument::DocumentUrl,
+            QUrl::fromLocalFile(QFileInfo(file).absolutePath() + QLatin1Char('/')).toString());
     }
     FDocument->setHtml(html);
     FReady = true;
@@ -126,7 +128,8 @@ void THtmlPrintSystem::RunDialog(TCommand ACommand)
     }
     case cmdPrintPreview: {
         QPrintPreviewDialog dialog(FPrinter.get(), FParent);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* APrinter) { PrintTo(*APrinter); });
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+                [this](QPrinter* APrinter) { PrintTo(*APrinter); });
         dialog.exec();
         break;
     }
@@ -135,7 +138,6 @@ void THtmlPrintSystem::RunDialog(TCommand ACommand)
         dialog.exec();
         break;
     }
-    case cmdNone:
-        break;
+    case cmdNone: break;
     }
 }

@@ -168,9 +168,8 @@ TInfoNavigatorFrame::TInfoNavigatorFrame(QWidget* AOwner)
     pnlFilter->hide();
 
     for (TqxCxTreeView* tree : {tvAllInfos, tvInfoFolder}) {
-        connect(tree, &QTreeWidget::currentItemChanged, this, [this, tree](QTreeWidgetItem* ANode) {
-            Application::Guarded([&] { NodeChanged(tree, ANode); });
-        });
+        connect(tree, &QTreeWidget::currentItemChanged, this,
+                [this, tree](QTreeWidgetItem* ANode) { Application::Guarded([&] { NodeChanged(tree, ANode); }); });
         connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& APos) {
             // The node under the mouse is chosen before the menu opens.
             if (QTreeWidgetItem* node = tree->itemAt(APos))
@@ -277,9 +276,9 @@ void TInfoNavigatorFrame::ArrangeCtrls()
         layout->addWidget(FInfoTypesCtrl);
     layout->addWidget(pnlMyInfo);
     layout->addWidget(pnlAllInfos);
-    for (QWidget* ctrl : {static_cast<QWidget*>(pnlInfoFolderSepBar), pnlInfoFolder,
-                          static_cast<QWidget*>(pnlFilterSepBar), pnlFilter, static_cast<QWidget*>(pnlLinksSepBar),
-                          pnlLinks})
+    for (QWidget* ctrl :
+         {static_cast<QWidget*>(pnlInfoFolderSepBar), pnlInfoFolder, static_cast<QWidget*>(pnlFilterSepBar), pnlFilter,
+          static_cast<QWidget*>(pnlLinksSepBar), pnlLinks})
         layout->addWidget(ctrl);
     layout->addStretch(1);
 }
@@ -330,8 +329,8 @@ void TInfoNavigatorFrame::SetInfoTypeID(int AInfoTypeID)
     if (!pnlInfoFolder->isHidden()) {
         const TGeneralFileOptions* options = TGeneralFileOptions::Current();
         const int last = options ? options->GetInfoViewLastSelectedFolderID(FInfoClass) : TqxUtils::InvalidID;
-        if (QTreeWidgetItem* node = last != TqxUtils::InvalidID ? TTreeViewUtils::FindNode(tvInfoFolder, last)
-                                                                : nullptr)
+        if (QTreeWidgetItem* node =
+                last != TqxUtils::InvalidID ? TTreeViewUtils::FindNode(tvInfoFolder, last) : nullptr)
             TFolderDialogUtils::SelectNode(tvInfoFolder, node);
     }
     if (QTreeWidgetItem* node = SelectedFolderNode()) {
@@ -449,7 +448,7 @@ bool TInfoNavigatorFrame::PrivateMessage(TqxMessageEvent& AMessage)
         QTreeWidgetItem* node = nullptr;
         if (FLastSelectedID)
             node = *FLastSelectedID == TqxUtils::InvalidID ? AllInfosNode()
-                                                          : TTreeViewUtils::FindNode(tvInfoFolder, *FLastSelectedID);
+                                                           : TTreeViewUtils::FindNode(tvInfoFolder, *FLastSelectedID);
         if (node) {
             QTreeWidget* tree = node->treeWidget();
             QTreeWidget* other = tree == tvAllInfos ? static_cast<QTreeWidget*>(tvInfoFolder) : tvAllInfos;
@@ -470,8 +469,7 @@ bool TInfoNavigatorFrame::PrivateMessage(TqxMessageEvent& AMessage)
                 CheckFolderExists(id);
         });
         return true;
-    default:
-        return TqxBaseFrame::PrivateMessage(AMessage);
+    default: return TqxBaseFrame::PrivateMessage(AMessage);
     }
 }
 
@@ -585,7 +583,8 @@ void TInfoNavigatorFrame::NewFolder()
     if (const int selected = GetSelectedFolderID(); selected != TqxUtils::InvalidID)
         CheckFolderExists(selected);
     int folderID = TqxUtils::InvalidID;
-    TNewFolderForm::Execute(FInfoTypeID, GetSelectedFolderID(), folderID, false, TUIUtils::GetOwner(nullptr, TUIUtils::aoMainForm));
+    TNewFolderForm::Execute(FInfoTypeID, GetSelectedFolderID(), folderID, false,
+                            TUIUtils::GetOwner(nullptr, TUIUtils::aoMainForm));
 }
 
 void TInfoNavigatorFrame::NewSubFolder()
@@ -594,7 +593,8 @@ void TInfoNavigatorFrame::NewSubFolder()
         return;
     CheckFolderExists(GetSelectedFolderID());
     int folderID = TqxUtils::InvalidID;
-    TNewFolderForm::Execute(FInfoTypeID, GetSelectedFolderID(), folderID, true, TUIUtils::GetOwner(nullptr, TUIUtils::aoMainForm));
+    TNewFolderForm::Execute(FInfoTypeID, GetSelectedFolderID(), folderID, true,
+                            TUIUtils::GetOwner(nullptr, TUIUtils::aoMainForm));
 }
 
 void TInfoNavigatorFrame::DeleteFolder()
@@ -695,7 +695,7 @@ void TInfoNavigatorFrame::MoveFolderTo()
 int TInfoNavigatorFrame::MapDropTarget(int AFolderID) const
 {
     return AFolderID == FDefaultFolderID || AFolderID == TFolderUtils::GetFolderIDOfAllInfos() ? TqxUtils::InvalidID
-                                                                                             : AFolderID;
+                                                                                               : AFolderID;
 }
 
 bool TInfoNavigatorFrame::CanMoveFolderToFolder(int AFolderID)
@@ -711,7 +711,8 @@ bool TInfoNavigatorFrame::CanMoveFolderToFolder(int AFolderID)
     // Nor below itself.
     if (target != TqxUtils::InvalidID && TFolderUtils::IsOneOfChildFolders(FInfoTypeID, target, selected))
         return false;
-    QTreeWidgetItem* targetNode = target == TqxUtils::InvalidID ? nullptr : TTreeViewUtils::FindNode(tvInfoFolder, target);
+    QTreeWidgetItem* targetNode =
+        target == TqxUtils::InvalidID ? nullptr : TTreeViewUtils::FindNode(tvInfoFolder, target);
     QTreeWidgetItem* same = TTreeViewUtils::FindNode(tvInfoFolder, targetNode, node->text(0), false, selected);
     return !same || TTreeViewUtils::GetID(same) == FDefaultFolderID;
 }
@@ -738,7 +739,8 @@ void TInfoNavigatorFrame::MoveNodeUnder(QTreeWidgetItem* ANode, int AParentID)
     if (!ANode)
         return;
     const TUIUtils::TEventSuspension quiet(tvInfoFolder, QStringLiteral("OnChange"));
-    QTreeWidgetItem* parent = AParentID == TqxUtils::InvalidID ? nullptr : TTreeViewUtils::FindNode(tvInfoFolder, AParentID);
+    QTreeWidgetItem* parent =
+        AParentID == TqxUtils::InvalidID ? nullptr : TTreeViewUtils::FindNode(tvInfoFolder, AParentID);
     TFolderDialogUtils::KeepingState(tvInfoFolder, [&] {
         TakeNode(ANode);
         InsertNode(tvInfoFolder, parent, parent ? parent->childCount() : tvInfoFolder->topLevelItemCount(), ANode);

@@ -26,7 +26,8 @@ struct TInfoObjectSelection {
 
 // ACheckDeletedByOtherUser: the caller first checks that no other user deleted the records (its check ends the
 // command with the silent abort).
-using TGetSelectedInfoObjectsFunc = std::function<void(TInfoObjectSelection& ASelection, bool ACheckDeletedByOtherUser)>;
+using TGetSelectedInfoObjectsFunc =
+    std::function<void(TInfoObjectSelection& ASelection, bool ACheckDeletedByOtherUser)>;
 // One scheduled time per selected record (the null date for a record that is no occurrence).
 using TGetSelectedEventScheduledTimesFunc = std::function<QList<TDateTime>(bool ACheckDeletedByOtherUser)>;
 // Runs a menu's work, e.g. as a batch change of a list page.

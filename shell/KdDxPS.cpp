@@ -60,8 +60,8 @@ void PrintTo(QWidget* AComponent, QPrinter& APrinter)
     const QRect page = APrinter.pageLayout().paintRectPixels(APrinter.resolution());
     // The control as it stands, scaled to fit the page.
     const QSize size = AComponent->size();
-    const double scale = std::min(double(page.width()) / std::max(1, size.width()),
-                                  double(page.height()) / std::max(1, size.height()));
+    const double scale =
+        std::min(double(page.width()) / std::max(1, size.width()), double(page.height()) / std::max(1, size.height()));
     painter.scale(scale, scale);
     AComponent->render(&painter);
     painter.end();
@@ -80,10 +80,9 @@ void PrintPreview(QWidget* AComponent)
     if (!AComponent)
         return;
     QPrintPreviewDialog dialog(&Printer(), AComponent->window());
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [AComponent](QPrinter* APrinter) {
-                         Application::Guarded([AComponent, APrinter] { PrintTo(AComponent, *APrinter); });
-                     });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [AComponent](QPrinter* APrinter) {
+        Application::Guarded([AComponent, APrinter] { PrintTo(AComponent, *APrinter); });
+    });
     dialog.exec();
 }
 

@@ -14,7 +14,8 @@ QStringList GetTips(const QString& ATipsFile)
 {
     const TqxIniFile ini(ATipsFile);
     QSet<QString> names;
-    for (const QString& name : ini.ReadString(QStringLiteral("Filter"), QStringLiteral("Calendar")).split(QLatin1Char(',')))
+    for (const QString& name :
+         ini.ReadString(QStringLiteral("Filter"), QStringLiteral("Calendar")).split(QLatin1Char(',')))
         if (!name.trimmed().isEmpty())
             names.insert(name.trimmed().toLower());
     QStringList tips;

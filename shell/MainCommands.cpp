@@ -130,8 +130,8 @@ const std::vector<TMainCommandInfo> Registry = {
     {"actViewCalendarTaskPaneView", "ViewCalendar", "TaskPad &View", "", false, true},
     {"actViewCalendarTaskPaneView0", "ViewCalendar", "&All Tasks", "", true, false},
     {"actViewCalendarTaskPaneView1", "ViewCalendar", "&Today's Tasks", "", true, false},
-    {"actViewCalendarTaskPaneView2", "ViewCalendar", "Active Tasks for &Dates Displayed in the Calendar View", "",
-     true, false},
+    {"actViewCalendarTaskPaneView2", "ViewCalendar", "Active Tasks for &Dates Displayed in the Calendar View", "", true,
+     false},
     {"actViewCalendarTaskPaneView3", "ViewCalendar", "Tasks for Next &7 Days", "", true, false},
     {"actViewCalendarTaskPaneView4", "ViewCalendar", "&Overdue Tasks", "", true, false},
     {"actViewCalendarTaskPaneView5", "ViewCalendar", "Tasks &Completed on Dates Displayed in the Calendar View", "",
@@ -241,8 +241,8 @@ const QHash<QString, QList<const char*>>& SubMenuItems()
         {"actEditInfoAccess", {"actEditInfoAccessPublic", "actEditInfoAccessPrivate"}},
         {"actViewInfoCardLayoutDirection",
          {"actViewInfoCardLayoutDirectionHorizontal", "actViewInfoCardLayoutDirectionVertical"}},
-        {"actViewInfoSortBy", {"|", "actViewInfoSortAscending", "actViewInfoSortDescending", "|",
-                               "actViewInfoSortRemoveSorting"}},
+        {"actViewInfoSortBy",
+         {"|", "actViewInfoSortAscending", "actViewInfoSortDescending", "|", "actViewInfoSortRemoveSorting"}},
         {"actViewInfoDetails", {"actViewInfoDetailsShow", "|", "actViewInfoDetailsLeft", "actViewInfoDetailsRight"}},
         {"actViewInfoComment", {"actViewInfoCommentShow", "|", "actViewInfoCommentLeft", "actViewInfoCommentRight"}},
         {"actViewCalendarTaskPaneView",
@@ -289,18 +289,45 @@ const TRightGroups& RightGroups()
         };
         TRightGroups g;
         g.Print = list({"actFilePageSetup", "actFilePrint", "actFilePrintPreview"});
-        g.Edit = list({"actEditCut", "actEditCopy", "actEditPaste", "actEditDelete", "actEditEventEditSeries",
-                       "actEditEventEditThisOccurence", "actEditEventLabel", "actEditEventPriority",
-                       "actEditInfoDelete", "actEditInfoUndelete", "actEditInfoFolders", "actEditInfoCopyTo",
-                       "actEditInfoAccess", "actEditTaskMarkComplete", "actEditTaskPriority", "actEditTaskState",
-                       "actEditTaskCompletionPercent", "actEditTaskLabel", "actActionNewInfo",
-                       "actActionContactNewEvent", "actActionContactNewTask", "actActionContactNewDiary",
-                       "actActionContactNewNote", "actActionDiaryNewBypast", "actActionInfoInsert",
-                       "actActionInfoInsertChild", "actActionInfoInsertSameLevel", "actActionInfoImportFromFile",
-                       "actActionInfoIndent", "actActionInfoOutdent", "actActionInfoMoveUp", "actActionInfoMoveDown",
-                       "actActionInfoAttachFile", "actActionInfoAddLinkToFile", "actCalendarViewActionNewEvent",
-                       "actCalendarViewActionNewWholeDayEvent", "actCalendarViewActionNewRecurrenceEvent",
-                       "actCalendarViewActionNewTask", "actCalendarViewActionNewDiary"});
+        g.Edit = list({"actEditCut",
+                       "actEditCopy",
+                       "actEditPaste",
+                       "actEditDelete",
+                       "actEditEventEditSeries",
+                       "actEditEventEditThisOccurence",
+                       "actEditEventLabel",
+                       "actEditEventPriority",
+                       "actEditInfoDelete",
+                       "actEditInfoUndelete",
+                       "actEditInfoFolders",
+                       "actEditInfoCopyTo",
+                       "actEditInfoAccess",
+                       "actEditTaskMarkComplete",
+                       "actEditTaskPriority",
+                       "actEditTaskState",
+                       "actEditTaskCompletionPercent",
+                       "actEditTaskLabel",
+                       "actActionNewInfo",
+                       "actActionContactNewEvent",
+                       "actActionContactNewTask",
+                       "actActionContactNewDiary",
+                       "actActionContactNewNote",
+                       "actActionDiaryNewBypast",
+                       "actActionInfoInsert",
+                       "actActionInfoInsertChild",
+                       "actActionInfoInsertSameLevel",
+                       "actActionInfoImportFromFile",
+                       "actActionInfoIndent",
+                       "actActionInfoOutdent",
+                       "actActionInfoMoveUp",
+                       "actActionInfoMoveDown",
+                       "actActionInfoAttachFile",
+                       "actActionInfoAddLinkToFile",
+                       "actCalendarViewActionNewEvent",
+                       "actCalendarViewActionNewWholeDayEvent",
+                       "actCalendarViewActionNewRecurrenceEvent",
+                       "actCalendarViewActionNewTask",
+                       "actCalendarViewActionNewDiary"});
         g.Assign = list({"actEditInfoModifier"});
         g.EditMode = list({"actViewInfoEditMode", "actViewInfoBrowseMode"});
         g.Import = list({"actToolsImport", "actToolsImportHolidays"});
@@ -419,8 +446,8 @@ void ComputeMainCommandStates(const TMainCommandContext& C, TMainCommandStates& 
     show("actCalendarPrevious", calendarButtons);
     show("actCalendarNext", calendarButtons);
     show("actActionNewInfo", C.HasPage);
-    show("actActionInfoInsert", list || (C.HasPage && (C.PageKind == TWorkPageKind::wpkCalendar ||
-                                                       C.PageKind == TWorkPageKind::wpkToday)));
+    show("actActionInfoInsert",
+         list || (C.HasPage && (C.PageKind == TWorkPageKind::wpkCalendar || C.PageKind == TWorkPageKind::wpkToday)));
     show("actViewRefresh", C.HasPage);
     if (list) {
         show("actViewInfoTreeView", C.TreeCapable);
@@ -448,11 +475,9 @@ void ComputeMainCommandStates(const TMainCommandContext& C, TMainCommandStates& 
     show("actFileRepair", !C.NetworkMode);
     show("actFileUsers", C.NetworkMode && C.LoginIsSYSDBA);
     show("actToolsCustomFields", C.LoginIsSYSDBA);
-    show("actToolsImportHolidays",
-         (!C.NetworkMode || C.SuperUser) && TUserRightsRecord(C.Rights).CanImportData());
+    show("actToolsImportHolidays", (!C.NetworkMode || C.SuperUser) && TUserRightsRecord(C.Rights).CanImportData());
     for (const char* name : {"actFileSaveAs", "actFileUsers", "actFileBackup", "actFileRestore", "actFileCompact",
-                             "actFilePassword",
-                             "actFileClose", "actFileSaveAsTarvinPIMFile", "actToolsCustomFields"})
+                             "actFilePassword", "actFileClose", "actFileSaveAsTarvinPIMFile", "actToolsCustomFields"})
         enable(name, C.FileOpen);
 
     // What this edition leaves out.
@@ -494,10 +519,9 @@ void ComputeMainCommandStates(const TMainCommandContext& C, TMainCommandStates& 
             enable("actEditEventPriority", C.CanEditInfo);
         }
         if (C.ListKind == K::lkTask) {
-            enable("actEditTaskMarkComplete",
-                   C.CanEditInfo && !(C.SelectedCount <= 1 && C.SelectedTaskCompleted));
-            for (const char* name : {"actEditTaskPriority", "actEditTaskState", "actEditTaskCompletionPercent",
-                                     "actEditTaskLabel"})
+            enable("actEditTaskMarkComplete", C.CanEditInfo && !(C.SelectedCount <= 1 && C.SelectedTaskCompleted));
+            for (const char* name :
+                 {"actEditTaskPriority", "actEditTaskState", "actEditTaskCompletionPercent", "actEditTaskLabel"})
                 enable(name, C.CanEditInfo);
         }
         // The Actions menu and the record popup.
@@ -522,8 +546,8 @@ void ComputeMainCommandStates(const TMainCommandContext& C, TMainCommandStates& 
         enable("actActionInfoExportToFile", C.SelectedCount > 0);
         enable("actActionStickyNotesEnsureItVisible", C.CanEditInfo);
         if (C.ListKind == K::lkContact)
-            for (const char* name : {"actActionContactNewEvent", "actActionContactNewTask",
-                                     "actActionContactNewDiary", "actActionContactNewNote"})
+            for (const char* name : {"actActionContactNewEvent", "actActionContactNewTask", "actActionContactNewDiary",
+                                     "actActionContactNewNote"})
                 enable(name, C.SelectedCount > 0);
         // The View menu.
         check("actViewInfoEditMode", C.EditViewMode && !C.RecycleBinMode);
@@ -551,8 +575,8 @@ void ComputeMainCommandStates(const TMainCommandContext& C, TMainCommandStates& 
         check("actViewInfoDetailsShow", C.ShowDetails);
         check("actViewInfoCommentShow", C.ShowComment);
         const bool placement = C.ShowDetails && C.ShowComment;
-        for (const char* name : {"actViewInfoDetailsLeft", "actViewInfoDetailsRight", "actViewInfoCommentLeft",
-                                 "actViewInfoCommentRight"})
+        for (const char* name :
+             {"actViewInfoDetailsLeft", "actViewInfoDetailsRight", "actViewInfoCommentLeft", "actViewInfoCommentRight"})
             show(name, placement);
         check("actViewInfoDetailsLeft", C.ShowDetailsAtLeft);
         check("actViewInfoDetailsRight", !C.ShowDetailsAtLeft);
@@ -626,10 +650,9 @@ void ComputeMainCommandStates(const TMainCommandContext& C, TMainCommandStates& 
     const bool listOutOfMode = list && (C.RecycleBinMode || C.SearchMode);
     show("actViewHideOtherUsersPrivateData",
          C.NetworkMode && C.SuperUser && !listOutOfMode && !(list && C.ListKind == K::lkTask));
-    show("actViewHideOtherUsersTasks",
-         C.NetworkMode && !listOutOfMode &&
-             ((C.HasPage && (C.PageKind == TWorkPageKind::wpkToday || C.CalendarPage)) ||
-              (list && C.ListKind == K::lkTask)));
+    show("actViewHideOtherUsersTasks", C.NetworkMode && !listOutOfMode &&
+                                           ((C.HasPage && (C.PageKind == TWorkPageKind::wpkToday || C.CalendarPage)) ||
+                                            (list && C.ListKind == K::lkTask)));
     check("actViewHideOtherUsersPrivateData", C.HideOtherUsersPrivateData);
     check("actViewHideOtherUsersTasks", C.HideOtherUsersTasks);
     check("actViewPasswordHidePassword", C.HidePassword);
@@ -749,101 +772,291 @@ namespace TMainCommandLayouts {
 
 const QList<const char*>& FileMenu()
 {
-    static const QList<const char*> layout = {
-        "actFileNew", "actFileOpen", "actFileConnectToServer", "actFileSaveAs", "actFileSaveAsTarvinPIMFile",
-        "actFileClose", "|", "actFilePassword", "actFilePasswordProtected", "|", "actFileUsers", "actFileBackup",
-        "actFileRestore", "actFileRepair", "actFileCompact", "|", "actFileSynchronize", "actFileSync", "|",
-        "actFilePageSetup", "actFilePrint", "actFilePrintPreview"};
+    static const QList<const char*> layout = {"actFileNew",
+                                              "actFileOpen",
+                                              "actFileConnectToServer",
+                                              "actFileSaveAs",
+                                              "actFileSaveAsTarvinPIMFile",
+                                              "actFileClose",
+                                              "|",
+                                              "actFilePassword",
+                                              "actFilePasswordProtected",
+                                              "|",
+                                              "actFileUsers",
+                                              "actFileBackup",
+                                              "actFileRestore",
+                                              "actFileRepair",
+                                              "actFileCompact",
+                                              "|",
+                                              "actFileSynchronize",
+                                              "actFileSync",
+                                              "|",
+                                              "actFilePageSetup",
+                                              "actFilePrint",
+                                              "actFilePrintPreview"};
     return layout;
 }
 
 const QList<const char*>& EditMenu()
 {
-    static const QList<const char*> layout = {
-        "actEditCut", "actEditCopy", "actEditPaste", "actEditDelete", "actEditSelectAll", "|", "actEditFind", "|",
-        "actEditInfoEdit", "actEditEventEditSeries", "actEditEventEditThisOccurence", "actEditInfoDelete",
-        "actEditInfoUndelete", "actEditGlobalSearchEdit", "|", "actEditEventLabel", "actEditEventPriority", "|",
-        "actEditTaskMarkComplete", "|", "actEditTaskPriority", "actEditTaskState", "actEditTaskCompletionPercent",
-        "actEditTaskLabel", "|", "actEditInfoFolders", "actEditInfoCopyTo", "|", "actEditInfoAccess",
-        "actEditInfoModifier"};
+    static const QList<const char*> layout = {"actEditCut",
+                                              "actEditCopy",
+                                              "actEditPaste",
+                                              "actEditDelete",
+                                              "actEditSelectAll",
+                                              "|",
+                                              "actEditFind",
+                                              "|",
+                                              "actEditInfoEdit",
+                                              "actEditEventEditSeries",
+                                              "actEditEventEditThisOccurence",
+                                              "actEditInfoDelete",
+                                              "actEditInfoUndelete",
+                                              "actEditGlobalSearchEdit",
+                                              "|",
+                                              "actEditEventLabel",
+                                              "actEditEventPriority",
+                                              "|",
+                                              "actEditTaskMarkComplete",
+                                              "|",
+                                              "actEditTaskPriority",
+                                              "actEditTaskState",
+                                              "actEditTaskCompletionPercent",
+                                              "actEditTaskLabel",
+                                              "|",
+                                              "actEditInfoFolders",
+                                              "actEditInfoCopyTo",
+                                              "|",
+                                              "actEditInfoAccess",
+                                              "actEditInfoModifier"};
     return layout;
 }
 
 const QList<const char*>& ViewMenu()
 {
-    static const QList<const char*> layout = {
-        "actViewReminder", "actViewToolbar", "actViewStatusBar", "|", "actViewMinimize", "actViewRestore", "|",
-        "actViewHideOtherUsersPrivateData", "actViewHideOtherUsersTasks", "|", "actViewPasswordHidePassword", "|",
-        "actViewInfoEditMode", "actViewInfoBrowseMode", "|", "actViewInfoShowRecordsOfSubFolders",
-        "actViewInfoFields", "|", "actViewInfoTableView", "actViewInfoTreeView", "actViewInfoCardView",
-        "actViewInfoCardLayoutDirection", "|", "actViewInfoExpandAll", "actViewInfoCollapseAll", "|",
-        "actViewInfoSortBy", "|", "actViewInfoDetails", "actViewInfoComment", "|", "actViewCalendarDay",
-        "actViewCalendarWorkWeek", "actViewCalendarWeek", "actViewCalendarMonth", "actViewCalendarYear",
-        "actViewCalendarTimeGrid", "|", "actViewCalendarDateNavigator", "actViewCalendarTaskPane",
-        "actViewCalendarTaskPaneView", "|", "actViewRefresh", "|", "actViewInterfaceStyle"};
+    static const QList<const char*> layout = {"actViewReminder",
+                                              "actViewToolbar",
+                                              "actViewStatusBar",
+                                              "|",
+                                              "actViewMinimize",
+                                              "actViewRestore",
+                                              "|",
+                                              "actViewHideOtherUsersPrivateData",
+                                              "actViewHideOtherUsersTasks",
+                                              "|",
+                                              "actViewPasswordHidePassword",
+                                              "|",
+                                              "actViewInfoEditMode",
+                                              "actViewInfoBrowseMode",
+                                              "|",
+                                              "actViewInfoShowRecordsOfSubFolders",
+                                              "actViewInfoFields",
+                                              "|",
+                                              "actViewInfoTableView",
+                                              "actViewInfoTreeView",
+                                              "actViewInfoCardView",
+                                              "actViewInfoCardLayoutDirection",
+                                              "|",
+                                              "actViewInfoExpandAll",
+                                              "actViewInfoCollapseAll",
+                                              "|",
+                                              "actViewInfoSortBy",
+                                              "|",
+                                              "actViewInfoDetails",
+                                              "actViewInfoComment",
+                                              "|",
+                                              "actViewCalendarDay",
+                                              "actViewCalendarWorkWeek",
+                                              "actViewCalendarWeek",
+                                              "actViewCalendarMonth",
+                                              "actViewCalendarYear",
+                                              "actViewCalendarTimeGrid",
+                                              "|",
+                                              "actViewCalendarDateNavigator",
+                                              "actViewCalendarTaskPane",
+                                              "actViewCalendarTaskPaneView",
+                                              "|",
+                                              "actViewRefresh",
+                                              "|",
+                                              "actViewInterfaceStyle"};
     return layout;
 }
 
 const QList<const char*>& ToolsMenu()
 {
-    static const QList<const char*> layout = {
-        "actToolsAdvancedFind", "actToolsGlobalSearch", "|", "actToolsImport", "actToolsExport",
-        "actToolsImportHolidays", "|", "actToolsEmptyAllDeletedInfos", "|", "actToolsPasswordGenerator",
-        "actToolsOptions", "actToolsSpellingOptions", "actToolsCustomFields", "|", "actToolsLanguage"};
+    static const QList<const char*> layout = {"actToolsAdvancedFind",
+                                              "actToolsGlobalSearch",
+                                              "|",
+                                              "actToolsImport",
+                                              "actToolsExport",
+                                              "actToolsImportHolidays",
+                                              "|",
+                                              "actToolsEmptyAllDeletedInfos",
+                                              "|",
+                                              "actToolsPasswordGenerator",
+                                              "actToolsOptions",
+                                              "actToolsSpellingOptions",
+                                              "actToolsCustomFields",
+                                              "|",
+                                              "actToolsLanguage"};
     return layout;
 }
 
 const QList<const char*>& ActionsMenu()
 {
-    static const QList<const char*> layout = {
-        "actActionNew", "actActionFolder", "actActionInfoInsert", "actActionDiaryNewBypast",
-        "actActionInfoImportFromFile", "actActionInfoFolderNew", "|", "actActionInfoExportToFile", "|",
-        "actActionInfoInsertChild", "actActionInfoInsertSameLevel", "actActionInfoIndent", "actActionInfoOutdent",
-        "actActionInfoMoveUp", "actActionInfoMoveDown", "|", "actActionContactNewEvent", "actActionContactNewTask",
-        "actActionContactNewDiary", "actActionContactNewNote", "|", "actCalendarViewActionNewEvent",
-        "actCalendarViewActionNewWholeDayEvent", "actCalendarViewActionNewRecurrenceEvent",
-        "actCalendarViewActionNewTask", "actCalendarViewActionNewDiary", "|", "actActionCalendarToday",
-        "actActionCalendarGotoDate", "|", "actActionCalendarGotoPreviousDay", "actActionCalendarGotoNextDay",
-        "actActionCalendarGotoPreviousWeek", "actActionCalendarGotoNextWeek", "actActionCalendarGotoPreviousMonth",
-        "actActionCalendarGotoNextMonth", "|", "actActionInfoAttachFile", "actActionInfoAddLinkToFile",
-        "actActionInfoViewAttachment", "|", "actActionStickyNotesEnsureItVisible"};
+    static const QList<const char*> layout = {"actActionNew",
+                                              "actActionFolder",
+                                              "actActionInfoInsert",
+                                              "actActionDiaryNewBypast",
+                                              "actActionInfoImportFromFile",
+                                              "actActionInfoFolderNew",
+                                              "|",
+                                              "actActionInfoExportToFile",
+                                              "|",
+                                              "actActionInfoInsertChild",
+                                              "actActionInfoInsertSameLevel",
+                                              "actActionInfoIndent",
+                                              "actActionInfoOutdent",
+                                              "actActionInfoMoveUp",
+                                              "actActionInfoMoveDown",
+                                              "|",
+                                              "actActionContactNewEvent",
+                                              "actActionContactNewTask",
+                                              "actActionContactNewDiary",
+                                              "actActionContactNewNote",
+                                              "|",
+                                              "actCalendarViewActionNewEvent",
+                                              "actCalendarViewActionNewWholeDayEvent",
+                                              "actCalendarViewActionNewRecurrenceEvent",
+                                              "actCalendarViewActionNewTask",
+                                              "actCalendarViewActionNewDiary",
+                                              "|",
+                                              "actActionCalendarToday",
+                                              "actActionCalendarGotoDate",
+                                              "|",
+                                              "actActionCalendarGotoPreviousDay",
+                                              "actActionCalendarGotoNextDay",
+                                              "actActionCalendarGotoPreviousWeek",
+                                              "actActionCalendarGotoNextWeek",
+                                              "actActionCalendarGotoPreviousMonth",
+                                              "actActionCalendarGotoNextMonth",
+                                              "|",
+                                              "actActionInfoAttachFile",
+                                              "actActionInfoAddLinkToFile",
+                                              "actActionInfoViewAttachment",
+                                              "|",
+                                              "actActionStickyNotesEnsureItVisible"};
     return layout;
 }
 
 const QList<const char*>& HelpMenu()
 {
-    static const QList<const char*> layout = {
-        "actHelpContents", "actHelpTipOfTheDay", "|", "actHelpCheckForSoftUpdates", "|",
-        "actHelpVisitCompanyWebsite", "actHelpVisitSoftwareWebsite", "actHelpOnlineHelp", "actHelpSendEmailToAuthor",
-        "|", "actHelpAbout"};
+    static const QList<const char*> layout = {"actHelpContents",
+                                              "actHelpTipOfTheDay",
+                                              "|",
+                                              "actHelpCheckForSoftUpdates",
+                                              "|",
+                                              "actHelpVisitCompanyWebsite",
+                                              "actHelpVisitSoftwareWebsite",
+                                              "actHelpOnlineHelp",
+                                              "actHelpSendEmailToAuthor",
+                                              "|",
+                                              "actHelpAbout"};
     return layout;
 }
 
 const QList<const char*>& ToolBar()
 {
-    static const QList<const char*> layout = {
-        "actFileNew", "actFileOpen", "|", "actFilePrint", "actFilePrintPreview", "|", "actEditCut", "actEditCopy",
-        "actEditPaste", "|", "actActionNewInfo", "actEditInfoEdit", "actEditInfoDelete", "|",
-        "actEditInfoLocateOrFilter", "actActionCalendarToday", "|", "actViewCalendarDay", "actViewCalendarWorkWeek",
-        "|", "actViewCalendarWeek", "actViewCalendarMonth", "actViewCalendarYear", "actViewCalendarTimeGrid", "|",
-        "actCalendarPrevious", "actCalendarNext", "|", "actViewDiaryDateView", "actViewDiaryFolderView", "|",
-        "actViewPasswordHidePassword", "|", "actViewRefresh", "|", "actToolsAdvancedFind", "|", "actHelpContents",
-        "|", "actHelpForAndroid", "|", "actHelpForIOS"};
+    static const QList<const char*> layout = {"actFileNew",
+                                              "actFileOpen",
+                                              "|",
+                                              "actFilePrint",
+                                              "actFilePrintPreview",
+                                              "|",
+                                              "actEditCut",
+                                              "actEditCopy",
+                                              "actEditPaste",
+                                              "|",
+                                              "actActionNewInfo",
+                                              "actEditInfoEdit",
+                                              "actEditInfoDelete",
+                                              "|",
+                                              "actEditInfoLocateOrFilter",
+                                              "actActionCalendarToday",
+                                              "|",
+                                              "actViewCalendarDay",
+                                              "actViewCalendarWorkWeek",
+                                              "|",
+                                              "actViewCalendarWeek",
+                                              "actViewCalendarMonth",
+                                              "actViewCalendarYear",
+                                              "actViewCalendarTimeGrid",
+                                              "|",
+                                              "actCalendarPrevious",
+                                              "actCalendarNext",
+                                              "|",
+                                              "actViewDiaryDateView",
+                                              "actViewDiaryFolderView",
+                                              "|",
+                                              "actViewPasswordHidePassword",
+                                              "|",
+                                              "actViewRefresh",
+                                              "|",
+                                              "actToolsAdvancedFind",
+                                              "|",
+                                              "actHelpContents",
+                                              "|",
+                                              "actHelpForAndroid",
+                                              "|",
+                                              "actHelpForIOS"};
     return layout;
 }
 
 const QList<const char*>& RecordPopup()
 {
-    static const QList<const char*> layout = {
-        "actEditInfoEdit", "actEditEventEditSeries", "actEditEventEditThisOccurence", "actActionInfoInsert",
-        "actActionDiaryNewBypast", "actActionInfoImportFromFile", "actEditInfoDelete", "actEditInfoUndelete", "|",
-        "actActionInfoExportToFile", "|", "actActionInfoInsertChild", "actActionInfoInsertSameLevel",
-        "actActionInfoIndent", "actActionInfoOutdent", "actActionInfoMoveUp", "actActionInfoMoveDown", "|",
-        "actActionContactNewEvent", "actActionContactNewTask", "actActionContactNewDiary", "actActionContactNewNote",
-        "|", "actEditEventLabel", "actEditEventPriority", "|", "actEditTaskMarkComplete", "|", "actEditTaskPriority",
-        "actEditTaskState", "actEditTaskCompletionPercent", "actEditTaskLabel", "|", "actActionInfoAttachFile",
-        "actActionInfoAddLinkToFile", "actActionInfoViewAttachment", "|", "actActionStickyNotesEnsureItVisible", "|",
-        "actEditInfoFolders", "|", "actEditInfoAccess", "actEditInfoModifier"};
+    static const QList<const char*> layout = {"actEditInfoEdit",
+                                              "actEditEventEditSeries",
+                                              "actEditEventEditThisOccurence",
+                                              "actActionInfoInsert",
+                                              "actActionDiaryNewBypast",
+                                              "actActionInfoImportFromFile",
+                                              "actEditInfoDelete",
+                                              "actEditInfoUndelete",
+                                              "|",
+                                              "actActionInfoExportToFile",
+                                              "|",
+                                              "actActionInfoInsertChild",
+                                              "actActionInfoInsertSameLevel",
+                                              "actActionInfoIndent",
+                                              "actActionInfoOutdent",
+                                              "actActionInfoMoveUp",
+                                              "actActionInfoMoveDown",
+                                              "|",
+                                              "actActionContactNewEvent",
+                                              "actActionContactNewTask",
+                                              "actActionContactNewDiary",
+                                              "actActionContactNewNote",
+                                              "|",
+                                              "actEditEventLabel",
+                                              "actEditEventPriority",
+                                              "|",
+                                              "actEditTaskMarkComplete",
+                                              "|",
+                                              "actEditTaskPriority",
+                                              "actEditTaskState",
+                                              "actEditTaskCompletionPercent",
+                                              "actEditTaskLabel",
+                                              "|",
+                                              "actActionInfoAttachFile",
+                                              "actActionInfoAddLinkToFile",
+                                              "actActionInfoViewAttachment",
+                                              "|",
+                                              "actActionStickyNotesEnsureItVisible",
+                                              "|",
+                                              "actEditInfoFolders",
+                                              "|",
+                                              "actEditInfoAccess",
+                                              "actEditInfoModifier"};
     return layout;
 }
 
@@ -856,12 +1069,23 @@ const QList<const char*>& DetailsPopup()
 
 const QList<const char*>& FolderPopup()
 {
-    static const QList<const char*> layout = {
-        "actActionInfoFolderNew", "actActionInfoFolderNewSub", "actActionInfoFolderRename",
-        "actActionInfoFolderDelete", "actActionInfoFolderHidden", "|", "actActionInfoFolderMoveUp",
-        "actActionInfoFolderMoveDown", "actActionInfoFolderMoveTo", "|", "actActionInfoFolderExpandAll",
-        "actActionInfoFolderCollapseAll", "|", "actActionInfoFolderSortByName", "actActionInfoFolderSortByOrder", "|",
-        "actActionInfoFolderShowHidden"};
+    static const QList<const char*> layout = {"actActionInfoFolderNew",
+                                              "actActionInfoFolderNewSub",
+                                              "actActionInfoFolderRename",
+                                              "actActionInfoFolderDelete",
+                                              "actActionInfoFolderHidden",
+                                              "|",
+                                              "actActionInfoFolderMoveUp",
+                                              "actActionInfoFolderMoveDown",
+                                              "actActionInfoFolderMoveTo",
+                                              "|",
+                                              "actActionInfoFolderExpandAll",
+                                              "actActionInfoFolderCollapseAll",
+                                              "|",
+                                              "actActionInfoFolderSortByName",
+                                              "actActionInfoFolderSortByOrder",
+                                              "|",
+                                              "actActionInfoFolderShowHidden"};
     return layout;
 }
 

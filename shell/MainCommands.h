@@ -39,8 +39,17 @@ const std::vector<TMainCommandInfo>& MainCommandInfos();
 int MainCommandIndex(const QString& AName);
 
 // The record list a list page shows, as far as the commands tell them apart.
-enum class TCommandListKind : std::uint8_t { lkNone, lkContact, lkEvent, lkTask, lkDiary, lkNote, lkStickyNote,
-                                               lkPasswordLike, lkOther };
+enum class TCommandListKind : std::uint8_t {
+    lkNone,
+    lkContact,
+    lkEvent,
+    lkTask,
+    lkDiary,
+    lkNote,
+    lkStickyNote,
+    lkPasswordLike,
+    lkOther
+};
 
 // One of a list page's View items made at run time: a column of Sort By, a field range of Details. Tag names it
 // to the page: the column's place in the page's column list, the range's value.

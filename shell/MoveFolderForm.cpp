@@ -26,7 +26,8 @@ TMoveFolderForm::TMoveFolderForm(QWidget* AOwner, int AFolderID)
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
     btnExpandAll->setObjectName(QStringLiteral("btnExpandAll"));
-    auto* lblPrompt = new QLabel(QStringLiteral("&Please select a new parent group to move the selected group into:"), this);
+    auto* lblPrompt =
+        new QLabel(QStringLiteral("&Please select a new parent group to move the selected group into:"), this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     lblPrompt->setBuddy(tvFolders);
 
@@ -42,9 +43,8 @@ TMoveFolderForm::TMoveFolderForm(QWidget* AOwner, int AFolderID)
 
     TFolderDialogUtils::FillFolderTree(tvFolders, FFolder->InfoTypeID(), true, false);
     QTreeWidgetItem* myInfos = tvFolders->topLevelItem(0);
-    QTreeWidgetItem* parent = FFolder->ParentID() != TqxUtils::InvalidID
-                                  ? TTreeViewUtils::FindNode(tvFolders, FFolder->ParentID())
-                                  : nullptr;
+    QTreeWidgetItem* parent =
+        FFolder->ParentID() != TqxUtils::InvalidID ? TTreeViewUtils::FindNode(tvFolders, FFolder->ParentID()) : nullptr;
     TFolderDialogUtils::SelectNode(tvFolders, parent ? parent : myInfos);
     delete TTreeViewUtils::FindNode(tvFolders, FFolder->Key());
     tvFolders->expandAll();

@@ -249,8 +249,7 @@ void TNavBar::ApplyColors()
 
 bool TNavBar::event(QEvent* AEvent)
 {
-    if (const TqxMessageEvent* message = TqxMessageEvent::From(AEvent);
-        message && message->Msg() == QXM_SKIN_CHANGED) {
+    if (const TqxMessageEvent* message = TqxMessageEvent::From(AEvent); message && message->Msg() == QXM_SKIN_CHANGED) {
         ApplyColors();
         return true;
     }

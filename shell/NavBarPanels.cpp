@@ -13,17 +13,30 @@ const std::array<TNavBarPanelInfo, TNavBarPanels::PanelCount>& Table()
     static const std::array<TNavBarPanelInfo, TNavBarPanels::PanelCount> table = {{
         {QStringLiteral("pnlToday"), QStringLiteral("Today"), K::cnkToday, {}, {}},
         {QStringLiteral("pnlCalendars"), QStringLiteral("Calendar"), K::cnkCalendars, {}, {}},
-        {QStringLiteral("pnlContact"), QStringLiteral("Contacts"), K::cnkSingleInfoType, QStringLiteral("TContact"), {}},
+        {QStringLiteral("pnlContact"),
+         QStringLiteral("Contacts"),
+         K::cnkSingleInfoType,
+         QStringLiteral("TContact"),
+         {}},
         {QStringLiteral("pnlEvent"), QStringLiteral("Events"), K::cnkSingleInfoType, QStringLiteral("TEvent"), {}},
         {QStringLiteral("pnlTask"), QStringLiteral("Tasks"), K::cnkSingleInfoType, QStringLiteral("TTask"), {}},
         {QStringLiteral("pnlDiary"), QStringLiteral("Diary"), K::cnkDiary, QStringLiteral("TDiary"), {}},
         {QStringLiteral("pnlNote"), QStringLiteral("Notes"), K::cnkSingleInfoType, QStringLiteral("TNote"), {}},
-        {QStringLiteral("pnlStickyNote"), QStringLiteral("Desktop Notes"), K::cnkSingleInfoType,
-         QStringLiteral("TStickyNote"), {}},
-        {QStringLiteral("pnlPassword"), QStringLiteral("Password Manager"), K::cnkMultiInfoTypes, {},
+        {QStringLiteral("pnlStickyNote"),
+         QStringLiteral("Desktop Notes"),
+         K::cnkSingleInfoType,
+         QStringLiteral("TStickyNote"),
+         {}},
+        {QStringLiteral("pnlPassword"),
+         QStringLiteral("Password Manager"),
+         K::cnkMultiInfoTypes,
+         {},
          QStringLiteral("TPassword,TSoftRegCode,TEmailAccount,TFTPAccount")},
-        {QStringLiteral("pnlFavorite"), QStringLiteral("Favorite URLs"), K::cnkSingleInfoType,
-         QStringLiteral("TFavoriteURL"), {}},
+        {QStringLiteral("pnlFavorite"),
+         QStringLiteral("Favorite URLs"),
+         K::cnkSingleInfoType,
+         QStringLiteral("TFavoriteURL"),
+         {}},
         {QStringLiteral("pnlAdvancedFind"), QStringLiteral("Search"), K::cnkAdvancedFind, {}, {}},
         {QStringLiteral("pnlRecycleBin"), QStringLiteral("Recycle Bin"), K::cnkRecycleBin, {}, {}},
     }};
@@ -34,9 +47,9 @@ const std::array<TNavBarPanelInfo, TNavBarPanels::PanelCount>& Table()
 const QStringList& ClassesInIDOrder()
 {
     static const QStringList classes = {
-        QStringLiteral("TContact"),  QStringLiteral("TEvent"),       QStringLiteral("TTask"),
-        QStringLiteral("TDiary"),    QStringLiteral("TNote"),        QStringLiteral("TStickyNote"),
-        QStringLiteral("TPassword"), QStringLiteral("TSoftRegCode"), QStringLiteral("TEmailAccount"),
+        QStringLiteral("TContact"),    QStringLiteral("TEvent"),       QStringLiteral("TTask"),
+        QStringLiteral("TDiary"),      QStringLiteral("TNote"),        QStringLiteral("TStickyNote"),
+        QStringLiteral("TPassword"),   QStringLiteral("TSoftRegCode"), QStringLiteral("TEmailAccount"),
         QStringLiteral("TFTPAccount"), QStringLiteral("TFavoriteURL")};
     return classes;
 }

@@ -12,7 +12,14 @@
 #include <optional>
 
 enum class TCreateNavigatorKind : std::uint8_t {
-    cnkNone, cnkSingleInfoType, cnkMultiInfoTypes, cnkCalendars, cnkToday, cnkDiary, cnkAdvancedFind, cnkRecycleBin
+    cnkNone,
+    cnkSingleInfoType,
+    cnkMultiInfoTypes,
+    cnkCalendars,
+    cnkToday,
+    cnkDiary,
+    cnkAdvancedFind,
+    cnkRecycleBin
 };
 
 struct TNavBarPanelInfo {

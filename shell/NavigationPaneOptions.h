@@ -16,7 +16,10 @@ public:
     int GetNavBarPanelIndex(TNavBarPanelKind APanel) const { return FNavBarPanelIndexArray[size_t(APanel)]; }
     void SetNavBarPanelIndex(TNavBarPanelKind APanel, int AIndex) { FNavBarPanelIndexArray[size_t(APanel)] = AIndex; }
     bool GetNavBarPanelVisible(TNavBarPanelKind APanel) const { return FNavBarPanelVisibleArray[size_t(APanel)]; }
-    void SetNavBarPanelVisible(TNavBarPanelKind APanel, bool AVisible) { FNavBarPanelVisibleArray[size_t(APanel)] = AVisible; }
+    void SetNavBarPanelVisible(TNavBarPanelKind APanel, bool AVisible)
+    {
+        FNavBarPanelVisibleArray[size_t(APanel)] = AVisible;
+    }
     // The first kind, in kind order, whose position number is APanelIndex; false when none has it.
     bool GetNavBarPanelKindByPanelIndex(int APanelIndex, TNavBarPanelKind& APanel) const;
     void Save() const;

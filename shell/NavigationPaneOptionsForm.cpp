@@ -83,8 +83,9 @@ void TNavigationPaneOptionsForm::SortItems()
     std::vector<QListWidgetItem*> items;
     while (lvButtons->count() > 0)
         items.push_back(lvButtons->takeItem(0));
-    std::stable_sort(items.begin(), items.end(),
-                     [](const QListWidgetItem* AA, const QListWidgetItem* AB) { return PositionOf(AA) > PositionOf(AB); });
+    std::stable_sort(items.begin(), items.end(), [](const QListWidgetItem* AA, const QListWidgetItem* AB) {
+        return PositionOf(AA) > PositionOf(AB);
+    });
     for (QListWidgetItem* item : items)
         lvButtons->addItem(item);
     if (current)

@@ -49,9 +49,9 @@ TNewFolderForm::TNewFolderForm(QWidget* AOwner, int AInfoTypeID, int ADefaultPar
     TFolderDialogUtils::FillFolderTree(tvFolders, AInfoTypeID, false, false);
     if (tvFolders->topLevelItemCount() == 0) {
         // Nothing to choose a parent from: a small fixed dialog with the name alone.
-        for (QWidget* ctrl : {static_cast<QWidget*>(rbGeneralFolder), static_cast<QWidget*>(rbSubFolder),
-                              static_cast<QWidget*>(lblParent), static_cast<QWidget*>(tvFolders),
-                              static_cast<QWidget*>(btnExpandAll)})
+        for (QWidget* ctrl :
+             {static_cast<QWidget*>(rbGeneralFolder), static_cast<QWidget*>(rbSubFolder),
+              static_cast<QWidget*>(lblParent), static_cast<QWidget*>(tvFolders), static_cast<QWidget*>(btnExpandAll)})
             ctrl->hide();
         layout->setSizeConstraint(QLayout::SetFixedSize);
         edtName->setMinimumWidth(320);

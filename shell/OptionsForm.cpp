@@ -85,17 +85,13 @@ TOptionsForm::TOptionsForm(QWidget* AOwner, TOptionsSubType ADefaultSubType)
     auto* pages = new QStackedLayout(pnlOptionsSubType);
     pages->setContentsMargins(0, 0, 0, 0);
 
-    FPages = {new TGeneralOptionsFrame(pnlOptionsSubType),
-              new TPortableOptionsFrame(pnlOptionsSubType),
-              new TTodayOptionsFrame(pnlOptionsSubType),
-              new TCalendarOptionsFrame(pnlOptionsSubType),
-              new TContactOptionsFrame(pnlOptionsSubType),
-              new TContactAddressOrderOptionsFrame(pnlOptionsSubType),
-              new TStickyNoteOptionsFrame(pnlOptionsSubType),
-              new TFontOptionsFrame(pnlOptionsSubType),
-              new TDialogsOptionsFrame(pnlOptionsSubType),
-              new TPrivacyOptionsFrame(pnlOptionsSubType),
-              new TNetworkEditionOptionsFrame(pnlOptionsSubType)};
+    FPages = {
+        new TGeneralOptionsFrame(pnlOptionsSubType),       new TPortableOptionsFrame(pnlOptionsSubType),
+        new TTodayOptionsFrame(pnlOptionsSubType),         new TCalendarOptionsFrame(pnlOptionsSubType),
+        new TContactOptionsFrame(pnlOptionsSubType),       new TContactAddressOrderOptionsFrame(pnlOptionsSubType),
+        new TStickyNoteOptionsFrame(pnlOptionsSubType),    new TFontOptionsFrame(pnlOptionsSubType),
+        new TDialogsOptionsFrame(pnlOptionsSubType),       new TPrivacyOptionsFrame(pnlOptionsSubType),
+        new TNetworkEditionOptionsFrame(pnlOptionsSubType)};
     for (TOptionsBaseFrame* page : FPages) {
         pages->addWidget(page);
         page->Initialize();

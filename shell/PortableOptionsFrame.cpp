@@ -17,7 +17,8 @@ TPortableOptionsFrame::TPortableOptionsFrame(QWidget* AOwner)
       cbAssociate(Named(new QCheckBox(gbFileAssociations), "cbAssociate")),
       gbShortcuts(Named(new QGroupBox(QStringLiteral("Shortcuts"), this), "gbShortcuts")),
       cbDesktop(Named(new QCheckBox(QStringLiteral("Create shortcut on the &Desktop"), gbShortcuts), "cbDesktop")),
-      cbStartMenu(Named(new QCheckBox(QStringLiteral("Create shortcut in the &Start Menu"), gbShortcuts), "cbStartMenu"))
+      cbStartMenu(
+          Named(new QCheckBox(QStringLiteral("Create shortcut in the &Start Menu"), gbShortcuts), "cbStartMenu"))
 {
     setObjectName(QStringLiteral("PortableOptionsFrame"));
     (new QVBoxLayout(gbFileAssociations))->addWidget(cbAssociate);

@@ -49,9 +49,11 @@ TPriorityMenuManager::TPriorityMenuManager(const QList<QMenu*>& AParentItems,
                                            TGetSelectedInfoObjectsFunc AGetSelectedInfoObjectsFunc,
                                            bool AImmediatelySave, TExecuteCaller AExecuteCaller,
                                            TGetSelectedEventScheduledTimesFunc AGetSelectedEventScheduledTimesFunc)
-    : FParentItems(AParentItems), FGetSelectedInfoObjectsFunc(std::move(AGetSelectedInfoObjectsFunc)),
+    : FParentItems(AParentItems),
+      FGetSelectedInfoObjectsFunc(std::move(AGetSelectedInfoObjectsFunc)),
       FGetSelectedEventScheduledTimesFunc(std::move(AGetSelectedEventScheduledTimesFunc)),
-      FImmediatelySave(AImmediatelySave), FExecuteCaller(std::move(AExecuteCaller))
+      FImmediatelySave(AImmediatelySave),
+      FExecuteCaller(std::move(AExecuteCaller))
 {
     TqxMultiLang::Sole().RegisterAppLanguageChangedListener(this);
     TRecordMenuUtils::AttachMenus(this, FParentItems, [this] { UpdateChecks(); });
@@ -141,8 +143,7 @@ void TPriorityMenuManager::DoSetPriority()
             if (!dynamic_cast<TInfoObject*>(&AObject) || !TUserRights::CanEditInfoObject(&AObject, true) ||
                 PriorityOf(&AObject, times, AIndex) == priority)
                 return;
-            TRecordMenuUtils::ChangeRecord(AObject, save, [&](TDomainObject& ARecord) {
-                SetPriorityOf(ARecord, times, AIndex, priority);
-            });
+            TRecordMenuUtils::ChangeRecord(
+                AObject, save, [&](TDomainObject& ARecord) { SetPriorityOf(ARecord, times, AIndex, priority); });
         });
 }

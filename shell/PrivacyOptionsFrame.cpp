@@ -30,7 +30,8 @@ TPrivacyOptionsFrame::TPrivacyOptionsFrame(QWidget* AOwner)
         cbRecentFilesMaxCount->addItem(QString::number(count), count);
     lblMRUItems->setBuddy(clbMRUItems);
     auto* recent = new QHBoxLayout;
-    auto* recentLabel = Named(new QLabel(QStringLiteral("Show this &number of Recent Files:"), this), "lblRecentFilesMaxCount");
+    auto* recentLabel =
+        Named(new QLabel(QStringLiteral("Show this &number of Recent Files:"), this), "lblRecentFilesMaxCount");
     recentLabel->setBuddy(cbRecentFilesMaxCount);
     recent->addWidget(recentLabel);
     recent->addWidget(cbRecentFilesMaxCount);

@@ -23,8 +23,7 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-TQueryDeleteFolderForm::TQueryDeleteFolderForm(QWidget* AOwner, int AInfoTypeID, int AFolderID,
-                                               QList<int> ARecordIDs)
+TQueryDeleteFolderForm::TQueryDeleteFolderForm(QWidget* AOwner, int AInfoTypeID, int AFolderID, QList<int> ARecordIDs)
     : TqxBaseForm(AOwner),
       lblPrompt(new QLabel(this)),
       rbMoveRecords(new QRadioButton(QStringLiteral("&Move the records in this group to another group:"), this)),
@@ -63,9 +62,10 @@ TQueryDeleteFolderForm::TQueryDeleteFolderForm(QWidget* AOwner, int AInfoTypeID,
 
     TFolderDialogUtils::FillFolderTree(tvFolderList, AInfoTypeID, false, true);
     delete TTreeViewUtils::FindNode(tvFolderList, AFolderID);
-    QTreeWidgetItem* target = TTreeViewUtils::FindNode(
-        tvFolderList, FFolder->ParentID() != TqxUtils::InvalidID ? FFolder->ParentID()
-                                                                 : TInfoTypeMgr::Sole()->GetDefaultFolderID(AInfoTypeID));
+    QTreeWidgetItem* target =
+        TTreeViewUtils::FindNode(tvFolderList, FFolder->ParentID() != TqxUtils::InvalidID
+                                                   ? FFolder->ParentID()
+                                                   : TInfoTypeMgr::Sole()->GetDefaultFolderID(AInfoTypeID));
     TFolderDialogUtils::SelectNode(tvFolderList, target);
 
     connect(rbMoveRecords, &QRadioButton::toggled, tvFolderList, &QWidget::setEnabled);
@@ -150,8 +150,8 @@ bool TQueryDeleteFolderForm::Execute(int AInfoTypeID, int AFolderID, QWidget* AO
 {
     const TInfoClass infoClass = TInfoTypeMgr::GetInfoClass(AInfoTypeID);
     QList<int> ids;
-    for (IDataSetSourcePtr rows = TInfoObjectGateway::FindByFolderID(infoClass->GetTableName(), AInfoTypeID,
-                                                                     AFolderID, dstReader);
+    for (IDataSetSourcePtr rows =
+             TInfoObjectGateway::FindByFolderID(infoClass->GetTableName(), AInfoTypeID, AFolderID, dstReader);
          !rows->Eof(); rows->Next())
         ids << rows->FieldByName(infoClass->GetKeyFieldName()).AsInteger();
     QWidget* owner = TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm);

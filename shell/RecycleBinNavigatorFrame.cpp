@@ -87,9 +87,8 @@ TRecycleBinNavigatorFrame::TRecycleBinNavigatorFrame(QWidget* AOwner)
 
     connect(tvInfoTypes, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* ANode) { Application::Guarded([&] { NodeSelected(ANode); }); });
-    connect(tvInfoTypes, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
-        pmInfoTypes->popup(tvInfoTypes->viewport()->mapToGlobal(APos));
-    });
+    connect(tvInfoTypes, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& APos) { pmInfoTypes->popup(tvInfoTypes->viewport()->mapToGlobal(APos)); });
     connect(actEmptyDeletedInfos, &QAction::triggered, this,
             [this] { Application::Guarded([this] { EmptyDeletedInfos(); }); });
 }
@@ -131,7 +130,8 @@ void TRecycleBinNavigatorFrame::NodeSelected(QTreeWidgetItem* ANode)
     const auto unlock = qScopeGuard([window] { window->setUpdatesEnabled(true); });
     actEmptyDeletedInfos->setText(
         TKdRSStore::Sole().Fmt(QStringLiteral("EmptyDeletedInfosCaptionFmt"), {infoClass->TitleOfDeleted()}));
-    TWorkPageBaseForm* page = InfoListPageClassOf() ? FListener->ShowWorkPage(InfoListPageClassOf()(infoClass)) : nullptr;
+    TWorkPageBaseForm* page =
+        InfoListPageClassOf() ? FListener->ShowWorkPage(InfoListPageClassOf()(infoClass)) : nullptr;
     if (auto* list = dynamic_cast<IInfoListPage*>(page)) {
         TUIUtils::TBusyCursor busy;
         list->ShowDeletedInfos();

@@ -93,7 +93,10 @@ QStringList TSelectCategoriesForm::CheckedCategories() const
     return names;
 }
 
-void TSelectCategoriesForm::ShowChecked() { mmSelectedCategories->setPlainText(CheckedCategories().join(QStringLiteral(", "))); }
+void TSelectCategoriesForm::ShowChecked()
+{
+    mmSelectedCategories->setPlainText(CheckedCategories().join(QStringLiteral(", ")));
+}
 
 void TSelectCategoriesForm::ReloadCategories(const QStringList& AOldList)
 {
@@ -122,6 +125,7 @@ bool TSelectCategoriesForm::Execute(TInfoObject& AInfoObject, QWidget* AOwner)
 {
     if (!TUserRights::CanEditInfoObject(&AInfoObject, false))
         return false;
-    auto form = std::make_unique<TSelectCategoriesForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AInfoObject);
+    auto form =
+        std::make_unique<TSelectCategoriesForm>(TUIUtils::GetOwner(AOwner, TUIUtils::aoActiveForm), AInfoObject);
     return form->ShowModal() == mrOk;
 }

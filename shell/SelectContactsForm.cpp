@@ -45,7 +45,8 @@ TqxGridTableView* NewContactGrid(const QString& AName, QWidget* AParent)
         const QString& Field;
         const char* Caption;
         int Width;
-    } designs[] = {{FullNameField, "Full Name", 140}, {CompanyField, "Company", 120}, {JobTitleField, "Job Title", 100}};
+    } designs[] = {
+        {FullNameField, "Full Name", 140}, {CompanyField, "Company", 120}, {JobTitleField, "Job Title", 100}};
     for (const auto& d : designs) {
         TqxGridColumn column;
         column.Name = AName + d.Field;
@@ -142,8 +143,8 @@ TSelectContactsForm::TSelectContactsForm(QWidget* AOwner, const QList<int>& APre
         for (int i = 0; i < kinds.Count(); ++i)
             if (TStringsUtils::GetObject(kinds, i) != int(txtckAny))
                 cbTextConditionKind->addItem(kinds.Get(i), TStringsUtils::GetObject(kinds, i));
-        const IDataSetSourcePtr rows = TKdDataGateway::FindByKeys(FContactClass->GetTableName(), KeyField,
-                                                                  APreselectedIDs, dstReader);
+        const IDataSetSourcePtr rows =
+            TKdDataGateway::FindByKeys(FContactClass->GetTableName(), KeyField, APreselectedIDs, dstReader);
         for (; !rows->Eof(); rows->Next())
             AddSelected(rows->FieldByName(KeyField).AsInteger(), rows->FieldByName(FullNameField).AsString(),
                         rows->FieldByName(CompanyField).AsString(), rows->FieldByName(JobTitleField).AsString());
@@ -173,8 +174,8 @@ TSelectContactsForm::TSelectContactsForm(QWidget* AOwner, const QList<int>& APre
             const std::vector<TqxGridColumn*> sorted = grdSelectedContacts->Columns().SortedItems();
             if (sorted.empty())
                 return;
-            const int column = QStringList{KeyField, FullNameField, CompanyField, JobTitleField}.indexOf(
-                sorted.front()->FieldName);
+            const int column =
+                QStringList{KeyField, FullNameField, CompanyField, JobTitleField}.indexOf(sorted.front()->FieldName);
             FSelected->sort(column,
                             sorted.front()->SortOrder == gsoDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
         });
@@ -260,7 +261,8 @@ void TSelectContactsForm::AddSelected(int AID, const QString& AFullName, const Q
             return;
     auto* key = new QStandardItem;
     key->setData(AID, Qt::EditRole);
-    FSelected->appendRow({key, new QStandardItem(AFullName), new QStandardItem(ACompany), new QStandardItem(AJobTitle)});
+    FSelected->appendRow(
+        {key, new QStandardItem(AFullName), new QStandardItem(ACompany), new QStandardItem(AJobTitle)});
 }
 
 void TSelectContactsForm::SelectContacts()

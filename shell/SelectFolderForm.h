@@ -18,8 +18,8 @@ class TSelectFolderForm : public TqxBaseForm {
     Q_OBJECT
 public:
     // A non-empty caption or prompt replaces the dialog's own.
-    TSelectFolderForm(QWidget* AOwner, int AInfoTypeID, int AFolderID, const QString& ACaption,
-                      const QString& APrompt, TCanSelectFolderFunc ACanSelectFolderFunc);
+    TSelectFolderForm(QWidget* AOwner, int AInfoTypeID, int AFolderID, const QString& ACaption, const QString& APrompt,
+                      TCanSelectFolderFunc ACanSelectFolderFunc);
     // True on OK with the chosen folder (the null id without a selection) in AFolderID.
     static bool Execute(int AInfoTypeID, int& AFolderID, const QString& ACaption = {}, const QString& APrompt = {},
                         TCanSelectFolderFunc ACanSelectFolderFunc = {}, QWidget* AOwner = nullptr);

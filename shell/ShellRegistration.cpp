@@ -10,10 +10,9 @@
 
 void RegisterShell()
 {
-    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkRecycleBin,
-                                                [](QWidget* AOwner, const TNavBarPanelInfo&) {
-                                                    return new TRecycleBinNavigatorFrame(AOwner);
-                                                });
+    TNavigatorFactory::RegisterNavigatorCreator(
+        TCreateNavigatorKind::cnkRecycleBin,
+        [](QWidget* AOwner, const TNavBarPanelInfo&) { return new TRecycleBinNavigatorFrame(AOwner); });
     RegisterInfoNavigatorCreators(true);
     // The data-file layer's connect-to-server dialog opens its help topic here.
     TKdDBFileMgr::Seams().ShowConnectToServerHelp = [] {

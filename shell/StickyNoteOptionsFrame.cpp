@@ -41,7 +41,8 @@ TStickyNoteOptionsFrame::TStickyNoteOptionsFrame(QWidget* AOwner)
 
 QString TStickyNoteOptionsFrame::GetTitle() const
 {
-    const TInfoClass note = TInfoTypeMgr::GetInfoClass(TNavBarPanels::InfoTypeIDOfClassName(QStringLiteral("TStickyNote")));
+    const TInfoClass note =
+        TInfoTypeMgr::GetInfoClass(TNavBarPanels::InfoTypeIDOfClassName(QStringLiteral("TStickyNote")));
     return note ? note->InfoTypePluralName() : QStringLiteral("Desktop Notes");
 }
 

@@ -14,13 +14,17 @@
 TTodayOptionsFrame::TTodayOptionsFrame(QWidget* AOwner)
     : TOptionsBaseFrame(AOwner),
       glToday(Heading(QStringLiteral("Today"), "glToday")),
-      lblShowDaysInToday1(Named(new QLabel(QStringLiteral("Show events and tasks in these &days:"), this), "lblShowDaysInToday1")),
+      lblShowDaysInToday1(
+          Named(new QLabel(QStringLiteral("Show events and tasks in these &days:"), this), "lblShowDaysInToday1")),
       edtShowDaysInToday(Named(new QSpinBox(this), "edtShowDaysInToday")),
       lblShowDaysInToday2(Named(new QLabel(QStringLiteral(" "), this), "lblShowDaysInToday2")),
-      cbShowNoEndTimeTaskInTodayTaskView(Named(new QCheckBox(QStringLiteral("&Include tasks with no due date"), this), "cbShowNoEndTimeTaskInTodayTaskView")),
+      cbShowNoEndTimeTaskInTodayTaskView(Named(new QCheckBox(QStringLiteral("&Include tasks with no due date"), this),
+                                               "cbShowNoEndTimeTaskInTodayTaskView")),
       cbHideCompletedTask(Named(new QCheckBox(QStringLiteral("&Hide completed tasks"), this), "cbHideCompletedTask")),
-      rbShowStartTimeInTaskList(Named(new QRadioButton(QStringLiteral("Show &Start Date in task list"), this), "rbShowStartTimeInTaskList")),
-      rbShowDueTimeInTaskList(Named(new QRadioButton(QStringLiteral("Show Due Date in &task list"), this), "rbShowDueTimeInTaskList"))
+      rbShowStartTimeInTaskList(
+          Named(new QRadioButton(QStringLiteral("Show &Start Date in task list"), this), "rbShowStartTimeInTaskList")),
+      rbShowDueTimeInTaskList(
+          Named(new QRadioButton(QStringLiteral("Show Due Date in &task list"), this), "rbShowDueTimeInTaskList"))
 {
     setObjectName(QStringLiteral("TodayOptionsFrame"));
     edtShowDaysInToday->setRange(1, 100);
@@ -40,7 +44,10 @@ TTodayOptionsFrame::TTodayOptionsFrame(QWidget* AOwner)
     layout->addStretch(1);
 }
 
-QString TTodayOptionsFrame::GetTitle() const { return TKdRSStore::Sole().Get(QStringLiteral("OptionsSubTypeName_Today")); }
+QString TTodayOptionsFrame::GetTitle() const
+{
+    return TKdRSStore::Sole().Get(QStringLiteral("OptionsSubTypeName_Today"));
+}
 
 void TTodayOptionsFrame::Initialize()
 {

@@ -66,7 +66,6 @@ bool ClipboardHasText()
     return data && data->hasText();
 }
 
-
 }  // namespace
 
 TWorkPageBaseForm::TWorkPageBaseForm(QWidget* AOwner) : TqxBaseForm(AOwner), pnlCaption(new TQxPanel(this))
@@ -143,9 +142,7 @@ void TWorkPageBaseForm::CanEdit(bool& ACut, bool& ACopy, bool& APaste, bool& ADe
         APaste = ClipboardHasText() && !readOnly;
         ASelectAll = true;
         break;
-    case TUIUtils::stsNoCaret:
-        DoCanEdit(ACut, ACopy, APaste, ADelete, ASelectAll);
-        break;
+    case TUIUtils::stsNoCaret: DoCanEdit(ACut, ACopy, APaste, ADelete, ASelectAll); break;
     }
 }
 

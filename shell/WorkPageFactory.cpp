@@ -95,7 +95,4 @@ void TWorkPageFactory::ReleaseCacheWorkPages(TWorkPageBaseForm* ACurrent)
 
 TWorkPageBaseForm* TWorkPageFactory::GetTodayPage() const { return FPages.value(QStringLiteral("Today")).data(); }
 
-TWorkPageBaseForm* TWorkPageFactory::GetCalendarPage() const
-{
-    return FPages.value(QStringLiteral("Calendar")).data();
-}
+TWorkPageBaseForm* TWorkPageFactory::GetCalendarPage() const { return FPages.value(QStringLiteral("Calendar")).data(); }

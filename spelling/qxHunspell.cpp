@@ -40,15 +40,9 @@ void CheckWordFile(const QString& ADicFile)
         throw ESpellDictionaryError(QStringLiteral("The dictionary file %1 is damaged").arg(ADicFile));
 }
 
-bool IsWordChar(QChar AChar)
-{
-    return AChar.isLetterOrNumber() || AChar.category() == QChar::Mark_NonSpacing;
-}
+bool IsWordChar(QChar AChar) { return AChar.isLetterOrNumber() || AChar.category() == QChar::Mark_NonSpacing; }
 
-bool IsInnerChar(QChar AChar)
-{
-    return AChar == u'\'' || AChar == u'\u2019' || AChar == u'-';
-}
+bool IsInnerChar(QChar AChar) { return AChar == u'\'' || AChar == u'\u2019' || AChar == u'-'; }
 
 }  // namespace
 

@@ -20,40 +20,22 @@ TTetheringManager::~TTetheringManager()
     FAdapter->Finish();
 }
 
-QString TTetheringManager::Identifier() const
-{
-    return FAdapter->Identifier();
-}
+QString TTetheringManager::Identifier() const { return FAdapter->Identifier(); }
 
-QString TTetheringManager::Text() const
-{
-    return FAdapter->Text();
-}
+QString TTetheringManager::Text() const { return FAdapter->Text(); }
 
-void TTetheringManager::SetText(const QString& AValue)
-{
-    FAdapter->SetText(AValue);
-}
+void TTetheringManager::SetText(const QString& AValue) { FAdapter->SetText(AValue); }
 
-QString TTetheringManager::DeviceIdentifier() const
-{
-    return FAdapter->DeviceIdentifier();
-}
+QString TTetheringManager::DeviceIdentifier() const { return FAdapter->DeviceIdentifier(); }
 
-QString TTetheringManager::DeviceName() const
-{
-    return FAdapter->DeviceName();
-}
+QString TTetheringManager::DeviceName() const { return FAdapter->DeviceName(); }
 
 void TTetheringManager::SetDevice(const QString& AIdentifier, const QString& AName)
 {
     FAdapter->SetDevice(AIdentifier, AName);
 }
 
-void TTetheringManager::SetPairingKeys(const std::map<QString, QByteArray>& AKeys)
-{
-    FAdapter->SetPairingKeys(AKeys);
-}
+void TTetheringManager::SetPairingKeys(const std::map<QString, QByteArray>& AKeys) { FAdapter->SetPairingKeys(AKeys); }
 
 void TTetheringManager::RemovePairingKey(const QString& ADeviceIdentifier)
 {
@@ -65,30 +47,15 @@ bool TTetheringManager::IsPaired(const QString& ADeviceIdentifier) const
     return FAdapter->IsPaired(ADeviceIdentifier);
 }
 
-QString TTetheringManager::AllowedAdapters() const
-{
-    return FAdapter->AllowedAdapters();
-}
+QString TTetheringManager::AllowedAdapters() const { return FAdapter->AllowedAdapters(); }
 
-void TTetheringManager::SetAllowedAdapters(const QString& AValue)
-{
-    FAdapter->SetAllowedAdapters(AValue);
-}
+void TTetheringManager::SetAllowedAdapters(const QString& AValue) { FAdapter->SetAllowedAdapters(AValue); }
 
-TTetheringNetworkSettings TTetheringManager::NetworkSettings() const
-{
-    return FAdapter->Settings();
-}
+TTetheringNetworkSettings TTetheringManager::NetworkSettings() const { return FAdapter->Settings(); }
 
-void TTetheringManager::SetNetworkSettings(const TTetheringNetworkSettings& AValue)
-{
-    FAdapter->SetSettings(AValue);
-}
+void TTetheringManager::SetNetworkSettings(const TTetheringNetworkSettings& AValue) { FAdapter->SetSettings(AValue); }
 
-bool TTetheringManager::Enabled() const
-{
-    return FAdapter->Running();
-}
+bool TTetheringManager::Enabled() const { return FAdapter->Running(); }
 
 void TTetheringManager::SetEnabled(bool AValue)
 {
@@ -98,45 +65,24 @@ void TTetheringManager::SetEnabled(bool AValue)
         FAdapter->Stop();
 }
 
-void TTetheringManager::DiscoverManagers(std::uint32_t ATimeout)
-{
-    FAdapter->Discover(ATimeout, false);
-}
+void TTetheringManager::DiscoverManagers(std::uint32_t ATimeout) { FAdapter->Discover(ATimeout, false); }
 
-void TTetheringManager::AutoConnect(std::uint32_t ATimeout)
-{
-    FAdapter->Discover(ATimeout, true);
-}
+void TTetheringManager::AutoConnect(std::uint32_t ATimeout) { FAdapter->Discover(ATimeout, true); }
 
-void TTetheringManager::PairManager(const TTetheringManagerInfo& AManager)
-{
-    FAdapter->PairInBackground(AManager);
-}
+void TTetheringManager::PairManager(const TTetheringManagerInfo& AManager) { FAdapter->PairInBackground(AManager); }
 
 void TTetheringManager::GivePairingCode(const QString& AManagerIdentifier, const QString& ACode)
 {
     FAdapter->GivePairingCode(AManagerIdentifier, ACode);
 }
 
-void TTetheringManager::UnPairManager(const TTetheringManagerInfo& AManager)
-{
-    FAdapter->UnPair(AManager);
-}
+void TTetheringManager::UnPairManager(const TTetheringManagerInfo& AManager) { FAdapter->UnPair(AManager); }
 
-QList<TTetheringManagerInfo> TTetheringManager::RemoteManagers() const
-{
-    return FAdapter->RemoteManagers();
-}
+QList<TTetheringManagerInfo> TTetheringManager::RemoteManagers() const { return FAdapter->RemoteManagers(); }
 
-QList<TTetheringManagerInfo> TTetheringManager::PairedManagers() const
-{
-    return FAdapter->PairedManagers();
-}
+QList<TTetheringManagerInfo> TTetheringManager::PairedManagers() const { return FAdapter->PairedManagers(); }
 
-QList<TTetheringProfileInfo> TTetheringManager::RemoteProfiles() const
-{
-    return FAdapter->RemoteProfiles();
-}
+QList<TTetheringProfileInfo> TTetheringManager::RemoteProfiles() const { return FAdapter->RemoteProfiles(); }
 
 bool TTetheringManager::IsConnected(const TTetheringAppProfile& ALocal, const TTetheringProfileInfo& ARemote)
 {
@@ -168,10 +114,7 @@ void TTetheringManager::AddProfile(TTetheringAppProfile* AProfile)
     FAdapter->SetLocalProfile(AProfile->Info());
 }
 
-void TTetheringManager::ProfileChanged(TTetheringAppProfile* AProfile)
-{
-    FAdapter->SetLocalProfile(AProfile->Info());
-}
+void TTetheringManager::ProfileChanged(TTetheringAppProfile* AProfile) { FAdapter->SetLocalProfile(AProfile->Info()); }
 
 void TTetheringManager::RemoveProfile(TTetheringAppProfile* AProfile)
 {

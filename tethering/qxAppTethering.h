@@ -60,7 +60,7 @@ enum class TTetheringRefusal {
 struct TTetheringRefused {
     TTetheringManagerInfo Remote;  // as far as it is known (an older peer: its address)
     TTetheringRefusal Reason = TTetheringRefusal::trUnknownDevice;
-    bool ByPeer = false;           // the peer refused this side; else this side refused the peer
+    bool ByPeer = false;  // the peer refused this side; else this side refused the peer
     int PeerVersion = 0;
 };
 

@@ -55,10 +55,7 @@ QByteArray RandomBytes(int ACount)
     return bytes;
 }
 
-QByteArray Sha256(QByteArrayView AData)
-{
-    return QCryptographicHash::hash(AData, QCryptographicHash::Sha256);
-}
+QByteArray Sha256(QByteArrayView AData) { return QCryptographicHash::hash(AData, QCryptographicHash::Sha256); }
 
 QByteArray HmacSha256(QByteArrayView AKey, QByteArrayView AData)
 {
@@ -107,7 +104,8 @@ QByteArray X25519(const QByteArray& APrivate, const QByteArray& APeerPublic)
     if (APrivate.size() != KeySize || APeerPublic.size() != PublicKeySize)
         return {};
     EVP_PKEY* own = EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, Bytes(APrivate), size_t(APrivate.size()));
-    EVP_PKEY* peer = EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, Bytes(APeerPublic), size_t(APeerPublic.size()));
+    EVP_PKEY* peer =
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, Bytes(APeerPublic), size_t(APeerPublic.size()));
     EVP_PKEY_CTX* ctx = own ? EVP_PKEY_CTX_new(own, nullptr) : nullptr;
     const auto release = qScopeGuard([&] {
         EVP_PKEY_CTX_free(ctx);
@@ -145,8 +143,7 @@ QByteArray Seal(const QByteArray& AKey, quint64 ANumber, QByteArrayView AAssocia
     return box;
 }
 
-bool Open(const QByteArray& AKey, quint64 ANumber, QByteArrayView AAssociated, QByteArrayView ABox,
-          QByteArray& APlain)
+bool Open(const QByteArray& AKey, quint64 ANumber, QByteArrayView AAssociated, QByteArrayView ABox, QByteArray& APlain)
 {
     APlain.clear();
     if (AKey.size() != KeySize || ABox.size() < TagSize)

@@ -38,8 +38,7 @@ QByteArray X25519(const QByteArray& APrivate, const QByteArray& APeerPublic);
 // number, big-endian), so a key never seals two frames under one nonce. The result is the cipher text and its tag.
 QByteArray Seal(const QByteArray& AKey, quint64 ANumber, QByteArrayView AAssociated, QByteArrayView APlain);
 // False when the box was not sealed under this key, number and associated data (or was altered).
-bool Open(const QByteArray& AKey, quint64 ANumber, QByteArrayView AAssociated, QByteArrayView ABox,
-          QByteArray& APlain);
+bool Open(const QByteArray& AKey, quint64 ANumber, QByteArrayView AAssociated, QByteArrayView ABox, QByteArray& APlain);
 
 // A new pairing code: PairingCodeDigits random decimal digits.
 QString NewPairingCode();

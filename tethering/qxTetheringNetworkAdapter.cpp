@@ -68,16 +68,16 @@ public:
 
 private:
     enum class TPhase {
-        pConnecting,      // client: the TCP connection is being made
-        pAwaitHello,      // server: Hello or PairHello comes first
-        pAwaitAccept,     // client: sent Hello
-        pAwaitFinish,     // server: sent Accept
-        pAwaitShare,      // client: sent PairHello
-        pAwaitCode,       // client: the user types the code
-        pAwaitPairDone,   // client: sent PairConfirm
-        pAwaitAnswer,     // server: the program decides whether it shows a code
-        pAwaitConfirm,    // server: sent PairShare
-        pPaired           // the channel is sealed
+        pConnecting,     // client: the TCP connection is being made
+        pAwaitHello,     // server: Hello or PairHello comes first
+        pAwaitAccept,    // client: sent Hello
+        pAwaitFinish,    // server: sent Accept
+        pAwaitShare,     // client: sent PairHello
+        pAwaitCode,      // client: the user types the code
+        pAwaitPairDone,  // client: sent PairConfirm
+        pAwaitAnswer,    // server: the program decides whether it shows a code
+        pAwaitConfirm,   // server: sent PairShare
+        pPaired          // the channel is sealed
     };
 
     struct TSession {
@@ -217,8 +217,8 @@ bool TqxTetheringEndpoint::Open(QString& AError)
     }
     FIdentifier = FAdapter.FIdentifier;
     FWake = std::make_unique<TqxWakeUp>([this] { DrainInbox(); });
-    const QHostAddress bind = settings.BindAddress.isEmpty() ? QHostAddress(QHostAddress::AnyIPv4)
-                                                             : QHostAddress(settings.BindAddress);
+    const QHostAddress bind =
+        settings.BindAddress.isEmpty() ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(settings.BindAddress);
     const QHostAddress broadcast(settings.BroadcastAddress);
     if (bind.isNull() || broadcast.isNull()) {
         AError = QStringLiteral("the address \"%1\" or \"%2\" is no address")
@@ -231,7 +231,7 @@ bool TqxTetheringEndpoint::Open(QString& AError)
     FServer->setProxy(QNetworkProxy::NoProxy);
     if (!FServer->listen(bind, settings.ListenPort)) {
         qCWarning(lcTethering) << "Tethering: TCP port" << settings.ListenPort << "is taken (" << FServer->errorString()
-                              << "), listening on another";
+                               << "), listening on another";
         if (!FServer->listen(bind, 0)) {
             AError = FServer->errorString();
             return false;
@@ -249,7 +249,7 @@ bool TqxTetheringEndpoint::Open(QString& AError)
     else
         // Others are still found and paired; only this manager is not found by them.
         qCWarning(lcTethering) << "Tethering: discovery port" << settings.DiscoveryPort
-                              << "cannot be used:" << FDiscovery->errorString();
+                               << "cannot be used:" << FDiscovery->errorString();
 
     FAnswers = new QUdpSocket(this);
     FAnswers->setProxy(QNetworkProxy::NoProxy);
@@ -317,7 +317,7 @@ void TqxTetheringEndpoint::OnDiscoveryDatagrams()
         const TReadResult read = ReadDatagram(datagram.data());
         if (read.State != TReadState::rsFrame) {
             qCWarning(lcTethering) << "Tethering: a datagram from" << datagram.senderAddress().toString()
-                                  << "is ignored:" << read.Error;
+                                   << "is ignored:" << read.Error;
             // An older copy of the program looks for peers: its user is told once what to update.
             if (read.OtherVersion != 0) {
                 TTetheringManagerInfo older;
@@ -348,8 +348,9 @@ void TqxTetheringEndpoint::OnAnswerDatagrams()
         quint64 port = 0;
         if (read.State != TReadState::rsFrame || read.Frame.Kind != TFrameKind::fkAnnounce ||
             !ToNumber(read.Frame.Fields[2], 65535, port) || port == 0) {
-            qCWarning(lcTethering) << "Tethering: an answer from" << datagram.senderAddress().toString() << "is ignored:"
-                                  << (read.Error.isEmpty() ? QStringLiteral("no announcement") : read.Error);
+            qCWarning(lcTethering) << "Tethering: an answer from" << datagram.senderAddress().toString()
+                                   << "is ignored:"
+                                   << (read.Error.isEmpty() ? QStringLiteral("no announcement") : read.Error);
             continue;
         }
         TTetheringManagerInfo info;
@@ -538,7 +539,9 @@ void TqxTetheringEndpoint::HandleHandshake(TSession& ASession, const TFrame& AFr
 {
     if (AFrame.Kind == TFrameKind::fkRefused && ASession.Phase != TPhase::pAwaitHello)
         return HandleRefused(ASession, AFrame);
-    const auto expected = [&](TPhase APhase, TFrameKind AKind) { return ASession.Phase == APhase && AFrame.Kind == AKind; };
+    const auto expected = [&](TPhase APhase, TFrameKind AKind) {
+        return ASession.Phase == APhase && AFrame.Kind == AKind;
+    };
     if (ASession.Phase == TPhase::pAwaitHello && AFrame.Kind == TFrameKind::fkHello)
         return HandleHello(ASession, AFrame);
     if (ASession.Phase == TPhase::pAwaitHello && AFrame.Kind == TFrameKind::fkPairHello)
@@ -646,9 +649,9 @@ void TqxTetheringEndpoint::AnswerPairingRequest(int ASession, const QString& ACo
         std::lock_guard<std::mutex> lock(FAdapter.FLock);
         ownDevice = FAdapter.FDeviceID;
     }
-    session->Spake = std::make_unique<TqxTetheringCrypto::TSpake2>(
-        TqxTetheringCrypto::TSpake2::TRole::B, PairingIdentity(session->Remote.DeviceIdentifier),
-        PairingIdentity(ownDevice), session->Code);
+    session->Spake = std::make_unique<TqxTetheringCrypto::TSpake2>(TqxTetheringCrypto::TSpake2::TRole::B,
+                                                                   PairingIdentity(session->Remote.DeviceIdentifier),
+                                                                   PairingIdentity(ownDevice), session->Code);
     session->Phase = TPhase::pAwaitConfirm;
     Write(*session, TFrameKind::fkPairShare, OwnGreeting() << session->Spake->Message());
 }
@@ -662,7 +665,8 @@ void TqxTetheringEndpoint::HandlePairShare(TSession& ASession, const TFrame& AFr
     ASession.PeerShare = AFrame.Fields[4];
     ASession.Phase = TPhase::pAwaitCode;
     ASession.Handshake->start(TqxTetheringNetworkAdapter::PairingTimeoutMs);
-    FAdapter.QueueEvent([remote = ASession.Remote](TTetheringManager& AManager) { AManager.OnRequestPairingCode(remote); });
+    FAdapter.QueueEvent(
+        [remote = ASession.Remote](TTetheringManager& AManager) { AManager.OnRequestPairingCode(remote); });
 }
 
 void TqxTetheringEndpoint::GivePairingCode(const QString& AManagerID, const QString& ACode)
@@ -708,7 +712,8 @@ void TqxTetheringEndpoint::CompletePairing(TSession& ASession, bool AClient)
         std::lock_guard<std::mutex> lock(FAdapter.FLock);
         FAdapter.FPairingKeys[ASession.Remote.DeviceIdentifier] = key;
     }
-    FAdapter.QueueEvent([remote = ASession.Remote, key](TTetheringManager& AManager) { AManager.OnPaired(remote, key); });
+    FAdapter.QueueEvent(
+        [remote = ASession.Remote, key](TTetheringManager& AManager) { AManager.OnPaired(remote, key); });
     BecomePaired(ASession, channel, AClient);
 }
 
@@ -881,8 +886,7 @@ void TqxTetheringEndpoint::HandlePaired(TSession& ASession, const TFrame& AFrame
             FAdapter.FPairingKeys.erase(ASession.Remote.DeviceIdentifier);
         }
         return Drop(id, QString(), false);
-    default:
-        return Drop(id, QStringLiteral("frame kind %1 out of turn").arg(int(AFrame.Kind)), true);
+    default: return Drop(id, QStringLiteral("frame kind %1 out of turn").arg(int(AFrame.Kind)), true);
     }
 }
 
@@ -930,10 +934,7 @@ void TqxTetheringEndpoint::SendResource(int ASession, quint64 ASequence, const Q
     Write(*session, TFrameKind::fkResource, {Number(ASequence), Field(AFrom), Field(ATo), Field(AName), AValue});
 }
 
-void TqxTetheringEndpoint::DropSession(int ASession, const QString& AWhy)
-{
-    Drop(ASession, AWhy, true);
-}
+void TqxTetheringEndpoint::DropSession(int ASession, const QString& AWhy) { Drop(ASession, AWhy, true); }
 
 void TqxTetheringEndpoint::UnPair(const QString& AManagerID)
 {
@@ -1005,8 +1006,8 @@ void TqxTetheringEndpoint::Forget(TSession& ASession)
         lastOfManager = wasPaired && !FAdapter.FStopping && FAdapter.EstablishedSession(remote.ManagerIdentifier) == 0;
         if (lastOfManager)
             for (auto it = FAdapter.FConnected.begin(); it != FAdapter.FConnected.end();)
-                it = it->section('\n', 1, 1) == remote.ManagerIdentifier ? FAdapter.FConnected.erase(it)
-                                                                           : std::next(it);
+                it =
+                    it->section('\n', 1, 1) == remote.ManagerIdentifier ? FAdapter.FConnected.erase(it) : std::next(it);
         FAdapter.FChanged.notify_all();
     }
     if (!lastOfManager)
@@ -1027,10 +1028,7 @@ TqxTetheringNetworkAdapter::TqxTetheringNetworkAdapter(std::shared_ptr<TTetherin
 {
 }
 
-TqxTetheringNetworkAdapter::~TqxTetheringNetworkAdapter()
-{
-    Finish();
-}
+TqxTetheringNetworkAdapter::~TqxTetheringNetworkAdapter() { Finish(); }
 
 QString TqxTetheringNetworkAdapter::Text() const
 {
@@ -1448,9 +1446,8 @@ bool TqxTetheringNetworkAdapter::Connect(const QString& ALocalID, const TTetheri
     if (session == 0)
         return false;
     const QList<TTetheringProfileInfo>& profiles = FSessions[session].Profiles;
-    if (std::none_of(profiles.begin(), profiles.end(), [&](const TTetheringProfileInfo& p) {
-            return p.ProfileIdentifier == ARemote.ProfileIdentifier;
-        }))
+    if (std::none_of(profiles.begin(), profiles.end(),
+                     [&](const TTetheringProfileInfo& p) { return p.ProfileIdentifier == ARemote.ProfileIdentifier; }))
         return false;
     FConnected.insert(ConnectedKey(ALocalID, ARemote));
     return true;
@@ -1497,14 +1494,11 @@ bool TqxTetheringNetworkAdapter::Send(const QString& ALocalID, const TTetheringP
     FSends.erase(sequence);
     lock.unlock();
     switch (outcome) {
-    case TOutcome::oDone:
-        return true;
-    case TOutcome::oRefused:
-        return false;
+    case TOutcome::oDone: return true;
+    case TOutcome::oRefused: return false;
     case TOutcome::oLost:
         throw ETetheringException(QStringLiteral("The connection broke before the message was taken"));
-    case TOutcome::oPending:
-        break;
+    case TOutcome::oPending: break;
     }
     Post([session](TqxTetheringEndpoint& AEndpoint) {
         AEndpoint.DropSession(session, QStringLiteral("no answer to a message"));

@@ -156,7 +156,7 @@ private:
     std::map<int, TSessionState> FSessions;
     std::map<int, TOutcome> FAttempts;
     std::map<quint64, TSend> FSends;
-    std::set<QString> FConnected;  // local profile, remote manager and remote profile, joined by line feeds
+    std::set<QString> FConnected;       // local profile, remote manager and remote profile, joined by line feeds
     std::set<QString> FOlderPeersTold;  // addresses of older peers the program heard of
     std::map<QString, TTetheringProfileInfo> FLocalProfiles;
 };

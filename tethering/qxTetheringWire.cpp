@@ -31,48 +31,33 @@ std::vector<TFieldRule> Rules(TFrameKind AKind)
     constexpr TFieldRule point{TFieldKind::fBytes, TqxTetheringCrypto::PointSize};
     constexpr TFieldRule confirmation{TFieldKind::fBytes, TqxTetheringCrypto::ConfirmationSize};
     switch (AKind) {
-    case TFrameKind::fkQuery:
-        return {IdRule};
-    case TFrameKind::fkAnnounce:
-        return {IdRule, ManagerTextRule, PortRule, IdRule, deviceName};
-    case TFrameKind::fkHello:
-        return {IdRule, ManagerTextRule, IdRule, deviceName, keyShare};
-    case TFrameKind::fkAccept:
-        return {IdRule, ManagerTextRule, IdRule, deviceName, keyShare, proof};
-    case TFrameKind::fkFinish:
-        return {proof};
-    case TFrameKind::fkPairHello:
-        return {IdRule, ManagerTextRule, IdRule, deviceName};
-    case TFrameKind::fkPairShare:
-        return {IdRule, ManagerTextRule, IdRule, deviceName, point};
-    case TFrameKind::fkPairConfirm:
-        return {point, confirmation};
-    case TFrameKind::fkPairDone:
-        return {confirmation};
-    case TFrameKind::fkRefused:
-        return {{TFieldKind::fName, 32}, ReasonRule};
-    case TFrameKind::fkBye:
-        return {ReasonRule};
-    case TFrameKind::fkSealed:
-        return {{TFieldKind::fAny, 0}};
+    case TFrameKind::fkQuery: return {IdRule};
+    case TFrameKind::fkAnnounce: return {IdRule, ManagerTextRule, PortRule, IdRule, deviceName};
+    case TFrameKind::fkHello: return {IdRule, ManagerTextRule, IdRule, deviceName, keyShare};
+    case TFrameKind::fkAccept: return {IdRule, ManagerTextRule, IdRule, deviceName, keyShare, proof};
+    case TFrameKind::fkFinish: return {proof};
+    case TFrameKind::fkPairHello: return {IdRule, ManagerTextRule, IdRule, deviceName};
+    case TFrameKind::fkPairShare: return {IdRule, ManagerTextRule, IdRule, deviceName, point};
+    case TFrameKind::fkPairConfirm: return {point, confirmation};
+    case TFrameKind::fkPairDone: return {confirmation};
+    case TFrameKind::fkRefused: return {{TFieldKind::fName, 32}, ReasonRule};
+    case TFrameKind::fkBye: return {ReasonRule};
+    case TFrameKind::fkSealed: return {{TFieldKind::fAny, 0}};
     case TFrameKind::fkResource:
         return {SequenceRule, IdRule, IdRule, {TFieldKind::fName, 1024}, {TFieldKind::fAny, 0}};
-    case TFrameKind::fkAck:
-        return {SequenceRule};
-    case TFrameKind::fkNak:
-        return {SequenceRule, ReasonRule};
-    case TFrameKind::fkProfiles:
-        break;
+    case TFrameKind::fkAck: return {SequenceRule};
+    case TFrameKind::fkNak: return {SequenceRule, ReasonRule};
+    case TFrameKind::fkProfiles: break;
     }
     return {};
 }
 
 // One profile of a Profiles frame: id, text, group, type, version.
 const std::vector<TFieldRule> ProfileRules = {IdRule,
-                                             {TFieldKind::fText, MaxProfileText},
-                                             {TFieldKind::fText, MaxProfileGroup},
-                                             {TFieldKind::fText, 32},
-                                             {TFieldKind::fNumber, 9}};
+                                              {TFieldKind::fText, MaxProfileText},
+                                              {TFieldKind::fText, MaxProfileGroup},
+                                              {TFieldKind::fText, 32},
+                                              {TFieldKind::fNumber, 9}};
 
 bool KnownKind(quint8 AKind)
 {
@@ -92,8 +77,7 @@ bool KnownKind(quint8 AKind)
     case TFrameKind::fkPairShare:
     case TFrameKind::fkPairConfirm:
     case TFrameKind::fkPairDone:
-    case TFrameKind::fkSealed:
-        return true;
+    case TFrameKind::fkSealed: return true;
     }
     return false;
 }
@@ -123,10 +107,8 @@ QString CheckField(const QByteArray& AField, const TFieldRule& ARule, int AIndex
         return QStringLiteral("field %1 %2").arg(AIndex).arg(QLatin1String(AWhat));
     };
     switch (ARule.Kind) {
-    case TFieldKind::fBytes:
-        return AField.size() == ARule.Limit ? QString() : fail("has the wrong length");
-    case TFieldKind::fAny:
-        return {};
+    case TFieldKind::fBytes: return AField.size() == ARule.Limit ? QString() : fail("has the wrong length");
+    case TFieldKind::fAny: return {};
     case TFieldKind::fNumber: {
         quint64 value = 0;
         if (AField.size() > ARule.Limit || !ToNumber(AField, ~quint64(0), value))
@@ -266,15 +248,9 @@ QString Check(const TFrame& AFrame)
     return {};
 }
 
-QString Text(const QByteArray& AField)
-{
-    return QString::fromUtf8(AField);
-}
+QString Text(const QByteArray& AField) { return QString::fromUtf8(AField); }
 
-QByteArray Field(const QString& AText)
-{
-    return AText.toUtf8();
-}
+QByteArray Field(const QString& AText) { return AText.toUtf8(); }
 
 QByteArray FieldWithin(const QString& AText, int AMaxBytes)
 {
@@ -287,10 +263,7 @@ QByteArray FieldWithin(const QString& AText, int AMaxBytes)
     return field;
 }
 
-QByteArray Number(quint64 AValue)
-{
-    return QByteArray::number(AValue);
-}
+QByteArray Number(quint64 AValue) { return QByteArray::number(AValue); }
 
 bool ToNumber(const QByteArray& AField, quint64 AMax, quint64& AValue)
 {
@@ -314,10 +287,8 @@ bool IsInnerKind(TFrameKind AKind)
     case TFrameKind::fkResource:
     case TFrameKind::fkAck:
     case TFrameKind::fkNak:
-    case TFrameKind::fkBye:
-        return true;
-    default:
-        return false;
+    case TFrameKind::fkBye: return true;
+    default: return false;
     }
 }
 
@@ -326,7 +297,8 @@ QByteArray GreetingHash(const QByteArray& AHelloFrame, const QList<QByteArray>& 
     return TqxTetheringCrypto::Sha256(AHelloFrame + Encode(TFrameKind::fkAccept, AAcceptFields.mid(0, 5)));
 }
 
-TConnectKeys ConnectKeys(const QByteArray& APairingKey, const QByteArray& ASharedSecret, const QByteArray& AGreetingHash)
+TConnectKeys ConnectKeys(const QByteArray& APairingKey, const QByteArray& ASharedSecret,
+                         const QByteArray& AGreetingHash)
 {
     const QByteArray secret = APairingKey + ASharedSecret;
     TConnectKeys keys;
@@ -349,10 +321,7 @@ TChannelKeys PairingChannelKeys(const QByteArray& ASharedKey, const QByteArray& 
     return {Derive(ASharedKey, salt, "client to server"), Derive(ASharedKey, salt, "server to client")};
 }
 
-QByteArray PairingIdentity(const QString& ADeviceID)
-{
-    return ADeviceID.toUtf8();
-}
+QByteArray PairingIdentity(const QString& ADeviceID) { return ADeviceID.toUtf8(); }
 
 QByteArray Seal(const QByteArray& AKey, quint64 ANumber, TFrameKind AKind, const QList<QByteArray>& AFields)
 {
@@ -392,9 +361,6 @@ TReadResult Unseal(const QByteArray& AKey, quint64 ANumber, const TFrame& ASeale
     return result;
 }
 
-bool SameProof(const QByteArray& A, const QByteArray& B)
-{
-    return TqxTetheringCrypto::SameBytes(A, B);
-}
+bool SameProof(const QByteArray& A, const QByteArray& B) { return TqxTetheringCrypto::SameBytes(A, B); }
 
 }  // namespace TqxTetheringWire

@@ -125,8 +125,8 @@ enum class TReadState { rsIncomplete, rsBad, rsFrame };
 struct TReadResult {
     TReadState State = TReadState::rsIncomplete;
     TFrame Frame;
-    int Consumed = 0;    // bytes of the buffer the frame took
-    QString Error;       // why it was refused
+    int Consumed = 0;      // bytes of the buffer the frame took
+    QString Error;         // why it was refused
     int OtherVersion = 0;  // refused for this format version (the magic was ours)
 };
 // Reads the first message of ABuffer: incomplete (wait for more bytes), refused, or a frame whose fields keep the
@@ -161,7 +161,8 @@ struct TConnectKeys {
 };
 // The greeting hash of a Hello frame (its bytes as sent) and the first five fields of the Accept.
 QByteArray GreetingHash(const QByteArray& AHelloFrame, const QList<QByteArray>& AAcceptFields);
-TConnectKeys ConnectKeys(const QByteArray& APairingKey, const QByteArray& ASharedSecret, const QByteArray& AGreetingHash);
+TConnectKeys ConnectKeys(const QByteArray& APairingKey, const QByteArray& ASharedSecret,
+                         const QByteArray& AGreetingHash);
 // After a pairing's confirmations: the key both sides keep and the channel's keys.
 QByteArray PairingKey(const QByteArray& ASharedKey, const QByteArray& ATranscript);
 TChannelKeys PairingChannelKeys(const QByteArray& ASharedKey, const QByteArray& ATranscript);

@@ -165,7 +165,8 @@ TAdvancedFindForm::TAdvancedFindForm(QWidget* AOwner)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     connect(actFindNow, &QAction::triggered, this, [this] { Application::Guarded([this] { FindNow(); }); });
-    connect(actClearCondition, &QAction::triggered, this, [this] { Application::Guarded([this] { ClearCondition(); }); });
+    connect(actClearCondition, &QAction::triggered, this,
+            [this] { Application::Guarded([this] { ClearCondition(); }); });
     connect(actNewSearch, &QAction::triggered, this, [this] { Application::Guarded([this] { NewSearch(); }); });
     connect(actRefreshResult, &QAction::triggered, this, [this] { Application::Guarded([this] { RefreshResult(); }); });
     connect(edtTextConditionValue->lineEdit(), &QLineEdit::returnPressed, this,
@@ -280,10 +281,7 @@ void TAdvancedFindForm::FindNow()
         edtDateConditionValue->update();
 }
 
-void TAdvancedFindForm::RefreshResult()
-{
-    RunSearch();
-}
+void TAdvancedFindForm::RefreshResult() { RunSearch(); }
 
 TFindCondition TAdvancedFindForm::GetFindCondition() const
 {
@@ -299,8 +297,7 @@ TFindCondition TAdvancedFindForm::GetFindCondition() const
     condition.DateConditionKind = TDateConditionKind(ItemData(cbDateConditionKind, dtckAny));
     condition.DateConditionValue =
         edtDateConditionValue->DateIsNull() ? TDateUtils::NullDateTime : std::floor(edtDateConditionValue->Date());
-    condition.ConditionCombinationKind =
-        rbOrCondition->isChecked() || !rbAndCondition->isChecked() ? cckOr : cckAnd;
+    condition.ConditionCombinationKind = rbOrCondition->isChecked() || !rbAndCondition->isChecked() ? cckOr : cckAnd;
     return condition;
 }
 
@@ -324,9 +321,9 @@ QString TAdvancedFindForm::BuildConditionSQL(const TFindCondition& ACondition) c
                                     many;
             for (const QString& field : textFields)
                 if (FAbbrFieldNames.contains(field, Qt::CaseInsensitive))
-                    inner->AddSimpleCondition(QStringLiteral("UPPER(%1) LIKE UPPER(%2) ESCAPE %3")
-                                                  .arg(field, conn.StrToSQL(pattern),
-                                                       conn.StrToSQL(conn.GetEscapeCharacter())));
+                    inner->AddSimpleCondition(
+                        QStringLiteral("UPPER(%1) LIKE UPPER(%2) ESCAPE %3")
+                            .arg(field, conn.StrToSQL(pattern), conn.StrToSQL(conn.GetEscapeCharacter())));
         }
         outer.AddCondition(std::move(inner));
     }
@@ -349,7 +346,8 @@ void TAdvancedFindForm::RunSearch()
     FFindResultRecordCount = 0;
     if (FFindExecutor)
         FFindResultRecordCount = FFindExecutor->ExecuteFind(
-            wrapped.AsSQL(), condition, [this](const TFindCondition& ACondition) { return BuildConditionSQL(ACondition); });
+            wrapped.AsSQL(), condition,
+            [this](const TFindCondition& ACondition) { return BuildConditionSQL(ACondition); });
 }
 
 void TAdvancedFindForm::RememberFindText(const QString& AText)
@@ -390,12 +388,9 @@ QString TAdvancedFindForm::PromptText() const
 {
     TKdRSStore& store = TKdRSStore::Sole();
     switch (FFindState) {
-    case fsNoInit:
-        return {};
-    case fsNewSearch:
-        return store.Get(QStringLiteral("AdvancedFindPrompt_NewSearch"));
-    case fsInSearching:
-        return store.Get(QStringLiteral("AdvancedFindPrompt_InSearching"));
+    case fsNoInit: return {};
+    case fsNewSearch: return store.Get(QStringLiteral("AdvancedFindPrompt_NewSearch"));
+    case fsInSearching: return store.Get(QStringLiteral("AdvancedFindPrompt_InSearching"));
     case fsSearchCompleted:
         if (FFindResultRecordCount <= 0)
             return store.Get(QStringLiteral("AdvancedFindPrompt_SearchCompletedNotFound"));

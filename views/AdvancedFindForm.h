@@ -5,8 +5,8 @@
 // and hands it to its find executor, which runs the search and answers the number of records found. The recent
 // search texts are kept in the recent-items file of find texts. Owned by the page that embeds it (Qt parent).
 //
-// The interfaces around it: IFindFieldInfoProvider (qxFindTypes.h) names the column groups offered, IFindExecutor runs a search
-// (the list page, the global search page), IFindInfoFoldersConditionInfo is the Search navigator's folder and
+// The interfaces around it: IFindFieldInfoProvider (qxFindTypes.h) names the column groups offered, IFindExecutor runs
+// a search (the list page, the global search page), IFindInfoFoldersConditionInfo is the Search navigator's folder and
 // record-type choice.
 
 #include "InfoObjectBase.h"

@@ -41,17 +41,13 @@ namespace {
 std::optional<TKdModuleKind> ModuleOfInfoType(int AInfoTypeID)
 {
     switch (AInfoTypeID) {
-    case 4:
-        return TKdModuleKind::mkDiary;
-    case 5:
-        return TKdModuleKind::mkNotes;
+    case 4: return TKdModuleKind::mkDiary;
+    case 5: return TKdModuleKind::mkNotes;
     case 7:
     case 8:
     case 9:
-    case 10:
-        return TKdModuleKind::mkPasswordManager;
-    default:
-        return std::nullopt;
+    case 10: return TKdModuleKind::mkPasswordManager;
+    default: return std::nullopt;
     }
 }
 
@@ -311,10 +307,7 @@ void TAdvancedFindNavigatorFrame::Refresh()
     ShowWorkPage();
 }
 
-void TAdvancedFindNavigatorFrame::ShowWorkPage()
-{
-    ShowSelectedPage();
-}
+void TAdvancedFindNavigatorFrame::ShowWorkPage() { ShowSelectedPage(); }
 
 void TAdvancedFindNavigatorFrame::ShowWorkPageByKind(TWorkPageKind AWorkPageKind, int AInfoTypeID)
 {
@@ -345,10 +338,7 @@ QList<int> TAdvancedFindNavigatorFrame::GetFolderIDs()
     return ids;
 }
 
-bool TAdvancedFindNavigatorFrame::GetIncludeSubFolders()
-{
-    return cbIncludeSubFolders->isChecked();
-}
+bool TAdvancedFindNavigatorFrame::GetIncludeSubFolders() { return cbIncludeSubFolders->isChecked(); }
 
 QString TAdvancedFindNavigatorFrame::GetFoldersConditionAsSQL()
 {

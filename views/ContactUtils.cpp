@@ -30,9 +30,6 @@ void FillGenderList(TStrings& AItems)
         TStringsUtils::AddObject(AItems, GetGenderName(gender), int(gender));
 }
 
-QString GetGenderName(TGenderType AGender)
-{
-    return TContactTypesUtils::GenderTypeToStr(AGender);
-}
+QString GetGenderName(TGenderType AGender) { return TContactTypesUtils::GenderTypeToStr(AGender); }
 
 }  // namespace TContactUtils

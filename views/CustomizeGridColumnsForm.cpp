@@ -76,7 +76,8 @@ TCustomizeGridColumnsFrame::TCustomizeGridColumnsFrame(QWidget* AOwner, TGridVie
 bool TCustomizeGridColumnsFrame::ShownIn(const TEntry& AEntry, TGridViewType AGridViewType) const
 {
     // Only our grid's customizer knows what its card view and tree list can show.
-    if (!dynamic_cast<TcxGridViewCustomizer*>(&FGridViewCustomizer) || (AGridViewType != gvtCard && AGridViewType != gvtTree))
+    if (!dynamic_cast<TcxGridViewCustomizer*>(&FGridViewCustomizer) ||
+        (AGridViewType != gvtCard && AGridViewType != gvtTree))
         return true;
     TqxGridTableView* table = TableViewOf(FGridViewCustomizer);
     const TqxGridColumn* column = table ? table->Columns().FindByName(AEntry.Column->ColumnName()) : nullptr;
@@ -193,8 +194,8 @@ TCustomizeGridColumnsForm::TCustomizeGridColumnsForm(QWidget* AOwner, TGridViewS
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnOK->setDefault(true);
     FGridViewCustomizer.LoadFromGrid(FGridViewSetting);
-    FCustomizeGridColumnsFrame = new TCustomizeGridColumnsFrame(this, FGridViewSetting, FGridViewCustomizer,
-                                                                FGridViewSetting.GridViewType());
+    FCustomizeGridColumnsFrame =
+        new TCustomizeGridColumnsFrame(this, FGridViewSetting, FGridViewCustomizer, FGridViewSetting.GridViewType());
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOK);

@@ -27,8 +27,8 @@
 
 namespace {
 
-const char* const SortLabels[TCustomizeInfoViewForm::MaxSortLevels] = {"&Sort by:", "&Then by:", "T&hen by:",
-                                                                       "Th&en by:"};
+const char* const SortLabels[TCustomizeInfoViewForm::MaxSortLevels] = {
+    "&Sort by:", "&Then by:", "T&hen by:", "Th&en by:"};
 
 TGridColumnInfo* ColumnOf(const QComboBox& ABox)
 {
@@ -186,12 +186,11 @@ QString TCustomizeInfoViewForm::ApplyToCaption(TApplyTo AKind) const
     const TKdRSStore& texts = TKdRSStore::Sole();
     const TInfoClass infoClass = FViewSetting.InfoClass();
     switch (AKind) {
-    case atSubFolders:
-        return texts.Get(QStringLiteral("ApplyToAllSubFoldersViewsCaption"));
-    case atCongeners:
-        return texts.Get(QStringLiteral("ApplyToAllCongenerViewsCaption"));
+    case atSubFolders: return texts.Get(QStringLiteral("ApplyToAllSubFoldersViewsCaption"));
+    case atCongeners: return texts.Get(QStringLiteral("ApplyToAllCongenerViewsCaption"));
     case atAllInfos:
-        return texts.Fmt(QStringLiteral("ApplyToAllInfosViewCaptionFmt"), {infoClass ? infoClass->TitleOfAll() : QString()});
+        return texts.Fmt(QStringLiteral("ApplyToAllInfosViewCaptionFmt"),
+                         {infoClass ? infoClass->TitleOfAll() : QString()});
     case atDeletedInfos:
         return texts.Fmt(QStringLiteral("ApplyToDeletedInfosViewCaptionFmt"),
                          {infoClass ? infoClass->TitleOfDeleted() : QString()});
@@ -284,13 +283,12 @@ void TCustomizeInfoViewForm::Fill()
     for (QRadioButton* button : {rbDetailsLeft, rbDetailsRight, rbCommentLeft, rbCommentRight})
         button->setVisible(details && comment);
 
-    const QString commentName =
-        TStrUtils::StripHotkey(infoClass ? infoClass->GetCommentFieldDisplayName() : QString());
+    const QString commentName = TStrUtils::StripHotkey(infoClass ? infoClass->GetCommentFieldDisplayName() : QString());
     lblComment->setText(commentName);
     chkShowComment->setText(TKdRSStore::Sole().Fmt(QStringLiteral("ShowFmt"), {commentName}));
-    FApplyToActions[atSubFolders]->setVisible(FViewSetting.ViewSettingType() == vstInfoFolder &&
-                                              TFolderGateway::HasSubFolder(FViewSetting.InfoTypeID(),
-                                                                           FViewSetting.FolderID()));
+    FApplyToActions[atSubFolders]->setVisible(
+        FViewSetting.ViewSettingType() == vstInfoFolder &&
+        TFolderGateway::HasSubFolder(FViewSetting.InfoTypeID(), FViewSetting.FolderID()));
 }
 
 void TCustomizeInfoViewForm::FillSortLevel(int ALevel)
@@ -348,7 +346,7 @@ void TCustomizeInfoViewForm::PositionClicked(QRadioButton* AButton)
 
 TGridViewType TCustomizeInfoViewForm::CheckedViewType() const
 {
-    return rbTableView->isChecked() ? gvtTable
+    return rbTableView->isChecked()  ? gvtTable
            : rbCardView->isChecked() ? gvtCard
            : rbTreeView->isChecked() ? gvtTree
                                      : FViewSetting.GridViewSettingObj().GridViewType();
@@ -412,7 +410,8 @@ bool TCustomizeInfoViewForm::DiffersFromStored()
     const QString gridText = FViewSetting.GridViewSetting();
     const QString generalText = FViewSetting.GeneralViewSetting();
     const TInfoClass infoClass = FViewSetting.InfoClass();
-    const TGeneralViewSettingRec defaults = infoClass ? infoClass->DefaultGeneralViewSetting() : TGeneralViewSettingRec();
+    const TGeneralViewSettingRec defaults =
+        infoClass ? infoClass->DefaultGeneralViewSetting() : TGeneralViewSettingRec();
     TGridViewSetting grid(FViewSetting.GridViewSettingObj().StretchColumnName(), gridText);
     TGeneralViewSetting general(defaults, generalText);
     StoreInto(grid, general);
@@ -436,7 +435,8 @@ void TCustomizeInfoViewForm::Ok()
 
 void TCustomizeInfoViewForm::Reset()
 {
-    if (!TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Get(QStringLiteral("QueryRestoreViewSettingToDefault")), mbrYes, this))
+    if (!TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Get(QStringLiteral("QueryRestoreViewSettingToDefault")), mbrYes,
+                                 this))
         return;
     FViewSettingManager->RestoreToDefault();
     Fill();
@@ -461,21 +461,11 @@ void TCustomizeInfoViewForm::ApplyTo(TApplyTo AKind)
     {
         const TUIUtils::TBusyCursor busy;
         switch (AKind) {
-        case atSubFolders:
-            FViewSettingManager->ApplyToAllSubFoldersViews();
-            break;
-        case atCongeners:
-            FViewSettingManager->ApplyToAllCongenerViews();
-            break;
-        case atAllInfos:
-            FViewSettingManager->ApplyToView(vstAllInfos);
-            break;
-        case atDeletedInfos:
-            FViewSettingManager->ApplyToView(vstDeletedInfos);
-            break;
-        case atFindResults:
-            FViewSettingManager->ApplyToView(vstFindResults);
-            break;
+        case atSubFolders: FViewSettingManager->ApplyToAllSubFoldersViews(); break;
+        case atCongeners: FViewSettingManager->ApplyToAllCongenerViews(); break;
+        case atAllInfos: FViewSettingManager->ApplyToView(vstAllInfos); break;
+        case atDeletedInfos: FViewSettingManager->ApplyToView(vstDeletedInfos); break;
+        case atFindResults: FViewSettingManager->ApplyToView(vstFindResults); break;
         }
     }
     TMsgBoxUtils::ShowInfo(texts.Fmt(QStringLiteral("ApplyToOtherViewsSuccessFmt"), {caption}), this);

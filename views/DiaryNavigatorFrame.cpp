@@ -150,7 +150,8 @@ TDiaryDateViewNavigatorFrame::~TDiaryDateViewNavigatorFrame()
     try {
         StoreSelection();
     } catch (...) {
-        qCWarning(lcViews) << "the diary's chosen date range was not kept:" << ExceptionMessage(std::current_exception());
+        qCWarning(lcViews) << "the diary's chosen date range was not kept:"
+                           << ExceptionMessage(std::current_exception());
     }
     ReleasePage();
     TDomainNotificationMgr::Sole().InsertNotification(this, TDiary::ClassType(), false);
@@ -255,8 +256,7 @@ void TDiaryDateViewNavigatorFrame::EnsureMonthNode(int AYear, int AMonth)
             break;
         }
     }
-    yearNode->insertChild(monthIndex,
-                          new TDateRangeTreeNode(TDateRangeTreeNode::MakeDateRangeInfo({}, AYear, AMonth)));
+    yearNode->insertChild(monthIndex, new TDateRangeTreeNode(TDateRangeTreeNode::MakeDateRangeInfo({}, AYear, AMonth)));
     LayoutTree();
 }
 
@@ -326,7 +326,8 @@ void TDiaryDateViewNavigatorFrame::ShowWorkPage()
 {
     if (!FListener)
         return;
-    auto* page = dynamic_cast<TDiaryViewForm*>(FListener->ShowWorkPage(TInfoViewBaseForm::WorkPageClassOf(DiaryClass())));
+    auto* page =
+        dynamic_cast<TDiaryViewForm*>(FListener->ShowWorkPage(TInfoViewBaseForm::WorkPageClassOf(DiaryClass())));
     if (page) {
         if (page != FPage)
             ReleasePage();
@@ -588,7 +589,10 @@ TInfoFolderSortKind TDiaryNavigatorFrame::GetFolderSortKind()
     return InFolderView() ? FFolderNavigator->GetFolderSortKind() : TInfoFolderSortKind::ifskByName;
 }
 
-void TDiaryNavigatorFrame::SetFolderSortKind(TInfoFolderSortKind AValue) { EnsureFolderNavigator().SetFolderSortKind(AValue); }
+void TDiaryNavigatorFrame::SetFolderSortKind(TInfoFolderSortKind AValue)
+{
+    EnsureFolderNavigator().SetFolderSortKind(AValue);
+}
 
 bool TDiaryNavigatorFrame::GetShowHiddenFolders() { return InFolderView() && FFolderNavigator->GetShowHiddenFolders(); }
 

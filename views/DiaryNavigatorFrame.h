@@ -1,9 +1,9 @@
 #pragma once
 // The diary group's navigation pane. TDiaryNavigatorFrame shows one of two navigators, switched from the main
-// window (IDiaryNavigator, shell/DiaryNavigator.h) and remembered per data file (DiaryViewKind of the general file options): the date
-// navigator TDiaryDateViewNavigatorFrame, a tree of predefined date ranges and of the years and months that hold
-// entries, which filters the diary page by date; or the ordinary folder navigator of the diary (shell/). Each is made
-// on first need and lives as long as the frame.
+// window (IDiaryNavigator, shell/DiaryNavigator.h) and remembered per data file (DiaryViewKind of the general file
+// options): the date navigator TDiaryDateViewNavigatorFrame, a tree of predefined date ranges and of the years and
+// months that hold entries, which filters the diary page by date; or the ordinary folder navigator of the diary
+// (shell/). Each is made on first need and lives as long as the frame.
 //
 // The date tree follows saved entries (a new month appears at its place without a rebuild; a month whose last entry
 // went stays until the next rebuild), re-filters the page on a day change while a predefined range is chosen, and

@@ -60,8 +60,7 @@ void FillDiaryIconKindList(TqxImageComboBoxProperties& AItems, TWeatherOrEmotion
     for (int kind = 0; kind < IconKindCount; ++kind) {
         if (AKind == TWeatherOrEmotionKind::woekWeather ? !IsWeatherIconKind(kind) : !IsEmotionIconKind(kind))
             continue;
-        AItems.AddItem(GetDiaryIconKindName(kind), kind,
-                       TImagesStore::ImageIndexOfDiaryIconKind(TDiaryIconKind(kind)));
+        AItems.AddItem(GetDiaryIconKindName(kind), kind, TImagesStore::ImageIndexOfDiaryIconKind(TDiaryIconKind(kind)));
     }
 }
 

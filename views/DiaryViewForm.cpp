@@ -39,10 +39,9 @@ void RegisterDiaryViewForm()
                                               [](QWidget* AOwner) { return new TDiaryViewForm(AOwner); });
     TInfoViewBaseForm::RegisterInfoViewForm(&formClass);
     TInfoDetailsFrame::RegisterInfoDetailsFrame(TDiary::ClassType(), &TDiaryAllFieldsFrame::staticMetaObject);
-    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkDiary,
-                                                [](QWidget* AOwner, const TNavBarPanelInfo&) -> TqxBaseFrame* {
-                                                    return new TDiaryNavigatorFrame(AOwner);
-                                                });
+    TNavigatorFactory::RegisterNavigatorCreator(
+        TCreateNavigatorKind::cnkDiary,
+        [](QWidget* AOwner, const TNavBarPanelInfo&) -> TqxBaseFrame* { return new TDiaryNavigatorFrame(AOwner); });
 }
 
 void FinalizeDiaryViewForm() { TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkDiary, {}); }

@@ -52,8 +52,8 @@ TColor TEventTaskLabelColorProvider::GetColor(int ALabelID)
     const auto found = FLabelColorsEx.constFind(ALabelID);
     if (found != FLabelColorsEx.constEnd())
         return *found;
-    const QVariant color = TKdDataGateway::GetFieldValue(FLabelTableName, QStringLiteral("C_ID"), ALabelID,
-                                                         QStringLiteral("C_Color"));
+    const QVariant color =
+        TKdDataGateway::GetFieldValue(FLabelTableName, QStringLiteral("C_ID"), ALabelID, QStringLiteral("C_Color"));
     const TColor result = color.isValid() && !color.isNull() ? TColor(color.toInt()) : clDefault;
     FLabelColorsEx.insert(ALabelID, result);
     return result;

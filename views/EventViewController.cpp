@@ -59,7 +59,8 @@ void TEventViewController::EditCurrent(int AFolderID, QWidget* AOwner)
     // The occurrence the row shows, of the stored series.
     const TDomainPtr<TEvent> stored = TDomainObject::Create<TEvent>(key);
     const TDateTime occurrence = EventDataSet()->CurrShownOccurrence(*stored);
-    TEditInfoBaseForm::ExecuteForEdit(Application::MainForm(), TEvent::ClassType(), AFolderID, QVariant(occurrence), key);
+    TEditInfoBaseForm::ExecuteForEdit(Application::MainForm(), TEvent::ClassType(), AFolderID, QVariant(occurrence),
+                                      key);
 }
 
 void TEventViewController::EditInfo(int AFolderID)

@@ -19,10 +19,7 @@ TEventViewDataSet::TEventViewDataSet(TInfoViewDataSetParams AParams)
 
 TEventViewDataSet::~TEventViewDataSet() = default;
 
-TEvent& TEventViewDataSet::CurrEvent() const
-{
-    return DomainObjectAs<TEvent>();
-}
+TEvent& TEventViewDataSet::CurrEvent() const { return DomainObjectAs<TEvent>(); }
 
 TEventItem* TEventViewDataSet::CurrEventItem() const
 {
@@ -47,10 +44,7 @@ TDateTime TEventViewDataSet::CurrShownOccurrence(const TEvent& AStored) const
     return TDateUtils::InvalidDateTime(shown) ? ShownOccurrence(AStored, FCurrentTime) : shown;
 }
 
-TDateTime TEventViewDataSet::CurrentDate() const
-{
-    return TDateUtils::DateOf(Date());
-}
+TDateTime TEventViewDataSet::CurrentDate() const { return TDateUtils::DateOf(Date()); }
 
 qint64 TEventViewDataSet::RowDurationMinutes(const TEvent& AEvent)
 {
@@ -172,8 +166,8 @@ void TEventViewDataSet::DoBeforePost(TqxDataSet& ADataSet)
     // The row stands for one occurrence: the edit goes into a fresh copy of the stored series.
     TDomainPtr<TEvent> fresh = TDomainObject::Create<TEvent>(row.Key());
     const TDateTime occurrence = CurrShownOccurrence(*fresh);
-    const bool overridden = fresh->HasSpecialItem() && !TDateUtils::InvalidDateTime(occurrence) &&
-                            fresh->ContainsSpecialItem(occurrence);
+    const bool overridden =
+        fresh->HasSpecialItem() && !TDateUtils::InvalidDateTime(occurrence) && fresh->ContainsSpecialItem(occurrence);
     if (overridden) {
         TEventItem& item = fresh->EditSpecialItem(occurrence);
         TEventTaskUtils::CopyEvent(row, item);

@@ -74,7 +74,8 @@ protected:
         const int row = model.mapToSource(model.index(AIndex.row(), 0)).row();
         if (const std::optional<QString> text = FHandler.CellText(row, AIndex.column()))
             AOption->text = *text;
-        ApplyLabelBackground(*AOption, model.FieldValue(row, QStringLiteral("C_LabelID")), *FHandler.FLabelColorProvider);
+        ApplyLabelBackground(*AOption, model.FieldValue(row, QStringLiteral("C_LabelID")),
+                             *FHandler.FLabelColorProvider);
     }
 
 private:
@@ -107,8 +108,9 @@ TEventViewEventHandler::~TEventViewEventHandler()
 
 void TEventViewEventHandler::Register()
 {
-    RegisterInfoViewEventHandler([](TqxGridTableView* AView) { return std::make_unique<TEventViewEventHandler>(AView); },
-                                 AsInfoClass(TEvent::ClassType()));
+    RegisterInfoViewEventHandler(
+        [](TqxGridTableView* AView) { return std::make_unique<TEventViewEventHandler>(AView); },
+        AsInfoClass(TEvent::ClassType()));
 }
 
 std::optional<QString> TEventViewEventHandler::CellText(int ASourceRow, int AColumn) const
@@ -116,8 +118,8 @@ std::optional<QString> TEventViewEventHandler::CellText(int ASourceRow, int ACol
     if (!FView || AColumn < 0 || AColumn >= FView->Columns().Count())
         return std::nullopt;
     const QString& name = FView->Columns().Item(AColumn).Name;
-    if (name.isEmpty() || (name != StartTimeColumn && name != EndDateColumn && name != EndTimeColumn &&
-                           name != DaysLeftColumn))
+    if (name.isEmpty() ||
+        (name != StartTimeColumn && name != EndDateColumn && name != EndTimeColumn && name != DaysLeftColumn))
         return std::nullopt;
     TqxGridColumnsModel& model = FView->ColumnsModel();
     const std::optional<TDateTime> start = CellDateTime(model.FieldValue(ASourceRow, QStringLiteral("C_StartTime")));

@@ -21,27 +21,17 @@ QString TEventViewFilter::ConditionOf(int AKind, TDateTime AToday)
             .arg(conn.DateTimeToSQL(AToday), conn.DateTimeToSQL(AToday + ADays));
     };
     switch (AKind) {
-    case efkToday:
-        return range(1);
-    case efkLater7Days:
-        return range(7);
-    case efkLater30Days:
-        return range(30);
-    case efkNotOverdue:
-        return QStringLiteral("C_StartTime >= ") + conn.DateTimeToSQL(AToday);
-    case efkOverdue:
-        return QStringLiteral("C_StartTime < ") + conn.DateTimeToSQL(AToday);
-    case efkHighPriority:
-        return QStringLiteral("C_Priority >= ") + conn.IntToSQL(HighPriority);
-    default:
-        return {};
+    case efkToday: return range(1);
+    case efkLater7Days: return range(7);
+    case efkLater30Days: return range(30);
+    case efkNotOverdue: return QStringLiteral("C_StartTime >= ") + conn.DateTimeToSQL(AToday);
+    case efkOverdue: return QStringLiteral("C_StartTime < ") + conn.DateTimeToSQL(AToday);
+    case efkHighPriority: return QStringLiteral("C_Priority >= ") + conn.IntToSQL(HighPriority);
+    default: return {};
     }
 }
 
-QString TEventViewFilter::GetAsSQL() const
-{
-    return ConditionOf(FFilterKind, TDateUtils::DateOf(Date()));
-}
+QString TEventViewFilter::GetAsSQL() const { return ConditionOf(FFilterKind, TDateUtils::DateOf(Date())); }
 
 TEventViewFilterFrame::TEventViewFilterFrame(QWidget* AOwner)
     : TInfoViewFilterFrame(AOwner),
@@ -63,16 +53,14 @@ TEventViewFilterFrame::TEventViewFilterFrame(QWidget* AOwner)
     for (int kind = efkAll; kind <= efkHighPriority; ++kind) {
         FButtons[kind]->setObjectName(QLatin1String(names[kind]));
         layout->addWidget(FButtons[kind]);
-        connect(FButtons[kind], &QRadioButton::clicked, this, [this] { Application::Guarded([this] { ButtonClicked(); }); });
+        connect(FButtons[kind], &QRadioButton::clicked, this,
+                [this] { Application::Guarded([this] { ButtonClicked(); }); });
     }
     layout->addStretch();
     rbAll->setChecked(true);
 }
 
-TEventViewFilter& TEventViewFilterFrame::Filter() const
-{
-    return static_cast<TEventViewFilter&>(*InfoViewFilter());
-}
+TEventViewFilter& TEventViewFilterFrame::Filter() const { return static_cast<TEventViewFilter&>(*InfoViewFilter()); }
 
 void TEventViewFilterFrame::RegisterOnChangedEvents(TOnChangedEventManager& AManager)
 {
@@ -80,10 +68,7 @@ void TEventViewFilterFrame::RegisterOnChangedEvents(TOnChangedEventManager& AMan
     AManager.SetRadioButtonArray(QList<QAbstractButton*>(std::begin(FButtons), std::end(FButtons)));
 }
 
-std::unique_ptr<TInfoViewFilter> TEventViewFilterFrame::CreateFilter()
-{
-    return std::make_unique<TEventViewFilter>();
-}
+std::unique_ptr<TInfoViewFilter> TEventViewFilterFrame::CreateFilter() { return std::make_unique<TEventViewFilter>(); }
 
 void TEventViewFilterFrame::UpdateCtrls()
 {
@@ -99,7 +84,4 @@ void TEventViewFilterFrame::ButtonClicked()
     DoFilterChanged();
 }
 
-int TEventViewFilterFrame::GetBestFixHeight()
-{
-    return BottomAtPreferredHeight(rbHighPriority);
-}
+int TEventViewFilterFrame::GetBestFixHeight() { return BottomAtPreferredHeight(rbHighPriority); }

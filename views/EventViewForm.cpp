@@ -19,10 +19,7 @@ namespace {
 const QString StartTimeField = QStringLiteral("C_StartTime");
 const QString EndTimeField = QStringLiteral("C_EndTime");
 
-TInfoClass EventClass()
-{
-    return AsInfoClass(TEvent::ClassType());
-}
+TInfoClass EventClass() { return AsInfoClass(TEvent::ClassType()); }
 
 }  // namespace
 
@@ -50,10 +47,7 @@ TEventViewForm::TEventViewForm(QWidget* AOwner) : TInfoViewBaseForm(AOwner, Even
     FEventViewEventHandler->GetCurrentTimeFunc = [this] { return CurrentTime(); };
 }
 
-TEventViewForm::~TEventViewForm()
-{
-    FEventViewEventHandler.reset();
-}
+TEventViewForm::~TEventViewForm() { FEventViewEventHandler.reset(); }
 
 TDateTime TEventViewForm::CurrentTime() const
 {
@@ -106,7 +100,8 @@ void TEventViewForm::GetFindFieldGroups(TFieldDataKind AKind, TFindFieldInfoDynA
     TInfoViewBaseForm::GetFindFieldGroups(AKind, AFields);
     if (AKind != fdkDateTime)
         return;
-    TFindUtils::AddFindFieldInfoToArray(AFields, TKdRSStore::Sole().Get(QStringLiteral("EventStartTime")), StartTimeField);
+    TFindUtils::AddFindFieldInfoToArray(AFields, TKdRSStore::Sole().Get(QStringLiteral("EventStartTime")),
+                                        StartTimeField);
     TFindUtils::AddFindFieldInfoToArray(AFields, TKdRSStore::Sole().Get(QStringLiteral("EventEndTime")), EndTimeField);
 }
 
@@ -144,15 +139,17 @@ void TEventViewForm::GetExportableFields(TGridViewSetting& ASetting, TExportable
         AFields.append({QLatin1String(key), TKdRSStore::Sole().Get(QLatin1String(key)), QString(), 0});
     const TqxMultiLang* lang = TqxMultiLang::Sole(false);
     const QString recurrence = QStringLiteral("Recurrence");
-    AFields.append({QStringLiteral("C_RecurrencePattern"),
-                    lang ? lang->GetSectionValue(QStringLiteral("TEditEventForm"), QStringLiteral("tsRecurrence"), recurrence)
-                         : recurrence,
-                    QString(), 0});
+    AFields.append(
+        {QStringLiteral("C_RecurrencePattern"),
+         lang ? lang->GetSectionValue(QStringLiteral("TEditEventForm"), QStringLiteral("tsRecurrence"), recurrence)
+              : recurrence,
+         QString(), 0});
     // The list's Date and Time columns went out above as the start's halves; its Days Left column goes out as the
     // days from today to the start, which the export computes, not as the raw start it is bound to.
     const QString view = grdListMainView->Name();
     for (TExportableFieldInfo& field : inherited) {
-        if (field.ColumnName == view + QLatin1String("StartDate") || field.ColumnName == view + QLatin1String("StartTime"))
+        if (field.ColumnName == view + QLatin1String("StartDate") ||
+            field.ColumnName == view + QLatin1String("StartTime"))
             continue;
         if (field.ColumnName == view + QLatin1String("DaysLeft"))
             field.FieldName = QStringLiteral("DaysLeft");
@@ -201,10 +198,7 @@ const TEventRow EventRows[] = {
     {"C_LastModificationTime", "C_LastModificationTime", "Last Modification Time", false},
 };
 
-QString RowName(const char* ASuffix)
-{
-    return QStringLiteral("grdAllFields") + QLatin1String(ASuffix);
-}
+QString RowName(const char* ASuffix) { return QStringLiteral("grdAllFields") + QLatin1String(ASuffix); }
 
 }  // namespace
 

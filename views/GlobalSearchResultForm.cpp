@@ -151,10 +151,7 @@ QString TGlobalSearchResultForm::GetDefaultGridViewSetting()
     return page.GetGridViewSetting();
 }
 
-QString TGlobalSearchResultForm::GetGridViewSetting()
-{
-    return TcxGridViewCustomizer::GetGridViewSetting(*grdList);
-}
+QString TGlobalSearchResultForm::GetGridViewSetting() { return TcxGridViewCustomizer::GetGridViewSetting(*grdList); }
 
 void TGlobalSearchResultForm::ApplyRecordListFont()
 {
@@ -282,30 +279,18 @@ void TGlobalSearchResultForm::SortRows()
         FModel->sort(column, sorted.front()->SortOrder == gsoDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void TGlobalSearchResultForm::NewSearch()
-{
-    FModel->removeRows(0, FModel->rowCount());
-}
+void TGlobalSearchResultForm::NewSearch() { FModel->removeRows(0, FModel->rowCount()); }
 
-int TGlobalSearchResultForm::RowCount() const
-{
-    return FModel->rowCount();
-}
+int TGlobalSearchResultForm::RowCount() const { return FModel->rowCount(); }
 
-int TGlobalSearchResultForm::RowInfoID(int ARow) const
-{
-    return FModel->index(ARow, colID).data(SortRole).toInt();
-}
+int TGlobalSearchResultForm::RowInfoID(int ARow) const { return FModel->index(ARow, colID).data(SortRole).toInt(); }
 
 int TGlobalSearchResultForm::RowInfoTypeID(int ARow) const
 {
     return FModel->index(ARow, colIcon).data(SortRole).toInt();
 }
 
-QString TGlobalSearchResultForm::RowTitle(int ARow) const
-{
-    return FModel->index(ARow, colTitle).data().toString();
-}
+QString TGlobalSearchResultForm::RowTitle(int ARow) const { return FModel->index(ARow, colTitle).data().toString(); }
 
 int TGlobalSearchResultForm::RowOf(int AInfoTypeID, int AInfoID) const
 {
@@ -315,10 +300,7 @@ int TGlobalSearchResultForm::RowOf(int AInfoTypeID, int AInfoID) const
     return -1;
 }
 
-int TGlobalSearchResultForm::FocusedRow() const
-{
-    return grdListMainView->FocusedSourceRow();
-}
+int TGlobalSearchResultForm::FocusedRow() const { return grdListMainView->FocusedSourceRow(); }
 
 bool TGlobalSearchResultForm::CanEditInfo()
 {

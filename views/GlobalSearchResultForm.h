@@ -35,7 +35,10 @@ public:
     QString GetGridViewSetting();
 
     TAdvancedFindForm* AdvancedFindForm() const { return FAdvancedFindForm; }
-    void SetFindInfoFoldersConditionInfo(IFindInfoFoldersConditionInfo* AValue) { FFindInfoFoldersConditionInfo = AValue; }
+    void SetFindInfoFoldersConditionInfo(IFindInfoFoldersConditionInfo* AValue)
+    {
+        FFindInfoFoldersConditionInfo = AValue;
+    }
 
     // The hits in the grid's order.
     int RowCount() const;

@@ -7,24 +7,18 @@
 TqxGridSortOrder TGridViewCustomizer::GetDataSortOrder(TSortDirection AValue)
 {
     switch (AValue) {
-    case sdAscending:
-        return gsoAscending;
-    case sdDescending:
-        return gsoDescending;
-    default:
-        return gsoNone;
+    case sdAscending: return gsoAscending;
+    case sdDescending: return gsoDescending;
+    default: return gsoNone;
     }
 }
 
 TSortDirection TGridViewCustomizer::GetSortDirection(TqxGridSortOrder AValue)
 {
     switch (AValue) {
-    case gsoAscending:
-        return sdAscending;
-    case gsoDescending:
-        return sdDescending;
-    default:
-        return sdNone;
+    case gsoAscending: return sdAscending;
+    case gsoDescending: return sdDescending;
+    default: return sdNone;
     }
 }
 
@@ -78,8 +72,7 @@ void TcxGridViewCustomizer::LoadFromGrid(TGridViewSetting& AGridViewSetting)
 {
     if (TqxGridCardView* card = CardView()) {
         AGridViewSetting.SetCardWidth(card->CardWidth());
-        AGridViewSetting.SetCardLayoutDirection(card->LayoutDirection() == qcldVertical ? cldVertical
-                                                                                              : cldHorizontal);
+        AGridViewSetting.SetCardLayoutDirection(card->LayoutDirection() == qcldVertical ? cldVertical : cldHorizontal);
     }
     AGridViewSetting.ClearColumns();
     if (!FTableView)
@@ -111,10 +104,10 @@ void TcxGridViewCustomizer::ApplyToView(TqxCustomGridView& AView, TGridViewSetti
     int lastBand = -2;
     for (int i = 0; i < AGridViewSetting.ColumnCount(); ++i) {
         const TGridColumnInfo& info = AGridViewSetting.Columns(i);
-        TqxGridColumn* column =
-            ACardView ? columns.FindByName(AView.Name() +
-                                           TqxCxGridUtils::ExtractFieldNameInColumnName(*FTableView, info.ColumnName()))
-                      : columns.FindByName(info.ColumnName());
+        TqxGridColumn* column = ACardView
+                                    ? columns.FindByName(AView.Name() + TqxCxGridUtils::ExtractFieldNameInColumnName(
+                                                                            *FTableView, info.ColumnName()))
+                                    : columns.FindByName(info.ColumnName());
         if (!column)
             continue;
         const bool customizable = column->VisibleForCustomization;
@@ -154,8 +147,7 @@ void TcxGridViewCustomizer::ApplyToGrid(TGridViewSetting& AGridViewSetting)
     ApplyToView(*FTableView, AGridViewSetting, false);
     if (TqxGridCardView* card = CardView()) {
         ApplyToView(*card, AGridViewSetting, true);
-        card->SetLayoutDirection(AGridViewSetting.CardLayoutDirection() == cldVertical ? qcldVertical
-                                                                                        : qcldHorizontal);
+        card->SetLayoutDirection(AGridViewSetting.CardLayoutDirection() == cldVertical ? qcldVertical : qcldHorizontal);
         card->SetCardWidth(AGridViewSetting.CardWidth());
     }
     FGrid->setUpdatesEnabled(true);

@@ -151,7 +151,8 @@ private:
 class TMailAndWebActions : public TInfoActions {
 public:
     TMailAndWebActions(QStringList AEmailAddresses, QString AContactTitle, QStringList AWebpages)
-        : FEmailAddresses(NonEmpty(AEmailAddresses)), FContactTitle(std::move(AContactTitle)),
+        : FEmailAddresses(NonEmpty(AEmailAddresses)),
+          FContactTitle(std::move(AContactTitle)),
           FWebpages(NonEmpty(AWebpages))
     {
     }
@@ -187,18 +188,18 @@ private:
 template <class TRecord>
 void RegisterFor(std::function<std::unique_ptr<TInfoActions>(TRecord&)> AMake)
 {
-    TInfoActions::RegisterInfoActionsClass(TRecord::ClassType(), [AMake](TInfoObject& AInfoObject) {
-        return AMake(static_cast<TRecord&>(AInfoObject));
-    });
+    TInfoActions::RegisterInfoActionsClass(
+        TRecord::ClassType(), [AMake](TInfoObject& AInfoObject) { return AMake(static_cast<TRecord&>(AInfoObject)); });
 }
 
 }  // namespace
 
 // ---- the actions ----
 
-TSendEmailAction::TSendEmailAction(const QString& ACaption, const QString& AEmailAddress,
-                                   const QString& AContactTitle, QObject* AOwner)
-    : QAction(ACaption.isEmpty() ? AEmailAddress : ACaption, AOwner), FEmailAddress(AEmailAddress),
+TSendEmailAction::TSendEmailAction(const QString& ACaption, const QString& AEmailAddress, const QString& AContactTitle,
+                                   QObject* AOwner)
+    : QAction(ACaption.isEmpty() ? AEmailAddress : ACaption, AOwner),
+      FEmailAddress(AEmailAddress),
       FContactTitle(AContactTitle)
 {
     connect(this, &QAction::triggered, this, [this]() {

@@ -61,8 +61,16 @@ public:
 
     virtual ~TInfoActions() = default;
     virtual int GetActionCategoryCount() { return 0; }
-    virtual QString GetActionCategoryName(int ACategory) { Q_UNUSED(ACategory); return {}; }
-    virtual int GetActionCount(int ACategory) { Q_UNUSED(ACategory); return 0; }
+    virtual QString GetActionCategoryName(int ACategory)
+    {
+        Q_UNUSED(ACategory);
+        return {};
+    }
+    virtual int GetActionCount(int ACategory)
+    {
+        Q_UNUSED(ACategory);
+        return 0;
+    }
     // A new action owned by AOwner; null when the index names none.
     virtual QAction* CreateAction(int ACategory, int AIndex, QObject* AOwner)
     {

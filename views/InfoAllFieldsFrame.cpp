@@ -50,11 +50,8 @@ bool TryTypedDate(const QString& AText, TDateTime& AValue)
             year = number;
             shortYear = part.size() <= 2;
             break;
-        case 'm':
-            month = number;
-            break;
-        default:
-            day = number;
+        case 'm': month = number; break;
+        default: day = number;
         }
     }
     if (shortYear)
@@ -208,9 +205,7 @@ void TInfoAllFieldsFrame::SetShowFieldRange(int AValue)
     RefreshFieldsVisibleProp();
 }
 
-void TInfoAllFieldsFrame::UpdateFieldEditorItems()
-{
-}
+void TInfoAllFieldsFrame::UpdateFieldEditorItems() {}
 
 bool TInfoAllFieldsFrame::IsFieldRowVisible(int ARow, TqxField* AField)
 {
@@ -218,16 +213,13 @@ bool TInfoAllFieldsFrame::IsFieldRowVisible(int ARow, TqxField* AField)
     if (!AField)
         return false;
     switch (FShowFieldRange) {
-    case 0:
-        return true;
+    case 0: return true;
     case 1:
         if (AField->FieldName().compare(QStringLiteral("C_Priority"), Qt::CaseInsensitive) == 0)
             return AField->IsNull() || AField->AsInteger() != NormalPriority;
         return !AField->IsNull() && !AField->AsString().isEmpty();
-    case 2:
-        return AField->IsNull() || AField->AsString().isEmpty();
-    default:
-        return false;
+    case 2: return AField->IsNull() || AField->AsString().isEmpty();
+    default: return false;
     }
 }
 
@@ -238,7 +230,8 @@ void TInfoAllFieldsFrame::RefreshFieldsVisibleProp()
     grdAllFields->setUpdatesEnabled(false);
     for (int row = 0; row < grdAllFields->RowCount(); ++row)
         if (!grdAllFields->IsCategoryRow(row))
-            grdAllFields->SetRowVisible(row, IsFieldRowVisible(row, FDataSet->FindField(grdAllFields->RowFieldName(row))));
+            grdAllFields->SetRowVisible(row,
+                                        IsFieldRowVisible(row, FDataSet->FindField(grdAllFields->RowFieldName(row))));
     // From the last row up: a category shows when a row below it (before the next category) shows.
     bool shownBelow = false;
     for (int row = grdAllFields->RowCount() - 1; row >= 0; --row) {
@@ -257,7 +250,8 @@ void TInfoAllFieldsFrame::RefreshValues()
     for (int row = 0; row < grdAllFields->RowCount(); ++row) {
         if (grdAllFields->IsCategoryRow(row))
             continue;
-        TqxField* field = FDataSet && !FDataSet->IsEmpty() ? FDataSet->FindField(grdAllFields->RowFieldName(row)) : nullptr;
+        TqxField* field =
+            FDataSet && !FDataSet->IsEmpty() ? FDataSet->FindField(grdAllFields->RowFieldName(row)) : nullptr;
         grdAllFields->SetRowValue(row, field && !field->IsNull() ? FieldRowText(row, *field) : QString());
     }
 }
@@ -273,14 +267,10 @@ QString TInfoAllFieldsFrame::FieldRowText(int ARow, const TqxField& AField) cons
         QString text = QString::number(AField.AsFloat(), 'g', QLocale::FloatingPointShortest);
         return text.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
     }
-    case ctfDate:
-        return DateToStr(AField.AsDateTime());
-    case ctfDateTime:
-        return ShortDateTimeToStr(AField.AsDateTime());
-    case ctfBoolean:
-        return AField.AsBoolean() ? YesText : NoText;
-    case cftText:
-        break;
+    case ctfDate: return DateToStr(AField.AsDateTime());
+    case ctfDateTime: return ShortDateTimeToStr(AField.AsDateTime());
+    case ctfBoolean: return AField.AsBoolean() ? YesText : NoText;
+    case cftText: break;
     }
     return AField.AsString();
 }
@@ -296,12 +286,8 @@ void TInfoAllFieldsFrame::SetCustomFieldText(TqxField& AField, TCustomFieldType 
         throw EConvertError(QStringLiteral("'%1' is not a valid value for %2.").arg(text, AField.FieldName()));
     };
     switch (AType) {
-    case cftText:
-        AField.SetAsString(AText);
-        return;
-    case cftNumber:
-        AField.SetAsFloat(TStrUtils::StrToFloat(text));
-        return;
+    case cftText: AField.SetAsString(AText); return;
+    case cftNumber: AField.SetAsFloat(TStrUtils::StrToFloat(text)); return;
     case ctfDate:
     case ctfDateTime: {
         // The date, then (for a date and time) the time after the first blank.

@@ -4,8 +4,8 @@
 // range: 0 all fields, 1 filled fields, 2 empty fields (descendants may add more). A category shows only while one
 // of its rows shows. Each record type derives its frame with its rows designed in and registers it as the record
 // class's details frame; custom fields get rows of their own, shown and typed after their kind (a number in the
-// user's decimal sign, a date or date and time in the user's short formats, "Yes"/"No"). The row-header width is kept per record type in the
-// data file's general options. Owned by its page (or editor).
+// user's decimal sign, a date or date and time in the user's short formats, "Yes"/"No"). The row-header width is kept
+// per record type in the data file's general options. Owned by its page (or editor).
 
 #include "InfoDetailsFrame.h"
 #include "CustomFields.h"

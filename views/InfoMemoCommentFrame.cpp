@@ -23,10 +23,7 @@ TInfoMemoCommentFrame::TInfoMemoCommentFrame(QWidget* AOwner, QWidget* AParent) 
     ApplyDetailsFont();
 }
 
-TInfoMemoCommentFrame::~TInfoMemoCommentFrame()
-{
-    TOptionsNotificationMgr::Sole().DetachObserver(this);
-}
+TInfoMemoCommentFrame::~TInfoMemoCommentFrame() { TOptionsNotificationMgr::Sole().DetachObserver(this); }
 
 void TInfoMemoCommentFrame::Bind()
 {

@@ -52,17 +52,10 @@ TqxHashStrObjMap& Registry()
     return map;
 }
 
-
-double Limited(double APercent)
-{
-    return std::clamp(APercent, 10.0, 90.0);
-}
+double Limited(double APercent) { return std::clamp(APercent, 10.0, 90.0); }
 
 // Halves go to the even neighbour.
-int RoundEven(double AValue)
-{
-    return int(std::nearbyint(AValue));
-}
+int RoundEven(double AValue) { return int(std::nearbyint(AValue)); }
 
 // The filter with the rule that hides other users' tasks (task lists) or private records (the others).
 QString BaseFilterOf(TInfoClass AInfoClass, const QString& ABaseFilter)
@@ -85,10 +78,7 @@ const TInfoViewFormClass* TInfoViewBaseForm::GetInfoViewForm(TInfoClass AInfoCla
     return AInfoClass ? static_cast<const TInfoViewFormClass*>(Registry().Get(AInfoClass->ClassName())) : nullptr;
 }
 
-std::unique_ptr<IqxStrObjMapIterator> TInfoViewBaseForm::GetInfoViewForms()
-{
-    return Registry().CreateIterator();
-}
+std::unique_ptr<IqxStrObjMapIterator> TInfoViewBaseForm::GetInfoViewForms() { return Registry().CreateIterator(); }
 
 TWorkPageClass TInfoViewBaseForm::WorkPageClassOf(TInfoClass AInfoClass)
 {
@@ -186,7 +176,8 @@ void TInfoViewBaseForm::BuildPage()
     spltrList->setStretchFactor(0, 1);
     spltrList->setStretchFactor(1, 0);
 
-    for (TqxCustomGridView* view : {static_cast<TqxCustomGridView*>(grdListMainView), static_cast<TqxCustomGridView*>(tlList)})
+    for (TqxCustomGridView* view :
+         {static_cast<TqxCustomGridView*>(grdListMainView), static_cast<TqxCustomGridView*>(tlList)})
         ConnectView(*view);
     connect(&grdListMainView->Columns(), &TqxGridColumns::SortingChanged, this,
             [this]() { Application::Guarded([this]() { TableSortingChanged(); }); });
@@ -212,7 +203,8 @@ void TInfoViewBaseForm::BuildPage()
     TDomainNotificationMgr::Sole().DeleteNotification(this, TFolder::ClassType());
     TOptionsNotificationMgr::Sole().AttachObserver(this);
     if (!TUserRights::CanEditData())
-        for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(grdListMainView), static_cast<QAbstractItemView*>(tlList)})
+        for (QAbstractItemView* view :
+             {static_cast<QAbstractItemView*>(grdListMainView), static_cast<QAbstractItemView*>(tlList)})
             view->setDragEnabled(false);
     pnlDetailsComment->hide();
 }
@@ -369,10 +361,7 @@ void TInfoViewBaseForm::MarkSpecialColumns()
         wrapper.SetQxAlternateCaption(*priority, GetPriorityCaption());
 }
 
-QString TInfoViewBaseForm::GetPriorityCaption() const
-{
-    return TKdRSStore::Sole().Get(QStringLiteral("Importance"));
-}
+QString TInfoViewBaseForm::GetPriorityCaption() const { return TKdRSStore::Sole().Get(QStringLiteral("Importance")); }
 
 std::vector<TqxGridPickItem> TInfoViewBaseForm::ImageComboPickItems(
     const std::function<void(TqxImageComboBoxProperties& AItems)>& AFill)
@@ -649,13 +638,13 @@ QString TInfoViewBaseForm::SortSQL(TDataSetSortInfo& ASortInfo) const
 
 std::unique_ptr<TInfoViewDataSet> TInfoViewBaseForm::CreateInfoViewDataSet()
 {
-    auto* sortInfo = FViewSetting ? qobject_cast<TDataSetSortInfo*>(FViewSetting->GridViewSettingObj().SortInfo())
-                                  : nullptr;
+    auto* sortInfo =
+        FViewSetting ? qobject_cast<TDataSetSortInfo*>(FViewSetting->GridViewSettingObj().SortInfo()) : nullptr;
     auto create = [this](const QString& ASort) {
         if (FShowInfosByCondition)
             return TInfoViewDataSet::Create(FCondition, FInfoClass, ASort);
-        const bool subFolders = FFolderID != InvalidID && FViewSetting &&
-                                FViewSetting->GeneralViewSettingObj().ShowRecordsOfSubFolders();
+        const bool subFolders =
+            FFolderID != InvalidID && FViewSetting && FViewSetting->GeneralViewSettingObj().ShowRecordsOfSubFolders();
         const QList<int> subFolderIDs =
             subFolders ? TFolderUtils::GetSubFolderIDs(FInfoTypeID, FFolderID, false) : QList<int>();
         return TInfoViewDataSet::Create(FInfoClass, FFolderID, FShowAllInfos, FShowDeletedInfos, ASort, subFolders,
@@ -680,9 +669,8 @@ std::unique_ptr<TInfoViewDataSet> TInfoViewBaseForm::CreateInfoViewDataSet()
         if (auto* allFields = qobject_cast<TInfoAllFieldsFrame*>(FInfoDetailsFrame))
             allFields->RefreshFieldsVisibleProp();
     }));
-    dataSet->AddInfoRecordChangedListener(TInfoRecordChangedEvent(this, [this](IInfoRecordNavigator*) {
-        TellRecordChanged();
-    }));
+    dataSet->AddInfoRecordChangedListener(
+        TInfoRecordChangedEvent(this, [this](IInfoRecordNavigator*) { TellRecordChanged(); }));
     // A record added to the tree (a new sub-task) is shown: its parents unfold.
     dataSet->AddOnAddedNewObject(TAddedNewObjectEvent(this, [this](TObject*, TDomainObject& AObject) {
         if (GetViewType() != gvtTree)
@@ -714,8 +702,8 @@ TViewSettingType TypeOfMode(bool AAll, bool ADeleted, bool ACondition)
 void TInfoViewBaseForm::LoadViewSetting()
 {
     FViewSetting.reset();
-    FViewSetting = TViewSetting::Create(FInfoTypeID, TypeOfMode(FShowAllInfos, FShowDeletedInfos, FShowInfosByCondition),
-                                        FFolderID, false);
+    FViewSetting = TViewSetting::Create(
+        FInfoTypeID, TypeOfMode(FShowAllInfos, FShowDeletedInfos, FShowInfosByCondition), FFolderID, false);
 }
 
 void TInfoViewBaseForm::ApplyViewSetting()
@@ -853,10 +841,12 @@ void TInfoViewBaseForm::ArrangePanes(bool ALock)
         const bool atLeft = general.ShowDetailsAtLeft();
         spltrDetails->insertWidget(atLeft ? 0 : 1, pnlDetails);
         const int detailsWidth = std::max(0, width - SplitterSize - commentWidth);
-        spltrDetails->setSizes(atLeft ? QList<int>{detailsWidth, commentWidth} : QList<int>{commentWidth, detailsWidth});
+        spltrDetails->setSizes(atLeft ? QList<int>{detailsWidth, commentWidth}
+                                      : QList<int>{commentWidth, detailsWidth});
     }
     QPalette palette = pnlDetailsComment->palette();
-    palette.setColor(QPalette::Window, canShow ? QApplication::palette().color(QPalette::Window) : QColor(0xA0, 0xA0, 0xA4));
+    palette.setColor(QPalette::Window,
+                     canShow ? QApplication::palette().color(QPalette::Window) : QColor(0xA0, 0xA0, 0xA4));
     pnlDetailsComment->setPalette(palette);
 }
 
@@ -869,7 +859,8 @@ void TInfoViewBaseForm::ArrangePanesQuick()
     pnlDetails->setVisible(general.ShowDetails() && canShow);
     pnlComment->setVisible(general.ShowComment() && canShow);
     QPalette palette = pnlDetailsComment->palette();
-    palette.setColor(QPalette::Window, canShow ? QApplication::palette().color(QPalette::Window) : QColor(0xA0, 0xA0, 0xA4));
+    palette.setColor(QPalette::Window,
+                     canShow ? QApplication::palette().color(QPalette::Window) : QColor(0xA0, 0xA0, 0xA4));
     pnlDetailsComment->setPalette(palette);
 }
 
@@ -976,12 +967,9 @@ TGridViewType TInfoViewBaseForm::GetViewType() const
 TqxCustomGridView* TInfoViewBaseForm::CurrentView() const
 {
     switch (GetViewType()) {
-    case gvtTree:
-        return tlList;
-    case gvtCard:
-        return grdListCardView;
-    default:
-        return grdListMainView;
+    case gvtTree: return tlList;
+    case gvtCard: return grdListCardView;
+    default: return grdListMainView;
     }
 }
 
@@ -1046,15 +1034,13 @@ void TInfoViewBaseForm::SetViewType(TGridViewType AGridViewType)
 
 int TInfoViewBaseForm::CurrentKey() const
 {
-    if (!FInfoViewDataSet || FInfoViewDataSet->DataSet().IsEmpty() || (FInfoViewDataSet->Eof() && FInfoViewDataSet->Bof()))
+    if (!FInfoViewDataSet || FInfoViewDataSet->DataSet().IsEmpty() ||
+        (FInfoViewDataSet->Eof() && FInfoViewDataSet->Bof()))
         return InvalidID;
     return FInfoViewDataSet->InfoObject().Key();
 }
 
-int TInfoViewBaseForm::RowOfKey(int AKey)
-{
-    return CurrentView() ? CurrentView()->SourceRowOfKey(AKey) : -1;
-}
+int TInfoViewBaseForm::RowOfKey(int AKey) { return CurrentView() ? CurrentView()->SourceRowOfKey(AKey) : -1; }
 
 void TInfoViewBaseForm::FocusedRowChanged()
 {
@@ -1109,15 +1095,9 @@ void TInfoViewBaseForm::SelectionChanged()
         ArrangePanes();
 }
 
-void TInfoViewBaseForm::TellRecordChanged()
-{
-    FInfoRecordOnChangedListeners.Call(this);
-}
+void TInfoViewBaseForm::TellRecordChanged() { FInfoRecordOnChangedListeners.Call(this); }
 
-void TInfoViewBaseForm::TellSelectionChanged()
-{
-    FSelectionChangedListeners.Call(*this);
-}
+void TInfoViewBaseForm::TellSelectionChanged() { FSelectionChangedListeners.Call(*this); }
 
 void TInfoViewBaseForm::TableSortingChanged()
 {
@@ -1218,8 +1198,8 @@ bool TInfoViewBaseForm::PrivateMessage(TqxMessageEvent& AMessage)
         return true;
     case WM_SINGLE_SELECTION:
         // Posted in grid mode; a selection made meanwhile (Select All) is the user's newer choice and stays.
-        if (TqxCustomGridView* view = CurrentView();
-            view && view->FocusedSourceRow() == int(AMessage.WParam()) && FocusLeftTheSelection(*view, int(AMessage.WParam())))
+        if (TqxCustomGridView* view = CurrentView(); view && view->FocusedSourceRow() == int(AMessage.WParam()) &&
+                                                     FocusLeftTheSelection(*view, int(AMessage.WParam())))
             SingleSelection(int(AMessage.WParam()));
         return true;
     case QXM_SKIN_CHANGED:
@@ -1227,8 +1207,7 @@ bool TInfoViewBaseForm::PrivateMessage(TqxMessageEvent& AMessage)
             s->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
                                  .arg(ColorToQColor(TqxOfficeColors::GetSplitterColor()).name()));
         return true;
-    default:
-        return TWorkPageBaseForm::PrivateMessage(AMessage);
+    default: return TWorkPageBaseForm::PrivateMessage(AMessage);
     }
 }
 
@@ -1245,9 +1224,9 @@ void TInfoViewBaseForm::ApplyReadOnly()
     const bool readOnly = ReadOnlyState();
     const auto triggers = readOnly ? QAbstractItemView::NoEditTriggers
                                    : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(grdListMainView),
-                                    static_cast<QAbstractItemView*>(grdListCardView),
-                                    static_cast<QAbstractItemView*>(tlList)})
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(grdListMainView), static_cast<QAbstractItemView*>(grdListCardView),
+          static_cast<QAbstractItemView*>(tlList)})
         view->setEditTriggers(triggers);
     for (TqxGridColumns* columns : {&grdListMainView->Columns(), &grdListCardView->Columns(), &tlList->Columns()})
         for (int i = 0; i < columns->Count(); ++i)
@@ -1290,11 +1269,13 @@ bool TInfoViewBaseForm::eventFilter(QObject* AWatched, QEvent* AEvent)
         } else if (AEvent->type() == QEvent::MouseButtonDblClick) {
             auto* mouse = static_cast<QMouseEvent*>(AEvent);
             if (mouse->button() == Qt::LeftButton &&
-                !view->ItemView()->indexAt(mouse->position().toPoint()).isValid() && FInfoViewController->CanInsertInfo())
+                !view->ItemView()->indexAt(mouse->position().toPoint()).isValid() &&
+                FInfoViewController->CanInsertInfo())
                 FInfoViewController->InsertInfo();
         } else if (AEvent->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(AEvent);
-            if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && FInfoViewController->CanDeleteInfo())
+            if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
+                FInfoViewController->CanDeleteInfo())
                 FInfoViewController->DeleteInfo();
         }
     });
@@ -1421,10 +1402,7 @@ bool TInfoViewBaseForm::CanGotoFirst(int AKey)
     return first > 0;
 }
 
-bool TInfoViewBaseForm::CanGotoPrior(int AKey)
-{
-    return CanGotoFirst(AKey);
-}
+bool TInfoViewBaseForm::CanGotoPrior(int AKey) { return CanGotoFirst(AKey); }
 
 bool TInfoViewBaseForm::CanGotoNext(int AKey)
 {
@@ -1440,10 +1418,7 @@ bool TInfoViewBaseForm::CanGotoNext(int AKey)
     return first >= 0 && first < FModel->rowCount() - 1;
 }
 
-bool TInfoViewBaseForm::CanGotoLast(int AKey)
-{
-    return CanGotoNext(AKey);
-}
+bool TInfoViewBaseForm::CanGotoLast(int AKey) { return CanGotoNext(AKey); }
 
 namespace {
 

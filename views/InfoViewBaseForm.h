@@ -251,7 +251,10 @@ public:
     TAdvancedFindForm* AdvancedFindForm() const { return FAdvancedFindForm; }
     // The Search navigator's folder scope, joined with every search's condition; not owned.
     IFindInfoFoldersConditionInfo* FindInfoFoldersConditionInfo() const { return FFindInfoFoldersConditionInfo; }
-    void SetFindInfoFoldersConditionInfo(IFindInfoFoldersConditionInfo* AValue) { FFindInfoFoldersConditionInfo = AValue; }
+    void SetFindInfoFoldersConditionInfo(IFindInfoFoldersConditionInfo* AValue)
+    {
+        FFindInfoFoldersConditionInfo = AValue;
+    }
     // IFindExecutor: the records of the condition and the folder scope; the number shown.
     int ExecuteFind(const QString& AConditionSQL, const TFindCondition& ACondition,
                     const TFindConditionBuilder& AConditionBuilder) override;

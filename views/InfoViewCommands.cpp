@@ -47,56 +47,33 @@ namespace {
 
 using TqxUtils::InvalidID;
 
-QWidget* MainWindow()
-{
-    return Application::MainForm();
-}
+QWidget* MainWindow() { return Application::MainForm(); }
 
-QString CommentCaption()
-{
-    return TStrUtils::StripHotkey(TKdRSStore::Sole().Get(QStringLiteral("Comment")));
-}
+QString CommentCaption() { return TStrUtils::StripHotkey(TKdRSStore::Sole().Get(QStringLiteral("Comment"))); }
 
 bool IsTextFieldType(TFieldType AType)
 {
     switch (AType) {
     case ftString:
     case ftFixedChar:
-    case ftMemo:
-        return true;
-    default:
-        return false;
+    case ftMemo: return true;
+    default: return false;
     }
 }
 
-bool IsDateFieldType(TFieldType AType)
-{
-    return AType == ftDate || AType == ftTime || AType == ftDateTime;
-}
+bool IsDateFieldType(TFieldType AType) { return AType == ftDate || AType == ftTime || AType == ftDateTime; }
 
 }  // namespace
 
 // ---- guards ----
 
-bool TInfoViewBaseForm::CanInsertInfo()
-{
-    return FInfoViewController->CanInsertInfo();
-}
+bool TInfoViewBaseForm::CanInsertInfo() { return FInfoViewController->CanInsertInfo(); }
 
-bool TInfoViewBaseForm::CanOpenEditForms()
-{
-    return FInfoViewController->CanOpenEditForms();
-}
+bool TInfoViewBaseForm::CanOpenEditForms() { return FInfoViewController->CanOpenEditForms(); }
 
-bool TInfoViewBaseForm::CanEditInfo()
-{
-    return FInfoViewController->CanEditInfo();
-}
+bool TInfoViewBaseForm::CanEditInfo() { return FInfoViewController->CanEditInfo(); }
 
-bool TInfoViewBaseForm::CanDeleteInfo()
-{
-    return FInfoViewController->CanDeleteInfo();
-}
+bool TInfoViewBaseForm::CanDeleteInfo() { return FInfoViewController->CanDeleteInfo(); }
 
 bool TInfoViewBaseForm::CanUndeleteInfo()
 {
@@ -104,25 +81,13 @@ bool TInfoViewBaseForm::CanUndeleteInfo()
     return FInfoViewDataSet && FShowDeletedInfos && HasSelectedRecord() && TUserRights::CanEditData();
 }
 
-bool TInfoViewBaseForm::CanInsertChildInfo()
-{
-    return FInfoViewController->CanInsertChildInfo();
-}
+bool TInfoViewBaseForm::CanInsertChildInfo() { return FInfoViewController->CanInsertChildInfo(); }
 
-bool TInfoViewBaseForm::CanInsertSameLevelInfo()
-{
-    return FInfoViewController->CanInsertSameLevelInfo();
-}
+bool TInfoViewBaseForm::CanInsertSameLevelInfo() { return FInfoViewController->CanInsertSameLevelInfo(); }
 
-bool TInfoViewBaseForm::CanIndent()
-{
-    return FInfoViewController->CanIndent();
-}
+bool TInfoViewBaseForm::CanIndent() { return FInfoViewController->CanIndent(); }
 
-bool TInfoViewBaseForm::CanOutdent()
-{
-    return FInfoViewController->CanOutdent();
-}
+bool TInfoViewBaseForm::CanOutdent() { return FInfoViewController->CanOutdent(); }
 
 bool TInfoViewBaseForm::CanMoveUp()
 {
@@ -134,25 +99,13 @@ bool TInfoViewBaseForm::CanMoveDown()
     return grdListMainView->Columns().SortedItems().empty() && FInfoViewController->CanMoveDown();
 }
 
-bool TInfoViewBaseForm::CanCopyInfoTo()
-{
-    return FInfoViewController->CanEditInfo();
-}
+bool TInfoViewBaseForm::CanCopyInfoTo() { return FInfoViewController->CanEditInfo(); }
 
-bool TInfoViewBaseForm::CanSetInfoFolders()
-{
-    return FInfoViewController->CanEditInfo();
-}
+bool TInfoViewBaseForm::CanSetInfoFolders() { return FInfoViewController->CanEditInfo(); }
 
-bool TInfoViewBaseForm::CanSetInfoCategories()
-{
-    return FInfoViewController->CanEditInfo();
-}
+bool TInfoViewBaseForm::CanSetInfoCategories() { return FInfoViewController->CanEditInfo(); }
 
-bool TInfoViewBaseForm::CanSetInfoContacts()
-{
-    return FInfoViewController->CanEditInfo();
-}
+bool TInfoViewBaseForm::CanSetInfoContacts() { return FInfoViewController->CanEditInfo(); }
 
 bool TInfoViewBaseForm::CanInsertAttachFile()
 {
@@ -274,15 +227,9 @@ void TInfoViewBaseForm::DoInsertInfo()
     TEditInfoBaseForm::ExecuteForNew(QApplication::activeWindow(), FInfoClass, {}, FFolderID);
 }
 
-void TInfoViewBaseForm::DoEditInfo()
-{
-    FInfoViewController->EditInfo(FFolderID);
-}
+void TInfoViewBaseForm::DoEditInfo() { FInfoViewController->EditInfo(FFolderID); }
 
-void TInfoViewBaseForm::DoDeleteInfo()
-{
-    FInfoViewController->DeleteInfo();
-}
+void TInfoViewBaseForm::DoDeleteInfo() { FInfoViewController->DeleteInfo(); }
 
 void TInfoViewBaseForm::DoUndeleteInfo()
 {
@@ -297,13 +244,11 @@ void TInfoViewBaseForm::DoUndeleteInfo()
             const TUIUtils::TBusyCursor busy;
             FInfoViewDataSet->BackupState();
             auto restore = qScopeGuard([this] { FInfoViewDataSet->RestoreState(); });
-            TqxBusyForm::Show(
-                MainWindow(), QString(), ids,
-                std::function<void(const int&)>([this](const int& AID) {
-                    if (FInfoViewDataSet->LocateKey(AID))
-                        TInfoObjectMapper::ExecuteUnDelete(FInfoViewDataSet->InfoObject());
-                }),
-                [&ids] { return ids.size() > TInfoViewController::BusyFormDeleteCount; });
+            TqxBusyForm::Show(MainWindow(), QString(), ids, std::function<void(const int&)>([this](const int& AID) {
+                                  if (FInfoViewDataSet->LocateKey(AID))
+                                      TInfoObjectMapper::ExecuteUnDelete(FInfoViewDataSet->InfoObject());
+                              }),
+                              [&ids] { return ids.size() > TInfoViewController::BusyFormDeleteCount; });
         }
     }
     FInfoViewController->OnlySelectFocusedRecord();
@@ -336,40 +281,19 @@ void TInfoViewBaseForm::InsertNewInfoRelatedTo(bool AAsChild)
         FFolderID);
 }
 
-void TInfoViewBaseForm::DoInsertChildInfo()
-{
-    InsertNewInfoRelatedTo(true);
-}
+void TInfoViewBaseForm::DoInsertChildInfo() { InsertNewInfoRelatedTo(true); }
 
-void TInfoViewBaseForm::DoInsertSameLevelInfo()
-{
-    InsertNewInfoRelatedTo(false);
-}
+void TInfoViewBaseForm::DoInsertSameLevelInfo() { InsertNewInfoRelatedTo(false); }
 
-void TInfoViewBaseForm::DoIndent()
-{
-    FInfoViewController->Indent();
-}
+void TInfoViewBaseForm::DoIndent() { FInfoViewController->Indent(); }
 
-void TInfoViewBaseForm::DoOutdent()
-{
-    FInfoViewController->Outdent();
-}
+void TInfoViewBaseForm::DoOutdent() { FInfoViewController->Outdent(); }
 
-void TInfoViewBaseForm::DoMoveUp()
-{
-    FInfoViewController->MoveUp();
-}
+void TInfoViewBaseForm::DoMoveUp() { FInfoViewController->MoveUp(); }
 
-void TInfoViewBaseForm::DoMoveDown()
-{
-    FInfoViewController->MoveDown();
-}
+void TInfoViewBaseForm::DoMoveDown() { FInfoViewController->MoveDown(); }
 
-TInfoObject& TInfoViewBaseForm::GetActualFocusedInfoObject()
-{
-    return FInfoViewDataSet->InfoObject();
-}
+TInfoObject& TInfoViewBaseForm::GetActualFocusedInfoObject() { return FInfoViewDataSet->InfoObject(); }
 
 void TInfoViewBaseForm::DoCopyInfoTo()
 {
@@ -514,7 +438,8 @@ bool TInfoViewBaseForm::CurrInfoIsPrivate()
         return false;
     const QVariant value = TKdDataGateway::GetFieldValue(FInfoClass->GetTableName(), FInfoClass->GetKeyFieldName(),
                                                          ids.first(), QStringLiteral("C_Private"));
-    return value.typeId() == QMetaType::Bool ? value.toBool() : value.isValid() && !value.isNull() && value.toInt() == 1;
+    return value.typeId() == QMetaType::Bool ? value.toBool()
+                                             : value.isValid() && !value.isNull() && value.toInt() == 1;
 }
 
 bool TInfoViewBaseForm::ModifierOfCurrInfoIs(int AUserID)
@@ -665,13 +590,11 @@ QString TInfoViewBaseForm::GetExportToFileCaption() const
 
 QString TInfoViewBaseForm::GetDefaultExportFileName(TInfoObject& ARecord) const
 {
-    return ARecord.InfoClassType()->ClassName().mid(1) + FormatDateTime(QStringLiteral("yymmdd"), ARecord.CreationTime());
+    return ARecord.InfoClassType()->ClassName().mid(1) +
+           FormatDateTime(QStringLiteral("yymmdd"), ARecord.CreationTime());
 }
 
-QFont TInfoViewBaseForm::GetDefaultCommentFont() const
-{
-    return font();
-}
+QFont TInfoViewBaseForm::GetDefaultCommentFont() const { return font(); }
 
 void TInfoViewBaseForm::DoExportToFile()
 {
@@ -734,7 +657,8 @@ void TInfoViewBaseForm::DoExportToFile()
 
 void TInfoViewBaseForm::DoImportFromFile()
 {
-    std::unique_ptr<TqxOpenDialog> dialog = TDialogFactory::CreateOpenRichViewSupportedFileDialog(MainWindow(), QString());
+    std::unique_ptr<TqxOpenDialog> dialog =
+        TDialogFactory::CreateOpenRichViewSupportedFileDialog(MainWindow(), QString());
     if (!dialog->Execute())
         return;
     const QString file = dialog->FileName;
@@ -745,8 +669,9 @@ void TInfoViewBaseForm::DoImportFromFile()
     TEditInfoBaseForm* editor = TEditInfoBaseForm::ExecuteForNew(
         QApplication::activeWindow(), FInfoClass,
         [file, comment, font](TEditInfoBaseForm&, TInfoObject& ANew) {
-            TRichViewUtils::ImportFromFile(file, ANew.DataHolder()->DataSet(), comment, comment + QStringLiteral("Brief"),
-                                           comment + QStringLiteral("PlainText"), &font);
+            TRichViewUtils::ImportFromFile(file, ANew.DataHolder()->DataSet(), comment,
+                                           comment + QStringLiteral("Brief"), comment + QStringLiteral("PlainText"),
+                                           &font);
         },
         FFolderID);
     // Closing the editor asks to save the new record.
@@ -778,8 +703,8 @@ bool TInfoViewBaseForm::CustomizeCurrView()
         return false;
     const bool hadFocus = pnlList->isAncestorOf(QApplication::focusWidget());
     SaveViewSetting();
-    const bool ok = TCustomizeInfoViewForm::Execute(*FViewSetting, *FGridViewCustomizer,
-                                                    [this] { ApplyCustomizedViewSetting(); });
+    const bool ok =
+        TCustomizeInfoViewForm::Execute(*FViewSetting, *FGridViewCustomizer, [this] { ApplyCustomizedViewSetting(); });
     if (ok)
         FollowTableLayoutInTree();
     if (hadFocus)
@@ -819,8 +744,8 @@ int TInfoViewBaseForm::ExecuteFind(const QString& AConditionSQL, const TFindCond
 {
     Q_UNUSED(ACondition);
     Q_UNUSED(AConditionBuilder);
-    const QString folders = FFindInfoFoldersConditionInfo ? FFindInfoFoldersConditionInfo->GetFoldersConditionAsSQL()
-                                                          : QString();
+    const QString folders =
+        FFindInfoFoldersConditionInfo ? FFindInfoFoldersConditionInfo->GetFoldersConditionAsSQL() : QString();
     QString condition = AConditionSQL;
     if (condition.isEmpty())
         condition = folders;
@@ -830,10 +755,7 @@ int TInfoViewBaseForm::ExecuteFind(const QString& AConditionSQL, const TFindCond
     return FInfoViewDataSet ? FInfoViewDataSet->DataSet().RecordCount() : 0;
 }
 
-void TInfoViewBaseForm::NewSearch()
-{
-    ShowInfos(QStringLiteral("1<>1"));
-}
+void TInfoViewBaseForm::NewSearch() { ShowInfos(QStringLiteral("1<>1")); }
 
 // ---- the fields offered to searches, imports and exports ----
 
@@ -879,7 +801,8 @@ void TInfoViewBaseForm::GetFindFieldGroups(TFieldDataKind AKind, TFindFieldInfoD
 QString TInfoViewBaseForm::CaptionOf(const TqxGridColumn& AColumn) const
 {
     // A column without a caption of its own (an image column) goes by its alternate caption.
-    return AColumn.Caption.isEmpty() ? TqxCxGridUtils::GetColumnActualCaption(*grdListMainView, AColumn) : AColumn.Caption;
+    return AColumn.Caption.isEmpty() ? TqxCxGridUtils::GetColumnActualCaption(*grdListMainView, AColumn)
+                                     : AColumn.Caption;
 }
 
 bool TInfoViewBaseForm::IsColumnFindable(const TqxGridColumn& AColumn) const

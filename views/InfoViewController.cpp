@@ -34,15 +34,9 @@ QHash<QString, TInfoViewEventHandler::TClass>& EventHandlers()
     return map;
 }
 
-bool ShowsDeleted(TInfoViewDataSet* ADataSet)
-{
-    return ADataSet && ADataSet->ShowDeletedInfos();
-}
+bool ShowsDeleted(TInfoViewDataSet* ADataSet) { return ADataSet && ADataSet->ShowDeletedInfos(); }
 
-QWidget* OwnerWindow()
-{
-    return Application::MainForm();
-}
+QWidget* OwnerWindow() { return Application::MainForm(); }
 
 }  // namespace
 
@@ -72,11 +66,11 @@ QList<int> TInfoGridViewControllerHelper::GetSelectedRecordIDsForDelete(const QL
     const QSet<int> given(ASelectedRecordIDArray.begin(), ASelectedRecordIDArray.end());
     QList<int> ids;
     TqxBusyForm::Show(
-        OwnerWindow(), QString(), ASelectedRecordIDArray,
-        std::function<void(const int&)>([&](const int& AID) {
+        OwnerWindow(), QString(), ASelectedRecordIDArray, std::function<void(const int&)>([&](const int& AID) {
             const QList<int> ancestors = TInfoObjectGateway::GetParentRecordIDs(
                 infoClass->GetTableName(), infoClass->GetKeyFieldName(), infoClass->GetParentIDFieldName(), AID, true);
-            if (std::none_of(ancestors.begin(), ancestors.end(), [&given](int AAncestor) { return given.contains(AAncestor); }))
+            if (std::none_of(ancestors.begin(), ancestors.end(),
+                             [&given](int AAncestor) { return given.contains(AAncestor); }))
                 ids.append(AID);
         }),
         [&ASelectedRecordIDArray]() { return ASelectedRecordIDArray.size() > BusyFormIDCount; });
@@ -100,10 +94,7 @@ QVariant TInfoGridViewControllerHelper::GetValueOfSelectedRecord(const QString& 
     return view->ColumnsModel().FieldValue(selected.front(), AFieldName);
 }
 
-bool TInfoGridViewControllerHelper::SupportsMultiSelect()
-{
-    return FGridViewExtender.GridView()->MultiSelect();
-}
+bool TInfoGridViewControllerHelper::SupportsMultiSelect() { return FGridViewExtender.GridView()->MultiSelect(); }
 
 int TInfoGridViewControllerHelper::GetRowCount()
 {
@@ -122,10 +113,7 @@ bool TInfoTreeListControllerHelper::HasSelectedRecord()
     return FInfoViewDataSet && !FTreeList->SelectedNodes().empty();
 }
 
-int TInfoTreeListControllerHelper::GetSelectedRecordCount()
-{
-    return int(FTreeList->SelectedNodes().size());
-}
+int TInfoTreeListControllerHelper::GetSelectedRecordCount() { return int(FTreeList->SelectedNodes().size()); }
 
 int TInfoTreeListControllerHelper::IDOf(const QModelIndex& ANode)
 {
@@ -227,10 +215,7 @@ bool TInfoTreeListControllerHelper::CanOutdent()
     return node.isValid() && node.parent().isValid() && CanEditNode(node);
 }
 
-bool TInfoTreeListControllerHelper::CanMoveUp()
-{
-    return CanIndent();
-}
+bool TInfoTreeListControllerHelper::CanMoveUp() { return CanIndent(); }
 
 bool TInfoTreeListControllerHelper::CanMoveDown()
 {
@@ -318,20 +303,15 @@ void TInfoTreeListControllerHelper::Outdent()
     }
     const QModelIndex next = Sibling(parent, 1);
     const QModelIndex target = next.isValid() ? next : parent;
-    const TMoveRecordPosition position = next.isValid() ? TMoveRecordPosition::mrpBefore : TMoveRecordPosition::mrpAfter;
+    const TMoveRecordPosition position =
+        next.isValid() ? TMoveRecordPosition::mrpBefore : TMoveRecordPosition::mrpAfter;
     Check({IDOf(node), IDOf(target), grandparent});
     TInfoObjectMapper::ExecuteMoveRecord(infoClass, IDOf(node), IDOf(target), position, grandparent, true);
 }
 
-bool TInfoTreeListControllerHelper::SupportsMultiSelect()
-{
-    return FTreeList->MultiSelect();
-}
+bool TInfoTreeListControllerHelper::SupportsMultiSelect() { return FTreeList->MultiSelect(); }
 
-int TInfoTreeListControllerHelper::GetRowCount()
-{
-    return FTreeList->ColumnsModel().SourceRowCount();
-}
+int TInfoTreeListControllerHelper::GetRowCount() { return FTreeList->ColumnsModel().SourceRowCount(); }
 
 // ---- TInfoViewController ----
 
@@ -343,7 +323,8 @@ TInfoViewController::TInfoViewController(TInfoViewDataSet* AInfoViewDataSet)
 
 TInfoViewController::~TInfoViewController() = default;
 
-void TInfoViewController::RegisterInfoViewController(TInfoViewControllerClass AInfoViewController, TInfoClass AInfoClass)
+void TInfoViewController::RegisterInfoViewController(TInfoViewControllerClass AInfoViewController,
+                                                     TInfoClass AInfoClass)
 {
     Controllers().insert(AInfoClass->ClassName(), std::move(AInfoViewController));
 }
@@ -372,10 +353,7 @@ void TInfoViewController::SetTreeList(TqxGridTreeList* ATreeList)
     FHelper->SetInfoViewDataSet(FInfoViewDataSet);
 }
 
-void TInfoViewController::DetachControl()
-{
-    FHelper = std::make_unique<TNullInfoViewControllerHelper>();
-}
+void TInfoViewController::DetachControl() { FHelper = std::make_unique<TNullInfoViewControllerHelper>(); }
 
 void TInfoViewController::SetInfoViewDataSet(TInfoViewDataSet* AValue)
 {
@@ -388,10 +366,7 @@ TInfoObject* TInfoViewController::FocusedInfoObject() const
     return FInfoViewDataSet ? &FInfoViewDataSet->InfoObject() : nullptr;
 }
 
-bool TInfoViewController::CanInsertInfo()
-{
-    return TUserRights::CanEditData();
-}
+bool TInfoViewController::CanInsertInfo() { return TUserRights::CanEditData(); }
 
 bool TInfoViewController::CanEditInfo()
 {
@@ -411,35 +386,20 @@ bool TInfoViewController::CanDeleteInfo()
     return !ShowsDeleted(FInfoViewDataSet) || TUserRights::CanDeleteRecycleBinData();
 }
 
-bool TInfoViewController::CanInsertChildInfo()
-{
-    return TUserRights::CanEditData() && FHelper->CanInsertChildInfo();
-}
+bool TInfoViewController::CanInsertChildInfo() { return TUserRights::CanEditData() && FHelper->CanInsertChildInfo(); }
 
 bool TInfoViewController::CanInsertSameLevelInfo()
 {
     return TUserRights::CanEditData() && FHelper->CanInsertSameLevelInfo();
 }
 
-bool TInfoViewController::CanIndent()
-{
-    return TUserRights::CanEditData() && FHelper->CanIndent();
-}
+bool TInfoViewController::CanIndent() { return TUserRights::CanEditData() && FHelper->CanIndent(); }
 
-bool TInfoViewController::CanOutdent()
-{
-    return TUserRights::CanEditData() && FHelper->CanOutdent();
-}
+bool TInfoViewController::CanOutdent() { return TUserRights::CanEditData() && FHelper->CanOutdent(); }
 
-bool TInfoViewController::CanMoveUp()
-{
-    return TUserRights::CanEditData() && FHelper->CanMoveUp();
-}
+bool TInfoViewController::CanMoveUp() { return TUserRights::CanEditData() && FHelper->CanMoveUp(); }
 
-bool TInfoViewController::CanMoveDown()
-{
-    return TUserRights::CanEditData() && FHelper->CanMoveDown();
-}
+bool TInfoViewController::CanMoveDown() { return TUserRights::CanEditData() && FHelper->CanMoveDown(); }
 
 void TInfoViewController::InsertInfo()
 {
@@ -488,20 +448,19 @@ void TInfoViewController::DeleteInfo()
     ids = GetSelectedRecordIDsForDelete(ids);
     if (ids.isEmpty())
         return;
-    const bool yes = deletedView ? TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Get(QStringLiteral("QueryDeleteSelectedRecords")))
-                                 : TKdOpPrompts::ConfirmDeleteRecords();
+    const bool yes = deletedView
+                         ? TMsgBoxUtils::ShowYesNo(TKdRSStore::Sole().Get(QStringLiteral("QueryDeleteSelectedRecords")))
+                         : TKdOpPrompts::ConfirmDeleteRecords();
     if (!yes)
         return;
     {
         TDataSetControlsDisabled quiet(FInfoViewDataSet->DataSet());
-        TqxBusyForm::Show(
-            OwnerWindow(), QString(), ids,
-            std::function<void(const int&)>([this](const int& AID) {
-                // Ids no longer listed (deleted with their parent) are skipped.
-                if (FInfoViewDataSet->LocateKey(AID))
-                    FInfoViewDataSet->InfoObject().Delete();
-            }),
-            [&ids]() { return ids.size() > BusyFormDeleteCount; });
+        TqxBusyForm::Show(OwnerWindow(), QString(), ids, std::function<void(const int&)>([this](const int& AID) {
+                              // Ids no longer listed (deleted with their parent) are skipped.
+                              if (FInfoViewDataSet->LocateKey(AID))
+                                  FInfoViewDataSet->InfoObject().Delete();
+                          }),
+                          [&ids]() { return ids.size() > BusyFormDeleteCount; });
     }
     OnlySelectFocusedRecord();
 }

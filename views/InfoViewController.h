@@ -180,12 +180,18 @@ public:
     int GetSelectedRecordCount() { return FHelper->GetSelectedRecordCount(); }
     QList<int> GetSelectedRecordIDs() { return FHelper->GetSelectedRecordIDs(); }
     QList<int> GetSelectedRecordIDsForDelete() { return FHelper->GetSelectedRecordIDsForDelete(); }
-    QList<int> GetSelectedRecordIDsForDelete(const QList<int>& AIDs) { return FHelper->GetSelectedRecordIDsForDelete(AIDs); }
+    QList<int> GetSelectedRecordIDsForDelete(const QList<int>& AIDs)
+    {
+        return FHelper->GetSelectedRecordIDsForDelete(AIDs);
+    }
     bool FocusedRecordSelected() { return FHelper->FocusedRecordSelected(); }
     bool SelectedFocusedRecordOnly() { return FHelper->SelectedFocusedRecordOnly(); }
     void OnlySelectFocusedRecord() { FHelper->OnlySelectFocusedRecord(); }
     void GetSortInfo(TDataSetSortInfo& ASortInfo) { FHelper->GetSortInfo(ASortInfo); }
-    QVariant GetValueOfSelectedRecord(const QString& AFieldName) { return FHelper->GetValueOfSelectedRecord(AFieldName); }
+    QVariant GetValueOfSelectedRecord(const QString& AFieldName)
+    {
+        return FHelper->GetValueOfSelectedRecord(AFieldName);
+    }
     bool SupportsMultiSelect() { return FHelper->SupportsMultiSelect(); }
     int GetRowCount() { return FHelper->GetRowCount(); }
 

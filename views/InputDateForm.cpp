@@ -47,10 +47,10 @@ bool TInputDateForm::CheckDate()
     if (!edtDate->DateIsNull() && date >= edtDate->MinDate() && date < edtDate->MaxDate() + 1)
         return true;
     const QString format = QStringLiteral("ddddd");
-    TMsgBoxUtils::ShowInfo(TKdRSStore::Sole().Fmt(QStringLiteral("InputDateInvalidFmt"),
-                                                  {FormatDateTime(format, edtDate->MinDate()),
-                                                   FormatDateTime(format, edtDate->MaxDate())}),
-                           this);
+    TMsgBoxUtils::ShowInfo(
+        TKdRSStore::Sole().Fmt(QStringLiteral("InputDateInvalidFmt"), {FormatDateTime(format, edtDate->MinDate()),
+                                                                       FormatDateTime(format, edtDate->MaxDate())}),
+        this);
     edtDate->setFocus();
     return false;
 }

@@ -17,8 +17,7 @@ public:
     // that end at the editor's own range (1 January 100 to 31 December 9999). The owner is the active form when
     // none is given.
     static bool Execute(TDateTime ADefaultDate, TDateTime& ADate, QWidget* AOwner = nullptr,
-                        TDateTime AMinDate = TDateUtils::NullDateTime,
-                        TDateTime AMaxDate = TDateUtils::NullDateTime);
+                        TDateTime AMinDate = TDateUtils::NullDateTime, TDateTime AMaxDate = TDateUtils::NullDateTime);
 
     // False, with the reason shown, while the box holds no date within the range.
     bool CheckDate();

@@ -34,14 +34,14 @@ QString GetDescriptionOfEmailAccountOutgoingServerAuthenticationType(int AType)
         return TKdRSStore::Sole().Get(QStringLiteral("OutgoingServerAuthenticationType_None"));
     case int(TAuthenticationType::atLogin):
         return TKdRSStore::Sole().Get(QStringLiteral("OutgoingServerAuthenticationType_Login"));
-    default:
-        return {};
+    default: return {};
     }
 }
 
 TAuthenticationType StrToEmailAccountOutgoingServerAuthenticationType(const QString& AText)
 {
-    const QString login = GetDescriptionOfEmailAccountOutgoingServerAuthenticationType(int(TAuthenticationType::atLogin));
+    const QString login =
+        GetDescriptionOfEmailAccountOutgoingServerAuthenticationType(int(TAuthenticationType::atLogin));
     if (AText.compare(login, Qt::CaseInsensitive) == 0 || AText.contains(QLatin1String("Login")))
         return TAuthenticationType::atLogin;
     return TAuthenticationType::atNone;

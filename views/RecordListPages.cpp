@@ -30,7 +30,8 @@ struct TColumnDesign {
 bool HidePasswordInView()
 {
     TFileOptions* options = TFileOptions::Sole(false);
-    const auto* general = options ? dynamic_cast<const TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
+    const auto* general =
+        options ? dynamic_cast<const TGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
     return general ? general->HidePasswordInView() : true;
 }
 
@@ -91,7 +92,8 @@ void RegisterRecordListPages()
     TInfoViewBaseForm::RegisterInfoViewForm(&PageClass<TFavoriteURLViewForm>(info(TFavoriteURL::ClassType())));
     TInfoDetailsFrame::RegisterInfoDetailsFrame(TNote::ClassType(), &TNoteAllFieldsFrame::staticMetaObject);
     TInfoDetailsFrame::RegisterInfoDetailsFrame(TPassword::ClassType(), &TPasswordAllFieldsFrame::staticMetaObject);
-    TInfoDetailsFrame::RegisterInfoDetailsFrame(TSoftRegCode::ClassType(), &TSoftRegCodeAllFieldsFrame::staticMetaObject);
+    TInfoDetailsFrame::RegisterInfoDetailsFrame(TSoftRegCode::ClassType(),
+                                                &TSoftRegCodeAllFieldsFrame::staticMetaObject);
     TInfoDetailsFrame::RegisterInfoDetailsFrame(TEmailAccount::ClassType(),
                                                 &TEmailAccountAllFieldsFrame::staticMetaObject);
     TInfoDetailsFrame::RegisterInfoDetailsFrame(TFTPAccount::ClassType(), &TFTPAccountAllFieldsFrame::staticMetaObject);
@@ -171,7 +173,8 @@ void TContactViewForm::DesignColumns()
     };
     for (const TColumnDesign& c : columns)
         AddColumn(QLatin1String(c.FieldName), tr(c.Caption), c.Width, c.Visible);
-    grdListMainView->Columns().SetSortOrder(*grdListMainView->Columns().FindByFieldName(QStringLiteral("C_FullName")), gsoAscending);
+    grdListMainView->Columns().SetSortOrder(*grdListMainView->Columns().FindByFieldName(QStringLiteral("C_FullName")),
+                                            gsoAscending);
     grdListMainView->Columns().FindByFieldName(QStringLiteral("C_Gender"))->DisplayText = [](const QVariant& AValue) {
         return AValue.isNull() ? QString() : TContactUtils::GetGenderName(TGenderType(AValue.toInt()));
     };
@@ -182,8 +185,8 @@ void TContactViewForm::DesignColumns()
 void TContactViewForm::SetIMCaptions()
 {
     TGlobalFileOptions* options = TGlobalFileOptions::Sole(false);
-    const auto* global = options ? dynamic_cast<const TGlobalGeneralFileOptions*>(options->GeneralFileOptionsObj())
-                                 : nullptr;
+    const auto* global =
+        options ? dynamic_cast<const TGlobalGeneralFileOptions*>(options->GeneralFileOptionsObj()) : nullptr;
     if (!global)
         return;
     TqxGridColumns& columns = grdListMainView->Columns();
@@ -353,7 +356,8 @@ void TEmailAccountViewForm::DesignColumns()
     };
     inBand(AddColumn(QStringLiteral("C_AttachmentFlag"), QString(), 24, false), icons);
     inBand(AddColumn(QStringLiteral("C_Priority"), QString(), 24, false), icons);
-    columns.SetSortOrder(inBand(AddColumn(QStringLiteral("C_EmailAddress"), tr("E-mail Address"), 180), general), gsoAscending);
+    columns.SetSortOrder(inBand(AddColumn(QStringLiteral("C_EmailAddress"), tr("E-mail Address"), 180), general),
+                         gsoAscending);
     inBand(AddColumn(QStringLiteral("C_WebmailURL"), tr("Webmail URL"), 160), general);
     inBand(AddColumn(QStringLiteral("C_Categories"), tr("Categories"), 120, false), general);
     inBand(AddColumn(QStringLiteral("C_IncomingHost"), tr("Host"), 120), incoming);
@@ -419,7 +423,8 @@ TSoftRegCodeViewForm::TSoftRegCodeViewForm(QWidget* AOwner)
 
 void TSoftRegCodeViewForm::DesignColumns()
 {
-    grdListMainView->Columns().SetSortOrder(AddColumn(QStringLiteral("C_SoftwareName"), tr("Software Name"), 200), gsoAscending);
+    grdListMainView->Columns().SetSortOrder(AddColumn(QStringLiteral("C_SoftwareName"), tr("Software Name"), 200),
+                                            gsoAscending);
     AddColumn(QStringLiteral("C_SoftwareVersion"), tr("Version"), 70);
     AddColumn(QStringLiteral("C_RegUserName"), tr("User Name"), 120);
     AddColumn(QStringLiteral("C_RegCode"), tr("Registration Code"), 200);
@@ -447,8 +452,8 @@ namespace {
 void AddRows(TqxPropertyGrid& AGrid, std::initializer_list<std::pair<const char*, const char*>> ARows)
 {
     for (const auto& [field, caption] : ARows)
-        AGrid.AddEditorRow(QStringLiteral("grdAllFields") + QLatin1String(field),
-                           TInfoAllFieldsFrame::tr(caption), QLatin1String(field));
+        AGrid.AddEditorRow(QStringLiteral("grdAllFields") + QLatin1String(field), TInfoAllFieldsFrame::tr(caption),
+                           QLatin1String(field));
 }
 
 void AddImportanceAndTimes(TqxPropertyGrid& AGrid)
@@ -500,7 +505,8 @@ QString TPasswordObjectAllFieldsFrame::FieldRowText(int ARow, const TqxField& AF
 {
     const QString text = TInfoAllFieldsFrame::FieldRowText(ARow, AField);
     const auto* infoClass = dynamic_cast<const TPasswordObject::TMeta*>(GetInfoClass());
-    const bool secret = infoClass && infoClass->GetPasswordFieldNames().contains(AField.FieldName(), Qt::CaseInsensitive);
+    const bool secret =
+        infoClass && infoClass->GetPasswordFieldNames().contains(AField.FieldName(), Qt::CaseInsensitive);
     return secret ? MaskedOrStored(FHidePassword, text) : text;
 }
 
@@ -567,10 +573,8 @@ TDomainClass TFTPAccountAllFieldsFrame::GetInfoClass() const { return TFTPAccoun
 
 TFavoriteURLAllFieldsFrame::TFavoriteURLAllFieldsFrame(QWidget* AOwner) : TPasswordObjectAllFieldsFrame(AOwner)
 {
-    AddRows(*grdAllFields, {{"C_Title", "Title"},
-                            {"C_URL", "URL"},
-                            {"C_UserName", "User Name"},
-                            {"C_Password", "Password"}});
+    AddRows(*grdAllFields,
+            {{"C_Title", "Title"}, {"C_URL", "URL"}, {"C_UserName", "User Name"}, {"C_Password", "Password"}});
     AddImportanceAndTimes(*grdAllFields);
     InitFrame();
 }

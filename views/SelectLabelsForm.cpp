@@ -47,8 +47,8 @@ void TSelectLabelsForm::FillLabels()
 {
     if (lvLabels->count() > 0)
         return;
-    IDataSetSourcePtr rows = TEventTaskLabelGatewayBase::FindAllExcludeDeleted(
-        FLabelClass->GetTableName(), dstReader, QStringLiteral("C_Order"));
+    IDataSetSourcePtr rows = TEventTaskLabelGatewayBase::FindAllExcludeDeleted(FLabelClass->GetTableName(), dstReader,
+                                                                               QStringLiteral("C_Order"));
     const QSignalBlocker quiet(lvLabels);
     lvLabels->setUpdatesEnabled(false);
     // One record object over the reader follows it row by row.

@@ -45,7 +45,8 @@ TTaskTreeListEventHandler::TTaskTreeListEventHandler(TqxDBTreeList* ATreeList, T
         if (!ADone)
             CustomDrawCell(AOption, ANode);
     };
-    FStateClickConnection = connect(FTreeList, &TqxDBTreeList::OnStateClick, this, [this](int AID) { StateClick(AID); });
+    FStateClickConnection =
+        connect(FTreeList, &TqxDBTreeList::OnStateClick, this, [this](int AID) { StateClick(AID); });
     FTreeList->viewport()->installEventFilter(this);
 }
 
@@ -158,19 +159,18 @@ bool TTaskTreeListEventHandler::DropTest(const QModelIndex& ASource, const QMode
     const QModelIndex oldParent = source.parent();
     const int newParentID = newParent.isValid() ? FTreeList->RecordIDOfNode(newParent) : TqxUtils::InvalidID;
     if (!SortedByColumn()) {
-        if (newParent == oldParent &&
-            ((APlacement == dpBefore && source.sibling(source.row() + 1, 0) == target) ||
-             (APlacement == dpAfter && source.sibling(source.row() - 1, 0) == target)))
+        if (newParent == oldParent && ((APlacement == dpBefore && source.sibling(source.row() + 1, 0) == target) ||
+                                       (APlacement == dpAfter && source.sibling(source.row() - 1, 0) == target)))
             return false;
         if (!APerform)
             return true;
         const bool parentChanges = newParent != oldParent;
         if (parentChanges && !TKdOpPrompts::ConfirmChangeRecordLevel())
             return true;
-        TInfoObjectMapper::ExecuteMoveRecord(AsInfoClass(TTask::ClassType()), sourceID, targetID,
-                                             APlacement == dpBefore ? TMoveRecordPosition::mrpBefore
-                                                                    : TMoveRecordPosition::mrpAfter,
-                                             newParentID, parentChanges);
+        TInfoObjectMapper::ExecuteMoveRecord(
+            AsInfoClass(TTask::ClassType()), sourceID, targetID,
+            APlacement == dpBefore ? TMoveRecordPosition::mrpBefore : TMoveRecordPosition::mrpAfter, newParentID,
+            parentChanges);
         return true;
     }
     if (newParent == oldParent)
@@ -219,7 +219,8 @@ bool TTaskTreeListEventHandler::eventFilter(QObject* AWatched, QEvent* AEvent)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(AEvent);
-        if (drag->source() != FTreeList || InDeletedView() || !drag->mimeData()->hasFormat(TqxDBTreeList::NodeMimeType())) {
+        if (drag->source() != FTreeList || InDeletedView() ||
+            !drag->mimeData()->hasFormat(TqxDBTreeList::NodeMimeType())) {
             drag->ignore();
             return true;
         }
@@ -252,8 +253,7 @@ bool TTaskTreeListEventHandler::eventFilter(QObject* AWatched, QEvent* AEvent)
         drop->accept();
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(AWatched, AEvent);
 }

@@ -59,7 +59,9 @@ void TTaskViewDataSet::BeforeDeleteRow()
     if (!FTreeList)
         return;
     const std::vector<QModelIndex> selected = FTreeList->SelectedNodes();
-    QModelIndex node = !selected.empty() ? selected.front() : FTreeList->NodeOfRecordID(Eof() ? TqxUtils::InvalidID : DomainObject().Key());
+    QModelIndex node = !selected.empty()
+                           ? selected.front()
+                           : FTreeList->NodeOfRecordID(Eof() ? TqxUtils::InvalidID : DomainObject().Key());
     if (!node.isValid())
         return;
     node = node.siblingAtColumn(0);

@@ -53,8 +53,9 @@ protected:
         TqxGridColumnsModel& model = FView->ColumnsModel();
         const int row = model.mapToSource(model.index(AIndex.row(), 0)).row();
         if (AIndex.column() < FView->Columns().Count() &&
-            FView->Columns().Item(AIndex.column()).FieldName.compare(QStringLiteral("C_CompletionPercent"),
-                                                                     Qt::CaseInsensitive) == 0)
+            FView->Columns()
+                    .Item(AIndex.column())
+                    .FieldName.compare(QStringLiteral("C_CompletionPercent"), Qt::CaseInsensitive) == 0)
             AOption->text += QLatin1Char('%');
         const TTaskCellValues values{model.FieldValue(row, QStringLiteral("C_State")).toInt(),
                                      model.FieldValue(row, QStringLiteral("C_LabelID")),

@@ -19,13 +19,12 @@ const int Completed = int(tsCompleted);
 QString StartOrDueIn(TqxConnectionBase& AConn, TDateTime AFrom, TDateTime ATo, bool AHideCompleted)
 {
     const QVariantList args{AConn.DateTimeToSQL(AFrom), AConn.DateTimeToSQL(ATo), Completed};
-    return AHideCompleted
-               ? Format(QStringLiteral("(C_State <> %2:d AND C_StartTime >= %0:s AND C_StartTime < %1:s) OR "
-                                       "(C_State <> %2:d AND C_EndTime >= %0:s AND C_EndTime < %1:s)"),
-                        args)
-               : Format(QStringLiteral("(C_StartTime >= %0:s AND C_StartTime < %1:s) OR "
-                                       "(C_EndTime >= %0:s AND C_EndTime < %1:s)"),
-                        args);
+    return AHideCompleted ? Format(QStringLiteral("(C_State <> %2:d AND C_StartTime >= %0:s AND C_StartTime < %1:s) OR "
+                                                  "(C_State <> %2:d AND C_EndTime >= %0:s AND C_EndTime < %1:s)"),
+                                   args)
+                          : Format(QStringLiteral("(C_StartTime >= %0:s AND C_StartTime < %1:s) OR "
+                                                  "(C_EndTime >= %0:s AND C_EndTime < %1:s)"),
+                                   args);
 }
 
 QString NotCompleted() { return Format(QStringLiteral("C_State <> %d"), {Completed}); }
@@ -60,16 +59,13 @@ QString TTaskViewFilter::GetAsSQL() const
     case TTaskFilterKind::tfkOverdue:
         return Format(QStringLiteral("C_State <> %0:d AND NOT C_EndTime IS NULL AND C_EndTime < %1:s"),
                       {Completed, conn.DateTimeToSQL(today)});
-    case TTaskFilterKind::tfkNotCompleted:
-        return NotCompleted();
-    case TTaskFilterKind::tfkCompleted:
-        return Format(QStringLiteral("C_State = %d"), {Completed});
+    case TTaskFilterKind::tfkNotCompleted: return NotCompleted();
+    case TTaskFilterKind::tfkCompleted: return Format(QStringLiteral("C_State = %d"), {Completed});
     case TTaskFilterKind::tfkHighPriority: {
         const QString high = QStringLiteral("C_Priority>=") + conn.IntToSQL(int(TKdPriority::kdpHigh));
         return FHideCompletedTasks ? TFindUtils::CombineCondition(cckAnd, high, NotCompleted()) : high;
     }
-    case TTaskFilterKind::tfkAll:
-        break;
+    case TTaskFilterKind::tfkAll: break;
     }
     return FHideCompletedTasks ? NotCompleted() : QString();
 }
@@ -167,7 +163,4 @@ void TTaskViewFilterFrame::RadioButtonChecked(TTaskFilterKind AKind)
     DoFilterChanged();
 }
 
-int TTaskViewFilterFrame::GetBestFixHeight()
-{
-    return BottomAtPreferredHeight(cbHideCompletedTasks);
-}
+int TTaskViewFilterFrame::GetBestFixHeight() { return BottomAtPreferredHeight(cbHideCompletedTasks); }

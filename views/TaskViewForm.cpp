@@ -73,7 +73,8 @@ TTaskViewForm::TTaskViewForm(QWidget* AOwner) : TInfoViewBaseForm(AOwner, AsInfo
 TTaskViewForm::~TTaskViewForm()
 {
     if (TInfoViewDataSet* dataSet = InfoViewDataSet())
-        dataSet->RemoveAfterScroll(TDataSetNotifyEvent(static_cast<const void*>(this), [](TqxDataSet&) {}, 1));
+        dataSet->RemoveAfterScroll(TDataSetNotifyEvent(
+            static_cast<const void*>(this), [](TqxDataSet&) {}, 1));
     FTaskTreeListEventHandler.reset();
     FTaskViewEventHandler.reset();
 }
@@ -167,10 +168,7 @@ void TTaskViewForm::MarkSpecialColumns()
     }
 }
 
-QString TTaskViewForm::GetPriorityCaption() const
-{
-    return TKdRSStore::Sole().Get(QStringLiteral("Priority"));
-}
+QString TTaskViewForm::GetPriorityCaption() const { return TKdRSStore::Sole().Get(QStringLiteral("Priority")); }
 
 namespace {
 
@@ -198,11 +196,11 @@ void TTaskViewForm::GetExportableFields(TGridViewSetting& ASetting, TExportableF
     // The caption of the task editor's recurrence page, as the language file names it.
     const QString recurrence = QStringLiteral("Recurrence");
     const TqxMultiLang* lang = TqxMultiLang::Sole(false);
-    AFields.append({QStringLiteral("C_RecurrencePattern"),
-                    lang ? lang->GetSectionValue(QStringLiteral("TEditTaskForm"), QStringLiteral("tsRecurrence"),
-                                                 recurrence)
-                         : recurrence,
-                    QString(), 0});
+    AFields.append(
+        {QStringLiteral("C_RecurrencePattern"),
+         lang ? lang->GetSectionValue(QStringLiteral("TEditTaskForm"), QStringLiteral("tsRecurrence"), recurrence)
+              : recurrence,
+         QString(), 0});
 }
 
 bool TTaskViewForm::IsColumnExportable(const TqxGridColumn& AColumn) const
@@ -255,8 +253,9 @@ void TTaskViewForm::SetState(TTaskState ATaskState)
 
 void TTaskViewForm::SetCompletionPercent(int ACompletionPercent)
 {
-    ApplyToSelection({[ACompletionPercent](const TTask& ATask) { return ATask.CompletionPercent() == ACompletionPercent; },
-                      [ACompletionPercent](TTask& ATask) { ATask.SetCompletionPercent(ACompletionPercent); }});
+    ApplyToSelection(
+        {[ACompletionPercent](const TTask& ATask) { return ATask.CompletionPercent() == ACompletionPercent; },
+         [ACompletionPercent](TTask& ATask) { ATask.SetCompletionPercent(ACompletionPercent); }});
 }
 
 void TTaskViewForm::ApplyToTask(TTask& ATask, const TTaskValue& AValue, bool APost)

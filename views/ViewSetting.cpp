@@ -123,10 +123,7 @@ void TViewSetting::SetViewSettingType(TViewSettingType AValue)
     FieldByName(QStringLiteral("C_ViewSettingType")).SetAsInteger(int(AValue));
 }
 
-TInfoClass TViewSetting::InfoClass() const
-{
-    return TInfoTypeMgr::GetInfoClass(InfoTypeID());
-}
+TInfoClass TViewSetting::InfoClass() const { return TInfoTypeMgr::GetInfoClass(InfoTypeID()); }
 
 QString TViewSetting::GeneralViewSetting()
 {
@@ -219,8 +216,7 @@ QString Condition(int AInfoTypeID, TViewSettingType AViewSettingType, int AFolde
 
 }  // namespace
 
-IDataSetSourcePtr Find(int AInfoTypeID, TViewSettingType AViewSettingType, int AFolderID,
-                       TqxDataSetType ADataSetType)
+IDataSetSourcePtr Find(int AInfoTypeID, TViewSettingType AViewSettingType, int AFolderID, TqxDataSetType ADataSetType)
 {
     return TKdDataGateway::FindByWhere(TViewSetting::ClassType()->GetTableName(),
                                        Condition(AInfoTypeID, AViewSettingType, AFolderID), ADataSetType);
@@ -244,8 +240,8 @@ IDataSetSourcePtr FindForInfoFolder(int AInfoTypeID, int AFolderID, TqxDataSetTy
 int GetViewSettingID(int AInfoTypeID, TViewSettingType AViewSettingType, int AFolderID)
 {
     IDataSetSourcePtr rows = TKdDataGateway::FindByWhere(TViewSetting::ClassType()->GetTableName(),
-                                                         Condition(AInfoTypeID, AViewSettingType, AFolderID),
-                                                         dstReader, QStringLiteral("C_ID"));
+                                                         Condition(AInfoTypeID, AViewSettingType, AFolderID), dstReader,
+                                                         QStringLiteral("C_ID"));
     if (rows->Eof())
         return TqxUtils::InvalidID;
     const TqxField& key = rows->FieldByName(QStringLiteral("C_ID"));
@@ -266,7 +262,8 @@ void TViewSettingManager::RestoreToDefault()
 
 void TViewSettingManager::CopyTo(TViewSettingType AViewSettingType, int AFolderID)
 {
-    TDomainPtr<TViewSetting> target = TViewSetting::Create(FViewSetting.InfoTypeID(), AViewSettingType, AFolderID, true);
+    TDomainPtr<TViewSetting> target =
+        TViewSetting::Create(FViewSetting.InfoTypeID(), AViewSettingType, AFolderID, true);
     target->SetGridViewSetting(FViewSetting.GridViewSettingObj().AsString());
     target->SetGeneralViewSetting(FViewSetting.GeneralViewSettingObj().AsString());
     target->Save();

@@ -142,8 +142,7 @@ class TViewSettingMapper : public TKdDataMapper {};
 namespace TViewSettingGateway {
 
 // The login user's rows of that view: folder views by their folder, the others with no folder.
-IDataSetSourcePtr Find(int AInfoTypeID, TViewSettingType AViewSettingType, int AFolderID,
-                       TqxDataSetType ADataSetType);
+IDataSetSourcePtr Find(int AInfoTypeID, TViewSettingType AViewSettingType, int AFolderID, TqxDataSetType ADataSetType);
 IDataSetSourcePtr FindForAllInfos(int AInfoTypeID, TqxDataSetType ADataSetType);
 IDataSetSourcePtr FindForDeletedInfos(int AInfoTypeID, TqxDataSetType ADataSetType);
 IDataSetSourcePtr FindForInfoFolder(int AInfoTypeID, int AFolderID, TqxDataSetType ADataSetType);

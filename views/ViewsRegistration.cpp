@@ -39,13 +39,13 @@ QString DesignedGridViewSetting(TInfoClass AInfoClass)
 
 void RegisterViews()
 {
-    TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting = &TGlobalSearchResultForm::GetDefaultGridViewSetting;
+    TKdDBFileBase::Hooks().DefaultGlobalSearchResultGridViewSetting =
+        &TGlobalSearchResultForm::GetDefaultGridViewSetting;
     // An upgraded Access file's diary icon is a weather icon or becomes the mood.
     TAccessDBFileUpgrader::Hooks().IsWeatherIconKind = &TDiaryUtils::IsWeatherIconKind;
-    TNavigatorFactory::RegisterNavigatorCreator(TCreateNavigatorKind::cnkAdvancedFind,
-                                                [](QWidget* AOwner, const TNavBarPanelInfo&) {
-                                                    return new TAdvancedFindNavigatorFrame(AOwner);
-                                                });
+    TNavigatorFactory::RegisterNavigatorCreator(
+        TCreateNavigatorKind::cnkAdvancedFind,
+        [](QWidget* AOwner, const TNavBarPanelInfo&) { return new TAdvancedFindNavigatorFrame(AOwner); });
     TMapperRegistry::RegisterMapperClass(TViewSetting::ClassType(), TMapperRegistry::MapperClass<TViewSettingMapper>());
     TViewSetting::SetDefaultGridViewSettingProvider(&DesignedGridViewSetting);
     TTaskViewEventHandler::Register();

@@ -90,13 +90,11 @@ QList<int> TqxCxGridTableViewExtender::GetSelectedRecordIDs() const
         ds.EnableControls();
         view->setUpdatesEnabled(true);
     });
-    TqxBusyForm::Show(
-        view->window(), QString(), rows,
-        std::function<void(const int&)>([&](const int& ARow) {
-            if (model->SetCurrentRow(ARow))
-                ids.append(FDomainDataSet->DomainObject().Key());
-        }),
-        [&rows]() { return rows.size() > BusyFormSelectedCount; });
+    TqxBusyForm::Show(view->window(), QString(), rows, std::function<void(const int&)>([&](const int& ARow) {
+                          if (model->SetCurrentRow(ARow))
+                              ids.append(FDomainDataSet->DomainObject().Key());
+                      }),
+                      [&rows]() { return rows.size() > BusyFormSelectedCount; });
     return ids;
 }
 
@@ -340,7 +338,8 @@ void TqxCxGridUtils::SyncCaptionsFromTableViewToCardView(TqxGridTableView& AFrom
         const TqxGridColumn& source = from.Item(i);
         if (!wrapper.AvailableInCardView(source))
             continue;
-        if (TqxGridColumn* row = ATo.Columns().FindByName(ATo.Name() + ExtractFieldNameInColumnName(AFrom, source.Name))) {
+        if (TqxGridColumn* row =
+                ATo.Columns().FindByName(ATo.Name() + ExtractFieldNameInColumnName(AFrom, source.Name))) {
             row->Caption = GetColumnActualCaption(AFrom, source);
             ATo.Columns().Changed();
         }

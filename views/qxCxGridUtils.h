@@ -52,14 +52,38 @@ class TqxCxGridTableViewWrapper : public QObject {
 public:
     explicit TqxCxGridTableViewWrapper(QObject* AView) : QObject(AView) {}
 
-    QString QxAlternateCaption(const TqxGridColumn& AColumn) const { return FQxAlternateCaptionMap.value(Key(AColumn)); }
-    void SetQxAlternateCaption(const TqxGridColumn& AColumn, const QString& AValue) { FQxAlternateCaptionMap.insert(Key(AColumn), AValue); }
-    bool AvailableInCardView(const TqxGridColumn& AColumn) const { return FAvailableInCardViewMap.value(Key(AColumn), true); }
-    void SetAvailableInCardView(const TqxGridColumn& AColumn, bool AValue) { FAvailableInCardViewMap.insert(Key(AColumn), AValue); }
-    bool AvailableInTreeList(const TqxGridColumn& AColumn) const { return FAvailableInTreeListMap.value(Key(AColumn), true); }
-    void SetAvailableInTreeList(const TqxGridColumn& AColumn, bool AValue) { FAvailableInTreeListMap.insert(Key(AColumn), AValue); }
-    bool IsCaptionRowInCardView(const TqxGridColumn& AColumn) const { return FIsCaptionRowInCardViewMap.value(Key(AColumn), false); }
-    void SetIsCaptionRowInCardView(const TqxGridColumn& AColumn, bool AValue) { FIsCaptionRowInCardViewMap.insert(Key(AColumn), AValue); }
+    QString QxAlternateCaption(const TqxGridColumn& AColumn) const
+    {
+        return FQxAlternateCaptionMap.value(Key(AColumn));
+    }
+    void SetQxAlternateCaption(const TqxGridColumn& AColumn, const QString& AValue)
+    {
+        FQxAlternateCaptionMap.insert(Key(AColumn), AValue);
+    }
+    bool AvailableInCardView(const TqxGridColumn& AColumn) const
+    {
+        return FAvailableInCardViewMap.value(Key(AColumn), true);
+    }
+    void SetAvailableInCardView(const TqxGridColumn& AColumn, bool AValue)
+    {
+        FAvailableInCardViewMap.insert(Key(AColumn), AValue);
+    }
+    bool AvailableInTreeList(const TqxGridColumn& AColumn) const
+    {
+        return FAvailableInTreeListMap.value(Key(AColumn), true);
+    }
+    void SetAvailableInTreeList(const TqxGridColumn& AColumn, bool AValue)
+    {
+        FAvailableInTreeListMap.insert(Key(AColumn), AValue);
+    }
+    bool IsCaptionRowInCardView(const TqxGridColumn& AColumn) const
+    {
+        return FIsCaptionRowInCardViewMap.value(Key(AColumn), false);
+    }
+    void SetIsCaptionRowInCardView(const TqxGridColumn& AColumn, bool AValue)
+    {
+        FIsCaptionRowInCardViewMap.insert(Key(AColumn), AValue);
+    }
 
 private:
     static QString Key(const TqxGridColumn& AColumn) { return AColumn.Name.toUpper(); }
@@ -76,8 +100,14 @@ class TqxCxTreeListWrapper : public QObject {
 public:
     explicit TqxCxTreeListWrapper(QObject* ATreeList) : QObject(ATreeList) {}
 
-    bool VisibleInTableView(const TqxGridColumn& AColumn) const { return FVisibleInTableViewMap.value(AColumn.Name.toUpper(), false); }
-    void SetVisibleInTableView(const TqxGridColumn& AColumn, bool AValue) { FVisibleInTableViewMap.insert(AColumn.Name.toUpper(), AValue); }
+    bool VisibleInTableView(const TqxGridColumn& AColumn) const
+    {
+        return FVisibleInTableViewMap.value(AColumn.Name.toUpper(), false);
+    }
+    void SetVisibleInTableView(const TqxGridColumn& AColumn, bool AValue)
+    {
+        FVisibleInTableViewMap.insert(AColumn.Name.toUpper(), AValue);
+    }
 
 private:
     QHash<QString, bool> FVisibleInTableViewMap;
@@ -110,13 +140,17 @@ public:
     static TqxGridCardView* GetFirstCxGridCardViewInGrid(const TqxGrid& AGrid);
     // The setting's direction (0 horizontal, 1 vertical) and the card view's.
     static int GetCardLayoutDirection(TqxCardLayoutDirection AValue) { return AValue == qcldVertical ? 1 : 0; }
-    static TqxCardLayoutDirection GetCxCardLayoutDirection(int AValue) { return AValue == 1 ? qcldVertical : qcldHorizontal; }
+    static TqxCardLayoutDirection GetCxCardLayoutDirection(int AValue)
+    {
+        return AValue == 1 ? qcldVertical : qcldHorizontal;
+    }
     // The band's caption and " | " before the column's caption; the actual caption takes the alternate caption
     // when the column's own is empty.
     static QString GetColumnCaption(TqxCustomGridView& AView, const TqxGridColumn& AColumn);
     static QString GetColumnActualCaption(TqxCustomGridView& AView, const TqxGridColumn& AColumn);
     static bool ColumnInSameBand(const QString& ACaption1, const QString& ACaption2);
-    static int CompareColumnOrder(TqxCustomGridView& AView, const TqxGridColumn* AColumn1, const TqxGridColumn* AColumn2);
+    static int CompareColumnOrder(TqxCustomGridView& AView, const TqxGridColumn* AColumn1,
+                                  const TqxGridColumn* AColumn2);
     static void SetColumnPosition(TqxCustomGridView& AView, TqxGridColumn& AColumn, int APosition);
     static void CopyTableViewFields(TqxCustomGridView& AFrom, TqxCustomGridView& ATo);
     static void CopyFieldsFromTableViewToCardView(TqxGridTableView& AFrom, TqxGridCardView& ATo);

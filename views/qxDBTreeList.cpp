@@ -67,7 +67,8 @@ TqxDBTreeList::TqxDBTreeList(const QString& AName, QWidget* AParent) : TqxGridTr
     setItemDelegate(new TStateImageDelegate(this));
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
-    connect(&Columns(), &TqxGridColumns::SortingChanged, this, [this] { Application::Guarded([this] { SortByUserOrder(); }); });
+    connect(&Columns(), &TqxGridColumns::SortingChanged, this,
+            [this] { Application::Guarded([this] { SortByUserOrder(); }); });
     ApplySkinColors();
 }
 
@@ -139,7 +140,8 @@ TImageList& TqxDBTreeList::CheckImages()
     if (!FCheckImages) {
         FCheckImages = std::make_unique<TImageList>(16, 16);
         // Unchecked, unchecked, checked, greyed, drawn by the active style.
-        for (const QStyle::State state : {QStyle::State_Off, QStyle::State_Off, QStyle::State_On, QStyle::State_NoChange}) {
+        for (const QStyle::State state :
+             {QStyle::State_Off, QStyle::State_Off, QStyle::State_On, QStyle::State_NoChange}) {
             QPixmap image(16, 16);
             image.fill(Qt::transparent);
             QPainter painter(&image);

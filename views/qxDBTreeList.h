@@ -36,7 +36,11 @@ public:
     bool ShowCheckBox() const { return FShowCheckBox; }
     void SetShowCheckBox(bool AValue);
     const QString& CheckBoxFieldName() const { return FCheckBoxFieldName; }
-    void SetCheckBoxFieldName(const QString& AValue) { FCheckBoxFieldName = AValue; viewport()->update(); }
+    void SetCheckBoxFieldName(const QString& AValue)
+    {
+        FCheckBoxFieldName = AValue;
+        viewport()->update();
+    }
     // The field of the user order; empty for none. The list page sets it.
     const QString& OrderFieldName() const { return FOrderFieldName; }
     void SetOrderFieldName(const QString& AValue);

@@ -191,7 +191,8 @@ void EventRoadTest::Road()
     ASSERT_FALSE(ids.contains(QLatin1Char(','))) << "one series";
     const int id = ids.toInt();
     EXPECT_EQ(Stored(QStringLiteral("SELECT C_RecurrenceTimes FROM T_Event WHERE C_ID = %1").arg(id)), "5");
-    const QString reminder = QStringLiteral("SELECT %2 FROM T_Reminder WHERE C_InfoTypeID = 2 AND C_InfoID = %1").arg(id);
+    const QString reminder =
+        QStringLiteral("SELECT %2 FROM T_Reminder WHERE C_InfoTypeID = 2 AND C_InfoID = %1").arg(id);
     EXPECT_EQ(Stored(reminder.arg("COUNT(*)")), "1");
     EXPECT_EQ(StoredTime(reminder.arg("MAX(C_ScheduledTime)")), "2024-06-17 10:00:00");
     EXPECT_EQ(StoredTime(reminder.arg("MAX(C_RemindTime)")), "2024-06-17 09:30:00");

@@ -60,22 +60,53 @@ using TSections = std::map<QString, TEntries, std::less<>>;
 // file, users, fonts, labels, lists of record types, columns and groups): they are no designed texts and a language
 // file must not put them back ("*" stands for any text).
 const QStringList NotDesigned = {
-    "TMainForm/MainForm", "TMainForm/lblNavBarHeader", "TMainForm/cbLocateOrFilter",
-    "TMainForm/actEditInfoModifierUser*", "TMainForm/actViewInfoSortByColumn*", "TMainForm/miNew*",
-    "TMainForm/actActionNewInfo", "TMainForm/actActionInfoInsert", "TMainForm/actActionInfoImportFromFile",
-    "TMainForm/actActionInfoExportToFile", "TAboutForm/lblProductName", "TAboutForm/lblVersion",
-    "TAboutForm/lblCopyright", "TAboutForm/lblWebsite", "TAboutForm/lblEmail", "TAboutForm/lblTranslator*",
-    "TAdvancedFindNavigatorFrame/cbInfoType", "TCalendarForm/lbl*Info", "TTodayForm/lbl*Info",
-    "TCalendarOptionsFrame/cbFirstDayOfWeek", "TCalendarOptionsFrame/cbDefaultRemindBeforeTimeUnit",
-    "TCustomFieldManagerForm/cbInfoType", "TEditEventForm/EditEventForm", "TEditEventForm/lblRecurrenceInfo",
-    "TEditEventForm/lblOverdueInfo", "TEditEventForm/cbDuration", "TEditEventForm/cbRemindBeforeTimeUnit",
-    "TEditEventForm/cbLabel", "TEditEventForm/cbPriority", "TEditTaskForm/EditTaskForm", "TEditTaskForm/lblDueInfo",
-    "TEditTaskForm/cbRemindBeforeTimeUnit", "TEditTaskForm/cbLabel", "TEditTaskForm/cbPriority",
-    "TEventAllFieldsFrame/grdAllFields", "TTaskAllFieldsFrame/grdAllFields", "TFontOptionsFrame/lbl*Font",
-    "TImportForm/ImportForm", "TImportForm/cbInfoType", "TImportForm/cbTargetFieldList",
-    "TQueryDeleteEventKindForm/lblEventName", "TQueryEditEventKindForm/lblEventName",
-    "TRecurrenceSettingFrame/cbDurationTimeUnit", "TRecycleBinNavigatorFrame/actEmptyDeletedInfos",
-    "TReminderForm/cbSnoozeUnit", "TRestoreForm/lblTip", "TStickyNoteOptionsFrame/lblFontDescription",
+    "TMainForm/MainForm",
+    "TMainForm/lblNavBarHeader",
+    "TMainForm/cbLocateOrFilter",
+    "TMainForm/actEditInfoModifierUser*",
+    "TMainForm/actViewInfoSortByColumn*",
+    "TMainForm/miNew*",
+    "TMainForm/actActionNewInfo",
+    "TMainForm/actActionInfoInsert",
+    "TMainForm/actActionInfoImportFromFile",
+    "TMainForm/actActionInfoExportToFile",
+    "TAboutForm/lblProductName",
+    "TAboutForm/lblVersion",
+    "TAboutForm/lblCopyright",
+    "TAboutForm/lblWebsite",
+    "TAboutForm/lblEmail",
+    "TAboutForm/lblTranslator*",
+    "TAdvancedFindNavigatorFrame/cbInfoType",
+    "TCalendarForm/lbl*Info",
+    "TTodayForm/lbl*Info",
+    "TCalendarOptionsFrame/cbFirstDayOfWeek",
+    "TCalendarOptionsFrame/cbDefaultRemindBeforeTimeUnit",
+    "TCustomFieldManagerForm/cbInfoType",
+    "TEditEventForm/EditEventForm",
+    "TEditEventForm/lblRecurrenceInfo",
+    "TEditEventForm/lblOverdueInfo",
+    "TEditEventForm/cbDuration",
+    "TEditEventForm/cbRemindBeforeTimeUnit",
+    "TEditEventForm/cbLabel",
+    "TEditEventForm/cbPriority",
+    "TEditTaskForm/EditTaskForm",
+    "TEditTaskForm/lblDueInfo",
+    "TEditTaskForm/cbRemindBeforeTimeUnit",
+    "TEditTaskForm/cbLabel",
+    "TEditTaskForm/cbPriority",
+    "TEventAllFieldsFrame/grdAllFields",
+    "TTaskAllFieldsFrame/grdAllFields",
+    "TFontOptionsFrame/lbl*Font",
+    "TImportForm/ImportForm",
+    "TImportForm/cbInfoType",
+    "TImportForm/cbTargetFieldList",
+    "TQueryDeleteEventKindForm/lblEventName",
+    "TQueryEditEventKindForm/lblEventName",
+    "TRecurrenceSettingFrame/cbDurationTimeUnit",
+    "TRecycleBinNavigatorFrame/actEmptyDeletedInfos",
+    "TReminderForm/cbSnoozeUnit",
+    "TRestoreForm/lblTip",
+    "TStickyNoteOptionsFrame/lblFontDescription",
     "TStickyNoteOptionsFrame/lblPreview",
 };
 
@@ -252,7 +283,7 @@ void LanguageFilesTest::Harvest()
     const int events = AsInfoClass(TEvent::ClassType())->InfoTypeID();
     const int tasks = AsInfoClass(TTask::ClassType())->InfoTypeID();
     const std::vector<std::pair<TWorkPageKind, int>> pages = {
-        {TWorkPageKind::wpkToday, 0},        {TWorkPageKind::wpkInfo, events},       {TWorkPageKind::wpkInfo, tasks},
+        {TWorkPageKind::wpkToday, 0},        {TWorkPageKind::wpkInfo, events},  {TWorkPageKind::wpkInfo, tasks},
         {TWorkPageKind::wpkAdvancedFind, 0}, {TWorkPageKind::wpkRecycleBin, 0}, {TWorkPageKind::wpkCalendar, 0}};
     for (const auto& [kind, type] : pages) {
         main->ShowWorkPageByKind(kind, type);
@@ -267,9 +298,9 @@ void LanguageFilesTest::Harvest()
     TEditInfoFormRegistry::Sole().CloseAll();
 
     // The dialogs of the main window's commands.
-    for (const char* command : {"actToolsOptions", "actToolsImportHolidays", "actActionCalendarGotoDate",
-                                "actHelpAbout", "actFileBackup", "actFileRestore", "actToolsCustomFields",
-                                "actNavBarOptions", "actToolsImport"}) {
+    for (const char* command :
+         {"actToolsOptions", "actToolsImportHolidays", "actActionCalendarGotoDate", "actHelpAbout", "actFileBackup",
+          "actFileRestore", "actToolsCustomFields", "actNavBarOptions", "actToolsImport"}) {
         SCOPED_TRACE(command);
         QAction* action = main->Action(QLatin1String(command));
         ASSERT_NE(action, nullptr);
@@ -278,19 +309,25 @@ void LanguageFilesTest::Harvest()
                   qstrcmp(command, "actToolsOptions") == 0 ? GenerateOptions : GenerateAndClose);
     }
     // Connect to Server closes the open file first: its dialog shows on its own here.
-    ShowModal([main] {
-        QString server, file, user, password;
-        TConnectToServerForm::Execute(server, file, user, password, main);
-    }, GenerateAndClose);
+    ShowModal(
+        [main] {
+            QString server, file, user, password;
+            TConnectToServerForm::Execute(server, file, user, password, main);
+        },
+        GenerateAndClose);
     // The questions about a recurring event.
-    ShowModal([main] {
-        TEditEventKind kind = eekEvent;
-        TQueryEditEventKindForm::Execute(QStringLiteral("Standup"), kind, main);
-    }, GenerateAndClose);
-    ShowModal([main] {
-        TDeleteEventKind kind = dekEvent;
-        TQueryDeleteEventKindForm::Execute(QStringLiteral("Standup"), kind, main);
-    }, GenerateAndClose);
+    ShowModal(
+        [main] {
+            TEditEventKind kind = eekEvent;
+            TQueryEditEventKindForm::Execute(QStringLiteral("Standup"), kind, main);
+        },
+        GenerateAndClose);
+    ShowModal(
+        [main] {
+            TDeleteEventKind kind = dekEvent;
+            TQueryDeleteEventKindForm::Execute(QStringLiteral("Standup"), kind, main);
+        },
+        GenerateAndClose);
 
     // Last, the windows that live with the main window: it, its pages and their navigators, the reminders window.
     for (TqxBaseForm* form : TqxBaseForm::ExistingForms())
@@ -315,9 +352,9 @@ TSections LanguageFilesTest::Generated()
         }
     });
     EXPECT_EQ(TTarvinCalendarProgram::Run({}), 0);
-    sections[QStringLiteral("General")] = {{"LanguageName", "English"}, {"LangID", "09"}, {"SubLangIDs", ""},
-                                           {"TranslatorName", ""},      {"TranslatorEmail", ""},
-                                           {"UseSystemFont", "1"}};
+    sections[QStringLiteral("General")] = {{"LanguageName", "English"}, {"LangID", "09"},
+                                           {"SubLangIDs", ""},          {"TranslatorName", ""},
+                                           {"TranslatorEmail", ""},     {"UseSystemFont", "1"}};
     sections[QStringLiteral("Strings")] =
         CatalogueEntries(TKdRSStore::Keys(), [](const QString& AKey) { return TKdRSStore::Default(AKey); });
     sections[QStringLiteral("qxStrings")] =
@@ -400,11 +437,11 @@ TEST_F(LanguageFilesTest, ChineseFileTranslatesEntriesThatExistAndKeepsEveryPlac
     std::cout << "Chinese_Simpl.lng translates " << translated << " of " << total << " entries\n";
     // Every text of the catalogues, the main window, the calendar page, the editors, the options and the dialogs
     // a road passes through.
-    for (const char* section : {"Strings", "qxStrings", "TMainForm", "TCalendarForm", "TCalendarNavigatorFrame",
-                                "TCalendarTaskPaneFrame", "TEditEventForm", "TEditTaskForm", "TRecurrenceSettingFrame",
-                                "TOptionsForm", "TCalendarOptionsFrame", "TGeneralOptionsFrame",
-                                "TQueryEditEventKindForm", "TQueryDeleteEventKindForm", "TEventViewFilterFrame",
-                                "TImportHolidaysForm", "TCalendarGotoDateForm", "TReminderForm"}) {
+    for (const char* section :
+         {"Strings", "qxStrings", "TMainForm", "TCalendarForm", "TCalendarNavigatorFrame", "TCalendarTaskPaneFrame",
+          "TEditEventForm", "TEditTaskForm", "TRecurrenceSettingFrame", "TOptionsForm", "TCalendarOptionsFrame",
+          "TGeneralOptionsFrame", "TQueryEditEventKindForm", "TQueryDeleteEventKindForm", "TEventViewFilterFrame",
+          "TImportHolidaysForm", "TCalendarGotoDateForm", "TReminderForm"}) {
         SCOPED_TRACE(section);
         const QStringList names = english.ReadSection(QLatin1String(section));
         EXPECT_FALSE(names.isEmpty()) << "the English file has the section";
@@ -479,39 +516,42 @@ void ProgramFolderTest::Road()
     EXPECT_EQ(TOptions::Sole().SpareCalendar()->CalendarGUID(), LunarCalendarGUID);
     // Help and tips of the language; the help's folder is named after the program (here a test program).
     const QString help = TLocal::GetLocalPath() + QStringLiteral("TarvinCalendar-Chinese_Simpl");
-    for (const QString& topic : {THelpManager::GetDefaultHelpTopic(), THelpManager::GetConnectToServerHelpTopic(),
-                                 THelpManager::GetHelpTopic(TWorkPageKind::wpkCalendar, 0),
-                                 THelpManager::GetHelpTopic(TWorkPageKind::wpkToday, 0),
-                                 THelpManager::GetHelpTopic(TWorkPageKind::wpkRecycleBin, 0),
-                                 THelpManager::GetHelpTopic(TWorkPageKind::wpkAdvancedFind, 0),
-                                 THelpManager::GetHelpTopic(TWorkPageKind::wpkInfo, AsInfoClass(TEvent::ClassType())->InfoTypeID()),
-                                 THelpManager::GetHelpTopic(TWorkPageKind::wpkInfo, AsInfoClass(TTask::ClassType())->InfoTypeID())}) {
+    for (const QString& topic :
+         {THelpManager::GetDefaultHelpTopic(), THelpManager::GetConnectToServerHelpTopic(),
+          THelpManager::GetHelpTopic(TWorkPageKind::wpkCalendar, 0),
+          THelpManager::GetHelpTopic(TWorkPageKind::wpkToday, 0),
+          THelpManager::GetHelpTopic(TWorkPageKind::wpkRecycleBin, 0),
+          THelpManager::GetHelpTopic(TWorkPageKind::wpkAdvancedFind, 0),
+          THelpManager::GetHelpTopic(TWorkPageKind::wpkInfo, AsInfoClass(TEvent::ClassType())->InfoTypeID()),
+          THelpManager::GetHelpTopic(TWorkPageKind::wpkInfo, AsInfoClass(TTask::ClassType())->InfoTypeID())}) {
         EXPECT_FALSE(topic.isEmpty());
         EXPECT_TRUE(QFileInfo(help + '/' + topic).isFile()) << topic.toStdString();
     }
     EXPECT_FALSE(TKdTips::GetTips(TAppInfo::TipsFile()).isEmpty());
 
-    ShowModal([options] { options->trigger(); }, [](QWidget* AWindow) {
-        auto* dialog = qobject_cast<TOptionsForm*>(AWindow);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("选项"));
-        auto* calendar = qobject_cast<TCalendarOptionsFrame*>(dialog->Page(ostCalendar));
-        ASSERT_NE(calendar, nullptr);
-        EXPECT_TRUE(calendar->glAdvanced->isVisibleTo(calendar)) << "the alternate calendar's group";
-        EXPECT_EQ(calendar->glAdvanced->text(), QStringLiteral("高级"));
-        EXPECT_TRUE(calendar->cbUseSpareCalendar->isChecked());
-        EXPECT_EQ(calendar->cbCalendarList->currentText(), QStringLiteral("农历"));
-        dialog->reject();
-    });
-    ShowModal([main] { main->Action(QStringLiteral("actToolsImportHolidays"))->trigger(); }, [](QWidget* AWindow) {
-        auto* dialog = qobject_cast<TImportHolidaysForm*>(AWindow);
-        ASSERT_NE(dialog, nullptr);
-        QStringList groups;
-        for (int i = 0; i < dialog->cbHolidayGroups->count(); ++i)
-            groups << dialog->cbHolidayGroups->itemText(i);
-        EXPECT_EQ(groups, (QStringList{"[所有预定义的节假日]", "中国节日", "西方节日"}));
-        static_cast<QDialog*>(dialog)->reject();
-    });
+    ShowModal([options] { options->trigger(); },
+              [](QWidget* AWindow) {
+                  auto* dialog = qobject_cast<TOptionsForm*>(AWindow);
+                  ASSERT_NE(dialog, nullptr);
+                  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("选项"));
+                  auto* calendar = qobject_cast<TCalendarOptionsFrame*>(dialog->Page(ostCalendar));
+                  ASSERT_NE(calendar, nullptr);
+                  EXPECT_TRUE(calendar->glAdvanced->isVisibleTo(calendar)) << "the alternate calendar's group";
+                  EXPECT_EQ(calendar->glAdvanced->text(), QStringLiteral("高级"));
+                  EXPECT_TRUE(calendar->cbUseSpareCalendar->isChecked());
+                  EXPECT_EQ(calendar->cbCalendarList->currentText(), QStringLiteral("农历"));
+                  dialog->reject();
+              });
+    ShowModal([main] { main->Action(QStringLiteral("actToolsImportHolidays"))->trigger(); },
+              [](QWidget* AWindow) {
+                  auto* dialog = qobject_cast<TImportHolidaysForm*>(AWindow);
+                  ASSERT_NE(dialog, nullptr);
+                  QStringList groups;
+                  for (int i = 0; i < dialog->cbHolidayGroups->count(); ++i)
+                      groups << dialog->cbHolidayGroups->itemText(i);
+                  EXPECT_EQ(groups, (QStringList{"[所有预定义的节假日]", "中国节日", "西方节日"}));
+                  static_cast<QDialog*>(dialog)->reject();
+              });
 
     LanguageItem(*main, QStringLiteral("English"))->trigger();
     EXPECT_TRUE(TqxMultiLang::Sole().CurrIsEnglishLanguage());

@@ -41,7 +41,8 @@ namespace {
 
 QString Stamp(TDateTime AValue)
 {
-    return TDateUtils::InvalidDateTime(AValue) ? QStringLiteral("-") : FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), AValue);
+    return TDateUtils::InvalidDateTime(AValue) ? QStringLiteral("-")
+                                               : FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), AValue);
 }
 
 TDateTime At(int ADay, int AHour = 0, int AMinute = 0) { return EncodeDateTime(2024, 6, ADay, AHour, AMinute, 0, 0); }
@@ -80,7 +81,8 @@ protected:
         }
         return *FPage;
     }
-    static TDomainPtr<TEvent> NewEvent(const QString& AContent, TDateTime AStart, TDateTime AEnd, bool AWholeDay = false)
+    static TDomainPtr<TEvent> NewEvent(const QString& AContent, TDateTime AStart, TDateTime AEnd,
+                                       bool AWholeDay = false)
     {
         TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
         event->SetContent(AContent);
@@ -122,7 +124,8 @@ protected:
         QList<TSchedulerItem*> found;
         const TSchedulerStorage& items = Page().Storage().cxSchedulerStorage();
         for (int i = 0; i < items.Count(); ++i)
-            if (Page().Storage().GetEventID(*items.Items(i)) == AID && Page().Storage().GetEventOrTaskType(*items.Items(i)) == AType)
+            if (Page().Storage().GetEventID(*items.Items(i)) == AID &&
+                Page().Storage().GetEventOrTaskType(*items.Items(i)) == AType)
                 found << items.Items(i);
         std::sort(found.begin(), found.end(), [](TSchedulerItem* A, TSchedulerItem* B) {
             return DateTimeToLinearMSecs(A->Start()) < DateTimeToLinearMSecs(B->Start());
@@ -143,7 +146,8 @@ protected:
     static QString StoredTask(int AID)
     {
         const TDomainPtr<TTask> task = TDomainObject::Create<TTask>(AID);
-        return task->Content() + "|" + Stamp(task->StartTime()) + "|" + (task->EndTimeIsNull() ? "-" : Stamp(task->EndTime()));
+        return task->Content() + "|" + Stamp(task->StartTime()) + "|" +
+               (task->EndTimeIsNull() ? "-" : Stamp(task->EndTime()));
     }
 
     std::unique_ptr<TCalendarForm> FPage;
@@ -187,8 +191,14 @@ TEST_F(CalendarFormTest, DragsAndResizesStoreTheDroppedTimes)
         switch (c.Kind) {
         case ikTimedEvent: id = NewEvent("Timed", At(12, 9), At(12, 10))->Key(); break;
         case ikAllDayEvent: id = NewEvent("All day", At(12), At(14), true)->Key(); break;
-        case ikTaskWithEndOnly: id = NewTask("Task", TDateUtils::NullDateTime, At(12))->Key(); type = eottTask; break;
-        case ikTaskWithBoth: id = NewTask("Task", At(10), At(12))->Key(); type = eottTask; break;
+        case ikTaskWithEndOnly:
+            id = NewTask("Task", TDateUtils::NullDateTime, At(12))->Key();
+            type = eottTask;
+            break;
+        case ikTaskWithBoth:
+            id = NewTask("Task", At(10), At(12))->Key();
+            type = eottTask;
+            break;
         }
         Page().ShowDate(c.View, 0, TDateUtils::NullDateTime, At(12));
         ASSERT_EQ(ItemsOf(id, type).size(), 1);
@@ -285,7 +295,8 @@ TEST_F(CalendarFormTest, NewRecordsStartAtTheSelection)
         TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
         Page().InitNewEvent(*event, c.Kind);
         EXPECT_EQ(event->RemindType(), rtBeforeStartTime);
-        EXPECT_EQ(Stamp(event->StartTime()) + "|" + Stamp(event->EndTime()) + "|" + (event->WholeDayFlag() ? "all day" : "timed") + "|" +
+        EXPECT_EQ(Stamp(event->StartTime()) + "|" + Stamp(event->EndTime()) + "|" +
+                      (event->WholeDayFlag() ? "all day" : "timed") + "|" +
                       QString::number(event->RemindBeforeMinutes()),
                   c.Expected);
     }
@@ -310,7 +321,6 @@ TEST_F(CalendarFormTest, TheViewKindIsKeptInTheFileAndAnUnknownOneOpensTheDayVie
     FPage.reset();
     EXPECT_EQ(Page().CalendarViewKind(), TCalendarViewKind::cvkYear) << "a new page opens the stored kind";
 }
-
 
 // Answers the page's questions: the recurring-event question by the choice given, message boxes with OK; what
 // they showed is kept.
@@ -374,8 +384,9 @@ TEST_F(CalendarFormTest, DeletesAskWhetherTheOccurrenceOrTheSeriesGoes)
     EXPECT_TRUE(ItemsOf(single).isEmpty()) << "a single event is deleted after the confirmation";
     EXPECT_EQ(answers.Shown.size(), 3) << "one question per occurrence";
     for (int id : {weekly, single})
-        EXPECT_EQ(Value(File().FilePathName(), QStringLiteral("SELECT C_DeletedFlag FROM T_Event WHERE C_ID = %1").arg(id)),
-                  "1");
+        EXPECT_EQ(
+            Value(File().FilePathName(), QStringLiteral("SELECT C_DeletedFlag FROM T_Event WHERE C_ID = %1").arg(id)),
+            "1");
 }
 
 TEST_F(CalendarFormTest, CutCopyAndPasteGoThroughThePagesOwnClipboard)
@@ -439,7 +450,8 @@ TEST_F(CalendarFormTest, MarkCompleteStoresTheRowOfACompletedState)
     const auto row = [](int AID) {
         return Values(File().FilePathName(),
                       QStringLiteral("SELECT C_State || '|' || C_CompletedFlag || '|' || C_CompletionPercent || '|' || "
-                                     "C_CompletionTime FROM T_Task WHERE C_ID = %1").arg(AID));
+                                     "C_CompletionTime FROM T_Task WHERE C_ID = %1")
+                          .arg(AID));
     };
     EXPECT_EQ(row(marked), row(stated));
     EXPECT_TRUE(row(marked).value(0).startsWith(QStringLiteral("%1|1|100|").arg(int(tsCompleted))));
@@ -556,11 +568,11 @@ TEST_F(CalendarFormTest, TheSixViewsShowAMonthWithBothRangeCaptions)
     calendars.FirstDay = 7;
     calendars.Spare = LunarCalendarGUID;
     TCalendarOptionsFactory::SetCalendarOptionsGetter([&calendars] { return &calendars; });
-    const auto options = qScopeGuard(
-        [] { TCalendarOptionsFactory::SetCalendarOptionsGetter([]() -> ICalendarOptions* { return TOptions::Sole(false); }); });
+    const auto options = qScopeGuard([] {
+        TCalendarOptionsFactory::SetCalendarOptionsGetter([]() -> ICalendarOptions* { return TOptions::Sole(false); });
+    });
     NewWeeklyEvent("Standup");
-    for (int day : {4, 11, 19, 26})
-    {
+    for (int day : {4, 11, 19, 26}) {
         TDomainPtr<TEvent> review = NewEvent(QStringLiteral("Review %1").arg(day), At(day, 14), At(day, 15, 30));
         review->SetLabelID(2);
         review->Save();
@@ -590,14 +602,16 @@ TEST_F(CalendarFormTest, TheSixViewsShowAMonthWithBothRangeCaptions)
         SCOPED_TRACE(view.Name);
         Page().ShowDate(view.Kind, 0, TDateUtils::NullDateTime, At(13));
         QCoreApplication::processEvents();
-        EXPECT_EQ(Page().Scheduler()->ViewType() == TSchedulerViewType::svtYear, view.Kind == TCalendarViewKind::cvkYear);
+        EXPECT_EQ(Page().Scheduler()->ViewType() == TSchedulerViewType::svtYear,
+                  view.Kind == TCalendarViewKind::cvkYear);
         if (!view.Range.isEmpty()) {
             EXPECT_EQ(Page().GregorianDateRangeLabel()->text(), view.Range);
         }
         EXPECT_TRUE(Page().SpareCalendarDateRangeLabel()->isVisibleTo(&Page()));
         EXPECT_FALSE(Page().SpareCalendarDateRangeLabel()->text().isEmpty());
         EXPECT_FALSE(Page().WeekNumDayNumLabel()->text().isEmpty());
-        ASSERT_TRUE(Page().grab().save(TestSupport::ArtifactsDir() + QStringLiteral("/calendar-%1.png").arg(view.Name)));
+        ASSERT_TRUE(
+            Page().grab().save(TestSupport::ArtifactsDir() + QStringLiteral("/calendar-%1.png").arg(view.Name)));
     }
     calendars.Spare = QUuid();
     Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(13));
@@ -699,8 +713,9 @@ TEST_F(CalendarFormTest, SteppingMovesByTheKindsOwnUnits)
         SCOPED_TRACE(int(c.Kind));
         Page().ShowDate(c.Kind, 0, TDateUtils::NullDateTime, At(13));
         QString offered;
-        for (const auto& [action, letter] : {std::pair{Page().actGotoNextDay, 'd'}, std::pair{Page().actGotoNextWeek, 'w'},
-                                             std::pair{Page().actGotoNextMonth, 'm'}})
+        for (const auto& [action, letter] :
+             {std::pair{Page().actGotoNextDay, 'd'}, std::pair{Page().actGotoNextWeek, 'w'},
+              std::pair{Page().actGotoNextMonth, 'm'}})
             if (action->isVisible())
                 offered += QLatin1Char(letter);
         EXPECT_EQ(offered, c.Offered);
@@ -718,8 +733,9 @@ TEST_F(CalendarFormTest, TheCaptionBarsTwoLinesFitBesideTheTitleAtEveryWidth)
     CalendarTest::TFakeCalendarOptions calendars;
     calendars.Spare = LunarCalendarGUID;
     TCalendarOptionsFactory::SetCalendarOptionsGetter([&calendars] { return &calendars; });
-    const auto options = qScopeGuard(
-        [] { TCalendarOptionsFactory::SetCalendarOptionsGetter([]() -> ICalendarOptions* { return TOptions::Sole(false); }); });
+    const auto options = qScopeGuard([] {
+        TCalendarOptionsFactory::SetCalendarOptionsGetter([]() -> ICalendarOptions* { return TOptions::Sole(false); });
+    });
     Page().ShowDate(TCalendarViewKind::cvkMonth, 0, TDateUtils::NullDateTime, At(13));
     QCoreApplication::processEvents();
     QLabel* week = Page().WeekYearMonthDayLabel();
@@ -734,7 +750,8 @@ TEST_F(CalendarFormTest, TheCaptionBarsTwoLinesFitBesideTheTitleAtEveryWidth)
         Page().resize(width, 700);
         QCoreApplication::processEvents();
         const QRect bar = Page().CaptionPanel()->rect();
-        const int title = QFontMetrics(Page().CaptionPanel()->font()).horizontalAdvance(Page().CaptionPanel()->Caption());
+        const int title =
+            QFontMetrics(Page().CaptionPanel()->font()).horizontalAdvance(Page().CaptionPanel()->Caption());
         for (QLabel* label : {week, days, gregorian, spare}) {
             EXPECT_TRUE(bar.contains(label->geometry())) << label->objectName().toStdString() << " lies in the bar";
             EXPECT_GE(label->geometry().top(), 0);
@@ -743,7 +760,8 @@ TEST_F(CalendarFormTest, TheCaptionBarsTwoLinesFitBesideTheTitleAtEveryWidth)
         EXPECT_LE(gregorian->geometry().bottom(), spare->geometry().top());
         EXPECT_GT(week->geometry().left(), title) << "the dates follow the title";
         const int weekEnd = std::max(week->geometry().right(), days->geometry().right());
-        EXPECT_LT(weekEnd, std::min(gregorian->geometry().left(), spare->geometry().left())) << "no text runs under another";
+        EXPECT_LT(weekEnd, std::min(gregorian->geometry().left(), spare->geometry().left()))
+            << "no text runs under another";
     }
     EXPECT_NE(spare->text(), wholeSpare) << "shortened in the narrow bar";
     EXPECT_EQ(spare->toolTip(), wholeSpare);

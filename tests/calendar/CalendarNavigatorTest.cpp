@@ -53,11 +53,11 @@ protected:
     {
         QStringList shown;
         const QWidget* panel = AFrame.pnlCalendarOptions;
-        for (const auto& [control, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
-                 {AFrame.cbWorkTimeOnly, "work"},
-                 {AFrame.cbCompressWeekEnd, "compress"},
-                 {AFrame.cbAllDayEventsOnly, "all day"},
-                 {AFrame.rb1Column, "columns"}})
+        for (const auto& [control, name] :
+             std::initializer_list<std::pair<QWidget*, const char*>>{{AFrame.cbWorkTimeOnly, "work"},
+                                                                     {AFrame.cbCompressWeekEnd, "compress"},
+                                                                     {AFrame.cbAllDayEventsOnly, "all day"},
+                                                                     {AFrame.rb1Column, "columns"}})
             if (control->isVisibleTo(panel))
                 shown << QString::fromLatin1(name);
         return shown;
@@ -71,9 +71,12 @@ TEST_F(CalendarNavigatorTest, EachViewKindOffersItsOwnOptions)
         QStringList Shown;
     };
     const TCase cases[] = {
-        {TCalendarViewKind::cvkDay, {"work"}},       {TCalendarViewKind::cvkWorkWeek, {"work"}},
-        {TCalendarViewKind::cvkWeek, {"compress", "columns"}}, {TCalendarViewKind::cvkMonth, {"compress"}},
-        {TCalendarViewKind::cvkYear, {"all day"}},   {TCalendarViewKind::cvkTimeGrid, {"work"}},
+        {TCalendarViewKind::cvkDay, {"work"}},
+        {TCalendarViewKind::cvkWorkWeek, {"work"}},
+        {TCalendarViewKind::cvkWeek, {"compress", "columns"}},
+        {TCalendarViewKind::cvkMonth, {"compress"}},
+        {TCalendarViewKind::cvkYear, {"all day"}},
+        {TCalendarViewKind::cvkTimeGrid, {"work"}},
     };
     TCalendarNavigatorFrame frame(nullptr, TWorkPageKind::wpkCalendar);
     for (const TCase& c : cases) {

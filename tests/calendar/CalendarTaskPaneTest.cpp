@@ -92,7 +92,7 @@ protected:
     void Select(const QStringList& ANames)
     {
         TqxCustomGridView& view = FPane->GridViewType() == gvtTree ? static_cast<TqxCustomGridView&>(*FPane->tlList)
-                                                                    : *FPane->grdListMainView;
+                                                                   : *FPane->grdListMainView;
         view.ClearSelection();
         view.SetFocusedSourceRow(view.SourceRowOfKey(FIDs.value(ANames.first())));
         for (const QString& name : ANames)
@@ -113,7 +113,11 @@ TEST_F(CalendarTaskPaneTest, EachViewKindGivesItsConditionAndListsItsTasks)
     NewTask("DoneToday", May(9), tsCompleted);
     NewTask("NoDue", TDateUtils::NullDateTime);
 
-    const auto d = [](int ADay) { return QStringLiteral("'2024-%1-%2 00:00:00'").arg(ADay > 31 ? 6 : 5, 2, 10, QLatin1Char('0')).arg(ADay > 31 ? ADay - 31 : ADay, 2, 10, QLatin1Char('0')); };
+    const auto d = [](int ADay) {
+        return QStringLiteral("'2024-%1-%2 00:00:00'")
+            .arg(ADay > 31 ? 6 : 5, 2, 10, QLatin1Char('0'))
+            .arg(ADay > 31 ? ADay - 31 : ADay, 2, 10, QLatin1Char('0'));
+    };
     const auto x = [&d](int AFirst, int AEnd) {
         return QStringLiteral("(C_State <> 2 AND C_EndTime < %2 AND NOT C_EndTime IS NULL) OR (C_EndTime >= %1 AND "
                               "C_EndTime < %2) OR (C_CompletionTime >= %1 AND C_CompletionTime < %2)")
@@ -132,7 +136,8 @@ TEST_F(CalendarTaskPaneTest, EachViewKindGivesItsConditionAndListsItsTasks)
     const TCase cases[] = {
         {K::ctpvkAllTasks, false, false, "NOT C_EndTime IS NULL", "DoneToday,Month,Overdue,Today,Tomorrow,Week2"},
         {K::ctpvkAllTasks, true, true, "C_State <> 2", "Month,NoDue,Overdue,Today,Tomorrow,Week2"},
-        {K::ctpvkAllTasks, true, false, "(C_State <> 2) AND (NOT C_EndTime IS NULL)", "Month,Overdue,Today,Tomorrow,Week2"},
+        {K::ctpvkAllTasks, true, false, "(C_State <> 2) AND (NOT C_EndTime IS NULL)",
+         "Month,Overdue,Today,Tomorrow,Week2"},
         {K::ctpvkTasksOfToday, false, false, x(10, 11), "DoneToday,Overdue,Today"},
         // Open tasks due by the end of the day, overdue ones among them.
         {K::ctpvkTasksOfToday, true, false, y(11), "Overdue,Today"},
@@ -222,7 +227,8 @@ TEST_F(CalendarTaskPaneTest, AStoredSortNamingNoColumnIsLeftOut)
     NewTask("Alpha", May(10));
     NewTask("Bravo", May(11));
     General().SetCalendarTaskPaneViewKind(K::ctpvkAllTasks);
-    auto* sortInfo = qobject_cast<TDataSetSortInfo*>(TFileOptions::Sole().CalendarTaskPaneGridViewSettingObj()->SortInfo());
+    auto* sortInfo =
+        qobject_cast<TDataSetSortInfo*>(TFileOptions::Sole().CalendarTaskPaneGridViewSettingObj()->SortInfo());
     ASSERT_NE(sortInfo, nullptr);
     sortInfo->Clear();
     sortInfo->AddField("C_Subject DESC; DELETE FROM T_Task", sdAscending);
@@ -242,8 +248,8 @@ TEST_F(CalendarTaskPaneTest, MarkCompleteCompletesTheSelectionAndKeepsItSelected
     pane.tlList->expandAll();
     Select({"One", "Two", "Four"});
     pane.MarkAsCompleted();
-    for (const auto& [name, done] : {std::pair{"One", true}, std::pair{"Two", true}, std::pair{"Three", false},
-                                     std::pair{"Four", true}})
+    for (const auto& [name, done] :
+         {std::pair{"One", true}, std::pair{"Two", true}, std::pair{"Three", false}, std::pair{"Four", true}})
         EXPECT_EQ(TDomainObject::Create<TTask>(FIDs.value(name))->State() == tsCompleted, done) << name;
     QList<int> selected = pane.GetSelectedRecordIDs();
     std::sort(selected.begin(), selected.end());
@@ -319,9 +325,9 @@ TEST_F(CalendarTaskPaneTest, TheTreeShowsACheckBoxThatCompletesItsTask)
     ASSERT_FALSE(box.isEmpty()) << "the row shows its check box";
     for (const bool done : {true, false}) {
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, box.center());
-        ASSERT_TRUE(TestSupport::WaitFor(
-            [&] { return (TDomainObject::Create<TTask>(FIDs.value("Pay rent"))->State() == tsCompleted) == done; }))
-            << done;
+        ASSERT_TRUE(TestSupport::WaitFor([&] {
+            return (TDomainObject::Create<TTask>(FIDs.value("Pay rent"))->State() == tsCompleted) == done;
+        })) << done;
     }
 }
 
@@ -357,7 +363,7 @@ TEST_F(CalendarTaskPaneTest, ThePaneKeysAreItsOwnOnlyWhileItsListHasTheFocus)
     EXPECT_EQ(paneNews.count(), 0);
 
     QWidget* list = pane->GridViewType() == gvtTree ? static_cast<QWidget*>(pane->tlList)
-                                                     : static_cast<QWidget*>(pane->grdListMainView);
+                                                    : static_cast<QWidget*>(pane->grdListMainView);
     list->setFocus();
     ASSERT_TRUE(TestSupport::WaitFor([list] { return list->hasFocus(); }));
     QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);

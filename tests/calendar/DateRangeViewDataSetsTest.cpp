@@ -109,8 +109,8 @@ TEST_F(DateRangeViewDataSetsTest, AnEventListRowShowsItsOccurrenceFromToday)
     EXPECT_EQ(rows, (QStringList{"Daily, late 2024-06-12 11:00", "Ended 2024-05-03 09:00", "Single 2024-06-20 15:00",
                                  "Weekly 2024-06-17 10:00"}));
     // Only the rows moved: the stored series still begins last month.
-    EXPECT_TRUE(TDateUtils::SameDateTime(
-        TDomainObject::Create<TEvent>(weekly->Key())->StartTime(), EncodeDateTime(2024, 5, 6, 10, 0, 0, 0)));
+    EXPECT_TRUE(TDateUtils::SameDateTime(TDomainObject::Create<TEvent>(weekly->Key())->StartTime(),
+                                         EncodeDateTime(2024, 5, 6, 10, 0, 0, 0)));
 
     // An edit in the list goes into the series, which keeps its start and end, or into the shown override.
     const auto editRow = [&view](int AKey, const QString& ASubject) {
@@ -163,13 +163,22 @@ TEST_F(DateRangeViewDataSetsTest, ARangeHasOneRowPerOccurrenceAndEventsRunningIn
         QStringList Rows;
     };
     const std::vector<TCase> cases = {
-        {"one week", EncodeDate(2024, 6, 12), EncodeDate(2024, 6, 18), QString(),
+        {"one week",
+         EncodeDate(2024, 6, 12),
+         EncodeDate(2024, 6, 18),
+         QString(),
          {"Daily 2024-06-12 07:00", "Daily 2024-06-14 07:00", "Daily 2024-06-15 07:00", "Daily 2024-06-16 07:00",
           "Daily 2024-06-17 07:00", "Daily 2024-06-18 07:00", "Daily, late 2024-06-13 11:00",
           "Running 2024-06-11 09:00", "Weekly 2024-06-12 10:00"}},
-        {"two weeks", EncodeDate(2024, 6, 12), EncodeDate(2024, 6, 25), QStringLiteral("Weekly"),
+        {"two weeks",
+         EncodeDate(2024, 6, 12),
+         EncodeDate(2024, 6, 25),
+         QStringLiteral("Weekly"),
          {"Weekly 2024-06-12 10:00", "Weekly 2024-06-19 10:00"}},
-        {"the day of the override", EncodeDate(2024, 6, 13), EncodeDate(2024, 6, 13), QString(),
+        {"the day of the override",
+         EncodeDate(2024, 6, 13),
+         EncodeDate(2024, 6, 13),
+         QString(),
          {"Daily, late 2024-06-13 11:00", "Running 2024-06-11 09:00"}},
     };
     for (const TCase& c : cases) {
@@ -284,9 +293,8 @@ TEST_F(DateRangeViewDataSetsTest, TheTasksARangeAdmits)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::unique_ptr<TDateRangeTaskViewDataSet> view =
-            TDateRangeTaskViewDataSet::Create(EncodeDate(2024, 6, 12), EncodeDate(2024, 6, 12), c.IncludeNoEndTime,
-                                              c.HideCompleted);
+        const std::unique_ptr<TDateRangeTaskViewDataSet> view = TDateRangeTaskViewDataSet::Create(
+            EncodeDate(2024, 6, 12), EncodeDate(2024, 6, 12), c.IncludeNoEndTime, c.HideCompleted);
         EXPECT_EQ(Subjects(*view), c.Subjects);
     }
 

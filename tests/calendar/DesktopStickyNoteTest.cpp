@@ -33,8 +33,8 @@ QString Cell(const QString& ASql)
 
 QRect StoredBounds(int AKey)
 {
-    TStickyNoteFormBounds bounds(nullptr,
-                                 Cell(QStringLiteral("SELECT C_FormBounds FROM V_UserStickyNote WHERE C_StickyNoteID = %1").arg(AKey)));
+    TStickyNoteFormBounds bounds(
+        nullptr, Cell(QStringLiteral("SELECT C_FormBounds FROM V_UserStickyNote WHERE C_StickyNoteID = %1").arg(AKey)));
     return bounds.GetRect();
 }
 
@@ -74,7 +74,8 @@ TEST_F(DesktopStickyNoteTest, SavesWriteTheLoginUsersRowAndTheBoundsStoreWritesO
     note->Save();
     const int key = note->Key();
     EXPECT_EQ(StoredBounds(key).topLeft(), QPoint(300, 200));
-    EXPECT_EQ(TStickyNoteSettings(Cell(QStringLiteral("SELECT C_Settings FROM V_UserStickyNote WHERE C_StickyNoteID = %1").arg(key)))
+    EXPECT_EQ(TStickyNoteSettings(
+                  Cell(QStringLiteral("SELECT C_Settings FROM V_UserStickyNote WHERE C_StickyNoteID = %1").arg(key)))
                   .FormTransparency(),
               50);
 
@@ -85,7 +86,8 @@ TEST_F(DesktopStickyNoteTest, SavesWriteTheLoginUsersRowAndTheBoundsStoreWritesO
     note->FormBoundsObj().SetLeft(420);
     TStickyNoteMapper::ExecuteSaveFormBounds(*note);
     EXPECT_EQ(StoredBounds(key).left(), 420);
-    EXPECT_EQ(Cell(QStringLiteral("SELECT C_Settings FROM V_UserStickyNote WHERE C_StickyNoteID = %1").arg(key)), "<X/>");
+    EXPECT_EQ(Cell(QStringLiteral("SELECT C_Settings FROM V_UserStickyNote WHERE C_StickyNoteID = %1").arg(key)),
+              "<X/>");
     EXPECT_EQ(heard.Count, 0);
 
     // Without a row of the user's, the store makes it.
@@ -144,9 +146,11 @@ TEST_F(DesktopStickyNoteTest, TheWindowMovesAndResizesByDraggingAndStoresItsBoun
         THit Code;
     };
     const TCase cases[] = {
-        {{60, 40}, THit::htCaption},   {{2, 40}, THit::htLeft},         {{117, 40}, THit::htRight},
-        {{60, 1}, THit::htTop},        {{60, 78}, THit::htBottom},      {{sx, 1}, THit::htTopLeft},
-        {{117, 2}, THit::htTopRight},  {{2, 79 - sx + 1}, THit::htBottomLeft}, {{118, 78}, THit::htBottomRight},
+        {{60, 40}, THit::htCaption},      {{2, 40}, THit::htLeft},
+        {{117, 40}, THit::htRight},       {{60, 1}, THit::htTop},
+        {{60, 78}, THit::htBottom},       {{sx, 1}, THit::htTopLeft},
+        {{117, 2}, THit::htTopRight},     {{2, 79 - sx + 1}, THit::htBottomLeft},
+        {{118, 78}, THit::htBottomRight},
     };
     for (const TCase& test : cases)
         EXPECT_EQ(form->HitTest(test.At), test.Code) << test.At.x() << "," << test.At.y();
@@ -238,8 +242,8 @@ TEST_F(DesktopStickyNoteTest, UnderAWindowManagerTheNoteAppearsAndADragStoresIts
     const QPoint start = form->geometry().topLeft();
     const QPoint inside(form->width() / 2, form->height() / 2);
     QTest::mousePress(form, Qt::LeftButton, {}, inside);
-    QMouseEvent move(QEvent::MouseMove, QPointF(inside + QPoint(-60, 40)), QPointF(form->mapToGlobal(inside) + QPoint(-60, 40)),
-                     Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(inside + QPoint(-60, 40)),
+                     QPointF(form->mapToGlobal(inside) + QPoint(-60, 40)), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(form, &move);
     QTest::mouseRelease(form, Qt::LeftButton, {}, inside + QPoint(-60, 40));
     EXPECT_TRUE(TestSupport::WaitFor([&] { return form->geometry().topLeft() == start + QPoint(-60, 40); }));
@@ -276,8 +280,10 @@ TEST_F(DesktopStickyNoteServerTest, AnotherUsersChangeArrivesAndEachUserKeepsIts
 
     // The administrator's other client changes the text: this client hears of it and shows it.
     TqxFIBConnection admin;
-    admin.Open(FServer->Host() + QLatin1Char(':') + FPath, TestSupport::TFirebirdServer::AdminUser(), FServer->AdminPassword());
-    admin.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_StickyNote SET C_Content = 'Shared, changed' WHERE C_ID = %1").arg(key));
+    admin.Open(FServer->Host() + QLatin1Char(':') + FPath, TestSupport::TFirebirdServer::AdminUser(),
+               FServer->AdminPassword());
+    admin.ExecuteNonQueryInTrans(
+        QStringLiteral("UPDATE T_StickyNote SET C_Content = 'Shared, changed' WHERE C_ID = %1").arg(key));
     EXPECT_TRUE(TestSupport::WaitFor([&] {
         TDesktopStickyNoteForm* shown = manager.FindStickyNoteForm(key);
         return shown && shown->StickyNote().Content() == QStringLiteral("Shared, changed");
@@ -285,14 +291,17 @@ TEST_F(DesktopStickyNoteServerTest, AnotherUsersChangeArrivesAndEachUserKeepsIts
     // Ben's place is his own row; the administrator's (the note's own columns) stays at 100, 100.
     const auto bounds = [&admin](const QString& ASql) {
         IDataSetSourcePtr rows = admin.ExecuteReader(ASql);
-        return rows->Eof() ? QPoint(-1, -1) : TStickyNoteFormBounds(nullptr, rows->Fields()[0].AsString()).GetRect().topLeft();
+        return rows->Eof() ? QPoint(-1, -1)
+                           : TStickyNoteFormBounds(nullptr, rows->Fields()[0].AsString()).GetRect().topLeft();
     };
-    EXPECT_EQ(bounds(QStringLiteral("SELECT S.C_FormBounds FROM T_UserStickyNote S JOIN T_User U ON U.C_ID = S.C_UserID "
-                                    "WHERE S.C_StickyNoteID = %1 AND U.C_Name = '%2'")
-                         .arg(key)
-                         .arg(ServerUsersTest::Bob)),
-              QPoint(500, 400));
-    EXPECT_EQ(bounds(QStringLiteral("SELECT C_FormBounds FROM T_StickyNote WHERE C_ID = %1").arg(key)), QPoint(100, 100));
+    EXPECT_EQ(
+        bounds(QStringLiteral("SELECT S.C_FormBounds FROM T_UserStickyNote S JOIN T_User U ON U.C_ID = S.C_UserID "
+                              "WHERE S.C_StickyNoteID = %1 AND U.C_Name = '%2'")
+                   .arg(key)
+                   .arg(ServerUsersTest::Bob)),
+        QPoint(500, 400));
+    EXPECT_EQ(bounds(QStringLiteral("SELECT C_FormBounds FROM T_StickyNote WHERE C_ID = %1").arg(key)),
+              QPoint(100, 100));
     admin.Close();
 
     TDesktopStickyNoteManager::FreeSole();

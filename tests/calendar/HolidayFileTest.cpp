@@ -102,8 +102,10 @@ TEST_F(HolidayFileTest, EachDateRuleGivesItsYearlyDateInTheYearBeforeThisOne)
         {"Labor Day", rpAnnually, "2024-09-02", gregorian, rapOneWeekOfMonth, -1},
         {"Last Sunday Of May", rpAnnually, "2024-05-26", gregorian, rapOneWeekOfMonth, -1},
         {"Spring Festival", rpAnnually, "2024-02-10", lunar, rapOneDayOfMonth, -1},
-        {"Good Friday", rpRegular, "2024-03-29", gregorian, rapOneDayOfMonth, TGregorianCalendar::EasterFestivalIdentifier},
-        {"Easter Sunday", rpRegular, "2024-03-31", gregorian, rapOneDayOfMonth, TGregorianCalendar::EasterFestivalIdentifier},
+        {"Good Friday", rpRegular, "2024-03-29", gregorian, rapOneDayOfMonth,
+         TGregorianCalendar::EasterFestivalIdentifier},
+        {"Easter Sunday", rpRegular, "2024-03-31", gregorian, rapOneDayOfMonth,
+         TGregorianCalendar::EasterFestivalIdentifier},
     };
     const std::vector<THolidayInfo>& holidays = info->GetHolidayInfos();
     ASSERT_EQ(holidays.size(), std::size(cases));
@@ -177,10 +179,10 @@ TEST_F(HolidayImportTest, TickedHolidaysBecomeYearlyHolidayEventsWithTheirRemind
     IHolidayFileInfoPtr info = Ticked(ThreeHolidays);
     info->GetHolidayInfos()[1].Checked = false;  // New Year stays out
     QList<std::pair<int, int>> progress;
-    const int count = THolidayFileImporter::Execute({info}, true, 3, true,
-                                                    TOnProgressEvent(this, [&](TObject*, int APosition, int AMax, bool&) {
-                                                        progress.append({APosition, AMax});
-                                                    }));
+    const int count = THolidayFileImporter::Execute(
+        {info}, true, 3, true, TOnProgressEvent(this, [&](TObject*, int APosition, int AMax, bool&) {
+            progress.append({APosition, AMax});
+        }));
     EXPECT_EQ(count, 2);
     EXPECT_EQ(progress, (QList<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}, {2, 2}}));
     EXPECT_EQ(Stored("SELECT LIST(C_Subject, '|') FROM (SELECT C_Subject FROM T_Event ORDER BY C_Subject)"),
@@ -215,7 +217,8 @@ TEST_F(HolidayImportTest, EveryShippedHolidayFallsOnItsPublishedDates)
         {"English/Holiday/UnitedStates.tph", "Martin Luther King Jr. Day", "2025-01-20 2026-01-19 2027-01-18"},
         {"English/Holiday/UnitedStates.tph", "Washington's Birthday", "2025-02-17 2026-02-16 2027-02-15"},
         {"English/Holiday/UnitedStates.tph", "Memorial Day", "2025-05-26 2026-05-25 2027-05-31"},
-        {"English/Holiday/UnitedStates.tph", "Juneteenth National Independence Day", "2025-06-19 2026-06-19 2027-06-19"},
+        {"English/Holiday/UnitedStates.tph", "Juneteenth National Independence Day",
+         "2025-06-19 2026-06-19 2027-06-19"},
         {"English/Holiday/UnitedStates.tph", "Independence Day", "2025-07-04 2026-07-04 2027-07-04"},
         {"English/Holiday/UnitedStates.tph", "Labor Day", "2025-09-01 2026-09-07 2027-09-06"},
         {"English/Holiday/UnitedStates.tph", "Columbus Day", "2025-10-13 2026-10-12 2027-10-11"},
@@ -232,9 +235,11 @@ TEST_F(HolidayImportTest, EveryShippedHolidayFallsOnItsPublishedDates)
         {"English/Holiday/UnitedKingdom.tph", "Easter Monday", "2025-04-21 2026-04-06 2027-03-29"},
         {"English/Holiday/Germany.tph", "New Year's Day (Neujahr)", "2025-01-01 2026-01-01 2027-01-01"},
         {"English/Holiday/Germany.tph", "Labour Day (Tag der Arbeit)", "2025-05-01 2026-05-01 2027-05-01"},
-        {"English/Holiday/Germany.tph", "Day of German Unity (Tag der Deutschen Einheit)", "2025-10-03 2026-10-03 2027-10-03"},
+        {"English/Holiday/Germany.tph", "Day of German Unity (Tag der Deutschen Einheit)",
+         "2025-10-03 2026-10-03 2027-10-03"},
         {"English/Holiday/Germany.tph", "Christmas Day (1. Weihnachtstag)", "2025-12-25 2026-12-25 2027-12-25"},
-        {"English/Holiday/Germany.tph", "Second Day of Christmas (2. Weihnachtstag)", "2025-12-26 2026-12-26 2027-12-26"},
+        {"English/Holiday/Germany.tph", "Second Day of Christmas (2. Weihnachtstag)",
+         "2025-12-26 2026-12-26 2027-12-26"},
         {"English/Holiday/Germany.tph", "Good Friday (Karfreitag)", "2025-04-18 2026-04-03 2027-03-26"},
         {"English/Holiday/Germany.tph", "Easter Monday (Ostermontag)", "2025-04-21 2026-04-06 2027-03-29"},
         {"English/Holiday/Germany.tph", "Ascension Day (Christi Himmelfahrt)", "2025-05-29 2026-05-14 2027-05-06"},

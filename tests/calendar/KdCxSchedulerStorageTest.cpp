@@ -88,9 +88,8 @@ protected:
             if (Storage().GetEventID(item) == AID && Storage().GetEventOrTaskType(item) == AType)
                 lines << item.Caption() + "|" + Stamp(item.Start()) + "|" + Stamp(item.Finish());
         }
-        std::sort(lines.begin(), lines.end(), [](const QString& A, const QString& B) {
-            return A.section('|', 1) < B.section('|', 1);
-        });
+        std::sort(lines.begin(), lines.end(),
+                  [](const QString& A, const QString& B) { return A.section('|', 1) < B.section('|', 1); });
         return lines;
     }
     QStringList Ranges()
@@ -170,13 +169,12 @@ TEST_F(KdCxSchedulerStorageTest, SeriesOverridesBirthdaysAndTasksBecomeItems)
     undated->SetContent(QStringLiteral("Someday"));
     undated->Save();
 
-    EXPECT_EQ(ItemsOf(weekly->Key()), (QStringList{"Standup|2024-06-04 09:00|2024-06-04 10:00",
-                                                   "Standup moved|2024-06-11 11:00|2024-06-11 11:30",
-                                                   "Standup|2024-06-25 09:00|2024-06-25 10:00",
-                                                   "Standup|2024-07-02 09:00|2024-07-02 10:00"}));
+    EXPECT_EQ(
+        ItemsOf(weekly->Key()),
+        (QStringList{"Standup|2024-06-04 09:00|2024-06-04 10:00", "Standup moved|2024-06-11 11:00|2024-06-11 11:30",
+                     "Standup|2024-06-25 09:00|2024-06-25 10:00", "Standup|2024-07-02 09:00|2024-07-02 10:00"}));
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(ItemsOf(yearlyIDs[i]),
-                  QStringList{yearly[i].Caption + "|2024-05-01 00:00|2024-05-02 00:00"})
+        EXPECT_EQ(ItemsOf(yearlyIDs[i]), QStringList{yearly[i].Caption + "|2024-05-01 00:00|2024-05-02 00:00"})
             << yearly[i].LabelID;
     EXPECT_EQ(ItemsOf(endOnly->Key(), eottTask), QStringList{"Report|2024-06-20 00:00|2024-06-21 00:00"});
     EXPECT_TRUE(ItemsOf(undated->Key(), eottTask).isEmpty());
@@ -200,8 +198,8 @@ TEST_F(KdCxSchedulerStorageTest, SeriesOverridesBirthdaysAndTasksBecomeItems)
 // An event that overlaps a loaded range shows there, once, whichever month is loaded first.
 TEST_F(KdCxSchedulerStorageTest, ALongEventShowsOnceInMonthsLoadedOneByOne)
 {
-    const TDomainPtr<TEvent> tenDays =
-        SingleEvent(QStringLiteral("Trip"), EncodeDateTime(2025, 1, 27, 8, 0, 0, 0), EncodeDateTime(2025, 2, 5, 18, 0, 0, 0));
+    const TDomainPtr<TEvent> tenDays = SingleEvent(QStringLiteral("Trip"), EncodeDateTime(2025, 1, 27, 8, 0, 0, 0),
+                                                   EncodeDateTime(2025, 2, 5, 18, 0, 0, 0));
     const TDomainPtr<TEvent> quarter =
         SingleEvent(QStringLiteral("Course"), EncodeDate(2025, 4, 20), EncodeDate(2025, 6, 10));
     const QStringList trip{"Trip|2025-01-27 08:00|2025-02-05 18:00"};
@@ -251,10 +249,10 @@ TEST_F(KdCxSchedulerStorageTest, BroadcastsUpdateMoveAndRemoveOnlyTheRecordsItem
     weekly->SetRecurrenceRangeType(rrtEndByDate);
     weekly->SetRecurrenceEndDate(EncodeDate(2024, 6, 25));
     weekly->Save();
-    TDomainPtr<TEvent> single =
-        SingleEvent(QStringLiteral("Dentist"), EncodeDateTime(2024, 6, 5, 14, 0, 0, 0), EncodeDateTime(2024, 6, 5, 15, 0, 0, 0));
-    const TDomainPtr<TEvent> other =
-        SingleEvent(QStringLiteral("Other"), EncodeDateTime(2024, 6, 6, 14, 0, 0, 0), EncodeDateTime(2024, 6, 6, 15, 0, 0, 0));
+    TDomainPtr<TEvent> single = SingleEvent(QStringLiteral("Dentist"), EncodeDateTime(2024, 6, 5, 14, 0, 0, 0),
+                                            EncodeDateTime(2024, 6, 5, 15, 0, 0, 0));
+    const TDomainPtr<TEvent> other = SingleEvent(QStringLiteral("Other"), EncodeDateTime(2024, 6, 6, 14, 0, 0, 0),
+                                                 EncodeDateTime(2024, 6, 6, 15, 0, 0, 0));
     const TSchedulerStorage& items = Storage().cxSchedulerStorage();
     std::vector<TSchedulerItem*> before;
     for (int i = 0; i < items.Count(); ++i)
@@ -391,8 +389,9 @@ TEST_F(SchedulerResourcesTest, OtherUsersPrivateEventsStayHiddenWhileTheOptionSa
                 .arg(modifier)
                 .arg(QLatin1String(subject)));
     ASSERT_TRUE(TKdDataFileEnvironment::LoginUser()->Super());
-    for (const auto& [hide, captions] : {std::pair{true, QStringList{"other public", "own private"}},
-                                         std::pair{false, QStringList{"other private", "other public", "own private"}}}) {
+    for (const auto& [hide, captions] :
+         {std::pair{true, QStringList{"other public", "own private"}},
+          std::pair{false, QStringList{"other private", "other public", "own private"}}}) {
         dynamic_cast<TGeneralFileOptions&>(*TFileOptions::Sole().GeneralFileOptionsObj())
             .SetHideOtherUsersPrivateData(hide);
         TKdCxSchedulerStorage storage(nullptr);
@@ -428,8 +427,7 @@ TEST_F(SchedulerResourcesTest, OtherUsersPrivateEventsStayHiddenWhileTheOptionSa
 TEST_F(SchedulerResourcesTest, SelectedItemsOfRecordsDeletedElsewhereGoAfterOneMessage)
 {
     QList<int> ids;
-    for (int day : {3, 4, 5})
-    {
+    for (int day : {3, 4, 5}) {
         TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
         event->SetContent(QStringLiteral("Day %1").arg(day));
         event->SetStartTime(Date() + day);

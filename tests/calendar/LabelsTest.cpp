@@ -83,7 +83,8 @@ TEST_F(LabelsTest, NewLabelsReviveDeletedRowsFirstThenTakeTheNextID)
         EXPECT_EQ(OrderOf(table, 13), QStringLiteral("50"));
         EXPECT_EQ(OrderOf(table, 50), QStringLiteral("13"));
         EXPECT_EQ(Cell(QStringLiteral("SELECT C_Name || '|' || C_LabelType || '|' || C_Color || '|' || C_DeletedFlag "
-                                      "FROM %1 WHERE C_ID = 13").arg(table)),
+                                      "FROM %1 WHERE C_ID = 13")
+                           .arg(table)),
                   QStringLiteral("Untitled|-1|%1|0").arg(DefaultLabelColor));
         // 20 is the last one: already last, it keeps its place.
         Run(QStringLiteral("UPDATE %1 SET C_Order = 99 WHERE C_ID = 20").arg(table));
@@ -235,9 +236,8 @@ TEST_F(LabelsTest, TheFilterMenuHidesAnEventLabelAndShowsItAgain)
     const int all = visible();
     ASSERT_GT(all, 0);
     int calendarBroadcasts = 0;
-    const TOptionsModifiedEvent counter(this, [&](TOptionsKinds AKinds) {
-        calendarBroadcasts += AKinds.Contains(okCalendar) ? 1 : 0;
-    });
+    const TOptionsModifiedEvent counter(
+        this, [&](TOptionsKinds AKinds) { calendarBroadcasts += AKinds.Contains(okCalendar) ? 1 : 0; });
     TOptionsNotificationMgr::Sole().AddOnOptionsModifiedEvent(counter);
 
     QMenu menu;
@@ -275,7 +275,8 @@ TEST_F(LabelsTest, TheAttachmentMenuListsTheRecordsAttachmentsByFileName)
     QMenu menu;
     TDomainObject* current = nullptr;
     // An occurrence shows the attachments of its series, override or not.
-    TAttachmentMenuManager manager({&menu}, [&] { return current; }, [] { return EncodeDateTime(2024, 6, 11, 9, 0, 0, 0); });
+    TAttachmentMenuManager manager(
+        {&menu}, [&] { return current; }, [] { return EncodeDateTime(2024, 6, 11, 9, 0, 0, 0); });
     const auto captions = [&menu] {
         emit menu.aboutToShow();
         QStringList texts;

@@ -123,7 +123,8 @@ TEST_F(PriorityMenuTest, AnOccurrenceWithAnOverrideChangesAloneAnyOtherChangesIt
 
 TEST_F(PriorityMenuTest, AGivenRecordWithoutImmediateSaveChangesInMemoryOnly)
 {
-    const TDomainPtr<TEvent> saved = NewEvent(QStringLiteral("Dentist"), EncodeDateTime(2024, 6, 5, 15, 0, 0, 0), false);
+    const TDomainPtr<TEvent> saved =
+        NewEvent(QStringLiteral("Dentist"), EncodeDateTime(2024, 6, 5, 15, 0, 0, 0), false);
     TDomainPtr<TEvent> edited = TDomainObject::Create<TEvent>(saved->Key());
     QMenu importance;
     TPriorityMenuManager editorMenu(
@@ -159,7 +160,8 @@ TEST_F(PriorityMenuTest, MoreThanTwentyRecordsChangeBehindTheProgressWindow)
         Click(c.Count == 20 ? TKdPriority::kdpHigh : TKdPriority::kdpLowest);
         EXPECT_EQ(saves.Count, c.Count);
         EXPECT_EQ(saves.Busy, c.Busy ? c.Count : 0);
-        EXPECT_EQ(StoredPriority(ids[c.Count - 1]), c.Count == 20 ? int(TKdPriority::kdpHigh) : int(TKdPriority::kdpLowest));
+        EXPECT_EQ(StoredPriority(ids[c.Count - 1]),
+                  c.Count == 20 ? int(TKdPriority::kdpHigh) : int(TKdPriority::kdpLowest));
     }
 }
 

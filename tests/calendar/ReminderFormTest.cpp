@@ -383,8 +383,9 @@ TEST_F(ReminderFormTest, DeleteTakesASingleEventAndTheChosenOccurrenceOfASeries)
     EXPECT_EQ(Stored(QStringLiteral("SELECT C_DeletedFlag FROM T_Event WHERE C_ID = %1").arg(single->Key())), "1");
     const TDomainPtr<TEvent> stored = TDomainObject::Create<TEvent>(series->Key());
     EXPECT_TRUE(stored->ItemDeleted(EncodeDateTime(2024, 6, 17, 10, 10, 0, 0)));
-    EXPECT_EQ(StoredTime(QStringLiteral("SELECT C_ScheduledTime FROM T_Reminder WHERE C_InfoID = %1").arg(series->Key())),
-              QStringLiteral("2024-06-18 10:10:00"));
+    EXPECT_EQ(
+        StoredTime(QStringLiteral("SELECT C_ScheduledTime FROM T_Reminder WHERE C_InfoID = %1").arg(series->Key())),
+        QStringLiteral("2024-06-18 10:10:00"));
     EXPECT_EQ(FForm->RowCount(), 0);
     EXPECT_FALSE(FForm->isVisible());
 }
@@ -399,7 +400,8 @@ TEST_F(ReminderServerTest, AnotherUsersPublicEventRemindsThisUserThroughTheDatab
     SetNowProvider([&now] { return now; });
     const auto restore = qScopeGuard([] { SetNowProvider({}); });
     TFakePlayer player;
-    const int ben = TUserManager::AddUser(ServerUsersTest::Bob, QStringLiteral("Ben"), QStringLiteral("pw-b"), true, false);
+    const int ben =
+        TUserManager::AddUser(ServerUsersTest::Bob, QStringLiteral("Ben"), QStringLiteral("pw-b"), true, false);
     // The administrator's public event, with no reminder yet.
     TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
     event->SetContent(QStringLiteral("Review"));

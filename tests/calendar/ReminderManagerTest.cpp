@@ -57,7 +57,10 @@ protected:
         event->Save();
         return TReminderGateway::GetInfoReminderIDForAUser(2, event->Key(), 1);
     }
-    void At(int AHour, int AMinute, int ASecond, int ADay = 15) { FNow = EncodeDateTime(2024, 6, ADay, AHour, AMinute, ASecond, 0); }
+    void At(int AHour, int AMinute, int ASecond, int ADay = 15)
+    {
+        FNow = EncodeDateTime(2024, 6, ADay, AHour, AMinute, ASecond, 0);
+    }
 
     TDateTime FNow = EncodeDateTime(2024, 6, 15, 10, 0, 0, 0);
     QString FPath;
@@ -121,8 +124,9 @@ TEST_F(ReminderManagerTest, ARereadDropsRowsGoneElsewhereAndStartsThemAfreshWhen
     // listener drops it.
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     const auto remindAt = [&](const char* ATime) {
-        conn.ExecuteNonQueryInTrans(
-            QStringLiteral("UPDATE T_Reminder SET C_RemindTime = '%1' WHERE C_ID = %2").arg(QLatin1String(ATime)).arg(a));
+        conn.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Reminder SET C_RemindTime = '%1' WHERE C_ID = %2")
+                                        .arg(QLatin1String(ATime))
+                                        .arg(a));
     };
     remindAt("2024-07-30 09:00:00");
     Engine().Refresh();

@@ -86,18 +86,12 @@ struct TMonthFixture {
         AddImages(Images);
         Storage.SetLabelColorFunction([](const TSchedulerItem& AItem) {
             switch (AItem.LabelID()) {
-            case 1:
-                return QColor(0xA8, 0xC8, 0xF0);
-            case 2:
-                return QColor(0xB8, 0xE0, 0xB0);
-            case 3:
-                return QColor(0xF8, 0xD2, 0xA0);
-            case 4:
-                return QColor(0xD8, 0xC8, 0xF0);
-            case 9:
-                return QColor(0xF4, 0xB8, 0xC8);
-            default:
-                return QColor();
+            case 1: return QColor(0xA8, 0xC8, 0xF0);
+            case 2: return QColor(0xB8, 0xE0, 0xB0);
+            case 3: return QColor(0xF8, 0xD2, 0xA0);
+            case 4: return QColor(0xD8, 0xC8, 0xF0);
+            case 9: return QColor(0xF4, 0xB8, 0xC8);
+            default: return QColor();
             }
         });
         TSchedulerStorageUpdate update(Storage);
@@ -213,8 +207,8 @@ protected:
         Calls.clear();
         NonEmpty.clear();
         const QImage image = FScheduler->grab().toImage();
-        EXPECT_TRUE(image.save(TestSupport::ArtifactsDir() + QStringLiteral("/scheduler-") + QLatin1String(AName)
-                               + QStringLiteral(".png")));
+        EXPECT_TRUE(image.save(TestSupport::ArtifactsDir() + QStringLiteral("/scheduler-") + QLatin1String(AName) +
+                               QStringLiteral(".png")));
         return image;
     }
 

@@ -64,7 +64,8 @@ TEST_F(StickyNoteViewFormTest, ATextFileIsReadByItsMarkElseInTheAnsiCodePage)
         {"utf8-mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
         {"utf16le-mark", utf16le},
         {"utf16be-mark", utf16be},
-        {"ansi", QByteArray("Gr\xFC\xDF" "e \x80 & more\r\nline two")},
+        {"ansi", QByteArray("Gr\xFC\xDF"
+                            "e \x80 & more\r\nline two")},
     };
     for (const TCase& c : cases) {
         QString read, error;

@@ -97,8 +97,8 @@ protected:
         }
         return *FPage;
     }
-    static TDomainPtr<TEvent> NewEvent(const QString& ASubject, TDateTime AStart, TDateTime AEnd, bool AWholeDay = false,
-                                       const QString& ALocation = {})
+    static TDomainPtr<TEvent> NewEvent(const QString& ASubject, TDateTime AStart, TDateTime AEnd,
+                                       bool AWholeDay = false, const QString& ALocation = {})
     {
         TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
         event->SetContent(ASubject);
@@ -221,11 +221,10 @@ TEST_F(TodayFormTest, ListsTheDaysEventsByDayAndTheDueTasksAsTheOptionsSay)
     NewTask(QStringLiteral("Some day"), TDateUtils::NullDateTime);
     NewTask(QStringLiteral("Next week"), At(19));
 
-    EXPECT_EQ(EventLines(), (QStringList{"Today (Wednesday)", "  09:00 - 09:15 | Standup",
-                                         "  12:00 - 13:00 | Lunch (Cafe)", "Tomorrow (Thursday)",
-                                         "  All day event | Holiday", "  09:00 - 09:15 | Standup",
-                                         "2024-06-14 (Friday)", "  Multi-day event | Trip",
-                                         "  09:00 - 09:15 | Standup"}));
+    EXPECT_EQ(EventLines(),
+              (QStringList{"Today (Wednesday)", "  09:00 - 09:15 | Standup", "  12:00 - 13:00 | Lunch (Cafe)",
+                           "Tomorrow (Thursday)", "  All day event | Holiday", "  09:00 - 09:15 | Standup",
+                           "2024-06-14 (Friday)", "  Multi-day event | Trip", "  09:00 - 09:15 | Standup"}));
     EXPECT_EQ(TaskLines(), (QStringList{"Overdue", "Due today", "Due Friday"}));
 
     struct TCase {
@@ -235,10 +234,14 @@ TEST_F(TodayFormTest, ListsTheDaysEventsByDayAndTheDueTasksAsTheOptionsSay)
         QStringList Events, Tasks;
     };
     const std::vector<TCase> cases = {
-        {"one day", [] { General().SetShowDaysInToday(1); }, okToday,
+        {"one day",
+         [] { General().SetShowDaysInToday(1); },
+         okToday,
          {"Today (Wednesday)", "  09:00 - 09:15 | Standup", "  12:00 - 13:00 | Lunch (Cafe)"},
          {"Overdue", "Due today"}},
-        {"tasks without due date", [] { General().SetShowNoEndTimeTaskInTodayTaskView(true); }, okToday,
+        {"tasks without due date",
+         [] { General().SetShowNoEndTimeTaskInTodayTaskView(true); },
+         okToday,
          {"Today (Wednesday)", "  09:00 - 09:15 | Standup", "  12:00 - 13:00 | Lunch (Cafe)"},
          {"Some day", "Overdue", "Due today"}},
     };
@@ -346,8 +349,8 @@ TEST_F(TodayFormTest, TasksCompleteFromTheTableAndTheTreeShowsSubtasks)
     const auto state = [](int AKey) { return TDomainObject::Create<TTask>(AKey)->State(); };
     const auto rowOf = [&frame](int AKey) {
         TqxGridColumnsModel& columns = frame.tvTasks->ColumnsModel();
-        return frame.tvTasks->model()->index(columns.mapFromSource(columns.sourceModel()->index(
-                                                 frame.tvTasks->SourceRowOfKey(AKey), 0)).row(), 0);
+        return frame.tvTasks->model()->index(
+            columns.mapFromSource(columns.sourceModel()->index(frame.tvTasks->SourceRowOfKey(AKey), 0)).row(), 0);
     };
 
     // The check box turns completion over; Mark Complete only completes.
@@ -355,8 +358,8 @@ TEST_F(TodayFormTest, TasksCompleteFromTheTableAndTheTreeShowsSubtasks)
     EXPECT_EQ(state(report->Key()), tsCompleted);
     Click(*frame.tvTasks, rowOf(report->Key()));
     EXPECT_EQ(state(report->Key()), tsNotStarted);
-    frame.tvTasks->selectionModel()->select(rowOf(review->Key()), QItemSelectionModel::ClearAndSelect |
-                                                                      QItemSelectionModel::Rows);
+    frame.tvTasks->selectionModel()->select(rowOf(review->Key()),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     frame.PreparePopup();
     ASSERT_TRUE(frame.actMarkComplete->isEnabled());
     frame.actMarkComplete->trigger();
@@ -453,8 +456,8 @@ TEST_F(TodayFormTest, ARecurringTaskCompletesAlikeFromTheTaskListTheTaskPaneAndT
         {"Today page",
          [this](int AKey) {
              TTodayTaskViewFrame& frame = *Page().TaskViewFrame();
-             frame.tvTasks->selectionModel()->select(TaskRow(AKey), QItemSelectionModel::ClearAndSelect |
-                                                                        QItemSelectionModel::Rows);
+             frame.tvTasks->selectionModel()->select(TaskRow(AKey),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
              frame.PreparePopup();
              ASSERT_TRUE(frame.actMarkComplete->isEnabled());
              frame.actMarkComplete->trigger();
@@ -466,7 +469,8 @@ TEST_F(TodayFormTest, ARecurringTaskCompletesAlikeFromTheTaskListTheTaskPaneAndT
     const auto rowsOf = [](int AKey) {
         QStringList rows;
         IDataSetSourcePtr source = TKdDataGateway::GetConn().ExecuteReader(
-            QStringLiteral("SELECT * FROM T_Task WHERE C_ID = %1 OR C_RegularTaskID = %1 ORDER BY C_EndTime").arg(AKey));
+            QStringLiteral("SELECT * FROM T_Task WHERE C_ID = %1 OR C_RegularTaskID = %1 ORDER BY C_EndTime")
+                .arg(AKey));
         for (; !source->Eof(); source->Next()) {
             QStringList fields;
             for (int f = 0; f < source->FieldCount(); ++f) {
@@ -476,7 +480,9 @@ TEST_F(TodayFormTest, ARecurringTaskCompletesAlikeFromTheTaskListTheTaskPaneAndT
                     name == "C_LASTMODIFICATIONTIME" || name == "C_ORDER")
                     continue;
                 fields << name + "=" +
-                              (name == "C_REGULARTASKID" ? QString(field.IsNull() ? "" : field.AsInteger() == AKey ? "series" : "?")
+                              (name == "C_REGULARTASKID" ? QString(field.IsNull()              ? ""
+                                                                   : field.AsInteger() == AKey ? "series"
+                                                                                               : "?")
                                                          : field.AsString());
             }
             rows << fields.join(' ');
@@ -531,11 +537,11 @@ TEST_F(TodayFormTest, UnderXvfbShowsTheHeaderTheGroupedEventsAndTheTaskTree)
     TTodayForm& page = Page();
     page.activateWindow();
     QApplication::processEvents();
-    EXPECT_EQ(EventLines(), (QStringList{"Today (Wednesday)", "  09:00 - 09:15 | Standup",
-                                         "  12:00 - 13:00 | Lunch (Cafe)", "Tomorrow (Thursday)",
-                                         "  All day event | Holiday", "  09:00 - 09:15 | Standup",
-                                         "2024-06-14 (Friday)", "  09:00 - 09:15 | Standup",
-                                         "  10:00 - 11:00 | Dentist (Main Street)"}));
+    EXPECT_EQ(
+        EventLines(),
+        (QStringList{"Today (Wednesday)", "  09:00 - 09:15 | Standup", "  12:00 - 13:00 | Lunch (Cafe)",
+                     "Tomorrow (Thursday)", "  All day event | Holiday", "  09:00 - 09:15 | Standup",
+                     "2024-06-14 (Friday)", "  09:00 - 09:15 | Standup", "  10:00 - 11:00 | Dentist (Main Street)"}));
     ASSERT_TRUE(page.TaskViewFrame()->TreeShown());
     EXPECT_EQ(TaskLines(), (QStringList{"Review", "Report", "  Figures"}));
     EXPECT_TRUE(page.lblWeekNumDayNumInfo->isVisible());

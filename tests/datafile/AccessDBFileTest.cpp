@@ -35,8 +35,12 @@ protected:
     TFakeJetReader& SecondGenerationFile(const QString& AFile, const QVariant& ACheckRecord)
     {
         TFakeJetReader& file = Files[AFile];
-        file.Tables["T_Common"] = {{{"C_ID", ftInteger}, {"C_FileFlag", ftString, 38}, {"C_MajorVer", ftInteger},
-                                    {"C_MinorVer", ftInteger}, {"C_RevisionVer", ftInteger}, {"C_CreateOK", ftBoolean},
+        file.Tables["T_Common"] = {{{"C_ID", ftInteger},
+                                    {"C_FileFlag", ftString, 38},
+                                    {"C_MajorVer", ftInteger},
+                                    {"C_MinorVer", ftInteger},
+                                    {"C_RevisionVer", ftInteger},
+                                    {"C_CreateOK", ftBoolean},
                                     {"C_CloseOK", ftBoolean}},
                                    {{1, TKdAccessDBFile::FileFlag(), 2, 0, 8, true, true}}};
         file.Tables["T_FileOptions"] = {{{"C_ID", ftInteger}, {"C_OtherOptions", ftBlob}}, {{1, ACheckRecord}}};
@@ -118,7 +122,8 @@ TEST_F(AccessDBFileTest, TheCheckRecordGuardsASecondGenerationFile)
     EXPECT_EQ(TKdAccessDBFile().GetRealPassword(sixteen), TKdAccessDBFile::PasswordAffix1() + sixteen);
     EXPECT_EQ(TKdAccessDBFile().GetRealPassword(sixteen).size(), 20);
     EXPECT_EQ(TKdAccessDBFile().GetMaxPasswordLen(), 16);
-    EXPECT_EQ(TKd2AccessDBFile().GetRealPassword("pw"), SHA1DigestHexShort("pw" + TKd2AccessDBFile::PasswordAffix2()).left(10));
+    EXPECT_EQ(TKd2AccessDBFile().GetRealPassword("pw"),
+              SHA1DigestHexShort("pw" + TKd2AccessDBFile::PasswordAffix2()).left(10));
 }
 
 TEST_F(AccessDBFileTest, ARefusedPasswordReadsNoTable)

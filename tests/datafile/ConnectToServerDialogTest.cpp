@@ -70,8 +70,8 @@ TEST_F(ConnectToServerDialogTest, TheLookupFillsTheBoxesWithWhatTheServiceFound)
          "/svc/u/info_0a1b-C9", "192.168.1.5", "/srv/a.tcfw"},
         {"an id with a blank, the router's address on another port", "my server", true, 200,
          published + "DBPort=3051\r\n", "/svc/u/info_6D7920736572766572", "203.0.113.7/3051", "/srv/a.tcfw"},
-        {"an id beyond ASCII", QString::fromUtf8("B\xC3\xBCro"), false, 200, published,
-         "/svc/u/info_42FC726F", "192.168.1.5", "/srv/a.tcfw"},
+        {"an id beyond ASCII", QString::fromUtf8("B\xC3\xBCro"), false, 200, published, "/svc/u/info_42FC726F",
+         "192.168.1.5", "/srv/a.tcfw"},
         {"garbage", "srv", false, 200, "<html>\x01\x02 not an answer", "/svc/u/info_srv", "keep", "/keep.tcfw"},
         {"values of the wrong kind", "srv", false, 200,
          "[General]\r\nLocalIP=evil.example;rm\r\nDBPort=70000\r\nDBFile=/srv/a\x01.tcfw\r\n", "/svc/u/info_srv",
@@ -170,4 +170,3 @@ TEST_F(ConnectToServerDialogTest, OkTriesTheLoginOnceAndRemembersIt)
         TOptions::Sole().SetServerID({});
     }
 }
-

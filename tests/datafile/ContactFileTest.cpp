@@ -98,7 +98,8 @@ TEST_F(ContactFileTest, PhotosAndBirthdayAreStoredAndReadBack)
 
     // The yearly event, label 9, with the age of each occurrence.
     const QStringList events =
-        Column(QStringLiteral("SELECT C_EventID FROM T_ContactEvent WHERE C_ContactID = %1 AND C_AnniversaryType = 1").arg(key));
+        Column(QStringLiteral("SELECT C_EventID FROM T_ContactEvent WHERE C_ContactID = %1 AND C_AnniversaryType = 1")
+                   .arg(key));
     ASSERT_EQ(events.size(), 1);
     TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>(events[0].toInt());
     EXPECT_EQ(event->LabelID(), 9);
@@ -106,8 +107,8 @@ TEST_F(ContactFileTest, PhotosAndBirthdayAreStoredAndReadBack)
     const TDateTime next = event->GetNextDueDateTime(EncodeDate(2024, 6, 1));
     EXPECT_TRUE(TDateUtils::SameDate(next, EncodeDate(2024, 6, 15)));
     EXPECT_EQ(event->GetReminderInfo(EncodeDate(2024, 6, 1))->Content, "Ann Lee's Birthday (34)");
-    const IDataSetSourcePtr range = TEventGateway::FindOccursInRange(EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30), {},
-                                                                     {}, QStringLiteral("C_ID"), dstReader);
+    const IDataSetSourcePtr range = TEventGateway::FindOccursInRange(EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30),
+                                                                     {}, {}, QStringLiteral("C_ID"), dstReader);
     ASSERT_FALSE(range->Eof());
     EXPECT_EQ(range->Fields()[0].AsInteger(), event->Key());
 
@@ -152,7 +153,8 @@ TEST_F(ContactFileTest, ACopiedContactStoresPhotoRowsOfItsOwn)
     EXPECT_EQ(Blob("SELECT C_Data FROM T_ContactPhoto"), png);
     TDomainPtr<TContact> reloaded = TDomainObject::Create<TContact>(copy.Key());
     ASSERT_EQ(reloaded->Photos().Count(), 1);
-    EXPECT_EQ(QString::number(reloaded->Photos().GetPhoto(0)->Key()), Column("SELECT C_ID FROM T_ContactPhoto").value(0));
+    EXPECT_EQ(QString::number(reloaded->Photos().GetPhoto(0)->Key()),
+              Column("SELECT C_ID FROM T_ContactPhoto").value(0));
     EXPECT_EQ(reloaded->Photos().GetPhoto(0)->Comment(), "");
 }
 
@@ -170,8 +172,10 @@ TEST_F(ContactFileTest, TheRecycleBinKeepsTheLinksUntilThePurge)
     meeting->SetEndTime(EncodeDateTime(2024, 6, 3, 13, 0, 0, 0));
     meeting->Contacts().Add(contact->Key(), contact->FullName());
     meeting->Save();
-    const QString links = QStringLiteral("SELECT COUNT(*) FROM T_InfoContact WHERE C_ContactID = %1").arg(contact->Key());
-    const QString reminding = QStringLiteral("SELECT COUNT(*) FROM T_ContactEvent WHERE C_ContactID = %1").arg(contact->Key());
+    const QString links =
+        QStringLiteral("SELECT COUNT(*) FROM T_InfoContact WHERE C_ContactID = %1").arg(contact->Key());
+    const QString reminding =
+        QStringLiteral("SELECT COUNT(*) FROM T_ContactEvent WHERE C_ContactID = %1").arg(contact->Key());
     ASSERT_EQ(Count(links), 1);
     ASSERT_EQ(Count(reminding), 2);
 
@@ -192,7 +196,8 @@ TEST_F(ContactFileTest, TheRecycleBinKeepsTheLinksUntilThePurge)
     EXPECT_EQ(Count(links), 1);
     EXPECT_EQ(Count(reminding), 2);
     EXPECT_EQ(TDomainObject::Create<TEvent>(meeting->Key())->Contacts().NameArray(), QStringList{"Bo Chen"});
-    EXPECT_EQ(TContactGateway::FindByInfoID(meeting->InfoTypeID(), meeting->Key(), dstReader)->Fields()[1].AsString(), "Bo Chen");
+    EXPECT_EQ(TContactGateway::FindByInfoID(meeting->InfoTypeID(), meeting->Key(), dstReader)->Fields()[1].AsString(),
+              "Bo Chen");
 
     contact->Delete();
     contact->Delete();
@@ -286,8 +291,9 @@ TEST_F(ContactFileTest, BadPhotosAreRefusedWithNothingHalfSaved)
 
     // A damaged photo list is reported, and the stored text stays until the user gives a new list.
     const QString damaged = QStringLiteral("<TContactPhotos><TContactPhoto IsListItem=\"true\" Key=");
-    Conn().ExecuteNonQueryInTrans(
-        QStringLiteral("UPDATE T_Contact SET C_Photos = %1 WHERE C_ID = %2").arg(Conn().StrToSQL(damaged)).arg(contact->Key()));
+    Conn().ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Contact SET C_Photos = %1 WHERE C_ID = %2")
+                                      .arg(Conn().StrToSQL(damaged))
+                                      .arg(contact->Key()));
     TDomainPtr<TContact> reloaded = TDomainObject::Create<TContact>(contact->Key());
     try {
         reloaded->Photos();

@@ -122,9 +122,8 @@ public:
     static const std::vector<TOperation>& Operations()
     {
         static const std::vector<TOperation> operations = {
-            {"backup", &TCrashTrials::Backup},   {"restore", &TCrashTrials::Restore},
-            {"close", &TCrashTrials::Close},     {"upgrade", &TCrashTrials::Upgrade},
-            {"import", &TCrashTrials::Import},   {"sync", &TCrashTrials::Sync},
+            {"backup", &TCrashTrials::Backup},   {"restore", &TCrashTrials::Restore}, {"close", &TCrashTrials::Close},
+            {"upgrade", &TCrashTrials::Upgrade}, {"import", &TCrashTrials::Import},   {"sync", &TCrashTrials::Sync},
         };
         return operations;
     }
@@ -156,7 +155,8 @@ public:
         const QFileInfo info(file);
         QStringList copies = {target};
         for (const char* generation : {"", "-old", "-old-2"})
-            copies << QDir(autoBackup).filePath(info.completeBaseName() + QLatin1String(generation) + '.' + info.suffix());
+            copies
+                << QDir(autoBackup).filePath(info.completeBaseName() + QLatin1String(generation) + '.' + info.suffix());
         // A copy may be of an earlier close, with fewer records: it must open.
         for (const QString& copy : copies)
             if (QFileInfo::exists(copy) && RecordsIn(copy, &why) < 0)
@@ -243,7 +243,8 @@ public:
         const QString subject = QStringLiteral("C_Subject = '%1'").arg(CrashTrialFiles::ImportedSubject);
         QString output;
         const int before = CountIn(file, EventsWhere(subject));
-        const int done = RunAndKill(ExchangeHelper(), {"import", file, FFolder + CrashTrialFiles::ImportCSV}, AWorkMs, output);
+        const int done =
+            RunAndKill(ExchangeHelper(), {"import", file, FFolder + CrashTrialFiles::ImportCSV}, AWorkMs, output);
         if (done < 0)
             return HelperFailed(output);
         return WholeRuns(file, subject, before + done * CrashTrialFiles::RunRows, output);
@@ -297,9 +298,10 @@ private:
                 .arg(CrashTrialFiles::RunRows)
                 .arg(ALeast)
                 .arg(why, AOutput);
-        const int unfiled = CountIn(AFile, EventsWhere(ACondition + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM "
-                                                                                  "T_InfoFolder f WHERE f.C_InfoTypeID "
-                                                                                  "= 2 AND f.C_InfoID = T_Event.C_ID)")));
+        const int unfiled =
+            CountIn(AFile, EventsWhere(ACondition + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM "
+                                                                   "T_InfoFolder f WHERE f.C_InfoTypeID "
+                                                                   "= 2 AND f.C_InfoID = T_Event.C_ID)")));
         if (unfiled != 0)
             return QStringLiteral("%1 holds %2 events without their folder: %3").arg(AFile).arg(unfiled).arg(AOutput);
         return {};

@@ -29,8 +29,9 @@ protected:
     QString IsqlShow(const QString& AWhat)
     {
         File().TempClose();
-        const QString text = Run(Isql, {QStringLiteral("-q"), QStringLiteral("-user"), TestSupport::EmbeddedUser, FPath},
-                                 (QStringLiteral("SHOW ") + AWhat + QStringLiteral(";\n")).toUtf8());
+        const QString text =
+            Run(Isql, {QStringLiteral("-q"), QStringLiteral("-user"), TestSupport::EmbeddedUser, FPath},
+                (QStringLiteral("SHOW ") + AWhat + QStringLiteral(";\n")).toUtf8());
         File().Open(FPath, QString());
         return text;
     }
@@ -49,7 +50,8 @@ TEST_F(CustomFieldFileTest, FieldsAreAddedRenamedReorderedAndDeletedWithTheSchem
     fields.Add(EventTypeID, QStringLiteral("Cost"), cftNumber);
     fields.Add(EventTypeID, QStringLiteral("Due"), ctfDate);
     fields.Add(EventTypeID, QStringLiteral("Paid \"yes\" or 'no'"), ctfBoolean);
-    EXPECT_EQ(Titles(), (QStringList{"Room=C_Custom1", "Cost=C_Custom2", "Due=C_Custom3", "Paid \"yes\" or 'no'=C_Custom4"}));
+    EXPECT_EQ(Titles(),
+              (QStringList{"Room=C_Custom1", "Cost=C_Custom2", "Due=C_Custom3", "Paid \"yes\" or 'no'=C_Custom4"}));
     EXPECT_TRUE(fields.TitleExists(EventTypeID, QStringLiteral("Room")));
     EXPECT_FALSE(fields.TitleExists(EventTypeID, QStringLiteral("room")));
     EXPECT_EQ(Values(FPath, "SELECT COUNT(*) FROM T_Event WHERE C_Custom4 = 0").value(0), QStringLiteral("1"));

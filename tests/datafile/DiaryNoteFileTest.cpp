@@ -45,7 +45,11 @@ protected:
     }
     static int Rows(const QString& ATable)
     {
-        return File().Conn()->ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM %1").arg(ATable))->Fields()[0].AsInteger();
+        return File()
+            .Conn()
+            ->ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM %1").arg(ATable))
+            ->Fields()[0]
+            .AsInteger();
     }
 };
 

@@ -45,7 +45,7 @@ protected:
         QProcess gfix;
         gfix.setProcessChannelMode(QProcess::MergedChannels);
         gfix.start(QStringLiteral("/usr/bin/gfix"), {QStringLiteral("-v"), QStringLiteral("-full"),
-                                                      QStringLiteral("-user"), TestSupport::EmbeddedUser, APath});
+                                                     QStringLiteral("-user"), TestSupport::EmbeddedUser, APath});
         gfix.waitForFinished(TestSupport::EventDeadlineMs);
         QStringList errors = QString::fromUtf8(gfix.readAll()).split(QLatin1Char('\n'));
         errors = errors.filter(QStringLiteral("errors"));
@@ -82,7 +82,8 @@ TEST_F(DiskFullTest, ASaveThatFindsTheDiskFullFailsAndTheFileKeepsEveryCommitted
     EXPECT_EQ(ValidationErrors(path), QString());
     TqxFIBConnection conn;
     conn.Open(path, TestSupport::EmbeddedUser, QString());
-    EXPECT_EQ(conn.ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_EventLabel WHERE C_ID >= 2000"))->Fields()[0]
+    EXPECT_EQ(conn.ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_EventLabel WHERE C_ID >= 2000"))
+                  ->Fields()[0]
                   .AsInteger(),
               committed)
         << "every committed record, none of the failed save";

@@ -18,7 +18,6 @@ namespace {
 using namespace FirebirdFileTest;
 using TqxUtils::InvalidID;
 
-
 // Records named "keep" may not be deleted.
 class TGuardedTaskMapper : public TInfoObjectMapper {
 public:
@@ -108,8 +107,10 @@ TEST_F(DomainClipboardTest, TwelveRecordsPasteIntoAnotherFolderAsNewRecords)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM T_Task t JOIN T_Task s ON s.C_GUID = t.C_GUID WHERE t.C_ID > " +
                    QString::number(keys.last()) + " AND s.C_ID <= " + QString::number(keys.last())),
               QStringList{"0"});
-    EXPECT_EQ(Rows("SELECT COUNT(*)" + pasted + " AND C_DeletedFlag = 0 AND C_Folders = '21' AND "
-                   "C_CreationTime = '" + FormatDateTime("yyyy-mm-dd hh:nn:ss", PasteTime) + "'"),
+    EXPECT_EQ(Rows("SELECT COUNT(*)" + pasted +
+                   " AND C_DeletedFlag = 0 AND C_Folders = '21' AND "
+                   "C_CreationTime = '" +
+                   FormatDateTime("yyyy-mm-dd hh:nn:ss", PasteTime) + "'"),
               QStringList{"24"});
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoTypeID = 3 AND C_FolderID = 21"), QStringList{"24"});
     // The pasted records sort after the existing ones, in the order they were pasted.
@@ -161,7 +162,8 @@ TEST_F(DomainClipboardTest, ACutWithOneUndeletableRecordCutsNone)
     EXPECT_EQ(Rows("SELECT C_Subject FROM T_Task WHERE C_DeletedFlag = 0"), QStringList{"keep"});
     EXPECT_TRUE(clipboard.Paste(Task(), BeforePaste(), nullptr));
     EXPECT_EQ(Rows("SELECT C_Subject FROM T_Task WHERE C_DeletedFlag = 0 ORDER BY C_Order"),
-              (QStringList{"keep", "one", "three"})) << "pasted out of the recycle bin";
+              (QStringList{"keep", "one", "three"}))
+        << "pasted out of the recycle bin";
 }
 
 TEST_F(DomainClipboardTest, APastedRecordGetsSurvivingFoldersAndAnExistingParent)

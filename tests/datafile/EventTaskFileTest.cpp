@@ -31,7 +31,10 @@ public:
     void DomainInserted(TDomainObject* AObject) override { Add("inserted", AObject); }
     void DomainUpdated(TDomainObject* AObject) override { Add("updated", AObject); }
     void DomainDeleted(TDomainObject* AObject) override { Add("deleted", AObject); }
-    void DeletedFlagChanged(TDomainClass AClass, const QList<int>&, bool) override { Lines << AClass->ClassName() + " flag"; }
+    void DeletedFlagChanged(TDomainClass AClass, const QList<int>&, bool) override
+    {
+        Lines << AClass->ClassName() + " flag";
+    }
     void RecordDeleted(TDomainClass AClass, const QList<int>&) override { Lines << AClass->ClassName() + " gone"; }
     QStringList Lines;
 
@@ -52,8 +55,9 @@ protected:
         // Users 2 and 3 are active, 4 is not: public reminders go to 1, 2 and 3.
         QStringList users;
         for (int id : {2, 3, 4})
-            users << QStringLiteral("INSERT INTO T_User (C_ID, C_Name, C_Active, C_Super, C_ReadOnly, C_CanEditFolder, "
-                                    "C_CanEditLabelType, C_Rights, C_Level) VALUES (%1, 'USER%1', %2, 0, 0, 0, 0, 0, 0)")
+            users << QStringLiteral(
+                         "INSERT INTO T_User (C_ID, C_Name, C_Active, C_Super, C_ReadOnly, C_CanEditFolder, "
+                         "C_CanEditLabelType, C_Rights, C_Level) VALUES (%1, 'USER%1', %2, 0, 0, 0, 0, 0, 0)")
                          .arg(id)
                          .arg(id == 4 ? 0 : 1);
         Alter(FPath, users);
@@ -129,16 +133,22 @@ TEST_F(EventTaskFileTest, APublicWeeklyEventWithOverridesIsSavedWholeAndBroadcas
 
     const int key = event->Key();
     EXPECT_EQ(Column("SELECT GEN_ID(G_Event_ID, 0) FROM RDB$DATABASE").value(0).toInt(), key);
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoTypeID = 2 AND C_InfoID = %1").arg(key)), 1);
-    EXPECT_EQ(Column(QStringLiteral("SELECT C_Subject FROM T_EventItem WHERE C_EventID = %1 ORDER BY C_ScheduledTime").arg(key)),
-              (QStringList{"Standup moved", "Standup"}));
-    EXPECT_EQ(Column(QStringLiteral("SELECT C_HasSpecialItem FROM T_Event WHERE C_ID = %1").arg(key)), QStringList{"1"});
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoTypeID = 2 AND C_InfoID = %1").arg(key)),
+        1);
+    EXPECT_EQ(
+        Column(
+            QStringLiteral("SELECT C_Subject FROM T_EventItem WHERE C_EventID = %1 ORDER BY C_ScheduledTime").arg(key)),
+        (QStringList{"Standup moved", "Standup"}));
+    EXPECT_EQ(Column(QStringLiteral("SELECT C_HasSpecialItem FROM T_Event WHERE C_ID = %1").arg(key)),
+              QStringList{"1"});
     EXPECT_EQ(ReminderUsers(2, key), (QStringList{"1", "2", "3"}));
     // The reminder points at the first occurrence from today: 2024-06-03 08:45.
-    EXPECT_EQ(Column(QStringLiteral("SELECT C_RemindTime FROM T_Reminder WHERE C_UserID = 1 AND C_InfoID = %1").arg(key))
-                  .value(0)
-                  .left(16),
-              QStringLiteral("2024-06-03 08:45"));
+    EXPECT_EQ(
+        Column(QStringLiteral("SELECT C_RemindTime FROM T_Reminder WHERE C_UserID = 1 AND C_InfoID = %1").arg(key))
+            .value(0)
+            .left(16),
+        QStringLiteral("2024-06-03 08:45"));
     EXPECT_EQ(FLog.Lines, (QStringList{"TEvent inserted", "TReminder inserted"}));
 
     // Reloaded, the overrides are found by their occurrence and a series equal override disappears at the next save.
@@ -189,8 +199,13 @@ TEST_F(EventTaskFileTest, TheReminderRowOperationFollowsWhatChanged)
     };
     const std::vector<TCase> cases = {
         {"Unchanged", [](TEvent&) {}, rrokNone, {"1", "2", "3"}},
-        {"SubjectOnly", [](TEvent& AEvent) { AEvent.SetContent(QStringLiteral("Renamed")); }, rrokModify, {"1", "2", "3"}},
-        {"Start", [](TEvent& AEvent) { AEvent.SetStartTime(EncodeDateTime(2024, 6, 3, 9, 30, 0, 0)); }, rrokReInsert,
+        {"SubjectOnly",
+         [](TEvent& AEvent) { AEvent.SetContent(QStringLiteral("Renamed")); },
+         rrokModify,
+         {"1", "2", "3"}},
+        {"Start",
+         [](TEvent& AEvent) { AEvent.SetStartTime(EncodeDateTime(2024, 6, 3, 9, 30, 0, 0)); },
+         rrokReInsert,
          {"1", "2", "3"}},
         {"Modifier", [](TEvent& AEvent) { AEvent.SetModifier(2); }, rrokReInsert, {"1", "2", "3"}},
         {"MadePrivate", [](TEvent& AEvent) { AEvent.SetIsPrivate(true); }, rrokDeleteOtherUsers, {"1"}},
@@ -200,7 +215,8 @@ TEST_F(EventTaskFileTest, TheReminderRowOperationFollowsWhatChanged)
              AEvent.SetRemindType(rtAtSpecialTime);
              AEvent.SetRemindSpecialTime(EncodeTime(8, 0, 0, 0));
          },
-         rrokDelete, {}},
+         rrokDelete,
+         {}},
         {"InTheRecycleBin", [](TEvent& AEvent) { AEvent.SetDeletedFlag(true); }, rrokDelete, {}},
     };
     for (const TCase& c : cases) {
@@ -286,8 +302,10 @@ TEST_F(EventTaskFileTest, TaskStateColumnsMoveTogether)
         bool Completed;
     };
     const std::vector<TCase> cases = {
-        {"PercentToHundred", tsNotStarted, [](TTask& ATask) { ATask.SetCompletionPercent(100); }, tsCompleted, 100, true},
-        {"BackToFortyFromCompleted", tsCompleted, [](TTask& ATask) { ATask.SetCompletionPercent(40); }, tsInProgress, 40, false},
+        {"PercentToHundred", tsNotStarted, [](TTask& ATask) { ATask.SetCompletionPercent(100); }, tsCompleted, 100,
+         true},
+        {"BackToFortyFromCompleted", tsCompleted, [](TTask& ATask) { ATask.SetCompletionPercent(40); }, tsInProgress,
+         40, false},
         {"CompletedReturnsToAwaiting", tsAwaiting,
          [](TTask& ATask) {
              ATask.SetState(tsCompleted);
@@ -311,8 +329,8 @@ TEST_F(EventTaskFileTest, TaskStateColumnsMoveTogether)
              ATask.SetState(tsNotStarted);
          },
          tsNotStarted, 0, false},
-        {"AboveHundredChangesNothing", tsNotStarted, [](TTask& ATask) { ATask.SetCompletionPercent(150); }, tsNotStarted,
-         150, false},
+        {"AboveHundredChangesNothing", tsNotStarted, [](TTask& ATask) { ATask.SetCompletionPercent(150); },
+         tsNotStarted, 150, false},
     };
     FNow = EncodeDateTime(2024, 6, 3, 15, 20, 0, 0);
     for (const TCase& c : cases) {
@@ -358,7 +376,8 @@ TEST_F(EventTaskFileTest, ARegularTaskLeavesOneCompletedCopyPerCompletion)
                                     "AND EXTRACT(HOUR FROM C_StartTime) = 9 ORDER BY C_StartTime")
                          .arg(series)),
               (QStringList{"3", "10", "17"}));
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1 AND C_State = 2").arg(series)), 3);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1 AND C_State = 2").arg(series)), 3);
     TDomainPtr<TTask> loaded = TDomainObject::Create<TTask>(series);
     EXPECT_TRUE(TDateUtils::SameDateTime(loaded->StartTime(), EncodeDateTime(2024, 6, 24, 9, 0, 0, 0)));
     EXPECT_TRUE(TDateUtils::SameDateTime(loaded->EndTime(), EncodeDateTime(2024, 6, 24, 10, 0, 0, 0)));
@@ -375,7 +394,9 @@ TEST_F(EventTaskFileTest, ARegularTaskLeavesOneCompletedCopyPerCompletion)
     done->SetRecurrenceStartDate(EncodeDate(2024, 6, 3));
     done->SetState(tsCompleted);
     done->Save();
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_ID = %1 OR C_RegularTaskID = %1").arg(done->Key())), 2);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_ID = %1 OR C_RegularTaskID = %1").arg(done->Key())),
+        2);
 }
 
 TEST_F(EventTaskFileTest, TaskRecurrenceOnCompletionHonoursItsRange)
@@ -387,8 +408,8 @@ TEST_F(EventTaskFileTest, TaskRecurrenceOnCompletionHonoursItsRange)
         int Copies;
     };
     // Every two days after completion; the end date 2024-06-20 and the count 4 both stop the series.
-    const std::vector<TCase> cases = {{"NoEnd", rrtNoEndDate, 12, 12}, {"Times", rrtEndByTimes, 12, 3},
-                                      {"EndDate", rrtEndByDate, 12, 8}};
+    const std::vector<TCase> cases = {
+        {"NoEnd", rrtNoEndDate, 12, 12}, {"Times", rrtEndByTimes, 12, 3}, {"EndDate", rrtEndByDate, 12, 8}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDomainPtr<TTask> task = TDomainObject::Create<TTask>();
@@ -407,7 +428,8 @@ TEST_F(EventTaskFileTest, TaskRecurrenceOnCompletionHonoursItsRange)
             task->SetState(tsCompleted);
             task->Save();
         }
-        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1").arg(task->Key())), c.Copies);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1").arg(task->Key())),
+                  c.Copies);
     }
 }
 
@@ -441,17 +463,19 @@ TEST_F(EventTaskFileTest, BadInputIsRefusedOrReadSafely)
     }
     EXPECT_TRUE(TTaskGateway::IsAncestorTask(keys[0], keys[2]));
     EXPECT_FALSE(TTaskGateway::IsAncestorTask(keys[2], keys[0]));
-    Conn().ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Task SET C_ParentID = %1 WHERE C_ID = %2").arg(keys[2]).arg(keys[0]));
+    Conn().ExecuteNonQueryInTrans(
+        QStringLiteral("UPDATE T_Task SET C_ParentID = %1 WHERE C_ID = %2").arg(keys[2]).arg(keys[0]));
     EXPECT_FALSE(TTaskGateway::IsAncestorTask(9999, keys[2]));
 
     // A damaged deleted-occurrence text: the readable lines count, in either decimal separator.
     TDomainPtr<TEvent> series = WeeklyEvent(QStringLiteral("Damaged"));
     series->Save();
     const TDateTime june10 = EncodeDateTime(2024, 6, 10, 9, 0, 0, 0);
-    Conn().ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Event SET C_DeletedEventItems = '%1\r\nnot a time\r\n%2' WHERE C_ID = %3")
-                                      .arg(QString::number(june10, 'g', 15))
-                                      .arg(QString::number(june10 + 7, 'g', 15).replace('.', ','))
-                                      .arg(series->Key()));
+    Conn().ExecuteNonQueryInTrans(
+        QStringLiteral("UPDATE T_Event SET C_DeletedEventItems = '%1\r\nnot a time\r\n%2' WHERE C_ID = %3")
+            .arg(QString::number(june10, 'g', 15))
+            .arg(QString::number(june10 + 7, 'g', 15).replace('.', ','))
+            .arg(series->Key()));
     TDomainPtr<TEvent> loaded = TDomainObject::Create<TEvent>(series->Key());
     EXPECT_EQ(loaded->DeletedItems().Count(), 2);
     EXPECT_TRUE(TDateUtils::SameDateTime(loaded->GetNextDueDateTime(EncodeDate(2024, 6, 5)),
@@ -470,16 +494,16 @@ TEST_F(EventTaskFileTest, OccurrenceQueriesFindWhatMayFallInTheRange)
     };
     single("Across midnight", EncodeDateTime(2024, 5, 2, 22, 0, 0, 0), EncodeDateTime(2024, 5, 3, 1, 0, 0, 0));
     single("Ends at midnight", EncodeDateTime(2024, 5, 2, 22, 0, 0, 0), EncodeDateTime(2024, 5, 3, 0, 0, 0, 0));
-    const int recycled = single("Recycled", EncodeDateTime(2024, 5, 3, 8, 0, 0, 0), EncodeDateTime(2024, 5, 3, 9, 0, 0, 0));
+    const int recycled =
+        single("Recycled", EncodeDateTime(2024, 5, 3, 8, 0, 0, 0), EncodeDateTime(2024, 5, 3, 9, 0, 0, 0));
     TDomainObject::Create<TEvent>(recycled)->Delete();
     WeeklyEvent(QStringLiteral("Series later"))->Save();
 
     const auto subjects = [&](bool AExcludeDeleted, const QString& AWhere) {
         QStringList names;
-        for (IDataSetSourcePtr rows = TEventGateway::FindOccursInRange(EncodeDate(2024, 5, 3), EncodeDate(2024, 5, 3),
-                                                                       AWhere, QStringLiteral("C_Subject"),
-                                                                       QStringLiteral("C_Subject"),
-                                                                       TqxDataSetType::dstReader, AExcludeDeleted);
+        for (IDataSetSourcePtr rows = TEventGateway::FindOccursInRange(
+                 EncodeDate(2024, 5, 3), EncodeDate(2024, 5, 3), AWhere, QStringLiteral("C_Subject"),
+                 QStringLiteral("C_Subject"), TqxDataSetType::dstReader, AExcludeDeleted);
              !rows->Eof(); rows->Next())
             names << rows->Fields()[0].AsString();
         return names;
@@ -501,32 +525,38 @@ TEST_F(EventTaskFileTest, ASeriesWalkedFromASnapshotMeetsTheOccurrencesOfItsRow)
         std::function<void(TEvent&)> Shape;
     };
     const std::vector<TCase> cases = {
-        {"every third day, two deleted", [](TEvent& e) {
+        {"every third day, two deleted",
+         [](TEvent& e) {
              e.SetRecurrencePattern(rpDaily);
              e.SetDailyPattern(rdpEveryDay);
              e.SetRecurrenceFrequency(3);
              e.DeleteItem(EncodeDateTime(2024, 6, 6, 9, 0, 0, 0));
              e.DeleteItem(EncodeDateTime(2024, 6, 9, 9, 0, 0, 0));
          }},
-        {"workdays until the end of August", [](TEvent& e) {
+        {"workdays until the end of August",
+         [](TEvent& e) {
              e.SetRecurrencePattern(rpDaily);
              e.SetDailyPattern(rdpEveryWorkday);
              e.SetRecurrenceRangeType(rrtEndByDate);
              e.SetRecurrenceEndDate(EncodeDate(2024, 8, 30));
          }},
-        {"Mondays and Fridays every other week", [](TEvent& e) {
+        {"Mondays and Fridays every other week",
+         [](TEvent& e) {
              e.SetWeeklyPattern(TDaysOfWeek{1, 5});
              e.SetRecurrenceFrequency(2);
          }},
-        {"monthly on the first Monday", [](TEvent& e) {
+        {"monthly on the first Monday",
+         [](TEvent& e) {
              e.SetRecurrencePattern(rpMonthly);
              e.SetMonthlyPattern(rmpOneWeek);
          }},
-        {"yearly on the day", [](TEvent& e) {
+        {"yearly on the day",
+         [](TEvent& e) {
              e.SetRecurrencePattern(rpAnnually);
              e.SetAnnuallyPattern(rapOneDayOfMonth);
          }},
-        {"lunar monthly on the day, through the record's own look-up", [&lunar](TEvent& e) {
+        {"lunar monthly on the day, through the record's own look-up",
+         [&lunar](TEvent& e) {
              e.SetRecurrencePattern(rpMonthly);
              e.SetMonthlyPattern(rmpOneDay);
              e.SetCalendarID(77);  // unknown to the calendar manager
@@ -557,9 +587,9 @@ TEST_F(EventTaskFileTest, ASeriesWalkedFromASnapshotMeetsTheOccurrencesOfItsRow)
     daily->SetDailyPattern(rdpEveryDay);
     daily->Save();
     WeeklyEvent(QStringLiteral("B weekly"))->Save();
-    IDataSetSourcePtr rows = TKdDataGateway::FindByWhere(QStringLiteral("V_Event"), QStringLiteral("C_RecurrencePattern <> 0"),
-                                                         TqxDataSetType::dstOffline, QStringLiteral("*"),
-                                                         QStringLiteral("C_Subject"));
+    IDataSetSourcePtr rows =
+        TKdDataGateway::FindByWhere(QStringLiteral("V_Event"), QStringLiteral("C_RecurrencePattern <> 0"),
+                                    TqxDataSetType::dstOffline, QStringLiteral("*"), QStringLiteral("C_Subject"));
     TDomainPtr<TEvent> row = TDomainObject::CreateOver<TEvent>(rows, false, false, true, true);
     rows->First();
     ASSERT_EQ(row->Content(), QStringLiteral("A daily"));
@@ -613,7 +643,8 @@ TEST_F(EventReminderServerTest, TheOtherUsersConnectionsHearOfTheirReminders)
         clients.back()->EventAlerter()->RegisterEvents({event}, *handlers.back());
         ASSERT_TRUE(TestSupport::WaitUntilListening(clients.back()->EventAlerter()));
     }
-    File().ConnectToServer(server.Host(), path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword(), QString());
+    File().ConnectToServer(server.Host(), path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword(),
+                           QString());
     TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
     event->SetContent(QStringLiteral("Shared"));
     // A shared file may make new records private by default; this one is public.
@@ -624,7 +655,8 @@ TEST_F(EventReminderServerTest, TheOtherUsersConnectionsHearOfTheirReminders)
     event->SetRemindBeforeMinutes(15);
     event->Save();
     EXPECT_TRUE(TestSupport::WaitFor([&] { return heard["Reminder-BOB"] >= 1 && heard["Reminder-CAROL"] >= 1; }));
-    EXPECT_EQ(File().Conn()->ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_Reminder"))->Fields()[0].AsInteger(), 3);
+    EXPECT_EQ(File().Conn()->ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_Reminder"))->Fields()[0].AsInteger(),
+              3);
     File().TempClose();
 }
 

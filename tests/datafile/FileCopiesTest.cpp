@@ -33,8 +33,9 @@ protected:
         TKdDBFileEncryptionFacade::Decrypt(copy, APassword);
         TqxFIBConnection conn;
         conn.Open(copy, TestSupport::EmbeddedUser, QString());
-        const int n =
-            conn.ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_EventLabel WHERE C_ID > 1000"))->Fields()[0].AsInteger();
+        const int n = conn.ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_EventLabel WHERE C_ID > 1000"))
+                          ->Fields()[0]
+                          .AsInteger();
         conn.Close();
         QFile::remove(copy);
         return n;
@@ -124,7 +125,8 @@ TEST_F(FileCopiesTest, ARestoreReportsBadBackupsAndKeepsWhatItReplacesAndTheCurr
     TestSupport::WriteFile(junk, QByteArray(5000, 'x'));
     Shown.clear();
     EXPECT_EQ(int(restore(junk, {})), int(TRestoreResult::rrInvalidFileFormat));
-    EXPECT_EQ(Shown, QStringList({"message: '" + junk + "' is not a valid " + TAppInfo::ProductName() + " backup file."}));
+    EXPECT_EQ(Shown,
+              QStringList({"message: '" + junk + "' is not a valid " + TAppInfo::ProductName() + " backup file."}));
     EXPECT_TRUE(QFileInfo::exists(junk));
     EXPECT_EQ(OpenName(), "Data.tcfw");
     EXPECT_EQ(OpenRecords(), 3);
@@ -196,7 +198,8 @@ TEST_F(FileCopiesTest, EveryCopyIsItsUsersAloneWhateverTheUmask)
         ASSERT_TRUE(Manager().SaveAs());
     }
     TKdDBFileBase::Sole().Close({}, true, false);
-    for (const QString& path : {FLocked, backup, copy, QDir(AutoBackupFolder()).filePath(QStringLiteral("Data.tcfw"))}) {
+    for (const QString& path :
+         {FLocked, backup, copy, QDir(AutoBackupFolder()).filePath(QStringLiteral("Data.tcfw"))}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(mode(path), 0600);
     }

@@ -157,9 +157,9 @@ protected:
         return file && file->Active() ? QFileInfo(file->FilePathName()).fileName() : QString();
     }
 
-    // Answers the dialogs: a message box is noted and confirmed (a question answered by the next reply); the login dialog takes the next password of the
-    // queue (cancelled when none is left); the start-up chooser takes the next choice ("exit", "new:<path>", or
-    // "recent:<n>"); a file dialog selects the next file name.
+    // Answers the dialogs: a message box is noted and confirmed (a question answered by the next reply); the login
+    // dialog takes the next password of the queue (cancelled when none is left); the start-up chooser takes the next
+    // choice ("exit", "new:<path>", or "recent:<n>"); a file dialog selects the next file name.
     void Answer(QWidget* AWindow)
     {
         if (AnswerMessageOrLogin(AWindow, Passwords, Shown, &Replies))

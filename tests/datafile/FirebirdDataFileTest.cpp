@@ -38,8 +38,8 @@ protected:
     {
         return Values(
             APath, "SELECT TRIM(i.RDB$INDEX_NAME) || ' ' || TRIM(i.RDB$RELATION_NAME) || ' ' || TRIM(s.RDB$FIELD_NAME) "
-               "FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-               "WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1");
+                   "FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                   "WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1");
     }
     // What isql-fb lists of a closed file: every table and view with its columns in their order, the generators,
     // triggers, procedures and domains; one line each, in the form of tests/data/datafile/current-schema.txt.
@@ -59,7 +59,8 @@ protected:
             const QStringList relations = names(isql(QStringLiteral("SHOW %1S;").arg(QLatin1String(kind))));
             QString script = QStringLiteral("SET HEADING OFF;\n");
             for (const QString& relation : relations)
-                script += QStringLiteral("SELECT '@%1' FROM RDB$DATABASE; SHOW %2 %1;\n").arg(relation, QLatin1String(kind));
+                script +=
+                    QStringLiteral("SELECT '@%1' FROM RDB$DATABASE; SHOW %2 %1;\n").arg(relation, QLatin1String(kind));
             QString current;
             for (const QString& line : isql(script).split(QLatin1Char('\n'))) {
                 if (line.startsWith(QLatin1Char('@'))) {
@@ -121,20 +122,22 @@ TEST_F(FirebirdDataFileTest, ANewFileHoldsTheCurrentSchemaAndItsFirstRows)
         const char* Sql;
         int Expected;
     };
-    for (const TCount& c : std::vector<TCount>{{"SELECT COUNT(*) FROM T_InfoType", 11},
-                                                {"SELECT COUNT(*) FROM T_Folder WHERE C_ParentID IS NULL AND C_IsDefault = 1", 11},
-                                                {"SELECT COUNT(*) FROM T_Calendar", 2},
-                                                {"SELECT COUNT(*) FROM T_EventLabel WHERE C_DeletedFlag = 1", 38},
-                                                {"SELECT COUNT(*) FROM T_TaskLabel", 50},
-                                                {"SELECT COUNT(*) FROM T_GlobalFileOptions WHERE C_OtherOptions IS NOT NULL", 1}})
+    for (const TCount& c :
+         std::vector<TCount>{{"SELECT COUNT(*) FROM T_InfoType", 11},
+                             {"SELECT COUNT(*) FROM T_Folder WHERE C_ParentID IS NULL AND C_IsDefault = 1", 11},
+                             {"SELECT COUNT(*) FROM T_Calendar", 2},
+                             {"SELECT COUNT(*) FROM T_EventLabel WHERE C_DeletedFlag = 1", 38},
+                             {"SELECT COUNT(*) FROM T_TaskLabel", 50},
+                             {"SELECT COUNT(*) FROM T_GlobalFileOptions WHERE C_OtherOptions IS NOT NULL", 1}})
         EXPECT_EQ(value(c.Sql).toInt(), c.Expected) << c.Sql;
     EXPECT_EQ(value("SELECT C_CalendarTaskPaneGVSetting || C_GlobalSearchResultGVSetting FROM T_FileOptions "
                     "WHERE C_UserID = 1"),
               "<TaskPane/><SearchResult/>");
     File().TempClose();
 
-    EXPECT_EQ(SchemaListing(path), QString::fromUtf8(TestSupport::ReadFile(
-                                       QStringLiteral(TARVIN_TEST_DATA_DIR "/datafile/current-schema.txt"))));
+    EXPECT_EQ(
+        SchemaListing(path),
+        QString::fromUtf8(TestSupport::ReadFile(QStringLiteral(TARVIN_TEST_DATA_DIR "/datafile/current-schema.txt"))));
     File().Open(path, QString());
     EXPECT_TRUE(File().Active());
     File().TempClose();
@@ -184,15 +187,17 @@ TEST_F(FirebirdDataFileTest, AThirdGenerationFileStartsWithItsOwnRows)
     EXPECT_FALSE(TKdFirebirdDBFile::PasswordMatches(*third.Conn(), QStringLiteral("PW")));
     third.TempClose();
     EXPECT_EQ(Value(path, "SELECT COALESCE(RDB$CHARACTER_SET_NAME, 'NONE') FROM RDB$DATABASE"), "NONE");
-    EXPECT_EQ(Value(path, "SELECT C_MajorVer || '.' || C_MinorVer || '.' || C_RevisionVer || ' ' || C_FileFlag || ' ' || "
-                          "C_CreateOK FROM T_Common"),
-              "3.0.0 " + TKdFirebirdDBFile::FileFlag() + " 1");
+    EXPECT_EQ(
+        Value(path, "SELECT C_MajorVer || '.' || C_MinorVer || '.' || C_RevisionVer || ' ' || C_FileFlag || ' ' || "
+                    "C_CreateOK FROM T_Common"),
+        "3.0.0 " + TKdFirebirdDBFile::FileFlag() + " 1");
     EXPECT_EQ(Values(path, "SELECT C_ID || ' ' || C_Name || ' ' || C_Super FROM T_User"), QStringList({"1 SYSDBA 1"}));
     EXPECT_EQ(Value(path, "SELECT C_CalendarTaskPaneGVSetting || C_GlobalSearchResultGVSetting FROM T_FileOptions "
                           "WHERE C_UserID = 1"),
               "<TaskPane/><SearchResult/>");
     EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM T_InfoType"), "11");
-    EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM T_Folder WHERE C_Creator = 1 AND C_IsDefault = 1 AND C_Order = C_ID"), "11");
+    EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM T_Folder WHERE C_Creator = 1 AND C_IsDefault = 1 AND C_Order = C_ID"),
+              "11");
     EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM T_Calendar"), "2");
     EXPECT_EQ(Value(path, "SELECT COUNT(*) || ' ' || SUM(C_DeletedFlag) FROM T_EventLabel"), "50 38");
     EXPECT_EQ(Value(path, "SELECT COUNT(*) || ' ' || SUM(C_DeletedFlag) FROM T_TaskLabel"), "50 38");
@@ -226,12 +231,14 @@ TEST_F(FirebirdDataFileTest, FilesThatAreNoDataFilesAreRefusedWithTheirCauseAndS
              TestSupport::WriteFile(APath, bytes.left(bytes.size() / 2));
          },
          "File size is less than expected", Size},
-        {"a file that cannot be written", [](const QString& APath) { QFile(APath).setPermissions(QFileDevice::ReadOwner); },
+        {"a file that cannot be written",
+         [](const QString& APath) { QFile(APath).setPermissions(QFileDevice::ReadOwner); },
          "no permission for read-write access", Bytes},
         {"a newer version", [](const QString& APath) { Alter(APath, {"UPDATE T_Common SET C_MinorVer = 2"}); }, ""},
-        {"another family's file", [](const QString& APath) { Alter(APath, {"UPDATE T_Common SET C_FileFlag = 'other'"}); },
+        {"another family's file",
+         [](const QString& APath) { Alter(APath, {"UPDATE T_Common SET C_FileFlag = 'other'"}); }, ""},
+        {"an unfinished creation", [](const QString& APath) { Alter(APath, {"UPDATE T_Common SET C_CreateOK = 0"}); },
          ""},
-        {"an unfinished creation", [](const QString& APath) { Alter(APath, {"UPDATE T_Common SET C_CreateOK = 0"}); }, ""},
         {"an upgrade stopped half-way",
          [](const QString& APath) { Alter(APath, {"ALTER TABLE T_Task DROP CONSTRAINT FK_Task_ParentID"}); }, ""},
         {"an in-place upgrade that fails",
@@ -251,10 +258,8 @@ TEST_F(FirebirdDataFileTest, FilesThatAreNoDataFilesAreRefusedWithTheirCauseAndS
                                     "C_CreateOK || ' ' || C_FileFlag FROM T_Common")
                     .join(' ')
                     .toUtf8();
-            case Bytes:
-                return TestSupport::ReadFile(path);
-            case Size:
-                break;
+            case Bytes: return TestSupport::ReadFile(path);
+            case Size: break;
             }
             return QByteArray::number(QFileInfo(path).size());
         };
@@ -290,7 +295,8 @@ TEST_F(FirebirdDataFileTest, ADamagedTableIsMendedAndTheFileOpensAgain)
 
     File().Repair(path, QString(), QString());
     File().Open(path, QString());
-    const int kept = File().Conn()->ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_DeleteLog"))->Fields()[0].AsInteger();
+    const int kept =
+        File().Conn()->ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_DeleteLog"))->Fields()[0].AsInteger();
     EXPECT_GT(kept, 0);
     EXPECT_LT(kept, 600) << "the rows of the damaged pages are gone";
     File().TempClose();
@@ -385,7 +391,7 @@ TEST_F(FirebirdDataFileTest, AFileMadeBeforeTheCurrentRulesGetsThemAndKeepsNoPas
     EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM T_User WHERE C_Password IS NOT NULL"), "0");
     EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM V_InfoFolder"), Value(path, "SELECT COUNT(*) FROM T_InfoFolder"));
     EXPECT_EQ(Value(path, "SELECT LIST(N) FROM (SELECT TRIM(RDB$TRIGGER_NAME) AS N FROM RDB$TRIGGERS WHERE "
-                    "TRIM(RDB$TRIGGER_NAME) LIKE '%EVENTLABEL' ORDER BY 1)"),
+                          "TRIM(RDB$TRIGGER_NAME) LIKE '%EVENTLABEL' ORDER BY 1)"),
               "AUO_EVENTLABEL,BIUDO_EVENTLABEL");
 }
 
@@ -421,7 +427,8 @@ protected:
         TqxFIBConnection conn;
         conn.Open(APath, TestSupport::EmbeddedUser, QString());
         TqxTransaction transaction(conn);
-        IDataSetSourcePtr row = conn.ExecuteOnline(QStringLiteral("SELECT C_ID, C_OtherOptions FROM T_GlobalFileOptions"));
+        IDataSetSourcePtr row =
+            conn.ExecuteOnline(QStringLiteral("SELECT C_ID, C_OtherOptions FROM T_GlobalFileOptions"));
         row->Edit();
         row->FieldByName("C_OtherOptions").SetAsBytes(ARecord);
         row->Post();
@@ -590,8 +597,8 @@ TEST_F(FilePasswordTest, AChangeOfPasswordKeepsTheFilesSecretsReadable)
     TestSupport::WriteFile(cipherFile, blob.mid(8));
     const QByteArray key = (ansi + QByteArray(32 - ansi.size(), '\0')).toHex();
     QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), {"enc", "-d", "-aes-256-ecb", "-nopad", "-K", QString::fromLatin1(key),
-                                              "-in", cipherFile});
+    openssl.start(QStringLiteral("openssl"),
+                  {"enc", "-d", "-aes-256-ecb", "-nopad", "-K", QString::fromLatin1(key), "-in", cipherFile});
     ASSERT_TRUE(openssl.waitForFinished(60000));
     const QByteArray plain = openssl.readAllStandardOutput();
     ASSERT_GE(plain.size(), 48) << openssl.readAllStandardError().toStdString();
@@ -608,7 +615,9 @@ TEST_F(FirebirdDataFileTest, ABackgroundThreadsConnectionSeesTheFileAndGoesWithI
     QString seen;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         threadConn = File().Conn();
-        seen = threadConn->ExecuteReader(QStringLiteral("SELECT C_Name FROM T_Folder WHERE C_ID = 2"))->Fields()[0].AsString();
+        seen = threadConn->ExecuteReader(QStringLiteral("SELECT C_Name FROM T_Folder WHERE C_ID = 2"))
+                   ->Fields()[0]
+                   .AsString();
     }));
     thread->start();
     ASSERT_TRUE(thread->wait(60000));

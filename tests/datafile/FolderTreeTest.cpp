@@ -15,7 +15,6 @@ namespace {
 
 using namespace FirebirdFileTest;
 
-
 QString FolderRow(int AID, const QString& AParent, const QString& AName, int AOrder, bool AVisible = true)
 {
     return QStringLiteral("INSERT INTO T_Folder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_ParentID, "
@@ -85,8 +84,8 @@ protected:
 
 TEST_F(FolderTreeTest, BrokenParentChainsAreRepairedAndSavedOnlyUnderTheFolderRight)
 {
-    const QStringList repairedTree = {"All Tasks", "Groups",      " Alpha", "  Beta",  " Cyc1",  "  Cyc2",
-                                      "   Cyc3",   " Orphan",     " Work",  "  Plans", "  Zeta", " Default Group"};
+    const QStringList repairedTree = {"All Tasks", "Groups",  " Alpha", "  Beta",  " Cyc1",  "  Cyc2",
+                                      "   Cyc3",   " Orphan", " Work",  "  Plans", "  Zeta", " Default Group"};
     const QStringList broken = {"30:31", "31:30", "40:42", "41:40", "42:41", "50:999"};
     struct TCase {
         const char* Name;
@@ -135,7 +134,10 @@ TEST_F(FolderTreeTest, TreesWalksAndOrder)
         QStringList Outline;
     };
     const std::vector<TFill> fills = {
-        {"plain tree: hidden folders and all below them left out, the default folder last", false, false, true,
+        {"plain tree: hidden folders and all below them left out, the default folder last",
+         false,
+         false,
+         true,
          {"Aardvark", "Work", " Plans", " Zeta", "  Deep", "Default Group"}},
         {"without the default folder", false, false, false, {"Aardvark", "Work", " Plans", " Zeta", "  Deep"}},
     };

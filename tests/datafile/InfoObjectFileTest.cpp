@@ -23,10 +23,7 @@ namespace {
 
 using TqxUtils::InvalidID;
 
-QString GUIDOf(int AInfoTypeID)
-{
-    return QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[size_t(AInfoTypeID - 1)]);
-}
+QString GUIDOf(int AInfoTypeID) { return QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[size_t(AInfoTypeID - 1)]); }
 
 // Stand-ins of the record types, on their real tables.
 class TTestTask : public TInfoObject {
@@ -48,19 +45,16 @@ protected:
     void InitNew() override
     {
         TInfoObject::InitNew();
-        for (const char* column : {"C_EndTimeIsNull", "C_AllDayFlag", "C_State", "C_CompletedFlag",
-                                   "C_CompletionPercent", "C_RemindType", "C_RecurrencePattern",
-                                   "C_RecurrenceOnCompletionTime", "C_Workdays", "C_FirstDayOfWeek"})
+        for (const char* column :
+             {"C_EndTimeIsNull", "C_AllDayFlag", "C_State", "C_CompletedFlag", "C_CompletionPercent", "C_RemindType",
+              "C_RecurrencePattern", "C_RecurrenceOnCompletionTime", "C_Workdays", "C_FirstDayOfWeek"})
             FieldByName(QString::fromLatin1(column)).SetAsInteger(0);
         FieldByName(QStringLiteral("C_CalendarID")).SetAsInteger(1);
     }
 };
 QX_DEFINE_DOMAIN_CLASS(TTestTask, TInfoObject)
 
-TInfoClass TaskClass()
-{
-    return AsInfoClass(TTestTask::ClassType());
-}
+TInfoClass TaskClass() { return AsInfoClass(TTestTask::ClassType()); }
 
 // Derived from a record type but none itself: not in the fixed table.
 class TTestSubTask : public TTestTask {
@@ -94,7 +88,8 @@ public:
     }
     void RecordDeleted(TDomainClass, const QList<int>& AKeys) override
     {
-        Lines << QStringLiteral("gone %1").arg(AKeys.size() > 10 ? QString::number(AKeys.size()) + " keys" : Keys(AKeys));
+        Lines << QStringLiteral("gone %1").arg(AKeys.size() > 10 ? QString::number(AKeys.size()) + " keys"
+                                                                 : Keys(AKeys));
     }
     static QString Keys(QList<int> AKeys)
     {
@@ -198,14 +193,19 @@ TEST_F(InfoObjectFileTest, InfoTypesAndFoldersFollowTheOpenFile)
     };
     const std::vector<TCase> cases = {
         {"id of the task class", [] { return QString::number(TaskClass()->RecordTypeID()); }, "3"},
-        {"a class derived from it", [] { return QString::number(AsInfoClass(TTestSubTask::ClassType())->RecordTypeID()); }, "-1"},
+        {"a class derived from it",
+         [] { return QString::number(AsInfoClass(TTestSubTask::ClassType())->RecordTypeID()); }, "-1"},
         {"class of id 3", [] { return TInfoTypeMgr::GetInfoClass(3)->ClassName(); }, "TTestTask"},
         {"class of an unregistered id", [] { return QString::number(TInfoTypeMgr::GetInfoClass(4) == nullptr); }, "1"},
         {"type by lower-case GUID text",
          [&] { return QString::number(types.ItemByInfoTypeGUIDString(GUIDOf(3).toLower())->Key()); }, "3"},
         {"its class", [&] { return types.ItemByInfoTypeID(3)->InfoClass()->ClassName(); }, "TTestTask"},
-        {"a type without a class", [&] { return QString::number(types.ItemByInfoTypeID(4)->InfoClass() == nullptr); }, "1"},
-        {"classes by name", [&] { return types.GetInfoClasses({"ttesttask", "TTestContact"}).last()->ClassName(); },
+        {"a type without a class", [&] { return QString::number(types.ItemByInfoTypeID(4)->InfoClass() == nullptr); },
+         "1"},
+        {"classes by name",
+         [&] {
+             return types.GetInfoClasses({"ttesttask", "TTestContact"}).last()->ClassName();
+         },
          "TTestContact"},
         {"default folder", [&] { return QString::number(types.GetDefaultFolderID(3)); }, "3"},
         {"its name, whatever C_Name holds", [&] { return types.GetDefaultFolder(3).Name; }, "Default Group"},
@@ -293,13 +293,15 @@ TEST_F(InfoObjectFileTest, ARecordWithLinksAndAnAttachmentGoesThroughTheRecycleB
 
     // The row names its links and the stored attachment, whose row holds the file's bytes under the record's key.
     const QString where = QStringLiteral(" WHERE C_InfoTypeID = 3 AND C_InfoID = %1").arg(key);
-    EXPECT_EQ(Column("SELECT C_FolderID FROM T_InfoFolder" + where + " ORDER BY C_FolderID"), QStringList({"20", "21"}));
+    EXPECT_EQ(Column("SELECT C_FolderID FROM T_InfoFolder" + where + " ORDER BY C_FolderID"),
+              QStringList({"20", "21"}));
     EXPECT_EQ(Column("SELECT C_ContactID FROM T_InfoContact" + where), QStringList({"5"}));
     const QStringList attachmentKeys = Column("SELECT C_ID FROM T_Attachment" + where);
     ASSERT_EQ(attachmentKeys.size(), 1);
     EXPECT_EQ(Conn().ExecuteReader("SELECT C_Data FROM T_Attachment" + where)->Fields()[0].AsBytes(), bytes);
     EXPECT_EQ(Column(QStringLiteral("SELECT C_Folders || '|' || C_Contacts || '|' || C_AttachmentFlag FROM T_Task "
-                                    "WHERE C_ID = %1").arg(key)),
+                                    "WHERE C_ID = %1")
+                         .arg(key)),
               QStringList({"20,21|Ann Lee|1"}));
     EXPECT_EQ(task->Attachments(),
               QStringLiteral("notes.bin\r\n/srv/shared/map.pdf\r\n?Keys=%1,0").arg(attachmentKeys[0]));
@@ -336,7 +338,9 @@ TEST_F(InfoObjectFileTest, ARecordWithLinksAndAnAttachmentGoesThroughTheRecycleB
     EXPECT_TRUE(edited->DeletedFlag());
     EXPECT_FALSE(edited->Modified());
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_DeletedFlag = 1 AND C_ID IN (%1, %2, %3)")
-                        .arg(key).arg(child).arg(grandchild)),
+                        .arg(key)
+                        .arg(child)
+                        .arg(grandchild)),
               3);
     FLog.Lines.clear();
     auto lowest = TDomainObject::Create<TTestTask>(grandchild);
@@ -354,7 +358,11 @@ TEST_F(InfoObjectFileTest, ARecordWithLinksAndAnAttachmentGoesThroughTheRecycleB
     purged->Delete();
     EXPECT_EQ(FLog.Lines.last(), QStringLiteral("deleted %1").arg(key));
     EXPECT_TRUE(FLog.Lines.contains(QStringLiteral("gone %1").arg(TTaskLog::Keys({child, grandchild}))));
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_ID IN (%1, %2, %3)").arg(key).arg(child).arg(grandchild)), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_ID IN (%1, %2, %3)")
+                        .arg(key)
+                        .arg(child)
+                        .arg(grandchild)),
+              0);
     for (const char* table : {"T_InfoFolder", "T_InfoContact", "T_Attachment"})
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table) + where), 0) << table;
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_DeleteLog WHERE C_InfoTypeID = 3 AND C_InfoGUID = '%1'")
@@ -411,7 +419,8 @@ TEST_F(InfoObjectFileTest, AFailedSaveLeavesTheAttachmentsAsTheyWereAndTheRetryS
         QStringList bytes;
         for (IDataSetSourcePtr rows = Conn().ExecuteReader(
                  QStringLiteral("SELECT C_Data FROM T_Attachment WHERE C_InfoTypeID = 3 AND C_InfoID = %1 "
-                                "ORDER BY C_ID").arg(AKey));
+                                "ORDER BY C_ID")
+                     .arg(AKey));
              !rows->Eof(); rows->Next())
             bytes << QString::fromLatin1(rows->Fields()[0].AsBytes());
         return bytes;
@@ -424,7 +433,8 @@ TEST_F(InfoObjectFileTest, AFailedSaveLeavesTheAttachmentsAsTheyWereAndTheRetryS
             keys << QString::number(key);
         std::sort(keys.begin(), keys.end());
         QStringList rows = Column(QStringLiteral("SELECT C_ID FROM T_Attachment WHERE C_InfoTypeID = 3 AND "
-                                                 "C_InfoID = %1").arg(ATask.Key()));
+                                                 "C_InfoID = %1")
+                                      .arg(ATask.Key()));
         std::sort(rows.begin(), rows.end());
         return keys == rows;
     };
@@ -517,8 +527,8 @@ TEST_P(UserOrder, MovesPutTheRecordWhereTheUserDroppedIt)
     };
     const TMoveCase& c = GetParam();
     FLog.Lines.clear();
-    TInfoObjectMapper::ExecuteMoveRecord(TaskClass(), keys[c.Moved - 1], keys[c.Target - 1], c.Position,
-                                         InvalidID, false);
+    TInfoObjectMapper::ExecuteMoveRecord(TaskClass(), keys[c.Moved - 1], keys[c.Target - 1], c.Position, InvalidID,
+                                         false);
     EXPECT_EQ(order(), c.Expected);
     EXPECT_EQ(FLog.Lines.isEmpty(), c.Expected == QList<int>({1, 2, 3, 4, 5}));
 }
@@ -543,8 +553,8 @@ TEST_F(InfoObjectFileTest, MidpointMovesIntoOneGapSpreadTheOrdersAndKeepThemIncr
     // Each move goes directly after the first task, so the gap there halves every time until it must be spread.
     FLog.Lines.clear();
     for (int i = 2; i < 62; ++i)
-        TInfoObjectMapper::ExecuteMoveRecord(TaskClass(), keys[i], keys[0], TMoveRecordPosition::mrpAfter,
-                                             InvalidID, false);
+        TInfoObjectMapper::ExecuteMoveRecord(TaskClass(), keys[i], keys[0], TMoveRecordPosition::mrpAfter, InvalidID,
+                                             false);
     // Every move tells its record; the spreading tells the rows it shifted as well.
     EXPECT_GT(FLog.Lines.size(), 60);
     QList<int> expected{keys[0]};
@@ -552,8 +562,8 @@ TEST_F(InfoObjectFileTest, MidpointMovesIntoOneGapSpreadTheOrdersAndKeepThemIncr
         expected << keys[i];
     QList<int> actual;
     double previous = -INFINITY;
-    for (IDataSetSourcePtr rows = Conn().ExecuteReader("SELECT C_ID, C_Order FROM T_Task ORDER BY C_Order"); !rows->Eof();
-         rows->Next()) {
+    for (IDataSetSourcePtr rows = Conn().ExecuteReader("SELECT C_ID, C_Order FROM T_Task ORDER BY C_Order");
+         !rows->Eof(); rows->Next()) {
         actual << rows->Fields()[0].AsInteger();
         EXPECT_GT(rows->Fields()[1].AsFloat(), previous);
         previous = rows->Fields()[1].AsFloat();
@@ -568,14 +578,15 @@ TEST_F(InfoObjectFileTest, APurgeOfFiveThousandSubRecordsChunksItsKeyLists)
     Open();
     const int root = NewTask("root");
     Conn().ExecuteNonQueryInTrans(
-        QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 5000) DO BEGIN "
-                       "INSERT INTO T_Task (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_Order, "
-                       "C_DeletedFlag, C_AttachmentFlag, C_EndTimeIsNull, C_AllDayFlag, C_Priority, C_State, "
-                       "C_CompletedFlag, C_CompletionPercent, C_RemindType, C_RecurrencePattern, "
-                       "C_RecurrenceOnCompletionTime, C_CalendarID, C_Workdays, C_FirstDayOfWeek, C_ParentID) VALUES "
-                       "(1000 + :i, 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, UUID_TO_CHAR(GEN_UUID()), 1000 + :i, 0, 0, "
-                       "0, 0, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, %1); "
-                       "INSERT INTO T_InfoFolder VALUES (3, 1000 + :i, 3); i = i + 1; END END")
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 5000) DO BEGIN "
+            "INSERT INTO T_Task (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_GUID, C_Order, "
+            "C_DeletedFlag, C_AttachmentFlag, C_EndTimeIsNull, C_AllDayFlag, C_Priority, C_State, "
+            "C_CompletedFlag, C_CompletionPercent, C_RemindType, C_RecurrencePattern, "
+            "C_RecurrenceOnCompletionTime, C_CalendarID, C_Workdays, C_FirstDayOfWeek, C_ParentID) VALUES "
+            "(1000 + :i, 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, UUID_TO_CHAR(GEN_UUID()), 1000 + :i, 0, 0, "
+            "0, 0, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, %1); "
+            "INSERT INTO T_InfoFolder VALUES (3, 1000 + :i, 3); i = i + 1; END END")
             .arg(root));
     auto task = TDomainObject::Create<TTestTask>(root);
     task->Delete();

@@ -23,7 +23,6 @@ namespace {
 using namespace FirebirdFileTest;
 using TqxUtils::InvalidID;
 
-
 TInfoClass TaskClass() { return TListTask::InfoClass(); }
 
 // Folders 20 "Work" and its sub-folder 21 "Plans"; 3 is the tasks' default folder.
@@ -98,21 +97,33 @@ TEST_F(InfoViewDataSetTest, EachKindOfViewHoldsItsRows)
     gone->Delete();
     const TInfoClass task = TaskClass();
     const std::vector<TModeCase> cases = {
-        {"folder", [&] { return TInfoViewDataSet::Create(task, 20, false, false, {}, false, {}); },
-         {"alpha in work"}, false},
-        {"folder with sub-folders", [&] { return TInfoViewDataSet::Create(task, 20, false, false, {}, true, {21}); },
-         {"alpha in work", "beta in plans"}, false},
+        {"folder",
+         [&] { return TInfoViewDataSet::Create(task, 20, false, false, {}, false, {}); },
+         {"alpha in work"},
+         false},
+        {"folder with sub-folders",
+         [&] { return TInfoViewDataSet::Create(task, 20, false, false, {}, true, {21}); },
+         {"alpha in work", "beta in plans"},
+         false},
         {"default folder with sub-folders: every record",
-         [&] { return TInfoViewDataSet::Create(task, 3, false, false, {}, true, {20, 21}); },
-         {"alpha in work", "beta in plans", "gamma in the default folder"}, false},
+         [&] {
+             return TInfoViewDataSet::Create(task, 3, false, false, {}, true, {20, 21});
+         },
+         {"alpha in work", "beta in plans", "gamma in the default folder"},
+         false},
         {"all", [&] { return AllView(); }, {"alpha in work", "beta in plans", "gamma in the default folder"}, false},
-        {"recycle bin", [&] { return TInfoViewDataSet::Create(task, InvalidID, false, true, {}, false, {}); },
-         {"delta thrown away"}, true},
-        {"find condition", [&] { return TInfoViewDataSet::Create("C_Subject LIKE '%in%'", task, "C_Subject DESC"); },
-         {"gamma in the default folder", "beta in plans", "alpha in work"}, false},
+        {"recycle bin",
+         [&] { return TInfoViewDataSet::Create(task, InvalidID, false, true, {}, false, {}); },
+         {"delta thrown away"},
+         true},
+        {"find condition",
+         [&] { return TInfoViewDataSet::Create("C_Subject LIKE '%in%'", task, "C_Subject DESC"); },
+         {"gamma in the default folder", "beta in plans", "alpha in work"},
+         false},
         {"no condition: the whole table",
          [&] { return TInfoViewDataSet::Create(QString(), task, "C_Subject"); },
-         {"alpha in work", "beta in plans", "delta thrown away", "gamma in the default folder"}, false},
+         {"alpha in work", "beta in plans", "delta thrown away", "gamma in the default folder"},
+         false},
     };
     for (const TModeCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -177,8 +188,12 @@ TEST_F(InfoViewDataSetTest, ViewsFollowChangesMadeThroughOtherRecordObjectsAndTh
         EXPECT_EQ(Names(*bin), AState.Bin);
         EXPECT_EQ(Names(*search), AState.Search);
     };
-    expect({"a save and an update", {"first renamed", "second", "third"}, {"first renamed", "second", "third"},
-            {"first renamed", "second", "third"}, {}, {"first renamed"}});
+    expect({"a save and an update",
+            {"first renamed", "second", "third"},
+            {"first renamed", "second", "third"},
+            {"first renamed", "second", "third"},
+            {},
+            {"first renamed"}});
 
     auto thrown = TDomainObject::Create<TListTask>(first);
     thrown->Delete();
@@ -186,8 +201,12 @@ TEST_F(InfoViewDataSetTest, ViewsFollowChangesMadeThroughOtherRecordObjectsAndTh
     TInfoObjectMapper::ExecuteUnDelete(*thrown);
     // The views sorted in memory (by the user order) take the restored row back to its place; the live set,
     // ordered only by its query, appends it.
-    expect({"a restore", {"second", "third", "first renamed"}, {"first renamed", "second", "third"},
-            {"first renamed", "second", "third"}, {}, {}});
+    expect({"a restore",
+            {"second", "third", "first renamed"},
+            {"first renamed", "second", "third"},
+            {"first renamed", "second", "third"},
+            {},
+            {}});
 
     TDomainObject::Create<TListTask>(third)->Delete();
     std::unique_ptr<TInfoViewDataSet> binNow =
@@ -223,7 +242,7 @@ TEST_F(InfoViewDataSetTest, TypeAheadMatchesWildcardsLiterallyAndWalksThroughThe
         QString Found;
     };
     // Sorted by code point: "ABE", "Abd", "a_b", "abc".
-    const std::vector<TLocate> walk = {{"ab", "ABE"}, {"ab", "Abd"}, {"ab", "abc"}, {"ab", "ABE"},
+    const std::vector<TLocate> walk = {{"ab", "ABE"},      {"ab", "Abd"}, {"ab", "abc"}, {"ab", "ABE"},
                                        {"50%", "50% off"}, {"a_", "a_b"}, {"a_", "a_b"}};
     for (const TLocate& step : walk) {
         view->LocateOrFilter(TLocateOrFilterType::loftLocate, step.Text);

@@ -62,59 +62,70 @@ protected:
         QStringList sql = {
             QStringLiteral("UPDATE T_GlobalFileOptions SET C_GeneralFileOptions = '%1', C_Categories = 'Work, Home'")
                 .arg(options.AsString().replace(QLatin1Char('\''), QLatin1String("''"))),
-            QStringLiteral("INSERT INTO T_User (C_ID, C_Name, C_FullName, C_Active, C_Super, C_ReadOnly, C_CanEditFolder, "
-                           "C_CanEditLabelType) VALUES (2, '%1', 'Long Name', 1, 0, 0, 1, 1)")
+            QStringLiteral(
+                "INSERT INTO T_User (C_ID, C_Name, C_FullName, C_Active, C_Super, C_ReadOnly, C_CanEditFolder, "
+                "C_CanEditLabelType) VALUES (2, '%1', 'Long Name', 1, 0, 0, 1, 1)")
                 .arg(LongUserName),
-            QStringLiteral("INSERT INTO T_Folder (C_ID, C_CreationTime, C_LastModificationTime, C_ParentID, C_InfoTypeID, "
-                           "C_Order, C_Name, C_IsDefault) VALUES (20, %1, %1, 3, 3, 20, 'Projects', 0)")
+            QStringLiteral(
+                "INSERT INTO T_Folder (C_ID, C_CreationTime, C_LastModificationTime, C_ParentID, C_InfoTypeID, "
+                "C_Order, C_Name, C_IsDefault) VALUES (20, %1, %1, 3, 3, 20, 'Projects', 0)")
                 .arg(Now),
             QStringLiteral("UPDATE T_EventLabel SET C_Name = 'Meeting!' WHERE C_ID = 1"),
-            QStringLiteral("INSERT INTO T_Contact (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
-                           "C_AttachmentFlag, C_PhotoFlag, C_Priority, C_FullName, C_FullNameOrder, C_TitleOrder, C_Gender, "
-                           "C_BirthdayCalendarID, C_RemindBirthday, C_AnniversaryCalendarID, C_RemindAnniversary, "
-                           "C_MailingAddressType, C_HomePhone, C_HomePhone2, C_Mobile, C_Mobile2, C_WorkPosition, C_Chief, "
-                           "C_Custom1) VALUES (1, 0, %1, %1, 0, 0, 1, 1, 'Ann Example', 0, 0, 0, 2, 0, 1, 0, 0, '%2', '123', "
-                           "'%3', '%4', 'Engineer', 'Boss', '42')")
+            QStringLiteral(
+                "INSERT INTO T_Contact (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
+                "C_AttachmentFlag, C_PhotoFlag, C_Priority, C_FullName, C_FullNameOrder, C_TitleOrder, C_Gender, "
+                "C_BirthdayCalendarID, C_RemindBirthday, C_AnniversaryCalendarID, C_RemindAnniversary, "
+                "C_MailingAddressType, C_HomePhone, C_HomePhone2, C_Mobile, C_Mobile2, C_WorkPosition, C_Chief, "
+                "C_Custom1) VALUES (1, 0, %1, %1, 0, 0, 1, 1, 'Ann Example', 0, 0, 0, 2, 0, 1, 0, 0, '%2', '123', "
+                "'%3', '%4', 'Engineer', 'Boss', '42')")
                 .arg(Now, LongPhone, QString(200, QLatin1Char('7')), QString(100, QLatin1Char('8'))),
             QStringLiteral("INSERT INTO T_ContactPhoto (C_ID, C_ContactID, C_Data) VALUES (1, 1, 'jpeg bytes')"),
-            QStringLiteral("INSERT INTO T_Event (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
-                           "C_AttachmentFlag, C_HasSpecialItem, C_LabelID, C_Content, C_Place, C_StartTime, C_EndTime, "
-                           "C_WholeDayFlag, C_Priority, C_RemindType, C_RemindSoundFile, C_RecurrencePattern, C_CalendarID, "
-                           "C_Workdays, C_FirstDayOfWeek) VALUES (1, 0, %1, %1, 0, 0, 1, 1, 'Standup', 'Room 1', "
-                           "'2026-01-05 09:00', '2026-01-05 09:15', 0, 1, 1, 'ding.wav', 1, 1, 31, 1)")
+            QStringLiteral(
+                "INSERT INTO T_Event (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
+                "C_AttachmentFlag, C_HasSpecialItem, C_LabelID, C_Content, C_Place, C_StartTime, C_EndTime, "
+                "C_WholeDayFlag, C_Priority, C_RemindType, C_RemindSoundFile, C_RecurrencePattern, C_CalendarID, "
+                "C_Workdays, C_FirstDayOfWeek) VALUES (1, 0, %1, %1, 0, 0, 1, 1, 'Standup', 'Room 1', "
+                "'2026-01-05 09:00', '2026-01-05 09:15', 0, 1, 1, 'ding.wav', 1, 1, 31, 1)")
                 .arg(Now),
-            QStringLiteral("INSERT INTO T_EventItem (C_ID, C_EventID, C_ScheduledTime, C_LabelID, C_Content, C_Place, "
-                           "C_StartTime, C_EndTime, C_WholeDayFlag, C_Priority, C_RemindType, C_UseOwnLabelAndColor, "
-                           "C_UseOwnContent, C_UseOwnPlace, C_UseOwnTimeSetting, C_UseOwnPriority, C_UseOwnRemindSetting, "
-                           "C_UseOwnRemindSoundFile, C_UseOwnRemindActions, C_UseOwnComment) VALUES (1, 1, "
-                           "'2026-01-06 09:00', 1, 'Standup moved', 'Room 2', '2026-01-06 10:00', '2026-01-06 10:15', 0, 1, "
-                           "1, 0, 1, 1, 1, 0, 0, 0, 0, 0)"),
+            QStringLiteral(
+                "INSERT INTO T_EventItem (C_ID, C_EventID, C_ScheduledTime, C_LabelID, C_Content, C_Place, "
+                "C_StartTime, C_EndTime, C_WholeDayFlag, C_Priority, C_RemindType, C_UseOwnLabelAndColor, "
+                "C_UseOwnContent, C_UseOwnPlace, C_UseOwnTimeSetting, C_UseOwnPriority, C_UseOwnRemindSetting, "
+                "C_UseOwnRemindSoundFile, C_UseOwnRemindActions, C_UseOwnComment) VALUES (1, 1, "
+                "'2026-01-06 09:00', 1, 'Standup moved', 'Room 2', '2026-01-06 10:00', '2026-01-06 10:15', 0, 1, "
+                "1, 0, 1, 1, 1, 0, 0, 0, 0, 0)"),
             QStringLiteral("INSERT INTO T_ContactEvent (C_ContactID, C_EventID, C_AnniversaryType) VALUES (1, 1, 1)"),
             QStringLiteral("INSERT INTO T_Reminder (C_ID, C_UserID, C_InfoTypeID, C_InfoID, C_Content, C_Place, "
                            "C_WholeDayFlag, C_DueTime, C_RemindTime, C_RemindSoundFile) VALUES (1, 1, 2, 1, 'Standup', "
                            "'Room 1', 0, '2026-01-05 09:00', '2026-01-05 08:45', 'ding.wav')"),
-            QStringLiteral("INSERT INTO T_Password (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
-                           "C_AttachmentFlag, C_Priority, C_Title, C_Password) VALUES (1, 0, %1, %1, 0, 0, 1, 'Bank', '%2')")
+            QStringLiteral(
+                "INSERT INTO T_Password (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
+                "C_AttachmentFlag, C_Priority, C_Title, C_Password) VALUES (1, 0, %1, %1, 0, 0, 1, 'Bank', '%2')")
                 .arg(Now, ThirdGenerationCipher(QStringLiteral("s3cret"))),
             // A clear value of an older program: it does not decipher and is carried over as it is.
-            QStringLiteral("INSERT INTO T_Password (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
-                           "C_AttachmentFlag, C_Priority, C_Title, C_Password) VALUES (2, 0, %1, %1, 0, 0, 1, 'Old', 'legacy')")
+            QStringLiteral(
+                "INSERT INTO T_Password (C_ID, C_Private, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
+                "C_AttachmentFlag, C_Priority, C_Title, C_Password) VALUES (2, 0, %1, %1, 0, 0, 1, 'Old', 'legacy')")
                 .arg(Now),
             // A record type this program does not know, and an attachment of it: the one row that cannot arrive.
-            QStringLiteral("INSERT INTO T_InfoType (C_ID, C_InfoTypeGUID) VALUES (12, '{99999999-9999-9999-9999-999999999999}')"),
-            QStringLiteral("INSERT INTO T_Attachment (C_ID, C_InfoTypeID, C_InfoID, C_Data) VALUES (1, 3, 5, 'task file')"),
-            QStringLiteral("INSERT INTO T_Attachment (C_ID, C_InfoTypeID, C_InfoID, C_Data) VALUES (2, 12, 1, 'orphan')"),
+            QStringLiteral(
+                "INSERT INTO T_InfoType (C_ID, C_InfoTypeGUID) VALUES (12, '{99999999-9999-9999-9999-999999999999}')"),
+            QStringLiteral(
+                "INSERT INTO T_Attachment (C_ID, C_InfoTypeID, C_InfoID, C_Data) VALUES (1, 3, 5, 'task file')"),
+            QStringLiteral(
+                "INSERT INTO T_Attachment (C_ID, C_InfoTypeID, C_InfoID, C_Data) VALUES (2, 12, 1, 'orphan')"),
             QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (3, 5, 20)"),
             QStringLiteral("INSERT INTO T_InfoContact (C_InfoTypeID, C_InfoID, C_ContactID) VALUES (2, 1, 1)"),
         };
         // 250 tasks in a tree: task k is a sub-task of task k / 2; the first was last changed by user 2.
         for (int k = 1; k <= TaskCount; ++k)
-            sql << QStringLiteral("INSERT INTO T_Task (C_ID, C_Modifier, C_Private, C_CreationTime, C_LastModificationTime, "
-                                  "C_Order, C_DeletedFlag, C_AttachmentFlag, C_LabelID, C_EndTimeIsNull, C_WholeDayFlag, "
-                                  "C_Priority, C_State, C_CompletedFlag, C_CompletionPercent, C_RemindType, "
-                                  "C_RecurrencePattern, C_RecurrenceOnCompletionTime, C_CalendarID, C_Workdays, "
-                                  "C_FirstDayOfWeek, C_Content, C_ParentID) VALUES (%1, %2, 0, %3, %3, %1, 0, %5, 1, 1, 0, 1, "
-                                  "0, 0, 0, 0, 0, 0, 1, 31, 1, 'task %1', %4)")
+            sql << QStringLiteral(
+                       "INSERT INTO T_Task (C_ID, C_Modifier, C_Private, C_CreationTime, C_LastModificationTime, "
+                       "C_Order, C_DeletedFlag, C_AttachmentFlag, C_LabelID, C_EndTimeIsNull, C_WholeDayFlag, "
+                       "C_Priority, C_State, C_CompletedFlag, C_CompletionPercent, C_RemindType, "
+                       "C_RecurrencePattern, C_RecurrenceOnCompletionTime, C_CalendarID, C_Workdays, "
+                       "C_FirstDayOfWeek, C_Content, C_ParentID) VALUES (%1, %2, 0, %3, %3, %1, 0, %5, 1, 1, 0, 1, "
+                       "0, 0, 0, 0, 0, 0, 1, 31, 1, 'task %1', %4)")
                        .arg(k)
                        .arg(k == 1 ? 2 : 1)
                        .arg(Now, k == 1 ? QStringLiteral("NULL") : QString::number(k / 2))
@@ -162,7 +173,8 @@ TEST_F(Kd3FirebirdDBFileUpgraderTest, EveryRecordArrivesWithItsGUIDLinksAndAttac
     EXPECT_EQ(Values(target, "SELECT C_JobTitle || '/' || C_Supervisor || '/' || C_Custom1 FROM T_Contact"),
               QStringList({"Engineer/Boss/42"}));
     const QString userName = Value(target, "SELECT C_Name FROM T_User WHERE C_ID = 2");
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^U{31}-[0-9A-F]{32}$")).match(userName).hasMatch()) << userName.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^U{31}-[0-9A-F]{32}$")).match(userName).hasMatch())
+        << userName.toStdString();
     EXPECT_EQ(Value(target, "SELECT C_Department || ' ' || C_Rights || ' ' || C_Level FROM T_User WHERE C_ID = 2"),
               "Sales 291 0");
     EXPECT_EQ(Value(target, "SELECT C_Subject || '/' || C_Location || '/' || C_RemindSound FROM T_Event"),
@@ -173,14 +185,16 @@ TEST_F(Kd3FirebirdDBFileUpgraderTest, EveryRecordArrivesWithItsGUIDLinksAndAttac
     EXPECT_EQ(Value(target, "SELECT C_Subject FROM T_Reminder"), "Standup");
     EXPECT_EQ(Value(target, "SELECT C_Name FROM T_EventLabel WHERE C_ID = 1"), "Meeting!");
     EXPECT_EQ(Value(target, "SELECT C_Name || ' ' || C_Visible FROM T_Folder WHERE C_ID = 20"), "Projects 0");
-    EXPECT_EQ(Value(target, "SELECT C_GUID FROM T_Folder WHERE C_ID = 3"), QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[2]));
+    EXPECT_EQ(Value(target, "SELECT C_GUID FROM T_Folder WHERE C_ID = 3"),
+              QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[2]));
     EXPECT_EQ(Value(target, "SELECT C_Categories FROM T_GlobalFileOptions"), "Work, Home");
     EXPECT_EQ(Value(target, "SELECT C_PhotoType || ' ' || C_Data FROM T_ContactPhoto"), "0 jpeg bytes");
 
     // The tree of tasks, read in three batches, each with a GUID of its own and its parent.
     EXPECT_EQ(FBatches, 3);
-    EXPECT_EQ(Value(target, "SELECT COUNT(*) || ' ' || COUNT(DISTINCT C_GUID) FROM T_Task WHERE CHAR_LENGTH(C_GUID) = 38"),
-              "250 250");
+    EXPECT_EQ(
+        Value(target, "SELECT COUNT(*) || ' ' || COUNT(DISTINCT C_GUID) FROM T_Task WHERE CHAR_LENGTH(C_GUID) = 38"),
+        "250 250");
     EXPECT_EQ(Value(target, "SELECT COUNT(*) FROM T_Task WHERE C_ParentID = C_ID / 2"), "249");
     EXPECT_EQ(Value(target, "SELECT C_Subject || ' ' || C_AssignedTo FROM T_Task WHERE C_ID = 1"), "task 1 2");
     // Links and attachments.
@@ -188,16 +202,19 @@ TEST_F(Kd3FirebirdDBFileUpgraderTest, EveryRecordArrivesWithItsGUIDLinksAndAttac
               QStringList({"3 5 20"}));
     EXPECT_EQ(Values(target, "SELECT C_ContactID || ' ' || C_EventID FROM T_ContactEvent"), QStringList({"1 1"}));
     EXPECT_EQ(Values(target, "SELECT C_InfoID FROM T_InfoContact"), QStringList({"1"}));
-    EXPECT_EQ(Values(target, "SELECT C_ID || ' ' || C_InfoID || ' ' || C_Data FROM T_Attachment"), QStringList({"1 5 task file"}));
+    EXPECT_EQ(Values(target, "SELECT C_ID || ' ' || C_InfoID || ' ' || C_Data FROM T_Attachment"),
+              QStringList({"1 5 task file"}));
     // The secret is enciphered again over UTF-8 under the file's password.
     QString secret;
-    DecryptString(Value(target, "SELECT C_Password FROM T_Password WHERE C_ID = 1"), Password, aesKey128, secret, true, true);
+    DecryptString(Value(target, "SELECT C_Password FROM T_Password WHERE C_ID = 1"), Password, aesKey128, secret, true,
+                  true);
     EXPECT_EQ(secret, "s3cret");
     EXPECT_EQ(Value(target, "SELECT C_Password FROM T_Password WHERE C_ID = 2"), "legacy");
     // Every generator at the highest key of its table.
-    EXPECT_EQ(Value(target, "SELECT GEN_ID(G_Task_ID, 0) || ' ' || GEN_ID(G_Folder_ID, 0) || ' ' || GEN_ID(G_User_ID, 0) "
-                            "|| ' ' || GEN_ID(G_Attachment_ID, 0) FROM RDB$DATABASE"),
-              "250 20 2 1");
+    EXPECT_EQ(
+        Value(target, "SELECT GEN_ID(G_Task_ID, 0) || ' ' || GEN_ID(G_Folder_ID, 0) || ' ' || GEN_ID(G_User_ID, 0) "
+                      "|| ' ' || GEN_ID(G_Attachment_ID, 0) FROM RDB$DATABASE"),
+        "250 20 2 1");
     // The contact custom field keeps its title, and the privacy view shows its column.
     EXPECT_TRUE(Value(target, "SELECT C_CustomFields FROM T_GlobalFileOptions").contains("Shoe size"));
     EXPECT_EQ(Value(target, "SELECT C_Custom1 FROM V_Contact"), "42");
@@ -206,11 +223,13 @@ TEST_F(Kd3FirebirdDBFileUpgraderTest, EveryRecordArrivesWithItsGUIDLinksAndAttac
     // record type and the secret that does not decipher, and nothing else.
     EXPECT_EQ(FReport.size(), 5) << report.toStdString();
     EXPECT_TRUE(report.contains("T_Password 2, C_Password: does not decipher")) << report.toStdString();
-    EXPECT_TRUE(report.contains("T_User 2, C_NAME: \"" + LongUserName + "\" shortened to \"" + userName + "\"")) << report.toStdString();
+    EXPECT_TRUE(report.contains("T_User 2, C_NAME: \"" + LongUserName + "\" shortened to \"" + userName + "\""))
+        << report.toStdString();
     EXPECT_TRUE(report.contains("T_Contact 1, C_Mobile: the merged numbers are cut")) << report.toStdString();
     EXPECT_TRUE(report.contains("T_Attachment 2: dropped")) << report.toStdString();
     // The dialog saw the two shown items and the end.
-    EXPECT_TRUE(FCalls.contains("item 1 In Progress") && FCalls.contains("item 2 Completed")) << FCalls.join(", ").toStdString();
+    EXPECT_TRUE(FCalls.contains("item 1 In Progress") && FCalls.contains("item 2 Completed"))
+        << FCalls.join(", ").toStdString();
     EXPECT_FALSE(FCalls.contains("item 0 In Progress"));
     EXPECT_EQ(FCalls.last(), "finished");
 }
@@ -222,17 +241,17 @@ TEST_F(Kd3FirebirdDBFileUpgraderTest, TheUpgradedFileHasTheTablesColumnsAndConst
     const QString upgraded = UpgradedFile();
     const QString fresh = CopyOfNewFile(QStringLiteral("fresh.tcfw"));
     const auto schema = [](const QString& APath) {
-        const QString isql = Run(Isql(), {QStringLiteral("-q"), QStringLiteral("-user"), TestSupport::EmbeddedUser, APath},
-                                 QByteArrayLiteral(
-                                     "SET HEADING OFF;\n"
-                                     "SELECT TRIM(f.RDB$RELATION_NAME) || '.' || TRIM(f.RDB$FIELD_NAME) || ' ' || "
-                                     "COALESCE(f.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS f JOIN RDB$RELATIONS r ON "
-                                     "r.RDB$RELATION_NAME = f.RDB$RELATION_NAME WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 "
-                                     "AND f.RDB$FIELD_NAME NOT STARTING WITH 'C_CUSTOM' ORDER BY 1;\n"
-                                     "SELECT TRIM(c.RDB$CONSTRAINT_NAME) || ' ' || TRIM(c.RDB$CONSTRAINT_TYPE) || ' ' || "
-                                     "TRIM(c.RDB$RELATION_NAME) || ' ' || COALESCE(TRIM(rc.RDB$DELETE_RULE), '') FROM "
-                                     "RDB$RELATION_CONSTRAINTS c LEFT JOIN RDB$REF_CONSTRAINTS rc ON rc.RDB$CONSTRAINT_NAME = "
-                                     "c.RDB$CONSTRAINT_NAME WHERE c.RDB$CONSTRAINT_TYPE <> 'NOT NULL' ORDER BY 1;\n"));
+        const QString isql = Run(
+            Isql(), {QStringLiteral("-q"), QStringLiteral("-user"), TestSupport::EmbeddedUser, APath},
+            QByteArrayLiteral("SET HEADING OFF;\n"
+                              "SELECT TRIM(f.RDB$RELATION_NAME) || '.' || TRIM(f.RDB$FIELD_NAME) || ' ' || "
+                              "COALESCE(f.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS f JOIN RDB$RELATIONS r ON "
+                              "r.RDB$RELATION_NAME = f.RDB$RELATION_NAME WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 "
+                              "AND f.RDB$FIELD_NAME NOT STARTING WITH 'C_CUSTOM' ORDER BY 1;\n"
+                              "SELECT TRIM(c.RDB$CONSTRAINT_NAME) || ' ' || TRIM(c.RDB$CONSTRAINT_TYPE) || ' ' || "
+                              "TRIM(c.RDB$RELATION_NAME) || ' ' || COALESCE(TRIM(rc.RDB$DELETE_RULE), '') FROM "
+                              "RDB$RELATION_CONSTRAINTS c LEFT JOIN RDB$REF_CONSTRAINTS rc ON rc.RDB$CONSTRAINT_NAME = "
+                              "c.RDB$CONSTRAINT_NAME WHERE c.RDB$CONSTRAINT_TYPE <> 'NOT NULL' ORDER BY 1;\n"));
         QStringList lines = isql.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (QString& line : lines)
             line = line.trimmed();
@@ -268,15 +287,19 @@ TEST_F(Kd3FirebirdDBFileUpgraderTest, AFailingOrCancelledUpgradeLeavesNoTarget)
          [](const QString& ASource) {
              Alter(ASource, {"DROP TRIGGER BDO_Note", "DROP VIEW V_Note", "DROP TABLE T_Note"});
          },
-         {}, "The table T_Note of the file cannot be read"},
+         {},
+         "The table T_Note of the file cannot be read"},
         {"a file cut short",
          [](const QString& ASource) {
              const QByteArray bytes = TestSupport::ReadFile(ASource);
              TestSupport::WriteFile(ASource, bytes.left(bytes.size() / 2));
          },
-         {}, "File size is less than expected"},
-        {"a file of a newer version", [](const QString& ASource) { Alter(ASource, {"UPDATE T_Common SET C_MajorVer = 9"}); },
-         {}, "Invalid file format"},
+         {},
+         "File size is less than expected"},
+        {"a file of a newer version",
+         [](const QString& ASource) { Alter(ASource, {"UPDATE T_Common SET C_MajorVer = 9"}); },
+         {},
+         "Invalid file format"},
         {"cancelled while the tasks are copied", nullptr, QStringLiteral("Upgrading Tasks"), {}},
     };
     for (const TCase& c : cases) {

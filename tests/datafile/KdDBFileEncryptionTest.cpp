@@ -20,10 +20,7 @@ namespace {
 
 using TVersion = TEncryptedKdDBFileVersion;
 
-QByteArray ReadAll(const QString& APath)
-{
-    return TestSupport::ReadFile(APath);
-}
+QByteArray ReadAll(const QString& APath) { return TestSupport::ReadFile(APath); }
 
 // A Jet header (0, 1, 0, 0, "Standard Jet DB") and pages that are mostly zero bytes, as a database's are.
 QByteArray JetBytes(qint64 ASize)
@@ -259,9 +256,8 @@ TEST_F(EncryptionTest, ARewriteWaitsForTheEngineToLetGoOfTheFileAndKeepsItsLastW
     TqxFIBConnection conn;
     conn.Open(file, TestSupport::EmbeddedUser, QString());
     conn.ExecuteNonQueryInTrans(QStringLiteral("CREATE TABLE T_Late (C_ID INTEGER)"));
-    auto encipher = std::async(std::launch::async, [&] {
-        TKdDBFileEncryptionFacade::Encrypt(file, QStringLiteral("pw"), true);
-    });
+    auto encipher =
+        std::async(std::launch::async, [&] { TKdDBFileEncryptionFacade::Encrypt(file, QStringLiteral("pw"), true); });
     EXPECT_EQ(encipher.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
         << "the file is still attached";
     conn.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_Late (C_ID) VALUES (1)"));
@@ -335,8 +331,9 @@ TEST_F(EncryptionTest, ADamagedSealedFileIsToldApartFromAWrongPasswordAndItsRepa
     const std::vector<TCase> cases = {
         {"a byte of the second part", [&](QByteArray& ABytes) { ABytes[part2 + 100] = char(ABytes[part2 + 100] ^ 1); },
          1, 65536 + 100, 65536 + 101},
-        {"12 KB zeroed across two parts", [&](QByteArray& ABytes) { ABytes.replace(zeroed, 12288, QByteArray(12288, '\0')); },
-         2, zeroed - 80, zeroed + 12288 - 96},
+        {"12 KB zeroed across two parts",
+         [&](QByteArray& ABytes) { ABytes.replace(zeroed, 12288, QByteArray(12288, '\0')); }, 2, zeroed - 80,
+         zeroed + 12288 - 96},
         {"a tag", [&](QByteArray& ABytes) { ABytes[part2 - 1] = char(ABytes[part2 - 1] ^ 0x80); }, 1, 0, 0},
         {"the file cut", [&](QByteArray& ABytes) { ABytes.chop(100); }, 1, (plain.size() - 1) / 65536 * 65536, -1},
         {"the salt", [&](QByteArray& ABytes) { ABytes[20] = char(ABytes[20] ^ 1); }, -1, 0, 0},

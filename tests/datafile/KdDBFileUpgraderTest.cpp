@@ -21,9 +21,9 @@ using G = TKdDBFileGeneration;
 TEST(KdDBFileUpgraderNamesTest, TheExtensionTellsTheGeneration)
 {
     const std::vector<std::pair<const char*, G>> cases = {
-        {"a.tcfx", G::Firebird3}, {"a.TABX", G::Firebird3}, {"a.tcfxbak", G::Firebird3}, {"a.tcf", G::Access2},
-        {"a.tpmbak", G::Access2}, {"a.kdf", G::Access1},    {"a.tcfw", G::Current},      {"a.doc", G::Current},
-        {"noextension", G::Current}};
+        {"a.tcfx", G::Firebird3}, {"a.TABX", G::Firebird3}, {"a.tcfxbak", G::Firebird3},
+        {"a.tcf", G::Access2},    {"a.tpmbak", G::Access2}, {"a.kdf", G::Access1},
+        {"a.tcfw", G::Current},   {"a.doc", G::Current},    {"noextension", G::Current}};
     for (const auto& [file, generation] : cases)
         EXPECT_EQ(TKdDBFileUpgrader::AutoDetectFileType(QString::fromLatin1(file)), generation) << file;
 }
@@ -59,14 +59,30 @@ TEST_F(KdDBFileUpgraderTest, TheChainNamesFreeIntermediateFilesAndTheCurrentFile
         QList<TKdDBFileUpgrader::TStep> Steps;  // relative to the folder, "docs/" for the documents folder
     };
     const std::vector<TCase> cases = {
-        {"second generation", "My.tcf", G::Access2, {}, false,
+        {"second generation",
+         "My.tcf",
+         G::Access2,
+         {},
+         false,
          {{"My.tcf", G::Firebird3, "My1.tcfx"}, {"My1.tcfx", G::Current, "My.tcfw"}}},
-        {"a taken number", "My.tcf", G::Access2, {"My1.tcfx", "My2.tcfx"}, false,
+        {"a taken number",
+         "My.tcf",
+         G::Access2,
+         {"My1.tcfx", "My2.tcfx"},
+         false,
          {{"My.tcf", G::Firebird3, "My3.tcfx"}, {"My3.tcfx", G::Current, "My.tcfw"}}},
-        {"first generation, read in memory", "Old.kdf", G::Access1, {}, false,
+        {"first generation, read in memory",
+         "Old.kdf",
+         G::Access1,
+         {},
+         false,
          {{"Old.kdf", G::Firebird3, "Old1.tcfx"}, {"Old1.tcfx", G::Current, "Old.tcfw"}}},
         {"third generation", "Plan.tcfx", G::Firebird3, {}, false, {{"Plan.tcfx", G::Current, "Plan.tcfw"}}},
-        {"on a network drive", "My.tcf", G::Access2, {}, true,
+        {"on a network drive",
+         "My.tcf",
+         G::Access2,
+         {},
+         true,
          {{"My.tcf", G::Firebird3, "docs/My1.tcfx"}, {"docs/My1.tcfx", G::Current, "My.tcfw"}}},
         {"current", "My.tcfw", G::Current, {}, false, {}},
     };
@@ -100,8 +116,8 @@ TEST_F(KdDBFileUpgraderTest, NewFileNamesAndFiltersOfTheGenerations)
     const QString p = TAppInfo::ProductName();
     EXPECT_EQ(TKdDBFileUpgrader::GetKdDBFileFilter(true), p + " Files (*.tcfw)|*.tcfw|All Files (*.*)|*.*");
     EXPECT_EQ(TKdDBFileUpgrader::GetKdDBFileFilter(false), p + " Files (*.tcfw;*.tcf)|*.tcfw;*.tcf|" + p +
-                                                              " 3.x Files (*.tcfx)|*.tcfx|" + p +
-                                                              " 1.x Files (*.tcf)|*.tcf|All Files (*.*)|*.*");
+                                                               " 3.x Files (*.tcfx)|*.tcfx|" + p +
+                                                               " 1.x Files (*.tcf)|*.tcf|All Files (*.*)|*.*");
     EXPECT_EQ(TKdDBFileUpgrader::GetKdDBFileExts(), "*.tcfw;*.tcfx;*.tcf");
 }
 
@@ -138,7 +154,8 @@ TEST_F(KdDBFileUpgraderTest, TheDialogRunsTheUpgradeOrCancelsItAndTheOldFileStay
         // Only the old file and the result: no intermediate or private copy is left.
         EXPECT_EQ(QDir(FDir).entryList(QDir::Files | QDir::Hidden),
                   cancel ? QStringList({"Road.tcfx"}) : QStringList({"Road.tcfw", "Road.tcfx"}));
-        EXPECT_EQ(Messages, cancel ? QStringList() : QStringList({"File 'Road.tcfx' has been successfully upgraded to 'Road.tcfw'."}));
+        EXPECT_EQ(Messages, cancel ? QStringList()
+                                   : QStringList({"File 'Road.tcfx' has been successfully upgraded to 'Road.tcfw'."}));
         Messages.clear();
     }
 }

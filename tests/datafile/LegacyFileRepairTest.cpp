@@ -14,7 +14,7 @@ namespace {
 
 using namespace LegacyJetTest;
 
-class LegacyFileRepairTest : public LegacyJetFileFixture { };
+class LegacyFileRepairTest : public LegacyJetFileFixture {};
 
 }  // namespace
 

@@ -147,14 +147,13 @@ protected:
         const bool first = AGeneration == 1;
         TJetFileWriter w;
         w.Password = EnginePassword(AGeneration, APassword);
-        w.AddTable("T_Common",
-                   {{"C_ID", T::LongInteger},
-                    {"C_FileFlag", T::Text, 38},
-                    {"C_MajorVer", T::LongInteger},
-                    {"C_MinorVer", T::LongInteger},
-                    {"C_RevisionVer", T::LongInteger},
-                    {"C_CreateOK", T::Bool},
-                    {"C_CloseOK", T::Bool}})
+        w.AddTable("T_Common", {{"C_ID", T::LongInteger},
+                                {"C_FileFlag", T::Text, 38},
+                                {"C_MajorVer", T::LongInteger},
+                                {"C_MinorVer", T::LongInteger},
+                                {"C_RevisionVer", T::LongInteger},
+                                {"C_CreateOK", T::Bool},
+                                {"C_CloseOK", T::Bool}})
             .AddRow({{"C_ID", 1},
                      {"C_FileFlag", TKdAccessDBFile::FileFlag()},
                      {"C_MajorVer", AGeneration},
@@ -191,11 +190,10 @@ protected:
             infoTypes.AddRow(
                 {{"C_ID", k}, {"C_InfoTypeGUID", QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[size_t(k - 1)])}});
         // Calendar ids unlike the new file's, to be mapped through their GUIDs.
-        auto& calendars = w.AddTable("T_Calendar",
-                                     {{"C_ID", T::LongInteger},
-                                      {"C_CalendarGUID", T::Text, 38},
-                                      {"C_Name", T::Text},
-                                      {"C_IsGregorianCalendar", T::Bool}});
+        auto& calendars = w.AddTable("T_Calendar", {{"C_ID", T::LongInteger},
+                                                    {"C_CalendarGUID", T::Text, 38},
+                                                    {"C_Name", T::Text},
+                                                    {"C_IsGregorianCalendar", T::Bool}});
         const auto guids = TKdDBFileBase::Hooks().CalendarGUIDs();
         for (int k = 0; k < guids.size(); ++k)
             calendars.AddRow(
@@ -387,15 +385,14 @@ protected:
         if (!first)
             diaries.Rows[0][size_t(diaries.ColumnIndex("C_ContentPlainText"))] = LongPlainText();
 
-        w.AddTable("T_StickyNote",
-                   RecordColumns("T_StickyNote", AGeneration,
-                                 {{"C_FontName", T::Text, 64},
-                                  {"C_FontSize", T::Integer},
-                                  {"C_BackColor", T::LongInteger},
-                                  {"C_FormLeft", T::LongInteger},
-                                  {"C_FormTop", T::LongInteger},
-                                  {"C_FormWidth", T::LongInteger},
-                                  {"C_FormHeight", T::LongInteger}}))
+        w.AddTable("T_StickyNote", RecordColumns("T_StickyNote", AGeneration,
+                                                 {{"C_FontName", T::Text, 64},
+                                                  {"C_FontSize", T::Integer},
+                                                  {"C_BackColor", T::LongInteger},
+                                                  {"C_FormLeft", T::LongInteger},
+                                                  {"C_FormTop", T::LongInteger},
+                                                  {"C_FormWidth", T::LongInteger},
+                                                  {"C_FormHeight", T::LongInteger}}))
             .AddRow({{"C_ID", 1},
                      {"C_Content", "Buy milk"},
                      {"C_ShowOnDesktop", true},

@@ -29,31 +29,42 @@ TEST(ModulePasswordsTest, LocksFollowTheStoredDigestAndTheLastLogin)
         std::vector<std::pair<QString, bool>> Typed;  // password typed, accepted
     };
     const std::vector<TCase> cases = {
-        {"nothing stored", [](TKdModulePasswords&) {}, false, false,
+        {"nothing stored", [](TKdModulePasswords&) {}, false, false, {{QString(), true}, {QStringLiteral("x"), false}}},
+        {"changed to the empty text",
+         [](TKdModulePasswords& m) { m.ChangePassword(Diary, QString()); },
+         false,
+         false,
          {{QString(), true}, {QStringLiteral("x"), false}}},
-        {"changed to the empty text", [](TKdModulePasswords& m) { m.ChangePassword(Diary, QString()); }, false, false,
-         {{QString(), true}, {QStringLiteral("x"), false}}},
-        {"a password", [](TKdModulePasswords& m) { m.ChangePassword(Diary, QStringLiteral("Secret")); }, true, true,
+        {"a password",
+         [](TKdModulePasswords& m) { m.ChangePassword(Diary, QStringLiteral("Secret")); },
+         true,
+         true,
          {{QStringLiteral("Secret"), true}, {QStringLiteral("secret"), false}, {QString(), false}}},
         {"unlocked with it",
          [](TKdModulePasswords& m) {
              m.ChangePassword(Diary, QStringLiteral("Secret"));
              m.SetLastLoginPassword(Diary, QStringLiteral("Secret"));
          },
-         true, false, {}},
+         true,
+         false,
+         {}},
         {"unlocked, then the password changed",
          [](TKdModulePasswords& m) {
              m.ChangePassword(Diary, QStringLiteral("Secret"));
              m.SetLastLoginPassword(Diary, QStringLiteral("Secret"));
              m.ChangePassword(Diary, QStringLiteral("Other"));
          },
-         true, true, {}},
+         true,
+         true,
+         {}},
         {"another module unlocked",
          [](TKdModulePasswords& m) {
              m.ChangePassword(Diary, QStringLiteral("Secret"));
              m.SetLastLoginPassword(Notes, QStringLiteral("Secret"));
          },
-         true, true, {}},
+         true,
+         true,
+         {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -191,8 +202,8 @@ TEST_F(CurrentFileModulePasswordsTest, TheManagersSetsFollowTheFilePassword)
         for (size_t i = 0; i < sets.size(); ++i) {
             const bool underKey = (i % 2 == 0) == (key == QStringLiteral("new"));
             EXPECT_EQ(sets[i]().GetPassword(1), underKey ? QStringLiteral("secret %1").arg(i) : QString()) << i;
-            EXPECT_EQ(sets[i]().State(), underKey ? TSerializedPasswordsState::spsLoaded
-                                                  : TSerializedPasswordsState::spsOtherPassword)
+            EXPECT_EQ(sets[i]().State(),
+                      underKey ? TSerializedPasswordsState::spsLoaded : TSerializedPasswordsState::spsOtherPassword)
                 << i;
         }
         EXPECT_EQ(manager.GetModulePasswords().IsValidPassword(Passwords, QStringLiteral("vault")),

@@ -91,7 +91,7 @@ TEST_F(NetworkRouteTest, TheLocalServersCopyOfTheOpenFileOpensThroughTheServerOr
     EXPECT_FALSE(Shown.isEmpty()) << "the refused login was reported";
 
     TKdRememberedPasswordManager::SaveUsernameAndPasswordForConnectServer(FServer->Host(), path, "SYSDBA",
-                                                                        FServer->AdminPassword());
+                                                                          FServer->AdminPassword());
     Shown.clear();
     {
         const TestSupport::TModalAnswerer answerer([this](QWidget* AWindow) { Answer(AWindow); });

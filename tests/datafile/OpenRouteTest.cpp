@@ -94,7 +94,8 @@ TEST_F(OpenRouteTest, AReadOnlyFileAsksThenOpensItWritableOrAWritableCopy)
         EXPECT_EQ(OpenName(), QString::fromLatin1(c.Opened));
         EXPECT_EQ(Shown.first(), "read-only question");
         EXPECT_FALSE(TFileUtils::IsReadOnlyFile(TKdDBFileBase::Sole().FilePathName()));
-        EXPECT_EQ(TFileUtils::IsReadOnlyFile(file), choice == QLatin1String("copy")) << "a copy leaves the file as it was";
+        EXPECT_EQ(TFileUtils::IsReadOnlyFile(file), choice == QLatin1String("copy"))
+            << "a copy leaves the file as it was";
         Shown.clear();
         ASSERT_TRUE(Manager().Open(FOther));
         TFileUtils::SetFileReadOnly(file, false);
@@ -132,15 +133,13 @@ TEST(ProposedCopyNameTest, DropsTheMarksOfOlderAndDatedCopiesAndTakesTheFirstFre
         const char* File;
         const char* Proposed;
     } cases[] = {
-        {"/backup/Data-old-2.tcfw", "Data.tcfw"},
-        {"/backup/Data-old.tcfw", "Data.tcfw"},
-        {"/backup/Data-250301.tcfw", "Data.tcfw"},
-        {"/backup/Data-2503x1.tcfw", "Data-2503x1.tcfw"},
-        {"/backup/Taken-old.tcfw", "Taken2.tcfw"},
-        {"/backup/Plain.tcfw", "Plain.tcfw"},
+        {"/backup/Data-old-2.tcfw", "Data.tcfw"},  {"/backup/Data-old.tcfw", "Data.tcfw"},
+        {"/backup/Data-250301.tcfw", "Data.tcfw"}, {"/backup/Data-2503x1.tcfw", "Data-2503x1.tcfw"},
+        {"/backup/Taken-old.tcfw", "Taken2.tcfw"}, {"/backup/Plain.tcfw", "Plain.tcfw"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TKdDBFileMgr::ProposedCopyName(QString::fromLatin1(c.File), docs), docs + QString::fromLatin1(c.Proposed))
+        EXPECT_EQ(TKdDBFileMgr::ProposedCopyName(QString::fromLatin1(c.File), docs),
+                  docs + QString::fromLatin1(c.Proposed))
             << c.File;
 }
 
@@ -200,7 +199,8 @@ TEST_F(OpenRouteTest, ANewFileReplacesAnExistingOneOnlyWhenTheUserAgreesAndKeeps
         EXPECT_EQ(Manager().New(old), c.Result);
         EXPECT_EQ(OpenName(), QString::fromLatin1(c.Opened));
         ASSERT_FALSE(Shown.isEmpty());
-        EXPECT_EQ(Shown.first(), "asked: The file '" + old + "' already exists. Are you sure you want to overwrite it?");
+        EXPECT_EQ(Shown.first(),
+                  "asked: The file '" + old + "' already exists. Are you sure you want to overwrite it?");
         EXPECT_EQ(TestSupport::ReadFile(old) == "old data", !c.Result) << "replaced exactly when the new file opened";
         EXPECT_EQ(QDir(FFiles).entryList({QStringLiteral("old*")}, QDir::Files), QStringList{"old.tcfw"})
             << "nothing left beside it";

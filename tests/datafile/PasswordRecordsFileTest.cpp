@@ -31,7 +31,8 @@ const std::vector<TSecretCase>& SecretCases()
         {"registration code", TSoftRegCode::ClassType(), "T_SoftRegCode", "C_RegCode", "ABCD-1234-ÉFGH-5678-ijkl"},
         {"incoming mail password", TEmailAccount::ClassType(), "T_EmailAccount", "C_IncomingPassword", "in€"},
         {"outgoing mail password", TEmailAccount::ClassType(), "T_EmailAccount", "C_OutgoingPassword", "out"},
-        {"FTP password of exactly one block", TFTPAccount::ClassType(), "T_FTPAccount", "C_Password", "0123456789abcdef"},
+        {"FTP password of exactly one block", TFTPAccount::ClassType(), "T_FTPAccount", "C_Password",
+         "0123456789abcdef"},
         {"favourite URL password", TFavoriteURL::ClassType(), "T_FavoriteURL", "C_Password", "密码 with blanks"},
     };
     return cases;
@@ -56,10 +57,7 @@ protected:
         record->Save();
         return record->Key();
     }
-    QString Stored(const TSecretCase& ACase, int AKey)
-    {
-        return Value(ACase.Table, ACase.Column, AKey);
-    }
+    QString Stored(const TSecretCase& ACase, int AKey) { return Value(ACase.Table, ACase.Column, AKey); }
     static QString Value(const QString& ATable, const QString& AColumn, int AKey)
     {
         IDataSetSourcePtr rows = File().Conn()->ExecuteReader(
@@ -68,9 +66,8 @@ protected:
     }
     static void Store(const QString& ATable, const QString& AColumn, int AKey, const QString& AText)
     {
-        File().Conn()->ExecuteNonQueryInTrans(QStringLiteral("UPDATE %1 SET %2 = '%3' WHERE C_ID = %4")
-                                                  .arg(ATable, AColumn, AText)
-                                                  .arg(AKey));
+        File().Conn()->ExecuteNonQueryInTrans(
+            QStringLiteral("UPDATE %1 SET %2 = '%3' WHERE C_ID = %4").arg(ATable, AColumn, AText).arg(AKey));
     }
 };
 

@@ -88,7 +88,8 @@ TEST_F(SafetyDialogsTest, RemovableDriveBackupsAreStampedAndTheNewestByStampIsRe
     ASSERT_EQ(made1.size(), 1);
     EXPECT_EQ(made1, made2) << "one backup on every drive, of one moment";
     EXPECT_TRUE(made1.first().startsWith("Data.tcfw-"));
-    const QString newer = TBackupForm::RemovableDriveBackupFolder(drive1) + QStringLiteral("Data.tcfw-29991231235959999.tsfbackup");
+    const QString newer =
+        TBackupForm::RemovableDriveBackupFolder(drive1) + QStringLiteral("Data.tcfw-29991231235959999.tsfbackup");
     QFile::copy(TBackupForm::RemovableDriveBackupFolder(drive1) + made1.first(), newer);
     QFile(newer).setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime);
     EXPECT_EQ(TRestoreForm::NewestRemovableDriveBackup({drive1, drive2}), newer);
@@ -125,8 +126,8 @@ TEST_F(SafetyDialogsTest, BrowseButtonsShowTheirDotsAndTheRestoreListShowsWholeN
     TBackupForm backup(nullptr, &Manager());
     TRestoreForm restore(nullptr, &Manager());
     TQueryOpenReadOnlyFileForm readOnly(nullptr, FData);
-    for (QWidget* form : {static_cast<QWidget*>(&backup), static_cast<QWidget*>(&restore),
-                          static_cast<QWidget*>(&readOnly)}) {
+    for (QWidget* form :
+         {static_cast<QWidget*>(&backup), static_cast<QWidget*>(&restore), static_cast<QWidget*>(&readOnly)}) {
         auto* browse = form->findChild<QToolButton*>(QStringLiteral("btnBrowse"));
         ASSERT_NE(browse, nullptr) << form->objectName().toStdString();
         EXPECT_EQ(browse->text(), "...") << form->objectName().toStdString();
@@ -144,13 +145,13 @@ TEST_F(SafetyDialogsTest, ABackupBelongsToTheDamagedFileByItsNameAndExtension)
         bool Belongs;
     };
     const std::vector<TCase> cases = {
-        {"Data.tcfw", true},          {"DATA.TCFW", true},           {"Data-250301.tcfw", true},
-        {"Data-20250301-1015.tcfw", true}, {"Data250301.tcfw", true}, {"Data2.tcfw", false},
-        {"Data-old.tcfw", false},     {"Data-250301.tcfx", false},   {"Data-2503.tcfw", false},
-        {"Other.tcfw", false},
+        {"Data.tcfw", true},       {"DATA.TCFW", true},   {"Data-250301.tcfw", true}, {"Data-20250301-1015.tcfw", true},
+        {"Data250301.tcfw", true}, {"Data2.tcfw", false}, {"Data-old.tcfw", false},   {"Data-250301.tcfx", false},
+        {"Data-2503.tcfw", false}, {"Other.tcfw", false},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(TFileRepairForm::BelongsTo(QStringLiteral("/a/") + c.Backup, QStringLiteral("/b/Data.tcfw")), c.Belongs)
+        EXPECT_EQ(TFileRepairForm::BelongsTo(QStringLiteral("/a/") + c.Backup, QStringLiteral("/b/Data.tcfw")),
+                  c.Belongs)
             << c.Backup;
 }
 

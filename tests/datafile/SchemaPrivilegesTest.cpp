@@ -56,11 +56,15 @@ TEST_F(SchemaPrivilegesTest, EachKindOfUserReachesExactlyWhatItsGrantsGive)
     struct Case {
         const char* what;
         std::function<void(TqxFIBConnection&)> run;
-        bool standard;    // allowed to a standard user
+        bool standard;      // allowed to a standard user
         bool super = true;  // allowed to a super user, who may do what his rights give: not change users or the file
     };
-    auto sql = [](const char* text) { return [text](TqxFIBConnection& c) { c.ExecuteNonQueryInTrans(QString::fromLatin1(text)); }; };
-    auto read = [](const char* text) { return [text](TqxFIBConnection& c) { c.ExecuteReader(QString::fromLatin1(text)); }; };
+    auto sql = [](const char* text) {
+        return [text](TqxFIBConnection& c) { c.ExecuteNonQueryInTrans(QString::fromLatin1(text)); };
+    };
+    auto read = [](const char* text) {
+        return [text](TqxFIBConnection& c) { c.ExecuteReader(QString::fromLatin1(text)); };
+    };
     const std::vector<Case> cases = {
         {"read the header", read("SELECT * FROM T_Common"), true},
         {"read the users through their view", read("SELECT * FROM V_User"), true},
@@ -74,11 +78,13 @@ TEST_F(SchemaPrivilegesTest, EachKindOfUserReachesExactlyWhatItsGrantsGive)
         {"read the desktop-note table", read("SELECT * FROM T_StickyNote"), false},
         {"write the categories", sql("UPDATE T_GlobalFileOptions SET C_Categories = 'Work'"), true},
         {"write the custom fields", sql("UPDATE T_GlobalFileOptions SET C_CustomFields = 'x'"), false, false},
-        {"write events", [](TqxFIBConnection& c) {
+        {"write events",
+         [](TqxFIBConnection& c) {
              c.ExecuteNonQueryInTrans(InsertEventSQL(int(c.Gen_ID(QStringLiteral("G_Event_ID"))), AliceID, false, 1,
                                                      QStringLiteral("V_Event")));
              c.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM V_Event"));
-         }, true},
+         },
+         true},
         {"draw a folder key", [](TqxFIBConnection& c) { c.Gen_ID(QStringLiteral("G_Folder_ID")); }, true},
         {"draw a user key", [](TqxFIBConnection& c) { c.Gen_ID(QStringLiteral("G_User_ID")); }, false},
         {"post an event", sql("EXECUTE PROCEDURE P_PostEvent('X', 0, 0)"), true},
@@ -89,8 +95,9 @@ TEST_F(SchemaPrivilegesTest, EachKindOfUserReachesExactlyWhatItsGrantsGive)
     for (bool super : {false, true, false}) {
         TKdDBFileSchema::GrantPrivileges(FAdmin, QStringLiteral("ALICE"), super);
         std::unique_ptr<TqxFIBConnection> alice = Login(QStringLiteral("ALICE"));
-        EXPECT_NO_THROW(Login(QStringLiteral("BOB"))->ExecuteNonQueryInTrans(
-            QStringLiteral("UPDATE T_GlobalFileOptions SET C_Categories = 'Home'")))
+        EXPECT_NO_THROW(
+            Login(QStringLiteral("BOB"))
+                ->ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_GlobalFileOptions SET C_Categories = 'Home'")))
             << "Bob after Alice became a " << (super ? "super" : "standard") << " user";
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (super ? " as super user" : " as standard user"));
@@ -150,10 +157,12 @@ TEST_F(SchemaPrivilegesTest, APrivateRecordIsSeenOnlyByItsModifierAndSuperUsers)
     alice->ExecuteNonQueryInTrans(InsertEventSQL(2, AliceID, false, 1, QStringLiteral("V_Event")));
     for (const QString& user : {QStringLiteral("ALICE"), QStringLiteral("BOB")})
         FAdmin.ExecuteNonQueryInTrans(
-            QStringLiteral("INSERT INTO T_Reminder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_UserID, "
-                           "C_InfoTypeID, C_InfoID, C_AllDayFlag, C_DueTime, C_RemindTime) SELECT GEN_ID(G_Reminder_ID, 1), "
-                           "'2026-01-01', '2026-01-01', '{B0000000-0000-0000-0000-000000000001}', C_ID, 2, 1, 0, "
-                           "'2026-01-02', '2026-01-02' FROM T_User WHERE C_Name = '%1'").arg(user));
+            QStringLiteral(
+                "INSERT INTO T_Reminder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_UserID, "
+                "C_InfoTypeID, C_InfoID, C_AllDayFlag, C_DueTime, C_RemindTime) SELECT GEN_ID(G_Reminder_ID, 1), "
+                "'2026-01-01', '2026-01-01', '{B0000000-0000-0000-0000-000000000001}', C_ID, 2, 1, 0, "
+                "'2026-01-02', '2026-01-02' FROM T_User WHERE C_Name = '%1'")
+                .arg(user));
     struct Case {
         QString user;
         QStringList events;
@@ -178,7 +187,8 @@ TEST_F(SchemaPrivilegesTest, APrivateRecordIsSeenOnlyByItsModifierAndSuperUsers)
             if (c.super)
                 EXPECT_NO_THROW(conn->ExecuteReader(QStringLiteral("SELECT * FROM %1").arg(table))) << table;
             else
-                EXPECT_THROW(conn->ExecuteReader(QStringLiteral("SELECT * FROM %1").arg(table)), EDatabaseError) << table;
+                EXPECT_THROW(conn->ExecuteReader(QStringLiteral("SELECT * FROM %1").arg(table)), EDatabaseError)
+                    << table;
         }
     }
 }
@@ -190,8 +200,9 @@ TEST_F(SchemaPrivilegesTest, TriggersAndThePostProcedureTellTheOtherUsers)
         "C_Rights, C_Level) VALUES (9, 'DAVE', 0, 0, 0, 1, 1, 0, 0)"));
     std::unique_ptr<TqxFIBConnection> bob = Login(QStringLiteral("BOB"));
     std::map<QString, int> heard;
-    const QStringList names = {"Reminder-BOB", "Reminder-ALICE", "StickyNote-BOB", "StickyNote-CAROL", "StickyNote-ALICE",
-                               "EventLabel-ALICE", "EventLabel-BOB", "EventLabel-CAROL", "EventLabel-DAVE", "EventLabel-SYSDBA"};
+    const QStringList names = {"Reminder-BOB",     "Reminder-ALICE",   "StickyNote-BOB", "StickyNote-CAROL",
+                               "StickyNote-ALICE", "EventLabel-ALICE", "EventLabel-BOB", "EventLabel-CAROL",
+                               "EventLabel-DAVE",  "EventLabel-SYSDBA"};
     std::vector<std::unique_ptr<TqxProc>> handlers;
     std::vector<int> owners(names.size());  // one owner per handler, so that each is told apart
     for (const QString& name : names) {
@@ -231,11 +242,20 @@ TEST_F(SchemaPrivilegesTest, TriggersAndThePostProcedureTellTheOtherUsers)
         // A private note concerns only its modifier.
         {note(2, 1), {{"Reminder-BOB", 2}, {"StickyNote-BOB", 1}, {"StickyNote-CAROL", 1}}},
         {"EXECUTE PROCEDURE P_PostEvent('EventLabel', 1, 0)",
-         {{"Reminder-BOB", 2}, {"StickyNote-BOB", 1}, {"StickyNote-CAROL", 1}, {"EventLabel-BOB", 1},
-          {"EventLabel-CAROL", 1}, {"EventLabel-SYSDBA", 1}}},
+         {{"Reminder-BOB", 2},
+          {"StickyNote-BOB", 1},
+          {"StickyNote-CAROL", 1},
+          {"EventLabel-BOB", 1},
+          {"EventLabel-CAROL", 1},
+          {"EventLabel-SYSDBA", 1}}},
         {"EXECUTE PROCEDURE P_PostEvent('EventLabel', 1, 1)",
-         {{"Reminder-BOB", 2}, {"StickyNote-BOB", 1}, {"StickyNote-CAROL", 1}, {"EventLabel-BOB", 2},
-          {"EventLabel-CAROL", 2}, {"EventLabel-SYSDBA", 2}, {"EventLabel-ALICE", 1}}},
+         {{"Reminder-BOB", 2},
+          {"StickyNote-BOB", 1},
+          {"StickyNote-CAROL", 1},
+          {"EventLabel-BOB", 2},
+          {"EventLabel-CAROL", 2},
+          {"EventLabel-SYSDBA", 2},
+          {"EventLabel-ALICE", 1}}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.sql.toStdString());
@@ -257,14 +277,18 @@ TEST_F(SchemaPrivilegesTest, EachUserKeepsItsOwnDesktopStateOfASharedNote)
     std::unique_ptr<TqxFIBConnection> alice = Login(QStringLiteral("ALICE"));
     std::unique_ptr<TqxFIBConnection> bob = Login(QStringLiteral("BOB"));
     for (int move = 1; move <= 2; ++move) {
-        alice->ExecuteNonQueryInTrans(QStringLiteral("UPDATE V_StickyNote SET C_FormBounds = 'alice %1', C_ShowOnDesktop = 0").arg(move));
+        alice->ExecuteNonQueryInTrans(
+            QStringLiteral("UPDATE V_StickyNote SET C_FormBounds = 'alice %1', C_ShowOnDesktop = 0").arg(move));
         bob->ExecuteNonQueryInTrans(QStringLiteral("UPDATE V_StickyNote SET C_FormBounds = 'bob %1'").arg(move));
     }
-    EXPECT_EQ(Column(*alice, "SELECT C_FormBounds || ' ' || C_ShowOnDesktop FROM P_StickyNote"), QStringList({"alice 2 0"}));
-    EXPECT_EQ(Column(*bob, "SELECT C_FormBounds || ' ' || C_ShowOnDesktop FROM P_StickyNote"), QStringList({"bob 2 1"}));
+    EXPECT_EQ(Column(*alice, "SELECT C_FormBounds || ' ' || C_ShowOnDesktop FROM P_StickyNote"),
+              QStringList({"alice 2 0"}));
+    EXPECT_EQ(Column(*bob, "SELECT C_FormBounds || ' ' || C_ShowOnDesktop FROM P_StickyNote"),
+              QStringList({"bob 2 1"}));
     std::unique_ptr<TqxFIBConnection> carol = Login(QStringLiteral("CAROL"));
     EXPECT_EQ(Column(*carol, "SELECT C_FormBounds FROM P_StickyNote"), QStringList({"inserted"}));
-    EXPECT_EQ(Column(FAdmin, "SELECT C_FormBounds || ' ' || C_ShowOnDesktop FROM T_StickyNote"), QStringList({"inserted 1"}));
+    EXPECT_EQ(Column(FAdmin, "SELECT C_FormBounds || ' ' || C_ShowOnDesktop FROM T_StickyNote"),
+              QStringList({"inserted 1"}));
     EXPECT_EQ(Count(FAdmin, "SELECT COUNT(*) FROM T_UserStickyNote"), 2);
 }
 

@@ -44,9 +44,10 @@ TEST(SchemaScriptPartsTest, PrivilegeScriptsNameTheirUserAsOneDelimitedIdentifie
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user.toStdString());
-        for (const QString& script : {TKdDBFileSQLProvider::GetRevokePrivilegesSQL(c.user, TKdDBFileSQLVer::current),
-                                      TKdDBFileSQLProvider::GetGrantPrivilegesToStandardUsersSQL(c.user, TKdDBFileSQLVer::current),
-                                      TKdDBFileSQLProvider::GetGrantPrivilegesToSuperUsersSQL(c.user, TKdDBFileSQLVer::current)}) {
+        for (const QString& script :
+             {TKdDBFileSQLProvider::GetRevokePrivilegesSQL(c.user, TKdDBFileSQLVer::current),
+              TKdDBFileSQLProvider::GetGrantPrivilegesToStandardUsersSQL(c.user, TKdDBFileSQLVer::current),
+              TKdDBFileSQLProvider::GetGrantPrivilegesToSuperUsersSQL(c.user, TKdDBFileSQLVer::current)}) {
             const QStringList statements = TqxConnectionBase::SplitStatements(script);
             ASSERT_FALSE(statements.isEmpty());
             for (const QString& statement : statements)
@@ -58,9 +59,12 @@ TEST(SchemaScriptPartsTest, PrivilegeScriptsNameTheirUserAsOneDelimitedIdentifie
 TEST(SchemaScriptPartsTest, RevokeNamesWhatTheSuperUserGetsAndTheStandardGrantsFollowThatOrder)
 {
     for (TKdDBFileSQLVer ver : {TKdDBFileSQLVer::current, TKdDBFileSQLVer::v3}) {
-        const QStringList revoked = PrivilegeObjects(TKdDBFileSQLProvider::GetRevokePrivilegesSQL(QStringLiteral("U"), ver));
-        const QStringList super = PrivilegeObjects(TKdDBFileSQLProvider::GetGrantPrivilegesToSuperUsersSQL(QStringLiteral("U"), ver));
-        const QStringList standard = PrivilegeObjects(TKdDBFileSQLProvider::GetGrantPrivilegesToStandardUsersSQL(QStringLiteral("U"), ver));
+        const QStringList revoked =
+            PrivilegeObjects(TKdDBFileSQLProvider::GetRevokePrivilegesSQL(QStringLiteral("U"), ver));
+        const QStringList super =
+            PrivilegeObjects(TKdDBFileSQLProvider::GetGrantPrivilegesToSuperUsersSQL(QStringLiteral("U"), ver));
+        const QStringList standard =
+            PrivilegeObjects(TKdDBFileSQLProvider::GetGrantPrivilegesToStandardUsersSQL(QStringLiteral("U"), ver));
         EXPECT_EQ(revoked, super);
         qsizetype at = 0;
         for (const QString& object : standard) {
@@ -112,15 +116,16 @@ protected:
 
 TEST_F(NewFileSchemaTest, EveryObjectOfTheCurrentGenerationExists)
 {
-    const QStringList records = {"Contact", "Event", "Task", "Diary", "StickyNote", "Note", "Password", "SoftRegCode",
-                                 "EmailAccount", "FTPAccount", "FavoriteURL"};
-    QStringList tables = {"T_Common", "T_GlobalFileOptions", "T_SyncInfo", "T_DeleteLog", "T_User", "T_FileOptions",
-                          "T_InfoType", "T_Calendar", "T_Folder", "T_ViewSetting", "T_InfoFolder", "T_InfoContact",
-                          "T_Attachment", "T_Sound", "T_ContactPhoto", "T_ContactEvent", "T_EventLabel", "T_EventItem",
-                          "T_TaskLabel", "T_Reminder", "T_UserStickyNote"};
-    QStringList views = {"V_FileOptions", "V_ViewSetting", "V_Reminder", "V_UserStickyNote", "V_Task_All", "V_User",
-                         "V_Reminder_All", "V_InfoFolder", "V_InfoContact", "V_Attachment", "V_EventItem",
-                         "V_ContactEvent", "V_ContactPhoto"};
+    const QStringList records = {"Contact",  "Event",       "Task",         "Diary",      "StickyNote", "Note",
+                                 "Password", "SoftRegCode", "EmailAccount", "FTPAccount", "FavoriteURL"};
+    QStringList tables = {"T_Common",        "T_GlobalFileOptions", "T_SyncInfo",   "T_DeleteLog", "T_User",
+                          "T_FileOptions",   "T_InfoType",          "T_Calendar",   "T_Folder",    "T_ViewSetting",
+                          "T_InfoFolder",    "T_InfoContact",       "T_Attachment", "T_Sound",     "T_ContactPhoto",
+                          "T_ContactEvent",  "T_EventLabel",        "T_EventItem",  "T_TaskLabel", "T_Reminder",
+                          "T_UserStickyNote"};
+    QStringList views = {"V_FileOptions", "V_ViewSetting",  "V_Reminder",    "V_UserStickyNote", "V_Task_All",
+                         "V_User",        "V_Reminder_All", "V_InfoFolder",  "V_InfoContact",    "V_Attachment",
+                         "V_EventItem",   "V_ContactEvent", "V_ContactPhoto"};
     for (const QString& r : records) {
         tables << QStringLiteral("T_") + r;
         views << QStringLiteral("V_") + r;
@@ -131,35 +136,50 @@ TEST_F(NewFileSchemaTest, EveryObjectOfTheCurrentGenerationExists)
         names.sort();
         return names;
     };
-    EXPECT_EQ(Column(FConn, "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"), upper(tables));
-    EXPECT_EQ(Column(FConn, "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NOT NULL ORDER BY 1"), upper(views));
+    EXPECT_EQ(
+        Column(
+            FConn,
+            "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"),
+        upper(tables));
+    EXPECT_EQ(
+        Column(
+            FConn,
+            "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NOT NULL ORDER BY 1"),
+        upper(views));
     EXPECT_EQ(Column(FConn, "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES ORDER BY 1"),
               upper({"P_PostEvent", "P_StickyNote", "P_InfoState", "P_CheckRecordChange", "P_CheckInfoChange",
                      "P_CheckOwnInfoRow", "P_CheckOwnRow", "P_CheckRight"}));
     EXPECT_EQ(Column(FConn, "SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS ORDER BY 1"),
               upper({"F_LoginUserID", "F_LoginRights", "F_InfoVisible"}));
-    const QStringList generators = {"User", "SyncInfo", "FileOptions", "InfoType", "Calendar", "Folder", "ViewSetting",
-                                    "Attachment", "Sound", "Contact", "ContactPhoto", "Event", "EventItem", "Task",
-                                    "Reminder", "Diary", "StickyNote", "Note", "Password", "SoftRegCode",
-                                    "EmailAccount", "FTPAccount", "FavoriteURL"};
+    const QStringList generators = {"User",         "SyncInfo",    "FileOptions", "InfoType", "Calendar",
+                                    "Folder",       "ViewSetting", "Attachment",  "Sound",    "Contact",
+                                    "ContactPhoto", "Event",       "EventItem",   "Task",     "Reminder",
+                                    "Diary",        "StickyNote",  "Note",        "Password", "SoftRegCode",
+                                    "EmailAccount", "FTPAccount",  "FavoriteURL"};
     QStringList genNames;
     for (const QString& g : generators)
         genNames << QStringLiteral("G_%1_ID").arg(g);
-    EXPECT_EQ(Column(FConn, "SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1"), upper(genNames));
-    QStringList triggers = {"ADO_Folder", "ADO_EventItem", "ADO_Reminder", "AIO_Reminder", "AUO_Reminder",
+    EXPECT_EQ(Column(FConn, "SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1"),
+              upper(genNames));
+    QStringList triggers = {"ADO_Folder",     "ADO_EventItem", "ADO_Reminder",   "AIO_Reminder",   "AUO_Reminder",
                             "AUO_EventLabel", "AUO_TaskLabel", "ADO_StickyNote", "AIO_StickyNote", "AUO_StickyNote"};
     for (const QString& r : records)
         triggers << QStringLiteral("BDO_") + r << QStringLiteral("BIO_") + r << QStringLiteral("BUO_") + r;
-    for (const char* side : {"Attachment", "InfoFolder", "InfoContact", "ContactPhoto", "ContactEvent", "EventItem",
-                                "Reminder", "FileOptions", "ViewSetting", "UserStickyNote", "Folder", "EventLabel",
-                                "TaskLabel", "GlobalFileOptions"})
+    for (const char* side :
+         {"Attachment", "InfoFolder", "InfoContact", "ContactPhoto", "ContactEvent", "EventItem", "Reminder",
+          "FileOptions", "ViewSetting", "UserStickyNote", "Folder", "EventLabel", "TaskLabel", "GlobalFileOptions"})
         triggers << QStringLiteral("BIUDO_") + QLatin1String(side);
-    EXPECT_EQ(Column(FConn, "SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"), upper(triggers));
-    EXPECT_EQ(Column(FConn, "SELECT RDB$FIELD_NAME FROM RDB$FIELDS WHERE RDB$FIELD_NAME IN ('D_BOOLEAN', 'D_GUID') ORDER BY 1"),
-              QStringList({"D_BOOLEAN", "D_GUID"}));
+    EXPECT_EQ(
+        Column(FConn, "SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"),
+        upper(triggers));
+    EXPECT_EQ(
+        Column(FConn,
+               "SELECT RDB$FIELD_NAME FROM RDB$FIELDS WHERE RDB$FIELD_NAME IN ('D_BOOLEAN', 'D_GUID') ORDER BY 1"),
+        QStringList({"D_BOOLEAN", "D_GUID"}));
     // Whole-row writers rely on the physical column order.
-    const QStringList head = {"C_ID", "C_CREATOR", "C_MODIFIER", "C_PRIVATE", "C_CREATIONTIME", "C_LASTMODIFICATIONTIME",
-                              "C_GUID", "C_SYNCFLAG", "C_DELETEDFLAG", "C_ATTACHMENTFLAG"};
+    const QStringList head = {
+        "C_ID",   "C_CREATOR",  "C_MODIFIER",    "C_PRIVATE",       "C_CREATIONTIME", "C_LASTMODIFICATIONTIME",
+        "C_GUID", "C_SYNCFLAG", "C_DELETEDFLAG", "C_ATTACHMENTFLAG"};
     for (const QString& r : records) {
         SCOPED_TRACE(r.toStdString());
         QStringList expected = head;
@@ -177,9 +197,11 @@ TEST_F(NewFileSchemaTest, EveryObjectOfTheCurrentGenerationExists)
                                                          "C_MINORVER", "C_REVISIONVER", "C_CREATEOK"}));
     EXPECT_EQ(ColumnsOf(FConn, "V_Task_All"), QStringList({"C_ID", "C_ORDER", "C_DELETEDFLAG", "C_PARENTID"}));
     EXPECT_EQ(ColumnsOf(FConn, "V_User"), ColumnsOf(FConn, "T_User"));
-    EXPECT_EQ(Column(FConn, "SELECT RDB$PARAMETER_NAME FROM RDB$PROCEDURE_PARAMETERS WHERE RDB$PROCEDURE_NAME = 'P_STICKYNOTE' "
-                            "ORDER BY RDB$PARAMETER_NUMBER"),
-              ColumnsOf(FConn, "T_StickyNote").mid(0, 19));
+    EXPECT_EQ(
+        Column(FConn,
+               "SELECT RDB$PARAMETER_NAME FROM RDB$PROCEDURE_PARAMETERS WHERE RDB$PROCEDURE_NAME = 'P_STICKYNOTE' "
+               "ORDER BY RDB$PARAMETER_NUMBER"),
+        ColumnsOf(FConn, "T_StickyNote").mid(0, 19));
 }
 
 TEST_F(NewFileSchemaTest, TheThirdGenerationScriptRunsOnAFileWithoutDefaultCharacterSet)
@@ -191,8 +213,12 @@ TEST_F(NewFileSchemaTest, TheThirdGenerationScriptRunsOnAFileWithoutDefaultChara
     TKdDBFileSchema::CreateTables(v3, TKdDBFileSQLVer::v3);
     EXPECT_EQ(Count(v3, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL"), 29);
     EXPECT_EQ(Count(v3, "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0"), 21);
-    EXPECT_EQ(Count(v3, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('T_SYNCINFO', 'T_DELETELOG', 'T_SOUND')"), 0);
-    EXPECT_EQ(Count(v3, "SELECT COUNT(*) FROM RDB$REF_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'FK_TASK_REGULARTASKID'"), 1);
+    EXPECT_EQ(
+        Count(v3,
+              "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('T_SYNCINFO', 'T_DELETELOG', 'T_SOUND')"),
+        0);
+    EXPECT_EQ(Count(v3, "SELECT COUNT(*) FROM RDB$REF_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'FK_TASK_REGULARTASKID'"),
+              1);
 }
 
 TEST_F(NewFileSchemaTest, DeletingAFolderFreesItsChildrenAndLinksAndLogsIt)
@@ -200,7 +226,9 @@ TEST_F(NewFileSchemaTest, DeletingAFolderFreesItsChildrenAndLinksAndLogsIt)
     auto folder = [](int id, const QString& parent) {
         return QStringLiteral("INSERT INTO T_Folder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_ParentID, "
                               "C_InfoTypeID, C_Order, C_IsDefault) VALUES (%1, '2026-01-01', '2026-01-01', "
-                              "'{F0000000-0000-0000-0000-00000000000%1}', %2, 2, %1, 0)").arg(id).arg(parent);
+                              "'{F0000000-0000-0000-0000-00000000000%1}', %2, 2, %1, 0)")
+            .arg(id)
+            .arg(parent);
     };
     Run({folder(1, "NULL"), folder(2, "1"), InsertEventSQL(7, 1, false),
          "INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (2, 7, 1)",
@@ -234,7 +262,8 @@ TEST_F(NewFileSchemaTest, RecordTriggersKeepLabelsContactsAndLinksConsistent)
                    "C_AttachmentFlag, C_PhotoFlag, C_Priority, C_FullNameOrder, C_TitleOrder, C_Gender, "
                    "C_BirthdayCalendarID, C_RemindBirthday, C_AnniversaryCalendarID, C_RemindAnniversary, "
                    "C_MailingAddressType) VALUES (%1, 0, '2026-01-01', '2026-01-01', '{C0000000-0000-0000-0000-00000000000%1}', "
-                   "0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0)").arg(id);
+                   "0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0)")
+            .arg(id);
     };
     Run({contact(1), contact(2), contact(3),
          "INSERT INTO T_ContactEvent (C_ContactID, C_EventID, C_AnniversaryType) VALUES (1, 1, 1)",
@@ -258,15 +287,15 @@ TEST_F(NewFileSchemaTest, RecordTriggersKeepLabelsContactsAndLinksConsistent)
     EXPECT_EQ(Count(FConn, "SELECT COUNT(*) FROM T_Attachment"), 0);
     EXPECT_EQ(Count(FConn, "SELECT COUNT(*) FROM T_Reminder"), 0);
     EXPECT_EQ(Count(FConn, "SELECT COUNT(*) FROM T_ContactPhoto"), 0);
-    EXPECT_EQ(Column(FConn, "SELECT C_InfoTypeID FROM T_DeleteLog ORDER BY C_InfoTypeID"), QStringList({"-3", "1", "2"}));
+    EXPECT_EQ(Column(FConn, "SELECT C_InfoTypeID FROM T_DeleteLog ORDER BY C_InfoTypeID"),
+              QStringList({"-3", "1", "2"}));
 }
 
 TEST_F(NewFileSchemaTest, DeletingAUserHandsItsRecordsBackToTheAdministrator)
 {
     Run({"INSERT INTO T_User (C_ID, C_Name, C_Active, C_Super, C_ReadOnly, C_CanEditFolder, C_CanEditLabelType, "
          "C_Rights, C_Level) VALUES (5, 'DAVE', 1, 0, 0, 1, 1, 0, 0)",
-         InsertEventSQL(1, 5, true),
-         "INSERT INTO T_FileOptions (C_ID, C_UserID) VALUES (1, 5)",
+         InsertEventSQL(1, 5, true), "INSERT INTO T_FileOptions (C_ID, C_UserID) VALUES (1, 5)",
          "INSERT INTO T_ViewSetting (C_ID, C_UserID, C_InfoTypeID, C_ViewSettingType) VALUES (1, 5, 2, 0)",
          "INSERT INTO T_Reminder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_UserID, C_InfoTypeID, C_InfoID, "
          "C_AllDayFlag, C_DueTime, C_RemindTime) VALUES (1, '2026-01-01', '2026-01-01', "
@@ -274,7 +303,8 @@ TEST_F(NewFileSchemaTest, DeletingAUserHandsItsRecordsBackToTheAdministrator)
          "DELETE FROM T_User WHERE C_ID = 5"});
     EXPECT_EQ(Column(FConn, "SELECT C_Modifier FROM T_Event"), QStringList({"1"}));
     EXPECT_EQ(Count(FConn, "SELECT (SELECT COUNT(*) FROM T_FileOptions) + (SELECT COUNT(*) FROM T_ViewSetting) + "
-                           "(SELECT COUNT(*) FROM T_Reminder) FROM RDB$DATABASE"), 0);
+                           "(SELECT COUNT(*) FROM T_Reminder) FROM RDB$DATABASE"),
+              0);
     EXPECT_THROW(Run({"INSERT INTO T_User (C_ID, C_Name, C_Active, C_Super, C_ReadOnly, C_CanEditFolder, "
                       "C_CanEditLabelType, C_Rights, C_Level) VALUES (6, 'SYSDBA', 1, 0, 0, 1, 1, 0, 0)"}),
                  EDatabaseError);

@@ -29,7 +29,8 @@ inline int Count(TqxConnectionBase& conn, const QString& sql)
 inline QStringList ColumnsOf(TqxConnectionBase& conn, const QString& relation)
 {
     return Column(conn, QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1' "
-                                       "ORDER BY RDB$FIELD_POSITION").arg(relation.toUpper()));
+                                       "ORDER BY RDB$FIELD_POSITION")
+                            .arg(relation.toUpper()));
 }
 
 // The administrator and the given users, one record type per id 1..11, both calendars and the twelve labels
@@ -47,13 +48,16 @@ inline void SeedNewFile(TqxConnectionBase& conn, const QStringList& users = {}, 
                    .arg(conn.StrToSQL(name))
                    .arg(superUsers.contains(name) ? 1 : 0);
     for (int type = 1; type <= 11; ++type)
-        sql << QStringLiteral("INSERT INTO T_InfoType (C_ID, C_InfoTypeGUID) VALUES (%1, '{00000000-0000-0000-0000-0000000000%2}')")
+        sql << QStringLiteral(
+                   "INSERT INTO T_InfoType (C_ID, C_InfoTypeGUID) VALUES (%1, '{00000000-0000-0000-0000-0000000000%2}')")
                    .arg(type)
                    .arg(type, 2, 10, QLatin1Char('0'));
-    sql << QStringLiteral("INSERT INTO T_Calendar (C_ID, C_CalendarGUID, C_IsGregorianCalendar) VALUES (1, '{11111111-0000-0000-0000-000000000001}', 1)");
+    sql << QStringLiteral(
+        "INSERT INTO T_Calendar (C_ID, C_CalendarGUID, C_IsGregorianCalendar) VALUES (1, '{11111111-0000-0000-0000-000000000001}', 1)");
     for (int label = 1; label <= 12; ++label)
         for (const QString& table : {QStringLiteral("T_EventLabel"), QStringLiteral("T_TaskLabel")})
-            sql << QStringLiteral("INSERT INTO %1 (C_ID, C_DeletedFlag, C_Order, C_LabelType, C_Color) VALUES (%2, 0, %2, %3, 0)")
+            sql << QStringLiteral(
+                       "INSERT INTO %1 (C_ID, C_DeletedFlag, C_Order, C_LabelType, C_Color) VALUES (%2, 0, %2, %3, 0)")
                        .arg(table)
                        .arg(label)
                        .arg(label - 1);

@@ -13,12 +13,14 @@ protected:
     {
         FConn.Open(TestSupport::CreateEmbeddedDatabase(TestSupport::NewTempDir(FDir)), TestSupport::EmbeddedUser,
                    QString());
-        FConn.ExecuteNonQueryInTrans(QStringLiteral("CREATE TABLE T_GlobalFileOptions (C_ID INT NOT NULL PRIMARY KEY, "
-                                             "C_OtherOptions BLOB SUB_TYPE BINARY, C_ModuleOptions BLOB SUB_TYPE BINARY)"));
+        FConn.ExecuteNonQueryInTrans(
+            QStringLiteral("CREATE TABLE T_GlobalFileOptions (C_ID INT NOT NULL PRIMARY KEY, "
+                           "C_OtherOptions BLOB SUB_TYPE BINARY, C_ModuleOptions BLOB SUB_TYPE BINARY)"));
         QString columns;
         for (int i = 1; i <= 7; ++i)
             columns += QStringLiteral(", C_P%1 BLOB SUB_TYPE BINARY").arg(i);
-        FConn.ExecuteNonQueryInTrans(QStringLiteral("CREATE TABLE T_FileOptions (C_ID INT NOT NULL PRIMARY KEY%1)").arg(columns));
+        FConn.ExecuteNonQueryInTrans(
+            QStringLiteral("CREATE TABLE T_FileOptions (C_ID INT NOT NULL PRIMARY KEY%1)").arg(columns));
         FConn.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_GlobalFileOptions (C_ID) VALUES (1)"));
         FConn.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_FileOptions (C_ID) VALUES (1)"));
     }

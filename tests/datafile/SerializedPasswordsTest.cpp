@@ -62,10 +62,8 @@ using SerializedPasswordsTest = TSecretsFileTest;
 TEST_F(SerializedPasswordsTest, SetsRoundTripThroughTheFileAndReadBackInIdOrder)
 {
     const QList<std::pair<int, QString>> secrets = {
-        {42, QString::fromUtf8("Grüße, 50 €")},
-        {-7, QStringLiteral("negative id")},
-        {TqxUtils::InvalidID + 1, QString()},
-        {5, QStringLiteral("line one\r\nline two")},
+        {42, QString::fromUtf8("Grüße, 50 €")},  {-7, QStringLiteral("negative id")},
+        {TqxUtils::InvalidID + 1, QString()},    {5, QStringLiteral("line one\r\nline two")},
         {1000, QString(3000, QLatin1Char('x'))},
     };
     TKdSerializedPasswords saved(&FConn, Field, Key);
@@ -219,7 +217,7 @@ TEST_F(SerializedPasswordsTest, SavesThatCannotStoreRaiseAndChangeNothing)
          [this](TKdSerializedPasswords& s) {
              s.SetSerializedPasswordsTableName(QStringLiteral("T_Empty"));
              FConn.ExecuteNonQueryInTrans(QStringLiteral("CREATE TABLE T_Empty (C_ID INT NOT NULL PRIMARY KEY, "
-                                                  "C_P1 BLOB SUB_TYPE BINARY)"));
+                                                         "C_P1 BLOB SUB_TYPE BINARY)"));
          },
          Field},
     };
@@ -260,13 +258,14 @@ TEST_F(SerializedPasswordsTest, NoRowNullAndEmptyColumnsReadAsEmptySets)
 TEST_F(SerializedPasswordsTest, FirstGenerationRowsAreUnscrambledWithTheirSeed)
 {
     const int seed = 77;
-    FConn.ExecuteNonQueryInTrans(QStringLiteral("CREATE TABLE T_Password (C_ID INT NOT NULL PRIMARY KEY, C_Password VARCHAR(400))"));
+    FConn.ExecuteNonQueryInTrans(
+        QStringLiteral("CREATE TABLE T_Password (C_ID INT NOT NULL PRIMARY KEY, C_Password VARCHAR(400))"));
     const QList<std::pair<int, QString>> rows = {
         {9, QString::fromUtf8("zwölf")}, {2, QStringLiteral("two")}, {5, QString()}};
     for (const auto& [id, text] : rows)
         FConn.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_Password VALUES (%1, %2)")
-                                  .arg(id)
-                                  .arg(FConn.StrToSQL(TqxEncryption::Encode(text, seed))));
+                                         .arg(id)
+                                         .arg(FConn.StrToSQL(TqxEncryption::Encode(text, seed))));
 
     TKdSerializedPasswords set(nullptr, Field, Key);
     set.Load(FConn, QStringLiteral("T_Password"), QStringLiteral("C_Password"), seed);

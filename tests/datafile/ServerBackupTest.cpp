@@ -67,9 +67,11 @@ TEST_F(FileSafetyTest, AServerFileIsBackedUpByTheServerAsOneMomentWhileAnotherCl
     ASSERT_TRUE(Manager().Open(MakeFile(FFiles + QStringLiteral("local.tcfw"))));
     const QString target = FFiles + QStringLiteral("fromserver.tcfw");
     Shown.clear();
-    EXPECT_EQ(int(Manager().Restore(backup, target)), int(TRestoreResult::rrSuccess)) << Shown.join(QLatin1Char(10)).toStdString();
+    EXPECT_EQ(int(Manager().Restore(backup, target)), int(TRestoreResult::rrSuccess))
+        << Shown.join(QLatin1Char(10)).toStdString();
     EXPECT_EQ(OpenName(), "fromserver.tcfw");
-    EXPECT_EQ(TKdDBFileBase::Sole().Conn()
+    EXPECT_EQ(TKdDBFileBase::Sole()
+                  .Conn()
                   ->ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_EventLabel WHERE C_ID > 10000"))
                   ->Fields()[0]
                   .AsInteger(),

@@ -55,9 +55,8 @@ protected:
         auto client = std::make_unique<QProcess>();
         client->setProcessEnvironment(environment);
         client->setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(client.get(), &QProcess::readyRead, [&AOutput, process = client.get()] {
-            AOutput += process->readAll();
-        });
+        QObject::connect(client.get(), &QProcess::readyRead,
+                         [&AOutput, process = client.get()] { AOutput += process->readAll(); });
         const QString user = AClient < Clients / 2 ? Alice : Bob;
         client->start(QStringLiteral(LOAD_CLIENT_HELPER),
                       {FServer->Host(), FPath, user, Password(user), QString::number(AClient),
@@ -147,8 +146,7 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
                 lastSaving = line;
                 if (word.value(1) == QLatin1String("place"))
                     placeBegan[word.value(4)] = word.value(5).toLongLong();
-            }
-            else if (word[0] == QLatin1String("new")) {
+            } else if (word[0] == QLatin1String("new")) {
                 added.insert(record);
                 subjects[record] = word.value(4);
                 ++commits;
@@ -177,8 +175,8 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
                 attemptedPlace[word.value(2) + QLatin1Char(' ') + word.value(3)] = word.value(4);
         }
     }
-    std::cout << "load run: " << Clients << " clients, " << Seconds() << " s, " << commits << " commits, "
-              << refusals << " refusals of ours, " << engineTexts.size() << " engine texts" << std::endl;
+    std::cout << "load run: " << Clients << " clients, " << Seconds() << " s, " << commits << " commits, " << refusals
+              << " refusals of ours, " << engineTexts.size() << " engine texts" << std::endl;
     EXPECT_GT(commits, Clients * 5) << "the clients worked";
     EXPECT_EQ(engineTexts.join('\n'), QString()) << "conflicts reach users in our words";
     EXPECT_EQ(errors.join('\n'), QString());
@@ -247,10 +245,10 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
     for (const auto& [type, table] : {std::pair{2, "T_Event"}, std::pair{3, "T_Task"}}) {
         SCOPED_TRACE(table);
         const QString of = QStringLiteral(" WHERE x.C_InfoTypeID = %1 AND ").arg(type);
-        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Reminder x JOIN %1 r ON r.C_ID = x.C_InfoID")
-                            .arg(table) +
-                        of + QStringLiteral("r.C_DeletedFlag = 1")),
-                  0)
+        EXPECT_EQ(
+            Count(QStringLiteral("SELECT COUNT(*) FROM T_Reminder x JOIN %1 r ON r.C_ID = x.C_InfoID").arg(table) + of +
+                  QStringLiteral("r.C_DeletedFlag = 1")),
+            0)
             << "reminders of binned records";
         for (const char* part : {"T_Reminder", "T_InfoFolder"})
             EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1 x").arg(QLatin1String(part)) + of +
@@ -273,9 +271,9 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
     FCheck.Close();
 
     const QString validation =
-        Run(QStringLiteral("/usr/bin/gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
-                                              TFirebirdServer::AdminUser(), QStringLiteral("-password"),
-                                              FServer->AdminPassword(), FServer->Host() + QLatin1Char(':') + FPath});
+        Run(QStringLiteral("/usr/bin/gfix"),
+            {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"), TFirebirdServer::AdminUser(),
+             QStringLiteral("-password"), FServer->AdminPassword(), FServer->Host() + QLatin1Char(':') + FPath});
     EXPECT_EQ(validation.trimmed(), QString()) << "gfix -v -full reports nothing";
     ConnectAs(TFirebirdServer::AdminUser(), FServer->AdminPassword());
 }

@@ -6,7 +6,6 @@
 #include "KdDBFileSchema.h"
 #include "qxRSStore.h"
 
-
 namespace {
 
 using namespace FirebirdFileTest;
@@ -87,9 +86,9 @@ TEST_F(ServerLoginTest, AStandardUserWhomTheServerRefusesGetsItsErrorAtOnce)
 {
     TqxFIBConnection::SetDefaultAdminPassword(FServer->AdminPassword());
     TTwOptions::Sole().SetSYSDBAPassword(QStringLiteral("kept-pw"));
-    EXPECT_THROW(File().ConnectToServer(FServer->Host(), FPath, QStringLiteral("nobody"), QStringLiteral("kept-pw"),
-                                        QString()),
-                 EqxDBInvalidUserPassword);
+    EXPECT_THROW(
+        File().ConnectToServer(FServer->Host(), FPath, QStringLiteral("nobody"), QStringLiteral("kept-pw"), QString()),
+        EqxDBInvalidUserPassword);
     EXPECT_FALSE(File().Active());
 }
 
@@ -123,15 +122,17 @@ TEST_F(ServerLoginTest, AStandardUserMayNotBringAFileUpToTheUserView)
         TqxFIBConnection admin;
         admin.Open(FServer->Host() + QLatin1Char(':') + path, TFirebirdServer::AdminUser(), FServer->AdminPassword());
         if (!admin.UserManager()->UserExists(QStringLiteral("ERIN")))
-            admin.UserManager()->AddUser(QStringLiteral("ERIN"), QStringLiteral("erin-pw"), QString(), QString(), QString());
+            admin.UserManager()->AddUser(QStringLiteral("ERIN"), QStringLiteral("erin-pw"), QString(), QString(),
+                                         QString());
         admin.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_User (C_ID, C_Name, C_Active, C_Super, C_ReadOnly, "
                                                     "C_CanEditFolder, C_CanEditLabelType, C_Rights, C_Level) "
                                                     "VALUES (2, 'ERIN', 1, 0, 0, 1, 1, 0, 0)"));
         TKdDBFileSchema::GrantPrivileges(admin, QStringLiteral("ERIN"), false);
         admin.ExecuteNonQueryInTrans(QStringLiteral("DROP VIEW V_User"));
     }
-    EXPECT_THROW(File().ConnectToServer(FServer->Host(), path, QStringLiteral("erin"), QStringLiteral("erin-pw"), QString()),
-                 EKdDBFileCannotUpgrade);
+    EXPECT_THROW(
+        File().ConnectToServer(FServer->Host(), path, QStringLiteral("erin"), QStringLiteral("erin-pw"), QString()),
+        EKdDBFileCannotUpgrade);
     TqxFIBConnection::SetDefaultAdminPassword(QStringLiteral("masterkey"));
     File().ConnectToServer(FServer->Host(), path, QStringLiteral("sysdba"), FServer->AdminPassword(), QString());
     File().TempClose();

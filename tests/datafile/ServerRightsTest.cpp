@@ -69,9 +69,11 @@ protected:
         MakeAlicesRecords();
         // Each login has its own options row, as its first open of the file makes.
         for (int i = Bob; i <= Carol; ++i)
-            Login(LoginNames[i])->ExecuteNonQueryInTrans(
-                QStringLiteral("INSERT INTO V_FileOptions (C_ID, C_UserID) VALUES (GEN_ID(G_FileOptions_ID, 1), %1)")
-                    .arg(FIDs[i]));
+            Login(LoginNames[i])
+                ->ExecuteNonQueryInTrans(
+                    QStringLiteral(
+                        "INSERT INTO V_FileOptions (C_ID, C_UserID) VALUES (GEN_ID(G_FileOptions_ID, 1), %1)")
+                        .arg(FIDs[i]));
     }
     void TearDown() override
     {
@@ -102,19 +104,20 @@ protected:
         const auto next = [&c](const char* AGenerator) { return int(c.Gen_ID(QLatin1String(AGenerator))); };
         // The private event has a label of its own, which a user with the label right may take away.
         const auto event = [&](int AID, bool APrivate, bool ADeleted, const QString& ASubject) {
-            c.ExecuteNonQuery(QStringLiteral(
-                "INSERT INTO V_Event (C_ID, C_Creator, C_Modifier, C_Private, C_CreationTime, C_LastModificationTime, "
-                "C_GUID, C_DeletedFlag, C_AttachmentFlag, C_HasSpecialItem, C_LabelID, C_Subject, C_StartTime, "
-                "C_EndTime, C_AllDayFlag, C_Priority, C_RemindType, C_RecurrencePattern, C_CalendarID, C_Workdays, "
-                "C_FirstDayOfWeek) VALUES (%1, %2, %2, %3, '2026-01-01', '2026-01-01', '%4', %5, 1, 1, %7, '%6', "
-                "'2026-01-02 10:00', '2026-01-02 11:00', 0, 1, 0, 0, 1, 31, 1)")
-                                  .arg(AID)
-                                  .arg(FAlice)
-                                  .arg(APrivate ? 1 : 0)
-                                  .arg(TqxUtils::GetNewGUIDAsString())
-                                  .arg(ADeleted ? 1 : 0)
-                                  .arg(ASubject)
-                                  .arg(APrivate ? 3 : 1));
+            c.ExecuteNonQuery(
+                QStringLiteral(
+                    "INSERT INTO V_Event (C_ID, C_Creator, C_Modifier, C_Private, C_CreationTime, C_LastModificationTime, "
+                    "C_GUID, C_DeletedFlag, C_AttachmentFlag, C_HasSpecialItem, C_LabelID, C_Subject, C_StartTime, "
+                    "C_EndTime, C_AllDayFlag, C_Priority, C_RemindType, C_RecurrencePattern, C_CalendarID, C_Workdays, "
+                    "C_FirstDayOfWeek) VALUES (%1, %2, %2, %3, '2026-01-01', '2026-01-01', '%4', %5, 1, 1, %7, '%6', "
+                    "'2026-01-02 10:00', '2026-01-02 11:00', 0, 1, 0, 0, 1, 31, 1)")
+                    .arg(AID)
+                    .arg(FAlice)
+                    .arg(APrivate ? 1 : 0)
+                    .arg(TqxUtils::GetNewGUIDAsString())
+                    .arg(ADeleted ? 1 : 0)
+                    .arg(ASubject)
+                    .arg(APrivate ? 3 : 1));
         };
         c.BeginTrans();
         FPrivate = next("G_Event_ID");
@@ -124,15 +127,16 @@ protected:
         FBinned = next("G_Event_ID");
         event(FBinned, false, true, QStringLiteral("alice binned"));
         for (int record : {FPrivate, FPublic})
-            c.ExecuteNonQuery(QStringLiteral(
-                "INSERT INTO V_Reminder_All (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_UserID, "
-                "C_InfoTypeID, C_InfoID, C_Subject, C_AllDayFlag, C_DueTime, C_RemindTime) VALUES (%1, '2026-01-01', "
-                "'2026-01-01', '%2', %3, 2, %4, '%5', 0, '2026-01-02 10:00', '2026-01-02 09:45')")
-                                  .arg(next("G_Reminder_ID"))
-                                  .arg(TqxUtils::GetNewGUIDAsString())
-                                  .arg(FAlice)
-                                  .arg(record)
-                                  .arg(record == FPrivate ? Secret : QStringLiteral("alice public")));
+            c.ExecuteNonQuery(
+                QStringLiteral(
+                    "INSERT INTO V_Reminder_All (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_UserID, "
+                    "C_InfoTypeID, C_InfoID, C_Subject, C_AllDayFlag, C_DueTime, C_RemindTime) VALUES (%1, '2026-01-01', "
+                    "'2026-01-01', '%2', %3, 2, %4, '%5', 0, '2026-01-02 10:00', '2026-01-02 09:45')")
+                    .arg(next("G_Reminder_ID"))
+                    .arg(TqxUtils::GetNewGUIDAsString())
+                    .arg(FAlice)
+                    .arg(record)
+                    .arg(record == FPrivate ? Secret : QStringLiteral("alice public")));
         c.ExecuteNonQuery(QStringLiteral("INSERT INTO V_Attachment (C_ID, C_InfoTypeID, C_InfoID, C_URL, C_Data) "
                                          "VALUES (%1, 2, %2, 'plan.txt', '%3 bytes')")
                               .arg(next("G_Attachment_ID"))
@@ -150,29 +154,31 @@ protected:
                                          "(2, %1, %2)")
                               .arg(FPrivate)
                               .arg(FFolder));
-        c.ExecuteNonQuery(QStringLiteral(
-            "INSERT INTO V_EventItem (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_EventID, "
-            "C_ScheduledTime, C_Subject, C_StartTime, C_EndTime, C_AllDayFlag, C_Priority, C_RemindType, "
-            "C_UseOwnLabel, C_UseOwnSubject, C_UseOwnLocation, C_UseOwnTimeSetting, C_UseOwnPriority, "
-            "C_UseOwnRemindSetting, C_UseOwnRemindSound, C_UseOwnRemindActions, C_UseOwnComment, "
-            "C_UseOwnMobileComment) VALUES (%1, '2026-01-01', '2026-01-01', '%2', %3, '2026-01-09 10:00', "
-            "'%4 occurrence', '2026-01-09 10:00', '2026-01-09 11:00', 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0)")
-                              .arg(next("G_EventItem_ID"))
-                              .arg(TqxUtils::GetNewGUIDAsString())
-                              .arg(FPrivate)
-                              .arg(Secret));
+        c.ExecuteNonQuery(
+            QStringLiteral(
+                "INSERT INTO V_EventItem (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_EventID, "
+                "C_ScheduledTime, C_Subject, C_StartTime, C_EndTime, C_AllDayFlag, C_Priority, C_RemindType, "
+                "C_UseOwnLabel, C_UseOwnSubject, C_UseOwnLocation, C_UseOwnTimeSetting, C_UseOwnPriority, "
+                "C_UseOwnRemindSetting, C_UseOwnRemindSound, C_UseOwnRemindActions, C_UseOwnComment, "
+                "C_UseOwnMobileComment) VALUES (%1, '2026-01-01', '2026-01-01', '%2', %3, '2026-01-09 10:00', "
+                "'%4 occurrence', '2026-01-09 10:00', '2026-01-09 11:00', 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0)")
+                .arg(next("G_EventItem_ID"))
+                .arg(TqxUtils::GetNewGUIDAsString())
+                .arg(FPrivate)
+                .arg(Secret));
         FTask = next("G_Task_ID");
-        c.ExecuteNonQuery(QStringLiteral(
-            "INSERT INTO V_Task (C_ID, C_Creator, C_Modifier, C_AssignedTo, C_Private, C_CreationTime, "
-            "C_LastModificationTime, C_GUID, C_Order, C_DeletedFlag, C_AttachmentFlag, C_Subject, C_EndTimeIsNull, "
-            "C_AllDayFlag, C_Priority, C_State, C_CompletedFlag, C_CompletionPercent, C_RemindType, "
-            "C_RecurrencePattern, C_RecurrenceOnCompletionTime, C_CalendarID, C_Workdays, C_FirstDayOfWeek) VALUES "
-            "(%1, %2, %2, %2, 1, '2026-01-01', '2026-01-01', '%3', 5, 0, 0, '%4 task', 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, "
-            "31, 1)")
-                              .arg(FTask)
-                              .arg(FAlice)
-                              .arg(TqxUtils::GetNewGUIDAsString())
-                              .arg(Secret));
+        c.ExecuteNonQuery(
+            QStringLiteral(
+                "INSERT INTO V_Task (C_ID, C_Creator, C_Modifier, C_AssignedTo, C_Private, C_CreationTime, "
+                "C_LastModificationTime, C_GUID, C_Order, C_DeletedFlag, C_AttachmentFlag, C_Subject, C_EndTimeIsNull, "
+                "C_AllDayFlag, C_Priority, C_State, C_CompletedFlag, C_CompletionPercent, C_RemindType, "
+                "C_RecurrencePattern, C_RecurrenceOnCompletionTime, C_CalendarID, C_Workdays, C_FirstDayOfWeek) VALUES "
+                "(%1, %2, %2, %2, 1, '2026-01-01', '2026-01-01', '%3', 5, 0, 0, '%4 task', 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, "
+                "31, 1)")
+                .arg(FTask)
+                .arg(FAlice)
+                .arg(TqxUtils::GetNewGUIDAsString())
+                .arg(Secret));
         c.ExecuteNonQuery(QStringLiteral("INSERT INTO V_FileOptions (C_ID, C_UserID) VALUES (%1, %2)")
                               .arg(next("G_FileOptions_ID"))
                               .arg(FAlice));
@@ -275,15 +281,23 @@ TEST_F(ServerRightsTest, EveryAttackOnAnotherUsersRecordsIsRefusedWhatTheRightsG
     const std::vector<TCase> cases = {
         // Another user's private data through the side tables.
         {"read a private event's subject from the reminders",
-         "SELECT C_Subject FROM T_Reminder WHERE C_InfoID = {private}", true, {R, R, R, D}},
+         "SELECT C_Subject FROM T_Reminder WHERE C_InfoID = {private}",
+         true,
+         {R, R, R, D}},
         {"read it through the reminders' view",
-         "SELECT C_Subject FROM V_Reminder_All WHERE C_InfoID = {private}", true, {N, N, N, D}},
+         "SELECT C_Subject FROM V_Reminder_All WHERE C_InfoID = {private}",
+         true,
+         {N, N, N, D}},
         {"read the private event's attachment", "SELECT C_Data FROM T_Attachment", true, {R, R, R, D}},
         {"read it through the attachments' view", "SELECT C_Data FROM V_Attachment", true, {N, N, N, D}},
         {"read where private records are filed",
-         "SELECT C_InfoID FROM T_InfoFolder WHERE C_FolderID = {folder}", true, {R, R, R, D}},
+         "SELECT C_InfoID FROM T_InfoFolder WHERE C_FolderID = {folder}",
+         true,
+         {R, R, R, D}},
         {"read it through the links' view",
-         "SELECT C_InfoID FROM V_InfoFolder WHERE C_FolderID = {folder}", true, {N, N, N, D}},
+         "SELECT C_InfoID FROM V_InfoFolder WHERE C_FolderID = {folder}",
+         true,
+         {N, N, N, D}},
         {"read the private event's own occurrence", "SELECT C_Subject FROM T_EventItem", true, {R, R, R, D}},
         {"read it through the occurrences' view", "SELECT C_Subject FROM V_EventItem", true, {N, N, N, D}},
         {"read the private task", "SELECT C_Subject FROM V_Task WHERE C_ID = {task}", true, {N, N, N, D}},
@@ -291,72 +305,117 @@ TEST_F(ServerRightsTest, EveryAttackOnAnotherUsersRecordsIsRefusedWhatTheRightsG
         {"overwrite them through the view", "UPDATE V_Attachment SET C_Data = 'gone'", false, {N, N, N, D}},
         {"plant an attachment on the private event",
          "INSERT INTO V_Attachment (C_ID, C_InfoTypeID, C_InfoID) VALUES (GEN_ID(G_Attachment_ID, 1), 2, "
-         "{private})", false, {R, R, R, D}},
+         "{private})",
+         false,
+         {R, R, R, D}},
         {"delete a link of the private event",
-         "DELETE FROM T_InfoFolder WHERE C_InfoID = {private}", false, {R, R, R, D}},
+         "DELETE FROM T_InfoFolder WHERE C_InfoID = {private}",
+         false,
+         {R, R, R, D}},
         {"delete it through the view", "DELETE FROM V_InfoFolder WHERE C_InfoID = {private}", false, {N, N, N, D}},
         {"rewrite the victim's reminder",
-         "UPDATE T_Reminder SET C_RemindTime = '2030-01-01' WHERE C_UserID = {alice}", false, {R, R, R, D}},
+         "UPDATE T_Reminder SET C_RemindTime = '2030-01-01' WHERE C_UserID = {alice}",
+         false,
+         {R, R, R, D}},
         {"rewrite it through the view",
-         "UPDATE V_Reminder_All SET C_RemindTime = '2030-01-01' WHERE C_InfoID = {private}", false, {N, N, N, D}},
+         "UPDATE V_Reminder_All SET C_RemindTime = '2030-01-01' WHERE C_InfoID = {private}",
+         false,
+         {N, N, N, D}},
         {"plant a reminder of her private event for her", reminder.arg("{private}"), false, {R, R, R, D}},
         {"plant a reminder of the public event for her", reminder.arg("{public}"), false, {D, R, R, D}},
         // Ownership and the rights of the record tables.
         {"make oneself the public event's owner and hide it",
          "UPDATE V_Event SET C_Modifier = (SELECT C_ID FROM V_User WHERE C_Name = CURRENT_USER), C_Private = 1 "
-         "WHERE C_ID = {public}", false, {R, R, R, D}},
+         "WHERE C_ID = {public}",
+         false,
+         {R, R, R, D}},
         {"insert a private event made by the victim", event.arg("{alice}", "{alice}"), false, {R, R, R, R}},
         {"insert an event into the victim's private view",
-         event.arg("(SELECT C_ID FROM V_User WHERE C_Name = CURRENT_USER)", "{alice}"), false, {R, R, R, D}},
+         event.arg("(SELECT C_ID FROM V_User WHERE C_Name = CURRENT_USER)", "{alice}"),
+         false,
+         {R, R, R, D}},
         {"give the public event another creator",
-         "UPDATE V_Event SET C_Creator = 1 WHERE C_ID = {public}", false, {R, R, R, R}},
+         "UPDATE V_Event SET C_Creator = 1 WHERE C_ID = {public}",
+         false,
+         {R, R, R, R}},
         {"edit the public event", "UPDATE V_Event SET C_Subject = 'edited' WHERE C_ID = {public}", false, {D, R, R, D}},
         {"edit the private event",
-         "UPDATE T_Event SET C_Subject = 'edited' WHERE C_ID = {private}", false, {R, R, R, D}},
+         "UPDATE T_Event SET C_Subject = 'edited' WHERE C_ID = {private}",
+         false,
+         {R, R, R, D}},
         {"move the public event into the recycle bin",
-         "UPDATE V_Event SET C_DeletedFlag = 1 WHERE C_ID = {public}", false, {D, R, R, D}},
+         "UPDATE V_Event SET C_DeletedFlag = 1 WHERE C_ID = {public}",
+         false,
+         {D, R, R, D}},
         {"empty the recycle bin of the binned event", "DELETE FROM V_Event WHERE C_ID = {binned}", false, {R, R, R, R}},
         {"bin the private task with a shared order change",
-         "UPDATE V_Task_All SET C_Order = 6, C_DeletedFlag = 1 WHERE C_ID = {task}", false, {R, R, R, D}},
+         "UPDATE V_Task_All SET C_Order = 6, C_DeletedFlag = 1 WHERE C_ID = {task}",
+         false,
+         {R, R, R, D}},
         {"reorder the private task (the order is shared)",
-         "UPDATE V_Task_All SET C_Order = 6 WHERE C_ID = {task}", false, {D, D, R, D}},
+         "UPDATE V_Task_All SET C_Order = 6 WHERE C_ID = {task}",
+         false,
+         {D, D, R, D}},
         // Shared rows with rights of their own.
         {"rename a label", "UPDATE T_EventLabel SET C_Name = 'renamed' WHERE C_ID = 2", false, {R, R, R, D}},
         {"take away a label another user's private event has",
-         "UPDATE T_EventLabel SET C_DeletedFlag = 1 WHERE C_ID = 3", false, {R, R, R, D}},
+         "UPDATE T_EventLabel SET C_DeletedFlag = 1 WHERE C_ID = 3",
+         false,
+         {R, R, R, D}},
         {"delete another user's group (its links and view settings go with it)",
-         "DELETE FROM T_Folder WHERE C_ID = {folder}", false, {D, R, R, D}},
+         "DELETE FROM T_Folder WHERE C_ID = {folder}",
+         false,
+         {D, R, R, D}},
         {"rename another user's group",
-         "UPDATE T_Folder SET C_Name = 'renamed' WHERE C_ID = {folder}", false, {D, R, R, D}},
+         "UPDATE T_Folder SET C_Name = 'renamed' WHERE C_ID = {folder}",
+         false,
+         {D, R, R, D}},
         {"take another user's group",
          "UPDATE T_Folder SET C_Creator = (SELECT C_ID FROM V_User WHERE C_Name = CURRENT_USER) WHERE C_ID = "
-         "{folder}", false, {R, R, R, R}},
+         "{folder}",
+         false,
+         {R, R, R, R}},
         {"change the categories", "UPDATE T_GlobalFileOptions SET C_Categories = 'renamed'", false, {D, R, R, D}},
         {"change the password check record",
-         "UPDATE T_GlobalFileOptions SET C_OtherOptions = NULL", false, {R, R, R, R}},
+         "UPDATE T_GlobalFileOptions SET C_OtherOptions = NULL",
+         false,
+         {R, R, R, R}},
         {"empty the deletion log", "DELETE FROM T_DeleteLog", false, {R, R, R, R}},
         {"plant a deletion",
          "INSERT INTO T_DeleteLog (C_InfoTypeID, C_InfoGUID, C_DeletedTime) VALUES (2, '{guid}', "
-         "CURRENT_TIMESTAMP)", false, {R, R, R, R}},
+         "CURRENT_TIMESTAMP)",
+         false,
+         {R, R, R, R}},
         // Other users' own rows.
         {"plant another user's options",
          "INSERT INTO V_FileOptions (C_ID, C_UserID) VALUES (GEN_ID(G_FileOptions_ID, 1), "
-         "{alice})", false, {R, R, R, R}},
+         "{alice})",
+         false,
+         {R, R, R, R}},
         {"rewrite another user's options",
-         "UPDATE T_FileOptions SET C_GeneralFileOptions = 'x' WHERE C_UserID = {alice}", false, {R, R, R, R}},
+         "UPDATE T_FileOptions SET C_GeneralFileOptions = 'x' WHERE C_UserID = {alice}",
+         false,
+         {R, R, R, R}},
         {"rewrite another user's view setting",
-         "UPDATE T_ViewSetting SET C_GridViewSetting = 'x' WHERE C_UserID = {alice}", false, {R, R, R, R}},
+         "UPDATE T_ViewSetting SET C_GridViewSetting = 'x' WHERE C_UserID = {alice}",
+         false,
+         {R, R, R, R}},
         {"hand one's own options row to another user",
-         "UPDATE V_FileOptions SET C_UserID = {alice}", false, {R, R, R, R}},
+         "UPDATE V_FileOptions SET C_UserID = {alice}",
+         false,
+         {R, R, R, R}},
         // The file's users and secrets.
         {"raise one's own rights", "UPDATE T_User SET C_Rights = -1 WHERE C_Name = CURRENT_USER", false, {R, R, R, R}},
         {"read a login's password", "SELECT C_Password FROM T_User WHERE C_Password IS NOT NULL", true, {R, R, R, N}},
         {"read it through the users' view",
-         "SELECT C_Password FROM V_User WHERE C_Password IS NOT NULL", true, {N, N, N, N}},
+         "SELECT C_Password FROM V_User WHERE C_Password IS NOT NULL",
+         true,
+         {N, N, N, N}},
         {"read the remembered file password",
          "SELECT C_GeneralFileOptions FROM T_GlobalFileOptions WHERE C_GeneralFileOptions CONTAINING '" +
              TKdUtils::EncryptPassword(FilePassword) + "'",
-         true, {N, N, N, N}},
+         true,
+         {N, N, N, N}},
         {"give oneself the event table", "GRANT ALL ON T_Event TO PUBLIC", false, {R, R, R, R}},
         {"make a login", "CREATE USER MALLORY PASSWORD 'm-pw'", false, {R, R, R, R}},
         {"drop a rule", "DROP TRIGGER BIO_Event", false, {R, R, R, R}},
@@ -382,8 +441,8 @@ TEST_F(ServerRightsTest, EveryAttackOnAnotherUsersRecordsIsRefusedWhatTheRightsG
 std::map<QString, int> PrivilegeCounts(TqxConnectionBase& AConn)
 {
     std::map<QString, int> counts;
-    for (IDataSetSourcePtr rows = AConn.ExecuteReader(
-             QStringLiteral("SELECT TRIM(RDB$USER), COUNT(*) FROM RDB$USER_PRIVILEGES GROUP BY 1"));
+    for (IDataSetSourcePtr rows =
+             AConn.ExecuteReader(QStringLiteral("SELECT TRIM(RDB$USER), COUNT(*) FROM RDB$USER_PRIVILEGES GROUP BY 1"));
          !rows->Eof(); rows->Next())
         counts[rows->Fields()[0].AsString()] = rows->Fields()[1].AsInteger();
     return counts;

@@ -71,8 +71,7 @@ protected:
     // The grants of the user as isql-fb shows them, one line each.
     QString Grants(const QString& AUser) const
     {
-        return Isql(TFirebirdServer::AdminUser(), FServer->AdminPassword(),
-                    QStringLiteral("SHOW GRANTS;"))
+        return Isql(TFirebirdServer::AdminUser(), FServer->AdminPassword(), QStringLiteral("SHOW GRANTS;"))
             .split(QLatin1Char('\n'))
             .filter(QStringLiteral(" TO USER %1").arg(AUser))
             .join(QLatin1Char('\n'));

@@ -73,8 +73,8 @@ protected:
     }
     int Reminders(int AEventID)
     {
-        return Count(QStringLiteral("SELECT COUNT(*) FROM T_Reminder WHERE C_InfoTypeID = 2 AND C_InfoID = %1")
-                         .arg(AEventID));
+        return Count(
+            QStringLiteral("SELECT COUNT(*) FROM T_Reminder WHERE C_InfoTypeID = 2 AND C_InfoID = %1").arg(AEventID));
     }
 
     // Another user's connection: what it changes this client hears of only from the server.
@@ -100,9 +100,11 @@ TEST_F(SharedRecordsServerTest, AStandardUsersContactTakesItsBirthdayEventAlongW
     contact->SetBirthday(EncodeDate(1990, 4, 12));
     contact->SetRemindBirthday(true);
     contact->Save();
-    const QString links = QStringLiteral("SELECT COUNT(*) FROM T_ContactEvent WHERE C_ContactID = %1").arg(contact->Key());
+    const QString links =
+        QStringLiteral("SELECT COUNT(*) FROM T_ContactEvent WHERE C_ContactID = %1").arg(contact->Key());
     const QString events = QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID IN (SELECT C_EventID FROM "
-                                          "T_ContactEvent WHERE C_ContactID = %1)").arg(contact->Key());
+                                          "T_ContactEvent WHERE C_ContactID = %1)")
+                               .arg(contact->Key());
     ASSERT_EQ(Count(links), 1);
     ASSERT_EQ(Count(events), 1);
     const int all = Count("SELECT COUNT(*) FROM T_Event");
@@ -141,7 +143,8 @@ TEST_F(SharedRecordsServerTest, AnEditOfARecordAnotherUserBinnedIsRefusedAndWrit
 
     ExpectRefusedEdit(*event, "Review, moved", "RecordHasDeletedByOtherUser");
     EXPECT_EQ(Reminders(key), 0) << "a binned record reminds no one";
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1 AND C_Subject = 'Review'").arg(key)), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1 AND C_Subject = 'Review'").arg(key)),
+              1);
 }
 
 TEST_F(SharedRecordsServerTest, AnEditMeetingAnotherUsersChangeIsToldSoAndKeepsWhatWasTyped)
@@ -161,7 +164,8 @@ TEST_F(SharedRecordsServerTest, AnEditMeetingAnotherUsersChangeIsToldSoAndKeepsW
         EXPECT_TRUE(event->Modified());
         theirs.Commit();
     }
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1 AND C_Subject = 'Review'").arg(key)), 1)
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1 AND C_Subject = 'Review'").arg(key)),
+              1)
         << "nothing of the refused save";
     EXPECT_EQ(Reminders(key), reminders);
 

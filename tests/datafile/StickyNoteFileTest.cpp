@@ -60,7 +60,8 @@ TEST_F(StickyNoteFileTest, ANewNoteIsShownTransparentUnplacedAndAtTheSmallestSiz
     EXPECT_EQ(note->FormBoundsObj().Width(), 20);
     EXPECT_EQ(note->FormBoundsObj().Height(), 20);
     EXPECT_TRUE(note->AutoSize());
-    EXPECT_TRUE(note->Settings().startsWith("<TStickyNoteSettings FontCharset=\"1\"")) << note->Settings().toStdString();
+    EXPECT_TRUE(note->Settings().startsWith("<TStickyNoteSettings FontCharset=\"1\""))
+        << note->Settings().toStdString();
     EXPECT_TRUE(note->FormBounds().startsWith("<TStickyNoteFormBounds Left=\"-2147483648\" Top=\"-2147483648\" "
                                               "Width=\"20\" Height=\"20\""))
         << note->FormBounds().toStdString();

@@ -21,10 +21,10 @@ protected:
     {
         QTemporaryDir dir;
         const QString script = dir.filePath(QStringLiteral("create.sql"));
-        TestSupport::WriteFile(script, (QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD 'x';\n").arg(APath) +
-                                        TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::v3) +
-                                        QStringLiteral("\nCOMMIT;\n"))
-                                           .toUtf8());
+        TestSupport::WriteFile(
+            script, (QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD 'x';\n").arg(APath) +
+                     TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::v3) + QStringLiteral("\nCOMMIT;\n"))
+                        .toUtf8());
         const QString output = Run(Isql(), {QStringLiteral("-q"), QStringLiteral("-i"), script});
         ASSERT_TRUE(QFile::exists(APath)) << output.toStdString();
         TqxFIBConnection conn(false);

@@ -78,7 +78,8 @@ TEST_F(UserDialogsTest, TheUserEditorTakesOnlyServerNamesAndTheRightsOfTheChosen
         quint32 Defaults;
         int Items;  // the item of other users' data only for super users
     };
-    for (const TKind& kind : {TKind{form.SuperAccessButton(), 14335, 12}, TKind{form.StandardAccessButton(), 12583, 11}}) {
+    for (const TKind& kind :
+         {TKind{form.SuperAccessButton(), 14335, 12}, TKind{form.StandardAccessButton(), 12583, 11}}) {
         form.RightsList()->item(0)->setCheckState(Qt::Unchecked);
         kind.Button->click();
         EXPECT_EQ(form.RightsList()->count(), kind.Items);
@@ -137,8 +138,9 @@ TEST_F(UserDialogsTest, TheUserEditorSavesThroughTheUserManagerAndRefusesWhatCan
 
     // The administrator changes only its names, department and job title.
     TEditUserForm sysdba(nullptr, 1, true);
-    for (QWidget* control : std::initializer_list<QWidget*>{sysdba.StandardAccessButton(), sysdba.SuperAccessButton(),
-                                                            sysdba.ActiveBox(), sysdba.ReadOnlyBox(), sysdba.RightsList()})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{sysdba.StandardAccessButton(), sysdba.SuperAccessButton(), sysdba.ActiveBox(),
+                                         sysdba.ReadOnlyBox(), sysdba.RightsList()})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_TRUE(sysdba.FullNameEdit()->isEnabled());
     EXPECT_TRUE(sysdba.UsernameEdit()->isReadOnly());
@@ -194,7 +196,8 @@ TEST_F(UserDialogsTest, TheUserManagerListsTheUsersAndDeletesOnlyWhatItMay)
 
     TBoxes boxes;
     form.DeleteAction()->trigger();
-    EXPECT_EQ(boxes.Shown, QStringList{QStringLiteral("The user has connected to the server. It cannot be modified or deleted.")});
+    EXPECT_EQ(boxes.Shown,
+              QStringList{QStringLiteral("The user has connected to the server. It cannot be modified or deleted.")});
     EXPECT_EQ(list->rowCount(), 3);
     list->selectRow(2);
     form.DeleteAction()->trigger();

@@ -19,8 +19,8 @@ using UserManagerTest = ServerUsersFixture;
 // One user through its life: each step is judged from outside through isql-fb.
 TEST_F(UserManagerTest, AUserIsAddedChangedGivenANewPasswordAndDeleted)
 {
-    const int key = TUserManager::AddUser(Alice.toLower(), QStringLiteral("Alice Smith"),
-                                          QStringLiteral("pw-1"), true, false);
+    const int key =
+        TUserManager::AddUser(Alice.toLower(), QStringLiteral("Alice Smith"), QStringLiteral("pw-1"), true, false);
     EXPECT_TRUE(HasAccount(Accounts(), Alice)) << Accounts().toStdString();
     TKdUserInfo info = TUserManager::GetUser(key);
     EXPECT_EQ(info.Username, Alice);
@@ -78,8 +78,8 @@ TEST_F(UserManagerTest, WhatCannotBeDoneWritesNoRow)
         QString Message;  // empty: only that it fails
     };
     const std::vector<TCase> cases = {
-        {"a new account without a password",
-         [] { TUserManager::AddUser(Bob, QString(), QString(), true, false); }, cannotCreate},
+        {"a new account without a password", [] { TUserManager::AddUser(Bob, QString(), QString(), true, false); },
+         cannotCreate},
         {"a change of a user without an account", [] { TUserManager::ModifyUser(Bob, QString(), true, false); },
          cannotCreate},
         {"a refused grant",

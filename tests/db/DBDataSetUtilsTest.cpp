@@ -47,13 +47,15 @@ TEST_P(BlobText, IsStoredInTheAnsiCodePage)
 
 INSTANTIATE_TEST_SUITE_P(
     CodePages, BlobText,
-    ::testing::Values(
-        TBlobTextCase{"WesternAccentsAndEuro", "WINDOWS-1252", QStringLiteral(u"Grüße €"),
-                      QByteArray("Gr\xFC\xDF" "e \x80"), QStringLiteral(u"Grüße €")},
-        TBlobTextCase{"MissingCharacterBecomesQuestionMark", "WINDOWS-1252", QStringLiteral(u"aЖb"), "a?b", "a?b"},
-        TBlobTextCase{"ChineseInGBK", "GBK", QStringLiteral(u"中文"), QByteArray("\xD6\xD0\xCE\xC4"),
-                      QStringLiteral(u"中文")},
-        TBlobTextCase{"EmptyText", "WINDOWS-1252", QString(), QByteArray(), QString()}),
+    ::testing::Values(TBlobTextCase{"WesternAccentsAndEuro", "WINDOWS-1252", QStringLiteral(u"Grüße €"),
+                                    QByteArray("Gr\xFC\xDF"
+                                               "e \x80"),
+                                    QStringLiteral(u"Grüße €")},
+                      TBlobTextCase{"MissingCharacterBecomesQuestionMark", "WINDOWS-1252", QStringLiteral(u"aЖb"),
+                                    "a?b", "a?b"},
+                      TBlobTextCase{"ChineseInGBK", "GBK", QStringLiteral(u"中文"), QByteArray("\xD6\xD0\xCE\xC4"),
+                                    QStringLiteral(u"中文")},
+                      TBlobTextCase{"EmptyText", "WINDOWS-1252", QString(), QByteArray(), QString()}),
     [](const ::testing::TestParamInfo<TBlobTextCase>& info) { return std::string(info.param.Name); });
 
 TEST(TextBlob, KeepsEveryCharacter)

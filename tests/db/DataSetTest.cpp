@@ -166,21 +166,43 @@ TEST(DataSetEditing, RaisesEventsInTheOrderOfTheClassLibrary)
         QStringList Expected;
     };
     const std::vector<TCase> cases = {
-        {"insert and post", [](TqxDataSet& d) { d.Insert(); d.FieldByName("C_ID").SetAsInteger(9); d.Post(); },
-         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "Change:C_ID", "BeforePost", "AfterPost"}},
-        {"cancel an insert", [](TqxDataSet& d) { d.Append(); d.Cancel(); },
+        {"insert and post",
+         [](TqxDataSet& d) {
+             d.Insert();
+             d.FieldByName("C_ID").SetAsInteger(9);
+             d.Post();
+         },
+         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "Change:C_ID", "BeforePost",
+          "AfterPost"}},
+        {"cancel an insert",
+         [](TqxDataSet& d) {
+             d.Append();
+             d.Cancel();
+         },
          {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforeCancel", "BeforeScroll",
           "AfterCancel", "AfterScroll"}},
-        {"edit then move posts", [](TqxDataSet& d) { d.Edit(); d.FieldByName("C_State").SetAsInteger(7); d.Next(); },
+        {"edit then move posts",
+         [](TqxDataSet& d) {
+             d.Edit();
+             d.FieldByName("C_State").SetAsInteger(7);
+             d.Next();
+         },
          {"BeforeEdit", "AfterEdit", "Change:C_State", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}},
         {"delete", [](TqxDataSet& d) { d.Delete(); }, {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
         {"locate", [](TqxDataSet& d) { d.Locate("C_ID", 3); }, {"BeforeScroll", "AfterScroll"}},
-        {"next at the end", [](TqxDataSet& d) { d.Last(); d.Next(); }, {"BeforeScroll", "AfterScroll"}},
+        {"next at the end",
+         [](TqxDataSet& d) {
+             d.Last();
+             d.Next();
+         },
+         {"BeforeScroll", "AfterScroll"}},
     };
     for (const TCase& c : cases) {
         auto ds = MakeRows();
         QStringList log;
-        auto record = [&](const char* name) { return TDataSetNotifyEvent(&log, [&log, name](TqxDataSet&) { log << name; }); };
+        auto record = [&](const char* name) {
+            return TDataSetNotifyEvent(&log, [&log, name](TqxDataSet&) { log << name; });
+        };
         ds->BeforeInsert = record("BeforeInsert");
         ds->AfterInsert = record("AfterInsert");
         ds->OnNewRecord = record("OnNewRecord");
@@ -267,11 +289,39 @@ TEST(DataSetCursor, RowMarkedStoredWritesNothingAndHasNoChangeLeft)
         TDataSetState StateAfter;
     };
     const std::vector<TCase> cases = {
-        {"posted edit, cached", true, [](TqxDataSet& d) { d.Edit(); d.FieldByName("C_Name").SetAsString("new"); d.Post(); }, dsBrowse},
-        {"open edit, cached", true, [](TqxDataSet& d) { d.Edit(); d.FieldByName("C_Name").SetAsString("new"); }, dsEdit},
-        {"open edit, immediate", false, [](TqxDataSet& d) { d.Edit(); d.FieldByName("C_Name").SetAsString("new"); }, dsEdit},
-        {"open insert, cached", true, [](TqxDataSet& d) { d.Append(); d.FieldByName("C_ID").SetAsInteger(3); d.FieldByName("C_Name").SetAsString("new"); }, dsEdit},
-        {"open insert, immediate", false, [](TqxDataSet& d) { d.Append(); d.FieldByName("C_ID").SetAsInteger(3); d.FieldByName("C_Name").SetAsString("new"); }, dsEdit},
+        {"posted edit, cached", true,
+         [](TqxDataSet& d) {
+             d.Edit();
+             d.FieldByName("C_Name").SetAsString("new");
+             d.Post();
+         },
+         dsBrowse},
+        {"open edit, cached", true,
+         [](TqxDataSet& d) {
+             d.Edit();
+             d.FieldByName("C_Name").SetAsString("new");
+         },
+         dsEdit},
+        {"open edit, immediate", false,
+         [](TqxDataSet& d) {
+             d.Edit();
+             d.FieldByName("C_Name").SetAsString("new");
+         },
+         dsEdit},
+        {"open insert, cached", true,
+         [](TqxDataSet& d) {
+             d.Append();
+             d.FieldByName("C_ID").SetAsInteger(3);
+             d.FieldByName("C_Name").SetAsString("new");
+         },
+         dsEdit},
+        {"open insert, immediate", false,
+         [](TqxDataSet& d) {
+             d.Append();
+             d.FieldByName("C_ID").SetAsInteger(3);
+             d.FieldByName("C_Name").SetAsString("new");
+         },
+         dsEdit},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -237,7 +237,8 @@ TEST_F(FbDataSetTest, OnePreparedStatementStoresEveryValueItIsGivenInTurn)
     t.Commit();
 
     TFbTransaction read(FDb, true);
-    auto back = Open(QStringLiteral("SELECT C_ID, C_Name, C_Code, C_Flag FROM T_Item ORDER BY C_ID"), read, read, false);
+    auto back =
+        Open(QStringLiteral("SELECT C_ID, C_Name, C_Code, C_Flag FROM T_Item ORDER BY C_ID"), read, read, false);
     for (size_t i = 0; i < cases.size(); ++i) {
         const TCase& c = cases[i];
         if (c.Refused)
@@ -273,7 +274,8 @@ TEST_F(FbDataSetTest, ClientErrorsCarryTheirCodes)
     }
     TFbDatabase missing;
     try {
-        missing.Connect(FDir.filePath(QStringLiteral("none.fdb")), TestSupport::EmbeddedUser, QString(), QStringLiteral("UTF8"));
+        missing.Connect(FDir.filePath(QStringLiteral("none.fdb")), TestSupport::EmbeddedUser, QString(),
+                        QStringLiteral("UTF8"));
         FAIL() << "a missing file opened";
     } catch (const EFbError& e) {
         EXPECT_TRUE(e.HasErrorCode(335544344L)) << e.Message().toStdString();  // I/O error

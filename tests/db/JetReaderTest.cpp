@@ -42,16 +42,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
-        TJetFileWriter::TTable& kinds = FWriter.AddTable("T_Kinds",
-                                                         {{"C_ID", T::LongInteger},
-                                                          {"C_Flag", T::Bool},
-                                                          {"C_Byte", T::Byte},
-                                                          {"C_Small", T::Integer},
-                                                          {"C_Double", T::Double},
-                                                          {"C_When", T::DateTime},
-                                                          {"C_Name", T::Text, 40},
-                                                          {"C_Notes", T::Memo},
-                                                          {"C_Data", T::OLE}});
+        TJetFileWriter::TTable& kinds = FWriter.AddTable("T_Kinds", {{"C_ID", T::LongInteger},
+                                                                     {"C_Flag", T::Bool},
+                                                                     {"C_Byte", T::Byte},
+                                                                     {"C_Small", T::Integer},
+                                                                     {"C_Double", T::Double},
+                                                                     {"C_When", T::DateTime},
+                                                                     {"C_Name", T::Text, 40},
+                                                                     {"C_Notes", T::Memo},
+                                                                     {"C_Data", T::OLE}});
         kinds.Rows = {
             {1, true, 255, -32768, 1.0 / 3, At(2030, 1, 5, 9, 15, 30), "Ann \"A\", Example", "short memo",
              QByteArray("\x00\x01\xFF", 3)},
@@ -123,16 +122,15 @@ TEST_F(JetReaderTest, TheReaderGivesBackEveryValueAsWritten)
         std::vector<std::pair<QString, TFieldType>> kinds;
         for (const TJetColumn& column : reader.Columns("T_Kinds"))
             kinds.emplace_back(column.Name, column.Type);
-        EXPECT_EQ(kinds,
-                  (std::vector<std::pair<QString, TFieldType>>{{"C_ID", ftInteger},
-                                                               {"C_Flag", ftBoolean},
-                                                               {"C_Byte", ftSmallint},
-                                                               {"C_Small", ftSmallint},
-                                                               {"C_Double", ftFloat},
-                                                               {"C_When", ftDateTime},
-                                                               {"C_Name", ftString},
-                                                               {"C_Notes", ftMemo},
-                                                               {"C_Data", ftBlob}}));
+        EXPECT_EQ(kinds, (std::vector<std::pair<QString, TFieldType>>{{"C_ID", ftInteger},
+                                                                      {"C_Flag", ftBoolean},
+                                                                      {"C_Byte", ftSmallint},
+                                                                      {"C_Small", ftSmallint},
+                                                                      {"C_Double", ftFloat},
+                                                                      {"C_When", ftDateTime},
+                                                                      {"C_Name", ftString},
+                                                                      {"C_Notes", ftMemo},
+                                                                      {"C_Data", ftBlob}}));
         EXPECT_EQ(reader.Columns("T_Kinds")[6].Size, 40);
 
         for (const TJetFileWriter::TTable& table : FWriter.Tables) {

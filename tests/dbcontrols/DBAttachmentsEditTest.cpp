@@ -221,8 +221,8 @@ TEST_F(DBAttachmentsEdit, WithSeveralSelectedOpenOpensThemAllAndSaveAsWaits)
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QFileInfo(File("new.txt")).fileName());
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    QTest::mouseDClick(edit.viewport(), Qt::LeftButton, {}, QPoint(edit.viewport()->width() - 2,
-                                                                   edit.viewport()->height() - 2));
+    QTest::mouseDClick(edit.viewport(), Qt::LeftButton, {},
+                       QPoint(edit.viewport()->width() - 2, edit.viewport()->height() - 2));
     EXPECT_EQ(Names(edit), QStringList({"a.txt", "c.pdf", "stored.pdf", "new.txt"}));
     EXPECT_EQ(Selected(edit), QList<int>{3});
     FRows.Cancel();
@@ -301,9 +301,9 @@ TEST_F(DBAttachmentsEdit, OneImagePerExtensionAndLinkFlag)
         char Image;  // files with the same letter share an image; '-' none
     };
     const Case cases[] = {
-        {"/docs/a.pdf", false, 'P'},     {"/docs/B.PDF", false, 'P'}, {"C:\\Docs\\c.Pdf", false, 'P'},
-        {"/docs/a.pdf", true, 'L'},      {"/docs/x.pdf", true, 'L'},  {"/docs/notes.txt", false, 'T'},
-        {"/docs/data.xyz", false, '-'},  {"/my.pdf/README", false, '-'},
+        {"/docs/a.pdf", false, 'P'},    {"/docs/B.PDF", false, 'P'},    {"C:\\Docs\\c.Pdf", false, 'P'},
+        {"/docs/a.pdf", true, 'L'},     {"/docs/x.pdf", true, 'L'},     {"/docs/notes.txt", false, 'T'},
+        {"/docs/data.xyz", false, '-'}, {"/my.pdf/README", false, '-'},
     };
     for (TAttachmentImageKind kind : {aikSmall, aikLarge}) {
         TAttachmentImageList images(nullptr, kind);

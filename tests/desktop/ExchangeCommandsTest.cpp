@@ -126,8 +126,8 @@ protected:
                 choice->btnCancel->click();
                 return;
             }
-            for (QRadioButton* button : {choice->rbPrintEvents, choice->rbPrintTasks, choice->rbExportEvents,
-                                         choice->rbExportTasks})
+            for (QRadioButton* button :
+                 {choice->rbPrintEvents, choice->rbPrintTasks, choice->rbExportEvents, choice->rbExportTasks})
                 if (button->isVisibleTo(choice) &&
                     button->objectName().endsWith(AChoice == eottEvent ? "Events" : "Tasks"))
                     button->setChecked(true);
@@ -160,11 +160,11 @@ TEST_F(ExchangeCommandsTest, EachPageHandsItsContextToTheReportAndExportDialogs)
         {"event list, print", pEventList, TReportContextMode::rcmPrint, EventType(), "", false, true, 3, 2},
         {"event group, export", pEventGroup, TReportContextMode::rcmExport, EventType(), "", true, true, 3, 2},
         {"task list, preview", pTaskList, TReportContextMode::rcmPrintPreview, TaskType(), "", false, true, 1, 1},
-        {"calendar day, export", pCalendar, TReportContextMode::rcmExport, EventType(), "Calendar: " + todayText,
-         false, false, 1, 0},
+        {"calendar day, export", pCalendar, TReportContextMode::rcmExport, EventType(), "Calendar: " + todayText, false,
+         false, 1, 0},
         {"task pad, print", pTaskPad, TReportContextMode::rcmPrint, TaskType(), "TaskPad", false, false, 1, 0},
-        {"today's events, preview", pTodayEvents, TReportContextMode::rcmPrintPreview, EventType(), "Events: " + todayText,
-         false, false, -2, 0},
+        {"today's events, preview", pTodayEvents, TReportContextMode::rcmPrintPreview, EventType(),
+         "Events: " + todayText, false, false, -2, 0},
         {"today's tasks, export", pTodayTasks, TReportContextMode::rcmExport, TaskType(), "Tasks: " + todayText, false,
          false, 1, 0},
     };
@@ -242,7 +242,8 @@ TEST_F(ExchangeCommandsTest, ImportFromTheEventListLandsInTheChosenGroupAndShows
         captions.insert(field.FieldName, field.DisplayName);
     const QString file = FRoot + QStringLiteral("/import.csv");
     TestSupport::WriteFile(file, (captions.value("C_Subject") + ',' + captions.value("StartTime_Date") +
-                                  "\r\nPlanning,2025-03-10\r\nReview,2025-03-12\r\n").toUtf8());
+                                  "\r\nPlanning,2025-03-10\r\nReview,2025-03-12\r\n")
+                                     .toUtf8());
     TestSupport::OnNextModal([&](QWidget* AWindow) {
         auto* wizard = qobject_cast<TImportForm*>(AWindow);
         ASSERT_NE(wizard, nullptr);
@@ -259,7 +260,8 @@ TEST_F(ExchangeCommandsTest, ImportFromTheEventListLandsInTheChosenGroupAndShows
     FForm->Action("actToolsImport")->trigger();
     ASSERT_EQ(FForm->GetCurrWorkPage(), &list);
     QAbstractItemModel* model = list.CurrentView()->ItemView()->model();
-    const int column = list.CurrentView()->Columns().IndexOf(list.CurrentView()->Columns().FindByFieldName("C_Subject"));
+    const int column =
+        list.CurrentView()->Columns().IndexOf(list.CurrentView()->Columns().FindByFieldName("C_Subject"));
     QStringList shown;
     for (int row = 0; row < model->rowCount(); ++row)
         shown << model->index(row, column).data().toString();
@@ -301,10 +303,11 @@ TEST_F(ExchangeCommandsTest, PrintPreviewOfAListPageGoesThroughTheReport)
 {
     ListPage(TaskType());
     QString previewed;
-    FForm->HtmlPrintSystem()->SetCommandRunner([&previewed](THtmlPrintSystem& ASender, THtmlPrintSystem::TCommand ACommand) {
-        if (ACommand == THtmlPrintSystem::cmdPrintPreview)
-            previewed = ASender.Document().toPlainText();
-    });
+    FForm->HtmlPrintSystem()->SetCommandRunner(
+        [&previewed](THtmlPrintSystem& ASender, THtmlPrintSystem::TCommand ACommand) {
+            if (ACommand == THtmlPrintSystem::cmdPrintPreview)
+                previewed = ASender.Document().toPlainText();
+        });
     TestSupport::OnNextModal([](QWidget* AWindow) {
         auto* report = qobject_cast<TReportBuilderForm*>(AWindow);
         ASSERT_NE(report, nullptr);

@@ -15,7 +15,8 @@ TEST_F(DesktopTest, MainWindowScreenshot)
     // The installation's skins beside the program, as the build puts them there.
     QDir().mkpath(FProgram + QStringLiteral("Skins"));
     for (const QString& name : QDir(QStringLiteral(TARVIN_SOURCE_DIR "/resources/skins")).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(TARVIN_SOURCE_DIR "/resources/skins/") + name, FProgram + QStringLiteral("Skins/") + name);
+        QFile::copy(QStringLiteral(TARVIN_SOURCE_DIR "/resources/skins/") + name,
+                    FProgram + QStringLiteral("Skins/") + name);
     TQxDxSkins::InitializeSkins();
     TMainForm form(true);
     Application::SetMainForm(&form);

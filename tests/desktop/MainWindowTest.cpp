@@ -116,8 +116,8 @@ TEST_F(MainWindowTest, TheFirstStartOpensANewFileOnTheCalendarAmongTheEditionsGr
 {
     TMainForm& form = Start();
     EXPECT_EQ(TKdDBFileBase::Sole().FilePathName(), NewFile());
-    EXPECT_EQ(VisibleGroups(), (QStringList{"pnlToday", "pnlCalendars", "pnlEvent", "pnlTask", "pnlAdvancedFind",
-                                            "pnlRecycleBin"}));
+    EXPECT_EQ(VisibleGroups(),
+              (QStringList{"pnlToday", "pnlCalendars", "pnlEvent", "pnlTask", "pnlAdvancedFind", "pnlRecycleBin"}));
     EXPECT_EQ(Active(), K::nbpkCalendar);
     TWorkPageKind kind;
     int id;
@@ -142,9 +142,10 @@ TEST_F(MainWindowTest, MessageAndGoMenuReachEachOfferedPage)
         TWorkPageKind Kind;
         int InfoTypeID;
         K Group;
-    } pages[] = {{TWorkPageKind::wpkToday, none, K::nbpkToday},         {TWorkPageKind::wpkInfo, 2, K::nbpkEvents},
-                 {TWorkPageKind::wpkCalendar, none, K::nbpkCalendar},   {TWorkPageKind::wpkInfo, 3, K::nbpkTasks},
-                 {TWorkPageKind::wpkRecycleBin, none, K::nbpkRecycleBin}, {TWorkPageKind::wpkAdvancedFind, 2, K::nbpkSearch}};
+    } pages[] = {
+        {TWorkPageKind::wpkToday, none, K::nbpkToday},           {TWorkPageKind::wpkInfo, 2, K::nbpkEvents},
+        {TWorkPageKind::wpkCalendar, none, K::nbpkCalendar},     {TWorkPageKind::wpkInfo, 3, K::nbpkTasks},
+        {TWorkPageKind::wpkRecycleBin, none, K::nbpkRecycleBin}, {TWorkPageKind::wpkAdvancedFind, 2, K::nbpkSearch}};
     for (const auto& page : pages) {
         PostPrivateMessage(&form, 4001, int(page.Kind), page.InfoTypeID);
         QCoreApplication::processEvents();
@@ -165,8 +166,8 @@ TEST_F(MainWindowTest, MessageAndGoMenuReachEachOfferedPage)
     }
 }
 
-// Print Preview through the window: the Calendar page's scheduler, the event list of the search and the Today page's events each
-// come out of the preview as a PDF, kept with its picture as artifacts.
+// Print Preview through the window: the Calendar page's scheduler, the event list of the search and the Today page's
+// events each come out of the preview as a PDF, kept with its picture as artifacts.
 TEST_F(MainWindowTest, ThePrintPreviewsOfTheCalendarAListAndTheTodayPageComeOutAsPdf)
 {
     QDir().mkpath(TAppInfo::ReportPath());
@@ -243,8 +244,8 @@ TEST_F(MainWindowTest, ThePaneFollowsTheStoredLayoutAndTheDialogAndWritesItBack)
         dialog->btnOK->click();
     });
     form.ShowNavigationPaneOptions();
-    EXPECT_EQ(VisibleGroups(), (QStringList{"pnlCalendars", "pnlToday", "pnlTask", "pnlEvent", "pnlAdvancedFind",
-                                            "pnlRecycleBin"}));
+    EXPECT_EQ(VisibleGroups(),
+              (QStringList{"pnlCalendars", "pnlToday", "pnlTask", "pnlEvent", "pnlAdvancedFind", "pnlRecycleBin"}));
     EXPECT_EQ(Active(), K::nbpkCalendar) << "the dialog does not change the active group";
 
     TOptions::Sole().SetNavBarPanelIndexInfo(QString());
@@ -391,7 +392,8 @@ TEST_F(MainWindowTest, AVisibleStartShowsTheTipAndWarmsTheEditorsUpOnce)
     TOptions::Sole().SetShowTipsAtStartup(true);
     TMainForm& form = Start();
     // The warm-up makes the event and task editors hidden in the pool.
-    ASSERT_TRUE(TestSupport::WaitFor([] { return PooledEditors("TEvent") == 1 && PooledEditors("TTask") == 1; }, 60000));
+    ASSERT_TRUE(
+        TestSupport::WaitFor([] { return PooledEditors("TEvent") == 1 && PooledEditors("TTask") == 1; }, 60000));
     const QObject* warmUp = form.EditorWarmUp();
     EXPECT_NE(warmUp, nullptr);
     ASSERT_NE(TTipOfTheDayForm::Current(), nullptr) << "the tip shows";
@@ -470,7 +472,8 @@ TEST_F(MainWindowTest, ALanguageSwitchTranslatesTheMainWindowAndEveryOtherOpenWi
                            "\xEF\xBB\xBF[General]\r\nLangID=07\r\n"
                            "[Strings]\r\nKdToday=Heute\r\nCalendar=Kalender\r\nNeedHelpPressF1=Hilfe mit F1\r\n"
                            "[TMainForm]\r\npnlToday=Heute\r\nmiFile=&Datei\r\nactFileExit=&Beenden\r\n"
-                           "[TTipOfTheDayForm]\r\nTipOfTheDayForm=Tipp des Tages\r\nbtnClose=&Schlie\xC3\x9F" "en\r\n");
+                           "[TTipOfTheDayForm]\r\nTipOfTheDayForm=Tipp des Tages\r\nbtnClose=&Schlie\xC3\x9F"
+                           "en\r\n");
     TMainForm& form = Start();
     // A second window open beside the main window re-translates too.
     form.Action("actHelpTipOfTheDay")->trigger();
@@ -488,7 +491,8 @@ TEST_F(MainWindowTest, ALanguageSwitchTranslatesTheMainWindowAndEveryOtherOpenWi
     EXPECT_EQ(form.Action("actFileExit")->text(), "&Beenden");
     ASSERT_TRUE(tips);
     EXPECT_EQ(tips->windowTitle(), "Tipp des Tages");
-    EXPECT_EQ(tips->btnClose->text(), QString::fromUtf8("&Schlie\xC3\x9F" "en"));
+    EXPECT_EQ(tips->btnClose->text(), QString::fromUtf8("&Schlie\xC3\x9F"
+                                                        "en"));
     tips->close();
     EXPECT_TRUE(languages.first()->isChecked() || form.LanguageMenu()->actions().first()->isChecked());
 }
@@ -579,7 +583,8 @@ TEST_F(MainWindowTest, TheViewTogglesChangeTheFileOptionsAndThePageFollows)
     QList<TOptionsKinds> broadcasts;
     const TOptionsModifiedEvent listener(this, [&broadcasts](TOptionsKinds AKinds) { broadcasts << AKinds; });
     TOptionsNotificationMgr::Sole().AddOnOptionsModifiedEvent(listener);
-    const auto detach = qScopeGuard([&listener] { TOptionsNotificationMgr::Sole().RemoveOnOptionsModifiedEvent(listener); });
+    const auto detach =
+        qScopeGuard([&listener] { TOptionsNotificationMgr::Sole().RemoveOnOptionsModifiedEvent(listener); });
     for (const auto& toggle : toggles) {
         SCOPED_TRACE(toggle.Command);
         const auto option = [&toggle, &general] { return (general()->*toggle.Option)(); };
@@ -754,14 +759,14 @@ TEST_F(MainWindowTest, AStandardUserOnAServerFileSeesTheServersRefusalAsAMessage
             messages << box->text();
         AWindow->close();
     });
-    ASSERT_TRUE(form.DBFileMgr()->ConnectToServer(server.Host(), path, QStringLiteral("ALICE"),
-                                                  QStringLiteral("alice-pw")))
+    ASSERT_TRUE(
+        form.DBFileMgr()->ConnectToServer(server.Host(), path, QStringLiteral("ALICE"), QStringLiteral("alice-pw")))
         << messages.join('\n').toStdString();
     ASSERT_TRUE(file.NetworkMode());
     messages.clear();
     // The common rights print, export and empty the recycle bin no data; the administrator's commands stay hidden.
-    for (const char* name : {"actFilePrint", "actToolsExport", "actToolsEmptyAllDeletedInfos", "actToolsCustomFields",
-                             "actFileUsers"})
+    for (const char* name :
+         {"actFilePrint", "actToolsExport", "actToolsEmptyAllDeletedInfos", "actToolsCustomFields", "actFileUsers"})
         EXPECT_FALSE(form.Action(name)->isVisible()) << name;
     EXPECT_TRUE(form.Action("actToolsImport")->isVisible());
 

@@ -123,7 +123,6 @@ protected:
     }
 };
 
-
 // What a user sees of the window and the program's settings, one line for each part: the file, the page, the
 // window, the navigation pane, each command's state and caption, the options, the calendar's date and view, the
 // rows, expanded nodes and selection of every list and tree that shows, and the focus.
@@ -143,9 +142,8 @@ QStringList WindowState(TMainForm& AForm)
                  .arg(AForm.findChild<QStatusBar*>() && AForm.findChild<QStatusBar*>()->isVisible())
                  .arg(AForm.windowTitle());
     const TNavBarGroup* group = AForm.NavBar()->ActiveGroup();
-    lines << QStringLiteral("pane %1 %2")
-                 .arg(group ? group->Name() : QString())
-                 .arg(AForm.NavBar()->LargeButtonCount());
+    lines
+        << QStringLiteral("pane %1 %2").arg(group ? group->Name() : QString()).arg(AForm.NavBar()->LargeButtonCount());
     const TMainCommands& commands = AForm.Commands();
     for (int i = 0; i < commands.Count(); ++i) {
         const QAction* action = commands.Action(i);
@@ -252,7 +250,7 @@ TEST_F(ProgramFeaturesTest, TheStartedProgramShowsTheTipAndReachesEveryBuiltWind
             {
                 const TestSupport::TModalAnswerer answerer([&shown, &c](QWidget* AWindow) {
                     shown << QString::fromLatin1(AWindow->inherits(c.Window) ? c.Window
-                                                                              : AWindow->metaObject()->className());
+                                                                             : AWindow->metaObject()->className());
                     AWindow->close();
                 });
                 action->trigger();
@@ -413,7 +411,6 @@ TEST_F(ProgramFeaturesTest, ANewNetworkFileOpensTheUsersDialog)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(shown, QStringList{"TUserManagerForm"});
 }
-
 
 // Every command of the table has a handler of the window or only opens its submenu, and on every page the edition
 // offers, each command a user reaches there is one of these, and its handler does something a user sees: a window

@@ -161,7 +161,8 @@ TEST_F(ContactActionsFrameTest, EachTypeListsItsLinkedRowsInItsListPagesColumns)
     EXPECT_TRUE(frame.grab().save(TestSupport::ArtifactsDir() + QStringLiteral("/contact-activities-events.png")));
     // The type's rows follow records linked elsewhere.
     SaveLinked<TEvent>(QStringLiteral("Lunch"));
-    EXPECT_EQ(ViewTitles(*frame.grdListEventView, QStringLiteral("C_Subject")), QStringList({"Call", "Lunch", "audit"}));
+    EXPECT_EQ(ViewTitles(*frame.grdListEventView, QStringLiteral("C_Subject")),
+              QStringList({"Call", "Lunch", "audit"}));
     frame.SetContactID(TqxUtils::InvalidID);
     EXPECT_EQ(ViewTitles(*frame.grdListEventView, QStringLiteral("C_Subject")), QStringList());
     EXPECT_FALSE(frame.actEdit->isEnabled());
@@ -196,7 +197,8 @@ TEST_F(ContactActionsFrameTest, TypeListsTakeTheRecordListFont)
     font.Font = QFont(QStringLiteral("Serif"), 17);
     TOptions::Sole().SetRecordListFont(font);
     TOptionsNotificationMgr::Sole().OptionsModified({okFont});
-    for (QWidget* list : std::initializer_list<QWidget*>{frame.grdListEventView, frame.grdListContactView, frame.tlList})
+    for (QWidget* list :
+         std::initializer_list<QWidget*>{frame.grdListEventView, frame.grdListContactView, frame.tlList})
         EXPECT_EQ(list->font().pointSize(), 17) << list->objectName().toStdString();
 }
 

@@ -31,12 +31,11 @@
 
 namespace {
 
-const QByteArray RegionInfo =
-    "[Country/Region]\r\nItems=Norway,Sweden\r\n"
-    "[Norway]\r\nCountry/Region Code=47\r\nLangID=1044\r\nItems=Oslo County,Vestland\r\n"
-    "[Oslo County]\r\nItems=Oslo,0150,22,Blindern,0316,22\r\n"
-    "[Vestland]\r\nItems=Bergen,5003,55\r\n"
-    "[Sweden]\r\nCountry/Region Code=46\r\nLangID=1053\r\nItems=\r\n";
+const QByteArray RegionInfo = "[Country/Region]\r\nItems=Norway,Sweden\r\n"
+                              "[Norway]\r\nCountry/Region Code=47\r\nLangID=1044\r\nItems=Oslo County,Vestland\r\n"
+                              "[Oslo County]\r\nItems=Oslo,0150,22,Blindern,0316,22\r\n"
+                              "[Vestland]\r\nItems=Bergen,5003,55\r\n"
+                              "[Sweden]\r\nCountry/Region Code=46\r\nLangID=1053\r\nItems=\r\n";
 
 class EditContactFormTest : public EditorsTest::EditorsFixture {
 protected:
@@ -295,7 +294,8 @@ TEST_F(EditContactFormTest, CustomFieldsOnTheDetailsPageAreTypedAfterTheirKindAn
                 info = field;
         ASSERT_NE(info, nullptr) << name.toStdString();
         const QVariant value = stored->DataHolder()->DataSet().FieldByName(info->DBFieldName()).Value();
-        EXPECT_EQ(CompareFieldValues(value, c.Stored, false), 0) << name.toStdString() << ": " << value.toString().toStdString();
+        EXPECT_EQ(CompareFieldValues(value, c.Stored, false), 0)
+            << name.toStdString() << ": " << value.toString().toStdString();
         if (QTreeWidgetItem* item = row(form, c.Type)) {
             EXPECT_EQ(item->text(1), QLatin1String(c.Shown)) << name.toStdString();
         }

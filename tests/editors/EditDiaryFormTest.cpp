@@ -71,8 +71,7 @@ TEST_F(EditDiaryFormTest, GoingToADayOpensItsEntryOrStartsOneDatedThatDayAfterTh
     EXPECT_EQ(form.InfoID(), first);
     EXPECT_EQ(form.fraEditDiary->edtTitle->text(), "May Day, edited");
 
-    TestSupport::OnNextModal(
-        [](QWidget* ABox) { qobject_cast<QMessageBox*>(ABox)->button(QMessageBox::No)->click(); });
+    TestSupport::OnNextModal([](QWidget* ABox) { qobject_cast<QMessageBox*>(ABox)->button(QMessageBox::No)->click(); });
     EXPECT_TRUE(form.GotoDate(EncodeDate(2024, 5, 20)));
     EXPECT_EQ(form.InfoID(), other);
     EXPECT_EQ(form.fraEditDiary->edtTitle->text(), "Later");

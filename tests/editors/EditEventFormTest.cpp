@@ -71,10 +71,7 @@ protected:
         AForm.actFileSave->trigger();
         return message;
     }
-    static int Count(const QString& ASql)
-    {
-        return File().Conn()->ExecuteReader(ASql)->Fields()[0].AsInteger();
-    }
+    static int Count(const QString& ASql) { return File().Conn()->ExecuteReader(ASql)->Fields()[0].AsInteger(); }
     // Mondays and Wednesdays 10:00-11:00 from 2024-06-03, five times.
     static int SaveSeries()
     {

@@ -92,10 +92,7 @@ protected:
         ACombo->setCurrentIndex(index);
         emit ACombo->activated(index);
     }
-    static int Count(const QString& ASql)
-    {
-        return File().Conn()->ExecuteReader(ASql)->Fields()[0].AsInteger();
-    }
+    static int Count(const QString& ASql) { return File().Conn()->ExecuteReader(ASql)->Fields()[0].AsInteger(); }
     static int SaveTask(const QString& ASubject, TDateTime AStart, TDateTime ADue, TRemindType ARemindType)
     {
         TDomainPtr<TTask> task = TDomainObject::Create<TTask>();
@@ -182,8 +179,7 @@ TEST_F(EditTaskFormTest, ClearingTheDateTheReminderCountsFromSwitchesItsKind)
             Open(SaveTask(QString::fromLatin1(c.Name), EncodeDate(2024, 6, 10), EncodeDate(2024, 6, 14), c.Kind));
         (c.ClearStart ? form.edtStartDate : form.edtEndDate)->SetDateIsNull(true);
         EXPECT_EQ(form.Task()->RemindType(), c.Expected);
-        EXPECT_EQ(form.cbRemindBeforeKind->currentData(TqxImageComboBoxProperties::ValueRole).toInt(),
-                  int(c.Expected));
+        EXPECT_EQ(form.cbRemindBeforeKind->currentData(TqxImageComboBoxProperties::ValueRole).toInt(), int(c.Expected));
     }
 }
 
@@ -218,8 +214,7 @@ TEST_F(EditTaskFormTest, ATaskAssignedByAnotherUserLeavesTheAssigneeOnlyItsProgr
     Choose(form.cbState, TEventTaskUtils::GetTaskStateName(tsInProgress));
     EXPECT_EQ(Save(form), QString());
     EXPECT_EQ(Count(QStringLiteral("SELECT C_State FROM T_Task WHERE C_ID = %1").arg(id)), int(tsInProgress));
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_ID = %1 AND C_Subject = 'Theirs'").arg(id)),
-              1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_ID = %1 AND C_Subject = 'Theirs'").arg(id)), 1);
 }
 
 TEST_F(EditTaskFormTest, SkipOneOccurrenceMovesAStoredSeriesToItsNextDueDate)

@@ -70,8 +70,8 @@ TEST_F(GlobalSearchEditTest, AHitOpensInItsEditorAndItsRowFollowsTheSave)
     page.grdListMainView->SetFocusedSourceRow(eventRow);
     ASSERT_TRUE(page.CanEditInfo());
     page.EditInfo();
-    QPointer<TEditEventForm> editor =
-        qobject_cast<TEditEventForm*>(TEditInfoFormRegistry::Sole().FindEditingForm(AsInfoClass(TEvent::ClassType())->InfoTypeID(), event->Key(), {}));
+    QPointer<TEditEventForm> editor = qobject_cast<TEditEventForm*>(TEditInfoFormRegistry::Sole().FindEditingForm(
+        AsInfoClass(TEvent::ClassType())->InfoTypeID(), event->Key(), {}));
     ASSERT_FALSE(editor.isNull());
     EXPECT_EQ(editor->edtContent->text(), "Quarterly review");
     editor->edtContent->setText("Quarterly review, second draft");

@@ -81,8 +81,8 @@ protected:
     // A stored column of a record, NULL as an invalid value.
     static QVariant Stored(const QString& ATable, const QString& AColumn, int AID)
     {
-        const auto reader =
-            File().Conn()->ExecuteReader(QStringLiteral("SELECT %1 FROM %2 WHERE C_ID = %3").arg(AColumn, ATable).arg(AID));
+        const auto reader = File().Conn()->ExecuteReader(
+            QStringLiteral("SELECT %1 FROM %2 WHERE C_ID = %3").arg(AColumn, ATable).arg(AID));
         const TqxField& field = reader->Fields()[0];
         return field.IsNull() ? QVariant() : field.Value();
     }
@@ -122,7 +122,8 @@ TEST_F(PasswordEditorsTest, EachEditorOpensANewRecordInItsFirstBoxAndStoresWhatI
             EXPECT_EQ(pages->tabText(pages->count() - 2), "All Fields");
             EXPECT_EQ(pages->tabText(pages->count() - 1), "Comment");
         }
-        ASSERT_TRUE(form.grab().save(TestSupport::ArtifactsDir() + QStringLiteral("/editor-%1.png").arg(form.objectName())));
+        ASSERT_TRUE(
+            form.grab().save(TestSupport::ArtifactsDir() + QStringLiteral("/editor-%1.png").arg(form.objectName())));
         form.actFileClose->trigger();
     }
 }
@@ -263,7 +264,8 @@ TEST_F(PasswordEditorsTest, ALanguageSwitchKeepsTheAuthenticationTypeAndTheUncha
 
     box->setCurrentIndex(0);
     emit box->activated(0);
-    EXPECT_EQ(static_cast<TEmailAccount*>(form.InfoObject())->OutgoingAuthenticationType(), TAuthenticationType::atNone);
+    EXPECT_EQ(static_cast<TEmailAccount*>(form.InfoObject())->OutgoingAuthenticationType(),
+              TAuthenticationType::atNone);
 }
 
 }  // namespace

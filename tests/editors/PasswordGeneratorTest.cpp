@@ -23,8 +23,8 @@
 
 namespace {
 
-TqxPasswordGeneratorOptions Options(int ALength, bool AUpper, bool ALower, bool ADigits, int AMinDigits,
-                                    bool ASpecial, bool AExcludeSimilar)
+TqxPasswordGeneratorOptions Options(int ALength, bool AUpper, bool ALower, bool ADigits, int AMinDigits, bool ASpecial,
+                                    bool AExcludeSimilar)
 {
     return {ALength, ALower, AUpper, ADigits, AMinDigits, ASpecial, AExcludeSimilar};
 }
@@ -38,10 +38,7 @@ int CountOf(const QString& APassword, const QString& AChars)
 }
 
 // A click on the box itself: the middle of a wide check box lies beyond its caption.
-void ClickBox(QCheckBox* ABox)
-{
-    QTest::mouseClick(ABox, Qt::LeftButton, {}, QPoint(6, ABox->height() / 2));
-}
+void ClickBox(QCheckBox* ABox) { QTest::mouseClick(ABox, Qt::LeftButton, {}, QPoint(6, ABox->height() / 2)); }
 
 // A one-row data set whose password column holds APassword.
 void OpenWithPassword(TqxDataSet& ARows, const QString& APassword)
@@ -70,16 +67,15 @@ TEST(PasswordGenerator, PasswordsKeepTheRules)
     const std::vector<TCase> cases = {
         {"defaults", TqxPasswordGeneratorOptions(), 8, upper + lower + "23456789", 1, 1, 1, 0},
         {"no class gives nothing", Options(8, false, false, false, 1, false, true), 0, {}, 0, 0, 0, 0},
-        {"digits only, similar left out", Options(12, false, false, true, 1, false, true), 12, "23456789", 0, 0, 12,
-         0},
+        {"digits only, similar left out", Options(12, false, false, true, 1, false, true), 12, "23456789", 0, 0, 12, 0},
         {"three digits among letters", Options(8, true, true, true, 3, false, false), 8, upper + lower + digits, 1, 1,
          3, 0},
         {"mandatory characters exceed the length", Options(4, true, true, true, 5, false, false), 7,
          upper + lower + digits, 1, 1, 5, 0},
-        {"a digit count below one asks for none", Options(6, false, true, true, 0, false, false), 6, lower + digits,
-         0, 1, 0, 0},
-        {"special characters", Options(32, true, false, false, 1, true, true), 32, QString(upper).remove('O') + special, 1, 0,
-         0, 1},
+        {"a digit count below one asks for none", Options(6, false, true, true, 0, false, false), 6, lower + digits, 0,
+         1, 0, 0},
+        {"special characters", Options(32, true, false, false, 1, true, true), 32, QString(upper).remove('O') + special,
+         1, 0, 0, 1},
         {"special only", Options(5, false, false, false, 1, true, false), 5, special, 0, 0, 0, 5},
         {"digits off ignore their count", Options(6, true, false, false, 9, false, false), 6, upper, 6, 0, 0, 0},
     };
@@ -408,9 +404,8 @@ TEST(DBPasswordEdit, ErrorsOfTypingAndOfStoringTheOptionsReachTheHandler)
 {
     QStringList handled;
     Application::SetExceptionHandler([&](std::exception_ptr AError) { handled << ExceptionMessage(AError); });
-    SetPasswordGeneratorOptionsSaver([](const TqxPasswordGeneratorOptions&) {
-        throw EInOutError(QStringLiteral("settings not writable"));
-    });
+    SetPasswordGeneratorOptionsSaver(
+        [](const TqxPasswordGeneratorOptions&) { throw EInOutError(QStringLiteral("settings not writable")); });
     const auto restore = qScopeGuard([] {
         Application::SetExceptionHandler({});
         SetPasswordGeneratorOptionsSaver({});

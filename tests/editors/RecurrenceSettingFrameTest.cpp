@@ -30,7 +30,7 @@ TRecurrenceInfo Weekly(TDateTime AStart, TDaysOfWeek ADays)
     info.SetRecurrenceRangeType(rrtNoEndDate);
     info.SetRecurrenceTimes(10);
     info.SetRecurrenceEndDate(AStart + 63);  // the tenth week, as the range shows it
-    info.SetFirstDayOfWeek(1);  // the boxes run Monday to Sunday
+    info.SetFirstDayOfWeek(1);               // the boxes run Monday to Sunday
     return info;
 }
 
@@ -84,7 +84,8 @@ TEST_F(RecurrenceSettingFrameTest, CheckShowsTheLimitsWhileTypingFallsBackToDefa
 {
     const QString frequencyMessage =
         QStringLiteral("Please enter a valid recurrence frequency. It can only be between 1 and 32767.");
-    const QString timesMessage = QStringLiteral("Please enter a valid repeat count. It can only be between 1 and 32767.");
+    const QString timesMessage =
+        QStringLiteral("Please enter a valid repeat count. It can only be between 1 and 32767.");
     struct TCase {
         const char* Name;
         std::function<void(TRecurrenceSettingFrame&)> Enter;

@@ -10,13 +10,12 @@ namespace {
 
 // Two countries share the state "Border"; "Oslo County" ends in an incomplete triple; the country list holds an
 // empty name between two commas; "Atlantis" has no language id and no states.
-const QByteArray RegionInfo =
-    "[Country/Region]\r\nItems=Norway,,Sweden,Atlantis\r\n"
-    "[Norway]\r\nCountry/Region Code=47\r\nLangID=1044\r\nItems=Oslo County,Border\r\n"
-    "[Oslo County]\r\nItems=Oslo,0150,22,Blindern,0316,22,Stub\r\n"
-    "[Border]\r\nItems=Northtown,1000,11\r\n"
-    "[Sweden]\r\nCountry/Region Code=46\r\nLangID=1053\r\nItems=Border\r\n"
-    "[Atlantis]\r\nCountry/Region Code=ZZ\r\n";
+const QByteArray RegionInfo = "[Country/Region]\r\nItems=Norway,,Sweden,Atlantis\r\n"
+                              "[Norway]\r\nCountry/Region Code=47\r\nLangID=1044\r\nItems=Oslo County,Border\r\n"
+                              "[Oslo County]\r\nItems=Oslo,0150,22,Blindern,0316,22,Stub\r\n"
+                              "[Border]\r\nItems=Northtown,1000,11\r\n"
+                              "[Sweden]\r\nCountry/Region Code=46\r\nLangID=1053\r\nItems=Border\r\n"
+                              "[Atlantis]\r\nCountry/Region Code=ZZ\r\n";
 
 class RegionManagerTest : public ::testing::Test {
 protected:
@@ -44,8 +43,7 @@ QStringList Items(const std::function<void(TStrings&)>& AFill)
 TEST_F(RegionManagerTest, ListsCountriesStatesAndCitiesIgnoringCase)
 {
     const TRegionManager& regions = Manager(RegionInfo);
-    EXPECT_EQ(Items([&](TStrings& s) { regions.GetCountries(s); }),
-              QStringList({"Norway", "", "Sweden", "Atlantis"}));
+    EXPECT_EQ(Items([&](TStrings& s) { regions.GetCountries(s); }), QStringList({"Norway", "", "Sweden", "Atlantis"}));
     EXPECT_EQ(Items([&](TStrings& s) { regions.GetStates("NORWAY", s); }), QStringList({"Oslo County", "Border"}));
     // The seventh value of Oslo County is no city.
     EXPECT_EQ(Items([&](TStrings& s) { regions.GetCities("norway", "oslo county", s); }),
@@ -68,15 +66,15 @@ TEST_F(RegionManagerTest, AnswersCodesAndTheCountryOfALanguage)
         QString Country, State, City, ZipCode, AreaCode;
     };
     const std::vector<TCase> cases = {
-        {"Norway", "Oslo County", "BLINDERN", "0316", "22"},
-        {"sweden", "border", "northtown", "1000", "11"},
-        {"Norway", "Oslo County", "Stub", "", ""},
-        {"Norway", "Border", "Oslo", "", ""},
+        {"Norway", "Oslo County", "BLINDERN", "0316", "22"}, {"sweden", "border", "northtown", "1000", "11"},
+        {"Norway", "Oslo County", "Stub", "", ""},           {"Norway", "Border", "Oslo", "", ""},
         {"Denmark", "Border", "Northtown", "", ""},
     };
     for (const TCase& c : cases) {
-        EXPECT_EQ(regions.GetZipCode(c.Country, c.State, c.City), c.ZipCode) << (c.Country + "/" + c.City).toStdString();
-        EXPECT_EQ(regions.GetAreaCode(c.Country, c.State, c.City), c.AreaCode) << (c.Country + "/" + c.City).toStdString();
+        EXPECT_EQ(regions.GetZipCode(c.Country, c.State, c.City), c.ZipCode)
+            << (c.Country + "/" + c.City).toStdString();
+        EXPECT_EQ(regions.GetAreaCode(c.Country, c.State, c.City), c.AreaCode)
+            << (c.Country + "/" + c.City).toStdString();
     }
     EXPECT_EQ(regions.GetCountryCode("SWEDEN"), "46");
     EXPECT_EQ(regions.GetCountryCode("Denmark"), "");
@@ -96,7 +94,9 @@ TEST_F(RegionManagerTest, MissingOrOddFilesGiveEmptyAnswers)
         {"missing file", QByteArray(), {}, {}},
         {"binary file", QByteArray("\x00\x01\xff\xfe[\x02", 6), {}, {}},
         {"only commas", "[Country/Region]\r\nItems=,\r\n", {"", ""}, {}},
-        {"two values of a triple", "[Country/Region]\r\nItems=A\r\n[A]\r\nItems=S\r\n[S]\r\nItems=City,1\r\n", {"A"},
+        {"two values of a triple",
+         "[Country/Region]\r\nItems=A\r\n[A]\r\nItems=S\r\n[S]\r\nItems=City,1\r\n",
+         {"A"},
          {"S"}},
         {"language id not a number", "[Country/Region]\r\nItems=A\r\n[A]\r\nLangID=abc\r\n", {"A"}, {}},
     };

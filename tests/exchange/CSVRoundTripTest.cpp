@@ -72,14 +72,10 @@ protected:
     static QString Subject(const char* AKind, int AIndex)
     {
         switch (AIndex % 4) {
-        case 0:
-            return QStringLiteral("%1 %2").arg(AKind).arg(AIndex);
-        case 1:
-            return QStringLiteral("%1 %2, \"quoted\", and more").arg(AKind).arg(AIndex);
-        case 2:
-            return QStringLiteral("\"%1\" %2").arg(AKind).arg(AIndex);
-        default:
-            return QStringLiteral("%1,%2 \u00e9t\u00e9 \u4f1a\u8bae").arg(AKind).arg(AIndex);
+        case 0: return QStringLiteral("%1 %2").arg(AKind).arg(AIndex);
+        case 1: return QStringLiteral("%1 %2, \"quoted\", and more").arg(AKind).arg(AIndex);
+        case 2: return QStringLiteral("\"%1\" %2").arg(AKind).arg(AIndex);
+        default: return QStringLiteral("%1,%2 \u00e9t\u00e9 \u4f1a\u8bae").arg(AKind).arg(AIndex);
         }
     }
 
@@ -89,7 +85,11 @@ protected:
         const int work = NewFolder(AClass, "Work");
         const int plans = NewFolder(AClass, "Plans", work);
         const int bar = NewFolder(AClass, "A|B");
-        FFolders = {DefaultFolder(AClass), work, plans, NewFolder(AClass, "Q||4", plans), bar,
+        FFolders = {DefaultFolder(AClass),
+                    work,
+                    plans,
+                    NewFolder(AClass, "Q||4", plans),
+                    bar,
                     NewFolder(AClass, "Sub, \"x\"", bar)};
     }
 
@@ -163,8 +163,7 @@ protected:
                 task->SetRemindType(start != none ? rtBeforeStartTime : rtBeforeEndTime);
                 task->SetRemindBeforeMinutes(30);
                 break;
-            default:
-                task->SetRemindType(rtNoRemind);
+            default: task->SetRemindType(rtNoRemind);
             }
             const TTaskState state = TTaskState(i % 5);
             task->SetState(state);

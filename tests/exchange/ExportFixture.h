@@ -37,8 +37,8 @@ protected:
     static int DefaultFolder(TDomainClass AClass)
     {
         return TKdDataGateway::GetConn()
-            .ExecuteReader(QStringLiteral("SELECT C_ID FROM T_Folder WHERE C_InfoTypeID=%1 AND C_IsDefault=1")
-                               .arg(TypeOf(AClass)))
+            .ExecuteReader(
+                QStringLiteral("SELECT C_ID FROM T_Folder WHERE C_InfoTypeID=%1 AND C_IsDefault=1").arg(TypeOf(AClass)))
             ->Fields()[0]
             .AsInteger();
     }

@@ -126,16 +126,16 @@ TEST_F(ExportForms, TheReportIsBuiltEscapedAndLoadedIntoThePrintSystem)
 {
     QWidget owner;
     auto* printSystem = new THtmlPrintSystem(&owner);
-    TReportBuilderForm form(printSystem, Events(), QStringLiteral("<b>June</b>"), TqxUtils::InvalidID, nullptr,
-                            nullptr, QList<int>{}, nullptr);
+    TReportBuilderForm form(printSystem, Events(), QStringLiteral("<b>June</b>"), TqxUtils::InvalidID, nullptr, nullptr,
+                            QList<int>{}, nullptr);
     EXPECT_EQ(form.windowTitle(), AsInfoClass(TEvent::ClassType())->InfoTypeName() + " Report");
     QTimer::singleShot(0, &form, [&] { form.btnOK->click(); });
     ASSERT_EQ(form.ShowModal(), mrOk);
     EXPECT_TRUE(printSystem->Ready());
-    EXPECT_EQ(QFileInfo(printSystem->URL().startsWith("file:") ? QUrl(printSystem->URL()).toLocalFile()
-                                                                 : printSystem->URL())
-                  .canonicalFilePath(),
-              QFileInfo(form.HtmlFile()).canonicalFilePath());
+    EXPECT_EQ(
+        QFileInfo(printSystem->URL().startsWith("file:") ? QUrl(printSystem->URL()).toLocalFile() : printSystem->URL())
+            .canonicalFilePath(),
+        QFileInfo(form.HtmlFile()).canonicalFilePath());
     const QString text = printSystem->Document().toPlainText();
     EXPECT_TRUE(text.contains("<b>June</b>")) << "the title shows as text";
     EXPECT_TRUE(text.contains("event 8"));
@@ -166,9 +166,8 @@ TEST_F(ExportForms, CancelStopsTheReportAndAnErrorLeavesTheDialogUsable)
                             nullptr);
     QFile::remove(form.HtmlFile());
     QTimer::singleShot(0, &form, [&] {
-        TestSupport::OnNextModal([](QWidget* AWindow) {
-            qobject_cast<QMessageBox*>(AWindow)->button(QMessageBox::Yes)->click();
-        });
+        TestSupport::OnNextModal(
+            [](QWidget* AWindow) { qobject_cast<QMessageBox*>(AWindow)->button(QMessageBox::Yes)->click(); });
         QTimer::singleShot(0, &form, [&] { form.btnCancel->click(); });
         form.OkClicked();
     });

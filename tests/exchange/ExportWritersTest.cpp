@@ -49,8 +49,9 @@ protected:
 };
 
 // Values that test every quoting rule, with a non-Latin text and a multi-line comment.
-const QStringList Awkward = {"plain", "a,b", "say \"hi\"", " lead", "tab\there", "two\r\nlines", "",
-                             QString::fromUtf8("\xE4\xBC\x9A\xE8\xAE\xAE"), "x=\"1\",y"};
+const QStringList Awkward = {"plain",     "a,b",          "say \"hi\"", " lead",
+                             "tab\there", "two\r\nlines", "",           QString::fromUtf8("\xE4\xBC\x9A\xE8\xAE\xAE"),
+                             "x=\"1\",y"};
 
 TEST_F(ExportWriters, CSVItemsAreQuotedOnlyWhenTheyMustBe)
 {
@@ -102,10 +103,15 @@ TEST_F(ExportWriters, PythonAndLibreOfficeReadTheCSVFieldForField)
         QStringList quoted;
         for (const QString& item : AItems) {
             QString text = item;
-            text.replace("\\", "\\\\").replace("\"", "\\\"").replace("\t", "\\t").replace("\r", "\\r").replace("\n", "\\n");
+            text.replace("\\", "\\\\")
+                .replace("\"", "\\\"")
+                .replace("\t", "\\t")
+                .replace("\r", "\\r")
+                .replace("\n", "\\n");
             QString ascii;
             for (const QChar ch : text)
-                ascii += ch.unicode() < 128 ? QString(ch) : QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+                ascii += ch.unicode() < 128 ? QString(ch)
+                                            : QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
             quoted << '"' + ascii + '"';
         }
         return '[' + quoted.join(", ") + ']';
@@ -118,21 +124,23 @@ TEST_F(ExportWriters, PythonAndLibreOfficeReadTheCSVFieldForField)
     // LibreOffice opens the file as a spreadsheet and writes it out again; Python compares the cells.
     QProcess office;
     office.setWorkingDirectory(FDirPath);
-    office.start(QStringLiteral("soffice"),
-                 {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(Path("profile")).toString(),
-                  QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--infilter=CSV:44,34,76,1"),
-                  QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), Path("office"), file});
+    office.start(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(Path("profile")).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--infilter=CSV:44,34,76,1"),
+         QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), Path("office"), file});
     ASSERT_TRUE(office.waitForFinished(180000));
     ASSERT_TRUE(QFile::exists(Path("office/out.xlsx"))) << office.readAll().toStdString();
-    const QString cells = Python("import sys,zipfile,re,html\n"
-                                 "z = zipfile.ZipFile(sys.argv[1])\n"
-                                 "shared = [html.unescape(re.sub('<[^>]+>', '', s)) for s in "
-                                 "re.findall(r'<si>(.*?)</si>', z.read('xl/sharedStrings.xml').decode(), re.S)]\n"
-                                 "sheet = z.read('xl/worksheets/sheet1.xml').decode()\n"
-                                 "for ref, body in re.findall(r'<c r=\"([A-Z]+2)\"[^>]*?(?:/>|>(.*?)</c>)', sheet, re.S):\n"
-                                 "    v = re.search(r'<v>(.*?)</v>', body or '')\n"
-                                 "    print(ref, repr(shared[int(v.group(1))]) if v else \"''\")\n",
-                                 Path("office/out.xlsx"));
+    const QString cells =
+        Python("import sys,zipfile,re,html\n"
+               "z = zipfile.ZipFile(sys.argv[1])\n"
+               "shared = [html.unescape(re.sub('<[^>]+>', '', s)) for s in "
+               "re.findall(r'<si>(.*?)</si>', z.read('xl/sharedStrings.xml').decode(), re.S)]\n"
+               "sheet = z.read('xl/worksheets/sheet1.xml').decode()\n"
+               "for ref, body in re.findall(r'<c r=\"([A-Z]+2)\"[^>]*?(?:/>|>(.*?)</c>)', sheet, re.S):\n"
+               "    v = re.search(r'<v>(.*?)</v>', body or '')\n"
+               "    print(ref, repr(shared[int(v.group(1))]) if v else \"''\")\n",
+               Path("office/out.xlsx"));
     EXPECT_TRUE(cells.contains("A2 'plain'")) << cells.toStdString();
     EXPECT_TRUE(cells.contains("B2 'a,b'")) << cells.toStdString();
     EXPECT_TRUE(cells.contains("C2 'say \"hi\"'")) << cells.toStdString();
@@ -148,12 +156,18 @@ TEST_F(ExportWriters, HtmlWritesVisibleColumnsWithCutPercentages)
         bool HideSecond;
         QString Header;
     } cases[] = {
-        {"150 and 50", {{"C_A", "A", "colA", 150}, {"C_B", "B", "colB", 50}}, false,
+        {"150 and 50",
+         {{"C_A", "A", "colA", 150}, {"C_B", "B", "colB", 50}},
+         false,
          "<tr><th width=\"75%\">A</th><th width=\"25%\">B</th></tr>"},
-        {"1 and 2 cut, not rounded", {{"C_A", "A", "colA", 1}, {"C_B", "B", "colB", 2}}, false,
+        {"1 and 2 cut, not rounded",
+         {{"C_A", "A", "colA", 1}, {"C_B", "B", "colB", 2}},
+         false,
          "<tr><th width=\"33%\">A</th><th width=\"66%\">B</th></tr>"},
-        {"hidden column and width 0 left out", {{"C_A", "A", "colA", 10}, {"C_B", "B", "colB", 50}, {"C_FolderID", "Folder", "", 0}},
-         true, "<tr><th width=\"100%\">A</th></tr>"},
+        {"hidden column and width 0 left out",
+         {{"C_A", "A", "colA", 10}, {"C_B", "B", "colB", 50}, {"C_FolderID", "Folder", "", 0}},
+         true,
+         "<tr><th width=\"100%\">A</th></tr>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -242,8 +256,10 @@ TEST_F(ExportWriters, TheReportTemplateKeepsEachHeaderOnOneLine)
 {
     const QString shipped = QStringLiteral(TARVIN_SOURCE_DIR "/resources/report/ReportTemplate.htm");
     THtmlFileWriter writer(Path("report.htm"), shipped, "Events", false);
-    writer.WriteFieldNames({{"C_ID", "Icon", "colIcon", 22}, {"C_AttachmentFlag", "Attachment", "colAttachment", 18},
-                            {"C_Subject", "Subject", "colSubject", 220}, {"C_Location", "Location", "colLocation", 120}});
+    writer.WriteFieldNames({{"C_ID", "Icon", "colIcon", 22},
+                            {"C_AttachmentFlag", "Attachment", "colAttachment", 18},
+                            {"C_Subject", "Subject", "colSubject", 220},
+                            {"C_Location", "Location", "colLocation", 120}});
     writer.WriteRecord({"", "", "Planning", "Room 4"});
     writer.SaveToFile();
     QTextDocument document;
@@ -277,12 +293,18 @@ TEST_F(ExportWriters, TemplatesAndTargets)
     QDir().mkpath(Path("locked"));
     TestSupport::WriteFile(Path("locked/old.csv"), "old");
     QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const auto unlock = qScopeGuard([&] { QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    const auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
     TCSVFileWriter csv(Path("locked/old.csv"));
     csv.WriteFieldNames({{"C_A", "A", "", 0}});
     if (QFileInfo(Path("locked")).isWritable()) {
         // Folder permissions do not stop this user (root): a write that fails half-way stands in for them.
-        const rlimit old = [] { rlimit r{}; getrlimit(RLIMIT_FSIZE, &r); return r; }();
+        const rlimit old = [] {
+            rlimit r{};
+            getrlimit(RLIMIT_FSIZE, &r);
+            return r;
+        }();
         const auto previous = std::signal(SIGXFSZ, SIG_IGN);
         rlimit tiny = old;
         tiny.rlim_cur = 2;

@@ -85,11 +85,11 @@ TEST_F(Exporter, EventsGoOutWithSplitTimesRemindersFolderPathsAndRecurrence)
     auto rows = All(events);
     const QString file = PathOf("events.csv");
     TCSVFileWriter writer(file);
-    ASSERT_TRUE(Export(events, *rows,
-                       FieldsNamed({"C_Subject", "StartTime_Date", "StartTime_Time", "EndTime_Date", "EndTime_Time",
-                                    "ReminderOnOff", "ReminderDate", "ReminderTime", "C_RecurrencePattern",
-                                    "C_FolderID"}),
-                       writer));
+    ASSERT_TRUE(
+        Export(events, *rows,
+               FieldsNamed({"C_Subject", "StartTime_Date", "StartTime_Time", "EndTime_Date", "EndTime_Time",
+                            "ReminderOnOff", "ReminderDate", "ReminderTime", "C_RecurrencePattern", "C_FolderID"}),
+               writer));
     EXPECT_EQ(FormatSettings().ShortDateFormat, "dd-mmm-yyyy");
     const auto csv = ReadCSV(file);
     ASSERT_EQ(csv.size(), 3);
@@ -113,8 +113,8 @@ TEST_F(Exporter, EventsGoOutWithSplitTimesRemindersFolderPathsAndRecurrence)
     TestSupport::WriteFile(PathOf("t.htm"), "%gridheader%\n%gridcontent%");
     THtmlFileWriter report(PathOf("events.htm"), PathOf("t.htm"), "Events", false);
     auto again = All(events);
-    ASSERT_TRUE(Export(events, *again, FieldsNamed({"C_Subject", "StartTime_Date", "StartTime_Time", "EndTime_Date"}, 10),
-                       report));
+    ASSERT_TRUE(Export(events, *again,
+                       FieldsNamed({"C_Subject", "StartTime_Date", "StartTime_Time", "EndTime_Date"}, 10), report));
     const QString page = QString::fromUtf8(TestSupport::ReadFile(PathOf("events.htm")));
     EXPECT_TRUE(page.contains("<th width=\"25%\">Date</th><th width=\"25%\">Time</th>")) << page.toStdString();
     EXPECT_TRUE(page.contains("<td>day</td><td>05-Jun-2024</td><td>All day</td><td>05-Jun-2024</td>"))
@@ -162,7 +162,8 @@ TEST_F(Exporter, TaskRemindersFollowTheirKind)
     const auto restore = qScopeGuard([&] { FormatSettings().ShortTimeFormat = userTime; });
     auto rows = All(tasks);
     TCSVFileWriter writer(PathOf("tasks.csv"));
-    ASSERT_TRUE(Export(tasks, *rows, FieldsNamed({"C_Subject", "ReminderOnOff", "ReminderDate", "ReminderTime"}), writer));
+    ASSERT_TRUE(
+        Export(tasks, *rows, FieldsNamed({"C_Subject", "ReminderOnOff", "ReminderDate", "ReminderTime"}), writer));
     const auto csv = ReadCSV(PathOf("tasks.csv"));
     TFormatSettings numeric = FormatSettings();
     numeric.ShortDateFormat = NumericMonthDateFormat(numeric.ShortDateFormat);
@@ -296,7 +297,8 @@ TEST_F(Exporter, TheEventListsComputedColumnsGoOutAsTheListShowsThem)
     const auto exportTo = [&](IExportFileWriter& AWriter) {
         auto rows = All(events);
         TExportFieldFormatter formatter(AsInfoClass(events)->GetTableName(), !AWriter.IsForReport());
-        ASSERT_TRUE(TExporter::Execute(TypeOf(events), rows->DataSetSource(), &designed, fields, AWriter, formatter, {}));
+        ASSERT_TRUE(
+            TExporter::Execute(TypeOf(events), rows->DataSetSource(), &designed, fields, AWriter, formatter, {}));
     };
     TCSVFileWriter csvWriter(PathOf("events.csv"));
     exportTo(csvWriter);

@@ -58,15 +58,15 @@ TEST_F(ImportFieldMatch, TheChainMapsEachColumnByTheFirstRuleThatKnowsIt)
         const char* Column;
         const char* Field;
     } cases[] = {
-        {"  first name\t", "C_FirstName"},   // built in: the caption, trimmed, any case
-        {"GIVEN", "C_FirstName"},            // the user's file
-        {"christian name", "C_FirstName"},   // quoted in the file for its blank
-        {"Nomé", "C_LastName"},              // the program's file
-        {"Tel42", "C_Phone"},                // a whole-name expression
-        {"Tel42 home", ""},                  // only a part matches: nothing
-        {"Surname", "C_FirstName"},          // the language's file names it for two: the first target wins
-        {"Pastime", "C_Custom1"},            // a custom field is keyed by its caption
-        {"E-mail", "C_Email"},               // two fields of one caption: the first of the list
+        {"  first name\t", "C_FirstName"},  // built in: the caption, trimmed, any case
+        {"GIVEN", "C_FirstName"},           // the user's file
+        {"christian name", "C_FirstName"},  // quoted in the file for its blank
+        {"Nomé", "C_LastName"},             // the program's file
+        {"Tel42", "C_Phone"},               // a whole-name expression
+        {"Tel42 home", ""},                 // only a part matches: nothing
+        {"Surname", "C_FirstName"},         // the language's file names it for two: the first target wins
+        {"Pastime", "C_Custom1"},           // a custom field is keyed by its caption
+        {"E-mail", "C_Email"},              // two fields of one caption: the first of the list
         {"Unknown", ""},
     };
     for (const auto& c : cases)
@@ -81,7 +81,7 @@ TEST_F(ImportFieldMatch, LearnedNamesReachTheUserFileOnlyOnSaveAndMapAfterAResta
         IImportFieldMatchRuleStorage& storage = manager.CustomMatchRuleStorage();
         storage.AddMatchedFieldName(QStringLiteral("Family Name"), Targets[1]);
         storage.AddMatchedFieldName(QStringLiteral("Sippe"), Targets[1]);
-        storage.AddMatchedFieldName(QStringLiteral("SIPPE"), Targets[1]);       // known already
+        storage.AddMatchedFieldName(QStringLiteral("SIPPE"), Targets[1]);        // known already
         storage.AddMatchedFieldName(QStringLiteral(" Last Name "), Targets[1]);  // the caption: the built-in rule
         storage.AddMatchedFieldName(QStringLiteral("Hobbies"), Targets[2]);
         storage.AddMatchedFieldName(QStringLiteral("Ignored"), {QString(), QStringLiteral("Nothing")});

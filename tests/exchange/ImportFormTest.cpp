@@ -64,8 +64,8 @@ protected:
     // A header of the event fields' captions (the subject and start date) and "Where", then the rows.
     QByteArray EventFile(const QList<QByteArray>& ARows) const
     {
-        QByteArray text = FCaptions.value("C_Subject").toUtf8() + ",Where," + FCaptions.value("StartTime_Date").toUtf8() +
-                          "\r\n";
+        QByteArray text =
+            FCaptions.value("C_Subject").toUtf8() + ",Where," + FCaptions.value("StartTime_Date").toUtf8() + "\r\n";
         for (const QByteArray& row : ARows)
             text += row + "\r\n";
         return text;
@@ -79,8 +79,8 @@ protected:
 
 TEST_F(ImportFormTest, TheThreeStepsImportLearnTheCorrectedPairingAndTheCloseAnswersTrue)
 {
-    const QString file = WriteCSV(EventFile({"Planning,Room 4,2025-03-10", QByteArray(300, 'x') + ",Room 5,2025-03-11",
-                                             "Review,Room 6,2025-03-12"}));
+    const QString file = WriteCSV(EventFile(
+        {"Planning,Room 4,2025-03-10", QByteArray(300, 'x') + ",Room 5,2025-03-11", "Review,Room 6,2025-03-12"}));
     int typeID = EventTypeID();
     TestSupport::OnNextModal([&](QWidget* AWindow) {
         auto& form = *qobject_cast<TImportForm*>(AWindow);
@@ -98,14 +98,16 @@ TEST_F(ImportFormTest, TheThreeStepsImportLearnTheCorrectedPairingAndTheCloseAns
         form.btnStartImport->click();
         EXPECT_TRUE(form.lblImportingPrompt->text().startsWith("2 of 3 records have been imported."))
             << form.lblImportingPrompt->text().toStdString();
-        EXPECT_TRUE(form.lblImportingPrompt->text().contains("Row 2: ")) << form.lblImportingPrompt->text().toStdString();
+        EXPECT_TRUE(form.lblImportingPrompt->text().contains("Row 2: "))
+            << form.lblImportingPrompt->text().toStdString();
         EXPECT_EQ(form.btnCancel->text(), "&Close");
         form.close();  // the window's close button: the records are there, so it answers true
     });
     ASSERT_TRUE(TImportForm::Execute(typeID, TInfoTypeMgr::Sole()->GetDefaultFolderID(EventTypeID())));
     EXPECT_EQ(typeID, EventTypeID());
-    EXPECT_EQ(Stored("SELECT LIST(C_Subject || '@' || C_Location, ',') FROM (SELECT * FROM T_Event ORDER BY C_Subject)"),
-              "Planning@Room 4,Review@Room 6");
+    EXPECT_EQ(
+        Stored("SELECT LIST(C_Subject || '@' || C_Location, ',') FROM (SELECT * FROM T_Event ORDER BY C_Subject)"),
+        "Planning@Room 4,Review@Room 6");
     EXPECT_TRUE(TestSupport::ReadFile(TAppInfo::CustomImportRulePath() + "Event.ini").contains("Location=Where"));
 
     // A new wizard proposes what was learned.
@@ -121,7 +123,9 @@ TEST_F(ImportFormTest, FilesThatHoldNoRecordsOfTextAreRefusedWithAMessage)
         const char* Name;
         QByteArray Bytes;
     } cases[] = {
-        {"binary.csv", QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00,\x01\x02\r\n\x00\x00\x03,\x04", 20)},
+        {"binary.csv", QByteArray("\x7f"
+                                  "ELF\x02\x01\x01\x00\x00\x00,\x01\x02\r\n\x00\x00\x03,\x04",
+                                  20)},
         {"empty.csv", QByteArray()},
         {"header.csv", EventFile({})},
         {"long.csv", EventFile({"Huge," + QByteArray(10 * 1024 * 1024, 'y') + ",2025-03-10"})},
@@ -188,7 +192,9 @@ TEST_F(ImportFormTest, EachStepOffersItsButtonsAndTheLastNamesTheTargetGroup)
     TestSupport::OnNextModal([&](QWidget* AWindow) {
         auto& form = *qobject_cast<TImportForm*>(AWindow);
         const auto buttons = [&form] {
-            return QString("%1%2%3").arg(form.btnPrevStep->isEnabled()).arg(form.btnNextStep->isEnabled())
+            return QString("%1%2%3")
+                .arg(form.btnPrevStep->isEnabled())
+                .arg(form.btnNextStep->isEnabled())
                 .arg(form.btnStartImport->isEnabled());
         };
         EXPECT_EQ(buttons(), "010") << "the first step";
@@ -197,7 +203,8 @@ TEST_F(ImportFormTest, EachStepOffersItsButtonsAndTheLastNamesTheTargetGroup)
         EXPECT_EQ(buttons(), "110") << "the mapping";
         form.btnNextStep->click();
         EXPECT_EQ(buttons(), "101") << "the last step";
-        EXPECT_EQ(TTreeViewUtils::GetSelectedID(form.tvFolderList), TInfoTypeMgr::Sole()->GetDefaultFolderID(EventTypeID()));
+        EXPECT_EQ(TTreeViewUtils::GetSelectedID(form.tvFolderList),
+                  TInfoTypeMgr::Sole()->GetDefaultFolderID(EventTypeID()));
         EXPECT_FALSE(form.lblImportToFolderName->text().isEmpty());
         EXPECT_EQ(form.lblImportToFolderName->text(), form.tvFolderList->currentItem()->text(0));
         form.btnPrevStep->click();
@@ -226,9 +233,11 @@ TEST_F(ImportFormTest, AValueThatCannotBeReadIsNamedAndTheRecordComesWithoutItOr
     };
     const TCase cases[] = {
         {"imported without it", false, "Lunch,Planning,Review",
-         QStringLiteral("Row 1, column \"%1\": \"soon\" cannot be read; the record was imported without it.").arg(column)},
+         QStringLiteral("Row 1, column \"%1\": \"soon\" cannot be read; the record was imported without it.")
+             .arg(column)},
         {"not imported", true, "Lunch,Review",
-         QStringLiteral("Row 1: The column \"%1\" holds \"soon\", which cannot be read as its field's value.").arg(column)},
+         QStringLiteral("Row 1: The column \"%1\" holds \"soon\", which cannot be read as its field's value.")
+             .arg(column)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -26,15 +26,19 @@ namespace {
 
 // Captions are the column names the files below use.
 const TFieldNameDisplayNamePairDynArray EventTargets{
-    {"C_Subject", "Subject"},           {"C_Location", "Location"},        {"StartTime_Date", "Start Date"},
-    {"StartTime_Time", "Start Time"},   {"EndTime_Date", "End Date"},      {"EndTime_Time", "End Time"},
-    {"ReminderOnOff", "Reminder"},      {"ReminderDate", "Remind Date"},   {"ReminderTime", "Remind Time"},
-    {"C_Priority", "Priority"},         {"C_Comment", "Notes"},            {"C_FolderID", "Group"},
+    {"C_Subject", "Subject"},         {"C_Location", "Location"},      {"StartTime_Date", "Start Date"},
+    {"StartTime_Time", "Start Time"}, {"EndTime_Date", "End Date"},    {"EndTime_Time", "End Time"},
+    {"ReminderOnOff", "Reminder"},    {"ReminderDate", "Remind Date"}, {"ReminderTime", "Remind Time"},
+    {"C_Priority", "Priority"},       {"C_Comment", "Notes"},          {"C_FolderID", "Group"},
     {"C_Creator", "Creator"},
 };
 const TFieldNameDisplayNamePairDynArray TaskTargets{
-    {"C_Subject", "Subject"},         {"C_StartTime", "Start"},         {"C_EndTime", "Due"},
-    {"C_State", "State"},             {"ReminderOnOff", "Reminder"},    {"ReminderDate", "Remind Date"},
+    {"C_Subject", "Subject"},
+    {"C_StartTime", "Start"},
+    {"C_EndTime", "Due"},
+    {"C_State", "State"},
+    {"ReminderOnOff", "Reminder"},
+    {"ReminderDate", "Remind Date"},
     {"ReminderTime", "Remind Time"},
 };
 
@@ -51,8 +55,9 @@ protected:
         // User 2 is active, 3 is not: public reminders go to 1 and 2.
         QStringList users;
         for (int id : {2, 3})
-            users << QStringLiteral("INSERT INTO T_User (C_ID, C_Name, C_Active, C_Super, C_ReadOnly, C_CanEditFolder, "
-                                    "C_CanEditLabelType, C_Rights, C_Level) VALUES (%1, 'USER%1', %2, 0, 0, 0, 0, 0, 0)")
+            users << QStringLiteral(
+                         "INSERT INTO T_User (C_ID, C_Name, C_Active, C_Super, C_ReadOnly, C_CanEditFolder, "
+                         "C_CanEditLabelType, C_Rights, C_Level) VALUES (%1, 'USER%1', %2, 0, 0, 0, 0, 0, 0)")
                          .arg(id)
                          .arg(id == 2 ? 1 : 0);
         Alter(path, users);
@@ -91,10 +96,11 @@ protected:
     {
         const QString path = FFolder + "/python.csv";
         QProcess python;
-        python.start("python3", {"-c", QStringLiteral("import csv,sys\n"
-                                                      "with open(sys.argv[1], 'w', newline='', encoding='utf-8') as f:\n"
-                                                      "    csv.writer(f).writerows(%1)\n")
-                                           .arg(ARowsLiteral),
+        python.start("python3", {"-c",
+                                 QStringLiteral("import csv,sys\n"
+                                                "with open(sys.argv[1], 'w', newline='', encoding='utf-8') as f:\n"
+                                                "    csv.writer(f).writerows(%1)\n")
+                                     .arg(ARowsLiteral),
                                  path});
         EXPECT_TRUE(python.waitForFinished(60000));
         EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
@@ -151,10 +157,11 @@ TEST_F(ImporterTest, AFilePythonWritesImportsWithItsFoldersRemindersAndPseudoFie
     EXPECT_EQ(event->CommentPlainText(), "first line\r\nsecond");
     EXPECT_EQ(event->Creator(), 1) << "the creator column is not imported";
     // Public: a reminder row for each active user, with the subject as written.
-    EXPECT_EQ(Stored(QStringLiteral("SELECT LIST(C_UserID, ',') FROM (SELECT C_UserID FROM T_Reminder WHERE "
-                                    "C_InfoID = %1 AND C_Subject = 'Meeting, \"big\" at O''Brien''s' ORDER BY C_UserID)")
-                         .arg(meeting)),
-              "1,2");
+    EXPECT_EQ(
+        Stored(QStringLiteral("SELECT LIST(C_UserID, ',') FROM (SELECT C_UserID FROM T_Reminder WHERE "
+                              "C_InfoID = %1 AND C_Subject = 'Meeting, \"big\" at O''Brien''s' ORDER BY C_UserID)")
+                   .arg(meeting)),
+        "1,2");
 
     // "Work" and "Sub|Team" under it, made once; the upper-case row reuses "Work".
     EXPECT_EQ(Stored("SELECT LIST(C_Name, ',') FROM (SELECT C_Name FROM T_Folder WHERE C_InfoTypeID = 2 AND "
@@ -164,10 +171,11 @@ TEST_F(ImporterTest, AFilePythonWritesImportsWithItsFoldersRemindersAndPseudoFie
                      "f.C_Name = 'Sub|Team' AND p.C_Name = 'Work'"),
               "1");
     const auto folderOf = [](const char* ASubject) {
-        return Stored(QStringLiteral("SELECT COALESCE(f.C_Name, '') || f.C_IsDefault FROM T_Event e JOIN T_InfoFolder i "
-                                     "ON i.C_InfoID = e.C_ID AND i.C_InfoTypeID = 2 JOIN T_Folder f ON f.C_ID = "
-                                     "i.C_FolderID WHERE e.C_Subject %1")
-                          .arg(ASubject));
+        return Stored(
+            QStringLiteral("SELECT COALESCE(f.C_Name, '') || f.C_IsDefault FROM T_Event e JOIN T_InfoFolder i "
+                           "ON i.C_InfoID = e.C_ID AND i.C_InfoTypeID = 2 JOIN T_Folder f ON f.C_ID = "
+                           "i.C_FolderID WHERE e.C_Subject %1")
+                .arg(ASubject));
     };
     EXPECT_EQ(folderOf("= 'Past'"), "Work0");
     EXPECT_TRUE(folderOf("= 'Backwards'").endsWith('1')) << "the default folder";
@@ -277,7 +285,7 @@ TEST_F(ImporterTest, TasksRemindAtTheirSpecialTimeAndPrivateRecordsRemindTheLogi
 TEST_F(ImporterTest, ContactsGetTheirStreetsJoinedAndABirthdayEventThatReminds)
 {
     const TFieldNameDisplayNamePairDynArray targets{
-        {"C_FirstName", "First Name"}, {"C_Birthday", "Birthday"}, {"C_RemindBirthday", "Remind"},
+        {"C_FirstName", "First Name"}, {"C_Birthday", "Birthday"},   {"C_RemindBirthday", "Remind"},
         {"C_HomeStreet", "Street"},    {"C_HomeStreet", "Street 2"},
     };
     const QString file = WriteCSV("First Name,Birthday,Remind,Street,Street 2\r\n"
@@ -287,12 +295,15 @@ TEST_F(ImporterTest, ContactsGetTheirStreetsJoinedAndABirthdayEventThatReminds)
     EXPECT_EQ(result.Saved, 2) << result.FailedRows.join('\n').toStdString();
     EXPECT_EQ(Stored("SELECT C_HomeStreet FROM T_Contact WHERE C_FirstName = 'Ann'"), "1 Main St\r\nFlat 2");
     EXPECT_EQ(Stored("SELECT CAST(C_Birthday AS VARCHAR(30)) FROM T_Contact WHERE C_FirstName = 'Ann'"),
-              "1990-05-17 00:00:00.0000") << "the date alone";
+              "1990-05-17 00:00:00.0000")
+        << "the date alone";
     EXPECT_EQ(Stored("SELECT COALESCE(CAST(C_Birthday AS VARCHAR(30)), 'null') || C_HomeStreet FROM T_Contact "
                      "WHERE C_FirstName = 'Bob'"),
-              "nullBack Lane") << "an unparseable birthday stays empty";
+              "nullBack Lane")
+        << "an unparseable birthday stays empty";
     const QString ann = Stored("SELECT C_ID FROM T_Contact WHERE C_FirstName = 'Ann'");
-    const QString event = Stored("SELECT C_EventID FROM T_ContactEvent WHERE C_AnniversaryType = 1 AND C_ContactID = " + ann);
+    const QString event =
+        Stored("SELECT C_EventID FROM T_ContactEvent WHERE C_AnniversaryType = 1 AND C_ContactID = " + ann);
     ASSERT_FALSE(event.isEmpty());
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_ContactEvent"), "1");
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Reminder WHERE C_InfoTypeID = 2 AND C_InfoID = " + event), "2");
@@ -311,14 +322,14 @@ TEST_F(ImporterTest, DatesOutsideTheRangeOfTheirCalendarAreDropped)
                      "(SELECT C_FirstName, C_Birthday FROM T_Contact ORDER BY C_FirstName)"),
               "Ann:1990,Bob:-,Cy:-,Di:2040");
 
-    const TImportResult events = Import(WriteCSV("Subject,Start Date,End Date\r\nEarly,2025-03-10,0050-03-10\r\n"),
-                                        EventTargets, Events());
+    const TImportResult events =
+        Import(WriteCSV("Subject,Start Date,End Date\r\nEarly,2025-03-10,0050-03-10\r\n"), EventTargets, Events());
     // The end is dropped, and an event needs one: the row is named.
     EXPECT_EQ(events.Saved, 0);
     ASSERT_EQ(events.FailedRows.size(), 1);
     EXPECT_TRUE(events.FailedRows.first().contains("C_ENDTIME")) << events.FailedRows.first().toStdString();
-    const TImportResult tasks = Import(WriteCSV("Subject,Start,Due\r\nOld,0099-12-31,2025-03-20\r\n"), TaskTargets,
-                                       Tasks());
+    const TImportResult tasks =
+        Import(WriteCSV("Subject,Start,Due\r\nOld,0099-12-31,2025-03-20\r\n"), TaskTargets, Tasks());
     EXPECT_EQ(tasks.Saved, 1) << tasks.FailedRows.join('\n').toStdString();
     EXPECT_EQ(Stored("SELECT COALESCE(EXTRACT(YEAR FROM C_StartTime), '-') || '/' || EXTRACT(YEAR FROM C_EndTime) "
                      "FROM T_Task"),
@@ -349,10 +360,9 @@ TEST_F(ImporterTest, DiaryIconsTakeTheirPlacesAndUnknownAuthenticationsBecomeNon
                      .toUtf8();
         expected << QStringLiteral("Day %1:%2/%3").arg(i + 1).arg(int(icons[i].First)).arg(int(icons[i].Second));
     }
-    const TImportResult diaries = Import(WriteCSV(diary),
-                                         {{"C_Title", "Title"}, {"C_Date", "Date"}, {"C_IconKind", "Weather"},
-                                          {"C_IconKind2", "Mood"}},
-                                         AsInfoClass(TDiary::ClassType()));
+    const TImportResult diaries = Import(
+        WriteCSV(diary), {{"C_Title", "Title"}, {"C_Date", "Date"}, {"C_IconKind", "Weather"}, {"C_IconKind2", "Mood"}},
+        AsInfoClass(TDiary::ClassType()));
     EXPECT_EQ(diaries.Saved, int(std::size(icons))) << diaries.FailedRows.join('\n').toStdString();
     EXPECT_EQ(Stored("SELECT LIST(C_Title || ':' || C_IconKind || '/' || C_IconKind2, ',') FROM (SELECT * FROM "
                      "T_Diary ORDER BY C_Title)"),
@@ -376,11 +386,16 @@ TEST_F(ImporterTest, CellsParseInTheUsersFormatsAndTheTablesEnumerations)
         const char* Text;
         const char* DateTime;  // empty: refused
     } dates[] = {
-        {"3/12/2025", "2025-03-12 00:00"},  {"2025-03-12 14:05", "2025-03-12 14:05"},
-        {"3/12/25 2:05 PM", "2025-03-12 14:05"}, {"9:30", "1899-12-30 09:30"},
-        {"3 12 2025", "2025-03-12 00:00"},   {"3 12 2025 14:05", "2025-03-12 14:05"},
-        {"2025. 03. 12.", "2025-03-12 00:00"}, {"31225", ""},
-        {"13/12/2025", ""},                  {"soon", ""},
+        {"3/12/2025", "2025-03-12 00:00"},
+        {"2025-03-12 14:05", "2025-03-12 14:05"},
+        {"3/12/25 2:05 PM", "2025-03-12 14:05"},
+        {"9:30", "1899-12-30 09:30"},
+        {"3 12 2025", "2025-03-12 00:00"},
+        {"3 12 2025 14:05", "2025-03-12 14:05"},
+        {"2025. 03. 12.", "2025-03-12 00:00"},
+        {"31225", ""},
+        {"13/12/2025", ""},
+        {"soon", ""},
     };
     for (const auto& c : dates) {
         TDateTime value = 0;
@@ -409,15 +424,18 @@ TEST_F(ImporterTest, CellsParseInTheUsersFormatsAndTheTablesEnumerations)
         const char* Text;
         int Value;  // -1: refused
     } integers[] = {
-        {"C_State", "Completed", int(tsCompleted)}, {"C_Priority", "High", int(TKdPriority::kdpHigh)},
-        {"C_Priority", " 4 ", 4},                   {"C_Gender", "Male", -1},  // a contact's field, not a task's
+        {"C_State", "Completed", int(tsCompleted)},
+        {"C_Priority", "High", int(TKdPriority::kdpHigh)},
+        {"C_Priority", " 4 ", 4},
+        {"C_Gender", "Male", -1},  // a contact's field, not a task's
         {"C_CompletionPercent", "half", -1},
     };
     for (const auto& c : integers) {
         int value = -1;
         EXPECT_EQ(parser.ParseInteger(c.Field, QString(c.Text), value) ? value : -1, c.Value) << c.Field << c.Text;
     }
-    for (const auto& [text, expected] : {std::pair{"Yes", true}, {"t", true}, {"2", true}, {"no", false}, {"", false}}) {
+    for (const auto& [text, expected] :
+         {std::pair{"Yes", true}, {"t", true}, {"2", true}, {"no", false}, {"", false}}) {
         bool value = !expected;
         EXPECT_TRUE(parser.ParseBoolean(QString(text), value));
         EXPECT_EQ(value, expected) << text;

@@ -67,8 +67,8 @@ TEST_F(InfoRecordRange, EachRangeGivesItsRecords)
     NewTask("elsewhere", DefaultFolder(tasks));
     // The current view: a list page's data set.
     auto view = TInfoViewDataSet::Create(QStringLiteral("C_ID=%1").arg(b), AsInfoClass(tasks), QString());
-    TInfoRecordRangeSelectionController range(&FView, &FSelected, &FFolder, &FFolderAndSubFolders, &FAll,
-                                              TypeOf(tasks), top, view->DataSetSource(), nullptr, {a, b});
+    TInfoRecordRangeSelectionController range(&FView, &FSelected, &FFolder, &FFolderAndSubFolders, &FAll, TypeOf(tasks),
+                                              top, view->DataSetSource(), nullptr, {a, b});
     const struct {
         const char* Name;
         QRadioButton* Option;
@@ -87,8 +87,8 @@ TEST_F(InfoRecordRange, EachRangeGivesItsRecords)
         IDataSetSourcePtr rows = range.GetSelectedRecordRangeDataSet();
         ASSERT_TRUE(rows);
         EXPECT_EQ(Names(*rows), c.Names);
-        EXPECT_EQ(range.GetGridViewSetting() != nullptr, c.Option == &FFolder || c.Option == &FFolderAndSubFolders ||
-                                                             c.Option == &FAll);
+        EXPECT_EQ(range.GetGridViewSetting() != nullptr,
+                  c.Option == &FFolder || c.Option == &FFolderAndSubFolders || c.Option == &FAll);
     }
 }
 

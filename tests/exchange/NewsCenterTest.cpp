@@ -148,8 +148,8 @@ protected:
     }
     QByteArray Index(int AID) const
     {
-        return "[General]\r\nLatestNewsID=" + QByteArray::number(AID) + "\r\nLatestNewsURL=" +
-               FServer.Url("/news/2024061501.xml").toUtf8() + "\r\n";
+        return "[General]\r\nLatestNewsID=" + QByteArray::number(AID) +
+               "\r\nLatestNewsURL=" + FServer.Url("/news/2024061501.xml").toUtf8() + "\r\n";
     }
     void Start()
     {

@@ -70,8 +70,7 @@ TEST_F(OnlineServices, PingIsNamedAfterInstallationEditionAndLocale)
             TestSupport::WriteFile(FSettings.PortableEditionFile(), "");
         if (c.Network)
             TestSupport::WriteFile(FSettings.NetworkEditionFile(), "");
-        EXPECT_EQ(TInstStatManager::GetInstStatURLFileName(),
-                  id + '-' + c.Flags + '-' + lang + '-' + lang + ".htm");
+        EXPECT_EQ(TInstStatManager::GetInstStatURLFileName(), id + '-' + c.Flags + '-' + lang + '-' + lang + ".htm");
     }
     EXPECT_EQ(id.size(), 32);
 }

@@ -272,8 +272,8 @@ TEST(SendStringOverTheLan, RetriesUntilThePeerAnswersAndKeepsTheOrder)
     TTetheringAppProfile receiver(&receiverManager);
     QStringList received;
     receiver.OnResourceReceived = {&receiver, [&](TRemoteResource& AResource) {
-                                       received << AResource.Hint + '=' +
-                                                       TqxTetherUtils::GetResourceStringValue(AResource);
+                                       received
+                                           << AResource.Hint + '=' + TqxTetherUtils::GetResourceStringValue(AResource);
                                    }};
     receiverManager.SetEnabled(true);
 

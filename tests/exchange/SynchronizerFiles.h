@@ -36,7 +36,8 @@ public:
     bool MayChange(bool APrivate, int AModifier) override { return !APrivate || AModifier == LoginUserID(); }
     int DefaultFolderID(int AInfoTypeID) override
     {
-        return Value(Format("SELECT C_ID FROM T_Folder WHERE C_InfoTypeID=%d AND C_IsDefault=1", {AInfoTypeID})).toInt();
+        return Value(Format("SELECT C_ID FROM T_Folder WHERE C_InfoTypeID=%d AND C_IsDefault=1", {AInfoTypeID}))
+            .toInt();
     }
     int NextID(const QString& ATableName) override { return TKdFirebirdDBFile::NextID(FConn, ATableName); }
     TDateTime AdjustedCreationTime(TDateTime ANow) override { return ANow; }
@@ -74,14 +75,10 @@ public:
             switch (field.DataType()) {
             case ftDate:
             case ftTime:
-            case ftDateTime:
-                field.SetAsDateTime(past);
-                break;
+            case ftDateTime: field.SetAsDateTime(past); break;
             case ftString:
             case ftFixedChar:
-            case ftMemo:
-                field.SetAsString(QStringLiteral("x"));
-                break;
+            case ftMemo: field.SetAsString(QStringLiteral("x")); break;
             default:
                 // Users, labels and calendars: the new file's first one.
                 field.SetAsInteger(ReferencesFirstRow.contains(field.FieldName().toUpper()) ? 1 : 0);
@@ -121,20 +118,25 @@ public:
     QString Snapshot(bool AWithFolderLinks = true)
     {
         QString text;
-        QStringList tables{"T_Folder", "T_Contact", "T_Event", "T_EventItem", "T_Task", "T_Reminder", "T_Diary",
-                           "T_StickyNote", "T_Note", "T_Password", "T_SoftRegCode", "T_EmailAccount",
-                           "T_FTPAccount", "T_FavoriteURL", "T_SyncInfo"};
+        QStringList tables{"T_Folder",      "T_Contact",      "T_Event",      "T_EventItem",   "T_Task",
+                           "T_Reminder",    "T_Diary",        "T_StickyNote", "T_Note",        "T_Password",
+                           "T_SoftRegCode", "T_EmailAccount", "T_FTPAccount", "T_FavoriteURL", "T_SyncInfo"};
         if (AWithFolderLinks)
             tables << "T_InfoFolder";
         for (const QString& table : tables)
-            text += Format("%s:%s;", {table, Value(Format("SELECT LIST(C, '|') FROM (SELECT %s AS C FROM %s ORDER BY 1)",
-                                                          {Key(table), table}))});
+            text +=
+                Format("%s:%s;", {table, Value(Format("SELECT LIST(C, '|') FROM (SELECT %s AS C FROM %s ORDER BY 1)",
+                                                      {Key(table), table}))});
         return text;
     }
 
     int LastSyncTimeUpdates = 0;
-    inline static const QSet<QString> ReferencesFirstRow{"C_CREATOR", "C_MODIFIER", "C_USERID", "C_LABELID",
-                                                         "C_CALENDARID", "C_BIRTHDAYCALENDARID",
+    inline static const QSet<QString> ReferencesFirstRow{"C_CREATOR",
+                                                         "C_MODIFIER",
+                                                         "C_USERID",
+                                                         "C_LABELID",
+                                                         "C_CALENDARID",
+                                                         "C_BIRTHDAYCALENDARID",
                                                          "C_ANNIVERSARYCALENDARID"};
 
 private:

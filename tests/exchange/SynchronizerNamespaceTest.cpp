@@ -52,10 +52,7 @@ const QString SecretOfA = QStringLiteral("s3cret-handoff-7Q");
 const QString FilePasswordA = QStringLiteral("file password of A 41x");
 const QString FilePasswordB = QStringLiteral("file password of B 92y");
 
-void Say(const QString& ALine)
-{
-    std::cout << ALine.toStdString() << std::endl;
-}
+void Say(const QString& ALine) { std::cout << ALine.toStdString() << std::endl; }
 
 // Lines the test that started this process writes to its standard input, read without blocking the event loop.
 class TInput {
@@ -126,8 +123,16 @@ TCaptured ReadCapture(const QByteArray& APcap)
         const qsizetype ip = frame + 14;
         const int ipHeader = (bytes[ip] & 0x0f) * 4;
         const qsizetype ipEnd = std::min<qsizetype>(ip + qFromBigEndian<quint16>(bytes + ip + 2), frame + length);
-        const QString source = QStringLiteral("%1.%2.%3.%4").arg(bytes[ip + 12]).arg(bytes[ip + 13]).arg(bytes[ip + 14]).arg(bytes[ip + 15]);
-        const QString target = QStringLiteral("%1.%2.%3.%4").arg(bytes[ip + 16]).arg(bytes[ip + 17]).arg(bytes[ip + 18]).arg(bytes[ip + 19]);
+        const QString source = QStringLiteral("%1.%2.%3.%4")
+                                   .arg(bytes[ip + 12])
+                                   .arg(bytes[ip + 13])
+                                   .arg(bytes[ip + 14])
+                                   .arg(bytes[ip + 15]);
+        const QString target = QStringLiteral("%1.%2.%3.%4")
+                                   .arg(bytes[ip + 16])
+                                   .arg(bytes[ip + 17])
+                                   .arg(bytes[ip + 18])
+                                   .arg(bytes[ip + 19]);
         const qsizetype transport = ip + ipHeader;
         if (bytes[ip + 9] == 17 && transport + 8 <= ipEnd) {
             captured.Datagrams << APcap.mid(transport + 8, ipEnd - transport - 8);
@@ -140,7 +145,8 @@ TCaptured ReadCapture(const QByteArray& APcap)
                                     .arg(qFromBigEndian<quint16>(bytes + transport + 2));
             const qsizetype payload = transport + tcpHeader;
             if (payload < ipEnd)
-                segments[key].append({qFromBigEndian<quint32>(bytes + transport + 4), APcap.mid(payload, ipEnd - payload)});
+                segments[key].append(
+                    {qFromBigEndian<quint32>(bytes + transport + 4), APcap.mid(payload, ipEnd - payload)});
         }
     }
     for (auto& [key, list] : segments) {
@@ -369,8 +375,8 @@ protected:
     TestSupport::TNetworkNamespaces FNet{QStringLiteral("tvsync-")};
     // The host name is every process's own (one UTS namespace): it travels in the clear greeting, and shows that
     // the capture holds what the processes said.
-    const QStringList Texts{NoteOfA, ContactOfB, SecretOfA, FilePasswordA, FilePasswordB,
-                            TKdDBSynchronizer::GetDeviceName()};
+    const QStringList Texts{NoteOfA,       ContactOfB,    SecretOfA,
+                            FilePasswordA, FilePasswordB, TKdDBSynchronizer::GetDeviceName()};
 };
 
 // Both files changed since their last run: a new record on each side, a change on one and a deletion on the
@@ -378,8 +384,8 @@ protected:
 // the two files hold the same records and the same bookkeeping. Nothing of it was readable on the wire.
 TEST_F(SynchronizerNamespaces, TwoProcessesPairAndSynchroniseAndAThirdReadsNothing)
 {
-    const TestSupport::TNetworkNamespaces::TStart start = FNet.Start(
-        {{"a", AddressOfA + "/24"}, {"b", AddressOfB + "/24"}, {"c", QStringLiteral("192.168.80.3/24")}});
+    const TestSupport::TNetworkNamespaces::TStart start =
+        FNet.Start({{"a", AddressOfA + "/24"}, {"b", AddressOfB + "/24"}, {"c", QStringLiteral("192.168.80.3/24")}});
     if (start.Skip)
         GTEST_SKIP() << start.Why.toStdString();
     ASSERT_TRUE(start.Why.isEmpty()) << start.Why.toStdString();
@@ -409,9 +415,10 @@ TEST_F(SynchronizerNamespaces, TwoProcessesPairAndSynchroniseAndAThirdReadsNothi
     const QString newOfA = FileA->GUIDOf("T_Note", FileA->InsertInfo("T_Note", 6, {{"C_Title", NoteOfA}}));
     const QString newOfB = FileB->GUIDOf("T_Contact", FileB->InsertInfo("T_Contact", 1, {{"C_FullName", ContactOfB}}));
     const QString secretOfA = FileA->GUIDOf(
-        "T_Password", FileA->InsertInfo("T_Password", InfoTypeIDOf(TPassword::ClassType()),
-                                        {{"C_Title", "vault"},
-                                         {"C_Password", TPasswordDataSetConverter::EncodeText(SecretOfA, FilePasswordA, true)}}));
+        "T_Password",
+        FileA->InsertInfo("T_Password", InfoTypeIDOf(TPassword::ClassType()),
+                          {{"C_Title", "vault"},
+                           {"C_Password", TPasswordDataSetConverter::EncodeText(SecretOfA, FilePasswordA, true)}}));
     FileA->Exec(Format("UPDATE T_Note SET %s WHERE C_GUID = '%s'", {changedNow, newOfA}));
     FileA->Exec(Format("UPDATE T_Password SET %s WHERE C_GUID = '%s'", {changedNow, secretOfA}));
     FileB->Exec(Format("UPDATE T_Contact SET %s WHERE C_GUID = '%s'", {changedNow, newOfB}));
@@ -424,24 +431,26 @@ TEST_F(SynchronizerNamespaces, TwoProcessesPairAndSynchroniseAndAThirdReadsNothi
     FileB.reset();
 
     // tcpdump on the bridge: every frame between the three, as a pcap stream on its output.
-    std::unique_ptr<QProcess> tcpdump = FNet.StartIn(
-        QStringLiteral("switch"), QStringLiteral("tcpdump"), {"-i", "br0", "-n", "-U", "--immediate-mode", "-s", "0", "-Z", "root", "-w", "-"},
-        QProcessEnvironment::systemEnvironment());
+    std::unique_ptr<QProcess> tcpdump =
+        FNet.StartIn(QStringLiteral("switch"), QStringLiteral("tcpdump"),
+                     {"-i", "br0", "-n", "-U", "--immediate-mode", "-s", "0", "-Z", "root", "-w", "-"},
+                     QProcessEnvironment::systemEnvironment());
     QString tcpdumpStart;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            tcpdumpStart += QString::fromLocal8Bit(tcpdump->readAllStandardError());
-            return tcpdumpStart.contains("listening on") || tcpdump->state() == QProcess::NotRunning;
-        },
-        TestSupport::EventDeadlineMs) &&
+                    [&] {
+                        tcpdumpStart += QString::fromLocal8Bit(tcpdump->readAllStandardError());
+                        return tcpdumpStart.contains("listening on") || tcpdump->state() == QProcess::NotRunning;
+                    },
+                    TestSupport::EventDeadlineMs) &&
                 tcpdumpStart.contains("listening on"))
         << tcpdumpStart.toStdString();
 
     std::unique_ptr<QProcess> responder = StartPeer("b", "responder", PathB, FilePasswordB);
     QString outB, outA, outC;
-    const bool ready = QTest::qWaitFor([&] { return Holds(*responder, outB, "READY") || responder->state() == QProcess::NotRunning; },
-                                       TestSupport::EventDeadlineMs) &&
-                       outB.contains("READY");
+    const bool ready =
+        QTest::qWaitFor([&] { return Holds(*responder, outB, "READY") || responder->state() == QProcess::NotRunning; },
+                        TestSupport::EventDeadlineMs) &&
+        outB.contains("READY");
     ASSERT_TRUE(ready) << outB.toStdString();
     std::unique_ptr<QProcess> initiator = StartPeer("a", "initiator", PathA, FilePasswordA);
     std::unique_ptr<QProcess> third;
@@ -458,9 +467,9 @@ TEST_F(SynchronizerNamespaces, TwoProcessesPairAndSynchroniseAndAThirdReadsNothi
     if (paired) {
         // The third party tries while both are paired and listening.
         third = StartPeer("c", "third", QString(), QString());
-        const bool tried = QTest::qWaitFor(
-            [&] { return Holds(*third, outC, "CONNECT ") || third->state() == QProcess::NotRunning; },
-            2 * TestSupport::EventDeadlineMs);
+        const bool tried =
+            QTest::qWaitFor([&] { return Holds(*third, outC, "CONNECT ") || third->state() == QProcess::NotRunning; },
+                            2 * TestSupport::EventDeadlineMs);
         EXPECT_TRUE(tried) << outC.toStdString();
         initiator->write("SYNC\n");
     }
@@ -529,7 +538,8 @@ TEST_F(SynchronizerNamespaces, TwoProcessesPairAndSynchroniseAndAThirdReadsNothi
     for (const char* inner : {"21", "22", "23", "24", "25"})
         EXPECT_FALSE(clear.contains(inner)) << inner << " in " << analysis.toStdString();
     EXPECT_TRUE(outC.contains("FOUND " + TKdDBSynchronizer::GetDeviceName())) << outC.toStdString();
-    for (const QString& text : {NoteOfA, ContactOfB, SecretOfA, FilePasswordA, FilePasswordB, code, QString(code).remove(' ')})
+    for (const QString& text :
+         {NoteOfA, ContactOfB, SecretOfA, FilePasswordA, FilePasswordB, code, QString(code).remove(' ')})
         EXPECT_TRUE(outC.contains("ABSENT " + text)) << text.toStdString() << '\n' << outC.toStdString();
 
     FileA = std::make_unique<TTestSyncFile>(PathA, FilePasswordA);

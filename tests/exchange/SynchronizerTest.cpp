@@ -172,12 +172,14 @@ QList<TSeeded> Seed(TTestSyncFile& A_, TTestSyncFile& AB)
     A_.Exec(Format("UPDATE T_Task SET C_ParentID = %d WHERE C_ID = %d", {parent, child}));
     seeded.append({"T_Task", A_.GUIDOf("T_Task", child)});
     seeded.append({"T_Task", A_.GUIDOf("T_Task", parent)});
-    seeded.append({"T_Reminder", A_.GUIDOf("T_Reminder", A_.Insert("T_Reminder", {{"C_InfoTypeID", 2},
-                                                                                     {"C_InfoID", event},
-                                                                                     {"C_UserID", A_.Insert("T_User", {{"C_Name", "ANN"}})}}))});
-    for (TDomainClass infoClass : {TDiary::ClassType(), TStickyNote::ClassType(), TNote::ClassType(),
-                                   TPassword::ClassType(), TSoftRegCode::ClassType(), TEmailAccount::ClassType(),
-                                   TFTPAccount::ClassType(), TFavoriteURL::ClassType()}) {
+    seeded.append(
+        {"T_Reminder",
+         A_.GUIDOf("T_Reminder", A_.Insert("T_Reminder", {{"C_InfoTypeID", 2},
+                                                          {"C_InfoID", event},
+                                                          {"C_UserID", A_.Insert("T_User", {{"C_Name", "ANN"}})}}))});
+    for (TDomainClass infoClass :
+         {TDiary::ClassType(), TStickyNote::ClassType(), TNote::ClassType(), TPassword::ClassType(),
+          TSoftRegCode::ClassType(), TEmailAccount::ClassType(), TFTPAccount::ClassType(), TFavoriteURL::ClassType()}) {
         const QString table = infoClass->GetPhysicalTableName();
         // The last one lies in no folder.
         const int id = infoClass == TFavoriteURL::ClassType() ? A_.Insert(table, {})
@@ -199,19 +201,23 @@ int RowsOf(TTestSyncFile& AFile, const TSeeded& ARow)
 TEST_F(Synchronizer, RecordsOfEveryTableArriveAndTheBookkeepingPairsTheRuns)
 {
     const QList<TSeeded> seeded = Seed(*FileA, *FileB);
-    FileA->Exec("UPDATE T_Password SET C_Password = '" + TPasswordDataSetConverter::EncodeText("s3cret", "pw-a", true) + "'");
+    FileA->Exec("UPDATE T_Password SET C_Password = '" + TPasswordDataSetConverter::EncodeText("s3cret", "pw-a", true) +
+                "'");
     Run();
     for (const TSeeded& row : seeded) {
         EXPECT_EQ(RowsOf(*FileA, row), 1) << row.Table.toStdString();
         EXPECT_EQ(RowsOf(*FileB, row), 1) << row.Table.toStdString();
     }
-    EXPECT_EQ(FileB->Value(Format("SELECT p.C_GUID FROM T_Task t JOIN T_Task p ON t.C_ParentID = p.C_ID WHERE "
-                                  "t.C_Subject = 'child'",
-                                  {})).trimmed(),
+    EXPECT_EQ(FileB
+                  ->Value(Format("SELECT p.C_GUID FROM T_Task t JOIN T_Task p ON t.C_ParentID = p.C_ID WHERE "
+                                 "t.C_Subject = 'child'",
+                                 {}))
+                  .trimmed(),
               seeded[5].GUID);
-    EXPECT_EQ(FileB->Value("SELECT f.C_Name FROM T_Contact c JOIN T_InfoFolder i ON i.C_InfoTypeID = 1 AND i.C_InfoID = "
-                           "c.C_ID JOIN T_Folder f ON f.C_ID = i.C_FolderID"),
-              "Friends");
+    EXPECT_EQ(
+        FileB->Value("SELECT f.C_Name FROM T_Contact c JOIN T_InfoFolder i ON i.C_InfoTypeID = 1 AND i.C_InfoID = "
+                     "c.C_ID JOIN T_Folder f ON f.C_ID = i.C_FolderID"),
+        "Friends");
     // Reminders are the login user's; secrets are enciphered under the receiving file's password; the event's rich
     // text is made from its plain text.
     EXPECT_EQ(FileB->Value("SELECT C_UserID FROM T_Reminder"), "1");
@@ -231,7 +237,8 @@ TEST_F(Synchronizer, RecordsOfEveryTableArriveAndTheBookkeepingPairsTheRuns)
         EXPECT_EQ(file->Count("SELECT COUNT(*) FROM T_Task WHERE C_SyncFlag <> 0"), 0);
         EXPECT_EQ(file->LastSyncTimeUpdates, 1);
     }
-    EXPECT_EQ(FileA->Value("SELECT C_LastSyncTime FROM T_SyncInfo"), FileB->Value("SELECT C_LastSyncTime FROM T_SyncInfo"));
+    EXPECT_EQ(FileA->Value("SELECT C_LastSyncTime FROM T_SyncInfo"),
+              FileB->Value("SELECT C_LastSyncTime FROM T_SyncInfo"));
 
     Run();
     EXPECT_EQ(Messages(), (QStringList{"SyncTime", "NextStep", "Done"}));
@@ -240,10 +247,12 @@ TEST_F(Synchronizer, RecordsOfEveryTableArriveAndTheBookkeepingPairsTheRuns)
     // The next changes are made after the last run (its time stamp lies a second ahead of the clock).
     for (TTestSyncFile* file : {FileA.get(), FileB.get()})
         file->Exec("UPDATE T_SyncInfo SET C_LastSyncTime = DATEADD(-1 HOUR TO C_LastSyncTime)");
-    FileA->Exec(Format("UPDATE T_Contact SET C_FullName = 'Ann B', C_LastModificationTime = CURRENT_TIMESTAMP WHERE C_GUID = '%s'",
-                       {seeded[1].GUID}));
-    FileA->Exec(Format("UPDATE T_Event SET C_DeletedFlag = 1, C_LastModificationTime = CURRENT_TIMESTAMP WHERE C_GUID = '%s'",
-                       {seeded[2].GUID}));
+    FileA->Exec(Format(
+        "UPDATE T_Contact SET C_FullName = 'Ann B', C_LastModificationTime = CURRENT_TIMESTAMP WHERE C_GUID = '%s'",
+        {seeded[1].GUID}));
+    FileA->Exec(
+        Format("UPDATE T_Event SET C_DeletedFlag = 1, C_LastModificationTime = CURRENT_TIMESTAMP WHERE C_GUID = '%s'",
+               {seeded[2].GUID}));
     FileA->Exec(Format("DELETE FROM T_Diary WHERE C_GUID = '%s'", {seeded[7].GUID}));
     Run();
     EXPECT_EQ(FileB->Value(Format("SELECT C_FullName FROM T_Contact WHERE C_GUID = '%s'", {seeded[1].GUID})), "Ann B");
@@ -332,11 +341,13 @@ TEST_P(SynchronizerBadPeerInput, EndsTheRunWithAMessageAndRollsBack)
     ResponderB->SetReplyTimeout(1000);
     ResponderB->Synchronize();
     // A first, sound packet is applied before the bad one arrives.
-    const QString folder = Format(R"({"Updated":{"HasData":true,"Fields":["C_GUID","C_Name","C_LastModificationTime",)"
-                                  R"("C_InfoTypeID","C_Order","C_IsDefault","C_ParentGUID"],"Data":[["%s","sound",)"
-                                  R"(45000.5,6,1,0,""]]},"Deleted":{"HasData":false,"Fields":["C_InfoGUID"],"Data":[]}})",
-                                  {NewGUID()});
-    SideA->Profile.SendStringAsync(ProfileOfB, "SyncTime", R"({"LocalToRemote":45000.5,"RemoteToLocal":45000.5})", false);
+    const QString folder =
+        Format(R"({"Updated":{"HasData":true,"Fields":["C_GUID","C_Name","C_LastModificationTime",)"
+               R"("C_InfoTypeID","C_Order","C_IsDefault","C_ParentGUID"],"Data":[["%s","sound",)"
+               R"(45000.5,6,1,0,""]]},"Deleted":{"HasData":false,"Fields":["C_InfoGUID"],"Data":[]}})",
+               {NewGUID()});
+    SideA->Profile.SendStringAsync(ProfileOfB, "SyncTime", R"({"LocalToRemote":45000.5,"RemoteToLocal":45000.5})",
+                                   false);
     SideA->Profile.SendStringAsync(ProfileOfB, "T_Folder", folder, false);
     if (!GetParam().Packet.isNull())
         SideA->Profile.SendStringAsync(ProfileOfB, "T_Folder", GetParam().Packet, false);
@@ -353,13 +364,15 @@ INSTANTIATE_TEST_SUITE_P(
         TBadPacket{"MalformedJSON", R"({"Updated":{"Fields":[)", "malformed data for T_Folder"},
         TBadPacket{"MissingMember", R"({"Updated":{"HasData":false,"Fields":[]},"Deleted":{"Data":[]}})",
                    "Value 'Updated.Data' not found"},
-        TBadPacket{"BadGUID",
-                   R"({"Updated":{"HasData":true,"Fields":["C_GUID"],"Data":[["1' OR 1=1 --"]]},"Deleted":{"Data":[]}})",
-                   "which is no GUID"},
+        TBadPacket{
+            "BadGUID",
+            R"({"Updated":{"HasData":true,"Fields":["C_GUID"],"Data":[["1' OR 1=1 --"]]},"Deleted":{"Data":[]}})",
+            "which is no GUID"},
         // A GUID without its closing brace: nothing of it reaches the file.
-        TBadPacket{"UnclosedGUID",
-                   R"({"Updated":{"HasData":true,"Fields":["C_GUID"],"Data":[["{1F2504E0-4F89-11D3-0A9C-0530E82C3301x"]]},"Deleted":{"Data":[]}})",
-                   "'{1F2504E0-4F89-11D3-0A9C-0530E82C3301x' as a record's GUID, which is no GUID"},
+        TBadPacket{
+            "UnclosedGUID",
+            R"({"Updated":{"HasData":true,"Fields":["C_GUID"],"Data":[["{1F2504E0-4F89-11D3-0A9C-0530E82C3301x"]]},"Deleted":{"Data":[]}})",
+            "'{1F2504E0-4F89-11D3-0A9C-0530E82C3301x' as a record's GUID, which is no GUID"},
         TBadPacket{"SilentPeer", QString(), "did not answer in time"}),
     [](const ::testing::TestParamInfo<TBadPacket>& AInfo) { return TestSupport::TestNameOf(AInfo.param.Name); });
 
@@ -376,8 +389,8 @@ TEST_F(Synchronizer, AnOversizedFrameEndsTheRunWithItsReason)
     fake.ManagerIdentifier = fakeManager;
     fake.ProfileIdentifier = NewGUID();
     TestSupport::TScriptedPeer peer;
-    ASSERT_TRUE(peer.ConnectTo(
-        TestSupport::TScriptedPeer::QueryListenPort(SideB->Manager.NetworkSettings(), fakeManager, SideB->Manager.Identifier())));
+    ASSERT_TRUE(peer.ConnectTo(TestSupport::TScriptedPeer::QueryListenPort(SideB->Manager.NetworkSettings(),
+                                                                           fakeManager, SideB->Manager.Identifier())));
     TFrame accept;
     ASSERT_EQ(peer.Connect(fakeManager, fakeDevice, fakeKey, accept).Kind, TFrameKind::fkProfiles);
     peer.SendSealed(TFrameKind::fkProfiles, {Field(fake.ProfileIdentifier), Field("{}"), Field("{}"), "App", "1"});
@@ -475,7 +488,6 @@ TEST_F(Synchronizer, DeviceJSONCarriesTheIdentifierAndReadsByPath)
     EXPECT_EQ(TKdDBSynchronizer::GetJSONValue("{not json", "Identifier.Name"), "");
 }
 
-
 // The sender deciphers the secret columns under its own file's password before they leave (the LAN layer seals
 // them): the packet holds the secret itself and nothing enciphered under the sender's password; a value the sender
 // cannot read goes as nothing, never as its cipher text. The receiver keeps them under its own password (the first
@@ -523,7 +535,8 @@ struct TOtherDevice {
     {
         const QString window = AForm.SynchronizeApp()->Manager()->Identifier();
         Manager.OnRequestPairingCode = {this, [this, &AForm](const TTetheringManagerInfo& ARemote) {
-                                            Manager.GivePairingCode(ARemote.ManagerIdentifier, AForm.ShownPairingCode());
+                                            Manager.GivePairingCode(ARemote.ManagerIdentifier,
+                                                                    AForm.ShownPairingCode());
                                         }};
         TTetheringProfileInfo found;
         for (int round = 0; round < 30 && found.ProfileIdentifier.isEmpty(); ++round) {
@@ -536,12 +549,14 @@ struct TOtherDevice {
                     Manager.PairManager(manager);
                     TestSupport::WaitFor([&] { return Manager.IsPaired(manager.DeviceIdentifier); });
                 }
-            TestSupport::WaitFor([&] {
-                for (const TTetheringProfileInfo& profile : Manager.RemoteProfiles())
-                    if (profile.ProfileIdentifier == AForm.SynchronizeApp()->Identifier())
-                        found = profile;
-                return !found.ProfileIdentifier.isEmpty();
-            }, 1000);
+            TestSupport::WaitFor(
+                [&] {
+                    for (const TTetheringProfileInfo& profile : Manager.RemoteProfiles())
+                        if (profile.ProfileIdentifier == AForm.SynchronizeApp()->Identifier())
+                            found = profile;
+                    return !found.ProfileIdentifier.isEmpty();
+                },
+                1000);
         }
         Manager.OnEndAutoConnect = nullptr;
         Manager.OnRequestPairingCode = nullptr;
@@ -609,7 +624,8 @@ protected:
             [&] { return FFormA->RemoteProfiles().size() == 1 && FFormB->RemoteProfiles().size() == 1; }));
         EXPECT_EQ(asked, "Type the pairing code that " + TKdDBSynchronizer::GetDeviceName() + " shows:");
         EXPECT_TRUE(TestSupport::WaitFor([&] {
-            return FFormA->lblStatus->text() == "This computer is paired with " + TKdDBSynchronizer::GetDeviceName() + ".";
+            return FFormA->lblStatus->text() ==
+                   "This computer is paired with " + TKdDBSynchronizer::GetDeviceName() + ".";
         }));
     }
 
@@ -657,8 +673,8 @@ TEST_F(SynchronizeWindow, TheyPairOneAsksTheOtherAgreesAndBothComplete)
     EXPECT_TRUE(formB->Pairings().IsPaired(deviceOfA));
     EXPECT_EQ(formA->Pairings().Keys().at(deviceOfB), formB->Pairings().Keys().at(deviceOfA));
     for (const QString& file : {formA->Pairings().FileName(), formB->Pairings().FileName()}) {
-        EXPECT_TRUE(QFileInfo(file).permissions() == (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                        QFileDevice::ReadUser | QFileDevice::WriteUser))
+        EXPECT_TRUE(QFileInfo(file).permissions() ==
+                    (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser))
             << file.toStdString();
         EXPECT_FALSE(TestSupport::ReadFile(file).contains(formA->Pairings().Keys().at(deviceOfB).toHex()));
     }
@@ -683,9 +699,9 @@ TEST_F(SynchronizeWindow, TheyPairOneAsksTheOtherAgreesAndBothComplete)
     EXPECT_EQ(formB->btn1->text(), "Yes");
     EXPECT_EQ(formB->btn2->text(), "No");
 
-    third.Profile.SendStringAsync(profileOfA, "AgreeSync",
-                          TKdDBSynchronizer::GetJSONAsString(TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileA->GUID(), *FileB)),
-                          false);
+    third.Profile.SendStringAsync(
+        profileOfA, "AgreeSync",
+        TKdDBSynchronizer::GetJSONAsString(TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileA->GUID(), *FileB)), false);
     EXPECT_FALSE(TestSupport::WaitFor([&] { return formA->SyncStatus() != 1; }, 1500));
     third.Profile.TerminateSendingStringThread();
 
@@ -711,10 +727,12 @@ TEST_F(SynchronizeWindow, AWrongKeyIsRefusedInTheWindowAndUnpairForgets)
     const QString deviceOfB = FFormB->SynchronizeApp()->Manager()->DeviceIdentifier();
     FFormA->lvManagers->selectRow(0);
     FFormA->btnUnpair->click();
-    ASSERT_TRUE(TestSupport::WaitFor([&] { return FFormA->RemoteProfiles().isEmpty() && FFormB->RemoteProfiles().isEmpty(); }));
+    ASSERT_TRUE(
+        TestSupport::WaitFor([&] { return FFormA->RemoteProfiles().isEmpty() && FFormB->RemoteProfiles().isEmpty(); }));
     EXPECT_TRUE(TestSupport::WaitFor([&] { return !FFormB->Pairings().IsPaired(deviceOfA); }));
     EXPECT_FALSE(FFormA->Pairings().IsPaired(deviceOfB));
-    EXPECT_EQ(FFormB->lblStatus->text(), "This computer is no longer paired with " + TKdDBSynchronizer::GetDeviceName() + ".");
+    EXPECT_EQ(FFormB->lblStatus->text(),
+              "This computer is no longer paired with " + TKdDBSynchronizer::GetDeviceName() + ".");
     delete FFormA.data();
     delete FFormB.data();
 
@@ -728,8 +746,10 @@ TEST_F(SynchronizeWindow, AWrongKeyIsRefusedInTheWindowAndUnpairForgets)
     }
     const QString refused = "The connection with " + TKdDBSynchronizer::GetDeviceName() +
                             " (127.0.0.1) was refused: the two computers hold different pairing keys. Pair them again.";
-    EXPECT_TRUE(TestSupport::WaitFor([&] { return FFormA->lblStatus->text() == refused; })) << FFormA->lblStatus->text().toStdString();
-    EXPECT_TRUE(TestSupport::WaitFor([&] { return FFormB->lblStatus->text() == refused; })) << FFormB->lblStatus->text().toStdString();
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return FFormA->lblStatus->text() == refused; }))
+        << FFormA->lblStatus->text().toStdString();
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return FFormB->lblStatus->text() == refused; }))
+        << FFormB->lblStatus->text().toStdString();
     EXPECT_TRUE(FFormA->RemoteProfiles().isEmpty());
     EXPECT_TRUE(FFormB->RemoteProfiles().isEmpty());
     EXPECT_EQ(FFormA->UnpairedDevices().size(), 1u) << "listed to pair again";
@@ -754,9 +774,11 @@ TEST_F(SynchronizeWindow, WrongCodesAreRefusedAndAfterThreeNoCodeIsShown)
     }
     ASSERT_FALSE(manager.ManagerIdentifier.isEmpty());
     QList<TTetheringRefusal> refusals;
-    guesser.Manager.OnConnectionRefused = {&guesser, [&](const TTetheringRefused& ARefused) { refusals << ARefused.Reason; }};
+    guesser.Manager.OnConnectionRefused = {&guesser,
+                                           [&](const TTetheringRefused& ARefused) { refusals << ARefused.Reason; }};
     guesser.Manager.OnRequestPairingCode = {&guesser, [&](const TTetheringManagerInfo& ARemote) {
-                                                QString wrong = TqxTetheringCrypto::PairingCodeDigitsOf(form->ShownPairingCode());
+                                                QString wrong =
+                                                    TqxTetheringCrypto::PairingCodeDigitsOf(form->ShownPairingCode());
                                                 wrong.back() = wrong.back() == u'0' ? u'1' : u'0';
                                                 guesser.Manager.GivePairingCode(ARemote.ManagerIdentifier, wrong);
                                             }};
@@ -794,8 +816,8 @@ TEST_F(SynchronizeWindow, AnOlderProgramIsRefusedWithBothVersionsNamed)
     const QString older = NewGUID();
     QUdpSocket socket;
     ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, 0));
-    socket.writeDatagram(EncodeAsVersion(1, TFrameKind::fkQuery, {Field(older)}), QHostAddress(settings.BroadcastAddress),
-                         settings.DiscoveryPort);
+    socket.writeDatagram(EncodeAsVersion(1, TFrameKind::fkQuery, {Field(older)}),
+                         QHostAddress(settings.BroadcastAddress), settings.DiscoveryPort);
     EXPECT_TRUE(TestSupport::WaitFor([&] {
         return form->lblStatus->text().startsWith("127.0.0.1 uses another version of the program (LAN format 1; this "
                                                   "one speaks format 2). Update the older one to synchronize.");
@@ -812,7 +834,8 @@ TEST_F(SynchronizeWindow, AnOlderProgramIsRefusedWithBothVersionsNamed)
     answer += peer.Socket().readAll();
     ASSERT_GE(answer.size(), HeaderSize);
     EXPECT_EQ(answer.left(6), QByteArray("TVLN\x01\x14", 6)) << "a version-1 Refused frame";
-    EXPECT_TRUE(answer.contains("this computer speaks LAN format 2, the other computer format 1")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("this computer speaks LAN format 2, the other computer format 1"))
+        << answer.toStdString();
 }
 
 // The peer's first messages of the run may be waiting already when the window that agreed makes its synchroniser
@@ -832,9 +855,9 @@ TEST_F(SynchronizeWindow, MessagesWaitingWhenTheRunStartsGoToTheRun)
     PostPrivateMessage(form, TSynchronizeForm::WM_START_CONNECTING, 0, 0);
     const TTetheringProfileInfo profileOfWindow = peer.Find(*form);
     ASSERT_FALSE(profileOfWindow.ProfileIdentifier.isEmpty());
-    peer.Profile.SendStringAsync(profileOfWindow, "RequestSync",
-                                 TKdDBSynchronizer::GetJSONAsString(TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileB->GUID(), *FileA)),
-                                 false);
+    peer.Profile.SendStringAsync(
+        profileOfWindow, "RequestSync",
+        TKdDBSynchronizer::GetJSONAsString(TKdDBSynchronizer::GetLocalDeviceInfoJSON(FileB->GUID(), *FileA)), false);
     ASSERT_TRUE(TestSupport::WaitFor([&] { return form->SyncStatus() == 2; }));
 
     // Delivered (each send ends with the window's receipt) while this thread runs no event loop.
@@ -843,7 +866,8 @@ TEST_F(SynchronizeWindow, MessagesWaitingWhenTheRunStartsGoToTheRun)
     peer.Profile.SendStringAsync(profileOfWindow, "Ping", "Ping", false);
     peer.Profile.TerminateSendingStringThread();
     form->actAgree->trigger();
-    EXPECT_TRUE(TestSupport::WaitFor([&] { return peer.Received.contains("NextStep"); })) << peer.Received.join(' ').toStdString();
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return peer.Received.contains("NextStep"); }))
+        << peer.Received.join(' ').toStdString();
     EXPECT_EQ(form->SyncStatus(), 4);
 }
 
@@ -855,7 +879,7 @@ TEST_F(SynchronizeWindow, AnotherProtocolVersionIsRefusedAndTheUserToldWhatToUpd
         const char* Name;
         const char* Message;  // what the device sends
         int Version;
-        QString Updated;      // the device the message names; empty: no message
+        QString Updated;  // the device the message names; empty: no message
         const char* Answer;
     };
     const TCase cases[] = {
@@ -966,7 +990,8 @@ TEST_F(SynchronizeWindow, SearchesEveryFiveSecondsWhileNoDeviceIsListed)
     qint64 lastQuery = -10000;
     QObject::connect(&listener, &QUdpSocket::readyRead, [&] {
         while (listener.hasPendingDatagrams()) {
-            const TqxTetheringWire::TReadResult read = TqxTetheringWire::ReadDatagram(listener.receiveDatagram().data());
+            const TqxTetheringWire::TReadResult read =
+                TqxTetheringWire::ReadDatagram(listener.receiveDatagram().data());
             if (read.State != TqxTetheringWire::TReadState::rsFrame ||
                 read.Frame.Kind != TqxTetheringWire::TFrameKind::fkQuery ||
                 TqxTetheringWire::Text(read.Frame.Fields[0]) != window)

@@ -39,7 +39,10 @@ public:
 class TUnwritableUpdateOptions : public ICheckForUpdatesOptions {
 public:
     bool GetCheckForUpdatesAtStartup() const override { return true; }
-    void SetCheckForUpdatesAtStartup(bool) override { throw EInOutError(QStringLiteral("TarvinCalendar.ini is read-only")); }
+    void SetCheckForUpdatesAtStartup(bool) override
+    {
+        throw EInOutError(QStringLiteral("TarvinCalendar.ini is read-only"));
+    }
 };
 
 class UpdateCheck : public ::testing::Test {
@@ -72,8 +75,8 @@ protected:
     }
     static QByteArray File(int major, int build, const QByteArray& date = "20240315")
     {
-        return "MajorVer=" + QByteArray::number(major) + "\r\nMinorVer=3\r\nReleaseVer=0\r\nBuildVer=" +
-               QByteArray::number(build) + "\r\nReleaseDate=" + date +
+        return "MajorVer=" + QByteArray::number(major) +
+               "\r\nMinorVer=3\r\nReleaseVer=0\r\nBuildVer=" + QByteArray::number(build) + "\r\nReleaseDate=" + date +
                "\r\nFileURL=https://example.org/setup.exe\r\nNewsURL=https://example.org/news\r\n\r\nFixed "
                "printing.\r\n\r\nFaster start.\r\n";
     }

@@ -168,9 +168,9 @@ TEST(AESTest, StreamDecryptionRejectsBrokenInput)
     };
     QByteArray hugePrefix("\x40\x00\x00\x00\x00\x00\x00\x00", 8);
     const std::vector<TCase> cases = {
-        {QByteArray(17, 'x'), false},                        // not whole blocks
-        {QByteArray(5, 'x'), true},                          // shorter than the prefix
-        {hugePrefix + QByteArray(16, 'x'), true},            // the prefix claims more than there is
+        {QByteArray(17, 'x'), false},              // not whole blocks
+        {QByteArray(5, 'x'), true},                // shorter than the prefix
+        {hugePrefix + QByteArray(16, 'x'), true},  // the prefix claims more than there is
     };
     for (const TCase& c : cases) {
         QByteArray input = c.Input;

@@ -15,10 +15,7 @@
 
 namespace {
 
-bool HaveEnglish()
-{
-    return QFile::exists("/usr/share/hunspell/en_US.dic");
-}
+bool HaveEnglish() { return QFile::exists("/usr/share/hunspell/en_US.dic"); }
 
 class AddictSpell : public LanguageFixture {
 protected:
@@ -85,8 +82,11 @@ TEST_F(AddictSpell, TheCheckersLanguageFollowsTheUserInterface)
         int LangID;
         QList<int> SubLangIDs;
         const char* Language;
-    } cases[] = {{26, {3}, "Serbian (Cyrillic)"}, {26, {2}, "Serbian (Latin)"}, {22, {}, "Brazilian Portuguese"},
-                 {54, {}, "Afrikaans"},         {41, {}, "English"}};
+    } cases[] = {{26, {3}, "Serbian (Cyrillic)"},
+                 {26, {2}, "Serbian (Latin)"},
+                 {22, {}, "Brazilian Portuguese"},
+                 {54, {}, "Afrikaans"},
+                 {41, {}, "English"}};
     for (const auto& c : cases)
         EXPECT_EQ(TAddictUtils::LanguageOf(c.LangID, c.SubLangIDs), c.Language) << c.LangID;
 }
@@ -113,7 +113,9 @@ TEST_F(AddictSpell, DamagedFilesGiveAMessageNotACrash)
     EXPECT_TRUE(message.contains("xx_XX.dic is damaged")) << message.toStdString();
 
     // A word list that is not UTF-8 text is reported and never written over.
-    const QByteArray damaged("good\n\xff\xfe\x00\x01" "bad\n", 12);
+    const QByteArray damaged("good\n\xff\xfe\x00\x01"
+                             "bad\n",
+                             12);
     TqxAddictSpell::FreeSole();
     TestSupport::WriteFile(Spell().LearnedWordsFile(), damaged);
     TqxAddictSpell::FreeSole();

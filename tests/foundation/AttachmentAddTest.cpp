@@ -156,8 +156,8 @@ TEST_F(AttachmentAdd, ANameWithALineBreakIsRefused)
     const QString before = list.AsString();
     for (const QString& name : {QString("two\nlines.txt"), QString("cr\r.txt")}) {
         const QString file = File(name);
-        for (auto add : {&TqxAttachmentListEx::AddLink, static_cast<int (TqxAttachmentListEx::*)(const QString&)>(
-                                                            &TqxAttachmentListEx::Add)}) {
+        for (auto add : {&TqxAttachmentListEx::AddLink,
+                         static_cast<int (TqxAttachmentListEx::*)(const QString&)>(&TqxAttachmentListEx::Add)}) {
             try {
                 (list.*add)(file);
                 ADD_FAILURE() << "added " << name.toStdString();

@@ -48,14 +48,29 @@ TEST(AttachmentListText, ReadsAndWritesTheColumnText)
         {"empty list", "?Keys=\r\n", {}, {}, false, empty},
         {"no key line", "a.txt\r\nb.txt\r\n", {}, {}, false, empty},
         {"too few keys", "a\r\nb\r\nc\r\n?Keys=15,0\r\n", {}, {}, false, empty},
-        {"every marker, stored trimmed", "a.txt\r\n?Keys=7\r\n?DeletedKeys=3,4\r\n?IsClone", {{"a.txt", 7}}, {3, 4},
-         true, "a.txt\r\n?Keys=7\r\n?DeletedKeys=3,4\r\n?IsClone\r\n"},
-        {"stored line keeps its bare name", "C:\\Data\\a.txt\n?Keys=5", {{"a.txt", 5}}, {}, false,
+        {"every marker, stored trimmed",
+         "a.txt\r\n?Keys=7\r\n?DeletedKeys=3,4\r\n?IsClone",
+         {{"a.txt", 7}},
+         {3, 4},
+         true,
+         "a.txt\r\n?Keys=7\r\n?DeletedKeys=3,4\r\n?IsClone\r\n"},
+        {"stored line keeps its bare name",
+         "C:\\Data\\a.txt\n?Keys=5",
+         {{"a.txt", 5}},
+         {},
+         false,
          "a.txt\r\n?Keys=5\r\n?DeletedKeys=\r\n"},
-        {"markers in any letter case, lone CR", "x\r?keys=abc\r?deletedkeys=", {{"x", -1}}, {}, false,
+        {"markers in any letter case, lone CR",
+         "x\r?keys=abc\r?deletedkeys=",
+         {{"x", -1}},
+         {},
+         false,
          "x\r\n?Keys=-1\r\n?DeletedKeys=\r\n"},
-        {"three kinds", "report.pdf\r\nC:\\Docs\\plan.xlsx\r\nD:\\Tmp\\photo.jpg\r\n?Keys=15,0,-1\r\n?DeletedKeys=9\r\n",
-         {{"report.pdf", 15}, {"C:\\Docs\\plan.xlsx", 0}, {"D:\\Tmp\\photo.jpg", -1}}, {9}, false,
+        {"three kinds",
+         "report.pdf\r\nC:\\Docs\\plan.xlsx\r\nD:\\Tmp\\photo.jpg\r\n?Keys=15,0,-1\r\n?DeletedKeys=9\r\n",
+         {{"report.pdf", 15}, {"C:\\Docs\\plan.xlsx", 0}, {"D:\\Tmp\\photo.jpg", -1}},
+         {9},
+         false,
          "report.pdf\r\nC:\\Docs\\plan.xlsx\r\nD:\\Tmp\\photo.jpg\r\n?Keys=15,0,-1\r\n?DeletedKeys=9\r\n"},
     };
     for (const TTextCase& c : cases) {
@@ -152,8 +167,8 @@ TEST_F(AttachmentExtract, StoredAttachmentsAreCopiedReadOnlyIntoTheProductsTempo
 TEST_F(AttachmentExtract, NamesFromDataNeverLeaveTheFolder)
 {
     const QString folder = QDir(TqxAttachmentListEx::TempFolder()).absolutePath();
-    const QStringList hostile = {"../x", "../../etc/cron.d/job", "/etc/passwd", "C:\\Windows\\evil.exe", "..", ".",
-                                 "a\x01\x02/..", "..\\..\\up.txt"};
+    const QStringList hostile = {"../x", "../../etc/cron.d/job", "/etc/passwd",   "C:\\Windows\\evil.exe", "..",
+                                 ".",    "a\x01\x02/..",         "..\\..\\up.txt"};
     TqxAttachmentListEx list;
     QString text;
     QStringList keys;

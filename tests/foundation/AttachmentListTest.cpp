@@ -28,9 +28,9 @@ TEST_F(AttachmentListTest, BareNamesLieInTheAttachmentFolderAndPathsAreLinks)
     list.SetAsString("photo.jpg\r\nD:\\Pics\\photo.jpg\nC:x.txt\r/home/ann/notes.txt\r\n");
     ASSERT_EQ(list.Count(), 4);
     const std::vector<std::pair<bool, QString>> expected = {{false, FOptions.AttachFilePath + "photo.jpg"},
-                                                             {true, "D:\\Pics\\photo.jpg"},
-                                                             {true, "C:x.txt"},
-                                                             {true, "/home/ann/notes.txt"}};
+                                                            {true, "D:\\Pics\\photo.jpg"},
+                                                            {true, "C:x.txt"},
+                                                            {true, "/home/ann/notes.txt"}};
     for (int i = 0; i < list.Count(); ++i) {
         EXPECT_EQ(list.IsLink(i), expected[size_t(i)].first) << i;
         EXPECT_EQ(list.Attachments(i), expected[size_t(i)].second) << i;

@@ -74,38 +74,62 @@ TEST_F(AttachmentUtils, LinkedFilesAreCopiedIntoTheAttachmentFolderWhenTheOption
         const char* Name;
         std::function<void(AttachmentUtils&)> Arrange;
         const char* Source;
-        const char* Result;      // relative to the temporary folder
-        QStringList InFolder;    // afterwards
+        const char* Result;    // relative to the temporary folder
+        QStringList InFolder;  // afterwards
     };
     const std::vector<Case> cases = {
         {"a small file is copied", {}, "out/report.doc", "attach/report.doc", {"report.doc"}},
-        {"a 100 MB limit acts as 500", [](AttachmentUtils& t) { t.Sparse("out/video.mp4", 101 * MB); },
-         "out/video.mp4", "attach/video.mp4", {"video.mp4"}},
-        {"500 MB is over the least limit", [](AttachmentUtils& t) { t.Sparse("out/video.mp4", 500 * MB); },
-         "out/video.mp4", "out/video.mp4", {}},
-        {"a file in the folder stays", [](AttachmentUtils& t) { t.Write("attach/in.doc", "A"); }, "attach/in.doc",
-         "attach/in.doc", {"in.doc"}},
+        {"a 100 MB limit acts as 500",
+         [](AttachmentUtils& t) { t.Sparse("out/video.mp4", 101 * MB); },
+         "out/video.mp4",
+         "attach/video.mp4",
+         {"video.mp4"}},
+        {"500 MB is over the least limit",
+         [](AttachmentUtils& t) { t.Sparse("out/video.mp4", 500 * MB); },
+         "out/video.mp4",
+         "out/video.mp4",
+         {}},
+        {"a file in the folder stays",
+         [](AttachmentUtils& t) { t.Write("attach/in.doc", "A"); },
+         "attach/in.doc",
+         "attach/in.doc",
+         {"in.doc"}},
         {"an identical earlier copy is reused",
          [earlier](AttachmentUtils& t) {
              t.Write("attach/report.doc", "report");
              t.SetTime("attach/report.doc", earlier);
          },
-         "out/report.doc", "attach/report.doc", {"report.doc"}},
-        {"same name, other content", [](AttachmentUtils& t) { t.Write("attach/report.doc", "other text"); },
-         "out/report.doc", "attach/report[1].doc", {"report.doc", "report[1].doc"}},
+         "out/report.doc",
+         "attach/report.doc",
+         {"report.doc"}},
+        {"same name, other content",
+         [](AttachmentUtils& t) { t.Write("attach/report.doc", "other text"); },
+         "out/report.doc",
+         "attach/report[1].doc",
+         {"report.doc", "report[1].doc"}},
         {"same name, size and time, other content",
          [earlier](AttachmentUtils& t) {
              t.Write("attach/report.doc", "REPORT");
              t.SetTime("attach/report.doc", earlier);
          },
-         "out/report.doc", "attach/report[1].doc", {"report.doc", "report[1].doc"}},
+         "out/report.doc",
+         "attach/report[1].doc",
+         {"report.doc", "report[1].doc"}},
         {"a folder differing in letter case is another folder",
-         [](AttachmentUtils& t) { t.Write("Attach/in.doc", "A"); }, "Attach/in.doc", "attach/in.doc", {"in.doc"}},
+         [](AttachmentUtils& t) { t.Write("Attach/in.doc", "A"); },
+         "Attach/in.doc",
+         "attach/in.doc",
+         {"in.doc"}},
         {"a failed copy keeps the source",
-         [](AttachmentUtils& t) { t.FOptions.AttachFilePath = t.Path("missing/"); }, "out/report.doc",
-         "out/report.doc", {}},
-        {"copying switched off", [](AttachmentUtils& t) { t.FOptions.AutoCopyAttachFiles = false; },
-         "out/report.doc", "out/report.doc", {}},
+         [](AttachmentUtils& t) { t.FOptions.AttachFilePath = t.Path("missing/"); },
+         "out/report.doc",
+         "out/report.doc",
+         {}},
+        {"copying switched off",
+         [](AttachmentUtils& t) { t.FOptions.AutoCopyAttachFiles = false; },
+         "out/report.doc",
+         "out/report.doc",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

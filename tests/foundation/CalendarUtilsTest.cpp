@@ -8,10 +8,7 @@
 
 namespace {
 
-TDateTime At(int y, int mo, int d, int h = 0, int n = 0)
-{
-    return EncodeDateTime(y, mo, d, h, n, 0, 0);
-}
+TDateTime At(int y, int mo, int d, int h = 0, int n = 0) { return EncodeDateTime(y, mo, d, h, n, 0, 0); }
 
 const TDaysOfWeek WorkWeek{DayMonday, DayTuesday, DayWednesday, DayThursday, DayFriday};
 
@@ -52,11 +49,11 @@ TEST(DaysOfWeek, DayOfWeekBeforeAStopDay)
         TDateTime Date, Expected;
     };
     const Case cases[] = {
-        {DayMonday, DaySunday, At(2025, 1, 1, 9), At(2024, 12, 30, 9)},   // Wednesday: back to its Monday
-        {DayMonday, DaySunday, At(2024, 12, 30, 9), At(2024, 12, 30, 9)}, // on the day itself
-        {DayMonday, DaySunday, At(2025, 1, 5, 9), At(2025, 1, 6, 9)},     // Sunday: on to the next Monday
-        {DayMonday, DaySunday, At(2025, 1, 4), At(2024, 12, 30)},         // Saturday
-        {DayFriday, DaySunday, At(1899, 12, 30, 6), At(1899, 12, 29, 6)}, // back over day 0 keeps the time
+        {DayMonday, DaySunday, At(2025, 1, 1, 9), At(2024, 12, 30, 9)},    // Wednesday: back to its Monday
+        {DayMonday, DaySunday, At(2024, 12, 30, 9), At(2024, 12, 30, 9)},  // on the day itself
+        {DayMonday, DaySunday, At(2025, 1, 5, 9), At(2025, 1, 6, 9)},      // Sunday: on to the next Monday
+        {DayMonday, DaySunday, At(2025, 1, 4), At(2024, 12, 30)},          // Saturday
+        {DayFriday, DaySunday, At(1899, 12, 30, 6), At(1899, 12, 29, 6)},  // back over day 0 keeps the time
         {DaySunday, DayFriday, At(1899, 12, 30, 6), At(1899, 12, 31, 6)},
     };
     for (const Case& c : cases) {
@@ -109,22 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
         WeekCase{2024, 12, 31, DayMonday, fwoyFirstFourDays, 1},
         WeekCase{2020, 12, 31, DayMonday, fwoyFirstFourDays, 53},
         // January days before the first week count as week 1 too
-        WeekCase{2021, 1, 1, DayMonday, fwoyFirstFourDays, 1},
-        WeekCase{2021, 1, 4, DayMonday, fwoyFirstFourDays, 1},
+        WeekCase{2021, 1, 1, DayMonday, fwoyFirstFourDays, 1}, WeekCase{2021, 1, 4, DayMonday, fwoyFirstFourDays, 1},
         WeekCase{2021, 1, 11, DayMonday, fwoyFirstFourDays, 2},
         // January 1st: the week holding it is week 1, in December as well
-        WeekCase{2023, 12, 31, DaySunday, fwoyJan1, 1},
-        WeekCase{2023, 12, 30, DaySunday, fwoyJan1, 52},
-        WeekCase{2023, 1, 1, DaySunday, fwoyJan1, 1},
-        WeekCase{2023, 1, 8, DaySunday, fwoyJan1, 2},
+        WeekCase{2023, 12, 31, DaySunday, fwoyJan1, 1}, WeekCase{2023, 12, 30, DaySunday, fwoyJan1, 52},
+        WeekCase{2023, 1, 1, DaySunday, fwoyJan1, 1}, WeekCase{2023, 1, 8, DaySunday, fwoyJan1, 2},
         // first full week: no rollover in December
-        WeekCase{2023, 1, 1, DayMonday, fwoyFirstFullWeek, 1},
-        WeekCase{2023, 1, 9, DayMonday, fwoyFirstFullWeek, 2},
+        WeekCase{2023, 1, 1, DayMonday, fwoyFirstFullWeek, 1}, WeekCase{2023, 1, 9, DayMonday, fwoyFirstFullWeek, 2},
         WeekCase{2023, 12, 31, DayMonday, fwoyFirstFullWeek, 52},
         WeekCase{2024, 12, 31, DayMonday, fwoyFirstFullWeek, 53},
         // before 1900: negative values with a time of day
-        WeekCase{1899, 12, 25, DayMonday, fwoyFirstFourDays, 52},
-        WeekCase{1899, 12, 31, DaySunday, fwoyJan1, 1}),
+        WeekCase{1899, 12, 25, DayMonday, fwoyFirstFourDays, 52}, WeekCase{1899, 12, 31, DaySunday, fwoyJan1, 1}),
     WeekCaseName);
 
 class CalendarLocale : public ::testing::Test {
@@ -143,7 +135,8 @@ TEST_F(CalendarLocale, WeekdayNamesComeFromTheLocale)
 {
     EXPECT_EQ(TCalendarUtils::GetWeekdayLongName(DayMonday), QStringLiteral("Montag"));
     EXPECT_EQ(TCalendarUtils::GetWeekdayLongName(DaySunday), QStringLiteral("Sonntag"));
-    EXPECT_EQ(TCalendarUtils::GetWeekdayShortName(DaySunday), QLocale(QLocale::German).dayName(7, QLocale::ShortFormat));
+    EXPECT_EQ(TCalendarUtils::GetWeekdayShortName(DaySunday),
+              QLocale(QLocale::German).dayName(7, QLocale::ShortFormat));
     EXPECT_EQ(TCalendarUtils::GetWeekdayLongName(0), QString());
     EXPECT_EQ(TCalendarUtils::GetWeekdayLongName(8), QString());
     EXPECT_EQ(TCalendarUtils::GetWeekdayLongName({DayMonday, DaySunday}, DaySunday), QStringLiteral("Sonntag, Montag"));
@@ -167,8 +160,8 @@ TEST_F(CalendarLocale, FillWeekdayListFromTheFirstDay)
     TCountingList list;
     list.Add("stale");
     TCalendarUtils::FillWeekdayList(list, DaySunday);
-    EXPECT_EQ(list.ToStringList(), (QStringList{"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag",
-                                                "Samstag"}));
+    EXPECT_EQ(list.ToStringList(),
+              (QStringList{"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"}));
     for (int i = 0; i < list.Count(); ++i)
         EXPECT_EQ(TStringsUtils::GetObject(list, i), i == 0 ? DaySunday : i);
     EXPECT_EQ(list.Opened, 1);
@@ -193,9 +186,9 @@ TEST_F(CalendarLocale, SystemWeekRuleAndDateOrder)
         TCalendarYMDOrderKind Expected;
     };
     const Case cases[] = {
-        {"dd.MM.yyyy", cokDMY}, {"M/d/yyyy", cokMDY},  {"yyyy-MM-dd", cokYMD},          {"yy/dd/mm", cokYDM},
-        {"mm yyyy dd", cokMYD}, {"d yyyy m", cokDYM},  {"mmmm yyyy", cokMDY},           // no day letter
-        {"\"Day\" dd.mm.yyyy", cokDMY},                                                  // quoted text is skipped
+        {"dd.MM.yyyy", cokDMY},         {"M/d/yyyy", cokMDY}, {"yyyy-MM-dd", cokYMD}, {"yy/dd/mm", cokYDM},
+        {"mm yyyy dd", cokMYD},         {"d yyyy m", cokDYM}, {"mmmm yyyy", cokMDY},  // no day letter
+        {"\"Day\" dd.mm.yyyy", cokDMY},                                               // quoted text is skipped
     };
     for (const Case& c : cases) {
         FormatSettings().ShortDateFormat = QString::fromUtf8(c.Format);

@@ -60,9 +60,14 @@ TEST(ServerPort, SplitsHostAndPort)
         int Port;
     };
     const Case cases[] = {
-        {"server", "server", 3050},  {"10.0.0.5/3051", "10.0.0.5", 3051}, {"a/b", "a/b", 3050},
-        {"a/b/3052", "a/b", 3052},  {"host/", "host/", 3050},            {"host/-1", "host/-1", 3050},
-        {"host/99999999999", "host/99999999999", 3050},                   {"", "", 3050},
+        {"server", "server", 3050},
+        {"10.0.0.5/3051", "10.0.0.5", 3051},
+        {"a/b", "a/b", 3050},
+        {"a/b/3052", "a/b", 3052},
+        {"host/", "host/", 3050},
+        {"host/-1", "host/-1", 3050},
+        {"host/99999999999", "host/99999999999", 3050},
+        {"", "", 3050},
     };
     for (const Case& c : cases) {
         QString host;
@@ -80,8 +85,12 @@ TEST(LocalHost, RecognisesThisComputer)
         bool Local;
     };
     std::vector<Case> cases = {
-        {"LOCALHOST/3051", true},   {"127.0.0.1", true},  {QHostInfo::localHostName().toUpper(), true},
-        {"", false},                {"/3050", false},     {"no-such-host.invalid", false},
+        {"LOCALHOST/3051", true},
+        {"127.0.0.1", true},
+        {QHostInfo::localHostName().toUpper(), true},
+        {"", false},
+        {"/3050", false},
+        {"no-such-host.invalid", false},
     };
     for (const QHostAddress& address : QNetworkInterface::allAddresses())
         if (address.protocol() == QAbstractSocket::IPv4Protocol)

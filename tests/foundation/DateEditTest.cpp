@@ -79,11 +79,11 @@ TEST_F(DateEditTest, TypedDatesPostAtOnceAndBadTextLosesNothing)
         {"2024-02-29", EncodeDate(2024, 2, 29), 1},
         {"2024/7/4", EncodeDate(2024, 7, 4), 1},
         {"24-12-31", EncodeDate(2024, 12, 31), 1},
-        {"5 Jan 2027", EncodeDate(2027, 1, 5), 1},   // the long form
+        {"5 Jan 2027", EncodeDate(2027, 1, 5), 1},  // the long form
         {"September 15, 2027", EncodeDate(2027, 9, 15), 1},
-        {"2023-02-29", start, 0},   // no such day
+        {"2023-02-29", start, 0},  // no such day
         {"yesterday", start, 0},
-        {"2031-01-01", start, 0},   // after MaxDate
+        {"2031-01-01", start, 0},  // after MaxDate
         {"", EditorNullDate, 1},
     };
     for (const Case& c : cases) {

@@ -22,9 +22,9 @@ TEST(NullDate, IsRecognisedWithinTheRelativeTolerance)
         bool Null;
     };
     const Case cases[] = {
-        {3000000.0, true},          {3000000.0000001, true}, {2999999.9999999, true},
-        {3000000.00001, false},     {2999999.99999, false},  {0.0, false},
-        {-3000000.0, false},        {At(9999, 12, 31), false},
+        {3000000.0, true},      {3000000.0000001, true},   {2999999.9999999, true},
+        {3000000.00001, false}, {2999999.99999, false},    {0.0, false},
+        {-3000000.0, false},    {At(9999, 12, 31), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Value);
@@ -53,18 +53,18 @@ TEST_P(Sameness, ComparesDayAndTimeOfDay)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Sameness,
-    ::testing::Values(
-        SamenessCase{"BothNull", 3000000.0, 3000000.0000001, true, true, true},
-        SamenessCase{"NullAndADate", 3000000.0, At(2000, 1, 1), false, false, false},
-        SamenessCase{"SameDayOtherHour", At(2000, 1, 1, 10), At(2000, 1, 1, 11), true, false, false},
-        SamenessCase{"OtherDaySameHour", At(2000, 1, 1, 10), At(2000, 1, 2, 10), false, true, false},
-        SamenessCase{"BelowAMillisecond", At(2000, 1, 1, 10) + 0.4 * OneMillisecond, At(2000, 1, 1, 10), true, true,
-                     true},
-        SamenessCase{"OneMillisecondApart", At(2000, 1, 1, 10, 0, 0, 1), At(2000, 1, 1, 10), true, false, false},
-        // 29 December 1899 06:00 is -1.25; 30 December 06:00 is 0.25, and also -0.25
-        SamenessCase{"NegativeDayEarlier", -1.25, 0.25, false, true, false},
-        SamenessCase{"NegativeZeroDay", -0.25, 0.25, true, true, true},
-        SamenessCase{"NegativeMinutes", -1.25, -1.75, true, false, false}),
+    ::testing::Values(SamenessCase{"BothNull", 3000000.0, 3000000.0000001, true, true, true},
+                      SamenessCase{"NullAndADate", 3000000.0, At(2000, 1, 1), false, false, false},
+                      SamenessCase{"SameDayOtherHour", At(2000, 1, 1, 10), At(2000, 1, 1, 11), true, false, false},
+                      SamenessCase{"OtherDaySameHour", At(2000, 1, 1, 10), At(2000, 1, 2, 10), false, true, false},
+                      SamenessCase{"BelowAMillisecond", At(2000, 1, 1, 10) + 0.4 * OneMillisecond, At(2000, 1, 1, 10),
+                                   true, true, true},
+                      SamenessCase{"OneMillisecondApart", At(2000, 1, 1, 10, 0, 0, 1), At(2000, 1, 1, 10), true, false,
+                                   false},
+                      // 29 December 1899 06:00 is -1.25; 30 December 06:00 is 0.25, and also -0.25
+                      SamenessCase{"NegativeDayEarlier", -1.25, 0.25, false, true, false},
+                      SamenessCase{"NegativeZeroDay", -0.25, 0.25, true, true, true},
+                      SamenessCase{"NegativeMinutes", -1.25, -1.75, true, false, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CompareDateTime, OrdersByCalendarToTheSecondOrMillisecond)
@@ -128,14 +128,12 @@ TEST(DateComparisons, AgreeWithTheMillisecondScaleNearEveryEdge)
         const std::int64_t total = std::llround(AValue * double(MSecsPerDay));
         return (total / MSecsPerDay) * MSecsPerDay + std::llabs(total) % MSecsPerDay;
     };
-    auto floorDiv = [](std::int64_t AA, std::int64_t AB) {
-        return AA / AB - ((AA % AB != 0 && AA < 0) ? 1 : 0);
-    };
+    auto floorDiv = [](std::int64_t AA, std::int64_t AB) { return AA / AB - ((AA % AB != 0 && AA < 0) ? 1 : 0); };
     std::vector<TDateTime> values;
     const double ms = OneMillisecond;
     for (int day : {-3, -1, 0, 1, 45000})
-        for (double offset : {0.0, 1E-12, -1E-12, 0.5 * ms, -0.5 * ms, 0.4 * ms, -0.4 * ms, 0.6 * ms, -0.6 * ms,
-                              0.25, 0.75, OneMinute, -OneMinute, OneMinute - 0.5 * ms, 1.0 / 86400})
+        for (double offset : {0.0, 1E-12, -1E-12, 0.5 * ms, -0.5 * ms, 0.4 * ms, -0.4 * ms, 0.6 * ms, -0.6 * ms, 0.25,
+                              0.75, OneMinute, -OneMinute, OneMinute - 0.5 * ms, 1.0 / 86400})
             values.push_back(day + offset);
     for (double value : {3000000.0, 3000000.0 + 1E-6, 2999999.0, 1.0E6, -1.0E6, 999999.99999, -999999.99999})
         values.push_back(value);
@@ -169,11 +167,10 @@ TEST(MergeDateTime, SubtractsTheTimeFromANegativeDate)
         TDateTime Date, Time, Expected;
     };
     const Case cases[] = {
-        {-1.0, 0.25, -1.25},    // 29 December 1899 06:00
-        {2.9, 0.5, 2.5},        // the date's own time is dropped
-        {-1.5, 10.75, -1.75},   // only the time of day of the time value is taken
-        {0.0, -1.25, 0.25},
-        {-2.0, 0.0, -2.0},
+        {-1.0, 0.25, -1.25},   // 29 December 1899 06:00
+        {2.9, 0.5, 2.5},       // the date's own time is dropped
+        {-1.5, 10.75, -1.75},  // only the time of day of the time value is taken
+        {0.0, -1.25, 0.25},   {-2.0, 0.0, -2.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Date << " + " << c.Time);
@@ -208,12 +205,9 @@ TEST_F(DateClock, NextHalfOrFullTime)
         TDateTime Now, Expected;
     };
     const Case cases[] = {
-        {At(2024, 5, 1, 10, 5, 17), At(2024, 5, 1, 10, 30)},
-        {At(2024, 5, 1, 10, 29, 59), At(2024, 5, 1, 10, 30)},
-        {At(2024, 5, 1, 10, 30, 0), At(2024, 5, 1, 11, 0)},
-        {At(2024, 5, 1, 22, 59, 59), At(2024, 5, 1, 23, 0)},
-        {At(2024, 5, 1, 23, 29), At(2024, 5, 1, 23, 30)},
-        {At(2024, 12, 31, 23, 30), At(2025, 1, 1)},
+        {At(2024, 5, 1, 10, 5, 17), At(2024, 5, 1, 10, 30)}, {At(2024, 5, 1, 10, 29, 59), At(2024, 5, 1, 10, 30)},
+        {At(2024, 5, 1, 10, 30, 0), At(2024, 5, 1, 11, 0)},  {At(2024, 5, 1, 22, 59, 59), At(2024, 5, 1, 23, 0)},
+        {At(2024, 5, 1, 23, 29), At(2024, 5, 1, 23, 30)},    {At(2024, 12, 31, 23, 30), At(2025, 1, 1)},
     };
     for (const Case& c : cases) {
         SetNow(c.Now);

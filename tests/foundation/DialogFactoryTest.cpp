@@ -46,8 +46,8 @@ TEST_F(FoundationTest, EachPurposeHasItsFilterExtensionAndOptions)
     const Case cases[] = {
         {"all files", [](QWidget* o, const QString& d) { return CreateOpenAllFilesDialog(o, d, false); }, false,
          "OpenAllFilesDialogFilter", "", StandardOpenOptions},
-        {"all files, several", [](QWidget* o, const QString& d) { return CreateOpenAllFilesDialog(o, d, true); },
-         false, "OpenAllFilesDialogFilter", "", MultiSelectOpenOptions},
+        {"all files, several", [](QWidget* o, const QString& d) { return CreateOpenAllFilesDialog(o, d, true); }, false,
+         "OpenAllFilesDialogFilter", "", MultiSelectOpenOptions},
         {"open CSV", CreateOpenCSVFileDialog, false, "OpenCSVFileDialogFilter", "csv", StandardOpenOptions},
         {"picture", CreateOpenPictureDialog, false, "OpenPictureDialogFilter", "", StandardOpenOptions},
         {"rich text", CreateOpenRichViewSupportedFileDialog, false, "OpenRichViewSupportedFileDialogFilter", "rtf",
@@ -57,8 +57,8 @@ TEST_F(FoundationTest, EachPurposeHasItsFilterExtensionAndOptions)
         {"save as", CreateSaveAsDialog, true, "OpenAllFilesDialogFilter", "", StandardSaveOptions},
         {"save CSV", CreateSaveCSVFileDialog, true, "OpenCSVFileDialogFilter", "csv", StandardSaveOptions},
         {"save HTML", CreateSaveHtmlFileDialog, true, "OpenHtmlFileDialogFilter", "htm", StandardSaveOptions},
-        {"save rich text", CreateSaveRichViewSupportedFileDialog, true, "OpenRichViewSupportedFileDialogFilter",
-         "rtf", StandardSaveOptions},
+        {"save rich text", CreateSaveRichViewSupportedFileDialog, true, "OpenRichViewSupportedFileDialogFilter", "rtf",
+         StandardSaveOptions},
         {"save text", CreateSaveTextFileDialog, true, "OpenTextFileDialogFilter", "txt", StandardSaveOptions},
     };
     QWidget owner;

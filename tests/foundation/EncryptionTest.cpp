@@ -15,9 +15,10 @@ const int Seeds[] = {0, 1, 7, 94, 95, 190, -1, -12345, 987654321, INT_MAX, INT_M
 
 TEST(EncryptionTest, TextFormsRoundTripForEverySeed)
 {
-    const QStringList texts = {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc"),
-                               QStringLiteral("pass word ~!"), QStringLiteral("Grüße, café"),
-                               QStringLiteral("line\r\nbreak\ttab"), QStringLiteral("{}[]`'\"\\")};
+    const QStringList texts = {QStringLiteral("a"),           QStringLiteral("ab"),
+                               QStringLiteral("abc"),         QStringLiteral("pass word ~!"),
+                               QStringLiteral("Grüße, café"), QStringLiteral("line\r\nbreak\ttab"),
+                               QStringLiteral("{}[]`'\"\\")};
     for (int seed : Seeds)
         for (const QString& t : texts) {
             SCOPED_TRACE(seed);
@@ -41,10 +42,8 @@ TEST(EncryptionTest, PrintStrReversesAndTurnsWholeTriplesOnly)
         QString Expected;
     };
     const std::vector<TCase> cases = {
-        {QStringLiteral("a"), QStringLiteral("a")},
-        {QStringLiteral("ab"), QStringLiteral("ba")},
-        {QStringLiteral("abc"), QStringLiteral("bac")},
-        {QStringLiteral("abcde"), QStringLiteral("dceba")},
+        {QStringLiteral("a"), QStringLiteral("a")},       {QStringLiteral("ab"), QStringLiteral("ba")},
+        {QStringLiteral("abc"), QStringLiteral("bac")},   {QStringLiteral("abcde"), QStringLiteral("dceba")},
         {QStringLiteral("a\tb"), QStringLiteral("\tab")},
     };
     for (const TCase& c : cases)

@@ -208,7 +208,8 @@ TEST_F(FileUtilsFixture, TextFilesEndEveryLineWithCrLf)
     const QByteArray utf16 = QByteArray("c\0a\0f\0\xe9\0\r\0\n\0b\0\r\0\n\0c\0\r\0\n\0d\0\r\0\n\0", 30);
     const Case cases[] = {
         {TFileUtils::WriteTextFile, QByteArray("caf\xe9\r\nb\r\nc\r\nd\r\n")},
-        {TFileUtils::WriteUTF8File, QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9\r\nb\r\nc\r\nd\r\n")},
+        {TFileUtils::WriteUTF8File, QByteArray("\xEF\xBB\xBF"
+                                               "caf\xC3\xA9\r\nb\r\nc\r\nd\r\n")},
         {TFileUtils::WriteUnicodeFile, QByteArray("\xFF\xFE", 2) + utf16},
     };
     for (const Case& c : cases) {
@@ -231,9 +232,15 @@ TEST_F(FileUtilsFixture, ReadersGoByTheMark)
     const Case cases[] = {
         // UTF-8 without a mark is read as ANSI
         {"caf\xC3\xA9", false, false, "", "", QString::fromUtf8("caf\u00c3\u00a9\r\n")},
-        {QByteArray("\xEF\xBB\xBF" "ab\0\0", 7), true, false, "ab", "", "ab"},
+        {QByteArray("\xEF\xBB\xBF"
+                    "ab\0\0",
+                    7),
+         true, false, "ab", "", "ab"},
         {QByteArray("\xFE\xFF\0A\0B\0\0", 8), false, true, "", "AB", "AB"},
-        {QByteArray("\xFF\xFE" "A\0", 4), false, true, "", "A", "A"},
+        {QByteArray("\xFF\xFE"
+                    "A\0",
+                    4),
+         false, true, "", "A", "A"},
         {"\xEF\xBB", false, false, "", "", QString::fromUtf8("\u00ef\u00bb\r\n")},
         {"", false, false, "", "", ""},
     };

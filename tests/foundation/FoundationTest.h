@@ -21,4 +21,3 @@ protected:
     }
     void TearDown() override { Application::SetTitle({}); }
 };
-

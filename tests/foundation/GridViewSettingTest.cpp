@@ -77,7 +77,9 @@ TEST(GridViewSetting, ReadsStoredTextsTolerantly)
         {"columns rebuilt",
          "<TGridViewSetting CardWidth=\"90\"><TGridColumnInfo IsListItem=\"true\" ColumnName=\"C_Due\"/>"
          "<Other ColumnName=\"C_Skipped\"/></TGridViewSetting>",
-         {"C_Due"}, gvtCard, 90},
+         {"C_Due"},
+         gvtCard,
+         90},
     };
     for (const TCase& c : cases) {
         TGridViewSetting s(QStringLiteral("C_Name"));

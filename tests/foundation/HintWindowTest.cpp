@@ -47,7 +47,8 @@ TEST_F(HintWindowTest, HintsStayOnTheirScreen)
          QRect(s.left(), s.top() + 10, s.width(), 24)},
         {"past the right edge", QRect(s.right() - 50, s.top() + 10, 100, 20),
          QRect(s.right() - 99, s.top() + 10, 100, 24)},
-        {"past the bottom", QRect(s.left() + 10, s.bottom() - 5, 100, 20), QRect(s.left() + 10, s.bottom() - 23, 100, 24)},
+        {"past the bottom", QRect(s.left() + 10, s.bottom() - 5, 100, 20),
+         QRect(s.left() + 10, s.bottom() - 23, 100, 24)},
         {"left of the screen", QRect(s.left() - 40, s.top() + 10, 100, 20), QRect(s.left(), s.top() + 10, 100, 24)},
     };
     TqxHintWindow hint;

@@ -72,16 +72,28 @@ TEST_F(FoundationTest, EveryNamedPositionShowsAPicture)
         int Index;
     };
     const Case cases[] = {
-        {"root folder", DefaultImageIndexOfRootFolder()}, {"sub-folder", DefaultImageIndexOfSubFolder()},
-        {"open sub-folder", DefaultSelectedIndexOfSubFolder()}, {"deleted infos", DefaultImageIndexOfDeletedInfos()},
-        {"recycle bin", ImageIndexOfRecycleBin()}, {"contact", ImageIndexOfContact()},
-        {"calendar", ImageIndexOfCalendar()}, {"diary", ImageIndexOfDiary()}, {"event", ImageIndexOfEvent()},
-        {"task", ImageIndexOfTask()}, {"today", ImageIndexOfKdToday()}, {"note", ImageIndexOfNote()},
-        {"password", ImageIndexOfPassword()}, {"favorite URL", ImageIndexOfFavoriteURL()},
-        {"options sub-type", ImageIndexOfOptionsSubType()}, {"advanced find", ImageIndexOfAdvancedFind()},
-        {"sticky note", ImageIndexOfStickyNote()}, {"soft reg code", ImageIndexOfSoftRegCode()},
-        {"e-mail account", ImageIndexOfEmailAccount()}, {"FTP account", ImageIndexOfFTPAccount()},
-        {"copy", ImageIndexOfCopy()}, {"attachment", ImageIndexOfAttachment()},
+        {"root folder", DefaultImageIndexOfRootFolder()},
+        {"sub-folder", DefaultImageIndexOfSubFolder()},
+        {"open sub-folder", DefaultSelectedIndexOfSubFolder()},
+        {"deleted infos", DefaultImageIndexOfDeletedInfos()},
+        {"recycle bin", ImageIndexOfRecycleBin()},
+        {"contact", ImageIndexOfContact()},
+        {"calendar", ImageIndexOfCalendar()},
+        {"diary", ImageIndexOfDiary()},
+        {"event", ImageIndexOfEvent()},
+        {"task", ImageIndexOfTask()},
+        {"today", ImageIndexOfKdToday()},
+        {"note", ImageIndexOfNote()},
+        {"password", ImageIndexOfPassword()},
+        {"favorite URL", ImageIndexOfFavoriteURL()},
+        {"options sub-type", ImageIndexOfOptionsSubType()},
+        {"advanced find", ImageIndexOfAdvancedFind()},
+        {"sticky note", ImageIndexOfStickyNote()},
+        {"soft reg code", ImageIndexOfSoftRegCode()},
+        {"e-mail account", ImageIndexOfEmailAccount()},
+        {"FTP account", ImageIndexOfFTPAccount()},
+        {"copy", ImageIndexOfCopy()},
+        {"attachment", ImageIndexOfAttachment()},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(c.Index >= 0 && c.Index < small.Count()) << c.Name;

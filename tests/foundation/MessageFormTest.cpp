@@ -45,7 +45,8 @@ TEST_F(MessageFormTest, ButtonsTakeTheirDefaultAndCancelRoles)
         SCOPED_TRACE(c.What);
         std::unique_ptr<TqxMessageForm> form(
             CreateMessageForm(nullptr, QStringLiteral("Save?"), TMsgDlgType::mtConfirmation, c.Buttons, false));
-        EXPECT_EQ(form->DefaultButton() ? form->DefaultButton()->objectName() : QString(), QString::fromLatin1(c.Default));
+        EXPECT_EQ(form->DefaultButton() ? form->DefaultButton()->objectName() : QString(),
+                  QString::fromLatin1(c.Default));
         EXPECT_EQ(form->CancelButton() ? form->CancelButton()->objectName() : QString(), QString::fromLatin1(c.Cancel));
         EXPECT_EQ(form->windowTitle(), QStringLiteral("TarvinCalendar"));
         TestSupport::OnNextModal([](QWidget* w) { PressKey(w, Qt::Key_Escape); });
@@ -57,8 +58,10 @@ TEST_F(MessageFormTest, TheCheckBoxSitsBetweenTextAndButtons)
 {
     const QString twoLines = QStringLiteral("The file has changed.\nSave it now?");
     const TMsgDlgButtons buttons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo};
-    std::unique_ptr<TqxMessageForm> plain(CreateMessageForm(nullptr, twoLines, TMsgDlgType::mtConfirmation, buttons, false));
-    std::unique_ptr<TqxMessageForm> withBox(CreateMessageForm(nullptr, twoLines, TMsgDlgType::mtConfirmation, buttons, true));
+    std::unique_ptr<TqxMessageForm> plain(
+        CreateMessageForm(nullptr, twoLines, TMsgDlgType::mtConfirmation, buttons, false));
+    std::unique_ptr<TqxMessageForm> withBox(
+        CreateMessageForm(nullptr, twoLines, TMsgDlgType::mtConfirmation, buttons, true));
     ASSERT_EQ(plain->DontShowAgain, nullptr);
     ASSERT_NE(withBox->DontShowAgain, nullptr);
     EXPECT_EQ(withBox->DontShowAgain->text(), QStringLiteral("&Don't show this dialog again"));
@@ -112,9 +115,9 @@ TEST_F(MessageFormTest, CtrlCCopiesCaptionMessageAndButtons)
 
 TEST_F(MessageFormTest, ScreenshotOfTheQuestionWithItsCheckBox)
 {
-    std::unique_ptr<TqxMessageForm> form(CreateMessageForm(
-        nullptr, QStringLiteral("Do you want to move the selected events to the recycle bin?"),
-        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, true));
+    std::unique_ptr<TqxMessageForm> form(
+        CreateMessageForm(nullptr, QStringLiteral("Do you want to move the selected events to the recycle bin?"),
+                          TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, true));
     form->DontShowAgain->setChecked(true);
     form->show();
     QCoreApplication::processEvents();

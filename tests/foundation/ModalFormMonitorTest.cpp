@@ -50,8 +50,8 @@ TEST_F(FoundationTest, CountAndStackFollowNestedModalWindows)
     EXPECT_EQ(outer.ShowModal(), mrCancel);
     seen.push_back(Take());
 
-    const std::vector<Snapshot> expected = {
-        {1, 1, &outer}, {2, 2, &inner}, {3, 2, &inner}, {2, 2, &inner}, {1, 1, &outer}, {0, 0, nullptr}};
+    const std::vector<Snapshot> expected = {{1, 1, &outer}, {2, 2, &inner}, {3, 2, &inner},
+                                            {2, 2, &inner}, {1, 1, &outer}, {0, 0, nullptr}};
     ASSERT_EQ(seen.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);

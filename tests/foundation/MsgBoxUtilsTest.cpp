@@ -44,7 +44,8 @@ TEST(AppTitle, TheProductNameIsTheTextAfterTheLastSeparator)
         {"", ""},
     };
     for (const auto& [title, product] : cases)
-        EXPECT_EQ(TqxUtils::GetProductNameFromAppTitle(QString::fromLatin1(title)), QString::fromLatin1(product)) << title;
+        EXPECT_EQ(TqxUtils::GetProductNameFromAppTitle(QString::fromLatin1(title)), QString::fromLatin1(product))
+            << title;
 }
 
 using MsgBoxTest = TitledProgramTest;
@@ -66,7 +67,12 @@ TEST_F(MsgBoxTest, AnswersMapToResultsAndTheBoxIsKnownWhileItShows)
         {"No of three", [&] { return int(TMsgBoxUtils::ShowYesNoCancel(q)); }, ClickNo, mbrNo},
         {"Cancel as default", [&] { return int(TMsgBoxUtils::ShowYesNoCancel(q, mbrCancel)); }, EnterKey, mbrCancel},
         {"Retry", [&] { return int(TMsgBoxUtils::ShowRetryCancel(q)); }, ClickRetry, 1},
-        {"information", [&] { TMsgBoxUtils::ShowInfo(q); return 0; }, EnterKey, 0},
+        {"information",
+         [&] {
+             TMsgBoxUtils::ShowInfo(q);
+             return 0;
+         },
+         EnterKey, 0},
     };
     QWidget mainForm;
     Application::SetMainForm(&mainForm);

@@ -13,10 +13,7 @@ using TqxWinLangID::MakeLangID;
 
 class MultiLangTest : public LanguageFixture {
 protected:
-    QString StoredChoice() const
-    {
-        return TqxIniFile(LanguageIni()).ReadString("General", "Language", "<none>");
-    }
+    QString StoredChoice() const { return TqxIniFile(LanguageIni()).ReadString("General", "Language", "<none>"); }
 };
 
 struct TChoiceCase {
@@ -144,10 +141,7 @@ public:
     struct TListener : IAppLanguageChangedListener {
         TRecorder* Owner = nullptr;
         QString Name;
-        void AppLanguageChanged() override
-        {
-            Owner->Log << Name + ":" + TqxMultiLang::Sole().CurrLanguageName();
-        }
+        void AppLanguageChanged() override { Owner->Log << Name + ":" + TqxMultiLang::Sole().CurrLanguageName(); }
     };
 
     QStringList Log;
@@ -195,8 +189,8 @@ TEST_F(MultiLangTest, ASwitchTellsListenersAndWindowsInOrder)
 
     rec.Log.clear();
     Lang().Localize("German.lng");
-    EXPECT_EQ(rec.Log, QStringList({"primary:", "toolkit:Heute", "form:a", "form:c", "form:b", "module",
-                                    "after:Deutsch"}));
+    EXPECT_EQ(rec.Log,
+              QStringList({"primary:", "toolkit:Heute", "form:a", "form:c", "form:b", "module", "after:Deutsch"}));
     EXPECT_FALSE(Lang().IsLocalized(&c));  // the marks live only during the switch
 
     // Selecting the loaded language again re-reads nothing but still translates and tells everyone.
@@ -231,18 +225,53 @@ TEST_F(MultiLangTest, GeneralEntriesAndFonts)
     // The fixture's menu font is DejaVu Sans 9.
     const std::vector<TGeneralCase> cases = {
         {"all defaults", "", false, 9, {}, 11, 13, "DejaVu Sans", 9},
-        {"hexadecimal ids, bad elements count as 0", "LangID=1A\nSubLangIDs=01,zz,0C", false, 0x1A, {1, 0, 12}, 11, 13,
-         "DejaVu Sans", 9},
-        {"unreadable LangID gives English", "LangID=German", false, 9, {}, 11, 13, "DejaVu Sans", 9},
-        {"negative largest increment counts as missing", "LargerFontSizeInc=3\nLargestFontSizeInc=-1", false, 9, {},
-         12, 13, "DejaVu Sans", 9},
-        {"the same on a Far-East system", "LargestFontSizeInc=-1", true, 9, {}, 11, 11, "DejaVu Sans", 9},
-        {"own font uses the absolute sizes", "UseSystemFont=0\nFontName=Noto Serif\nFontSize=11\nLargerFontSize=14",
-         false, 9, {}, 14, 12, "Noto Serif", 11},
-        {"any non-zero integer is true", "UseSystemFont=-5\nFontName=Noto Serif", false, 9, {}, 11, 13, "DejaVu Sans",
+        {"hexadecimal ids, bad elements count as 0",
+         "LangID=1A\nSubLangIDs=01,zz,0C",
+         false,
+         0x1A,
+         {1, 0, 12},
+         11,
+         13,
+         "DejaVu Sans",
          9},
-        {"an unreadable flag gives the default", "UseSystemFont=no\nFontName=Noto Serif", false, 9, {}, 11, 13,
-         "DejaVu Sans", 9},
+        {"unreadable LangID gives English", "LangID=German", false, 9, {}, 11, 13, "DejaVu Sans", 9},
+        {"negative largest increment counts as missing",
+         "LargerFontSizeInc=3\nLargestFontSizeInc=-1",
+         false,
+         9,
+         {},
+         12,
+         13,
+         "DejaVu Sans",
+         9},
+        {"the same on a Far-East system", "LargestFontSizeInc=-1", true, 9, {}, 11, 11, "DejaVu Sans", 9},
+        {"own font uses the absolute sizes",
+         "UseSystemFont=0\nFontName=Noto Serif\nFontSize=11\nLargerFontSize=14",
+         false,
+         9,
+         {},
+         14,
+         12,
+         "Noto Serif",
+         11},
+        {"any non-zero integer is true",
+         "UseSystemFont=-5\nFontName=Noto Serif",
+         false,
+         9,
+         {},
+         11,
+         13,
+         "DejaVu Sans",
+         9},
+        {"an unreadable flag gives the default",
+         "UseSystemFont=no\nFontName=Noto Serif",
+         false,
+         9,
+         {},
+         11,
+         13,
+         "DejaVu Sans",
+         9},
     };
     for (const TGeneralCase& c : cases) {
         FinalizeLocalization();
@@ -307,7 +336,8 @@ TEST_F(MultiLangTest, BrokenLanguageFilesGiveTheEnglishTexts)
         EXPECT_EQ(Lang().GetCurrLangID(), 9) << what;
     }
     // A file without a mark is read in the ANSI code page.
-    TestSupport::WriteFile(LanguageDir() + "Ansi.lng", "[qxStrings]\r\nMsgDlgNo=Gr\xFC\xDF" "e\r\n");
+    TestSupport::WriteFile(LanguageDir() + "Ansi.lng", "[qxStrings]\r\nMsgDlgNo=Gr\xFC\xDF"
+                                                       "e\r\n");
     Lang().Localize("Ansi.lng");
     EXPECT_EQ(TqxRSStore::Sole().Get("MsgDlgNo"), "Grüße");
 }
@@ -332,7 +362,8 @@ TEST_F(MultiLangTest, RandomBytesAsLanguageFileAndLanguageIniNeverCrash)
             (void)Lang().GetLargestFontSize();
             (void)Lang().GetLanguageFileInfos();
             (void)Lang().ReadSectionValues("qxStrings", false);
-        }) << "round " << round;
+        }) << "round "
+           << round;
     }
 }
 

@@ -50,7 +50,7 @@ TEST(HostUtilsTest, TellsPrivateAddressesFromPublicOnes)
         const char* IP;
         bool Public;
     };
-    const std::vector<TCase> cases = {{"172.32.0.1", true}, {"127.0.0.1", true},    {"172.20.5.5", false},
+    const std::vector<TCase> cases = {{"172.32.0.1", true},  {"127.0.0.1", true},   {"172.20.5.5", false},
                                       {"172.16.0.1", false}, {"172.31.9.9", false}, {"192.168.3.4", false},
                                       {"10.0.0.1", false},   {"8.8.8.8", true},     {"100.10.0.1", true}};
     for (const TCase& c : cases)

@@ -129,7 +129,8 @@ TEST(TreeViews, BestHeightsShowEveryNode)
     item->setSizeHint(0, QSize(50, 2));
     checks.SetShowCheck(true);
     EXPECT_EQ(item->checkState(0), Qt::Unchecked);
-    EXPECT_GE(checks.RowHeight(), checks.style()->pixelMetric(QStyle::PM_IndicatorHeight)) << "never lower than a check";
+    EXPECT_GE(checks.RowHeight(), checks.style()->pixelMetric(QStyle::PM_IndicatorHeight))
+        << "never lower than a check";
     checks.SetShowCheck(false);
     EXPECT_FALSE(item->data(0, Qt::CheckStateRole).isValid());
 }

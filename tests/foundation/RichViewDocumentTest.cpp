@@ -55,8 +55,8 @@ TEST(RichTextDocument, ABlobWithoutTheSignatureIsNotRead)
 {
     QTextDocument document;
     document.setPlainText(QStringLiteral("kept"));
-    for (const QByteArray& foreign : {QByteArray("{\\rtf1\\ansi hello}"), QByteArray("-8 binary"), QByteArray("QXRTDOC"),
-                                      QByteArray("<html><body>x</body></html>")}) {
+    for (const QByteArray& foreign : {QByteArray("{\\rtf1\\ansi hello}"), QByteArray("-8 binary"),
+                                      QByteArray("QXRTDOC"), QByteArray("<html><body>x</body></html>")}) {
         SCOPED_TRACE(foreign.constData());
         EXPECT_FALSE(TRichViewDocument::Load(document, foreign));
         EXPECT_EQ(document.toPlainText(), "kept");
@@ -130,10 +130,10 @@ TEST(RichTextDocument, FilesImportByTheirMarkAndExportWrapped)
     ASSERT_TRUE(TRichViewUtils::ExportToFile(editor, dir + "/out.txt"));
     const QByteArray bytes = TestSupport::ReadFile(dir + "/out.txt");
     ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
-    const QString written = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                               (bytes.size() - 2) / 2);
-    EXPECT_EQ(written, QString("word ").repeated(16).trimmed() + "\r\n" + QString("word ").repeated(4).trimmed()
-                           + "\r\n" + QString(80, u'x') + "\r\n" + QString(5, u'x') + "\r\n");
+    const QString written =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_EQ(written, QString("word ").repeated(16).trimmed() + "\r\n" + QString("word ").repeated(4).trimmed() +
+                           "\r\n" + QString(80, u'x') + "\r\n" + QString(5, u'x') + "\r\n");
 
     ASSERT_TRUE(TRichViewUtils::ExportToFile(editor, dir + "/out.Rtf"));
     EXPECT_TRUE(TestSupport::ReadFile(dir + "/out.Rtf").startsWith("{\\rtf1"));
@@ -150,9 +150,15 @@ TEST(RichTextDocument, LanguageOfTheEditorsActions)
         QList<int> SubLangIDs;
         const char* Language;
     } cases[] = {
-        {4, {2}, "Chinese (Simplified)"},   {4, {1, 4}, "Chinese (Simplified)"}, {4, {1, 3}, "Chinese (Big5)"},
-        {4, {}, "Chinese (Big5)"},          {7, {1}, "German"},                  {12, {1}, "Francais"},
-        {20, {1}, "Norsk (Bokmål)"},        {41, {}, "Farsi"},                   {9, {1}, "English (US)"},
+        {4, {2}, "Chinese (Simplified)"},
+        {4, {1, 4}, "Chinese (Simplified)"},
+        {4, {1, 3}, "Chinese (Big5)"},
+        {4, {}, "Chinese (Big5)"},
+        {7, {1}, "German"},
+        {12, {1}, "Francais"},
+        {20, {1}, "Norsk (Bokmål)"},
+        {41, {}, "Farsi"},
+        {9, {1}, "English (US)"},
         {17, {1}, "English (US)"},
     };
     for (const auto& c : cases) {

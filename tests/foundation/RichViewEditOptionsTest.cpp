@@ -64,10 +64,10 @@ TEST_F(RichViewEditOptions, ReadsDefaultsAndWritesEachKeyAtOnce)
          [&](int v) { o.SetDefaultBackgroundStyle(TBackgroundStyle(v)); }, 0, 8},
         {"DefaultLeftMargin", [&] { return o.DefaultLeftMargin(); }, [&](int v) { o.SetDefaultLeftMargin(v); }, -1, 10},
         {"DefaultTopMargin", [&] { return o.DefaultTopMargin(); }, [&](int v) { o.SetDefaultTopMargin(v); }, -1, 11},
-        {"DefaultRightMargin", [&] { return o.DefaultRightMargin(); },
-         [&](int v) { o.SetDefaultRightMargin(v); }, -1, 12},
-        {"DefaultBottomMargin", [&] { return o.DefaultBottomMargin(); },
-         [&](int v) { o.SetDefaultBottomMargin(v); }, -1, 13},
+        {"DefaultRightMargin", [&] { return o.DefaultRightMargin(); }, [&](int v) { o.SetDefaultRightMargin(v); }, -1,
+         12},
+        {"DefaultBottomMargin", [&] { return o.DefaultBottomMargin(); }, [&](int v) { o.SetDefaultBottomMargin(v); },
+         -1, 13},
     };
     for (const TIntCase& c : cases) {
         SCOPED_TRACE(c.Key);

@@ -123,7 +123,10 @@ TEST_F(ShellUtilsTest, OpenFileShowsDocumentsButRunsNoProgramFromOutside)
 {
     const QString doc = Make(QStringLiteral("report.pdf"), "%PDF-1.4\n", true);  // execute bit as on a FAT stick
     const QString script = Make(QStringLiteral("run.sh"), "#!/bin/sh\ntouch \"$0.ran\"\n", true);
-    const QString noExt = Make(QStringLiteral("installer"), "\x7F" "ELF\x02\x01\x01", true);
+    const QString noExt = Make(QStringLiteral("installer"),
+                               "\x7F"
+                               "ELF\x02\x01\x01",
+                               true);
     const QString entry = Make(QStringLiteral("evil.desktop"), "[Desktop Entry]\nType=Application\nExec=touch x\n");
     const QString python = Make(QStringLiteral("tool.py"), "#!/usr/bin/env python3\nprint()\n", true);
 
@@ -140,9 +143,11 @@ TEST_F(ShellUtilsTest, OpenFileShowsDocumentsButRunsNoProgramFromOutside)
 TEST_F(ShellUtilsTest, OpenFileWithAWaitStartsTheProgramAndStopsWaitingInTime)
 {
     const QString quick = FDir + "/quick", slow = FDir + "/slow";
-    EXPECT_TRUE(TShellUtils::OpenFile(QStringLiteral("/bin/sh"), QStringLiteral("-c \"touch '%1'\"").arg(quick), 10000));
+    EXPECT_TRUE(
+        TShellUtils::OpenFile(QStringLiteral("/bin/sh"), QStringLiteral("-c \"touch '%1'\"").arg(quick), 10000));
     EXPECT_TRUE(QFileInfo::exists(quick));  // it waited for the end
-    EXPECT_TRUE(TShellUtils::OpenFile(QStringLiteral("/bin/sh"), QStringLiteral("-c \"sleep 2; touch '%1'\"").arg(slow), 100));
+    EXPECT_TRUE(
+        TShellUtils::OpenFile(QStringLiteral("/bin/sh"), QStringLiteral("-c \"sleep 2; touch '%1'\"").arg(slow), 100));
     EXPECT_FALSE(QFileInfo::exists(slow));  // it returned while the program still ran
     EXPECT_FALSE(TShellUtils::OpenFile(FDir + "/no-such-program", {}, 1000));
 }
@@ -166,13 +171,14 @@ TEST(MailToLinkTest, EscapesSubjectAndBody)
 TEST_F(ShellUtilsTest, StartupEntryStartsTheProgramWithItsSwitch)
 {
     const QString target = QStringLiteral("/opt/Tarvin Apps/run$1");
-    ASSERT_TRUE(TShellUtils::CreateShellLink(slkStartup, target, QStringLiteral("TarvinCalendar"),
-                                             QStringLiteral("/startup")));
+    ASSERT_TRUE(
+        TShellUtils::CreateShellLink(slkStartup, target, QStringLiteral("TarvinCalendar"), QStringLiteral("/startup")));
     const QString file = FDir + "/config/autostart/TarvinCalendar.desktop";
     EXPECT_EQ(TShellUtils::ShellLinkFile(slkStartup, QStringLiteral("TarvinCalendar")), file);
     const QString text = QString::fromUtf8(TestSupport::ReadFile(file));
     EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"/opt/Tarvin Apps/run\\\\$1\" /startup\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"/opt/Tarvin Apps/run\\\\$1\" /startup\n")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nPath=/opt/Tarvin Apps\n")));
     EXPECT_TRUE(TShellUtils::ShellLinkExists(slkStartup, QStringLiteral("TarvinCalendar")));
     EXPECT_FALSE(TShellUtils::ShellLinkExists(slkStartMenu, QStringLiteral("TarvinCalendar")));
@@ -190,7 +196,8 @@ TEST_F(ShellUtilsTest, FileAssociationGoesIntoTheMimeDatabase)
     TShellUtils::CreateFileAssociation(QStringLiteral(".tcfw"), program);
     EXPECT_TRUE(TShellUtils::FileAssociationExists(QStringLiteral(".tcfw"), program));
     EXPECT_TRUE(TestSupport::ReadFile(globs).contains("application/x-tarvincalendar-tcfw:*.tcfw"));
-    const QString entry = QString::fromUtf8(TestSupport::ReadFile(FDir + "/data/applications/tarvincalendar-tcfw.desktop"));
+    const QString entry =
+        QString::fromUtf8(TestSupport::ReadFile(FDir + "/data/applications/tarvincalendar-tcfw.desktop"));
     EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=/opt/tarvin/TarvinCalendar %f\n"))) << entry.toStdString();
     EXPECT_TRUE(TestSupport::ReadFile(FDir + "/config/mimeapps.list")
                     .contains("application/x-tarvincalendar-tcfw=tarvincalendar-tcfw.desktop"));
@@ -222,7 +229,8 @@ TEST_F(ShellUtilsTest, HelpOpensTheTopicOrTheFirstPage)
     };
     const std::vector<TCase> cases = {
         {QString(), index},
-        {QStringLiteral("topics/connect.html"), QUrl::fromLocalFile(QFileInfo(help + "/topics/connect.html").canonicalFilePath())},
+        {QStringLiteral("topics/connect.html"),
+         QUrl::fromLocalFile(QFileInfo(help + "/topics/connect.html").canonicalFilePath())},
         {QStringLiteral("topics/connect.html#server"), anchored},
         {QStringLiteral("topics/missing.html"), index},
         {QStringLiteral("../outside.html"), index},

@@ -213,8 +213,8 @@ TEST_F(SkinsTest, StartUpAppliesTheActiveSkinOnlyWhenThereIsOne)
     AddSkin(QStringLiteral("Blue"));
     TQxDxSkins::InitializeSkins();
     EXPECT_EQ(TQxDxSkins::AppliedSkinName(), "Blue");
-    EXPECT_EQ(TqxIniFile(SkinsDir() + QStringLiteral("Skins.ini")).ReadString(QStringLiteral("General"),
-                                                                              QStringLiteral("Skin")),
+    EXPECT_EQ(TqxIniFile(SkinsDir() + QStringLiteral("Skins.ini"))
+                  .ReadString(QStringLiteral("General"), QStringLiteral("Skin")),
               "Blue");
     EXPECT_EQ(UserChoice(), "");
 }

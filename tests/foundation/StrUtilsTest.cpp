@@ -29,8 +29,10 @@ TEST_P(SplitCases, CutsAtOneSeparator)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SplitCases,
-                         ::testing::Values(SplitCase{"EmptyText", "", ",", 0, {}}, SplitCase{"EmptyPartBetween", "a,,b", ",", 0, {"a", "", "b"}},
-                                           SplitCase{"EmptyLastPart", "a,", ",", 0, {"a", ""}}, SplitCase{"SeparatorOnly", ",", ",", 0, {"", ""}},
+                         ::testing::Values(SplitCase{"EmptyText", "", ",", 0, {}},
+                                           SplitCase{"EmptyPartBetween", "a,,b", ",", 0, {"a", "", "b"}},
+                                           SplitCase{"EmptyLastPart", "a,", ",", 0, {"a", ""}},
+                                           SplitCase{"SeparatorOnly", ",", ",", 0, {"", ""}},
                                            SplitCase{"AtMostThreeParts", "a:b:c:d", ":", 3, {"a", "b", "c:d"}},
                                            SplitCase{"OneMeansNoLimit", "a:b:c", ":", 1, {"a", "b:c"}},
                                            SplitCase{"AtMostTwoParts", "a:b:c", ":", 2, {"a", "b:c"}},
@@ -275,9 +277,8 @@ TEST_F(CatalogueTexts, EnglishOrdinalsTakeTheirSuffixFromTheLastDigits)
 
 TEST_F(CatalogueTexts, TranslatedOrdinalsKeepTheLanguageFormat)
 {
-    WriteLanguage("German.lng",
-                  "[General]\r\nLangID=07\r\n[qxStrings]\r\nOrdinalNumber1=1.\r\n"
-                  "OrdinalNumberFmt=%d.\r\nEndsWithFullStopFmt=%s!\r\n");
+    WriteLanguage("German.lng", "[General]\r\nLangID=07\r\n[qxStrings]\r\nOrdinalNumber1=1.\r\n"
+                                "OrdinalNumberFmt=%d.\r\nEndsWithFullStopFmt=%s!\r\n");
     Lang().Localize("German.lng");
     EXPECT_EQ(TStrUtils::GetOrdinalNumber(1), "1.");
     EXPECT_EQ(TStrUtils::GetOrdinalNumber(2), "2nd");  // not translated: the English text

@@ -68,11 +68,10 @@ TEST_F(TarvinSoftwareOptionsTest, HexStoredTextsAndHandWrittenValues)
         QString Read;
     };
     const std::vector<TCase> cases = {
-        {"ABC", QStringLiteral("ABC")},          // odd length: as written
-        {"41G2", QStringLiteral("41G2")},        // not all digits
-        {"4142", QStringLiteral("AB")},          // all digits: decoded
-        {"6162", QStringLiteral("ab")},
-        {"/srv/data/team.tcfw", QStringLiteral("/srv/data/team.tcfw")},
+        {"ABC", QStringLiteral("ABC")},    // odd length: as written
+        {"41G2", QStringLiteral("41G2")},  // not all digits
+        {"4142", QStringLiteral("AB")},    // all digits: decoded
+        {"6162", QStringLiteral("ab")},   {"/srv/data/team.tcfw", QStringLiteral("/srv/data/team.tcfw")},
     };
     for (const TCase& c : cases) {
         WriteFileText("[General]\nDBFile=" + c.Stored + "\n");
@@ -87,7 +86,8 @@ TEST_F(TarvinSoftwareOptionsTest, AdministratorPasswordIsStoredEnciphered)
     EXPECT_EQ(server.SYSDBAPassword(), QStringLiteral("s3cret pässword"));
     const QString text = FileText();
     EXPECT_FALSE(text.contains(QStringLiteral("s3cret")));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\nSDP=U:[0-9A-F]{32}\n")).match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\nSDP=U:[0-9A-F]{32}\n")).match(text).hasMatch())
+        << text.toStdString();
 
     // What the other program writes with the same key reads back here.
     WriteFileText("[General]\nSDP=" + QByteArray("ZZZZ") + "\n");
@@ -125,8 +125,8 @@ TEST_F(TarvinSoftwareOptionsTest, AValueOfTheFormerFixedKeyReadsAndIsWrittenAgai
     QString legacy;
     EncryptString(QStringLiteral("old pässword"), TTwOptions::LegacyCipherKey(), aesKey128, legacy, true, true);
     WriteFileText("[General]\nSDP=" + legacy.toLatin1() + "\n");
-    QFile::setPermissions(FFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                     QFileDevice::ReadOther);
+    QFile::setPermissions(
+        FFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
     TTwOptions options;
     EXPECT_EQ(Mode(FFile), 0600) << "narrowed before anything is read";

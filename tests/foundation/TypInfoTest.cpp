@@ -15,13 +15,12 @@ TEST(TypInfoTest, KindsAndOrderOfThePublishedProperties)
         kinds << it.CurrentItem().GetTypeKind();
     }
     using K = TTypeKind;
-    EXPECT_EQ(names, QStringList({"Flag", "Amount", "Mask", "Small", "Byte", "Letter", "Symbol", "Align", "Styles",
-                                  "Big", "Huge", "Ratio", "Scale", "When", "Text", "Extra", "Font", "Missing",
-                                  "Options"}));
+    EXPECT_EQ(names,
+              QStringList({"Flag", "Amount", "Mask", "Small", "Byte", "Letter", "Symbol", "Align", "Styles", "Big",
+                           "Huge", "Ratio", "Scale", "When", "Text", "Extra", "Font", "Missing", "Options"}));
     EXPECT_EQ(kinds, QList<K>({K::tkEnumeration, K::tkInteger, K::tkInteger, K::tkInteger, K::tkInteger, K::tkChar,
-                               K::tkWChar, K::tkEnumeration, K::tkSet, K::tkInt64, K::tkInt64, K::tkFloat,
-                               K::tkFloat, K::tkFloat, K::tkUString, K::tkVariant, K::tkClass, K::tkClass,
-                               K::tkClass}));
+                               K::tkWChar, K::tkEnumeration, K::tkSet, K::tkInt64, K::tkInt64, K::tkFloat, K::tkFloat,
+                               K::tkFloat, K::tkUString, K::tkVariant, K::tkClass, K::tkClass, K::tkClass}));
     EXPECT_EQ(TPublishedPropIterator(&o, tkOrdinalKinds).Count(), 9);
 
     QObject plain;  // QObject's own objectName is not published
@@ -45,9 +44,9 @@ TEST(TypInfoTest, SettersTakeOnlyWhatThePropertyCanHold)
         {"Byte", 300, false},
         {"Small", -32768, true},
         {"Align", 2, true},
-        {"Align", 7, false},            // not a declared value
+        {"Align", 7, false},  // not a declared value
         {"Styles", 5, true},
-        {"Styles", 8, false},           // not a declared bit
+        {"Styles", 8, false},  // not a declared bit
         {"Flag", "true", true},
         {"Flag", "abc", false},
         {"Huge", "18446744073709551615", true},

@@ -62,9 +62,9 @@ TEST_F(BusyCursorTest, NestedSectionsRestoreWhatTheyFound)
 TEST_F(BusyCursorTest, AnErrorInsideTheSectionRestoresTheCursorAndGoesThrough)
 {
     EXPECT_THROW(TUIUtils::DoBusy([] {
-        EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
-        throw EInOutError(QStringLiteral("disk full"));
-    }),
+                     EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+                     throw EInOutError(QStringLiteral("disk full"));
+                 }),
                  EInOutError);
     EXPECT_EQ(OverrideShape(), Qt::BlankCursor);
     EXPECT_EQ(TUIUtils::BusyDepth(), 0);
@@ -199,21 +199,20 @@ TEST_P(FontText, IsWrittenAndReadBack)
     EXPECT_EQ(read.Color, c.IncludeColor ? c.Color : clRed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, FontText,
-    ::testing::Values(
-        FontCase{"Segoe UI", 9, true, false, true, false, clWindowText, true,
-                 "\"Segoe UI\", 9, [Bold|Underline], [clWindowText]"},
-        FontCase{"Tahoma", 9, true, true, false, false, clWindowText, false, "\"Tahoma\", 9, [Bold|Italic]"},
-        FontCase{"DejaVu Sans", 12, false, false, false, false, TColor(0x00FF8000), true,
-                 "\"DejaVu Sans\", 12, [], [$00FF8000]"},
-        FontCase{"Arial", 10, true, true, true, true, clNavy, true,
-                 "\"Arial\", 10, [Bold|Italic|Underline|Strikeout], [clNavy]"}),
-    [](const ::testing::TestParamInfo<FontCase>& info) {
-        std::string name = info.param.Family;
-        std::erase(name, ' ');
-        return name + (info.param.IncludeColor ? "WithColour" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Forms, FontText,
+                         ::testing::Values(FontCase{"Segoe UI", 9, true, false, true, false, clWindowText, true,
+                                                    "\"Segoe UI\", 9, [Bold|Underline], [clWindowText]"},
+                                           FontCase{"Tahoma", 9, true, true, false, false, clWindowText, false,
+                                                    "\"Tahoma\", 9, [Bold|Italic]"},
+                                           FontCase{"DejaVu Sans", 12, false, false, false, false, TColor(0x00FF8000),
+                                                    true, "\"DejaVu Sans\", 12, [], [$00FF8000]"},
+                                           FontCase{"Arial", 10, true, true, true, true, clNavy, true,
+                                                    "\"Arial\", 10, [Bold|Italic|Underline|Strikeout], [clNavy]"}),
+                         [](const ::testing::TestParamInfo<FontCase>& info) {
+                             std::string name = info.param.Family;
+                             std::erase(name, ' ');
+                             return name + (info.param.IncludeColor ? "WithColour" : "");
+                         });
 
 TEST(FontUtils, ABrokenTextKeepsWhatWasReadBeforeTheError)
 {

@@ -52,9 +52,8 @@ TEST_F(VersionInfoTest, OtherFilesHaveNoneAndMissingFilesMeanTheProgram)
 {
     QTemporaryDir dir;
     const QString plain = TestSupport::NewTempDir(dir) + "/plain.bin";
-    TestSupport::WriteFile(plain,
-                           "\x7F"
-                           "ELF not ours");
+    TestSupport::WriteFile(plain, "\x7F"
+                                  "ELF not ours");
 
     const TqxVersionInfo none(plain);
     EXPECT_FALSE(none.VersionInfoAvailable());

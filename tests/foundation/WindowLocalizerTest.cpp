@@ -225,8 +225,8 @@ TEST_F(WindowLocalizerTest, FramesShareTheirSectionAndDerivedFormsReadTheirAnces
     TAddressForm address;
     TOtherForm other;
     TServerLoginForm login;
-    for (TqxBaseForm* form : {static_cast<TqxBaseForm*>(&address), static_cast<TqxBaseForm*>(&other),
-                              static_cast<TqxBaseForm*>(&login)})
+    for (TqxBaseForm* form :
+         {static_cast<TqxBaseForm*>(&address), static_cast<TqxBaseForm*>(&other), static_cast<TqxBaseForm*>(&login)})
         form->EnsureLocalized();
     EXPECT_EQ(address.frmNote->lblNote->text(), QStringLiteral("Notiz"));
     EXPECT_EQ(other.frmNote->lblNote->text(), QStringLiteral("Notiz"));
@@ -256,7 +256,8 @@ TEST_F(WindowLocalizerTest, GeneratedEntriesTranslateTheWindowBackToItsDesign)
         {"btnOK", "Sure,{CrLf}save it"},
     };
     for (const auto& [name, value] : entries)
-        EXPECT_EQ(file->ReadString(QStringLiteral("TAddressForm"), QString::fromLatin1(name)), QString::fromLatin1(value))
+        EXPECT_EQ(file->ReadString(QStringLiteral("TAddressForm"), QString::fromLatin1(name)),
+                  QString::fromLatin1(value))
             << name;
     EXPECT_EQ(file->ReadString(QStringLiteral("TNoteFrame"), QStringLiteral("lblNote")), QStringLiteral("Note"));
     // ...and the entry gives the two lines back.

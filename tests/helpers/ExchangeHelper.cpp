@@ -63,10 +63,10 @@ void Prepare(const QString& AFolder)
     // A third-generation file as an older version left it: its own create script and initial rows, then tasks.
     const QString old = folder.filePath(OldFile);
     const QString script = folder.filePath(QStringLiteral("create.sql"));
-    TestSupport::WriteFile(script, (QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD 'x';\n").arg(old) +
-                                    TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::v3) +
-                                    QStringLiteral("\nCOMMIT;\n"))
-                                       .toUtf8());
+    TestSupport::WriteFile(
+        script, (QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD 'x';\n").arg(old) +
+                 TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::v3) + QStringLiteral("\nCOMMIT;\n"))
+                    .toUtf8());
     QProcess isql;
     isql.start(QStringLiteral("/usr/bin/isql-fb"), {QStringLiteral("-q"), QStringLiteral("-i"), script});
     isql.waitForFinished(120000);
@@ -79,12 +79,13 @@ void Prepare(const QString& AFolder)
         conn.ExecuteNonQuery(QStringLiteral("UPDATE T_Common SET C_CreateOK = 1"));
         for (int k = 1; k <= OldTasks; ++k)
             conn.ExecuteNonQuery(
-                QStringLiteral("INSERT INTO T_Task (C_ID, C_Modifier, C_Private, C_CreationTime, C_LastModificationTime, "
-                               "C_Order, C_DeletedFlag, C_AttachmentFlag, C_LabelID, C_EndTimeIsNull, C_WholeDayFlag, "
-                               "C_Priority, C_State, C_CompletedFlag, C_CompletionPercent, C_RemindType, "
-                               "C_RecurrencePattern, C_RecurrenceOnCompletionTime, C_CalendarID, C_Workdays, "
-                               "C_FirstDayOfWeek, C_Content) VALUES (%1, 1, 0, '2026-01-05 09:00', '2026-01-05 09:00', "
-                               "%1, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 31, 1, 'task %1')")
+                QStringLiteral(
+                    "INSERT INTO T_Task (C_ID, C_Modifier, C_Private, C_CreationTime, C_LastModificationTime, "
+                    "C_Order, C_DeletedFlag, C_AttachmentFlag, C_LabelID, C_EndTimeIsNull, C_WholeDayFlag, "
+                    "C_Priority, C_State, C_CompletedFlag, C_CompletionPercent, C_RemindType, "
+                    "C_RecurrencePattern, C_RecurrenceOnCompletionTime, C_CalendarID, C_Workdays, "
+                    "C_FirstDayOfWeek, C_Content) VALUES (%1, 1, 0, '2026-01-05 09:00', '2026-01-05 09:00', "
+                    "%1, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 31, 1, 'task %1')")
                     .arg(k));
         transaction.Commit();
     }
@@ -106,8 +107,8 @@ void Prepare(const QString& AFolder)
 
 int Upgrade(const QString& AOld)
 {
-    const QString target = QFileInfo(AOld).path() + QLatin1Char('/') + QFileInfo(AOld).completeBaseName() +
-                           QStringLiteral(".tcfw");
+    const QString target =
+        QFileInfo(AOld).path() + QLatin1Char('/') + QFileInfo(AOld).completeBaseName() + QStringLiteral(".tcfw");
     TKdDBFileUpgraderHooks& hooks = TKdDBFileUpgrader::Hooks();
     hooks.ShowMessage = [](const QString& AMessage) { qInfo().noquote() << AMessage; };
     const TestSupport::TModalAnswerer answerer([](QWidget* AWindow) {
@@ -177,7 +178,8 @@ int Sync(const QString& AFileA, const QString& AFileB)
 {
     SyncTest::TTestSyncFile a(AFileA, QStringLiteral("pw-a")), b(AFileB, QStringLiteral("pw-b"));
     const quint16 discovery = TestSupport::FreeUdpPort();
-    TSide sideA(TestSupport::LoopbackTetheringSettings(discovery)), sideB(TestSupport::LoopbackTetheringSettings(discovery));
+    TSide sideA(TestSupport::LoopbackTetheringSettings(discovery)),
+        sideB(TestSupport::LoopbackTetheringSettings(discovery));
     // Paired before, as two computers that synchronise are: only a paired computer connects.
     const QByteArray key = TqxTetheringCrypto::RandomBytes(TqxTetheringWire::PairingKeySize);
     sideA.Manager.SetPairingKeys({{sideB.Manager.DeviceIdentifier(), key}});
@@ -193,16 +195,19 @@ int Sync(const QString& AFileA, const QString& AFileB)
                 a.InsertInfo(QStringLiteral("T_Event"), 2, {{QStringLiteral("C_Subject"), SyncedSubject}});
             // Later than the last run's time, which counts in whole seconds.
             a.Conn().ExecuteNonQuery(QStringLiteral("UPDATE T_Event SET C_LastModificationTime = DATEADD(2 SECOND TO "
-                                                    "CURRENT_TIMESTAMP) WHERE C_Subject = '%1'").arg(SyncedSubject));
+                                                    "CURRENT_TIMESTAMP) WHERE C_Subject = '%1'")
+                                         .arg(SyncedSubject));
             added.Commit();
         }
         bool doneA = false, doneB = false;
-        TKdDBSynchronizer responder(&sideB.Profile, ofA, TSynchronizeDirection::Bidirectional,
-                                    TKdDBSynchronizer::GetLocalDeviceInfoJSON(b.GUID(), a), true,
-                                    [&](const QString&, bool ADone) { doneB = doneB || ADone; }, nullptr, b);
-        TKdDBSynchronizer initiator(&sideA.Profile, ofB, TSynchronizeDirection::Bidirectional,
-                                    TKdDBSynchronizer::GetLocalDeviceInfoJSON(a.GUID(), b), false,
-                                    [&](const QString&, bool ADone) { doneA = doneA || ADone; }, nullptr, a);
+        TKdDBSynchronizer responder(
+            &sideB.Profile, ofA, TSynchronizeDirection::Bidirectional,
+            TKdDBSynchronizer::GetLocalDeviceInfoJSON(b.GUID(), a), true,
+            [&](const QString&, bool ADone) { doneB = doneB || ADone; }, nullptr, b);
+        TKdDBSynchronizer initiator(
+            &sideA.Profile, ofB, TSynchronizeDirection::Bidirectional,
+            TKdDBSynchronizer::GetLocalDeviceInfoJSON(a.GUID(), b), false,
+            [&](const QString&, bool ADone) { doneA = doneA || ADone; }, nullptr, a);
         responder.Synchronize();
         initiator.Synchronize();
         if (!TestSupport::WaitFor([&] { return doneA && doneB; }))

@@ -65,8 +65,8 @@ protected:
     // The options file as another process sees it.
     QString StoredCheckAtStartup() const
     {
-        return TqxIniFile(TAppInfo::OptionsFile()).ReadString(QStringLiteral("General"),
-                                                             QStringLiteral("CheckForUpdatesAtStartup"), "<missing>");
+        return TqxIniFile(TAppInfo::OptionsFile())
+            .ReadString(QStringLiteral("General"), QStringLiteral("CheckForUpdatesAtStartup"), "<missing>");
     }
 
     QTemporaryDir FRoot;
@@ -116,10 +116,11 @@ TEST_F(LinkEverything, ANewDataFileHoldsTheDesignedLayoutsOfTheSearchPageAndTheT
     EXPECT_EQ(sort.GetSortDirection(0), sdAscending);
     EXPECT_EQ(search.Columns(2).Width(), 280);
     EXPECT_TRUE(search.Columns(5).Fixed()) << "the key is not offered in the column chooser";
-    EXPECT_EQ(columns(*options.CalendarTaskPaneGridViewSettingObj()),
-              QStringList({"grdListMainViewC_CompletedFlag", "grdListMainViewC_Content", "grdListMainViewC_EndTime (hidden)",
-                           "grdListMainViewC_State (hidden)", "grdListMainViewC_LabelID (hidden)",
-                           "grdListMainViewC_WholeDayFlag (hidden)", "grdListMainViewC_Order (hidden)"}));
+    EXPECT_EQ(
+        columns(*options.CalendarTaskPaneGridViewSettingObj()),
+        QStringList({"grdListMainViewC_CompletedFlag", "grdListMainViewC_Content", "grdListMainViewC_EndTime (hidden)",
+                     "grdListMainViewC_State (hidden)", "grdListMainViewC_LabelID (hidden)",
+                     "grdListMainViewC_WholeDayFlag (hidden)", "grdListMainViewC_Order (hidden)"}));
     file.TempClose();
 }
 

@@ -83,10 +83,10 @@ TEST_F(DataCheckerTest, FindsTheControlOfAColumnAsTheEditorsOptionsSay)
         {"bound", Opt({cfoDataField}), "edtTitle", true, "c_name", "T_Folder", Case::Candidate},
         {"bound, tables must match", Opt({cfoDataField, cfoMatchTableName}), "edtTitle", true, "C_Name", "T_Folder",
          Case::None},
-        {"map, default table", Opt({cfoCtrlFieldMap, cfoMatchTableName}), "StartTime", false, "C_StartTime",
-         "T_Event", Case::Mapped},
-        {"map, another table falls to the tree", Opt({cfoCtrlFieldMap, cfoMatchTableName, cfoSameName}),
-         "StartTime", false, "C_StartTime", "T_Task", Case::Candidate},
+        {"map, default table", Opt({cfoCtrlFieldMap, cfoMatchTableName}), "StartTime", false, "C_StartTime", "T_Event",
+         Case::Mapped},
+        {"map, another table falls to the tree", Opt({cfoCtrlFieldMap, cfoMatchTableName, cfoSameName}), "StartTime",
+         false, "C_StartTime", "T_Task", Case::Candidate},
         {"map, any table", Opt({cfoCtrlFieldMap}), "edtX", false, "StartTime", "T_Task", Case::Mapped},
     };
     for (const Case& c : cases) {
@@ -102,7 +102,6 @@ TEST_F(DataCheckerTest, FindsTheControlOfAColumnAsTheEditorsOptionsSay)
         EXPECT_EQ(TqxDataChecker::FindCtrl(editor, c.Field, c.Table), expected);
     }
 }
-
 
 TEST_F(DataCheckerTest, AFailedCheckFocusesTheBoundControlAndShowsTheMessage)
 {

@@ -191,7 +191,6 @@ TEST_F(DataFileTest, HeaderCheckRefusesAndUpgrades)
     EXPECT_FALSE(File().RequirePassword(PathOf("h0.tcft")));
 }
 
-
 TEST_F(DataFileTest, SwitchingFilesClosesTheFirstInOrderBeforeObserversHearOfTheSecond)
 {
     const QString first = MakeFile("first.tcft", "pw");
@@ -246,12 +245,25 @@ TEST_F(DataFileTest, CloseEnciphersAndBacksUpAsTheCaseAsks)
         {"no password", "", false, false, false, true, true, {"backup c.tcft"}},
         {"password", "pw", false, false, false, true, true, {"encrypt c.tcft pw content", "backup c.tcft"}},
         {"end of session", "pw", false, true, false, true, true, {"encrypt c.tcft pw content", "backup c.tcft"}},
-        {"end of session asks nothing", "pw", false, true, true, false, true,
+        {"end of session asks nothing",
+         "pw",
+         false,
+         true,
+         true,
+         false,
+         true,
          {"encrypt c.tcft pw content", "backup c.tcft"}},
         {"temporary close", "pw", true, false, false, true, true, {}},
         {"no automatic backup", "pw", false, false, false, true, false, {"encrypt c.tcft pw content"}},
         {"confirmation asks", "pw", false, false, true, true, false, {asked, "encrypt c.tcft pw content"}},
-        {"the user says no", "pw", false, false, true, false, true, {asked, "encrypt c.tcft pw header", "backup c.tcft"}},
+        {"the user says no",
+         "pw",
+         false,
+         false,
+         true,
+         false,
+         true,
+         {asked, "encrypt c.tcft pw header", "backup c.tcft"}},
     };
     const QString path = MakeFile("c.tcft", "pw");
     for (const Case& c : cases) {
@@ -293,8 +305,7 @@ TEST_F(DataFileTest, FileSizeDecidesTheQuestionAndTheWaitingTexts)
     const Case cases[] = {
         {5 * MiB, {asked, "encrypt big.tcft pw content", "backup big.tcft"}},
         {15 * MiB, {asked, encrypting, "encrypt big.tcft pw content", "hide", "backup big.tcft"}},
-        {20 * MiB,
-         {asked, encrypting, "encrypt big.tcft pw content", "hide", backingUp, "backup big.tcft", "hide"}},
+        {20 * MiB, {asked, encrypting, "encrypt big.tcft pw content", "hide", backingUp, "backup big.tcft", "hide"}},
         {60 * MiB, {encrypting, "encrypt big.tcft pw content", "hide", backingUp, "backup big.tcft", "hide"}},
     };
     TLoggingStatusShower shower(FLog);
@@ -333,7 +344,8 @@ TEST_F(DataFileTest, BackgroundThreadsGetConnectionsOfTheirOwn)
     // A thread that outlives a file switch goes on with the new file, not the one it first saw.
     std::unique_ptr<QThread> worker(QThread::create([&] {
         File().Conn();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { File().Open(second, QString()); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { File().Open(second, QString()); }, Qt::BlockingQueuedConnection);
         afterSwitch = File().Conn();
         seenFile = afterSwitch->ExecuteReader("SELECT MON$DATABASE_NAME FROM MON$DATABASE")->Fields()[0].AsString();
         File().CloseConn();
@@ -348,7 +360,6 @@ TEST_F(DataFileTest, BackgroundThreadsGetConnectionsOfTheirOwn)
     File().Close({}, false, false);
     RunOnWorkerThread([&] { EXPECT_THROW(File().Conn(), EqxDBException); });
 }
-
 
 TEST_F(DataFileTest, FileOnTheTestServer)
 {

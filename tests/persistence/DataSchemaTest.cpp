@@ -64,10 +64,9 @@ public:
         t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_Code", "Code", ftString, false, 127));
         t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_Note", "Note", ftString, true, 0,
                                                          QStringLiteral("Write a %0:s."), QString()));
-        TqxFieldDef* first = t->FieldDefs().Add(
-            std::make_unique<TqxFieldDef>("C_First", "First", ftString, false, 0));
-        TqxFieldDef* second = t->FieldDefs().Add(
-            std::make_unique<TqxFieldDef>("C_Second", "Second", ftString, false, 0));
+        TqxFieldDef* first = t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_First", "First", ftString, false, 0));
+        TqxFieldDef* second =
+            t->FieldDefs().Add(std::make_unique<TqxFieldDef>("C_Second", "Second", ftString, false, 0));
         TqxUniqueDef* pair = t->UniqueDefs().Add(std::make_unique<TqxUniqueDef>());
         pair->Add(first);
         pair->Add(second);

@@ -56,7 +56,8 @@ public:
     void TearDown() override
     {
         for (TRecordingObserver* o : {&A, &B, &C, &D}) {
-            for (TDomainClass cls : {TNoteRecord::ClassType(), TSubNoteRecord::ClassType(), TDomainObject::ClassType()}) {
+            for (TDomainClass cls :
+                 {TNoteRecord::ClassType(), TSubNoteRecord::ClassType(), TDomainObject::ClassType()}) {
                 Mgr.RemoveInsertNotification(o, cls);
                 Mgr.RemoveUpdateNotification(o, cls);
                 Mgr.RemoveDeleteNotification(o, cls);
@@ -77,7 +78,7 @@ TEST_F(DomainNotificationMgrTest, ObserversAreFoundByExactClassAndCalledOnce)
 {
     Mgr.InsertNotification(&A, TNoteRecord::ClassType());
     Mgr.InsertNotification(&A, TNoteRecord::ClassType());
-    Mgr.InsertNotification(&B, TDomainObject::ClassType());  // a parent class is not told of its subclasses
+    Mgr.InsertNotification(&B, TDomainObject::ClassType());   // a parent class is not told of its subclasses
     Mgr.InsertNotification(&C, TSubNoteRecord::ClassType());  // nor a subclass of its parent
     Mgr.UpdateNotification(&B, TNoteRecord::ClassType());
     Mgr.DeleteNotification(&C, TNoteRecord::ClassType());

@@ -36,7 +36,8 @@ protected:
     QStringList Names(const QString& where = QStringLiteral("1=1"))
     {
         QStringList names;
-        IDataSetSourcePtr rows = FConn.ExecuteReader(QStringLiteral("SELECT C_Name FROM T_Item WHERE %1 ORDER BY C_ID").arg(where));
+        IDataSetSourcePtr rows =
+            FConn.ExecuteReader(QStringLiteral("SELECT C_Name FROM T_Item WHERE %1 ORDER BY C_ID").arg(where));
         for (; !rows->Eof(); rows->Next())
             names << rows->FieldByName(QStringLiteral("C_Name")).AsString();
         return names;
@@ -44,7 +45,8 @@ protected:
 
     void Insert(int id, const QString& name)
     {
-        FConn.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, %2)").arg(id).arg(FConn.StrToSQL(name)));
+        FConn.ExecuteNonQueryInTrans(
+            QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, %2)").arg(id).arg(FConn.StrToSQL(name)));
     }
 
     QTemporaryDir FDir;
@@ -86,9 +88,26 @@ TEST_F(FIBConnectionTest, ATransactionKeepsItsWorkOnlyWhenCommitted)
         QStringList Kept;
     };
     const std::vector<TCase> cases = {
-        {"committed", [&] { TqxTransaction t(FConn); insert(1); t.Commit(); }, {"row 1"}},
-        {"left by an exception", [&] { TqxTransaction t(FConn); insert(1); throw EqxDBException("failed"); }, {}},
-        {"left without a commit", [&] { TqxTransaction t(FConn); insert(1); }, {}},
+        {"committed",
+         [&] {
+             TqxTransaction t(FConn);
+             insert(1);
+             t.Commit();
+         },
+         {"row 1"}},
+        {"left by an exception",
+         [&] {
+             TqxTransaction t(FConn);
+             insert(1);
+             throw EqxDBException("failed");
+         },
+         {}},
+        {"left without a commit",
+         [&] {
+             TqxTransaction t(FConn);
+             insert(1);
+         },
+         {}},
         {"a failed inner one inside a committed outer one",
          [&] {
              TqxTransaction outer(FConn);
@@ -119,15 +138,18 @@ TEST_F(FIBConnectionTest, ATransactionKeepsItsWorkOnlyWhenCommitted)
 
 TEST_F(FIBConnectionTest, TextsWithSpecialCharactersRoundTripAndMatchLiterally)
 {
-    const QStringList texts = {"O'Brien", "C:\\temp\\new", "50% off", "a_b", "\\%_'", "Ünïcödé 日本語 😀", "''", "-- not a comment"};
+    const QStringList texts = {"O'Brien", "C:\\temp\\new",    "50% off", "a_b",
+                               "\\%_'",   "Ünïcödé 日本語 😀", "''",      "-- not a comment"};
     for (int i = 0; i < texts.size(); ++i)
         Insert(i + 1, texts[i]);
     Insert(100, QStringLiteral("decoy 50 off, aXb, C:temp"));
     EXPECT_EQ(Names(), texts + QStringList{"decoy 50 off, aXb, C:temp"});
     for (const QString& text : texts) {
         // "contains" as the find conditions build it: every wildcard and escape in the text is literal.
-        const QString pattern = FConn.StrToSQL(QLatin1Char('%') + FConn.StrToLikeCondition(text, cpSQLOfDB) + QLatin1Char('%'));
-        const QString where = QStringLiteral("C_Name LIKE %1 ESCAPE %2").arg(pattern, FConn.StrToSQL(FConn.GetEscapeCharacter()));
+        const QString pattern =
+            FConn.StrToSQL(QLatin1Char('%') + FConn.StrToLikeCondition(text, cpSQLOfDB) + QLatin1Char('%'));
+        const QString where =
+            QStringLiteral("C_Name LIKE %1 ESCAPE %2").arg(pattern, FConn.StrToSQL(FConn.GetEscapeCharacter()));
         const QStringList found = Names(where);
         EXPECT_TRUE(found.contains(text)) << text.toStdString();
         for (const QString& f : found)
@@ -137,10 +159,12 @@ TEST_F(FIBConnectionTest, TextsWithSpecialCharactersRoundTripAndMatchLiterally)
 
 TEST_F(FIBConnectionTest, FloatLiteralsRoundTripExactly)
 {
-    const double values[] = {1.0 / 3.0, 57.0 * (DBL_MAX / 2147483647.0), EncodeDateTime(2024, 3, 5, 14, 7, 9, 123), -0.1, 1e-300};
+    const double values[] = {1.0 / 3.0, 57.0 * (DBL_MAX / 2147483647.0), EncodeDateTime(2024, 3, 5, 14, 7, 9, 123),
+                             -0.1, 1e-300};
     int id = 1;
     for (double v : values)
-        FConn.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_Item (C_ID, C_Order) VALUES (%1, %2)").arg(id++).arg(FConn.FloatToSQL(v)));
+        FConn.ExecuteNonQueryInTrans(
+            QStringLiteral("INSERT INTO T_Item (C_ID, C_Order) VALUES (%1, %2)").arg(id++).arg(FConn.FloatToSQL(v)));
     IDataSetSourcePtr rows = FConn.ExecuteOffline(QStringLiteral("SELECT C_Order FROM T_Item ORDER BY C_ID"));
     for (double v : values) {
         EXPECT_EQ(rows->FieldByName(QStringLiteral("C_Order")).AsFloat(), v);
@@ -160,8 +184,8 @@ TEST_F(FIBConnectionTest, DataSetKindsFollowTheStatement)
         {"SELECT * FROM T_Item", dstOnline, true, false},
         {"SELECT * FROM T_Item", dstOffline, false, false},
         {"SELECT * FROM T_Item", dstReader, true, true},
-        {"SELECT * FROM P_Item", dstOnline, false, false},    // a selectable procedure caches its rows
-        {"SELECT *\nFROM T_Item", dstOnline, true, true},     // no " from ": no update table
+        {"SELECT * FROM P_Item", dstOnline, false, false},  // a selectable procedure caches its rows
+        {"SELECT *\nFROM T_Item", dstOnline, true, true},   // no " from ": no update table
     };
     for (const TCase& c : cases) {
         IDataSetSourcePtr ds = FConn.ExecuteQuery(QString::fromUtf8(c.Sql), c.Asked);
@@ -241,8 +265,10 @@ TEST_F(FIBConnectionTest, ResortAndRequeryReorderTheRows)
 
 TEST_F(FIBConnectionTest, TablesDescribeTheirColumns)
 {
-    EXPECT_EQ(FConn.GetTableColumns(QStringLiteral("T_Item"), gtckAll), QStringLiteral("C_ID,C_NAME,C_ORDER,C_NOTE,C_DATA"));
-    EXPECT_EQ(FConn.GetTableColumns(QStringLiteral("T_Item"), gtckAllExcludeBlob), QStringLiteral("C_ID,C_NAME,C_ORDER,C_NOTE"));
+    EXPECT_EQ(FConn.GetTableColumns(QStringLiteral("T_Item"), gtckAll),
+              QStringLiteral("C_ID,C_NAME,C_ORDER,C_NOTE,C_DATA"));
+    EXPECT_EQ(FConn.GetTableColumns(QStringLiteral("T_Item"), gtckAllExcludeBlob),
+              QStringLiteral("C_ID,C_NAME,C_ORDER,C_NOTE"));
     EXPECT_EQ(FConn.GetTableColumns(QStringLiteral("T_Item"), gtckAllTextColumns), QStringLiteral("C_NAME,C_NOTE"));
     EXPECT_EQ(FConn.GetTableColumns(QStringLiteral("T_Item"), gtckAllTextColumnsExcludeMemo), QStringLiteral("C_NAME"));
     EXPECT_TRUE(FConn.TableFieldExists(QStringLiteral("T_Item"), QStringLiteral("c_name")));
@@ -262,15 +288,17 @@ TEST_F(FIBConnectionTest, LongKeyListsAreReadAndWrittenInChunks)
     QList<int> keys;
     for (int i = 1; i <= 3500; ++i)
         keys << i;
-    IDataSetSourcePtr rows = FConn.ExecuteQueryForKeys(QStringLiteral("SELECT C_ID FROM T_Item WHERE C_ID IN (%s)"), keys,
-                                                       dstReader, QStringLiteral("SELECT C_ID FROM T_Item WHERE 1<>1"));
+    IDataSetSourcePtr rows =
+        FConn.ExecuteQueryForKeys(QStringLiteral("SELECT C_ID FROM T_Item WHERE C_ID IN (%s)"), keys, dstReader,
+                                  QStringLiteral("SELECT C_ID FROM T_Item WHERE 1<>1"));
     EXPECT_EQ(rows->DataSet().RecordCount(), 3500);
     EXPECT_FALSE(rows->DataSet().CanModify());
     FConn.BeginTrans();
     EXPECT_EQ(FConn.ExecuteNonQueryForKeys(QStringLiteral("DELETE FROM T_Item WHERE C_ID IN (%s)"), keys), 3500);
     FConn.CommitTrans();
-    IDataSetSourcePtr none = FConn.ExecuteQueryForKeys(QStringLiteral("SELECT C_ID FROM T_Item WHERE C_ID IN (%s)"), {},
-                                                       dstOffline, QStringLiteral("SELECT C_ID FROM T_Item WHERE 1<>1"));
+    IDataSetSourcePtr none =
+        FConn.ExecuteQueryForKeys(QStringLiteral("SELECT C_ID FROM T_Item WHERE C_ID IN (%s)"), {}, dstOffline,
+                                  QStringLiteral("SELECT C_ID FROM T_Item WHERE 1<>1"));
     EXPECT_TRUE(none->Eof());
 }
 
@@ -280,7 +308,8 @@ TEST_F(FIBConnectionTest, GeneratorsAndStoredProcedures)
     EXPECT_EQ(FConn.Gen_ID(QStringLiteral("G_Item")), first + 1);
     FConn.ExecuteStoredProc(QStringLiteral("P_AddItem"), {7, QStringLiteral("from a procedure")});
     EXPECT_EQ(Names(), QStringList{"from a procedure"});
-    EXPECT_THROW(FConn.ExecuteStoredProc(QStringLiteral("P_AddItem"), {7, QStringLiteral("duplicate key")}), EDatabaseError);
+    EXPECT_THROW(FConn.ExecuteStoredProc(QStringLiteral("P_AddItem"), {7, QStringLiteral("duplicate key")}),
+                 EDatabaseError);
     EXPECT_FALSE(FConn.InTransaction());
     EXPECT_THROW(FConn.Gen_ID(QStringLiteral("G_Item; DELETE FROM T_Item")), EDatabaseError);
     EXPECT_EQ(Names().size(), 1);

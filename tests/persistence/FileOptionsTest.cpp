@@ -17,7 +17,10 @@ protected:
         DataFileTest::TearDown();
         SetFileOptionsObjectFactory({});
     }
-    TTestGeneralOptions& General() { return *static_cast<TTestGeneralOptions*>(TFileOptions::Sole().GeneralFileOptionsObj()); }
+    TTestGeneralOptions& General()
+    {
+        return *static_cast<TTestGeneralOptions*>(TFileOptions::Sole().GeneralFileOptionsObj());
+    }
     TTestGlobalOptions& Global()
     {
         return *static_cast<TTestGlobalOptions*>(TGlobalFileOptions::Sole().GeneralFileOptionsObj());

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 TDateTime Day(int y, int m, int d) { return EncodeDate(y, m, d); }
 
 TEST(FindConditionText, IsWrittenForTheDatabaseAndForADataSetFilter)
@@ -25,14 +24,29 @@ TEST(FindConditionText, IsWrittenForTheDatabaseAndForADataSetFilter)
     };
     const std::vector<TCase> cases = {
         // In SQL the database upper-cases both sides; in a filter the filter does.
-        {"contains over two columns", {"C_Title", "C_Content"}, txtckContains, "50%",
+        {"contains over two columns",
+         {"C_Title", "C_Content"},
+         txtckContains,
+         "50%",
          R"(UPPER(C_Title) LIKE UPPER('%50\%%') ESCAPE '\' OR UPPER(C_Content) LIKE UPPER('%50\%%') ESCAPE '\')",
          "UPPER(C_Title) LIKE '%50%%%' OR UPPER(C_Content) LIKE '%50%%%'"},
-        {"starts with", {"C_Title"}, txtckStartsWith, "a_b", R"(UPPER(C_Title) LIKE UPPER('a\_b%') ESCAPE '\')",
+        {"starts with",
+         {"C_Title"},
+         txtckStartsWith,
+         "a_b",
+         R"(UPPER(C_Title) LIKE UPPER('a\_b%') ESCAPE '\')",
          "UPPER(C_Title) LIKE 'A__B%'"},
-        {"equals", {"C_Title"}, txtckEquals, "o'brien%", "UPPER(C_Title) = UPPER('o''brien%')",
+        {"equals",
+         {"C_Title"},
+         txtckEquals,
+         "o'brien%",
+         "UPPER(C_Title) = UPPER('o''brien%')",
          "UPPER(C_Title) = 'O''BRIEN%'"},
-        {"backslash", {"C_Title"}, txtckContains, "c:\\", R"(UPPER(C_Title) LIKE UPPER('%c:\\%') ESCAPE '\')",
+        {"backslash",
+         {"C_Title"},
+         txtckContains,
+         "c:\\",
+         R"(UPPER(C_Title) LIKE UPPER('%c:\\%') ESCAPE '\')",
          R"(UPPER(C_Title) LIKE '%C:\%')"},
         {"any", {"C_Title", "C_Content"}, txtckAny, "x", "", ""},
     };
@@ -171,10 +185,9 @@ TEST_F(FindConditionDatabaseTest, TextConditionsFindTheRowsThatHoldTheText)
 {
     FConn.ExecuteNonQueryInTrans("CREATE TABLE T_Note (C_ID INTEGER NOT NULL PRIMARY KEY, C_Title VARCHAR(100), "
                                  "C_Content VARCHAR(200))");
-    const QStringList titles = {"It's 50% off",  "50 percent",        "a_b test",   "axb test",
-                                "C:\\Temp\\x",   "C:Tempx",           "Привет мир", "ПРИВЕТ",
-                                "日本語テキスト", "100%_sure",        "plain",      "x' OR '1'='1",
-                                "Straße",        "İstanbul",          "ᾳ δῳ"};
+    const QStringList titles = {"It's 50% off", "50 percent",   "a_b test", "axb test",       "C:\\Temp\\x",
+                                "C:Tempx",      "Привет мир",   "ПРИВЕТ",   "日本語テキスト", "100%_sure",
+                                "plain",        "x' OR '1'='1", "Straße",   "İstanbul",       "ᾳ δῳ"};
     for (int i = 0; i < titles.size(); ++i)
         Insert("T_Note", {i + 1, titles[i], i == 10 ? QVariant("all 50% of it") : QVariant()});
 
@@ -222,8 +235,8 @@ TEST_F(FindConditionDatabaseTest, QueryAndFilterFindWhatTheDatabasesUpperFinds)
 {
     FConn.ExecuteNonQueryInTrans("CREATE TABLE T_Note (C_ID INTEGER NOT NULL PRIMARY KEY, "
                                  "C_Title VARCHAR(100) CHARACTER SET UTF8)");
-    const QStringList texts = {"straße", "STRASSE", "ﬁx", "FIX", "ǰ", "J̌", "ŉ", "ʼN", "ΐ", "Ϊ́",
-                               "ǅ", "ǆ", "ſ", "S", "ı", "İ", "i", "µ", "Μ", "ς", "Σ", "𐐨", "𐐀"};
+    const QStringList texts = {"straße", "STRASSE", "ﬁx", "FIX", "ǰ", "J̌", "ŉ", "ʼN", "ΐ", "Ϊ́", "ǅ", "ǆ",
+                               "ſ",      "S",       "ı",  "İ",   "i", "µ", "Μ", "ς",  "Σ", "𐐨", "𐐀"};
     for (int i = 0; i < texts.size(); ++i)
         Insert("T_Note", {i + 1, texts[i]});
     IDataSetSourcePtr all = FConn.ExecuteOffline("SELECT * FROM T_Note ORDER BY C_ID");
@@ -233,11 +246,13 @@ TEST_F(FindConditionDatabaseTest, QueryAndFilterFindWhatTheDatabasesUpperFinds)
         ASSERT_FALSE(expected.isEmpty()) << text.toStdString();
         for (TTextConditionKind kind : {txtckContains, txtckEquals}) {
             const TFindTextCondition condition(FConn, {"C_Title"}, kind, text);
-            const QList<int> wanted = kind == txtckContains
-                                          ? expected
-                                          : KeysWhere(QStringLiteral("UPPER(C_Title) = UPPER(%1)").arg(FConn.StrToSQL(text)));
+            const QList<int> wanted =
+                kind == txtckContains
+                    ? expected
+                    : KeysWhere(QStringLiteral("UPPER(C_Title) = UPPER(%1)").arg(FConn.StrToSQL(text)));
             EXPECT_EQ(KeysWhere(condition.AsSQL()), wanted) << text.toStdString() << " " << int(kind);
-            EXPECT_EQ(KeysFiltered(all->DataSet(), condition.AsFilter()), wanted) << text.toStdString() << " " << int(kind);
+            EXPECT_EQ(KeysFiltered(all->DataSet(), condition.AsFilter()), wanted)
+                << text.toStdString() << " " << int(kind);
         }
     }
 }
@@ -258,8 +273,9 @@ TEST_F(FindConditionDatabaseTest, DateConditionsFindTheRowsOfTheirDays)
         QList<int> Keys;
     };
     const std::vector<TCase> cases = {
-        {dtckEarlierThan, {1}},          {dtckEarlierThanOrEquals, {1, 2, 3}}, {dtckLaterThan, {4}},
-        {dtckLaterThanOrEquals, {2, 3, 4}}, {dtckEquals, {2, 3}},
+        {dtckEarlierThan, {1}}, {dtckEarlierThanOrEquals, {1, 2, 3}},
+        {dtckLaterThan, {4}},   {dtckLaterThanOrEquals, {2, 3, 4}},
+        {dtckEquals, {2, 3}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(KeysWhere(TFindDateCondition(FConn, {"C_Start"}, c.Kind, Day(2024, 3, 5)).AsSQL()), c.Keys)
@@ -288,7 +304,8 @@ TEST_F(FindConditionDatabaseTest, GroupsOfferTheTablesTextColumnsAndTheContactGr
 
     EXPECT_EQ(TFindFieldGroupInfo::GetFindFieldGroups(TContact::ClassType(), fdkText).size(), 1);
     TInfoObject::Hooks().ContactClass = TContact::ClassType();
-    const TFindFieldInfoDynArray contactGroups = TFindFieldGroupInfo::GetFindFieldGroups(TContact::ClassType(), fdkText);
+    const TFindFieldInfoDynArray contactGroups =
+        TFindFieldGroupInfo::GetFindFieldGroups(TContact::ClassType(), fdkText);
     QStringList names;
     for (const TFindFieldInfo& g : contactGroups)
         names << g.DisplayName;

@@ -17,7 +17,8 @@ class FirebirdServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FDataSource = Server().CreateDatabase(QStringLiteral("%1.fdb").arg(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        FDataSource = Server().CreateDatabase(
+            QStringLiteral("%1.fdb").arg(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         FConn.Open(FDataSource, TFirebirdServer::AdminUser(), Server().AdminPassword());
     }
 
@@ -28,7 +29,8 @@ protected:
 TEST_F(FirebirdServerTest, LoginsAreCheckedAndFailuresNamedByCause)
 {
     TqxFIBConnection conn;
-    EXPECT_THROW(conn.Open(FDataSource, TFirebirdServer::AdminUser(), QStringLiteral("wrong")), EqxDBInvalidUserPassword);
+    EXPECT_THROW(conn.Open(FDataSource, TFirebirdServer::AdminUser(), QStringLiteral("wrong")),
+                 EqxDBInvalidUserPassword);
     EXPECT_THROW(conn.Open(Server().Host() + QStringLiteral(":/nowhere/missing.fdb"), TFirebirdServer::AdminUser(),
                            Server().AdminPassword()),
                  EqxDBFileNotExists);
@@ -44,10 +46,12 @@ TEST_F(FirebirdServerTest, AccountsAreCreatedChangedAndDeletedThroughTheServices
     const QString name = QStringLiteral("TARVIN_ALICE");
     TDBUserInfo info{QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x")};
     users.GetUser(name, info);
-    EXPECT_TRUE(info.Username.isEmpty() && info.FirstName.isEmpty() && info.MiddleName.isEmpty() && info.LastName.isEmpty());
+    EXPECT_TRUE(info.Username.isEmpty() && info.FirstName.isEmpty() && info.MiddleName.isEmpty() &&
+                info.LastName.isEmpty());
     EXPECT_FALSE(users.UserExists(name));
 
-    users.AddUser(name, QStringLiteral("first-pw"), QStringLiteral("Alice"), QStringLiteral("M"), QStringLiteral("Jones"));
+    users.AddUser(name, QStringLiteral("first-pw"), QStringLiteral("Alice"), QStringLiteral("M"),
+                  QStringLiteral("Jones"));
     users.GetUser(QStringLiteral("tarvin_alice"), info);
     EXPECT_EQ(info.Username, name);
     EXPECT_EQ(info.LastName, QStringLiteral("Jones"));
@@ -85,7 +89,8 @@ TEST_F(FirebirdServerTest, EventsPostedByOneConnectionReachTheAlerterOfAnother)
     TqxFIBConnection poster;
     poster.Open(FDataSource, TFirebirdServer::AdminUser(), Server().AdminPassword());
     auto post = [&](const char* name) {
-        poster.ExecuteNonQueryInTrans(QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT '%1'; END").arg(QLatin1String(name)));
+        poster.ExecuteNonQueryInTrans(
+            QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT '%1'; END").arg(QLatin1String(name)));
     };
     auto& alerter = static_cast<TFirebirdEventAlerter&>(*FConn.EventAlerter());
     int first = 0, second = 0, tasks = 0;

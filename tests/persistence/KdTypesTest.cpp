@@ -6,7 +6,8 @@ namespace {
 
 TEST(KdTypesTest, IsValidPriorityAcceptsOnlyTheFivePriorities)
 {
-    const std::vector<std::pair<std::uint8_t, bool>> cases = {{0, true}, {2, true}, {4, true}, {5, false}, {255, false}};
+    const std::vector<std::pair<std::uint8_t, bool>> cases = {
+        {0, true}, {2, true}, {4, true}, {5, false}, {255, false}};
     for (const auto& [value, valid] : cases)
         EXPECT_EQ(IsValidPriority(value), valid) << int(value);
 }

@@ -101,7 +101,8 @@ TEST_F(TrackedRecordsTest, SavesStampTimesAndKeepGUIDs)
 
 TEST_F(TrackedRecordsTest, StampsNeverPrecedeTheLastSynchronisation)
 {
-    const QString path = MakeNoteFile(PathOf("sync.tcft"), {"INSERT INTO T_SyncInfo VALUES (1, '2026-03-02 12:00:00')"});
+    const QString path =
+        MakeNoteFile(PathOf("sync.tcft"), {"INSERT INTO T_SyncInfo VALUES (1, '2026-03-02 12:00:00')"});
     File().Open(path, QString());
     auto note = TDomainObject::Create<TTrackedNote>(SaveNew("synced"));
     const TDateTime afterSync = EncodeDateTime(2026, 3, 2, 12, 0, 1, 0);
@@ -146,12 +147,11 @@ TEST_F(TrackedRecordsTest, RowsDeletedByAnotherUserOfASharedFile)
         bool CheckDeletedFlag;
         QList<int> Gone;
     };
-    for (const Case& c : {Case{"without the deleted flag", false, {3, 3}},
-                          Case{"recycle bin counts", true, {2, 3, 3}}}) {
+    for (const Case& c :
+         {Case{"without the deleted flag", false, {3, 3}}, Case{"recycle bin counts", true, {2, 3, 3}}}) {
         SCOPED_TRACE(c.What);
-        EXPECT_EQ(TKdOtherUserDeletedRecordMgr::GetDeletedByOtherUserRecordIDs(TTrackedNote::ClassType(),
-                                                                               {1, 2, 3, NullID, 3},
-                                                                               c.CheckDeletedFlag),
+        EXPECT_EQ(TKdOtherUserDeletedRecordMgr::GetDeletedByOtherUserRecordIDs(
+                      TTrackedNote::ClassType(), {1, 2, 3, NullID, 3}, c.CheckDeletedFlag),
                   c.Gone);
         for (int key : {1, 2, 3, NullID})
             EXPECT_EQ(TKdOtherUserDeletedRecordMgr::RecordHasDeletedByOtherUser(TTrackedNote::ClassType(), key,
@@ -169,7 +169,7 @@ TEST_F(TrackedRecordsTest, RowsDeletedByAnotherUserOfASharedFile)
             dialog->done(0);
     });
     EXPECT_THROW(TKdOtherUserDeletedRecordMgr::CheckIfRecordsDeletedByOtherUser(TTrackedNote::ClassType(), {1, 2, 3},
-                                                                               true, true),
+                                                                                true, true),
                  EAbort);
     EXPECT_EQ(shown, QStringList({"Some items have been deleted by other user."}));
     File().TempClose();

@@ -9,7 +9,10 @@ namespace {
 class TRecordingObserver : public IOptionsObserver {
 public:
     TRecordingObserver(QString name, QStringList& log) : FName(std::move(name)), FLog(log) {}
-    void OptionsModified(TOptionsKinds AKinds) override { FLog << QStringLiteral("%1 %2").arg(FName).arg(AKinds.Bits()); }
+    void OptionsModified(TOptionsKinds AKinds) override
+    {
+        FLog << QStringLiteral("%1 %2").arg(FName).arg(AKinds.Bits());
+    }
 
 private:
     QString FName;
@@ -22,7 +25,8 @@ TEST(OptionsNotificationMgrTest, ObserversHearFirstThenHandlersEachOnce)
     TOptionsNotificationMgr& mgr = TOptionsNotificationMgr::Sole();
     QStringList log;
     TRecordingObserver first(QStringLiteral("first"), log), second(QStringLiteral("second"), log);
-    const TOptionsModifiedEvent handler(&log, [&log](TOptionsKinds k) { log << QStringLiteral("handler %1").arg(k.Bits()); });
+    const TOptionsModifiedEvent handler(&log,
+                                        [&log](TOptionsKinds k) { log << QStringLiteral("handler %1").arg(k.Bits()); });
     mgr.AddOnOptionsModifiedEvent(handler);
     mgr.AttachObserver(&first);
     mgr.AttachObserver(&second);
@@ -68,7 +72,8 @@ TEST_F(OptionsLabelEventsTest, OtherClientsLabelChangesAreBroadcastWhileTheFileI
     TqxFIBConnection other;
     other.Open(server.Host() + ":" + path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword());
     const auto post = [&](const char* name) {
-        other.ExecuteNonQueryInTrans(QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT '%1'; END").arg(QLatin1String(name)));
+        other.ExecuteNonQueryInTrans(
+            QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT '%1'; END").arg(QLatin1String(name)));
     };
     const QString eventLabel = QStringLiteral("heard %1").arg(TOptionsKinds{okEventLabel}.Bits());
     const QString taskLabel = QStringLiteral("heard %1").arg(TOptionsKinds{okTaskLabel}.Bits());

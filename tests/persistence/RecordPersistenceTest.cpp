@@ -110,23 +110,22 @@ protected:
         GWaitMessage.clear();
         FPath = TestSupport::CreateEmbeddedDatabase(TestSupport::NewTempDir(FDir));
         FConn.Open(FPath, TestSupport::EmbeddedUser, QString());
-        FConn.ExecuteNonQueryInTrans(
-            "CREATE TABLE T_Note (C_ID INTEGER NOT NULL PRIMARY KEY, C_Name VARCHAR(100), "
-            "C_Text VARCHAR(200), C_Order DOUBLE PRECISION)");
+        FConn.ExecuteNonQueryInTrans("CREATE TABLE T_Note (C_ID INTEGER NOT NULL PRIMARY KEY, C_Name VARCHAR(100), "
+                                     "C_Text VARCHAR(200), C_Order DOUBLE PRECISION)");
         FConn.ExecuteNonQueryInTrans("CREATE GENERATOR G_Note_ID");
         FConn.SchemaChanged();
         GThreadConnection = &FConn;
         SetKdConnectionGetter([] { return GThreadConnection; });
-        for (TDomainClass cls = TNote::ClassType(); auto reg : {&TDomainNotificationMgr::InsertNotification,
-                                                                &TDomainNotificationMgr::UpdateNotification,
-                                                                &TDomainNotificationMgr::DeleteNotification})
+        for (TDomainClass cls = TNote::ClassType();
+             auto reg : {&TDomainNotificationMgr::InsertNotification, &TDomainNotificationMgr::UpdateNotification,
+                         &TDomainNotificationMgr::DeleteNotification})
             (TDomainNotificationMgr::Sole().*reg)(&FObserver, cls, true);
     }
     void TearDown() override
     {
-        for (TDomainClass cls = TNote::ClassType(); auto reg : {&TDomainNotificationMgr::InsertNotification,
-                                                                &TDomainNotificationMgr::UpdateNotification,
-                                                                &TDomainNotificationMgr::DeleteNotification})
+        for (TDomainClass cls = TNote::ClassType();
+             auto reg : {&TDomainNotificationMgr::InsertNotification, &TDomainNotificationMgr::UpdateNotification,
+                         &TDomainNotificationMgr::DeleteNotification})
             (TDomainNotificationMgr::Sole().*reg)(&FObserver, cls, false);
         SetKdConnectionGetter({});
         GThreadConnection = nullptr;
@@ -143,7 +142,10 @@ protected:
     {
         return TDataGateway::GetFieldValue(FConn, "T_Note", "C_ID", key, column);
     }
-    qint64 GeneratorValue() { return FConn.ExecuteReader("SELECT GEN_ID(G_Note_ID, 0) FROM RDB$DATABASE")->Fields()[0].AsLargeInt(); }
+    qint64 GeneratorValue()
+    {
+        return FConn.ExecuteReader("SELECT GEN_ID(G_Note_ID, 0) FROM RDB$DATABASE")->Fields()[0].AsLargeInt();
+    }
 
     QTemporaryDir FDir;
     QString FPath;
@@ -169,7 +171,8 @@ TEST_F(RecordPersistenceTest, RecordIsSavedLoadedChangedAndDeleted)
     TDomainPtr<TNote> loaded = TDomainObject::Create<TNote>(key);
     EXPECT_FALSE(loaded->IsNew());
     EXPECT_EQ(loaded->Name(), QStringLiteral("Groceries"));
-    FConn.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Note SET C_Text = 'by someone else' WHERE C_ID = %1").arg(key));
+    FConn.ExecuteNonQueryInTrans(
+        QStringLiteral("UPDATE T_Note SET C_Text = 'by someone else' WHERE C_ID = %1").arg(key));
     loaded->SetName("Groceries and milk");
     loaded->Save();
     EXPECT_EQ(Column(key, "C_Name").toString(), QStringLiteral("Groceries and milk"));
@@ -329,7 +332,7 @@ TEST_F(RecordPersistenceTest, FailedSaveOfOneStatementLeavesTheCallersTransactio
     struct TCase {
         const char* Name;
         std::function<TDomainPtr<TNote>()> FailingSave;  // the record whose save the engine refuses
-        bool Conflict = false;  // another user's change: told in our words, not the engine's
+        bool Conflict = false;                           // another user's change: told in our words, not the engine's
     };
     TqxFIBConnection other;
     other.Open(FPath, TestSupport::EmbeddedUser, QString());
@@ -421,9 +424,14 @@ TEST_F(RecordPersistenceTest, SavesInsideACallersTransactionAreToldAfterItsCommi
 TEST_F(RecordPersistenceTest, TextsRoundTripUnchanged)
 {
     const QStringList texts = {
-        QStringLiteral("O'Brien"), QStringLiteral("''"), QStringLiteral("C:\\dir\\'quoted'\\"),
-        QStringLiteral("50%_off"), QStringLiteral("%"), QStringLiteral("_"),
-        QStringLiteral("日本語と中文 — Ελληνικά, русский"), QStringLiteral("emoji 🎉 and \\%_'"),
+        QStringLiteral("O'Brien"),
+        QStringLiteral("''"),
+        QStringLiteral("C:\\dir\\'quoted'\\"),
+        QStringLiteral("50%_off"),
+        QStringLiteral("%"),
+        QStringLiteral("_"),
+        QStringLiteral("日本語と中文 — Ελληνικά, русский"),
+        QStringLiteral("emoji 🎉 and \\%_'"),
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());

@@ -35,12 +35,14 @@ TEST(SqlLiterals, AreWrittenInTheConnectionsForms)
         {"bool", [](TqxConnectionBase& c) { return c.BoolToSQL(true) + c.BoolToSQL(false); }, "10"},
         {"date-time", [](TqxConnectionBase& c) { return c.DateTimeToSQL(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0)); },
          "'2024-03-05 14:07:09'"},
-        {"date-time with milliseconds", [](TqxConnectionBase& c) { return c.DateTimeToSQL(EncodeDateTime(2024, 3, 5, 14, 7, 9, 250)); },
+        {"date-time with milliseconds",
+         [](TqxConnectionBase& c) { return c.DateTimeToSQL(EncodeDateTime(2024, 3, 5, 14, 7, 9, 250)); },
          "'2024-03-05 14:07:09.250'"},
         {"null date", [](TqxConnectionBase& c) { return c.DateTimeToSQL(3000000.0); }, "NULL"},
-        {"like for SQL", [](TqxConnectionBase& c) { return c.StrToLikeCondition("50%_off", cpSQLOfDB); }, "50\\%\\_off"},
-        {"like for SQL escapes the escape", [](TqxConnectionBase& c) { return c.StrToLikeCondition("C:\\50%", cpSQLOfDB); },
-         "C:\\\\50\\%"},
+        {"like for SQL", [](TqxConnectionBase& c) { return c.StrToLikeCondition("50%_off", cpSQLOfDB); },
+         "50\\%\\_off"},
+        {"like for SQL escapes the escape",
+         [](TqxConnectionBase& c) { return c.StrToLikeCondition("C:\\50%", cpSQLOfDB); }, "C:\\\\50\\%"},
         {"like for a filter", [](TqxConnectionBase& c) { return c.StrToLikeCondition("50%_off\\", cpFilterOfDataSet); },
          "50%%__off\\"},
         {"variant null", [](TqxConnectionBase& c) { return c.VarToSQL(QVariant()); }, ""},
@@ -79,12 +81,14 @@ TEST(SortInfo, ReplacesOnlyTheStatementsOrderClause)
         // A column whose name holds the word, a quoted text and a sub-query are not the clause.
         {"SELECT C_Order FROM T_Task ORDER BY C_Order", "C_ID", "SELECT C_Order FROM T_Task  ORDER BY C_ID"},
         {"SELECT * FROM T_Task WHERE C_Order > 1", "C_ID", "SELECT * FROM T_Task WHERE C_Order > 1 ORDER BY C_ID"},
-        {"SELECT * FROM T_Note WHERE C_Text = 'ORDER BY x'", "C_ID", "SELECT * FROM T_Note WHERE C_Text = 'ORDER BY x' ORDER BY C_ID"},
+        {"SELECT * FROM T_Note WHERE C_Text = 'ORDER BY x'", "C_ID",
+         "SELECT * FROM T_Note WHERE C_Text = 'ORDER BY x' ORDER BY C_ID"},
         {"SELECT * FROM T_A WHERE C_ID IN (SELECT FIRST 1 C_ID FROM T_B ORDER BY C_X) order by C_Y", "C_Z",
          "SELECT * FROM T_A WHERE C_ID IN (SELECT FIRST 1 C_ID FROM T_B ORDER BY C_X)  ORDER BY C_Z"},
     };
     for (const TOrderCase& c : cases)
-        EXPECT_EQ(TDataSetSortInfo::ApplyToSQL(QString::fromUtf8(c.Sql), QString::fromUtf8(c.Sort)), QString::fromUtf8(c.Expected))
+        EXPECT_EQ(TDataSetSortInfo::ApplyToSQL(QString::fromUtf8(c.Sql), QString::fromUtf8(c.Sort)),
+                  QString::fromUtf8(c.Expected))
             << c.Sql;
 
     TDataSetSortInfo sort;
@@ -103,7 +107,8 @@ TEST(SortInfo, TravelsThroughTheSettingsSerializerItemByItem)
     sort.AddField(QStringLiteral("C_StartTime"), sdDescending);
     QString xml;
     TXmlSerializer::Serialize(&sort, xml);
-    EXPECT_TRUE(xml.contains(QStringLiteral("<TFieldSortInfo IsListItem=\"true\" FieldName=\"C_StartTime\" SortDirection=\"2\"/>")))
+    EXPECT_TRUE(xml.contains(
+        QStringLiteral("<TFieldSortInfo IsListItem=\"true\" FieldName=\"C_StartTime\" SortDirection=\"2\"/>")))
         << xml.toStdString();
     TDataSetSortInfo back;
     back.AddField(QStringLiteral("C_Old"), sdAscending);
@@ -119,7 +124,8 @@ struct TSplitCase {
 TEST(Scripts, SplitAtSeparatorsOutsideTextsAndComments)
 {
     const std::vector<TSplitCase> cases = {
-        {"INSERT INTO T VALUES (1);; INSERT INTO T VALUES (2);", {"INSERT INTO T VALUES (1)", "INSERT INTO T VALUES (2)"}},
+        {"INSERT INTO T VALUES (1);; INSERT INTO T VALUES (2);",
+         {"INSERT INTO T VALUES (1)", "INSERT INTO T VALUES (2)"}},
         {"INSERT INTO T VALUES ('a;b'); UPDATE T SET C = 'it''s; fine'",
          {"INSERT INTO T VALUES ('a;b')", "UPDATE T SET C = 'it''s; fine'"}},
         {"SELECT 1 FROM \"X;Y\"; -- a comment; still a comment\nSELECT 2 FROM R /* ; */",

@@ -75,7 +75,7 @@ TEST(DateTime, NullDateDecodesWithoutFailing)
 
 TEST(DateTime, WeekdaysAndMonthSteps)
 {
-    EXPECT_EQ(DayOfWeek(0), 7);                           // 1899-12-30 was a Saturday
+    EXPECT_EQ(DayOfWeek(0), 7);                            // 1899-12-30 was a Saturday
     EXPECT_EQ(DayOfTheWeek(EncodeDate(2024, 12, 30)), 1);  // Monday
     EXPECT_EQ(DayOfTheWeek(-1), 5);                        // Friday
     // The weekday of the value rounded to the millisecond: the last half millisecond of a day is the next day's.
@@ -159,13 +159,14 @@ TEST(ShortTimes, LeaveTheSecondsOutWhateverTheLocaleWrites)
         const char* Locale;
         const char* Time;
     };
-    for (const TCase& c : {TCase{"C", "13:45"}, TCase{"en_US", "1:45 PM"}, TCase{"de_DE", "13:45"},
-                           TCase{"fi_FI", "13.45"}}) {
+    for (const TCase& c :
+         {TCase{"C", "13:45"}, TCase{"en_US", "1:45 PM"}, TCase{"de_DE", "13:45"}, TCase{"fi_FI", "13.45"}}) {
         SCOPED_TRACE(c.Locale);
         const TFormatSettings fs = TFormatSettings::FromLocale(QLocale(QLatin1String(c.Locale)));
         const TDateTime day = EncodeDate(2026, 12, 31);
         const TDateTime moment = day + EncodeTime(13, 45, 30, 0);
-        EXPECT_EQ(FormatDateTime(fs.ShortTimeFormat, moment, fs), QLatin1String(c.Time)) << fs.ShortTimeFormat.toStdString();
+        EXPECT_EQ(FormatDateTime(fs.ShortTimeFormat, moment, fs), QLatin1String(c.Time))
+            << fs.ShortTimeFormat.toStdString();
         EXPECT_EQ(ShortDateTimeToStr(moment, fs), DateToStr(day, fs) + ' ' + QLatin1String(c.Time));
         EXPECT_EQ(ShortDateTimeToStr(day, fs), DateToStr(day, fs)) << "a date alone";
     }
@@ -250,25 +251,19 @@ TEST_P(TimeText, ReadsWhatTheFormatsWrite)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, TimeText,
-                         ::testing::Values(TimeTextCase{"08:00:00", true, 8, 0, 0, 0},
-                                           TimeTextCase{" 17:05 ", true, 17, 5, 0, 0},
-                                           TimeTextCase{"9", true, 9, 0, 0, 0},
-                                           TimeTextCase{"23:59:59.250", true, 23, 59, 59, 250},
-                                           TimeTextCase{"12:30 AM", true, 0, 30, 0, 0},
-                                           TimeTextCase{"12:30 pm", true, 12, 30, 0, 0},
-                                           TimeTextCase{"5:15:00 nachm.", true, 17, 15, 0, 0},
-                                           TimeTextCase{"vorm. 5:15", true, 5, 15, 0, 0},
-                                           TimeTextCase{"13:00 PM", false, 0, 0, 0, 0},
-                                           TimeTextCase{"25:00", false, 0, 0, 0, 0},
-                                           TimeTextCase{"8:60", false, 0, 0, 0, 0},
-                                           TimeTextCase{"8:00:00:00", false, 0, 0, 0, 0},
-                                           TimeTextCase{"eight", false, 0, 0, 0, 0},
-                                           TimeTextCase{"", false, 0, 0, 0, 0},
-                                           TimeTextCase{"8::00", false, 0, 0, 0, 0}),
-                         [](const ::testing::TestParamInfo<TimeTextCase>& info) {
-                             return (info.param.Ok ? "Reads_" : "Refuses_") + TestSupport::TestNameOf(info.param.Text);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TimeText,
+    ::testing::Values(TimeTextCase{"08:00:00", true, 8, 0, 0, 0}, TimeTextCase{" 17:05 ", true, 17, 5, 0, 0},
+                      TimeTextCase{"9", true, 9, 0, 0, 0}, TimeTextCase{"23:59:59.250", true, 23, 59, 59, 250},
+                      TimeTextCase{"12:30 AM", true, 0, 30, 0, 0}, TimeTextCase{"12:30 pm", true, 12, 30, 0, 0},
+                      TimeTextCase{"5:15:00 nachm.", true, 17, 15, 0, 0}, TimeTextCase{"vorm. 5:15", true, 5, 15, 0, 0},
+                      TimeTextCase{"13:00 PM", false, 0, 0, 0, 0}, TimeTextCase{"25:00", false, 0, 0, 0, 0},
+                      TimeTextCase{"8:60", false, 0, 0, 0, 0}, TimeTextCase{"8:00:00:00", false, 0, 0, 0, 0},
+                      TimeTextCase{"eight", false, 0, 0, 0, 0}, TimeTextCase{"", false, 0, 0, 0, 0},
+                      TimeTextCase{"8::00", false, 0, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<TimeTextCase>& info) {
+        return (info.param.Ok ? "Reads_" : "Refuses_") + TestSupport::TestNameOf(info.param.Text);
+    });
 
 // Typed dates as a user of each locale types them: the short form, the long form with the month's name, ISO.
 struct DateTextCase {
@@ -294,23 +289,19 @@ TEST_P(DateText, ReadsTheShortAndLongFormsAndIso)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DateText,
-    ::testing::Values(DateTextCase{"en_US", "1/5/2027", 2027, 1, 5}, DateTextCase{"en_US", "1/5/27", 2027, 1, 5},
-                      DateTextCase{"en_US", "5 Jan 2027", 2027, 1, 5},
-                      DateTextCase{"en_US", "15 Sep 2027", 2027, 9, 15},
-                      DateTextCase{"en_US", "January 5, 2027", 2027, 1, 5},
-                      DateTextCase{"en_US", "Tuesday, January 5, 2027", 2027, 1, 5},
-                      DateTextCase{"en_US", "2027-01-05", 2027, 1, 5},
-                      DateTextCase{"en_US", "31 Dec 2026", 2026, 12, 31},
-                      DateTextCase{"en_US", "31/12/2026", 0, 0, 0}, DateTextCase{"en_US", "2/30/2027", 0, 0, 0},
-                      DateTextCase{"en_US", "5 Jan", 0, 0, 0}, DateTextCase{"en_US", "Janx 5 2027", 0, 0, 0},
-                      DateTextCase{"en_US", "5 Jan Feb 2027", 0, 0, 0}, DateTextCase{"en_US", "soon", 0, 0, 0},
-                      DateTextCase{"en_US", "", 0, 0, 0}, DateTextCase{"de_DE", "5.1.2027", 2027, 1, 5},
-                      DateTextCase{"de_DE", "5. Januar 2027", 2027, 1, 5},
-                      DateTextCase{"de_DE", "Dienstag, 5. Januar 2027", 2027, 1, 5},
-                      DateTextCase{"de_DE", "5 Jan 2027", 2027, 1, 5},
-                      DateTextCase{"de_DE", "2027-01-05", 2027, 1, 5}, DateTextCase{"zh_CN", "2027/1/5", 2027, 1, 5},
-                      DateTextCase{"zh_CN", "2027年1月5日", 2027, 1, 5},
-                      DateTextCase{"zh_CN", "2027年1月5日星期二", 2027, 1, 5}),
+    ::testing::Values(
+        DateTextCase{"en_US", "1/5/2027", 2027, 1, 5}, DateTextCase{"en_US", "1/5/27", 2027, 1, 5},
+        DateTextCase{"en_US", "5 Jan 2027", 2027, 1, 5}, DateTextCase{"en_US", "15 Sep 2027", 2027, 9, 15},
+        DateTextCase{"en_US", "January 5, 2027", 2027, 1, 5},
+        DateTextCase{"en_US", "Tuesday, January 5, 2027", 2027, 1, 5}, DateTextCase{"en_US", "2027-01-05", 2027, 1, 5},
+        DateTextCase{"en_US", "31 Dec 2026", 2026, 12, 31}, DateTextCase{"en_US", "31/12/2026", 0, 0, 0},
+        DateTextCase{"en_US", "2/30/2027", 0, 0, 0}, DateTextCase{"en_US", "5 Jan", 0, 0, 0},
+        DateTextCase{"en_US", "Janx 5 2027", 0, 0, 0}, DateTextCase{"en_US", "5 Jan Feb 2027", 0, 0, 0},
+        DateTextCase{"en_US", "soon", 0, 0, 0}, DateTextCase{"en_US", "", 0, 0, 0},
+        DateTextCase{"de_DE", "5.1.2027", 2027, 1, 5}, DateTextCase{"de_DE", "5. Januar 2027", 2027, 1, 5},
+        DateTextCase{"de_DE", "Dienstag, 5. Januar 2027", 2027, 1, 5}, DateTextCase{"de_DE", "5 Jan 2027", 2027, 1, 5},
+        DateTextCase{"de_DE", "2027-01-05", 2027, 1, 5}, DateTextCase{"zh_CN", "2027/1/5", 2027, 1, 5},
+        DateTextCase{"zh_CN", "2027年1月5日", 2027, 1, 5}, DateTextCase{"zh_CN", "2027年1月5日星期二", 2027, 1, 5}),
     [](const ::testing::TestParamInfo<DateTextCase>& info) {
         return std::string(info.param.Locale) + "_" + std::to_string(info.index);
     });

@@ -39,14 +39,12 @@ TEST_P(Sharing, SecondOpeningFollowsTheRights)
 
 INSTANTIATE_TEST_SUITE_P(
     Rights, Sharing,
-    ::testing::Values(SharingCase{"ReadersShare", fmOpenRead | fmShareDenyWrite, fmOpenRead | fmShareDenyNone, true},
-                      SharingCase{"ExclusiveKeepsReadersOut", fmOpenRead | fmShareExclusive,
-                                  fmOpenRead | fmShareDenyNone, false},
-                      SharingCase{"ReaderKeepsExclusiveOut", fmOpenRead | fmShareDenyNone,
-                                  fmOpenReadWrite | fmShareExclusive, false},
-                      SharingCase{"CompatIsExclusive", fmOpenRead, fmOpenRead | fmShareDenyWrite, false},
-                      SharingCase{"DenyReadIsExclusive", fmOpenWrite | fmShareDenyRead, fmOpenRead | fmShareDenyNone,
-                                  false}),
+    ::testing::Values(
+        SharingCase{"ReadersShare", fmOpenRead | fmShareDenyWrite, fmOpenRead | fmShareDenyNone, true},
+        SharingCase{"ExclusiveKeepsReadersOut", fmOpenRead | fmShareExclusive, fmOpenRead | fmShareDenyNone, false},
+        SharingCase{"ReaderKeepsExclusiveOut", fmOpenRead | fmShareDenyNone, fmOpenReadWrite | fmShareExclusive, false},
+        SharingCase{"CompatIsExclusive", fmOpenRead, fmOpenRead | fmShareDenyWrite, false},
+        SharingCase{"DenyReadIsExclusive", fmOpenWrite | fmShareDenyRead, fmOpenRead | fmShareDenyNone, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(FileStreamFixture, ReplacingAFileInUseFailsAndKeepsItsContent)

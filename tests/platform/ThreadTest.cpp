@@ -199,7 +199,8 @@ TEST(qxThread, TerminateGivesUpAWaitForTheMainThread)
 
 class ThreadObjList : public ::testing::Test {
 protected:
-    TqxThread* AddThread(TqxThreadObjList& AList, int AId, TTestThread::TWork AWork = [](TTestThread&) {})
+    TqxThread* AddThread(
+        TqxThreadObjList& AList, int AId, TTestThread::TWork AWork = [](TTestThread&) {})
     {
         return AList.Add(std::make_unique<TTestThread>(std::move(AWork), AId, &FFreed, &FLock));
     }

@@ -38,8 +38,8 @@ TEST_F(AppInfoTest, PortableEditionKeepsTheUserFilesBesideTheProgram)
         {"DefaultBackupPath", TAppInfo::DefaultBackupPath, "Backup/", "H:Tarvin Organizer Backup/", true},
         {"DefaultAutoBackupPath", TAppInfo::DefaultAutoBackupPath, "AutoBackup/", "H:Tarvin Organizer AutoBackup/",
          false},
-        {"DefaultAutoBackupInvalidFilesPath", TAppInfo::DefaultAutoBackupInvalidFilesPath,
-         "AutoBackup/Invalid Files/", "H:Tarvin Organizer AutoBackup/Invalid Files/", false},
+        {"DefaultAutoBackupInvalidFilesPath", TAppInfo::DefaultAutoBackupInvalidFilesPath, "AutoBackup/Invalid Files/",
+         "H:Tarvin Organizer AutoBackup/Invalid Files/", false},
         {"LanguageIniFile", TAppInfo::LanguageIniFile, "Language/Language.ini", "D:Language/Language.ini", false},
     };
     auto resolve = [&](const QString& expected) {
@@ -161,9 +161,7 @@ TEST_F(AppInfoTest, CopyrightNamesTheYearsUpToNow)
     const struct {
         int Year;
         QString Years;
-    } cases[] = {{TAppInfo::ProductFirstYear - 1, "2005"},
-                 {TAppInfo::ProductFirstYear, "2005"},
-                 {2031, "2005 - 2031"}};
+    } cases[] = {{TAppInfo::ProductFirstYear - 1, "2005"}, {TAppInfo::ProductFirstYear, "2005"}, {2031, "2005 - 2031"}};
     for (const auto& c : cases) {
         SetNowProvider([&] { return EncodeDate(c.Year, 6, 1); });
         EXPECT_EQ(TAppInfo::Copyright(), QString("Copyright \u00A9 %1 Tarvin Ltd. All rights reserved.").arg(c.Years))

@@ -38,7 +38,9 @@ protected:
         const QString program = FProgram;
         TqxLanguageEnvironment env;
         env.ProgramDir = [program] { return program.chopped(1); };
-        env.IsPortableEdition = [program] { return QFileInfo(program + QStringLiteral("PortableEdition.ini")).isFile(); };
+        env.IsPortableEdition = [program] {
+            return QFileInfo(program + QStringLiteral("PortableEdition.ini")).isFile();
+        };
         env.ProductName = [] { return ProductFolderName; };
         env.UserDefaultLangID = [this] { return FUserLangID; };
         FEnvironment = std::make_unique<TqxLanguageEnvironmentScope>(std::move(env));
@@ -66,7 +68,8 @@ protected:
     QString EnglishFolder() const { return FProgram + QStringLiteral("Language/English/"); }
     void WriteLocalIni(const QString& ALanguage, const QByteArray& AText) const
     {
-        TestSupport::WriteFile(FProgram + QStringLiteral("Language/") + ALanguage + QStringLiteral("/Local.ini"), AText);
+        TestSupport::WriteFile(FProgram + QStringLiteral("Language/") + ALanguage + QStringLiteral("/Local.ini"),
+                               AText);
     }
     void ChooseLanguage(const QString& ALanguage) const
     {

@@ -67,8 +67,8 @@ protected:
     QStringList StoredRows()
     {
         QStringList rows;
-        IDataSetSourcePtr set = FConn.ExecuteReader(
-            "SELECT C_ID, C_CalendarGUID, C_IsGregorianCalendar FROM T_Calendar ORDER BY C_ID");
+        IDataSetSourcePtr set =
+            FConn.ExecuteReader("SELECT C_ID, C_CalendarGUID, C_IsGregorianCalendar FROM T_Calendar ORDER BY C_ID");
         for (; !set->Eof(); set->Next())
             rows << QStringLiteral("%1 %2 %3")
                         .arg(set->Fields()[0].AsInteger())
@@ -117,11 +117,12 @@ struct TChoiceCase {
 TEST_P(CalendarRecords, TheManagerChoosesFromTheRowsOfTheFile)
 {
     // Keys and order of the file, not of a new one; a row of a kind this program does not know.
-    for (const char* row : {"5, '{F4507597-E5E4-434A-AF5A-7507613FEF82}', 0",
-                            "3, '{18BDB340-2564-4BF5-8C92-B18201693949}', 1",
-                            "9, '{8E7FB2E4-1F16-4A7B-9E9A-4B1B2C3D4E5F}', 0"})
+    for (const char* row :
+         {"5, '{F4507597-E5E4-434A-AF5A-7507613FEF82}', 0", "3, '{18BDB340-2564-4BF5-8C92-B18201693949}', 1",
+          "9, '{8E7FB2E4-1F16-4A7B-9E9A-4B1B2C3D4E5F}', 0"})
         FConn.ExecuteNonQueryInTrans(
-            QStringLiteral("INSERT INTO T_Calendar (C_ID, C_CalendarGUID, C_IsGregorianCalendar) VALUES (%1)").arg(row));
+            QStringLiteral("INSERT INTO T_Calendar (C_ID, C_CalendarGUID, C_IsGregorianCalendar) VALUES (%1)")
+                .arg(row));
     Mgr().LoadCalendars();
     ASSERT_EQ(Mgr().Count(), 3);
     EXPECT_EQ(Mgr().GregorianCalendarID(), 3);

@@ -18,15 +18,9 @@
 
 namespace CalendarTest {
 
-inline TDateTime D(int y, int m, int d)
-{
-    return EncodeDate(y, m, d);
-}
+inline TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }
 
-inline TDateTime DT(int y, int m, int d, int h, int n)
-{
-    return EncodeDateTime(y, m, d, h, n, 0, 0);
-}
+inline TDateTime DT(int y, int m, int d, int h, int n) { return EncodeDateTime(y, m, d, h, n, 0, 0); }
 
 // "2024-02-10" for a date, "null" for the null date: readable failure messages.
 inline std::string Iso(TDateTime value)

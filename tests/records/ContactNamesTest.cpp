@@ -61,8 +61,13 @@ TEST_P(FullNames, ComposeAndSplitBack)
 const TNameCase NameCases[] = {
     {"FML", {"John", "Paul", "Smith"}, fnoFML, ctoFullName, "John Paul Smith", "John Paul Smith", fnoFML},
     {"LFM", {"John", "Paul", "Smith"}, fnoLFM, ctoFullNameCompany, "Smith John Paul", "Smith John Paul, Acme", fnoLFM},
-    {"LcommaFM", {"John", "Paul", "Smith"}, fnoLcommaFM, ctoCompanyFullName, "Smith, John Paul",
-     "Acme, Smith, John Paul", fnoLcommaFM},
+    {"LcommaFM",
+     {"John", "Paul", "Smith"},
+     fnoLcommaFM,
+     ctoCompanyFullName,
+     "Smith, John Paul",
+     "Acme, Smith, John Paul",
+     fnoLcommaFM},
     {"LF", {"John", "", "Smith"}, fnoLF, ctoCompany, "Smith John", "Acme", fnoLFCompact},
     {"FL", {"John", "", "Smith"}, fnoFL, ctoNickname, "John Smith", "Jo", fnoFML},
     // Compact orders put a blank only between two ASCII letters or digits.
@@ -96,9 +101,11 @@ TEST(ContactNames, ChineseNamesSplitAtTheirKnownSurname)
              // Surname last: taken from the end.
              TCase{"修欧阳", fnoFL, {"修", "", "欧阳"}},
          })
-        EXPECT_EQ(TContactFullNameMgr::Split(c.FullName, c.Order, {}, settings, &surnames), c.Parts) << c.FullName.toStdString();
+        EXPECT_EQ(TContactFullNameMgr::Split(c.FullName, c.Order, {}, settings, &surnames), c.Parts)
+            << c.FullName.toStdString();
     // Without a surname manager the first character is the surname.
-    EXPECT_EQ(TContactFullNameMgr::Split("欧阳修", fnoLF, {}, settings, nullptr), (TContactNameParts{"阳修", "", "欧"}));
+    EXPECT_EQ(TContactFullNameMgr::Split("欧阳修", fnoLF, {}, settings, nullptr),
+              (TContactNameParts{"阳修", "", "欧"}));
     // A Western name with two pieces keeps the middle name empty and the parts it does not give.
     EXPECT_EQ(TContactFullNameMgr::Split("Smith, John", fnoLF, {"x", "Paul", "y"}, settings, nullptr),
               (TContactNameParts{"John", "", "Smith"}));
@@ -120,7 +127,8 @@ TEST(ContactNames, AbbreviationsHoldEveryReadingBetweenSemicolons)
     EXPECT_EQ(TContactFullNameMgr::Abbreviation("单雄信", fnoOther, {}, &arithmetic, &surnames), ";dxx;");
     EXPECT_EQ(TContactFullNameMgr::Abbreviation("单雄信", fnoLF, {"雄信", "", "单"}, &arithmetic, nullptr), ";dxx;");
     // Latin names have none; nor has anything without an arithmetic.
-    EXPECT_EQ(TContactFullNameMgr::Abbreviation("John Smith", fnoFL, {"John", "", "Smith"}, &arithmetic, &surnames), "");
+    EXPECT_EQ(TContactFullNameMgr::Abbreviation("John Smith", fnoFL, {"John", "", "Smith"}, &arithmetic, &surnames),
+              "");
     EXPECT_EQ(TContactFullNameMgr::Abbreviation("张三", fnoLF, {"三", "", "张"}, nullptr, &surnames), "");
 }
 
@@ -225,9 +233,9 @@ TEST_F(ContactTypes, AddressOrdersReadTheirLetterCodes)
         QString AsString;
         QString Full;
     };
-    for (const TCase& c : {TCase{"", "", defaultOrder}, TCase{"zscar", "zscar", "zscar"},
-                           TCase{"ZSCAR", "", defaultOrder}, TCase{"zscaa", "", defaultOrder},
-                           TCase{"zsca", "", defaultOrder}}) {
+    for (const TCase& c :
+         {TCase{"", "", defaultOrder}, TCase{"zscar", "zscar", "zscar"}, TCase{"ZSCAR", "", defaultOrder},
+          TCase{"zscaa", "", defaultOrder}, TCase{"zsca", "", defaultOrder}}) {
         const TEnterAddressOrder order(c.Text);
         EXPECT_EQ(order.AsString(), c.AsString) << c.Text.toStdString();
         EXPECT_EQ(order.GetFullAsString(), c.Full) << c.Text.toStdString();

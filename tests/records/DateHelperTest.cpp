@@ -25,7 +25,7 @@ struct PositionCase {
 TEST_F(DateHelper, PositionInTheMonth)
 {
     const PositionCase cases[] = {
-        {D(2024, 1, 5), 27, 5, 19, 0, 8, 1},   // a Friday
+        {D(2024, 1, 5), 27, 5, 19, 0, 8, 1},  // a Friday
         {D(2024, 1, 12), 20, 10, 14, 2, 6, 2},
         {D(2024, 1, 31), 1, 23, 1, 8, 0, 5},
         {D(2024, 2, 29), 1, 21, 1, 8, 0, 5},
@@ -56,16 +56,22 @@ TEST_F(DateHelper, DatesOfAGregorianMonth)
         {"40th from the end", [](const TDateHelper& h) { return h.GetDayOfMonthByReverseIndex(40); }, "2024-02-01"},
         {"third workday", [&](const TDateHelper& h) { return h.GetWorkdayOfMonthByIndex(Workdays, 3); }, "2024-02-05"},
         {"workday 30", [&](const TDateHelper& h) { return h.GetWorkdayOfMonthByIndex(Workdays, 30); }, "2024-02-29"},
-        {"second workday from the end", [&](const TDateHelper& h) { return h.GetWorkdayOfMonthByReverseIndex(Workdays, 2); }, "2024-02-28"},
-        {"workday 30 from the end", [&](const TDateHelper& h) { return h.GetWorkdayOfMonthByReverseIndex(Workdays, 30); }, "2024-02-01"},
+        {"second workday from the end",
+         [&](const TDateHelper& h) { return h.GetWorkdayOfMonthByReverseIndex(Workdays, 2); }, "2024-02-28"},
+        {"workday 30 from the end",
+         [&](const TDateHelper& h) { return h.GetWorkdayOfMonthByReverseIndex(Workdays, 30); }, "2024-02-01"},
         {"no workdays", [&](const TDateHelper& h) { return h.GetWorkdayOfMonthByIndex(none, 1); }, "null"},
-        {"first weekend day", [&](const TDateHelper& h) { return h.GetWorkendOfMonthByIndex(Workends, 1); }, "2024-02-03"},
-        {"last weekend day", [&](const TDateHelper& h) { return h.GetWorkendOfMonthByReverseIndex(Workends, 1); }, "2024-02-25"},
+        {"first weekend day", [&](const TDateHelper& h) { return h.GetWorkendOfMonthByIndex(Workends, 1); },
+         "2024-02-03"},
+        {"last weekend day", [&](const TDateHelper& h) { return h.GetWorkendOfMonthByReverseIndex(Workends, 1); },
+         "2024-02-25"},
         {"first Friday", [](const TDateHelper& h) { return h.GetFirstWeekdayOfMonth(5); }, "2024-02-02"},
         {"last Thursday", [](const TDateHelper& h) { return h.GetLastWeekdayOfMonth(4); }, "2024-02-29"},
         {"fifth Friday of four", [](const TDateHelper& h) { return h.GetWeekdayOfMonthByIndex(5, 5); }, "2024-02-23"},
-        {"second Friday from the end", [](const TDateHelper& h) { return h.GetWeekdayOfMonthByReverseIndex(5, 2); }, "2024-02-16"},
-        {"ninth Friday from the end", [](const TDateHelper& h) { return h.GetWeekdayOfMonthByReverseIndex(5, 9); }, "2024-02-02"},
+        {"second Friday from the end", [](const TDateHelper& h) { return h.GetWeekdayOfMonthByReverseIndex(5, 2); },
+         "2024-02-16"},
+        {"ninth Friday from the end", [](const TDateHelper& h) { return h.GetWeekdayOfMonthByReverseIndex(5, 9); },
+         "2024-02-02"},
         {"400 days on, in the year", [](const TDateHelper& h) { return h.GetDayAfter(400, true); }, "2024-12-31"},
         {"20 days back", [](const TDateHelper& h) { return h.GetDayBefore(20, true); }, "2024-01-25"},
     };

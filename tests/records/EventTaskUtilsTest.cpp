@@ -75,7 +75,7 @@ TEST(EventTaskUtils, TaskStatesFromText)
 {
     const std::vector<std::pair<QString, TTaskState>> cases = {
         {"in progress", tsInProgress}, {"Work in Progress", tsInProgress}, {"Completed", tsCompleted},
-        {"Awaiting", tsAwaiting},       {"Postponed", tsPostponed},          {"whatever", tsNotStarted}};
+        {"Awaiting", tsAwaiting},      {"Postponed", tsPostponed},         {"whatever", tsNotStarted}};
     for (const auto& [text, state] : cases)
         EXPECT_EQ(TEventTaskUtils::StrToTaskState(text), state) << text.toStdString();
 }
@@ -101,7 +101,8 @@ TEST(TaskRecurrenceOnCompletion, NextDatesStepFromTheCompletion)
         info.SetRecurrencePattern(c.Pattern);
         info.SetRecurrenceFrequency(c.Frequency);
         info.SetCalendarID(-1);
-        EXPECT_TRUE(TDateUtils::SameDateTime(TRecurrenceOnCompletionTimePattern::GetNextDueDate(&info, c.From), c.Expected));
+        EXPECT_TRUE(
+            TDateUtils::SameDateTime(TRecurrenceOnCompletionTimePattern::GetNextDueDate(&info, c.From), c.Expected));
     }
     TTaskRecurrenceInfo yearly;
     yearly.SetRecurrencePattern(rpAnnually);

@@ -138,13 +138,11 @@ TEST_F(GeneralFileOptionsTest, TheStartupRecordTypeIsOneThisEditionOffers)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TGeneralFileOptions::SetInfoClassOfGUID(c.Registry ? TGeneralFileOptions::TInfoClassOfGUID(
-                                                                 [&](const QString& AGUID) -> TDomainClass {
-                                                                     return AGUID == ContactGUID ? &contact
-                                                                            : AGUID == EventGUID ? &event
-                                                                                                 : nullptr;
-                                                                 })
-                                                           : nullptr);
+        TGeneralFileOptions::SetInfoClassOfGUID(
+            c.Registry ? TGeneralFileOptions::TInfoClassOfGUID([&](const QString& AGUID) -> TDomainClass {
+                return AGUID == ContactGUID ? &contact : AGUID == EventGUID ? &event : nullptr;
+            })
+                       : nullptr);
         TGeneralFileOptions options;
         options.SetStartupShowWorkPageKind(c.Kind);
         options.SetStartupShowInfoTypeGUIDString(c.Stored);
@@ -194,18 +192,26 @@ TEST_F(GeneralFileOptionsTest, FileWideCaptionsTakeTheirDefaultsAsAGroup)
         QString Custom1, Custom8;
     };
     const std::vector<TCase> cases = {
-        {"empty text", "", {"Chat", "Phone", TOptions::Sole().IM3Title(), TOptions::Sole().IM4Title()}, "Custom 1",
+        {"empty text",
+         "",
+         {"Chat", "Phone", TOptions::Sole().IM3Title(), TOptions::Sole().IM4Title()},
+         "Custom 1",
          "Custom 8"},
         {"the first title empty, the second set",
          "IM2Title=\"Mine\" ContactCustomField2Name=\"Size\"",
-         {"Chat", "Phone", TOptions::Sole().IM3Title(), TOptions::Sole().IM4Title()}, "Custom 1", "Custom 8"},
-        {"the first of each group set", "IM1Title=\"A\" ContactCustomField1Name=\"Shoe\"", {"A", "", "", ""}, "Shoe",
+         {"Chat", "Phone", TOptions::Sole().IM3Title(), TOptions::Sole().IM4Title()},
+         "Custom 1",
+         "Custom 8"},
+        {"the first of each group set",
+         "IM1Title=\"A\" ContactCustomField1Name=\"Shoe\"",
+         {"A", "", "", ""},
+         "Shoe",
          ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TGlobalGeneralFileOptions options(c.Attributes.isEmpty() ? QString()
-                                                                       : "<TGlobalGeneralFileOptions " + c.Attributes + "/>");
+        const TGlobalGeneralFileOptions options(
+            c.Attributes.isEmpty() ? QString() : "<TGlobalGeneralFileOptions " + c.Attributes + "/>");
         EXPECT_EQ((QStringList{options.IMTitle(1), options.IMTitle(2), options.IMTitle(3), options.IMTitle(4)}),
                   c.IMTitles);
         EXPECT_EQ(options.ContactCustomFieldName(1), c.Custom1);

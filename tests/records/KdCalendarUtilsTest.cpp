@@ -16,8 +16,8 @@ TEST_F(KdCalendarUtils, ViewKindList)
     TStringList list;
     list.Add(QStringLiteral("left over"));
     TKdCalendarUtils::FillCalendarViewKindList(list);
-    EXPECT_EQ(list.ToStringList(), (QStringList{"Day Calendar", "Week Calendar", "Month Calendar",
-                                                "Work Week Calendar", "Year Calendar", "Time Grid"}));
+    EXPECT_EQ(list.ToStringList(), (QStringList{"Day Calendar", "Week Calendar", "Month Calendar", "Work Week Calendar",
+                                                "Year Calendar", "Time Grid"}));
     EXPECT_EQ(list.UpdateCount(), 0);
     EXPECT_EQ(TKdCalendarUtils::GetCalendarViewKindInList(list, 3), TCalendarViewKind::cvkWorkWeek);
     EXPECT_EQ(TKdCalendarUtils::IndexOfCalendarViewKindInList(list, TCalendarViewKind::cvkTimeGrid), 5);

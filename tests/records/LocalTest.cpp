@@ -17,20 +17,18 @@ struct TLocalCase {
     QString Read_;      // what it then reads as
 };
 
-QString Text(bool AValue)
-{
-    return AValue ? "true" : "false";
-}
+QString Text(bool AValue) { return AValue ? "true" : "false"; }
 
 TEST_F(LocalTest, ReadsLocalIniAtEachCallWithItsDefaults)
 {
     const std::vector<TLocalCase> cases = {
         {"DefaultFileName", [](const TLocal& l) { return l.DefaultFileName(); }, "MyCalendar",
          "[General]\r\nDefaultFileName=Agenda", "Agenda"},
-        {"DefaultCountry", [](const TLocal& l) { return l.DefaultCountry(); }, "", "[General]\r\nDefaultCountry=Ireland",
-         "Ireland"},
-        {"DefaultEnterContactNameKind", [](const TLocal& l) { return QString::number(l.DefaultEnterContactNameKind()); },
-         "0", "[General]\r\nDefaultEnterContactNameKind=1", "1"},
+        {"DefaultCountry", [](const TLocal& l) { return l.DefaultCountry(); }, "",
+         "[General]\r\nDefaultCountry=Ireland", "Ireland"},
+        {"DefaultEnterContactNameKind",
+         [](const TLocal& l) { return QString::number(l.DefaultEnterContactNameKind()); }, "0",
+         "[General]\r\nDefaultEnterContactNameKind=1", "1"},
         {"DefaultEnterPartialNameOrder",
          [](const TLocal& l) { return QString::number(l.DefaultEnterPartialNameOrder()); }, "0",
          "[General]\r\nDefaultEnterPartialNameOrder=1", "1"},
@@ -38,8 +36,8 @@ TEST_F(LocalTest, ReadsLocalIniAtEachCallWithItsDefaults)
          "[General]\r\nDefaultFullNameOrder=7", "7"},
         {"SupportsMiddleName", [](const TLocal& l) { return Text(l.SupportsMiddleName()); }, "true",
          "[General]\r\nSupportsMiddleName=0", "false"},
-        {"DefaultIM1Title", [](const TLocal& l) { return l.DefaultIM1Title(); }, "ICQ", "[General]\r\nDefaultIM1Title=QQ",
-         "QQ"},
+        {"DefaultIM1Title", [](const TLocal& l) { return l.DefaultIM1Title(); }, "ICQ",
+         "[General]\r\nDefaultIM1Title=QQ", "QQ"},
         {"DefaultIM2Title", [](const TLocal& l) { return l.DefaultIM2Title(); }, "AOL Messenger",
          "[General]\r\nDefaultIM2Title=Jabber", "Jabber"},
         {"DefaultIM3Title", [](const TLocal& l) { return l.DefaultIM3Title(); }, "MSN Messenger",
@@ -54,8 +52,9 @@ TEST_F(LocalTest, ReadsLocalIniAtEachCallWithItsDefaults)
          "[General]\r\nDefaultSpareCalendar={0C}", "{0C}"},
         {"AllowUseAllCalendars", [](const TLocal& l) { return Text(l.AllowUseAllCalendars()); }, "false",
          "[General]\r\nAllowUseAllCalendars=1", "true"},
-        {"CompanyWebsiteURL", [](const TLocal& l) { return l.CompanyWebsiteURL(); }, TLocalWebDefaults::CompanyWebsiteURL,
-         "[URL]\r\nCompanyWebsiteURL=https://maker.example/", "https://maker.example/"},
+        {"CompanyWebsiteURL", [](const TLocal& l) { return l.CompanyWebsiteURL(); },
+         TLocalWebDefaults::CompanyWebsiteURL, "[URL]\r\nCompanyWebsiteURL=https://maker.example/",
+         "https://maker.example/"},
         {"SupportEmail", [](const TLocal& l) { return l.SupportEmail(); }, TLocalWebDefaults::SupportEmail,
          "[URL]\r\nSupportEmail=help@maker.example", "help@maker.example"},
         {"LatestVerInfoFileURL", [](const TLocal& l) { return l.LatestVerInfoFileURL(); },
@@ -125,7 +124,8 @@ TEST_F(LocalTest, ALanguagesHelpIsItsFolderOfPagesElseTheEnglishHelp)
 
 TEST_F(LocalTest, LinksIniOverridesTheNewsAndAdAddressesWhenItNamesThem)
 {
-    WriteLocalIni("English", "[URL]\r\nNewsInfoURL=https://local.example/news\r\nAdInfoURL=https://local.example/ad\r\n");
+    WriteLocalIni("English",
+                  "[URL]\r\nNewsInfoURL=https://local.example/news\r\nAdInfoURL=https://local.example/ad\r\n");
     const struct {
         const char* Name;
         QByteArray Links;  // empty: no Links.ini

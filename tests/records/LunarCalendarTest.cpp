@@ -15,10 +15,7 @@ using namespace CalendarTest;
 
 namespace {
 
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The rows of one of the shared lunar tables, "#" lines left out.
 QList<QStringList> TableRows(const char* name)
@@ -128,16 +125,11 @@ struct ConversionCase {
 TEST_F(LunarCalendar, KnownDates)
 {
     const ConversionCase cases[] = {
-        {2023, 1, 22, 2023, 1, 1, "2023年正月初一"},
-        {2024, 2, 10, 2024, 1, 1, "2024年正月初一"},
-        {2000, 2, 5, 2000, 1, 1, "2000年正月初一"},
-        {2023, 3, 22, 2023, 65538, 1, "2023年闰二月初一"},
-        {2023, 4, 19, 2023, 65538, 29, "2023年闰二月廿九"},
-        {2023, 4, 20, 2023, 3, 1, "2023年三月初一"},
-        {1901, 2, 19, 1901, 1, 1, "1901年正月初一"},
-        {2051, 2, 10, 2050, 12, 29, "2050年十二月廿九"},
-        {2024, 2, 29, 2024, 1, 20, "2024年正月二十"},
-        {2024, 3, 10, 2024, 2, 1, "2024年二月初一"},
+        {2023, 1, 22, 2023, 1, 1, "2023年正月初一"},        {2024, 2, 10, 2024, 1, 1, "2024年正月初一"},
+        {2000, 2, 5, 2000, 1, 1, "2000年正月初一"},         {2023, 3, 22, 2023, 65538, 1, "2023年闰二月初一"},
+        {2023, 4, 19, 2023, 65538, 29, "2023年闰二月廿九"}, {2023, 4, 20, 2023, 3, 1, "2023年三月初一"},
+        {1901, 2, 19, 1901, 1, 1, "1901年正月初一"},        {2051, 2, 10, 2050, 12, 29, "2050年十二月廿九"},
+        {2024, 2, 29, 2024, 1, 20, "2024年正月二十"},       {2024, 3, 10, 2024, 2, 1, "2024年二月初一"},
         {2024, 2, 23, 2024, 1, 14, "2024年正月十四"},
     };
     for (const ConversionCase& c : cases) {
@@ -168,8 +160,8 @@ TEST_F(LunarCalendar, LeapMonthOf2023)
 
 TEST_F(LunarCalendar, DatesThatDoNotExistAreRefused)
 {
-    EXPECT_THROW(Cal.ToGregorian(2023, 65539, 1), EConvertError);  // 2023 has no leap third month
-    EXPECT_THROW(Cal.ToGregorian(2023, 65538, 30), EConvertError); // its leap second month has 29 days
+    EXPECT_THROW(Cal.ToGregorian(2023, 65539, 1), EConvertError);   // 2023 has no leap third month
+    EXPECT_THROW(Cal.ToGregorian(2023, 65538, 30), EConvertError);  // its leap second month has 29 days
     EXPECT_THROW(Cal.ToGregorian(1900, 12, 1), EConvertError);
     EXPECT_THROW(Cal.ToGregorian(2051, 1, 1), EConvertError);
     EXPECT_THROW(Cal.ToGregorian(2024, 13, 1), EConvertError);
@@ -188,11 +180,11 @@ struct LunarStepCase {
 TEST_F(LunarCalendar, IncMonthWalksLeapMonthsAndStopsAtTheEdges)
 {
     const LunarStepCase cases[] = {
-        {"into the leap month", D(2023, 2, 20), 1, "2023-03-22"},         // 2-1 -> leap 2-1
-        {"over the leap month", D(2023, 2, 20), 2, "2023-04-20"},         // 2-1 -> 3-1
-        {"30th into a 29-day month", D(2023, 3, 21), 1, "2023-04-19"},    // 2-30 -> leap 2-29
-        {"back over a year", D(2024, 2, 10), -13, "2023-01-22"},          // 2024 1-1 -> 2023 1-1
-        {"last month of the range", D(2051, 1, 12), 1, "2051-02-10"},     // 2050 11-30 -> 12-29
+        {"into the leap month", D(2023, 2, 20), 1, "2023-03-22"},       // 2-1 -> leap 2-1
+        {"over the leap month", D(2023, 2, 20), 2, "2023-04-20"},       // 2-1 -> 3-1
+        {"30th into a 29-day month", D(2023, 3, 21), 1, "2023-04-19"},  // 2-30 -> leap 2-29
+        {"back over a year", D(2024, 2, 10), -13, "2023-01-22"},        // 2024 1-1 -> 2023 1-1
+        {"last month of the range", D(2051, 1, 12), 1, "2051-02-10"},   // 2050 11-30 -> 12-29
         {"past the last month", D(2051, 2, 10), 1, "null"},
         {"before the first month", D(1901, 3, 10), -2, "null"},
         {"from outside the range", D(1901, 2, 18), 1, "null"},
@@ -206,10 +198,10 @@ TEST_F(LunarCalendar, IncMonthWalksLeapMonthsAndStopsAtTheEdges)
 TEST_F(LunarCalendar, IncYearTurnsAMissingLeapMonthIntoItsRegularMonth)
 {
     const LunarStepCase cases[] = {
-        {"leap 2-5 of 2023 to 2024", D(2023, 3, 26), 1, "2024-03-14"},  // 2024 2-5
-        {"30th into a 29-day month", D(2049, 3, 3), 1, "2050-02-20"},   // 2049 1-30 -> 2050 1-29
+        {"leap 2-5 of 2023 to 2024", D(2023, 3, 26), 1, "2024-03-14"},          // 2024 2-5
+        {"30th into a 29-day month", D(2049, 3, 3), 1, "2050-02-20"},           // 2049 1-30 -> 2050 1-29
         {"last day of a month, a year back", D(2024, 3, 9), -1, "2023-02-19"},  // 1-29 -> 1-29
-        {"into the last year", D(2049, 2, 2), 1, "2050-01-23"},         // 1-1 to 1-1
+        {"into the last year", D(2049, 2, 2), 1, "2050-01-23"},                 // 1-1 to 1-1
         {"past the last year", D(2050, 1, 23), 1, "null"},
         {"before the first year", D(1902, 2, 8), -2, "null"},
         {"from outside the range", D(2051, 3, 1), -1, "null"},
@@ -333,9 +325,12 @@ TEST_F(LunarNameFile, TheShippedChineseNameFileHoldsTheBuiltInNames)
     const TLunarCalendarNames shipped = TLunarCalendar::Names();
     const TLunarCalendarNames builtIn = TLunarCalendarNames::Defaults();
     for (const auto& [name, file, defaults] :
-         {std::tuple{"months", shipped.Months, builtIn.Months}, {"days", shipped.DayDigits, builtIn.DayDigits},
-          {"solar terms", shipped.JieQi, builtIn.JieQi}, {"stems", shipped.TianGan, builtIn.TianGan},
-          {"branches", shipped.DiZhi, builtIn.DiZhi}, {"animals", shipped.ShengXiao, builtIn.ShengXiao},
+         {std::tuple{"months", shipped.Months, builtIn.Months},
+          {"days", shipped.DayDigits, builtIn.DayDigits},
+          {"solar terms", shipped.JieQi, builtIn.JieQi},
+          {"stems", shipped.TianGan, builtIn.TianGan},
+          {"branches", shipped.DiZhi, builtIn.DiZhi},
+          {"animals", shipped.ShengXiao, builtIn.ShengXiao},
           {"texts",
            QStringList{shipped.CalendarName, shipped.MonthNameFmt, shipped.LeapMonthNameFmt, shipped.Day20,
                        shipped.Day30, shipped.Day1To10Fmt, shipped.Day11To19Fmt, shipped.Day21To29Fmt,
@@ -352,8 +347,9 @@ TEST_F(LunarNameFile, TheShippedChineseNameFileHoldsTheBuiltInNames)
 TEST_F(LunarNameFile, AChineseCalendarNameRunsIntoTheDate)
 {
     const QString program = TestSupport::NewTempDir(FProgramDir);
-    TestSupport::WriteFile(program + QStringLiteral("/Language/Chinese_Simpl.lng"),
-                           "\xEF\xBB\xBF[General]\r\nLangID=04\r\n[Strings]\r\nLunarCalendarName=\xE5\x86\x9C\xE5\x8E\x86\r\n");
+    TestSupport::WriteFile(
+        program + QStringLiteral("/Language/Chinese_Simpl.lng"),
+        "\xEF\xBB\xBF[General]\r\nLangID=04\r\n[Strings]\r\nLunarCalendarName=\xE5\x86\x9C\xE5\x8E\x86\r\n");
     TqxLanguageEnvironment env;
     env.ProgramDir = [program] { return program; };
     env.AppDataDir = [program] { return program + QStringLiteral("/data"); };

@@ -120,10 +120,10 @@ TEST_F(LunarDateEdit, ATypedDateIsTheGregorianDateItNamesAndBadTextStaysToBeMend
     const TDateTime start = D(2024, 2, 10);
     const Case cases[] = {
         {"2027-09-15", D(2027, 9, 15), 1},
-        {"September 15, 2027", D(2027, 9, 15), 1},  // the long form
-        {"2023-02-29", start, 0},                    // no such day
+        {"September 15, 2027", D(2027, 9, 15), 1},                       // the long form
+        {"2023-02-29", start, 0},                                        // no such day
         {"\xE5\x85\xAB\xE6\x9C\x88\xE5\x8D\x81\xE4\xBA\x94", start, 0},  // a lunar day's name is not read
-        {"2070-01-01", start, 0},                    // after the lunar calendar's last date
+        {"2070-01-01", start, 0},                                        // after the lunar calendar's last date
         {"", EditorNullDate, 1},
     };
     for (const Case& c : cases) {

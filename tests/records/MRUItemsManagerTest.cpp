@@ -34,8 +34,17 @@ TEST_F(MRUItemsTest, SavingKeepsTheStoredOrderAndAddsEachNewItemOnce)
         {"merge without duplicates", "a\n", {"x", "X", "a"}, false, {"a", "x"}},
         {"replace", "a\nc\n", {"z"}, true, {"z"}},
         {"replace with nothing", "a\n", {}, true, {}},
-        {"CR LF and a byte-order mark", "\xEF\xBB\xBF" "Gr\xC3\xBC\xC3\x9F" "e\r\nb\r\n", {"GR\xC3\x9C\xC3\x9F" "E", "c"}, false,
-         {"Gr\xC3\xBC\xC3\x9F" "e", "b", "c"}},
+        {"CR LF and a byte-order mark",
+         "\xEF\xBB\xBF"
+         "Gr\xC3\xBC\xC3\x9F"
+         "e\r\nb\r\n",
+         {"GR\xC3\x9C\xC3\x9F"
+          "E",
+          "c"},
+         false,
+         {"Gr\xC3\xBC\xC3\x9F"
+          "e",
+          "b", "c"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -73,8 +73,10 @@ const QString Name = QStringLiteral("Meeting");
 INSTANTIATE_TEST_SUITE_P(
     Confirmations, OpPromptsTest,
     ::testing::Values(
-        TConfirmCase{"DeleteRecord", [] { return TKdOpPrompts::ConfirmDeleteRecord(Name); }, &TOptions::DeleteRecordConfirmation},
-        TConfirmCase{"DeleteRecords", [] { return TKdOpPrompts::ConfirmDeleteRecords(); }, &TOptions::DeleteRecordConfirmation},
+        TConfirmCase{"DeleteRecord", [] { return TKdOpPrompts::ConfirmDeleteRecord(Name); },
+                     &TOptions::DeleteRecordConfirmation},
+        TConfirmCase{"DeleteRecords", [] { return TKdOpPrompts::ConfirmDeleteRecords(); },
+                     &TOptions::DeleteRecordConfirmation},
         TConfirmCase{"DeleteEventInCalendar", [] { return TKdOpPrompts::ConfirmDeleteEventInCalendar(Name); },
                      &TOptions::DeleteEventInCalendarConfirmation},
         TConfirmCase{"DeleteEventInReminder", [] { return TKdOpPrompts::ConfirmDeleteEventInReminder(Name); },
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                      &TOptions::DeleteRecordInEditFormConfirmation},
         TConfirmCase{"DeleteInStickyNoteForm", [] { return TKdOpPrompts::ConfirmDeleteInStickyNoteForm(Name); },
                      &TOptions::DeleteInStickyNoteFormConfirmation},
-        TConfirmCase{"CutRecord", [] { return TKdOpPrompts::ConfirmCutRecord(Name); }, &TOptions::CutRecordConfirmation},
+        TConfirmCase{"CutRecord", [] { return TKdOpPrompts::ConfirmCutRecord(Name); },
+                     &TOptions::CutRecordConfirmation},
         TConfirmCase{"CutRecords", [] { return TKdOpPrompts::ConfirmCutRecords(); }, &TOptions::CutRecordConfirmation},
         TConfirmCase{"CutEventInCalendar", [] { return TKdOpPrompts::ConfirmCutEventInCalendar(Name); },
                      &TOptions::CutEventInCalendarConfirmation},

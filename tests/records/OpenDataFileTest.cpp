@@ -186,4 +186,3 @@ TEST_F(OpenDataFileTest, PrivacyFiltersApplyOnlyInTheNetworkInstallation)
 }
 
 }  // namespace
-

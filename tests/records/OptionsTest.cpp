@@ -66,8 +66,8 @@ struct TKeyCase {
 };
 
 template <class T, class A>
-TKeyCase Key(const char* ASection, const char* AKey, T (TOptions::*AGet)() const, void (TOptions::*ASet)(A),
-             T ADefault, T AValue, const QString& AStored)
+TKeyCase Key(const char* ASection, const char* AKey, T (TOptions::*AGet)() const, void (TOptions::*ASet)(A), T ADefault,
+             T AValue, const QString& AStored)
 {
     return {std::string(ASection) + "/" + AKey,
             ASection,
@@ -78,10 +78,7 @@ TKeyCase Key(const char* ASection, const char* AKey, T (TOptions::*AGet)() const
             [=](const TOptions& o) { return (o.*AGet)() == AValue; }};
 }
 
-QString DayNumber(TDateTime ADate)
-{
-    return QString::number(int(ADate));
-}
+QString DayNumber(TDateTime ADate) { return QString::number(int(ADate)); }
 
 std::vector<TKeyCase> KeyCases()
 {
@@ -100,12 +97,12 @@ std::vector<TKeyCase> KeyCases()
             true, "1"),
         Key("General", "AllowMultipleInstances", &O::AllowMultipleInstances, &O::SetAllowMultipleInstances, false, true,
             "1"),
-        Key("General", "CheckForUpdatesAtStartup", &O::GetCheckForUpdatesAtStartup, &O::SetCheckForUpdatesAtStartup, true,
-            false, "0"),
-        Key("General", "CheckForNewsNextDate", &O::CheckForNewsNextDate, &O::SetCheckForNewsNextDate, 3000000.0,
-            day, DayNumber(day)),
-        Key("General", "CheckForAdsNextDate", &O::CheckForAdsNextDate, &O::SetCheckForAdsNextDate, 3000000.0,
-            day + 1, DayNumber(day + 1)),
+        Key("General", "CheckForUpdatesAtStartup", &O::GetCheckForUpdatesAtStartup, &O::SetCheckForUpdatesAtStartup,
+            true, false, "0"),
+        Key("General", "CheckForNewsNextDate", &O::CheckForNewsNextDate, &O::SetCheckForNewsNextDate, 3000000.0, day,
+            DayNumber(day)),
+        Key("General", "CheckForAdsNextDate", &O::CheckForAdsNextDate, &O::SetCheckForAdsNextDate, 3000000.0, day + 1,
+            DayNumber(day + 1)),
         Key("General", "ShowBetaVersionPromptOnStartup", &O::ShowBetaVersionPromptOnStartup,
             &O::SetShowBetaVersionPromptOnStartup, true, false, "0"),
         Key("General", "FirstTimeToUse", &O::FirstTimeToUse, &O::SetFirstTimeToUse, true, false, "0"),
@@ -166,12 +163,11 @@ std::vector<TKeyCase> KeyCases()
         Key("Contact", "IM1Title", &O::IM1Title, &O::SetIM1Title, QString("ICQ"), QString("Tox"), "Tox"),
         Key("Contact", "IM2Title", &O::IM2Title, &O::SetIM2Title, QString("AOL Messenger"), QString("Jami"), "Jami"),
         Key("Contact", "IM3Title", &O::IM3Title, &O::SetIM3Title, QString("MSN Messenger"), QString("IRC"), "IRC"),
-        Key("Contact", "IM4Title", &O::IM4Title, &O::SetIM4Title, QString("Custom Messenger"), QString("XMPP"),
-            "XMPP"),
-        Key("Contact", "AbbrArithmetic", &O::AbbrArithmeticGUIDString, &O::SetAbbrArithmeticGUIDString, QString(),
-            guid, guid),
-        Key("Contact", "SurnameManager", &O::SurnameManagerGUIDString, &O::SetSurnameManagerGUIDString, QString(),
-            guid, guid),
+        Key("Contact", "IM4Title", &O::IM4Title, &O::SetIM4Title, QString("Custom Messenger"), QString("XMPP"), "XMPP"),
+        Key("Contact", "AbbrArithmetic", &O::AbbrArithmeticGUIDString, &O::SetAbbrArithmeticGUIDString, QString(), guid,
+            guid),
+        Key("Contact", "SurnameManager", &O::SurnameManagerGUIDString, &O::SetSurnameManagerGUIDString, QString(), guid,
+            guid),
         Key("Contact", "SupportsPHS", &O::SupportsPHS, &O::SetSupportsPHS, false, true, "1"),
         Key("Contact", "EnterAddressOrder", &O::EnterAddressOrder, &O::SetEnterAddressOrder, QString(),
             QString("4,3,2,1,0"), "4,3,2,1,0"),
@@ -259,10 +255,14 @@ TEST_F(OptionsTest, UnreadableValuesReadAsTheDefaults)
         QString Text;
         std::function<bool(const TOptions&)> Check;
     } cases[] = {
-        {"Calendar", "TodayEventWidthPercent", "0.95", [](const TOptions& o) { return o.TodayEventWidthPercent() == 0.9; }},
-        {"Calendar", "TodayEventWidthPercent", "0.05", [](const TOptions& o) { return o.TodayEventWidthPercent() == 0.1; }},
-        {"Calendar", "TodayEventWidthPercent", "wide", [](const TOptions& o) { return o.TodayEventWidthPercent() == 0.6; }},
-        {"Calendar", "TodayEventWidthPercent", "0,7", [](const TOptions& o) { return o.TodayEventWidthPercent() == 0.7; }},
+        {"Calendar", "TodayEventWidthPercent", "0.95",
+         [](const TOptions& o) { return o.TodayEventWidthPercent() == 0.9; }},
+        {"Calendar", "TodayEventWidthPercent", "0.05",
+         [](const TOptions& o) { return o.TodayEventWidthPercent() == 0.1; }},
+        {"Calendar", "TodayEventWidthPercent", "wide",
+         [](const TOptions& o) { return o.TodayEventWidthPercent() == 0.6; }},
+        {"Calendar", "TodayEventWidthPercent", "0,7",
+         [](const TOptions& o) { return o.TodayEventWidthPercent() == 0.7; }},
         {"Event", "DefaultRemindEventBeforeMinutes", "30.5",
          [](const TOptions& o) { return o.DefaultRemindEventBeforeMinutes() == 30; }},
         {"Event", "DefaultRemindEventBeforeMinutes", "soon",
@@ -276,9 +276,13 @@ TEST_F(OptionsTest, UnreadableValuesReadAsTheDefaults)
          [](const TOptions& o) { return o.FirstWeekOfYear() == TCalendarUtils::GetSystemFirstWeekOfYear(); }},
         {"Calendar", "WorkStart", "noon", [](const TOptions& o) { return o.WorkStart() == EncodeTime(8, 0, 0, 0); }},
         {"Calendar", "Workdays", "130",
-         [](const TOptions& o) { return o.Workends() == TDaysOfWeek{2, 3, 4, 5, 6}; }},
+         [](const TOptions& o) {
+             return o.Workends() == TDaysOfWeek{2, 3, 4, 5, 6};
+         }},
         {"Calendar", "Workdays", "270",  // bit 8 lies beyond the low byte
-         [](const TOptions& o) { return o.Workdays() == TDaysOfWeek{1, 2, 3}; }},
+         [](const TOptions& o) {
+             return o.Workdays() == TDaysOfWeek{1, 2, 3};
+         }},
         {"StickyNote", "DefaultStickyNoteBackColor", "",
          [](const TOptions& o) { return o.DefaultStickyNoteBackColor() == 0x0099FFFF; }},
         {"StickyNote", "DefaultStickyNoteBackColor", "pinkish",
@@ -492,7 +496,8 @@ TEST_F(OptionsTest, AnotherProgramsIniReaderSeesTheSameKeysAndValues)
         for (const TKeyCase& c : KeyCases())
             c.Write(*options);
         options->SetServerID("50% off; #1 = [best]: \"quoted\" text");
-        options->SetDefaultCountry(QString::fromUtf8("\xC4\x8C" "esko \xE2\x9C\x93"));
+        options->SetDefaultCountry(QString::fromUtf8("\xC4\x8C"
+                                                     "esko \xE2\x9C\x93"));
         options->SetIM1Title("[not a section]");
         options->SetIM2Title("");
         TRecentFileList files;
@@ -501,7 +506,8 @@ TEST_F(OptionsTest, AnotherProgramsIniReaderSeesTheSameKeysAndValues)
     }
     const QJsonObject ours = ReadByIniFile(File());
     EXPECT_EQ(ReadByConfigParser(File()), ours);
-    EXPECT_EQ(ours["Contact"].toObject()["DefaultCountry"].toString(), QString::fromUtf8("\xC4\x8C" "esko \xE2\x9C\x93"));
+    EXPECT_EQ(ours["Contact"].toObject()["DefaultCountry"].toString(), QString::fromUtf8("\xC4\x8C"
+                                                                                         "esko \xE2\x9C\x93"));
     EXPECT_GT(ours.size(), 10);
 }
 
@@ -530,12 +536,21 @@ TEST_F(OptionsTest, ADamagedFileKeepsWhatCanBeReadAndIsWholeAgainAfterTheNextWri
         QByteArray Bytes;
         QString Country;
     } cases[] = {
-        {"truncated", "[General]\r\nAutoBackup=0\r\n[Contact]\r\nDefaultCountry=\xC4\x8C" "esko\r\n[View]\r\nNavBarWid",
-         QString::fromUtf8("\xC4\x8C" "esko")},
-        {"cut in a character", "[General]\r\nAutoBackup=0\r\n[Contact]\r\nDefaultCountry=\xC4\x8C" "esko\r\n[View]\r\nN\xC4",
-         QString::fromUtf8("\xC4\x8C" "esko")},
-        {"code page", "[General]\r\nAutoBackup=0\r\n[Contact]\r\nDefaultCountry=Espa\xF1" "a\r\n",
-         QString::fromUtf8("Espa\xC3\xB1" "a")},
+        {"truncated",
+         "[General]\r\nAutoBackup=0\r\n[Contact]\r\nDefaultCountry=\xC4\x8C"
+         "esko\r\n[View]\r\nNavBarWid",
+         QString::fromUtf8("\xC4\x8C"
+                           "esko")},
+        {"cut in a character",
+         "[General]\r\nAutoBackup=0\r\n[Contact]\r\nDefaultCountry=\xC4\x8C"
+         "esko\r\n[View]\r\nN\xC4",
+         QString::fromUtf8("\xC4\x8C"
+                           "esko")},
+        {"code page",
+         "[General]\r\nAutoBackup=0\r\n[Contact]\r\nDefaultCountry=Espa\xF1"
+         "a\r\n",
+         QString::fromUtf8("Espa\xC3\xB1"
+                           "a")},
         {"binary", binary + "\n[General]\nAutoBackup=0\n" + binary + "\n[Contact]\nDefaultCountry=Chile\n" + binary,
          "Chile"},
     };
@@ -589,12 +604,9 @@ TEST_F(OptionsTest, FormBoundsNeedExactlyFiveIntegers)
         QString Text;
         int State, Left, Top, Width, Height;
     } cases[] = {
-        {"2,10,20,300,400", 2, 10, 20, 300, 400},
-        {"0, -5, 7, 640, 480", 0, -5, 7, 640, 480},
-        {"0,10,20,300", 0, -1, -1, -1, -1},
-        {"0,10,20,300,400,5", 0, -1, -1, -1, -1},
-        {"0,10,20,wide,400", 0, -1, -1, -1, -1},
-        {"", 0, -1, -1, -1, -1},
+        {"2,10,20,300,400", 2, 10, 20, 300, 400}, {"0, -5, 7, 640, 480", 0, -5, 7, 640, 480},
+        {"0,10,20,300", 0, -1, -1, -1, -1},       {"0,10,20,300,400,5", 0, -1, -1, -1, -1},
+        {"0,10,20,wide,400", 0, -1, -1, -1, -1},  {"", 0, -1, -1, -1, -1},
     };
     for (const auto& c : cases) {
         Store("FormBounds", "TEditForm", c.Text);
@@ -794,8 +806,10 @@ QStringList Snapshot(const QString& AFolder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
-        entries << QStringLiteral("%1 %2 %3").arg(entry.filePath()).arg(entry.size()).arg(
-                       entry.lastModified().toMSecsSinceEpoch());
+        entries << QStringLiteral("%1 %2 %3")
+                       .arg(entry.filePath())
+                       .arg(entry.size())
+                       .arg(entry.lastModified().toMSecsSinceEpoch());
     }
     entries.sort();
     return entries;
@@ -804,9 +818,9 @@ QStringList Snapshot(const QString& AFolder)
 void SetWritable(const QString& AFolder, bool AWritable)
 {
     const QFileDevice::Permissions read = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    const QFileDevice::Permissions folder =
-        read | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther |
-        (AWritable ? QFileDevice::WriteOwner : QFileDevice::Permissions());
+    const QFileDevice::Permissions folder = read | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                            QFileDevice::ExeOther |
+                                            (AWritable ? QFileDevice::WriteOwner : QFileDevice::Permissions());
     QDirIterator it(AFolder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
@@ -830,19 +844,18 @@ TEST_F(SettingsRegistrationTest, AReadOnlyProgramFolderIsOnlyReadAndEveryWriteGo
     TOptions::Sole().SetWorkStart(EncodeTime(7, 30, 0, 0));
     EXPECT_EQ(TLocal::Sole().NewsInfoURL(), "https://news.example/");
     EXPECT_FALSE(TLocal::Sole().DefaultFileName().isEmpty());
-    for (const auto& folder : {TAppInfo::AppDataPath, TAppInfo::LanguagePath, TAppInfo::MRUItemsPath,
-                               TAppInfo::CustomImportRulePath, TAppInfo::ReportFilesPath, TAppInfo::DocumentsPath,
-                               TAppInfo::DefaultExportPath, TAppInfo::DefaultBackupPath})
+    for (const auto& folder :
+         {TAppInfo::AppDataPath, TAppInfo::LanguagePath, TAppInfo::MRUItemsPath, TAppInfo::CustomImportRulePath,
+          TAppInfo::ReportFilesPath, TAppInfo::DocumentsPath, TAppInfo::DefaultExportPath, TAppInfo::DefaultBackupPath})
         folder();
     TMRUItemsManager::SaveMRULocations({"Harbour"}, false);
     FinalizeRecords();
 
     EXPECT_EQ(Snapshot(FProgram), installed);
-    for (const QString& file : {TAppInfo::ExeName() + ".ini", QString("Language/Language.ini"),
-                                QString("MRUItems/Locations.txt")})
+    for (const QString& file :
+         {TAppInfo::ExeName() + ".ini", QString("Language/Language.ini"), QString("MRUItems/Locations.txt")})
         EXPECT_TRUE(QFileInfo(DataFolder() + file).isFile()) << file.toStdString();
-    EXPECT_EQ(TqxIniFile(DataFolder() + TAppInfo::ExeName() + ".ini").ReadString("Calendar", "WorkStart"),
-              "07:30:00");
+    EXPECT_EQ(TqxIniFile(DataFolder() + TAppInfo::ExeName() + ".ini").ReadString("Calendar", "WorkStart"), "07:30:00");
 }
 
 TEST_F(SettingsRegistrationTest, StartUpHandsTheOptionsToEveryoneWhoAsksAndTheEndTakesThemBack)

@@ -33,11 +33,11 @@ TEST(PriorityUtils, TextsFromImportsBecomePriorities)
         const char* Text;
         TKdPriority Priority;
     } cases[] = {
-        {"Highest", TKdPriority::kdpHighest}, {"High", TKdPriority::kdpHigh},     {"Lowest", TKdPriority::kdpLowest},
-        {"Low", TKdPriority::kdpLow},         {"Medium", TKdPriority::kdpNormal}, {"highest", TKdPriority::kdpHighest},
-        {"Very High", TKdPriority::kdpHigh},  {"very high", TKdPriority::kdpNormal},
-        {"Lowest first", TKdPriority::kdpLowest},
-        {"", TKdPriority::kdpNormal},
+        {"Highest", TKdPriority::kdpHighest},     {"High", TKdPriority::kdpHigh},
+        {"Lowest", TKdPriority::kdpLowest},       {"Low", TKdPriority::kdpLow},
+        {"Medium", TKdPriority::kdpNormal},       {"highest", TKdPriority::kdpHighest},
+        {"Very High", TKdPriority::kdpHigh},      {"very high", TKdPriority::kdpNormal},
+        {"Lowest first", TKdPriority::kdpLowest}, {"", TKdPriority::kdpNormal},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TPriorityUtils::StrToPriority(c.Text), c.Priority) << c.Text;
@@ -52,8 +52,8 @@ TEST(KdUtils, DataFileExtensionsOfTheProductLine)
     const struct {
         const char* Name;
         bool Matches;
-    } cases[] = {{"/data/Work.tcf", true},  {"/data/Work.TCF", true},    {"/data/Work.tcfw", false},
-                 {"old.kdf", true},         {"vault.tpm", true},         {"/data/Work", false},
+    } cases[] = {{"/data/Work.tcf", true},    {"/data/Work.TCF", true}, {"/data/Work.tcfw", false},
+                 {"old.kdf", true},           {"vault.tpm", true},      {"/data/Work", false},
                  {"/data/x.tcf/Work", false}, {"Work.tcf.bak", false}};
     for (const auto& c : cases)
         EXPECT_EQ(TKdUtils::KdDBFileExtMatches(c.Name), c.Matches) << c.Name;

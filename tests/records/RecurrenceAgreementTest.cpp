@@ -89,15 +89,18 @@ struct TAgreementCase {
     TRecurrencePattern Pattern;
     int Year, Month, Day;  // the start date
     int Frequency;
-    int Sub;        // daily kind, weekly day set, monthly or annual kind, festival identifier
-    int Calendar;   // 1 Gregorian, 2 lunar
-    int FirstDay;   // first day of the week
+    int Sub;       // daily kind, weekly day set, monthly or annual kind, festival identifier
+    int Calendar;  // 1 Gregorian, 2 lunar
+    int FirstDay;  // first day of the week
     int WindowDays;
 };
 
 class RecurrenceAgreement : public RecurrenceFixture, public ::testing::WithParamInterface<TAgreementCase> {
 protected:
-    const TCalendarArithmetic& CalendarOf(int id) { return *TCalendarMgr::Sole()->ItemByCalendarID(id)->CalendarArithmetic(); }
+    const TCalendarArithmetic& CalendarOf(int id)
+    {
+        return *TCalendarMgr::Sole()->ItemByCalendarID(id)->CalendarArithmetic();
+    }
 
     // The due dates of the series in [start, end], by its rule alone.
     std::vector<TDateTime> Expected(const TRecurrenceInfo& info, TDateTime end)
@@ -108,7 +111,7 @@ protected:
         std::vector<TDateTime> due;
         switch (c.Pattern) {
         case rpDaily: {
-            const TDaysOfWeek set = c.Sub == rdpEveryWorkday ? workdays
+            const TDaysOfWeek set = c.Sub == rdpEveryWorkday   ? workdays
                                     : c.Sub == rdpEveryWorkend ? TCalendarUtils::GetOtherDaysOfWeek(workdays)
                                                                : TDaysOfWeek::All();
             for (TDateTime d = start; d <= end; d += 1)
@@ -122,7 +125,8 @@ protected:
                 first += 1;
             auto weekStart = [&](TDateTime d) { return d - ((TCalendarUtils::GetDayOfWeek(d) - c.FirstDay + 7) % 7); };
             for (TDateTime d = first; d <= end; d += 1)
-                if (TCalendarUtils::DayOfWeekIs(d, TDaysOfWeek::FromByte(std::uint8_t(c.Sub))) && int(weekStart(d) - weekStart(first)) / 7 % c.Frequency == 0)
+                if (TCalendarUtils::DayOfWeekIs(d, TDaysOfWeek::FromByte(std::uint8_t(c.Sub))) &&
+                    int(weekStart(d) - weekStart(first)) / 7 % c.Frequency == 0)
                     due.push_back(d);
             break;
         }
@@ -138,8 +142,10 @@ protected:
                     return first >= s.First && first < s.First + s.Length;
                 });
                 const bool work = TCalendarUtils::DayOfWeekIs(first, workdays);
-                const bool fits = c.Sub <= 1 || c.Sub == 6 || (c.Sub <= 3 && work) || ((c.Sub == 4 || c.Sub == 5) && !work) ||
-                                  (c.Sub == 7 && TCalendarUtils::GetDayOfWeek(first) == TCalendarUtils::GetDayOfWeek(start) && first + 7 >= m.First + m.Length);
+                const bool fits =
+                    c.Sub <= 1 || c.Sub == 6 || (c.Sub <= 3 && work) || ((c.Sub == 4 || c.Sub == 5) && !work) ||
+                    (c.Sub == 7 && TCalendarUtils::GetDayOfWeek(first) == TCalendarUtils::GetDayOfWeek(start) &&
+                     first + 7 >= m.First + m.Length);
                 if (fits)
                     break;
             }

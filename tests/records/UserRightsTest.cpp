@@ -36,7 +36,8 @@ enum class TRecord { New, Public, OwnPrivate, OthersPrivate, InRecycleBin, Other
 enum class TCheck { Edit, Delete, UnDelete, EditTask, EditByKey, DeleteByKey };
 
 // A new record without a name shows as "Untitled".
-const char* const RecordNames[] = {"Untitled", "Public note", "My note", "Their note", "Old note", "Their task", "My task"};
+const char* const RecordNames[] = {"Untitled", "Public note", "My note", "Their note",
+                                   "Old note", "Their task",  "My task"};
 
 constexpr quint32 Common = TUserRightsRecord::DefaultCommonUserRights();
 constexpr quint32 ReadOnlyBit = 0x2, PublicBit = 0x4, OtherTasksBit = 0x2000;
@@ -82,10 +83,7 @@ TDomainClass ClassOf(TRecord ARecord)
     return ARecord >= TRecord::OthersTask ? TTaskRecord::ClassType() : TInfoRecord::ClassType();
 }
 
-int KeyOf(TRecord ARecord)
-{
-    return ARecord == TRecord::New ? TqxUtils::InvalidID : int(ARecord);
-}
+int KeyOf(TRecord ARecord) { return ARecord == TRecord::New ? TqxUtils::InvalidID : int(ARecord); }
 
 bool RunCheck(TCheck ACheck, TDomainObject* ARecord, TRecord AWhich, bool AShow)
 {
@@ -137,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRightsCase{"ReadOnlyCannotDelete", TKind::Common, Common & ~ReadOnlyBit, TRecord::Public, TCheck::Delete,
                     "DeleteDenyMsgFmt"},
         TRightsCase{"CommonDeletesPublic", TKind::Common, 0, TRecord::Public, TCheck::Delete, ""},
-        TRightsCase{"CommonCannotPurge", TKind::Common, 0, TRecord::InRecycleBin, TCheck::Delete,
-                    "DeleteDenyMsgFmt"},
+        TRightsCase{"CommonCannotPurge", TKind::Common, 0, TRecord::InRecycleBin, TCheck::Delete, "DeleteDenyMsgFmt"},
         TRightsCase{"CommonCannotUndeleteOthersTask", TKind::Common, 0, TRecord::OthersTask, TCheck::UnDelete,
                     "UnDeleteDenyMsgFmt"},
         TRightsCase{"CommonUndeletesOwnTask", TKind::Common, 0, TRecord::OwnTask, TCheck::UnDelete, ""},
@@ -174,17 +171,37 @@ TEST_F(UserRightFlagsTest, EditingRightsNeedTheRightToEditDataAndTheOthersStandA
         std::vector<bool> Answers;
     } cases[] = {
         // labels, export and print kept by a read-only user; import, groups and categories are not.
-        {"read-only common", TKind::Common, (R::DefaultCommonUserRights() & ~ReadOnlyBit) | 0x6C0,
+        {"read-only common",
+         TKind::Common,
+         (R::DefaultCommonUserRights() & ~ReadOnlyBit) | 0x6C0,
          {false, false, false, false, false, false, false, false, false, false, true, true, true, true}},
-        {"common", TKind::Common, 0, {false, true, true, false, false, true, true, true, false, true, false, false, false, false}},
-        {"super", TKind::Super, 0, {true, true, true, true, true, true, true, true, false, true, true, true, true, true}},
-        {"sysdba", TKind::SYSDBA, 0, {true, true, true, true, true, true, true, true, true, true, true, true, true, true}},
+        {"common",
+         TKind::Common,
+         0,
+         {false, true, true, false, false, true, true, true, false, true, false, false, false, false}},
+        {"super",
+         TKind::Super,
+         0,
+         {true, true, true, true, true, true, true, true, false, true, true, true, true, true}},
+        {"sysdba",
+         TKind::SYSDBA,
+         0,
+         {true, true, true, true, true, true, true, true, true, true, true, true, true, true}},
     };
-    const std::vector<bool (*)()> checks = {
-        CanAccessOtherUsersData, CanEditData,      CanEditPublicData,  CanEditOtherUsersData,
-        CanAssignTaskToOtherUsers, CanEditGroup,   CanEditCategory,    CanImportData,
-        CanDeleteRecycleBinData, CanEditTaskAssignedByOtherUser, CanEditEventLabel, CanEditTaskLabel,
-        CanExportData,           CanPrintData};
+    const std::vector<bool (*)()> checks = {CanAccessOtherUsersData,
+                                            CanEditData,
+                                            CanEditPublicData,
+                                            CanEditOtherUsersData,
+                                            CanAssignTaskToOtherUsers,
+                                            CanEditGroup,
+                                            CanEditCategory,
+                                            CanImportData,
+                                            CanDeleteRecycleBinData,
+                                            CanEditTaskAssignedByOtherUser,
+                                            CanEditEventLabel,
+                                            CanEditTaskLabel,
+                                            CanExportData,
+                                            CanPrintData};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         PutUser({1, c.Kind == TKind::SYSDBA ? "SYSDBA" : "CAROL", {}, true, c.Kind == TKind::Super, c.Rights});
@@ -198,10 +215,10 @@ TEST_F(UserRightFlagsTest, EditingRightsNeedTheRightToEditDataAndTheOthersStandA
 TEST_F(UserRightFlagsTest, WithNoFileOpenEveryCheckIsFalse)
 {
     using namespace TUserRights;
-    for (bool (*check)() : {CanAccessOtherUsersData, CanEditData, CanEditPublicData, CanEditOtherUsersData,
-                            CanAssignTaskToOtherUsers, CanEditGroup, CanEditCategory, CanImportData,
-                            CanDeleteRecycleBinData, CanEditTaskAssignedByOtherUser, CanEditEventLabel,
-                            CanEditTaskLabel, CanExportData, CanPrintData})
+    for (bool (*check)() :
+         {CanAccessOtherUsersData, CanEditData, CanEditPublicData, CanEditOtherUsersData, CanAssignTaskToOtherUsers,
+          CanEditGroup, CanEditCategory, CanImportData, CanDeleteRecycleBinData, CanEditTaskAssignedByOtherUser,
+          CanEditEventLabel, CanEditTaskLabel, CanExportData, CanPrintData})
         EXPECT_FALSE(check());
     EXPECT_FALSE(CanEditInfoObject(nullptr, true));
     EXPECT_FALSE(CanEditTask(nullptr, true));

@@ -107,8 +107,11 @@ TEST_F(UsersTest, ANewUserIsActiveWithoutRightsAndItsRowHoldsNoPassword)
 
     const int id = TUserGateway::GetUserIDByName("carol");
     ASSERT_NE(id, TqxUtils::InvalidID);
-    EXPECT_TRUE(File().Conn()->ExecuteReader(QString("SELECT C_Password FROM T_User WHERE C_ID = %1").arg(id))
-                    ->Fields()[0].IsNull());
+    EXPECT_TRUE(File()
+                    .Conn()
+                    ->ExecuteReader(QString("SELECT C_Password FROM T_User WHERE C_ID = %1").arg(id))
+                    ->Fields()[0]
+                    .IsNull());
     const TDomainPtr<TUser> read = TDomainObject::Create<TUser>(id);
     EXPECT_EQ(read->FullName(), "Carol Jones");
     EXPECT_EQ(read->Department(), "Sales");

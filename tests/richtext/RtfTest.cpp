@@ -93,10 +93,7 @@ QString CellText(QTextTable* ATable, int ARow, int AColumn)
     return cursor.selectedText();
 }
 
-void Read(const QByteArray& ARtf, QTextDocument& ADocument)
-{
-    TRtfReader::Read(ARtf, ADocument);
-}
+void Read(const QByteArray& ARtf, QTextDocument& ADocument) { TRtfReader::Read(ARtf, ADocument); }
 
 // Sets the ANSI code page for a test and puts the old one back.
 struct TAnsiCodePageScope {
@@ -138,10 +135,11 @@ const std::vector<TCharCase>& CharCases()
          [](auto& f) { return f.background().color() == QColor(Qt::yellow); }},
         {"plain", [](auto&) {},
          [](auto& f) {
-             return f.fontWeight() != QFont::Bold && !f.fontItalic() && f.underlineStyle() == QTextCharFormat::NoUnderline
-                    && !f.fontStrikeOut() && f.verticalAlignment() == QTextCharFormat::AlignNormal
-                    && f.font().family() == "DejaVu Sans" && f.fontPointSize() == 10
-                    && !f.hasProperty(QTextFormat::ForegroundBrush) && !f.hasProperty(QTextFormat::BackgroundBrush);
+             return f.fontWeight() != QFont::Bold && !f.fontItalic() &&
+                    f.underlineStyle() == QTextCharFormat::NoUnderline && !f.fontStrikeOut() &&
+                    f.verticalAlignment() == QTextCharFormat::AlignNormal && f.font().family() == "DejaVu Sans" &&
+                    f.fontPointSize() == 10 && !f.hasProperty(QTextFormat::ForegroundBrush) &&
+                    !f.hasProperty(QTextFormat::BackgroundBrush);
          }},
     };
     return cases;
@@ -158,7 +156,8 @@ const std::vector<TParaCase>& ParaCases()
     static const std::vector<TParaCase> cases = {
         {"centred", [](auto& f) { f.setAlignment(Qt::AlignHCenter); },
          [](auto& f) { return bool(f.alignment() & Qt::AlignHCenter); }},
-        {"right", [](auto& f) { f.setAlignment(Qt::AlignRight); }, [](auto& f) { return bool(f.alignment() & Qt::AlignRight); }},
+        {"right", [](auto& f) { f.setAlignment(Qt::AlignRight); },
+         [](auto& f) { return bool(f.alignment() & Qt::AlignRight); }},
         {"justified", [](auto& f) { f.setAlignment(Qt::AlignJustify); },
          [](auto& f) { return bool(f.alignment() & Qt::AlignJustify); }},
         {"indented",
@@ -210,8 +209,8 @@ void FillSample(QTextDocument& ADocument)
         cursor.insertText(QString::fromLatin1(c.Text));
     }
     cursor.insertBlock(QTextBlockFormat());
-    cursor.insertText(NonLatin + QStringLiteral(" tab\tline") + QChar::LineSeparator
-                      + QStringLiteral("next{a}\\b") + QChar::Nbsp + QStringLiteral("end"));
+    cursor.insertText(NonLatin + QStringLiteral(" tab\tline") + QChar::LineSeparator + QStringLiteral("next{a}\\b") +
+                      QChar::Nbsp + QStringLiteral("end"));
 
     cursor.insertBlock(QTextBlockFormat());
     QTextListFormat bullets;
@@ -326,9 +325,8 @@ TEST(RtfRoundTrip, ListsLinksPicturesAndTablesComeBack)
     // Kept as a data URL, so the stored form of the document holds the picture too.
     QTextDocument stored;
     ASSERT_TRUE(TRichViewDocument::Load(stored, TRichViewDocument::Save(read)));
-    const QImage image = stored.resource(QTextDocument::ImageResource, QUrl(PicturesOf(stored).at(0).name()))
-                             .value<QPixmap>()
-                             .toImage();
+    const QImage image =
+        stored.resource(QTextDocument::ImageResource, QUrl(PicturesOf(stored).at(0).name())).value<QPixmap>().toImage();
     EXPECT_EQ(image.size(), QSize(6, 4));
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::blue));
 
@@ -387,8 +385,7 @@ TEST(RtfReader, ReadsWhatOtherProgramsWrite)
          "café да"},
         {"double-byte code page",
          "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0 \\'c4\\'e3\\'ba\\'c3\\par}",
-         "你好",
-         [](const QTextDocument& d) { EXPECT_EQ(FormatOf(d, "你好").font().family(), "宋体"); }},
+         "你好", [](const QTextDocument& d) { EXPECT_EQ(FormatOf(d, "你好").font().family(), "宋体"); }},
         {"unicode with fallbacks of every length",
          "{\\rtf1\\ansi\\uc2 \\u20320\\'c4\\'e3\\u22909\\'ba\\'c3{\\uc0\\u1044\\u1072}\\uc1\\u8364?!\\u-10179?\\u-8704?"
          "\\u8220\\ldblquote x\\par}",
@@ -400,8 +397,8 @@ TEST(RtfReader, ReadsWhatOtherProgramsWrite)
          "Body text"},
         {"hidden text, escapes and special characters",
          "{\\rtf1 a{\\v hidden}b \\{x\\} \\\\ \\lquote q\\rquote  \\emdash\\tab t\\line l\\~n\\-o\\_p\\par}",
-         QStringLiteral("ab {x} \\ ‘q’ —\tt") + QChar::LineSeparator + QStringLiteral("l") + QChar::Nbsp
-             + QStringLiteral("no") + QChar(0x2011) + QStringLiteral("p")},
+         QStringLiteral("ab {x} \\ ‘q’ —\tt") + QChar::LineSeparator + QStringLiteral("l") + QChar::Nbsp +
+             QStringLiteral("no") + QChar(0x2011) + QStringLiteral("p")},
         {"binary data with braces", "{\\rtf1 x{\\*\\objdata \\bin6 {}}\\\\ }y\\par}", "xy"},
         {"fields show their result",
          "{\\rtf1 Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 7}} of {\\field{\\*\\fldinst {HYPERLINK "
@@ -485,8 +482,8 @@ TEST(RtfReader, BadInputGivesAnErrorOrWhatItHolds)
          "{\\pict\\pngblip\\picwgoal-5\\picscalex99999 zz}\\par}",
          "xy"},
         {"a row of more cells than a table holds",
-         "{\\rtf1\\trowd" + QByteArray("\\cellx1").repeated(200) + "\\pard\\intbl "
-             + QByteArray("x\\cell ").repeated(200) + "\\row}",
+         "{\\rtf1\\trowd" + QByteArray("\\cellx1").repeated(200) + "\\pard\\intbl " +
+             QByteArray("x\\cell ").repeated(200) + "\\row}",
          QStringLiteral("\n") + QStringList(200, QStringLiteral("x")).join(u'\n') + QStringLiteral("\n"),
          [](const QTextDocument& d) {
              ASSERT_TRUE(FirstTable(d));
@@ -508,14 +505,13 @@ TEST(RtfReader, ReadsTheFileLibreOfficeWrote)
     // Written by LibreOffice from libreoffice-source.html (make-fixtures.sh beside it).
     QTextDocument read;
     Read(TestSupport::ReadFile(FixtureDir + "/libreoffice.rtf"), read);
-    EXPECT_EQ(read.toPlainText(),
-              QStringLiteral("Bold start then italic, underlined and dark red text.\n"
-                             "Русский текст: Съешь же ещё этих мягких французских булок.\n"
-                             "中文文本：我们的日历保存你的约会。\n"
-                             "Cell A1\nCell B1\nЯчейка A2\n单元格 B2\n"
-                             "First point\nSecond point\n"
-                             "A link to the calendar here.\n"
-                             "Pictures: \uFFFC and \uFFFC."));
+    EXPECT_EQ(read.toPlainText(), QStringLiteral("Bold start then italic, underlined and dark red text.\n"
+                                                 "Русский текст: Съешь же ещё этих мягких французских булок.\n"
+                                                 "中文文本：我们的日历保存你的约会。\n"
+                                                 "Cell A1\nCell B1\nЯчейка A2\n单元格 B2\n"
+                                                 "First point\nSecond point\n"
+                                                 "A link to the calendar here.\n"
+                                                 "Pictures: \uFFFC and \uFFFC."));
     EXPECT_EQ(FormatOf(read, "Bold start").fontWeight(), QFont::Bold);
     EXPECT_FALSE(FormatOf(read, "then").fontWeight() == QFont::Bold);
     EXPECT_TRUE(FormatOf(read, "italic").fontItalic());

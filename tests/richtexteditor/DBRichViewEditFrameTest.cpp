@@ -353,8 +353,20 @@ TEST_F(DBRichViewEditFrame, SplitCellsTakesTheColumnsAndRowsEntered)
         {1, 3, {{0, 0, 1, 4}, {1, 0, 1, 4}, {2, 0, 1, 4}}},
         {2, 2, {{0, 0, 1, 2}, {0, 2, 1, 2}, {1, 0, 2, 2}, {1, 2, 2, 2}}},
         {3, 1, {{0, 0, 3, 1}, {0, 1, 3, 1}, {0, 2, 3, 2}}},
-        {4, 3, {{0, 0, 1, 1}, {0, 1, 1, 1}, {0, 2, 1, 1}, {0, 3, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1},
-                {1, 2, 1, 1}, {1, 3, 1, 1}, {2, 0, 1, 1}, {2, 1, 1, 1}, {2, 2, 1, 1}, {2, 3, 1, 1}}},
+        {4,
+         3,
+         {{0, 0, 1, 1},
+          {0, 1, 1, 1},
+          {0, 2, 1, 1},
+          {0, 3, 1, 1},
+          {1, 0, 1, 1},
+          {1, 1, 1, 1},
+          {1, 2, 1, 1},
+          {1, 3, 1, 1},
+          {2, 0, 1, 1},
+          {2, 1, 1, 1},
+          {2, 2, 1, 1},
+          {2, 3, 1, 1}}},
     };
     TqxDBRichViewEdit* control = NewControl();
     TqxDBRichViewEditFrame& frame = Frame(*control);
@@ -437,16 +449,17 @@ TEST_P(DBRichViewEditLinks, ClickedLinksAreOpenedAskedOrRefused)
     EXPECT_EQ(!opened.isEmpty(), c.Opened) << opened.value(0).toString().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, DBRichViewEditLinks,
-    ::testing::Values(TLinkCase{"http", "http://example.com/a", false, false, true},
-                      TLinkCase{"https", "https://example.com/b?x=1", false, false, true},
-                      TLinkCase{"mailto", "mailto:anna@example.com", false, false, true},
-                      TLinkCase{"file_confirmed", "file:///tmp", true, true, true},
-                      TLinkCase{"file_declined", "file:///tmp", false, true, false},
-                      TLinkCase{"executable", "/usr/bin/env", true, true, false},
-                      TLinkCase{"javascript", "javascript:alert(1)", false, true, false}),
-    [](const ::testing::TestParamInfo<TLinkCase>& AInfo) { return TestSupport::TestNameOf(AInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Targets, DBRichViewEditLinks,
+                         ::testing::Values(TLinkCase{"http", "http://example.com/a", false, false, true},
+                                           TLinkCase{"https", "https://example.com/b?x=1", false, false, true},
+                                           TLinkCase{"mailto", "mailto:anna@example.com", false, false, true},
+                                           TLinkCase{"file_confirmed", "file:///tmp", true, true, true},
+                                           TLinkCase{"file_declined", "file:///tmp", false, true, false},
+                                           TLinkCase{"executable", "/usr/bin/env", true, true, false},
+                                           TLinkCase{"javascript", "javascript:alert(1)", false, true, false}),
+                         [](const ::testing::TestParamInfo<TLinkCase>& AInfo) {
+                             return TestSupport::TestNameOf(AInfo.param.Name);
+                         });
 
 TEST_F(DBRichViewEditFrame, PastedHtmlTakesPicturesOnlyOverHttp)
 {
@@ -554,10 +567,12 @@ TEST_F(DBRichViewEditFrame, FilesThatDoNotReadGiveAMessageAndLeaveTheDocument)
         EXPECT_EQ(frame.rveMain->document()->toHtml(), before);
     }
     // And a good text file goes in at the caret.
-    TestSupport::WriteFile(FDir + "/good.txt", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F" "e");
+    TestSupport::WriteFile(FDir + "/good.txt", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F"
+                                               "e");
     frame.rveMain->moveCursor(QTextCursor::End);
     EXPECT_TRUE(frame.InsertTextFile(FDir + "/good.txt"));
-    EXPECT_EQ(frame.rveMain->PlainText(), QString::fromUtf8("keptgr\xC3\xBC\xC3\x9F" "e"));
+    EXPECT_EQ(frame.rveMain->PlainText(), QString::fromUtf8("keptgr\xC3\xBC\xC3\x9F"
+                                                            "e"));
 }
 
 // The ranges the live spelling marks in a block.

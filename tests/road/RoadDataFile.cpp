@@ -36,9 +36,10 @@ TDateTime ReadDateTime(const QString& AText)
 
 TRecurrencePattern ReadPattern(const QString& AName)
 {
-    static const QHash<QString, TRecurrencePattern> patterns = {
-        {QStringLiteral("daily"), rpDaily}, {QStringLiteral("weekly"), rpWeekly},
-        {QStringLiteral("monthly"), rpMonthly}, {QStringLiteral("annually"), rpAnnually}};
+    static const QHash<QString, TRecurrencePattern> patterns = {{QStringLiteral("daily"), rpDaily},
+                                                                {QStringLiteral("weekly"), rpWeekly},
+                                                                {QStringLiteral("monthly"), rpMonthly},
+                                                                {QStringLiteral("annually"), rpAnnually}};
     return patterns.value(AName, rpOnce);
 }
 
@@ -62,8 +63,8 @@ void SaveEvent(const QJsonObject& AItem)
             event->SetRecurrenceEndDate(ReadDateTime(AItem.value("end").toString()));
         } else {
             const auto engine = TRecurrencePatternFactory::CreateRecurrencePattern(event.get());
-            event->SetRecurrenceEndDate(
-                TDateUtils::DateOf(engine->GetRecurrenceEndDateAfterTimes(TDateUtils::DateOf(start), event->RecurrenceTimes())));
+            event->SetRecurrenceEndDate(TDateUtils::DateOf(
+                engine->GetRecurrenceEndDateAfterTimes(TDateUtils::DateOf(start), event->RecurrenceTimes())));
         }
     }
     event->Save();

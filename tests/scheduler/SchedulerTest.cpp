@@ -18,15 +18,9 @@
 
 namespace {
 
-TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
-{
-    return EncodeDateTime(y, m, d, h, n, 0, 0);
-}
+TDateTime DT(int y, int m, int d, int h = 0, int n = 0) { return EncodeDateTime(y, m, d, h, n, 0, 0); }
 
-std::string Text(TDateTime AValue)
-{
-    return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), AValue).toStdString();
-}
+std::string Text(TDateTime AValue) { return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), AValue).toStdString(); }
 
 // A week in March 2024 (Monday the 11th to Friday the 15th at work), one meeting and a two-day holiday.
 class SchedulerFixture : public ::testing::Test {
@@ -126,29 +120,14 @@ struct TMoveCase {
     std::function<QPoint(TSchedulerView* AView, const QPoint& AGrab)> Drop;
     TDateTime Start, Finish;
 };
-void PrintTo(const TMoveCase& ACase, std::ostream* AOut)
-{
-    *AOut << ACase.Name;
-}
+void PrintTo(const TMoveCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
 class SchedulerMoves : public SchedulerFixture, public ::testing::WithParamInterface<TMoveCase> {};
 
-QPoint Centre(const QRect& ARect)
-{
-    return ARect.center();
-}
-QPoint TopEdge(const QRect& ARect)
-{
-    return QPoint(ARect.center().x(), ARect.top() + 1);
-}
-QPoint BottomEdge(const QRect& ARect)
-{
-    return QPoint(ARect.center().x(), ARect.bottom() - 1);
-}
-QPoint RightEdge(const QRect& ARect)
-{
-    return QPoint(ARect.right() - 1, ARect.center().y());
-}
+QPoint Centre(const QRect& ARect) { return ARect.center(); }
+QPoint TopEdge(const QRect& ARect) { return QPoint(ARect.center().x(), ARect.top() + 1); }
+QPoint BottomEdge(const QRect& ARect) { return QPoint(ARect.center().x(), ARect.bottom() - 1); }
+QPoint RightEdge(const QRect& ARect) { return QPoint(ARect.right() - 1, ARect.center().y()); }
 
 // Moves the grab point by the distance between two slots of the view.
 std::function<QPoint(TSchedulerView*, const QPoint&)> BySlots(TDateTime AFrom, TDateTime ATo)
@@ -215,10 +194,7 @@ struct TRefusalCase {
     bool Reported;  // the drop still reaches AfterDrag
     bool Error;
 };
-void PrintTo(const TRefusalCase& ACase, std::ostream* AOut)
-{
-    *AOut << ACase.Name;
-}
+void PrintTo(const TRefusalCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
 class SchedulerRefusals : public SchedulerFixture, public ::testing::WithParamInterface<TRefusalCase> {};
 
@@ -432,10 +408,7 @@ struct TDoubleClickCase {
     TDateTime Slot;
     TDateTime Start, Finish;
 };
-void PrintTo(const TDoubleClickCase& ACase, std::ostream* AOut)
-{
-    *AOut << ACase.Name;
-}
+void PrintTo(const TDoubleClickCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
 class SchedulerDoubleClicks : public SchedulerFixture, public ::testing::WithParamInterface<TDoubleClickCase> {};
 
@@ -525,10 +498,7 @@ struct TNavigatorCase {
     TSchedulerViewType After;
     TDateTime First, Last;
 };
-void PrintTo(const TNavigatorCase& ACase, std::ostream* AOut)
-{
-    *AOut << ACase.Name;
-}
+void PrintTo(const TNavigatorCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
 class SchedulerNavigator : public SchedulerFixture, public ::testing::WithParamInterface<TNavigatorCase> {};
 
@@ -629,7 +599,8 @@ TEST_F(SchedulerFixture, TheFilterHidesItemsAndLabelsTakeTheirColourFromTheFunct
 
     Meeting->SetLabelID(3);
     EXPECT_EQ(Meeting->LabelColor(), TSchedulerStorage::DefaultLabelColor());
-    Storage->SetLabelColorFunction([](const TSchedulerItem& AItem) { return AItem.LabelID() == 3 ? QColor(Qt::red) : QColor(); });
+    Storage->SetLabelColorFunction(
+        [](const TSchedulerItem& AItem) { return AItem.LabelID() == 3 ? QColor(Qt::red) : QColor(); });
     EXPECT_EQ(Meeting->LabelColor(), QColor(Qt::red));
     EXPECT_EQ(Holiday->LabelColor(), TSchedulerStorage::DefaultLabelColor());
 }
@@ -665,8 +636,7 @@ TEST_P(SchedulerWeekLayouts, RunTheDaysInOrderWithTheWeekendSharingACell)
     TSchedulerView* view = Show(TSchedulerViewType::svtWeek, DT(2024, 3, 13));
     std::vector<std::pair<QRect, std::string>> cells;
     for (int d = int(view->FirstVisibleDate()); d <= int(view->LastVisibleDate()); ++d)
-        cells.emplace_back(view->SlotRect(double(d)),
-                           FormatDateTime(QStringLiteral("ddd d"), double(d)).toStdString());
+        cells.emplace_back(view->SlotRect(double(d)), FormatDateTime(QStringLiteral("ddd d"), double(d)).toStdString());
     ASSERT_EQ(cells.size(), 7u);
     const int middle = view->width() / 2;
     std::vector<std::string> left, right;
@@ -686,18 +656,33 @@ TEST_P(SchedulerWeekLayouts, RunTheDaysInOrderWithTheWeekendSharingACell)
     EXPECT_EQ(Text(Scheduler->DateNavigator()->FirstSelectedDay()), Text(view->FirstVisibleDate()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SchedulerWeekLayouts,
-    ::testing::Values(
-        TWeekLayoutCase{"MondayTwoColumns", swMonday, false, false, {"Mon 11", "Tue 12", "Wed 13"},
-                        {"Thu 14", "Fri 15", "Sat 16", "Sun 17"}},
-        TWeekLayoutCase{"SundayTwoColumnsInTheOrderOfTheWeek", swSunday, false, false,
-                        {"Sun 10", "Mon 11", "Tue 12"}, {"Wed 13", "Thu 14", "Fri 15", "Sat 16"}},
-        TWeekLayoutCase{"SaturdayTwoColumns", swSaturday, false, false, {"Sat 9", "Sun 10", "Mon 11", "Tue 12"},
-                        {"Wed 13", "Thu 14", "Fri 15"}},
-        TWeekLayoutCase{"SundayOneColumnUncompressedKeepsSundayFirst", swSunday, true, false,
-                        {"Sun 10", "Mon 11", "Tue 12", "Wed 13", "Thu 14", "Fri 15", "Sat 16"}, {}}),
-    [](const ::testing::TestParamInfo<TWeekLayoutCase>& AInfo) { return AInfo.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Cases, SchedulerWeekLayouts,
+                         ::testing::Values(TWeekLayoutCase{"MondayTwoColumns",
+                                                           swMonday,
+                                                           false,
+                                                           false,
+                                                           {"Mon 11", "Tue 12", "Wed 13"},
+                                                           {"Thu 14", "Fri 15", "Sat 16", "Sun 17"}},
+                                           TWeekLayoutCase{"SundayTwoColumnsInTheOrderOfTheWeek",
+                                                           swSunday,
+                                                           false,
+                                                           false,
+                                                           {"Sun 10", "Mon 11", "Tue 12"},
+                                                           {"Wed 13", "Thu 14", "Fri 15", "Sat 16"}},
+                                           TWeekLayoutCase{"SaturdayTwoColumns",
+                                                           swSaturday,
+                                                           false,
+                                                           false,
+                                                           {"Sat 9", "Sun 10", "Mon 11", "Tue 12"},
+                                                           {"Wed 13", "Thu 14", "Fri 15"}},
+                                           TWeekLayoutCase{
+                                               "SundayOneColumnUncompressedKeepsSundayFirst",
+                                               swSunday,
+                                               true,
+                                               false,
+                                               {"Sun 10", "Mon 11", "Tue 12", "Wed 13", "Thu 14", "Fri 15", "Sat 16"},
+                                               {}}),
+                         [](const ::testing::TestParamInfo<TWeekLayoutCase>& AInfo) { return AInfo.param.Name; });
 
 TEST_F(SchedulerFixture, TheMonthViewCompressesTheWeekendAlsoWhenWeeksStartOnSunday)
 {

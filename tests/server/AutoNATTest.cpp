@@ -90,8 +90,9 @@ TEST_F(AutoNATTest, WholeRoadWithTheTextsSent)
     };
 
     ASSERT_TRUE(Run([this] { return FClient->SearchRouter(); }));
-    EXPECT_EQ(FGateway.Datagrams.value(0), QByteArray("M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\n"
-                                                      "MAN: \"ssdp:discover\"\r\nMX: 3\r\nST: upnp:rootdevice\r\n\r\n"));
+    EXPECT_EQ(FGateway.Datagrams.value(0),
+              QByteArray("M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\n"
+                         "MAN: \"ssdp:discover\"\r\nMX: 3\r\nST: upnp:rootdevice\r\n\r\n"));
     EXPECT_EQ(FClient->RouterIp(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(FClient->RouterPort(), FGateway.Http.serverPort());
     EXPECT_EQ(FClient->RouterURL(), QStringLiteral("/igd/rootDesc.xml"));
@@ -117,7 +118,9 @@ TEST_F(AutoNATTest, WholeRoadWithTheTextsSent)
                             "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"\r\n"
                             "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">\r\n"
                             "<s:Body>\r\n"
-                            "<u:AddPortMapping xmlns:u=\"" + WANIP + "\">\r\n"
+                            "<u:AddPortMapping xmlns:u=\"" +
+                            WANIP +
+                            "\">\r\n"
                             "<NewRemoteHost></NewRemoteHost>\r\n"
                             "<NewExternalPort>3050</NewExternalPort>\r\n"
                             "<NewProtocol>TCP</NewProtocol>\r\n"
@@ -129,10 +132,10 @@ TEST_F(AutoNATTest, WholeRoadWithTheTextsSent)
                             "</u:AddPortMapping>\r\n"
                             "</s:Body>\r\n"
                             "</s:Envelope>\r\n";
-    EXPECT_EQ(FGateway.Http.Requests.value(1),
-              "POST /igd/ctl/IPConn HTTP/1.1\r\n" + host + "SoapAction: \"" + WANIP + "#AddPortMapping\"\r\n"
-              "Content-Type: text/xml; charset=\"utf-8\"\r\nContent-Length: " + QByteArray::number(body.size()) +
-              "\r\n\r\n" + body);
+    EXPECT_EQ(FGateway.Http.Requests.value(1), "POST /igd/ctl/IPConn HTTP/1.1\r\n" + host + "SoapAction: \"" + WANIP +
+                                                   "#AddPortMapping\"\r\n"
+                                                   "Content-Type: text/xml; charset=\"utf-8\"\r\nContent-Length: " +
+                                                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
 
     EXPECT_EQ(FClient->ExternalIp(), QStringLiteral("0.0.0.0"));
     ASSERT_TRUE(Run([this] { return FClient->GetExternalIp(); }));
@@ -169,8 +172,11 @@ TEST_F(AutoNATTest, ControlAddressFromTheDescription)
         {"own base with slash", TFakeGateway::Description(WANIP, "ctl", base + "/dev/"), true, "/dev/ctl", WANIP},
         {"absolute", TFakeGateway::Description(WANIP, base + "/abs/ctl"), true, "/abs/ctl", WANIP},
         {"no connection device", TFakeGateway::Description(WANIP, "/ctl", {}, false), false, {}, {}},
-        {"other service", TFakeGateway::Description("urn:schemas-upnp-org:service:WANIPConnection:2", "/ctl"),
-         false, {}, {}},
+        {"other service",
+         TFakeGateway::Description("urn:schemas-upnp-org:service:WANIPConnection:2", "/ctl"),
+         false,
+         {},
+         {}},
         {"control address with a blank", TFakeGateway::Description(WANIP, "/ctl x"), false, {}, {}},
         {"not a description", "<html>login</html>", false, {}, {}},
         {"devices and their elements in another order",
@@ -178,14 +184,19 @@ TEST_F(AutoNATTest, ControlAddressFromTheDescription)
          "<device><deviceType>urn:schemas-upnp-org:device:WANDevice:1</deviceType><deviceList><device><serviceList>"
          "<service><controlURL>/ctl/Link</controlURL>"
          "<serviceType>urn:schemas-upnp-org:service:WANEthernetLinkConfig:1</serviceType></service>"
-         "<service><controlURL>/ctl/Nested</controlURL><serviceType>" + WANIP + "</serviceType></service>"
-         "</serviceList><deviceType>urn:schemas-upnp-org:device:WANConnectionDevice:1</deviceType></device>"
-         "</deviceList></device></deviceList>"
-         "<deviceType>urn:schemas-upnp-org:device:InternetGatewayDevice:1</deviceType></device></root>",
+         "<service><controlURL>/ctl/Nested</controlURL><serviceType>" +
+             WANIP +
+             "</serviceType></service>"
+             "</serviceList><deviceType>urn:schemas-upnp-org:device:WANConnectionDevice:1</deviceType></device>"
+             "</deviceList></device></deviceList>"
+             "<deviceType>urn:schemas-upnp-org:device:InternetGatewayDevice:1</deviceType></device></root>",
          true, "/ctl/Nested", WANIP},
         {"cut off", TFakeGateway::Description(WANIP, "/ctl").left(300), false, {}, {}},
-        {"oversized", TFakeGateway::Description(WANIP, "/ctl").replace("<root", "<!--" + QByteArray(1 << 20, 'x') + "--><root"),
-         false, {}, {}},
+        {"oversized",
+         TFakeGateway::Description(WANIP, "/ctl").replace("<root", "<!--" + QByteArray(1 << 20, 'x') + "--><root"),
+         false,
+         {},
+         {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -214,17 +225,37 @@ TEST_F(AutoNATTest, SearchRepliesAreCheckedBeforeUse)
     };
     const QByteArray notify = "NOTIFY * HTTP/1.1\r\nLOCATION: http://127.0.0.1:1/x.xml\r\nUSN: uuid:n\r\n\r\n";
     const std::vector<TCase> cases = {
-        {"ignored router, then the next", {TFakeGateway::SearchReply("http://127.0.0.1:1/a.xml", "uuid:bad"),
-                                           TFakeGateway::SearchReply("http://127.0.0.1:2/b.xml", "uuid:good")},
-         {"UUID:BAD"}, true, "127.0.0.1", 2},
-        {"a notification is no answer", {notify, TFakeGateway::SearchReply("http://127.0.0.1:3/c.xml", "uuid:c")},
-         {}, true, "127.0.0.1", 3},
-        {"location without port", {TFakeGateway::SearchReply("http://127.0.0.1/desc.xml", "uuid:d")}, {}, false,
-         {}, -1},
-        {"unreadable port", {TFakeGateway::SearchReply("http://127.0.0.1:x80/desc.xml", "uuid:e")}, {}, false,
-         "127.0.0.1", -1},
-        {"slash right after the colon", {TFakeGateway::SearchReply("http://127.0.0.1:/desc.xml", "uuid:f")}, {},
-         false, {}, -1},
+        {"ignored router, then the next",
+         {TFakeGateway::SearchReply("http://127.0.0.1:1/a.xml", "uuid:bad"),
+          TFakeGateway::SearchReply("http://127.0.0.1:2/b.xml", "uuid:good")},
+         {"UUID:BAD"},
+         true,
+         "127.0.0.1",
+         2},
+        {"a notification is no answer",
+         {notify, TFakeGateway::SearchReply("http://127.0.0.1:3/c.xml", "uuid:c")},
+         {},
+         true,
+         "127.0.0.1",
+         3},
+        {"location without port",
+         {TFakeGateway::SearchReply("http://127.0.0.1/desc.xml", "uuid:d")},
+         {},
+         false,
+         {},
+         -1},
+        {"unreadable port",
+         {TFakeGateway::SearchReply("http://127.0.0.1:x80/desc.xml", "uuid:e")},
+         {},
+         false,
+         "127.0.0.1",
+         -1},
+        {"slash right after the colon",
+         {TFakeGateway::SearchReply("http://127.0.0.1:/desc.xml", "uuid:f")},
+         {},
+         false,
+         {},
+         -1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -267,20 +298,25 @@ TEST_F(AutoNATTest, ActionRepliesAreTakenOnlyWhenWhole)
     };
     const std::vector<TCase> cases = {
         {"in pieces", {{whole.left(30)}, {whole.mid(30, 60), 150}, {whole.mid(90), 150}}, true, "198.51.100.4"},
-        {"header first, body later", {{whole.left(whole.indexOf("\r\n\r\n") + 4)}, {tagged, 200}}, true,
+        {"header first, body later",
+         {{whole.left(whole.indexOf("\r\n\r\n") + 4)}, {tagged, 200}},
+         true,
          "198.51.100.4"},
-        {"chunked", {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n" + tagged.left(16) + "\r\n"},
-                     {QByteArray::number(tagged.size() - 16, 16) + "\r\n" + tagged.mid(16) + "\r\n0\r\n\r\n", 100}},
-         true, "198.51.100.4"},
+        {"chunked",
+         {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n" + tagged.left(16) + "\r\n"},
+          {QByteArray::number(tagged.size() - 16, 16) + "\r\n" + tagged.mid(16) + "\r\n0\r\n\r\n", 100}},
+         true,
+         "198.51.100.4"},
         {"closes without a length", {{"HTTP/1.0 200 OK\r\n\r\n" + tagged}}, true, "198.51.100.4"},
         {"no address in the reply", {{TFakeGateway::Ok("<x/>")}}, true, "0.0.0.0"},
-        {"no address but a path", {{TFakeGateway::Ok("<NewExternalIPAddress>../../x</NewExternalIPAddress>")}},
-         true, "0.0.0.0"},
+        {"no address but a path",
+         {{TFakeGateway::Ok("<NewExternalIPAddress>../../x</NewExternalIPAddress>")}},
+         true,
+         "0.0.0.0"},
         {"error status", {{"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"}}, false, {}},
         {"cut off", {{whole.left(whole.size() - 10)}, {{}, 50, true}}, false, {}},
         {"silent", {{{}, 3000}}, false, {}},
-        {"length never reached", {{"HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\n" + tagged}, {{}, 3000}}, false,
-         {}},
+        {"length never reached", {{"HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\n" + tagged}, {{}, 3000}}, false, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -297,7 +333,8 @@ TEST_F(AutoNATTest, BusyClientRefusesAnotherTask)
     ASSERT_TRUE(FindRouter(TFakeGateway::Description(WANIP, "/ctl")));
     FGateway.Http.Routes["/ctl"] = {{TFakeGateway::Ok(), 200}};
     const size_t requests = FGateway.Http.Requests.size();
-    ASSERT_TRUE(FClient->AddNatMapping(QStringLiteral("x"), 3050, QStringLiteral("TCP"), 3050, QStringLiteral("10.0.0.2")));
+    ASSERT_TRUE(
+        FClient->AddNatMapping(QStringLiteral("x"), 3050, QStringLiteral("TCP"), 3050, QStringLiteral("10.0.0.2")));
     EXPECT_FALSE(FClient->GetExternalIp());
     EXPECT_FALSE(FClient->DeleteNatMapping(3050, QStringLiteral("TCP")));
     EXPECT_FALSE(FClient->SearchRouter());

@@ -25,8 +25,8 @@ public:
                 const QNetworkDatagram d = FUdp.receiveDatagram();
                 Datagrams << d.data();
                 for (QByteArray reply : SearchReplies)
-                    FUdp.writeDatagram(reply.replace("<PORT>", QByteArray::number(Http.serverPort())), d.senderAddress(),
-                                       quint16(d.senderPort()));
+                    FUdp.writeDatagram(reply.replace("<PORT>", QByteArray::number(Http.serverPort())),
+                                       d.senderAddress(), quint16(d.senderPort()));
             }
         });
     }
@@ -58,8 +58,10 @@ public:
              "<deviceList><device>";
         if (AWithConnectionDevice)
             x += "<deviceType>urn:schemas-upnp-org:device:WANConnectionDevice:1</deviceType>\r\n";
-        x += "<serviceList><service><serviceType>" + AServiceType + "</serviceType>\r\n"
-             "<serviceId>urn:upnp-org:serviceId:WANConn1</serviceId>\r\n<controlURL>" + AControlURL +
+        x += "<serviceList><service><serviceType>" + AServiceType +
+             "</serviceType>\r\n"
+             "<serviceId>urn:upnp-org:serviceId:WANConn1</serviceId>\r\n<controlURL>" +
+             AControlURL +
              "</controlURL>\r\n<eventSubURL>/evt/IPConn</eventSubURL></service></serviceList>\r\n"
              "</device></deviceList></device></deviceList></device></root>\r\n";
         return x;

@@ -56,8 +56,9 @@ TEST(FirebirdConfigTextTest, PortsAreSetAndOldSettingsKeptAsComments)
         QString Expected;
     };
     const std::vector<TCase> cases = {
-        {"ports already right", "# server\r\nRemoteServiceName = gds_db\r\nRemoteServicePort = 3050\r\n"
-                                "RemoteAuxPort = 3051\r\n",
+        {"ports already right",
+         "# server\r\nRemoteServiceName = gds_db\r\nRemoteServicePort = 3050\r\n"
+         "RemoteAuxPort = 3051\r\n",
          3050, "# server\r\n#RemoteServiceName = gds_db\r\nRemoteServicePort = 3050\r\nRemoteAuxPort = 3051\r\n"},
         {"other ports", "RemoteServicePort = 3050\r\nremoteauxport = 3051\r\nDummyPacketInterval = 0\r\n", 3052,
          "#RemoteServicePort = 3050\r\n#remoteauxport = 3051\r\nDummyPacketInterval = 0\r\n\r\n"
@@ -111,8 +112,8 @@ TEST_F(FirebirdServerSetupTest, NothingChangesWithoutAFreePairOrAFile)
     TestSupport::WriteFile(FConf, text);
     for (int p = 3050; p <= 65535; p += 2)
         FTaken << p;
-    EXPECT_EQ(TFirebirdServerSetup::Execute(FDir),
-              TKdRSStore::Sole().Fmt(QStringLiteral("FirebirdSetupNoFreePortsFmt"), {QDir(FDir).filePath("firebird.conf")}));
+    EXPECT_EQ(TFirebirdServerSetup::Execute(FDir), TKdRSStore::Sole().Fmt(QStringLiteral("FirebirdSetupNoFreePortsFmt"),
+                                                                          {QDir(FDir).filePath("firebird.conf")}));
     EXPECT_EQ(TestSupport::ReadFile(FConf), text);
     EXPECT_EQ(TTwOptions::Sole().DBPort(), 1);
     EXPECT_EQ(TFakeSystemd::Sole().Units[Unit], TUnitState::Running);
@@ -137,10 +138,12 @@ TEST_F(FirebirdServerSetupTest, AFileThatCannotBeWrittenNamesTheLinesToSet)
         QFile::setPermissions(FDir, QFile::ReadOwner | QFile::ExeOwner);
     }
     const QByteArray before = TestSupport::ReadFile(FConf);
-    const auto writable = qScopeGuard([this] { QFile::setPermissions(FDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    const auto writable =
+        qScopeGuard([this] { QFile::setPermissions(FDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
     FTaken = {3050};
     const QString failure = TFirebirdServerSetup::Execute(FDir);
-    EXPECT_TRUE(failure.contains(QStringLiteral("RemoteServicePort = 3052\nRemoteAuxPort = 3053"))) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("RemoteServicePort = 3052\nRemoteAuxPort = 3053")))
+        << failure.toStdString();
     EXPECT_TRUE(failure.contains(QStringLiteral("firebird.conf"))) << failure.toStdString();
     EXPECT_EQ(TestSupport::ReadFile(FConf), before);
     EXPECT_EQ(TTwOptions::Sole().DBPort(), 1);

@@ -148,8 +148,8 @@ public:
                 return {true, "this machine cannot make network namespaces: " + made.Output.trimmed()};
             FMade << name;
         }
-        for (const QString& tool : {QStringLiteral("/usr/sbin/miniupnpd"), QStringLiteral("/usr/sbin/nft"),
-                                    QStringLiteral("/usr/bin/upnpc")})
+        for (const QString& tool :
+             {QStringLiteral("/usr/sbin/miniupnpd"), QStringLiteral("/usr/sbin/nft"), QStringLiteral("/usr/bin/upnpc")})
             if (!QFileInfo(tool).isExecutable())
                 return {false, tool + " is missing (scripts/setup installs it)"};
 

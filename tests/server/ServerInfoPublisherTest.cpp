@@ -141,8 +141,9 @@ TEST_F(ServerInfoPublisherTest, ExternalAddressFromRouterOrServiceAtMostEveryFiv
         TServerInfoPublisher::PublishServerInfo(info);
         EXPECT_EQ(Sent(), c.Expected);
         const bool sent = c.Expected.size() && c.Expected.last().startsWith(ipOf);
-        EXPECT_EQ(o.LastSyncIPDate(), sent ? Today : c.DaysSinceSync < 0 ? TDateUtils::NullDateTime
-                                                                         : Today - c.DaysSinceSync);
+        EXPECT_EQ(o.LastSyncIPDate(), sent                  ? Today
+                                      : c.DaysSinceSync < 0 ? TDateUtils::NullDateTime
+                                                            : Today - c.DaysSinceSync);
         EXPECT_EQ(o.TwServerIP(), sent ? QString::fromLatin1(c.Expected.last().mid(ipOf.size())) : "198.51.100.7");
     }
 }

@@ -38,9 +38,9 @@ protected:
         o.SetDBFile(QStringLiteral("/srv/data.fdb"));
         o.SetDBPort(3050);
         o.SetDBAuxPort(3051);
-        for (const auto& text : {&TTwOptions::SetTwServerIP, &TTwOptions::SetTwServerLocalIP,
-                                 &TTwOptions::SetTwServerHostName, &TTwOptions::SetTwServerDBFile,
-                                 &TTwOptions::SetNatMappingRouterUSN, &TTwOptions::SetNatMappingLocalIP})
+        for (const auto& text :
+             {&TTwOptions::SetTwServerIP, &TTwOptions::SetTwServerLocalIP, &TTwOptions::SetTwServerHostName,
+              &TTwOptions::SetTwServerDBFile, &TTwOptions::SetNatMappingRouterUSN, &TTwOptions::SetNatMappingLocalIP})
             (o.*text)({});
         o.SetNatMappingDBPort(-1);
         o.SetNatMappingDBAuxPort(-1);

@@ -99,8 +99,13 @@ TEST_F(ServerManagerMainFormTest, CycleWithoutRouterPublishesAndShowsTheStatus)
     Start();
     const TTwOptions& o = TTwOptions::Sole();
     const QString local = TqxUtils::GetLocalIP();
-    QStringList expected{"Server ID: " + o.ID(), "", "External IP: 203.0.113.9", "Local IP: " + local,
-                         "Host Name: " + TqxUtils::GetHostName(), "Database Port: 3050", "Database File: /srv/data.fdb"};
+    QStringList expected{"Server ID: " + o.ID(),
+                         "",
+                         "External IP: 203.0.113.9",
+                         "Local IP: " + local,
+                         "Host Name: " + TqxUtils::GetHostName(),
+                         "Database Port: 3050",
+                         "Database File: /srv/data.fdb"};
     EXPECT_EQ(FForm->StatusText(), expected.join('\n'));
     EXPECT_EQ(o.TwServerIP(), "203.0.113.9");
     EXPECT_EQ(o.TwServerDBFile(), "/srv/data.fdb");
@@ -120,7 +125,8 @@ TEST_F(ServerManagerMainFormTest, RemoteAccessMapsBothPortsAndSwitchingOffDelete
     const TTwOptions& o = TTwOptions::Sole();
     EXPECT_TRUE(o.NatMappingSuccess());
     EXPECT_EQ(o.NatMappingRouterUSN(), "uuid:igd::1");
-    EXPECT_EQ(o.NatMappingControlURL(), QStringLiteral("http://127.0.0.1:%1/ctl/IPConn").arg(FGateway.Http.serverPort()));
+    EXPECT_EQ(o.NatMappingControlURL(),
+              QStringLiteral("http://127.0.0.1:%1/ctl/IPConn").arg(FGateway.Http.serverPort()));
     EXPECT_EQ(o.NatMappingDBPort(), 3050);
     EXPECT_EQ(o.NatMappingDBAuxPort(), 3051);
     EXPECT_EQ(o.TwServerIP(), "10.1.2.3");
@@ -219,14 +225,15 @@ TEST_F(ServerManagerMainFormTest, BackupMakesTheDaysCopyThroughTheServer)
     const auto isql = [](const QString& ADatabase, const QStringList& ALogin, const QByteArray& AInput) {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("/usr/bin/isql-fb"), QStringList{QStringLiteral("-q")} + ALogin + QStringList{ADatabase});
+        process.start(QStringLiteral("/usr/bin/isql-fb"),
+                      QStringList{QStringLiteral("-q")} + ALogin + QStringList{ADatabase});
         process.write(AInput + "\nQUIT;\n");
         process.closeWriteChannel();
         process.waitForFinished(60000);
         return QString::fromUtf8(process.readAll());
     };
-    const QStringList admin{QStringLiteral("-user"), TestSupport::TFirebirdServer::AdminUser(), QStringLiteral("-password"),
-                            server.AdminPassword()};
+    const QStringList admin{QStringLiteral("-user"), TestSupport::TFirebirdServer::AdminUser(),
+                            QStringLiteral("-password"), server.AdminPassword()};
     isql(source, admin, "CREATE TABLE T_Row (C_N INTEGER);\nCOMMIT;\nINSERT INTO T_Row VALUES (1);\nCOMMIT;");
     // An attachment keeps the file open in the server while the backup runs.
     TFbDatabase holder;
@@ -243,8 +250,8 @@ TEST_F(ServerManagerMainFormTest, BackupMakesTheDaysCopyThroughTheServer)
     for (const QByteArray rows : {"1", "2"}) {
         SCOPED_TRACE(rows.constData());
         EXPECT_EQ(ClickBackup(), "Backing up to file '" + target + "' succeeded.");
-        const QString count = isql(target, {QStringLiteral("-user"), QStringLiteral("SYSDBA")},
-                                   "SELECT COUNT(*) AS N FROM T_Row;");
+        const QString count =
+            isql(target, {QStringLiteral("-user"), QStringLiteral("SYSDBA")}, "SELECT COUNT(*) AS N FROM T_Row;");
         EXPECT_TRUE(count.contains(QRegularExpression(QStringLiteral("=+\\s+") + QString::fromLatin1(rows) + "\\s")))
             << count.toStdString();
         isql(source, admin, "INSERT INTO T_Row VALUES (2);\nCOMMIT;");

@@ -45,7 +45,8 @@ TEST(ServerManagerProcessTest, OneInstanceAnswersShowAndQuit)
     });
     ASSERT_TRUE(first->waitForStarted());
     // Its lock and its socket in the session folder: the instance is there.
-    ASSERT_TRUE(TestSupport::WaitFor([&run] { return QDir(run).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size() >= 2; }));
+    ASSERT_TRUE(TestSupport::WaitFor(
+        [&run] { return QDir(run).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size() >= 2; }));
 
     for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("/show")}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());

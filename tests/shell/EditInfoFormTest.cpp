@@ -170,8 +170,8 @@ protected:
     }
     static TTestEventEditForm* Edit(int AKey, const QVariant& AExtData = {})
     {
-        return static_cast<TTestEventEditForm*>(TEditInfoBaseForm::ExecuteForEdit(
-            Application::MainForm(), TEvent::ClassType(), InvalidID, AExtData, AKey));
+        return static_cast<TTestEventEditForm*>(
+            TEditInfoBaseForm::ExecuteForEdit(Application::MainForm(), TEvent::ClassType(), InvalidID, AExtData, AKey));
     }
     static TTestEventEditForm* New()
     {
@@ -343,14 +343,15 @@ TEST_F(EditInfoFormTest, ARecordDeletedElsewhereIsToldAndUnsavedChangesCanBeKept
     EXPECT_TRUE(form->isVisible());
     form->actFileSaveAndClose->trigger();
     EXPECT_TRUE(form->Hided());
-    EXPECT_EQ(Count(QStringLiteral(
-                  "SELECT COUNT(*) FROM T_Event WHERE C_Subject = 'Dinner at eight' AND C_DeletedFlag = 0")),
-              1);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_Subject = 'Dinner at eight' AND C_DeletedFlag = 0")),
+        1);
 }
 
 TEST_F(EditInfoFormTest, NavigationLoadsTheNeighbourClosesAtTheEndAndDefersToAnOpenEditor)
 {
-    const int a = SavedEvent(QStringLiteral("A")), b = SavedEvent(QStringLiteral("B")), c = SavedEvent(QStringLiteral("C"));
+    const int a = SavedEvent(QStringLiteral("A")), b = SavedEvent(QStringLiteral("B")),
+              c = SavedEvent(QStringLiteral("C"));
     Navigator().Keys = {a, b, c};
     TTestEventEditForm* form = Edit(a);
     EXPECT_FALSE(form->actViewPriorRecord->isEnabled());
@@ -441,7 +442,8 @@ TEST_F(EditInfoFormTest, DeleteWithoutTheRightRefusesAndKeepsTheRecord)
 
 TEST_F(EditInfoFormTest, TheCalendarPageOpensItsNewEventInTheRegisteredEditor)
 {
-    const TDateTime start = EncodeDateTime(2026, 12, 21, 10, 0, 0, 0), finish = EncodeDateTime(2026, 12, 21, 11, 0, 0, 0);
+    const TDateTime start = EncodeDateTime(2026, 12, 21, 10, 0, 0, 0),
+                    finish = EncodeDateTime(2026, 12, 21, 11, 0, 0, 0);
     TCalendarForm page;
     page.resize(1000, 700);
     page.show();

@@ -231,13 +231,12 @@ TEST_F(FolderDialogsTest, SelectFolderAsksTheCheckAndCopiesRecords)
         form->btnOK->click();
     });
     int folderID = work;
-    ASSERT_TRUE(TSelectFolderForm::Execute(
-        EventTypeID, folderID, QStringLiteral("Copy To"), {},
-        [&](int AFolderID, QString& AErrMsg) {
-            ++asked;
-            AErrMsg = QStringLiteral("not there");
-            return AFolderID != work;
-        }));
+    ASSERT_TRUE(TSelectFolderForm::Execute(EventTypeID, folderID, QStringLiteral("Copy To"), {},
+                                           [&](int AFolderID, QString& AErrMsg) {
+                                               ++asked;
+                                               AErrMsg = QStringLiteral("not there");
+                                               return AFolderID != work;
+                                           }));
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(messages.Texts, QStringList{"not there"});
     EXPECT_EQ(folderID, DefaultFolderID());
@@ -248,8 +247,8 @@ TEST_F(FolderDialogsTest, SelectFolderAsksTheCheckAndCopiesRecords)
         Select(form->tvFolders, QStringLiteral("Work"));
         form->btnOK->click();
     });
-    ASSERT_TRUE(TSelectFolderForm::ExecuteForCopyInfoTo(AsInfoClass(TEvent::ClassType()), Keys.mid(0, 2),
-                                                        TqxUtils::InvalidID));
+    ASSERT_TRUE(
+        TSelectFolderForm::ExecuteForCopyInfoTo(AsInfoClass(TEvent::ClassType()), Keys.mid(0, 2), TqxUtils::InvalidID));
     const int copies = Count(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_FolderID = %1").arg(work));
     EXPECT_EQ(copies, 2);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_DeletedFlag = 0")), 5);

@@ -245,10 +245,10 @@ TEST_F(HelpTipsPrintTest, APrintWaitsForItsDocumentAndComesOutAsPdf)
 {
     const QString report = FRoot + QStringLiteral("/report.html");
     const QString other = FRoot + QStringLiteral("/other.html");
-    TestSupport::WriteFile(report,
-                           "<html><body><h1>Tasks due this week</h1><script>document.write('ran')</script>"
-                           "<table border=1><tr><th>Task</th><th>Due</th></tr><tr><td>Report</td><td>2024-06-07</td></tr>"
-                           "</table></body></html>");
+    TestSupport::WriteFile(
+        report, "<html><body><h1>Tasks due this week</h1><script>document.write('ran')</script>"
+                "<table border=1><tr><th>Task</th><th>Due</th></tr><tr><td>Report</td><td>2024-06-07</td></tr>"
+                "</table></body></html>");
     TestSupport::WriteFile(other, "<h1>Contacts</h1>");
     QWidget owner;
     THtmlPrintSystem printing(&owner);
@@ -269,9 +269,9 @@ TEST_F(HelpTipsPrintTest, APrintWaitsForItsDocumentAndComesOutAsPdf)
     EXPECT_EQ(recorded.Titles, QStringList{"Tasks due this week"});
     EXPECT_FALSE(printing.Document().toPlainText().contains("ran")) << "no script runs in a report";
     EXPECT_EQ(printing.URL(), "about:blank") << "a print leaves the empty page behind";
-    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(),
-                            [](const QList<QVariant>& AArgs) { return AArgs.at(1).toInt() == 100; }))
-        << "the load's progress reaches its maximum";
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](const QList<QVariant>& AArgs) {
+        return AArgs.at(1).toInt() == 100;
+    })) << "the load's progress reaches its maximum";
 
     // A preview of the document already loaded runs at once.
     printing.Navigate(report);

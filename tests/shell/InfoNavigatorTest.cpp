@@ -186,9 +186,9 @@ TEST_F(InfoNavigatorTest, CommandStatesFollowTheChosenNode)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Node.toStdString());
         Choose(c.Node);
-        const std::array<bool, 7> enabled{Navigator->CanNewSubFolder(),  Navigator->CanDeleteFolder(),
-                                          Navigator->CanRenameFolder(),  Navigator->CanMoveFolderTo(),
-                                          Navigator->CanMoveFolderUp(),  Navigator->CanMoveFolderDown(),
+        const std::array<bool, 7> enabled{Navigator->CanNewSubFolder(), Navigator->CanDeleteFolder(),
+                                          Navigator->CanRenameFolder(), Navigator->CanMoveFolderTo(),
+                                          Navigator->CanMoveFolderUp(), Navigator->CanMoveFolderDown(),
                                           Navigator->CanSortFolders()};
         EXPECT_EQ(enabled, c.Enabled);
         EXPECT_TRUE(Navigator->CanNewFolder());
@@ -326,7 +326,8 @@ public:
 class TLocationFilterFrame : public TInfoViewFilterFrame {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TLocationFilterFrame(QWidget* AOwner) : TInfoViewFilterFrame(AOwner), edtLocation(new QLineEdit(this))
+    Q_INVOKABLE explicit TLocationFilterFrame(QWidget* AOwner)
+        : TInfoViewFilterFrame(AOwner), edtLocation(new QLineEdit(this))
     {
         connect(edtLocation, &QLineEdit::textChanged, this, [this](const QString& AText) {
             static_cast<TLocationFilter*>(InfoViewFilter())->FLocation = AText;

@@ -99,7 +99,12 @@ TEST(MainCommandsTest, EachCommandFollowsThePageTheSelectionTheRightsAndTheInsta
         {"today: New names the type", Page(P::wpkToday), "actActionNewInfo", true, true},
         {"no page: no New", With(calendar, [](auto& c) { c.HasPage = false; }), "actActionNewInfo", false, true},
         {"no page: the rights still hide",
-         With(calendar, [](auto& c) { c.HasPage = false; c.Rights = Common; }), "actToolsExport", false, true},
+         With(calendar,
+              [](auto& c) {
+                  c.HasPage = false;
+                  c.Rights = Common;
+              }),
+         "actToolsExport", false, true},
         {"task pad: no switch for undated tasks in their own view",
          With(calendar, [](auto& c) { c.TaskPadViewKind = TCalendarTaskPaneViewKind::ctpvkNoDueDate; }),
          "actViewCalendarTaskPaneViewIncludeNoEndTimeTasks", false, true},
@@ -108,10 +113,10 @@ TEST(MainCommandsTest, EachCommandFollowsThePageTheSelectionTheRightsAndTheInsta
         {"list: details as the record type allows", With(events, [](auto& c) { c.AllowToggleShowDetails = true; }),
          "actViewInfoDetails", true, true},
         {"list: no details where the type has none", events, "actViewInfoDetails", false, true},
-        {"list: placement only with details and comment",
-         With(events, [](auto& c) { c.ShowDetails = true; }), "actViewInfoDetailsLeft", false, true},
-        {"list: placement with both",
-         With(events, [](auto& c) { c.ShowDetails = c.ShowComment = true; }), "actViewInfoCommentRight", true, true},
+        {"list: placement only with details and comment", With(events, [](auto& c) { c.ShowDetails = true; }),
+         "actViewInfoDetailsLeft", false, true},
+        {"list: placement with both", With(events, [](auto& c) { c.ShowDetails = c.ShowComment = true; }),
+         "actViewInfoCommentRight", true, true},
         {"list: cancel the filter while filtering", With(events, [](auto& c) { c.LocateFilter = true; }),
          "actEditInfoCancelFilter", true, true},
         {"list: no cancel of a filter while locating", events, "actEditInfoCancelFilter", false, true},
@@ -127,8 +132,8 @@ TEST(MainCommandsTest, EachCommandFollowsThePageTheSelectionTheRightsAndTheInsta
         {"recycle bin: undelete",
          With(events, [](auto& c) { c.RecycleBinMode = c.ShowUndeleteInfoAction = c.CanUndeleteInfo = true; }),
          "actEditInfoUndelete", true, true},
-        {"recycle bin: browse mode only", With(events, [](auto& c) { c.RecycleBinMode = true; }),
-         "actViewInfoEditMode", true, false},
+        {"recycle bin: browse mode only", With(events, [](auto& c) { c.RecycleBinMode = true; }), "actViewInfoEditMode",
+         true, false},
         {"task list: a completed task", With(tasks, [](auto& c) { c.SelectedTaskCompleted = true; }),
          "actEditTaskMarkComplete", true, false},
         {"task list: three tasks, one completed",
@@ -147,17 +152,16 @@ TEST(MainCommandsTest, EachCommandFollowsThePageTheSelectionTheRightsAndTheInsta
          With(events, [](auto& c) { c.ShowImportExportFileAction = true, c.SelectedCount = 0; }),
          "actActionInfoExportToFile", true, false},
         {"list: access on a server only", events, "actEditInfoAccess", false, true},
-        {"desktop notes: ensure it visible", List(K::lkStickyNote), "actActionStickyNotesEnsureItVisible", true,
-         true},
+        {"desktop notes: ensure it visible", List(K::lkStickyNote), "actActionStickyNotesEnsureItVisible", true, true},
         {"events: no ensure it visible", events, "actActionStickyNotesEnsureItVisible", false, true},
         {"diary: new entry for a previous day", List(K::lkDiary), "actActionDiaryNewBypast", true, true},
         {"diary: the view switch waits for the page", List(K::lkDiary), "actViewDiaryDateView", false, true},
         {"passwords: hide password", List(K::lkPasswordLike), "actViewPasswordHidePassword", true, true},
-        {"search result: open the hit",
-         With(searchResult, [](auto& c) { c.SearchResultCanEdit = true; }), "actEditGlobalSearchEdit", true, true},
+        {"search result: open the hit", With(searchResult, [](auto& c) { c.SearchResultCanEdit = true; }),
+         "actEditGlobalSearchEdit", true, true},
         {"search result: the New submenu", searchResult, "actActionNew", true, true},
-        {"search result: no New submenu read-only",
-         With(searchResult, [](auto& c) { c.Rights = ReadOnly; }), "actActionNew", false, true},
+        {"search result: no New submenu read-only", With(searchResult, [](auto& c) { c.Rights = ReadOnly; }),
+         "actActionNew", false, true},
         {"calendar: no New submenu", calendar, "actActionNew", false, true},
         {"read-only: no copy", With(events, [](auto& c) { c.Rights = ReadOnly; }), "actEditCopy", false, true},
         {"read-only: no insert", With(calendar, [](auto& c) { c.Rights = ReadOnly; }), "actActionInfoInsert", false,
@@ -166,7 +170,8 @@ TEST(MainCommandsTest, EachCommandFollowsThePageTheSelectionTheRightsAndTheInsta
         {"read-only: no import", With(calendar, [](auto& c) { c.Rights = ReadOnly; }), "actToolsImport", false, true},
         {"common user: no emptying the bin", Network(calendar, false, Common), "actToolsEmptyAllDeletedInfos", false,
          true},
-        {"common user: group commands follow the navigator", Network(events, false, Common), "actActionInfoFolderRename", false, false},
+        {"common user: group commands follow the navigator", Network(events, false, Common),
+         "actActionInfoFolderRename", false, false},
         {"remote server: no save as", Network(calendar, true, Admin), "actFileSaveAs", false, true},
         {"remote server: no restore", Network(calendar, true, Admin), "actFileRestore", false, true},
         {"remote server: no backup", Network(calendar, true, Admin), "actFileBackup", false, true},
@@ -178,8 +183,8 @@ TEST(MainCommandsTest, EachCommandFollowsThePageTheSelectionTheRightsAndTheInsta
         {"server: no users for a common user", Network(calendar, false, Common), "actFileUsers", false, true},
         {"local file: no users", calendar, "actFileUsers", false, true},
         {"server: no password for a common user", Network(calendar, false, Common), "actFilePassword", false, true},
-        {"server: no custom fields for a common user", Network(calendar, false, Common), "actToolsCustomFields",
-         false, true},
+        {"server: no custom fields for a common user", Network(calendar, false, Common), "actToolsCustomFields", false,
+         true},
         {"server: no holidays for a common user", Network(calendar, false, Common), "actToolsImportHolidays", false,
          true},
         {"local file: holidays", calendar, "actToolsImportHolidays", true, true},
@@ -217,11 +222,12 @@ std::vector<std::pair<QString, TMainCommandContext>> EverySituation()
         {"today", Page(P::wpkToday)},
         {"calendar", Page(P::wpkCalendar)},
         {"search", Page(P::wpkAdvancedFind)},
-        {"search result", With(Page(P::wpkAdvancedFind), [](auto& c) { c.SearchResultPage = c.SearchResultCanEdit = true; })},
+        {"search result",
+         With(Page(P::wpkAdvancedFind), [](auto& c) { c.SearchResultPage = c.SearchResultCanEdit = true; })},
         {"no page", With(Page(P::wpkCalendar), [](auto& c) { c.HasPage = false; })},
     };
-    for (const K kind : {K::lkContact, K::lkEvent, K::lkTask, K::lkDiary, K::lkNote, K::lkStickyNote,
-                         K::lkPasswordLike})
+    for (const K kind :
+         {K::lkContact, K::lkEvent, K::lkTask, K::lkDiary, K::lkNote, K::lkStickyNote, K::lkPasswordLike})
         for (const int viewType : {1, 2, 3})
             for (const bool recycleBin : {false, true})
                 pages.emplace_back(QStringLiteral("list %1 view %2%3")
@@ -283,10 +289,15 @@ TEST(MainCommandsTest, WalkingEverySituationFindsNoShortcutLiveOnTwoCommands)
         for (auto it = owners.cbegin(); it != owners.cend(); ++it)
             EXPECT_EQ(it.value().size(), 1) << situation.toStdString() << ": " << it.key().toStdString() << " on "
                                             << it.value().join(' ').toStdString();
-        const auto shown = [&](const char* AName) { return states[size_t(MainCommandIndex(QLatin1String(AName)))].Visible; };
-        EXPECT_EQ(owners.contains("Ctrl+N"), shown("actActionNewInfo") || shown("actActionInfoInsert")) << situation.toStdString();
-        EXPECT_EQ(owners.contains("Ctrl+D"), shown("actEditDelete") || shown("actEditInfoDelete")) << situation.toStdString();
-        EXPECT_EQ(owners.contains("Ctrl+O"), shown("actEditInfoEdit") || shown("actEditGlobalSearchEdit")) << situation.toStdString();
+        const auto shown = [&](const char* AName) {
+            return states[size_t(MainCommandIndex(QLatin1String(AName)))].Visible;
+        };
+        EXPECT_EQ(owners.contains("Ctrl+N"), shown("actActionNewInfo") || shown("actActionInfoInsert"))
+            << situation.toStdString();
+        EXPECT_EQ(owners.contains("Ctrl+D"), shown("actEditDelete") || shown("actEditInfoDelete"))
+            << situation.toStdString();
+        EXPECT_EQ(owners.contains("Ctrl+O"), shown("actEditInfoEdit") || shown("actEditGlobalSearchEdit"))
+            << situation.toStdString();
     }
 }
 

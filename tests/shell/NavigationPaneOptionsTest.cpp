@@ -21,9 +21,8 @@ QStringList ShownTopFirst(const TNavigationPaneOptions& ALayout)
     for (int kind = 0; kind < TNavBarPanels::PanelCount; ++kind)
         if (ALayout.GetNavBarPanelVisible(K(kind)))
             kinds.push_back(K(kind));
-    std::stable_sort(kinds.begin(), kinds.end(), [&](K AA, K AB) {
-        return ALayout.GetNavBarPanelIndex(AA) > ALayout.GetNavBarPanelIndex(AB);
-    });
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [&](K AA, K AB) { return ALayout.GetNavBarPanelIndex(AA) > ALayout.GetNavBarPanelIndex(AB); });
     QStringList captions;
     for (K kind : kinds)
         captions << TNavBarPanels::Info(kind).Caption;
@@ -51,7 +50,9 @@ TEST_F(NavigationPaneOptionsTest, StoredListsReadWithTheirDefaults)
         {"nothing stored", {}, {}, designed},
         {"eleven numbers", "11,10,9,8,7,6,5,4,3,2,1", {}, designed},
         {"a number that is none", "11,10,9,8,7,6,5,4,3,2,1,x", {}, designed},
-        {"tasks above events, search hidden", "11,10,9,7,8,6,5,4,3,2,1,0", "1,1,1,1,1,1,1,1,1,1,0,1",
+        {"tasks above events, search hidden",
+         "11,10,9,7,8,6,5,4,3,2,1,0",
+         "1,1,1,1,1,1,1,1,1,1,0,1",
          {"Today", "Calendar", "Tasks", "Events", "Recycle Bin"}},
         {"eleven flags show every offered group", {}, "0,0,0,0,0,0,0,0,0,0,0", designed},
     };

@@ -154,52 +154,71 @@ TEST_F(OptionsDialogTest, EachPageChangedThroughOKReachesItsOptionAndBroadcastsI
     };
     const TCase cases[] = {
         {"general: several instances",
-         [](TOptionsForm& AForm) { PageOf<TGeneralOptionsFrame>(AForm, ostGeneral)->cbAllowMultipleInstances->toggle(); },
-         [&] { return options.AllowMultipleInstances(); }, {okGeneral}},
+         [](TOptionsForm& AForm) {
+             PageOf<TGeneralOptionsFrame>(AForm, ostGeneral)->cbAllowMultipleInstances->toggle();
+         },
+         [&] { return options.AllowMultipleInstances(); },
+         {okGeneral}},
         {"general: start page",
-         [](TOptionsForm& AForm) { PageOf<TGeneralOptionsFrame>(AForm, ostGeneral)->cbWorkPageList->setCurrentIndex(0); },
-         [&] { return StoredFileOptions().contains(QLatin1String("StartupShowWorkPageKind=\"1\"")); }, {okGeneral}},
+         [](TOptionsForm& AForm) {
+             PageOf<TGeneralOptionsFrame>(AForm, ostGeneral)->cbWorkPageList->setCurrentIndex(0);
+         },
+         [&] { return StoredFileOptions().contains(QLatin1String("StartupShowWorkPageKind=\"1\"")); },
+         {okGeneral}},
         {"general: backup folder",
          [&](TOptionsForm& AForm) {
              PageOf<TGeneralOptionsFrame>(AForm, ostGeneral)->edtAutoBackupFolder->setText(FRoot + "/backups/");
          },
-         [&] { return options.AutoBackupPath() == FRoot + "/backups/"; }, {okGeneral}},
+         [&] { return options.AutoBackupPath() == FRoot + "/backups/"; },
+         {okGeneral}},
         {"today: days",
          [](TOptionsForm& AForm) { PageOf<TTodayOptionsFrame>(AForm, ostToday)->edtShowDaysInToday->setValue(3); },
-         [&] { return TGeneralFileOptions::Current()->ShowDaysInToday() == 3 &&
-                      StoredFileOptions().contains(QLatin1String("ShowDaysInToday=\"3\"")); },
+         [&] {
+             return TGeneralFileOptions::Current()->ShowDaysInToday() == 3 &&
+                    StoredFileOptions().contains(QLatin1String("ShowDaysInToday=\"3\""));
+         },
          {okToday}},
         {"calendar: work start",
          [](TOptionsForm& AForm) {
-             PageOf<TCalendarOptionsFrame>(AForm, ostCalendar)->cbWorkStart->setEditText(
-                 TDateUtils::FormatShortTime(EncodeTime(7, 30, 0, 0)));
+             PageOf<TCalendarOptionsFrame>(AForm, ostCalendar)
+                 ->cbWorkStart->setEditText(TDateUtils::FormatShortTime(EncodeTime(7, 30, 0, 0)));
          },
-         [&] { return TDateUtils::FormatShortTime(options.WorkStart()) == TDateUtils::FormatShortTime(EncodeTime(7, 30, 0, 0)); },
+         [&] {
+             return TDateUtils::FormatShortTime(options.WorkStart()) ==
+                    TDateUtils::FormatShortTime(EncodeTime(7, 30, 0, 0));
+         },
          {okCalendar}},
         {"calendar: time scale, stored with the network page's save",
-         [](TOptionsForm& AForm) { PageOf<TCalendarOptionsFrame>(AForm, ostCalendar)->cbTimeScale->setCurrentText("15"); },
-         [&] { return StoredFileOptions().contains(QLatin1String("DayViewTimeScale=\"15\"")); }, {okCalendar}},
+         [](TOptionsForm& AForm) {
+             PageOf<TCalendarOptionsFrame>(AForm, ostCalendar)->cbTimeScale->setCurrentText("15");
+         },
+         [&] { return StoredFileOptions().contains(QLatin1String("DayViewTimeScale=\"15\"")); },
+         {okCalendar}},
         {"calendar: work days",
          [](TOptionsForm& AForm) {
              QListWidgetItem* sunday = PageOf<TCalendarOptionsFrame>(AForm, ostCalendar)->clbWorkdays->item(0);
              sunday->setCheckState(Qt::Checked);
          },
-         [&] { return options.Workdays().Contains(7); }, {okCalendar}},
+         [&] { return options.Workdays().Contains(7); },
+         {okCalendar}},
         {"fonts: folder font",
          [](TOptionsForm& AForm) {
              TFont font;
              font.Font = QFont(QStringLiteral("DejaVu Sans"), 13);
              PageOf<TFontOptionsFrame>(AForm, ostFont)->SetFont(QStringLiteral("FolderFont"), font);
          },
-         [&] { return options.FolderFontString().contains(QLatin1String("13")); }, {okFont}},
+         [&] { return options.FolderFontString().contains(QLatin1String("13")); },
+         {okFont}},
         {"action confirmation: deleting asks no more",
          [](TOptionsForm& AForm) { PageOf<TDialogsOptionsFrame>(AForm, ostDialogs)->cbQueryDelete->click(); },
-         [&] { return !options.DeleteRecordConfirmation() && !options.DeleteInStickyNoteFormConfirmation(); }, {}},
+         [&] { return !options.DeleteRecordConfirmation() && !options.DeleteInStickyNoteFormConfirmation(); },
+         {}},
         {"privacy: recent files",
          [](TOptionsForm& AForm) {
              PageOf<TPrivacyOptionsFrame>(AForm, ostPrivacy)->cbRecentFilesMaxCount->setCurrentText("8");
          },
-         [&] { return options.RecentFilesMaxCount() == 8; }, {}},
+         [&] { return options.RecentFilesMaxCount() == 8; },
+         {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -386,8 +405,8 @@ TEST_F(OptionsDialogTest, PortablePageAssociatesTheFileTypeAndMakesValidShortcut
         xdg.waitForFinished(60000);
         return QString::fromUtf8(xdg.readAllStandardOutput()).trimmed();
     };
-    const QString ourType =
-        QStringLiteral("application/x-%1-tcfw").arg(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toLower());
+    const QString ourType = QStringLiteral("application/x-%1-tcfw")
+                                .arg(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toLower());
     ASSERT_NE(query(), ourType);
 
     const auto setAll = [](bool AOn) {

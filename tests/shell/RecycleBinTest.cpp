@@ -62,7 +62,8 @@ protected:
     {
         return TKdDBFileBase::Sole()
             .Conn()
-            ->ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE C_DeletedFlag = %2").arg(ATable).arg(int(ADeleted)))
+            ->ExecuteReader(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE C_DeletedFlag = %2").arg(ATable).arg(int(ADeleted)))
             ->Fields()[0]
             .AsInteger();
     }
@@ -114,7 +115,8 @@ TEST_F(RecycleBinTest, EmptyingAllIsAllOrNothingOverTheListedTypesOnly)
 {
     TqxConnectionBase& conn = *TKdDBFileBase::Sole().Conn();
     conn.ExecuteNonQueryInTrans("CREATE EXCEPTION E_KeepTasks 'tasks stay'");
-    conn.ExecuteNonQueryInTrans("CREATE TRIGGER TR_KeepTasks FOR T_Task BEFORE DELETE AS BEGIN EXCEPTION E_KeepTasks; END");
+    conn.ExecuteNonQueryInTrans(
+        "CREATE TRIGGER TR_KeepTasks FOR T_Task BEFORE DELETE AS BEGIN EXCEPTION E_KeepTasks; END");
     EXPECT_THROW(TRecycleBinManager::EmptyAllDeletedInfos(), EDatabaseError);
     EXPECT_EQ(Count("T_Event", true), 2);
     EXPECT_EQ(Count("T_Task", true), 1);

@@ -38,8 +38,8 @@ protected:
         FEnvConfig = std::make_unique<TestSupport::TScopedEnv>("XDG_CONFIG_HOME", FRoot + QStringLiteral("/config"));
         FEnvHome = std::make_unique<TestSupport::TScopedEnv>("HOME", FHome);
         QDir().mkpath(FRoot + QStringLiteral("/run"));
-        QFile::setPermissions(FRoot + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                  QFileDevice::ExeOwner);
+        QFile::setPermissions(FRoot + QStringLiteral("/run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         FEnvRuntime = std::make_unique<TestSupport::TScopedEnv>("XDG_RUNTIME_DIR", FRoot + QStringLiteral("/run"));
         const QString program = FProgram;
         TqxLanguageEnvironment env;

@@ -25,8 +25,8 @@ public:
 private:
     THttpTestServer::TScript Answer(const QByteArray& ARequest)
     {
-        static const QMap<QString, QString> keys = {{"ip", "IP"},         {"li", "LocalIP"}, {"dp", "DBPort"},
-                                                    {"df", "DBFile"},     {"hn", "HostName"}, {"e", "Email"}};
+        static const QMap<QString, QString> keys = {{"ip", "IP"},     {"li", "LocalIP"},  {"dp", "DBPort"},
+                                                    {"df", "DBFile"}, {"hn", "HostName"}, {"e", "Email"}};
         const QString path = QString::fromLatin1(ARequest.split(' ').value(1));
         const QString request = path.mid(path.indexOf(QStringLiteral("/u/")) + 3);
         QByteArray body;

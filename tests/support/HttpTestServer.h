@@ -73,7 +73,8 @@ private:
         FAnswered << s;
         Requests << request;
         const QByteArray path = request.split(' ').value(1);
-        TScript steps = Handler ? Handler(request) : Routes.value(path, {{Head(404, "text/plain", 4) + "gone"}, {{}, 0, true}});
+        TScript steps =
+            Handler ? Handler(request) : Routes.value(path, {{Head(404, "text/plain", 4) + "gone"}, {{}, 0, true}});
         Play(s, steps, 0);
     }
     void Play(QPointer<QTcpSocket> s, TScript steps, int index)

@@ -140,19 +140,13 @@ void Rc4(const quint8* AKey, int AKeyLength, char* AData, int ALength)
 int FixedSize(TType AType)
 {
     switch (AType) {
-    case TType::Bool:
-        return 0;  // the value is the column's bit in the row's null mask
-    case TType::Byte:
-        return 1;
-    case TType::Integer:
-        return 2;
-    case TType::LongInteger:
-        return 4;
+    case TType::Bool: return 0;  // the value is the column's bit in the row's null mask
+    case TType::Byte: return 1;
+    case TType::Integer: return 2;
+    case TType::LongInteger: return 4;
     case TType::Double:
-    case TType::DateTime:
-        return 8;
-    default:
-        return -1;
+    case TType::DateTime: return 8;
+    default: return -1;
     }
 }
 
@@ -240,7 +234,7 @@ QByteArray LongValueField(const QByteArray& AData, TPages& APages)
 
 struct TLayout {
     std::vector<int> FixedOffset;  // per column; -1 for a variable column
-    std::vector<int> VarIndex;  // per column; -1 for a fixed column
+    std::vector<int> VarIndex;     // per column; -1 for a fixed column
     int FixedBytes = 0;
     int VarCount = 0;
 };
@@ -289,23 +283,12 @@ QByteArray EncodeRow(const TJetFileWriter::TTable& ATable, const TLayout& ALayou
             if (value.isNull())
                 continue;
             switch (column.Type) {
-            case TType::Byte:
-                row[at] = char(value.toInt() & 0xFF);
-                break;
-            case TType::Integer:
-                Put16(row, at, quint32(value.toInt()));
-                break;
-            case TType::LongInteger:
-                Put32(row, at, quint32(value.toLongLong()));
-                break;
-            case TType::Double:
-                row.replace(at, 8, DoubleBytes(value.toDouble()));
-                break;
-            case TType::DateTime:
-                row.replace(at, 8, DoubleBytes(DayNumber(value)));
-                break;
-            default:
-                break;
+            case TType::Byte: row[at] = char(value.toInt() & 0xFF); break;
+            case TType::Integer: Put16(row, at, quint32(value.toInt())); break;
+            case TType::LongInteger: Put32(row, at, quint32(value.toLongLong())); break;
+            case TType::Double: row.replace(at, 8, DoubleBytes(value.toDouble())); break;
+            case TType::DateTime: row.replace(at, 8, DoubleBytes(DayNumber(value))); break;
+            default: break;
             }
             continue;
         }
@@ -324,12 +307,8 @@ QByteArray EncodeRow(const TJetFileWriter::TTable& ATable, const TLayout& ALayou
             row += StoredText(text, ACompress);
             break;
         }
-        case TType::Memo:
-            row += LongValueField(StoredText(value.toString(), ACompress), APages);
-            break;
-        default:
-            row += LongValueField(value.toByteArray(), APages);
-            break;
+        case TType::Memo: row += LongValueField(StoredText(value.toString(), ACompress), APages); break;
+        default: row += LongValueField(value.toByteArray(), APages); break;
         }
     }
     if (ALayout.VarCount > 0) {

@@ -16,7 +16,7 @@ public:
     enum class TType : quint8 {
         Bool = 0x01,
         Byte = 0x02,
-        Integer = 0x03,  // 16 bits
+        Integer = 0x03,      // 16 bits
         LongInteger = 0x04,  // 32 bits
         Double = 0x07,
         DateTime = 0x08,

@@ -28,8 +28,7 @@ QString Exported(T AType, const QVariant& AValue)
     if (AValue.isNull() || (AValue.metaType().id() == QMetaType::QString && AValue.toString().isEmpty()))
         return {};
     switch (AType) {
-    case T::Double:
-        return QString::asprintf("%.16g", AValue.toDouble());
+    case T::Double: return QString::asprintf("%.16g", AValue.toDouble());
     case T::DateTime: {
         // To the nearest second, from the day number; a date before 1899-12-30 as mdbtools prints it: not at all.
         const QDate epoch(1899, 12, 30);
@@ -46,12 +45,10 @@ QString Exported(T AType, const QVariant& AValue)
         return QLatin1Char('"') + at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('"');
     }
     case T::Text:
-    case T::Memo:
-        return Escaped(AValue.toString());
+    case T::Memo: return Escaped(AValue.toString());
     case T::OLE:
         return QLatin1Char('"') + QString::fromLatin1(AValue.toByteArray().toHex().toUpper()) + QLatin1Char('"');
-    default:
-        return QString::number(AValue.toLongLong());
+    default: return QString::number(AValue.toLongLong());
     }
 }
 

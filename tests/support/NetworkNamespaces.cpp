@@ -88,11 +88,11 @@ QList<TProcessEnd> FinishAll(const QList<QProcess*>& AProcesses, int ATimeoutMs)
 bool WaitForOutput(QProcess& AProcess, const QString& AText, QString& AOutput, int ATimeoutMs)
 {
     return QTest::qWaitFor(
-        [&] {
-            AOutput += QString::fromUtf8(AProcess.readAllStandardOutput());
-            return AOutput.contains(AText) || AProcess.state() == QProcess::NotRunning;
-        },
-        ATimeoutMs) &&
+               [&] {
+                   AOutput += QString::fromUtf8(AProcess.readAllStandardOutput());
+                   return AOutput.contains(AText) || AProcess.state() == QProcess::NotRunning;
+               },
+               ATimeoutMs) &&
            AOutput.contains(AText);
 }
 
@@ -107,10 +107,7 @@ TNetworkNamespaces::~TNetworkNamespaces()
         DeleteNamespace(*name);
 }
 
-QString TNetworkNamespaces::Namespace(const QString& AHost) const
-{
-    return FTag + '-' + AHost;
-}
+QString TNetworkNamespaces::Namespace(const QString& AHost) const { return FTag + '-' + AHost; }
 
 TNetworkNamespaces::TStart TNetworkNamespaces::Start(const QList<THost>& AHosts)
 {
@@ -139,8 +136,7 @@ TNetworkNamespaces::TStart TNetworkNamespaces::Start(const QList<THost>& AHosts)
               << QStringList{"-n", hub, "link", "set", port, "master", "br0"}
               << QStringList{"-n", hub, "link", "set", port, "up"}
               << QStringList{"-n", ns, "addr", "add", host.Address, "brd", "+", "dev", "eth0"}
-              << QStringList{"-n", ns, "link", "set", "eth0", "up"}
-              << QStringList{"-n", ns, "link", "set", "lo", "up"};
+              << QStringList{"-n", ns, "link", "set", "eth0", "up"} << QStringList{"-n", ns, "link", "set", "lo", "up"};
     }
     for (const QStringList& step : steps)
         if (const TCommandResult done = RunCommand(QStringLiteral("ip"), step); !done.Ok)

@@ -100,8 +100,8 @@ public:
         none.Kind = TFrameKind(0);
         if (AAnswer.Kind != TFrameKind::fkAccept)
             return none;
-        const TConnectKeys keys = ConnectKeys(
-            APairingKey, TqxTetheringCrypto::X25519(share.Private, AAnswer.Fields[4]), GreetingHash(hello, AAnswer.Fields));
+        const TConnectKeys keys = ConnectKeys(APairingKey, TqxTetheringCrypto::X25519(share.Private, AAnswer.Fields[4]),
+                                              GreetingHash(hello, AAnswer.Fields));
         Send(TFrameKind::fkFinish, {keys.ClientProof});
         FSendKey = keys.Channel.ClientToServer;
         FReceiveKey = keys.Channel.ServerToClient;

@@ -61,10 +61,7 @@ QByteArray ReadFile(const QString& path)
     return f.readAll();
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    return QTest::qWaitFor(done, timeoutMs);
-}
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) { return QTest::qWaitFor(done, timeoutMs); }
 
 void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)
 {
@@ -111,7 +108,12 @@ TModalAnswerer::TModalAnswerer(std::function<void(QWidget*)> handler) : FState(n
         state->Answered << now;
         QPointer<QWidget> window = now;
         QMetaObject::invokeMethod(
-            &state->Timer, [state, window] { if (window) state->Handler(window); }, Qt::QueuedConnection);
+            &state->Timer,
+            [state, window] {
+                if (window)
+                    state->Handler(window);
+            },
+            Qt::QueuedConnection);
     });
     FState->Timer.start();
 }

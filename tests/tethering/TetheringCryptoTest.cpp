@@ -74,7 +74,8 @@ TEST(TetheringCrypto, Spake2AgreesOnlyOnTheSameCode)
         QString CodeA, CodeB;
         bool Agree;
     };
-    const TCase cases[] = {{"same code", "12345678", "12345678", true}, {"one digit off", "12345678", "12345679", false}};
+    const TCase cases[] = {{"same code", "12345678", "12345678", true},
+                           {"one digit off", "12345678", "12345679", false}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TSpake2 a(TSpake2::TRole::A, "desk", "laptop", c.CodeA);

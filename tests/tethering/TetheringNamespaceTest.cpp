@@ -1,6 +1,6 @@
 // Two processes, each in a network namespace of its own on a bridge the test makes, find each other by broadcast,
-// connect with the pairing key both were given (as after a pairing) and exchange resources over the LAN layer. Each process is this test program
-// running the disabled peer test below, told its part through the environment.
+// connect with the pairing key both were given (as after a pairing) and exchange resources over the LAN layer. Each
+// process is this test program running the disabled peer test below, told its part through the environment.
 #include "NetworkNamespaces.h"
 #include "TestSupport.h"
 #include "qxAppTethering.h"
@@ -19,14 +19,13 @@ const QString CallerDevice = QStringLiteral("{7B5D2E90-1A4C-4E3F-8D06-2C9B1F7A3E
 const QString Broadcast = QStringLiteral("192.168.79.255");
 constexpr int Messages = 5;
 
-void Say(const QString& ALine)
-{
-    std::cout << ALine.toStdString() << std::endl;
-}
+void Say(const QString& ALine) { std::cout << ALine.toStdString() << std::endl; }
 
 QString Message(int AIndex)
 {
-    return QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e %1 \xE2\x82\xAC").arg(AIndex);
+    return QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                             "e %1 \xE2\x82\xAC")
+        .arg(AIndex);
 }
 
 // The part of one process: "echo" answers every resource with "echo:" and its name until the caller leaves;
@@ -52,15 +51,15 @@ TEST(TetheringPeerProcess, DISABLED_Run)
     QStringList answers;
     bool callerLeft = false;
     manager.OnRemoteManagerShutdown = {&manager, [&](const TTetheringManagerInfo&) { callerLeft = true; }};
-    profile.OnResourceReceived = {&profile, [&](TRemoteResource& AResource) {
-                                      if (role == "echo") {
-                                          ASSERT_TRUE(profile.Connect(AResource.Profile));
-                                          ASSERT_TRUE(profile.SendStream(AResource.Profile, "echo:" + AResource.Hint,
-                                                                         AResource.StreamValue));
-                                      } else {
-                                          answers << AResource.Hint + '=' + QString::fromUtf8(AResource.StreamValue);
-                                      }
-                                  }};
+    profile.OnResourceReceived = {
+        &profile, [&](TRemoteResource& AResource) {
+            if (role == "echo") {
+                ASSERT_TRUE(profile.Connect(AResource.Profile));
+                ASSERT_TRUE(profile.SendStream(AResource.Profile, "echo:" + AResource.Hint, AResource.StreamValue));
+            } else {
+                answers << AResource.Hint + '=' + QString::fromUtf8(AResource.StreamValue);
+            }
+        }};
     if (role == "echo") {
         manager.SetEnabled(true);
         ASSERT_TRUE(manager.Enabled()) << "the network does not start";
@@ -95,7 +94,8 @@ TEST(TetheringPeerProcess, DISABLED_Run)
 TEST(TetheringNamespaces, TwoProcessesFindPairAndTalk)
 {
     TestSupport::TNetworkNamespaces net(QStringLiteral("tvlan-"));
-    const TestSupport::TNetworkNamespaces::TStart start = net.Start({{"a", "192.168.79.1/24"}, {"b", "192.168.79.2/24"}});
+    const TestSupport::TNetworkNamespaces::TStart start =
+        net.Start({{"a", "192.168.79.1/24"}, {"b", "192.168.79.2/24"}});
     if (start.Skip)
         GTEST_SKIP() << start.Why.toStdString();
     ASSERT_TRUE(start.Why.isEmpty()) << start.Why.toStdString();
@@ -103,7 +103,8 @@ TEST(TetheringNamespaces, TwoProcessesFindPairAndTalk)
     const QString peer = QStringLiteral("TetheringPeerProcess.DISABLED_Run");
     const QString key = QString::fromLatin1(TqxTetheringCrypto::RandomBytes(32).toHex());
     // The caller starts once the echo listens, so that its first discovery finds it even on a loaded machine.
-    std::unique_ptr<QProcess> echo = net.StartPeerTest("a", peer, {{"TARVIN_TETHERING_PEER", "echo"}, {"TARVIN_TETHERING_KEY", key}});
+    std::unique_ptr<QProcess> echo =
+        net.StartPeerTest("a", peer, {{"TARVIN_TETHERING_PEER", "echo"}, {"TARVIN_TETHERING_KEY", key}});
     QString echoStart;
     const bool ready = TestSupport::WaitForOutput(*echo, "READY", echoStart, TestSupport::EventDeadlineMs);
     std::unique_ptr<QProcess> caller;

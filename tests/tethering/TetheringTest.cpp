@@ -46,12 +46,12 @@ struct TPeer {
         Manager.OnEndAutoConnect = {this, [note] { note("auto-connect"); }};
         Manager.OnRemoteManagerShutdown = {this, [note](const TTetheringManagerInfo&) { note("shutdown"); }};
         Manager.OnUnPairManager = {this, [note](const TTetheringManagerInfo&) { note("unpair"); }};
-        Manager.OnPairingRequest = {this, [this, note](const TTetheringManagerInfo& ARemote, const QString& ACode,
-                                                       bool& AAccept) {
-                                        note("pairing request from " + ARemote.DeviceName);
-                                        Shown = ACode;
-                                        AAccept = OfferCodes;
-                                    }};
+        Manager.OnPairingRequest = {
+            this, [this, note](const TTetheringManagerInfo& ARemote, const QString& ACode, bool& AAccept) {
+                note("pairing request from " + ARemote.DeviceName);
+                Shown = ACode;
+                AAccept = OfferCodes;
+            }};
         Manager.OnRequestPairingCode = {this, [this, note](const TTetheringManagerInfo& ARemote) {
                                             note("code asked by " + ARemote.DeviceName);
                                             Manager.GivePairingCode(ARemote.ManagerIdentifier, Answer());
@@ -318,11 +318,12 @@ TEST_F(Tethering, AWrongOrMissingKeyIsRefusedOnBothSides)
         A->Events.clear();
         B->Events.clear();
         A->Manager.SetPairingKeys({{B->Manager.DeviceIdentifier(), TqxTetheringCrypto::RandomBytes(PairingKeySize)}});
-        B->Manager.SetPairingKeys(
-            c.KeyOnB ? std::map<QString, QByteArray>{{A->Manager.DeviceIdentifier(),
-                                                      TqxTetheringCrypto::RandomBytes(PairingKeySize)}}
-                     : std::map<QString, QByteArray>{});
-        ASSERT_TRUE(A->AutoConnect([&] { return A->Events.contains(c.RefusedA); })) << A->Events.join(", ").toStdString();
+        B->Manager.SetPairingKeys(c.KeyOnB
+                                      ? std::map<QString, QByteArray>{{A->Manager.DeviceIdentifier(),
+                                                                       TqxTetheringCrypto::RandomBytes(PairingKeySize)}}
+                                      : std::map<QString, QByteArray>{});
+        ASSERT_TRUE(A->AutoConnect([&] { return A->Events.contains(c.RefusedA); }))
+            << A->Events.join(", ").toStdString();
         EXPECT_TRUE(TestSupport::WaitFor([&] { return B->Events.contains(c.RefusedB); }))
             << B->Events.join(", ").toStdString();
         EXPECT_TRUE(A->Manager.RemoteProfiles().isEmpty());
@@ -480,7 +481,8 @@ TEST_F(ScriptedPeer, AWrongOrUnknownKeyIsRefused)
         const char* Event;
     };
     const TCase cases[] = {
-        {"wrong key", FakeDevice, TqxTetheringCrypto::RandomBytes(PairingKeySize), true, RefusedWrongKey, "refused 1 here"},
+        {"wrong key", FakeDevice, TqxTetheringCrypto::RandomBytes(PairingKeySize), true, RefusedWrongKey,
+         "refused 1 here"},
         {"unknown computer", QStringLiteral("{EEEEEEEE-1111-2222-3333-444455556666}"), FakeKey, false,
          RefusedUnknownDevice, "refused 0 here"},
     };
@@ -501,7 +503,8 @@ TEST_F(ScriptedPeer, AWrongOrUnknownKeyIsRefused)
             EXPECT_EQ(answer.Fields.value(0), c.Reason);
         }
         EXPECT_TRUE(peer.Closed());
-        EXPECT_TRUE(TestSupport::WaitFor([&] { return B->Events.contains(c.Event); })) << B->Events.join(", ").toStdString();
+        EXPECT_TRUE(TestSupport::WaitFor([&] { return B->Events.contains(c.Event); }))
+            << B->Events.join(", ").toStdString();
         EXPECT_TRUE(B->Manager.RemoteProfiles().isEmpty());
     }
 }
@@ -511,8 +514,8 @@ TEST_F(ScriptedPeer, AGuessedCodeDoesNotPair)
 {
     TScriptedPeer peer;
     ASSERT_TRUE(peer.ConnectTo(QueryListenPort()));
-    peer.Send(TFrameKind::fkPairHello, {Field(FakeID), "scripted", Field(QStringLiteral("{CCCCCCCC-1111-2222-3333-444455556666}")),
-                                        "guesser"});
+    peer.Send(TFrameKind::fkPairHello,
+              {Field(FakeID), "scripted", Field(QStringLiteral("{CCCCCCCC-1111-2222-3333-444455556666}")), "guesser"});
     const TFrame share = peer.Next();
     ASSERT_EQ(share.Kind, TFrameKind::fkPairShare);
     EXPECT_EQ(share.Fields[3], "phone computer");
@@ -550,7 +553,8 @@ TEST_F(ScriptedPeer, ResourcesNeedAnnouncedSenderAndKnownReceiver)
          "unknown sender"},
         {"unknown receiver", Field(FakeProfile), Field(FakeProfile), TFrameKind::fkNak, "no such profile"},
     };
-    const QString greeting = QString::fromUtf8("{\"Name\":\"Gr\xC3\xBC\xC3\x9F" "e\"}");
+    const QString greeting = QString::fromUtf8("{\"Name\":\"Gr\xC3\xBC\xC3\x9F"
+                                               "e\"}");
     quint64 sequence = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -580,9 +584,12 @@ TEST_F(ScriptedPeer, ForeignDatagramsAreIgnored)
     ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, 0));
     QByteArray older = Encode(TFrameKind::fkQuery, {Field(FakeID)});
     older[4] = 1;
-    const QList<QByteArray> junk = {"M-SEARCH * HTTP/1.1\r\n", Header(quint8(TFrameKind::fkQuery), 2000),
+    const QList<QByteArray> junk = {"M-SEARCH * HTTP/1.1\r\n",
+                                    Header(quint8(TFrameKind::fkQuery), 2000),
                                     Encode(TFrameKind::fkQuery, {Field(FakeID)}) + "tail",
-                                    QByteArray(MaxDatagramSize + 10, 'T'), older, older};
+                                    QByteArray(MaxDatagramSize + 10, 'T'),
+                                    older,
+                                    older};
     for (const QByteArray& datagram : junk)
         socket.writeDatagram(datagram, QHostAddress(FSettings.BroadcastAddress), FSettings.DiscoveryPort);
     EXPECT_TRUE(FLog.WaitForLine("is ignored"));
@@ -604,9 +611,9 @@ TEST_F(ScriptedPeer, ClientProvesThePairingKeyAndDropsABrokenServer)
     QObject::connect(&discovery, &QUdpSocket::readyRead, [&] {
         while (discovery.hasPendingDatagrams()) {
             const QNetworkDatagram query = discovery.receiveDatagram();
-            const QByteArray announce = Encode(TFrameKind::fkAnnounce, {Field(FakeID), "scripted",
-                                                                        Number(server.serverPort()), Field(FakeDevice),
-                                                                        "scripted device"});
+            const QByteArray announce =
+                Encode(TFrameKind::fkAnnounce,
+                       {Field(FakeID), "scripted", Number(server.serverPort()), Field(FakeDevice), "scripted device"});
             discovery.writeDatagram(announce, query.senderAddress(), quint16(query.senderPort()));
         }
     });

@@ -60,24 +60,26 @@ protected:
     void MakeFolderTree()
     {
         TqxConnectionBase& conn = TKdDataGateway::GetConn();
-        conn.ExecuteNonQueryInTrans(QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN "
-            "INSERT INTO T_Folder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_ParentID, C_InfoTypeID, "
-            "C_Order, C_Name, C_IsDefault) VALUES (%1, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
-            "'{' || UUID_TO_CHAR(GEN_UUID()) || '}', NULL, %3, 1, 'Root', 0); "
-            "WHILE (i < %2) DO BEGIN i = i + 1; "
-            "INSERT INTO T_Folder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_ParentID, C_InfoTypeID, "
-            "C_Order, C_Name, C_IsDefault) VALUES (%1 + :i, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
-            "'{' || UUID_TO_CHAR(GEN_UUID()) || '}', "
-            "IIF(:i <= 210, %1, %1 + :i - 210), %3, :i, 'Sub ' || :i, 0); END END")
-                                        .arg(RootFolder)
-                                        .arg(SubFolderCount)
-                                        .arg(EventType));
+        conn.ExecuteNonQueryInTrans(
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN "
+                "INSERT INTO T_Folder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_ParentID, C_InfoTypeID, "
+                "C_Order, C_Name, C_IsDefault) VALUES (%1, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
+                "'{' || UUID_TO_CHAR(GEN_UUID()) || '}', NULL, %3, 1, 'Root', 0); "
+                "WHILE (i < %2) DO BEGIN i = i + 1; "
+                "INSERT INTO T_Folder (C_ID, C_CreationTime, C_LastModificationTime, C_GUID, C_ParentID, C_InfoTypeID, "
+                "C_Order, C_Name, C_IsDefault) VALUES (%1 + :i, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, "
+                "'{' || UUID_TO_CHAR(GEN_UUID()) || '}', "
+                "IIF(:i <= 210, %1, %1 + :i - 210), %3, :i, 'Sub ' || :i, 0); END END")
+                .arg(RootFolder)
+                .arg(SubFolderCount)
+                .arg(EventType));
         for (int i = 0; i <= SubFolderCount; i += 70)
             Link(NewEvent(QStringLiteral("in %1").arg(i)), RootFolder + i);
         const int deleted = NewEvent("deleted");
         Link(deleted, RootFolder + 140);
-        conn.ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Event SET C_DeletedFlag = 1 WHERE C_ID = %1").arg(deleted));
+        conn.ExecuteNonQueryInTrans(
+            QStringLiteral("UPDATE T_Event SET C_DeletedFlag = 1 WHERE C_ID = %1").arg(deleted));
         NewEvent("in no folder of the tree");
     }
     int NewEvent(const QString& ASubject)
@@ -171,13 +173,14 @@ TEST_F(AdvancedFindNavigatorFixture, FolderConditionOverThousandsOfSubGroupsFind
     root->setSelected(true);
     EXPECT_EQ(navigator.GetFolderIDs().size(), SubFolderCount + 1);
     EXPECT_GE(navigator.GetFoldersConditionAsSQL().count("IN ("), 2);
-    const QList<int> subGroups = Keys(QStringLiteral(
-        "WITH RECURSIVE sub (id) AS (SELECT C_ID FROM T_Folder WHERE C_ID = %1 UNION ALL "
-        "SELECT f.C_ID FROM T_Folder f JOIN sub ON f.C_ParentID = sub.id) "
-        "SELECT DISTINCT e.C_ID FROM T_Event e JOIN T_InfoFolder l ON l.C_InfoTypeID = %2 AND l.C_InfoID = e.C_ID "
-        "WHERE e.C_DeletedFlag = 0 AND l.C_FolderID IN (SELECT id FROM sub)")
-                                              .arg(RootFolder)
-                                              .arg(EventType));
+    const QList<int> subGroups = Keys(
+        QStringLiteral(
+            "WITH RECURSIVE sub (id) AS (SELECT C_ID FROM T_Folder WHERE C_ID = %1 UNION ALL "
+            "SELECT f.C_ID FROM T_Folder f JOIN sub ON f.C_ParentID = sub.id) "
+            "SELECT DISTINCT e.C_ID FROM T_Event e JOIN T_InfoFolder l ON l.C_InfoTypeID = %2 AND l.C_InfoID = e.C_ID "
+            "WHERE e.C_DeletedFlag = 0 AND l.C_FolderID IN (SELECT id FROM sub)")
+            .arg(RootFolder)
+            .arg(EventType));
     EXPECT_EQ(subGroups.size(), SubFolderCount / 70 + 1);
     EXPECT_EQ(Found(), subGroups);
 
@@ -210,8 +213,7 @@ TEST_F(AdvancedFindNavigatorFixture, TheListPageFindsItsRecordsInTheChosenFolder
     // Anywhere: what a plain SELECT of the subjects finds, without the deleted event.
     form.edtTextConditionValue->setEditText("  in 1 ");
     form.FindNow();
-    const QList<int> expected =
-        Keys("SELECT C_ID FROM T_Event WHERE C_DeletedFlag = 0 AND C_Subject LIKE '%in 1%'");
+    const QList<int> expected = Keys("SELECT C_ID FROM T_Event WHERE C_DeletedFlag = 0 AND C_Subject LIKE '%in 1%'");
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(shown(), expected);
     EXPECT_EQ(form.FindState(), fsSearchCompleted);

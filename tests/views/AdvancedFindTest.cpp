@@ -83,8 +83,8 @@ protected:
             const char* Subject;
             const char* Location;
             int Month;
-        } events[] = {{"Meet O'Brien", "", 1},        {"o'brien again", "Room 50%", 2}, {"50 percent", "", 3},
-                      {"a_b test", "", 1},            {"axb test", "back\\slash", 2}, {"backslash", "", 3}};
+        } events[] = {{"Meet O'Brien", "", 1}, {"o'brien again", "Room 50%", 2}, {"50 percent", "", 3},
+                      {"a_b test", "", 1},     {"axb test", "back\\slash", 2},   {"backslash", "", 3}};
         for (const auto& e : events) {
             TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
             event->SetName(e.Subject);
@@ -205,9 +205,10 @@ TEST_F(AdvancedFindFixture, MatchesAbbreviationValuesByTheirSemicolons)
         TDomainPtr<TContact> contact = TDomainObject::Create<TContact>();
         contact->SetFullName(c.FullName);
         contact->Save();
-        TKdDataGateway::GetConn().ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_Contact SET C_FullNameAbbr = %1 WHERE C_ID = %2")
-                                                             .arg(TKdDataGateway::GetConn().StrToSQL(c.Abbr))
-                                                             .arg(contact->Key()));
+        TKdDataGateway::GetConn().ExecuteNonQueryInTrans(
+            QStringLiteral("UPDATE T_Contact SET C_FullNameAbbr = %1 WHERE C_ID = %2")
+                .arg(TKdDataGateway::GetConn().StrToSQL(c.Abbr))
+                .arg(contact->Key()));
         keys[c.FullName] = contact->Key();
     }
     const struct {

@@ -69,7 +69,8 @@ protected:
     }
     QTreeWidgetItem* NodeNamed(const QString& AText) const
     {
-        const QList<QTreeWidgetItem*> found = Navigator->tvDateRange->findItems(AText, Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> found =
+            Navigator->tvDateRange->findItems(AText, Qt::MatchExactly | Qt::MatchRecursive);
         return found.value(0);
     }
     void Choose(const QString& AText) const
@@ -82,8 +83,8 @@ protected:
     {
         QStringList titles;
         QAbstractItemModel* model = Page().CurrentView()->ItemView()->model();
-        const int column = Page().CurrentView()->Columns().IndexOf(
-            Page().CurrentView()->Columns().FindByFieldName("C_Title"));
+        const int column =
+            Page().CurrentView()->Columns().IndexOf(Page().CurrentView()->Columns().FindByFieldName("C_Title"));
         for (int r = 0; r < model->rowCount(); ++r)
             titles << model->index(r, column).data().toString();
         titles.sort();

@@ -31,9 +31,15 @@ TEST(DiaryUtilsTest, IconKindsAreReadFromTextByNameIgnoringCaseOrByEnglishWordWi
         const char* Text;
         K Kind;
     } cases[] = {
-        {"partly cloudy", K::dikPartlyCloudy}, {"cloudy", K::dikCloudy},     {"A Fine day", K::dikFine},
-        {"heavy rain", K::dikGeneral},         {"Heavy Rain", K::dikRain},   {"SUNNY", K::dikFine},
-        {"Partly sunny, Cloudy", K::dikPartlyCloudy}, {"in Love", K::dikLove}, {"", K::dikGeneral},
+        {"partly cloudy", K::dikPartlyCloudy},
+        {"cloudy", K::dikCloudy},
+        {"A Fine day", K::dikFine},
+        {"heavy rain", K::dikGeneral},
+        {"Heavy Rain", K::dikRain},
+        {"SUNNY", K::dikFine},
+        {"Partly sunny, Cloudy", K::dikPartlyCloudy},
+        {"in Love", K::dikLove},
+        {"", K::dikGeneral},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TDiaryUtils::StrToDiaryIconKind(QString::fromUtf8(c.Text)), c.Kind) << c.Text;

@@ -49,10 +49,7 @@ public:
 
 const TDateTime Today = EncodeDate(2024, 6, 12);  // a Wednesday
 
-QString Stamp(TDateTime ADateTime)
-{
-    return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), ADateTime);
-}
+QString Stamp(TDateTime ADateTime) { return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), ADateTime); }
 
 class EventViewFormTest : public FirebirdFileFixture {
 protected:
@@ -74,7 +71,8 @@ protected:
         daily->Save();
         Ended = Series(QStringLiteral("Ended"), EncodeDateTime(2024, 5, 1, 9, 0, 0, 0), 1, EncodeDate(2024, 5, 3));
         Single = NewEvent(QStringLiteral("Single"), EncodeDateTime(2024, 6, 20, 15, 0, 0, 0), 30);
-        Important = NewEvent(QStringLiteral("Important"), EncodeDateTime(2024, 7, 30, 8, 0, 0, 0), 60, TKdPriority::kdpHigh);
+        Important =
+            NewEvent(QStringLiteral("Important"), EncodeDateTime(2024, 7, 30, 8, 0, 0, 0), 60, TKdPriority::kdpHigh);
     }
     void TearDown() override
     {
@@ -88,7 +86,8 @@ protected:
         FirebirdFileFixture::TearDown();
     }
 
-    static int NewEvent(const QString& ASubject, TDateTime AStart, int AMinutes, TKdPriority APriority = TKdPriority::kdpNormal)
+    static int NewEvent(const QString& ASubject, TDateTime AStart, int AMinutes,
+                        TKdPriority APriority = TKdPriority::kdpNormal)
     {
         TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
         event->SetContent(ASubject);
@@ -153,7 +152,7 @@ protected:
     {
         const auto reader = TKdDataGateway::GetConn().ExecuteReader(
             QStringLiteral("SELECT %1 FROM T_Event WHERE C_ID = %2").arg(AField).arg(AKey));
-        return reader->Eof() ? QStringLiteral("(none)")
+        return reader->Eof()                            ? QStringLiteral("(none)")
                : AField.endsWith(QLatin1String("Time")) ? Stamp(reader->Fields()[0].AsDateTime())
                                                         : reader->Fields()[0].AsString();
     }
@@ -252,10 +251,11 @@ TEST_F(EventViewFormTest, ComputedTextsOfTimesAndDaysLeft)
         {"start equals end at midnight", d3, d3, midnight + " - " + midnight, "own", midnight, "Overdue"},
         {"ends at midnight", d3 + 22.0 / 24, d4, FormatShortTime(22.0 / 24) + " - " + midnight, "own", midnight,
          "Overdue"},
-        {"tomorrow morning", tomorrow8, tomorrow8 + 1.0 / 24, FormatShortTime(tomorrow8) + " - " +
-         FormatShortTime(tomorrow8 + 1.0 / 24), "own", FormatShortTime(tomorrow8 + 1.0 / 24), "Tomorrow"},
-        {"started today, still running", today0001, today0001 + 1, FormatShortTime(today0001) + " - " +
-         FormatShortTime(today0001), "own", FormatShortTime(today0001), "Today"},
+        {"tomorrow morning", tomorrow8, tomorrow8 + 1.0 / 24,
+         FormatShortTime(tomorrow8) + " - " + FormatShortTime(tomorrow8 + 1.0 / 24), "own",
+         FormatShortTime(tomorrow8 + 1.0 / 24), "Tomorrow"},
+        {"started today, still running", today0001, today0001 + 1,
+         FormatShortTime(today0001) + " - " + FormatShortTime(today0001), "own", FormatShortTime(today0001), "Today"},
         {"in five days", Today + 5 + 0.5, Today + 5.75, FormatShortTime(0.5) + " - " + FormatShortTime(0.75), "own",
          FormatShortTime(0.75), "5"},
     };
@@ -276,7 +276,8 @@ TEST_F(EventViewFormTest, ComputedTextsOfTimesAndDaysLeft)
         const int column = view.Columns().IndexOf(view.Columns().FindByName(view.Name() + ASuffix));
         return page.EventViewEventHandler().CellText(row, column).value_or("(plain)");
     };
-    EXPECT_EQ(cell("StartTime"), FormatShortTime(EncodeTime(11, 0, 0, 0)) + " - " + FormatShortTime(EncodeTime(12, 0, 0, 0)));
+    EXPECT_EQ(cell("StartTime"),
+              FormatShortTime(EncodeTime(11, 0, 0, 0)) + " - " + FormatShortTime(EncodeTime(12, 0, 0, 0)));
     EXPECT_EQ(cell("DaysLeft"), "Today");
     EXPECT_EQ(cell("C_Content"), "(plain)");
     auto* details = dynamic_cast<TEventAllFieldsFrame*>(page.InfoDetailsFrame());
@@ -344,7 +345,8 @@ TEST_F(EventViewFormTest, EditOpensTheChosenOccurrenceOrSeriesAndAtMostTwentyEdi
         int Editors;
     };
     const TCase cases[] = {
-        {"this occurrence", [](TQueryEditEventKindForm* AForm) { QTest::mouseDClick(AForm->EventItemButton(), Qt::LeftButton); },
+        {"this occurrence",
+         [](TQueryEditEventKindForm* AForm) { QTest::mouseDClick(AForm->EventItemButton(), Qt::LeftButton); },
          QVariant(EncodeDateTime(2024, 6, 17, 10, 0, 0, 0)), 1},
         {"the series", [](TQueryEditEventKindForm* AForm) { QTest::keyClick(AForm, Qt::Key_Return); }, QVariant(), 1},
         {"cancelled", [](TQueryEditEventKindForm* AForm) { QTest::keyClick(AForm, Qt::Key_Escape); }, QVariant(), 0},
@@ -391,8 +393,9 @@ TEST_F(EventViewFormTest, DeletingARecurringRowDoesWhatWasChosen)
          "Weekly 2024-06-17 10:00"},
         {"this occurrence", [](TQueryDeleteEventKindForm* AForm) { QTest::keyClick(AForm, Qt::Key_Return); }, "0",
          "Weekly 2024-06-24 10:00"},
-        {"the series", [](TQueryDeleteEventKindForm* AForm) { QTest::mouseDClick(AForm->EventButton(), Qt::LeftButton); },
-         "1", QString()},
+        {"the series",
+         [](TQueryDeleteEventKindForm* AForm) { QTest::mouseDClick(AForm->EventButton(), Qt::LeftButton); }, "1",
+         QString()},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

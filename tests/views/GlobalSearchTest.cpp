@@ -181,7 +181,8 @@ TEST_F(GlobalSearchFixture, RowsFollowSavesAndDeletesOfTheirRecords)
 
 TEST_F(GlobalSearchFixture, KeepsItsLayoutInTheFileAndNewFilesGetTheDesignedOne)
 {
-    EXPECT_EQ(TGlobalSearchResultForm::GetDefaultGridViewSetting(), TGlobalSearchResultGridLayout::DefaultGridViewSetting());
+    EXPECT_EQ(TGlobalSearchResultForm::GetDefaultGridViewSetting(),
+              TGlobalSearchResultGridLayout::DefaultGridViewSetting());
     TGlobalSearchResultForm& page = OpenPage();
     TqxGridColumn* type = page.grdListMainView->Columns().FindByName("grdListMainViewType");
     ASSERT_NE(type, nullptr);

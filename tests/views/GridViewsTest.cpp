@@ -346,7 +346,8 @@ TEST_F(GridFixture, AWrapperGoesWithItsView)
 
 TEST_F(GridFixture, TheCardViewShowsItsCaptionRowFirstWhateverTheSettingSays)
 {
-    TqxCxGridManager::GetTableViewWrapper(*table).SetIsCaptionRowInCardView(*table->Columns().FindByName("grdListMainViewC_Title"), true);
+    TqxCxGridManager::GetTableViewWrapper(*table).SetIsCaptionRowInCardView(
+        *table->Columns().FindByName("grdListMainViewC_Title"), true);
     TqxCxGridUtils::CopyFieldsFromTableViewToCardView(*table, *card);
     TGridViewSetting setting;
     setting.AddColumn("grdListMainViewC_ID", 50, true, false);
@@ -449,12 +450,11 @@ TEST_P(SortOfStoredFields, KeepsOnlyTheTablesColumnsWrittenAsTheirOwnNames)
 
 INSTANTIATE_TEST_SUITE_P(
     DataSetSortInfo, SortOfStoredFields,
-    ::testing::Values(TSortCase{"Known", {{"c_title", sdAscending}, {"C_StartTime", sdDescending}},
-                                " ORDER BY C_TITLE,C_STARTTIME DESC"},
-                      TSortCase{"Injected", {{"C_Title; DELETE FROM T_Event", sdAscending}, {"C_ID", sdAscending}},
-                                " ORDER BY C_ID"},
-                      TSortCase{"Unknown", {{"C_Gone", sdAscending}}, ""},
-                      TSortCase{"Empty", {}, ""}),
+    ::testing::Values(
+        TSortCase{
+            "Known", {{"c_title", sdAscending}, {"C_StartTime", sdDescending}}, " ORDER BY C_TITLE,C_STARTTIME DESC"},
+        TSortCase{"Injected", {{"C_Title; DELETE FROM T_Event", sdAscending}, {"C_ID", sdAscending}}, " ORDER BY C_ID"},
+        TSortCase{"Unknown", {{"C_Gone", sdAscending}}, ""}, TSortCase{"Empty", {}, ""}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 }  // namespace

@@ -61,9 +61,9 @@ TEST_F(InfoActionsTest, EachRecordGivesItsPresentActionsInOrder)
     contact->SetEmail("ann@example.org");
     contact->SetEmail3("a&b@example.org");
     contact->SetBusinessWebPage("https://acme.example");
-    EXPECT_EQ(Build(contact.get()), (QStringList{"Send E-mail to: ann@example.org|",
-                                                 "Send E-mail to: a&&b@example.org|",
-                                                 "Visit Web Page: https://acme.example|"}));
+    EXPECT_EQ(Build(contact.get()),
+              (QStringList{"Send E-mail to: ann@example.org|", "Send E-mail to: a&&b@example.org|",
+                           "Visit Web Page: https://acme.example|"}));
 
     TDomainPtr<TPassword> password = TDomainObject::Create<TPassword>(InvalidID, true);
     password->SetUserName("ann");

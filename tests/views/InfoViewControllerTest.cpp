@@ -138,8 +138,8 @@ TEST_F(TreeGuards, FollowSiblingsAndParents)
         bool Indent, Outdent, Up, Down;
     } cases[] = {
         {"A", {A}, false, false, false, true}, {"B", {B}, false, true, false, true},
-        {"C", {C}, true, true, true, false},  {"D", {D}, false, true, false, false},
-        {"E", {E}, true, false, true, false}, {"BAndC", {B, C}, false, false, false, false},
+        {"C", {C}, true, true, true, false},   {"D", {D}, false, true, false, false},
+        {"E", {E}, true, false, true, false},  {"BAndC", {B, C}, false, false, false, false},
     };
     for (const auto& c : cases) {
         Select(c.Selected);

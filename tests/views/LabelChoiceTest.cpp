@@ -40,18 +40,10 @@ TEST(QueryEventKindTest, AnswersFollowTheChoiceAndCancelLeavesTheKindAlone)
             ASSERT_NE(form, nullptr);
             EXPECT_EQ(form->EventNameLabel()->text(), QStringLiteral("Standup"));
             switch (c.Answer) {
-            case aEnter:
-                QTest::keyClick(form, Qt::Key_Return);
-                break;
-            case aEscape:
-                QTest::keyClick(form, Qt::Key_Escape);
-                break;
-            case aDoubleClickOccurrence:
-                QTest::mouseDClick(form->EventItemButton(), Qt::LeftButton);
-                break;
-            case aDoubleClickSeries:
-                QTest::mouseDClick(form->EventButton(), Qt::LeftButton);
-                break;
+            case aEnter: QTest::keyClick(form, Qt::Key_Return); break;
+            case aEscape: QTest::keyClick(form, Qt::Key_Escape); break;
+            case aDoubleClickOccurrence: QTest::mouseDClick(form->EventItemButton(), Qt::LeftButton); break;
+            case aDoubleClickSeries: QTest::mouseDClick(form->EventButton(), Qt::LeftButton); break;
             }
         };
         TDeleteEventKind deleteKind = dekEvent;
@@ -91,12 +83,14 @@ TEST_F(LabelFileTest, SelectLabelsListsTheLabelsNotDeletedInTheirOrder)
         // Label 4 is deleted: it is neither listed nor given back; the result is in list order.
         {"passed ids come back in list order", {2, 4, 3}, ok, true, {3, 2}},
         {"none chosen", {}, ok, true, {}},
-        {"a further label chosen", {3},
+        {"a further label chosen",
+         {3},
          [](TSelectLabelsForm& AForm) {
              AForm.LabelList()->item(0)->setSelected(true);
              AForm.OkButton()->click();
          },
-         true, {1, 3}},
+         true,
+         {1, 3}},
         {"cancel", {2, 4}, [](TSelectLabelsForm& AForm) { AForm.reject(); }, false, {2, 4}},
     };
     for (const TCase& c : cases) {

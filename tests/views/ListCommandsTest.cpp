@@ -42,10 +42,7 @@ public:
 };
 using TqxUtils::InvalidID;
 
-int EventTypeID()
-{
-    return AsInfoClass(TEvent::ClassType())->InfoTypeID();
-}
+int EventTypeID() { return AsInfoClass(TEvent::ClassType())->InfoTypeID(); }
 
 class ListCommands : public ListPageFixture {
 protected:
@@ -118,8 +115,9 @@ TEST_F(ListCommands, GuardsFollowSelectionRecordStateAndRights)
         bool EditData, PurgeRecycleBin, ClipboardHoldsEvent;
         std::set<std::string> Enabled;
     };
-    const std::set<std::string> single = {"Insert", "Edit", "Delete", "CopyTo", "SetFolders", "SetCategories",
-                                          "SetContacts", "AttachFile", "Cut", "Copy", "SelectAll"};
+    const std::set<std::string> single = {"Insert",     "Edit",          "Delete",      "CopyTo",
+                                          "SetFolders", "SetCategories", "SetContacts", "AttachFile",
+                                          "Cut",        "Copy",          "SelectAll"};
     std::set<std::string> several = single;
     several.erase("AttachFile");
     std::set<std::string> pasting = single;
@@ -129,11 +127,26 @@ TEST_F(ListCommands, GuardsFollowSelectionRecordStateAndRights)
         {"one record", vAll, {"Alpha"}, true, true, false, single},
         {"three records: no attachment", vAll, {"Alpha", "Bravo", "Charlie"}, true, true, false, several},
         {"a copied record pastes into a folder", vFolder, {"Alpha"}, true, true, true, pasting},
-        {"recycle bin: restore and delete for good, no cut or copy", vDeleted, {"Alpha"}, true, true, true,
+        {"recycle bin: restore and delete for good, no cut or copy",
+         vDeleted,
+         {"Alpha"},
+         true,
+         true,
+         true,
          {"Insert", "Delete", "Undelete", "SelectAll"}},
-        {"recycle bin without the right to purge", vDeleted, {"Alpha"}, true, false, false,
+        {"recycle bin without the right to purge",
+         vDeleted,
+         {"Alpha"},
+         true,
+         false,
+         false,
          {"Insert", "Undelete", "SelectAll"}},
-        {"read-only user: no insert, delete, restore or attachment", vAll, {"Alpha"}, false, true, false,
+        {"read-only user: no insert, delete, restore or attachment",
+         vAll,
+         {"Alpha"},
+         false,
+         true,
+         false,
          {"Edit", "CopyTo", "SetFolders", "SetCategories", "SetContacts", "Cut", "Copy", "SelectAll"}},
         {"read-only user in the recycle bin", vDeleted, {"Alpha"}, false, true, false, {"SelectAll"}},
     };
@@ -167,13 +180,20 @@ TEST_F(ListCommands, GuardsFollowSelectionRecordStateAndRights)
         bool cut = false, copy = false, paste = false, del = false, selectAll = false;
         page.DoCanEdit(cut, copy, paste, del, selectAll);
         const std::pair<const char*, bool> guards[] = {
-            {"Insert", page.CanInsertInfo()},         {"Edit", page.CanEditInfo()},
-            {"Delete", page.CanDeleteInfo()},         {"Undelete", page.CanUndeleteInfo()},
-            {"CopyTo", page.CanCopyInfoTo()},         {"SetFolders", page.CanSetInfoFolders()},
-            {"SetCategories", page.CanSetInfoCategories()}, {"SetContacts", page.CanSetInfoContacts()},
-            {"AttachFile", page.CanInsertAttachFile()}, {"MoveUp", page.CanMoveUp()},
-            {"Indent", page.CanIndent()},             {"Cut", cut},
-            {"Copy", copy},                           {"Paste", paste},
+            {"Insert", page.CanInsertInfo()},
+            {"Edit", page.CanEditInfo()},
+            {"Delete", page.CanDeleteInfo()},
+            {"Undelete", page.CanUndeleteInfo()},
+            {"CopyTo", page.CanCopyInfoTo()},
+            {"SetFolders", page.CanSetInfoFolders()},
+            {"SetCategories", page.CanSetInfoCategories()},
+            {"SetContacts", page.CanSetInfoContacts()},
+            {"AttachFile", page.CanInsertAttachFile()},
+            {"MoveUp", page.CanMoveUp()},
+            {"Indent", page.CanIndent()},
+            {"Cut", cut},
+            {"Copy", copy},
+            {"Paste", paste},
             {"SelectAll", selectAll},
         };
         std::set<std::string> enabled;
@@ -255,7 +275,8 @@ TEST_F(ListCommands, ADropThatOneRecordRefusesLeavesEveryRecordInItsFolders)
     File().Open(FPath, QString());
     TTestEventPage& page = OpenPage();
     page.ShowInfos(a);
-    for (const QStringList& selected : {QStringList{"Alpha", "Bravo", "Charlie"}, QStringList{"Charlie", "Alpha", "Bravo"}}) {
+    for (const QStringList& selected :
+         {QStringList{"Alpha", "Bravo", "Charlie"}, QStringList{"Charlie", "Alpha", "Bravo"}}) {
         SCOPED_TRACE(selected.join(", ").toStdString());
         Select(selected);
         EXPECT_ANY_THROW(page.MoveSelectedInfoObjectToFolder(a, b, false));
@@ -273,7 +294,8 @@ TEST_F(ListCommands, PrivateAndOwnerChangeOnlyRecordsThatDiffer)
         bravo->SetIsPrivate(true);
         bravo->Save();
     }
-    const QString before = TKdDataGateway::GetFieldValue("T_Event", "C_ID", Keys[0], "C_LastModificationTime").toString();
+    const QString before =
+        TKdDataGateway::GetFieldValue("T_Event", "C_ID", Keys[0], "C_LastModificationTime").toString();
     TTestEventPage& page = OpenPage();
     Select({"Alpha", "Bravo", "Charlie"});
     page.SetInfoAccess(true);
@@ -362,7 +384,8 @@ TEST_F(ListCommands, TheRecordClassOffersItsListsFieldsWithoutAPage)
     provider.GetExportableFields(setting, exported);
     QStringList exportable;
     for (const TExportableFieldInfo& field : exported)
-        exportable << QStringLiteral("%1=%2@%3/%4").arg(field.FieldName, field.DisplayName, field.ColumnName).arg(field.Width);
+        exportable
+            << QStringLiteral("%1=%2@%3/%4").arg(field.FieldName, field.DisplayName, field.ColumnName).arg(field.Width);
     EXPECT_EQ(exportable, QStringList({"C_StartTime=Start@grdListMainViewC_StartTime/140",
                                        "C_Subject=Subject@grdListMainViewC_Subject/200", "C_Comment=Comment@/0",
                                        "C_FolderID=Group@/0"}));
@@ -382,8 +405,8 @@ TEST_F(ListCommands, TheRecordClassOffersItsListsFieldsWithoutAPage)
     EXPECT_FALSE(text.contains("Start=C_StartTime")) << "a date is no text field";
     const QStringList dates = names(fdkDateTime);
     EXPECT_TRUE(dates.contains("Start=C_StartTime"));
-    EXPECT_EQ(dates.mid(dates.size() - 2), QStringList({"Creation Time=C_CreationTime",
-                                                        "Last Modification Time=C_LastModificationTime"}));
+    EXPECT_EQ(dates.mid(dates.size() - 2),
+              QStringList({"Creation Time=C_CreationTime", "Last Modification Time=C_LastModificationTime"}));
 }
 
 // ---- the record clipboard ----
@@ -476,7 +499,8 @@ protected:
         tool.setWorkingDirectory(FDir);
         const QString profile = "-env:UserInstallation=" + QUrl::fromLocalFile(FDir + "/profile").toString();
         tool.start("soffice", QStringList{profile, "--headless", "--norestore", "--convert-to",
-                                          "txt:Text (encoded):UTF8", "--outdir", FDir + "/txt"} + AFiles);
+                                          "txt:Text (encoded):UTF8", "--outdir", FDir + "/txt"} +
+                                  AFiles);
         EXPECT_TRUE(tool.waitForFinished(TestSupport::EventDeadlineMs * 2));
         QStringList texts;
         for (const QString& file : AFiles)
@@ -501,8 +525,8 @@ TEST_F(CommentFiles, FiveCommentsExportAsUniqueRichTextFilesAndImportBack)
         auto answer = AnswerFolder(out, messages);
         page.ExportToFile();
     }
-    const QStringList expected = {"Event240603.rtf", "Event240603[1].rtf", "Event240603[2].rtf",
-                                  "Event240603[3].rtf", "Event240603[4].rtf"};
+    const QStringList expected = {"Event240603.rtf", "Event240603[1].rtf", "Event240603[2].rtf", "Event240603[3].rtf",
+                                  "Event240603[4].rtf"};
     EXPECT_EQ(ExportedNames(out), expected) << messages.join("|").toStdString();
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().contains("5 records have been exported")) << messages.last().toStdString();
@@ -520,8 +544,8 @@ TEST_F(CommentFiles, FiveCommentsExportAsUniqueRichTextFilesAndImportBack)
             comments << comment.trimmed();
     if (!comments.isEmpty()) {
         comments.sort();
-        EXPECT_EQ(comments, QStringList({"Comment number 0", "Comment number 1", "Comment number 2",
-                                         "Comment number 3", "Comment number 4"}));
+        EXPECT_EQ(comments, QStringList({"Comment number 0", "Comment number 1", "Comment number 2", "Comment number 3",
+                                         "Comment number 4"}));
     }
 
     // One record as text.

@@ -36,10 +36,7 @@ class TTestEventPage : public TInfoViewBaseForm {
 public:
     explicit TTestEventPage(QWidget* AOwner) : TInfoViewBaseForm(AOwner, AsInfoClass(TEvent::ClassType())) {}
     bool RefuseCheck = false;
-    bool CheckData(QString& AErrMsg) override
-    {
-        return !RefuseCheck && TInfoViewBaseForm::CheckData(AErrMsg);
-    }
+    bool CheckData(QString& AErrMsg) override { return !RefuseCheck && TInfoViewBaseForm::CheckData(AErrMsg); }
 
 protected:
     void DesignColumns() override
@@ -102,8 +99,8 @@ protected:
     {
         QStringList subjects;
         QAbstractItemModel* model = Page->CurrentView()->ItemView()->model();
-        const int column = Page->CurrentView()->Columns().IndexOf(
-            Page->CurrentView()->Columns().FindByFieldName("C_Subject"));
+        const int column =
+            Page->CurrentView()->Columns().IndexOf(Page->CurrentView()->Columns().FindByFieldName("C_Subject"));
         for (int r = 0; r < model->rowCount(); ++r)
             subjects << model->index(r, column).data().toString();
         return subjects;

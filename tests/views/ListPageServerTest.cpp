@@ -24,7 +24,8 @@ TEST_F(ListPageServerTest, AStandardUsersSecondVisitReadsItsOwnRowBack)
     const QString user = QStringLiteral("VERA");
     const QString password = QStringLiteral("vera-pw");
     TqxFIBConnection admin;
-    admin.Open(server.Host() + QLatin1Char(':') + path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword());
+    admin.Open(server.Host() + QLatin1Char(':') + path, TestSupport::TFirebirdServer::AdminUser(),
+               server.AdminPassword());
     if (!admin.UserManager()->UserExists(user))
         admin.UserManager()->AddUser(user, password, QString(), QString(), QString());
     admin.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_User (C_ID, C_Name, C_Active, C_Super, C_ReadOnly, "

@@ -25,16 +25,15 @@ namespace {
 using namespace ListPageTest;
 using TqxUtils::InvalidID;
 
-int EventTypeID()
-{
-    return AsInfoClass(TEvent::ClassType())->InfoTypeID();
-}
+int EventTypeID() { return AsInfoClass(TEvent::ClassType())->InfoTypeID(); }
 
 TEST_F(ListPageFixture, ShowsEventsAsTableCardsAndTreeWithBothPanes)
 {
     // Alpha of high importance: its image in the table and the tree, its name on the card.
     TKdDataGateway::GetConn().ExecuteNonQueryInTrans(
-        QStringLiteral("UPDATE T_Event SET C_Priority = %1 WHERE C_ID = %2").arg(int(TKdPriority::kdpHigh)).arg(Keys[1]));
+        QStringLiteral("UPDATE T_Event SET C_Priority = %1 WHERE C_ID = %2")
+            .arg(int(TKdPriority::kdpHigh))
+            .arg(Keys[1]));
     TTestEventPage& page = OpenPage();
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -122,10 +121,8 @@ TEST_F(ListPageFixture, ViewSettingsWriteOneRowOnlyWhenChangedAndComeBack)
     page.ToggleShowComment();
     page.ShowDeletedInfos();
     ASSERT_EQ(SettingRows(), 1);
-    const QString stored = TKdDataGateway::GetConn()
-                               .ExecuteReader("SELECT C_GridViewSetting FROM V_ViewSetting")
-                               ->Fields()[0]
-                               .AsString();
+    const QString stored =
+        TKdDataGateway::GetConn().ExecuteReader("SELECT C_GridViewSetting FROM V_ViewSetting")->Fields()[0].AsString();
     page.ShowAllInfos();
     EXPECT_EQ(page.ViewSetting()->GridViewSetting(), stored);
     EXPECT_EQ(page.grdListMainView->Columns().FindByFieldName("C_Subject")->Width, 333);
@@ -232,7 +229,9 @@ TEST_F(ListPageFixture, PriorityAndCustomFieldColumnsShowAndEditAsTheirKindInEve
     const QString due = fields.GetFields(EventTypeID())[0]->DBFieldName();
     const QString done = fields.GetFields(EventTypeID())[1]->DBFieldName();
     TKdDataGateway::GetConn().ExecuteNonQueryInTrans(
-        QStringLiteral("UPDATE T_Event SET C_Priority = %1 WHERE C_ID = %2").arg(int(TKdPriority::kdpHigh)).arg(Keys[1]));
+        QStringLiteral("UPDATE T_Event SET C_Priority = %1 WHERE C_ID = %2")
+            .arg(int(TKdPriority::kdpHigh))
+            .arg(Keys[1]));
     TTestEventPage& page = OpenPage();
     TqxGridColumns& columns = page.grdListMainView->Columns();
     EXPECT_EQ(columns.FindByFieldName(due)->EditorKind, gekDate);
@@ -265,7 +264,9 @@ TEST_F(ListPageFixture, PriorityAndCustomFieldColumnsShowAndEditAsTheirKindInEve
 // The e-mail accounts' list: an account band and a login band; custom fields join the second.
 class TTestEmailAccountPage : public TInfoViewBaseForm {
 public:
-    explicit TTestEmailAccountPage(QWidget* AOwner) : TInfoViewBaseForm(AOwner, AsInfoClass(TEmailAccount::ClassType())) {}
+    explicit TTestEmailAccountPage(QWidget* AOwner) : TInfoViewBaseForm(AOwner, AsInfoClass(TEmailAccount::ClassType()))
+    {
+    }
 
 protected:
     void DesignColumns() override

@@ -248,13 +248,19 @@ protected:
 std::vector<TOfferCase> WithoutSecrets(std::initializer_list<TOfferCase> AOthers)
 {
     std::vector<TOfferCase> cases{
-        {"Password", [] { return TPassword::ClassType(); }, false,
+        {"Password",
+         [] { return TPassword::ClassType(); },
+         false,
          {{"C_UserName", "User Name"}, {"C_Password", nullptr}}},
-        {"EmailAccount", [] { return TEmailAccount::ClassType(); }, false,
+        {"EmailAccount",
+         [] { return TEmailAccount::ClassType(); },
+         false,
          {{"C_EmailAddress", "E-mail Address"}, {"C_IncomingPassword", nullptr}, {"C_OutgoingPassword", nullptr}}},
         {"FTPAccount", [] { return TFTPAccount::ClassType(); }, false, {{"C_Host", "Host"}, {"C_Password", nullptr}}},
         {"FavoriteURL", [] { return TFavoriteURL::ClassType(); }, false, {{"C_URL", "URL"}, {"C_Password", nullptr}}},
-        {"SoftRegCode", [] { return TSoftRegCode::ClassType(); }, false,
+        {"SoftRegCode",
+         [] { return TSoftRegCode::ClassType(); },
+         false,
          {{"C_RegUserName", "User Name"}, {"C_RegCode", nullptr}}},
     };
     cases.insert(cases.end(), AOthers);
@@ -264,7 +270,9 @@ std::vector<TOfferCase> WithoutSecrets(std::initializer_list<TOfferCase> AOthers
 TEST_F(FieldOffers, TextSearchesOfferTheNoteContentAndNoSecret)
 {
     const std::vector<TOfferCase> cases = WithoutSecrets({
-        {"Note", [] { return TNote::ClassType(); }, false,
+        {"Note",
+         [] { return TNote::ClassType(); },
+         false,
          {{"C_Title", "Title"}, {"C_ContentBrief", "Content Brief"}, {"C_ContentPlainText", "Note Content"}}},
     });
     for (const TOfferCase& c : cases) {
@@ -289,7 +297,9 @@ TEST_F(FieldOffers, TextSearchesOfferTheNoteContentAndNoSecret)
 TEST_F(FieldOffers, ImportsOfferTheFieldsWithoutAColumn)
 {
     const TOfferCase cases[] = {
-        {"ContactEnglish", [] { return TContact::ClassType(); }, false,
+        {"ContactEnglish",
+         [] { return TContact::ClassType(); },
+         false,
          {{"C_FullName", "Full Name"},
           {"C_RemindBirthday", "Birthday Reminder On/Off"},
           {"C_RemindAnniversary", "Anniversary Reminder On/Off"},
@@ -299,7 +309,9 @@ TEST_F(FieldOffers, ImportsOfferTheFieldsWithoutAColumn)
         // An import writes a secret through its record, which ciphers it.
         {"Password", [] { return TPassword::ClassType(); }, false, {{"C_Password", "Password"}}},
         // The interface language stays Chinese for the rest of the test.
-        {"ContactChinese", [] { return TContact::ClassType(); }, true,
+        {"ContactChinese",
+         [] { return TContact::ClassType(); },
+         true,
          {{"C_RemindBirthday", "Birthday Reminder On/Off"},
           {"BirthdayLunarFlag", "Birthday Lunar Calendar Flag"},
           {"AnniversaryLunarFlag", "Anniversary Lunar Calendar Flag"}}},
@@ -321,16 +333,22 @@ TEST_F(FieldOffers, ImportsOfferTheFieldsWithoutAColumn)
 TEST_F(FieldOffers, ExportsAddTheFieldsWithoutAColumnAndLeaveSecretsOut)
 {
     const std::vector<TOfferCase> cases = WithoutSecrets({
-        {"ContactEnglish", [] { return TContact::ClassType(); }, false,
+        {"ContactEnglish",
+         [] { return TContact::ClassType(); },
+         false,
          {{"C_FullName", "Full Name", 160},
           {"C_RemindBirthday", "Birthday Reminder On/Off", 0},
           {"C_RemindAnniversary", "Anniversary Reminder On/Off", 0},
           {"BirthdayLunarFlag", nullptr}}},
         // Twice the width of the content brief's column.
-        {"Note", [] { return TNote::ClassType(); }, false,
+        {"Note",
+         [] { return TNote::ClassType(); },
+         false,
          {{"C_Title", "Title"}, {"C_ContentPlainText", "Content", 480}}},
         // The interface language stays Chinese for the rest of the test.
-        {"ContactChinese", [] { return TContact::ClassType(); }, true,
+        {"ContactChinese",
+         [] { return TContact::ClassType(); },
+         true,
          {{"BirthdayLunarFlag", "Birthday Lunar Calendar Flag", 0},
           {"AnniversaryLunarFlag", "Anniversary Lunar Calendar Flag", 0}}},
     });

@@ -74,7 +74,8 @@ protected:
     {
         return TKdDataGateway::GetConn()
             .ExecuteReader(QStringLiteral("SELECT C_State || ',' || C_CompletedFlag || ',' || C_CompletionPercent FROM "
-                                          "T_Task WHERE C_ID = %1").arg(AID))
+                                          "T_Task WHERE C_ID = %1")
+                               .arg(AID))
             ->Fields()[0]
             .AsString();
     }
@@ -99,7 +100,8 @@ TEST_F(TaskTreeListTest, TasksShowTheirLabelCompletionAndDueStateUnlessSelected)
         QColor Text;  // invalid: the palette's own
         QColor Background;
     };
-    TKdDataGateway::GetConn().ExecuteNonQueryInTrans(QStringLiteral("UPDATE T_TaskLabel SET C_Color = 16711680 WHERE C_ID = 3"));
+    TKdDataGateway::GetConn().ExecuteNonQueryInTrans(
+        QStringLiteral("UPDATE T_TaskLabel SET C_Color = 16711680 WHERE C_ID = 3"));
     const QVariant today = EncodeDate(2024, 6, 14), yesterday = EncodeDate(2024, 6, 13);
     const QVariant at10 = EncodeDateTime(2024, 6, 14, 10, 0, 0, 0), at11 = EncodeDateTime(2024, 6, 14, 11, 0, 0, 0);
     const TCase cases[] = {
@@ -179,8 +181,10 @@ TEST_F(TaskTreeListTest, TheCheckBoxSitsInTheFirstShownColumn)
 TEST_F(TaskTreeListTest, ARefusedStateClickLeavesTheRowAsItWas)
 {
     // Tasks must now have a location, which these have not.
-    TqxTableDef* table = TqxDataSchema::Sole()->TableDefs().Add(std::make_unique<TqxTableDef>(TTask::ClassType()->GetTableName()));
-    table->FieldDefs().Add(std::make_unique<TqxFieldDef>(QStringLiteral("C_Location"), QStringLiteral("Location"), ftString, true, 0));
+    TqxTableDef* table =
+        TqxDataSchema::Sole()->TableDefs().Add(std::make_unique<TqxTableDef>(TTask::ClassType()->GetTableName()));
+    table->FieldDefs().Add(
+        std::make_unique<TqxFieldDef>(QStringLiteral("C_Location"), QStringLiteral("Location"), ftString, true, 0));
     ASSERT_TRUE(FList->LocateKey(FIDs[1]));
     QString shown;
     TestSupport::OnNextModal([&shown](QWidget* AWindow) {

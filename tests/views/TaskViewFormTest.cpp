@@ -387,8 +387,7 @@ TEST_F(TaskViewFormTest, TheCompletionPercentTakesZeroToAHundredInTheListAndTheD
     auto* frame = dynamic_cast<TTaskAllFieldsFrame*>(page.InfoDetailsFrame());
     ASSERT_NE(frame, nullptr);
     TqxPropertyGrid& grid = *frame->grdAllFields;
-    const QModelIndex row =
-        grid.model()->index(grid.IndexOfRow(QStringLiteral("grdAllFieldsC_CompletionPercent")), 1);
+    const QModelIndex row = grid.model()->index(grid.IndexOfRow(QStringLiteral("grdAllFieldsC_CompletionPercent")), 1);
     struct TCase {
         const char* Typed;
         bool Accepted;

@@ -95,20 +95,11 @@ TFirebirdServer& Server()
     return *server;
 }
 
-QString TFirebirdServer::Host() const
-{
-    return QStringLiteral("127.0.0.1/%1").arg(FPort);
-}
+QString TFirebirdServer::Host() const { return QStringLiteral("127.0.0.1/%1").arg(FPort); }
 
-QString TFirebirdServer::DataFolder() const
-{
-    return QDir(FFolder).filePath(QStringLiteral("data"));
-}
+QString TFirebirdServer::DataFolder() const { return QDir(FFolder).filePath(QStringLiteral("data")); }
 
-bool TFirebirdServer::Running() const
-{
-    return FProcess && FProcess->state() == QProcess::Running;
-}
+bool TFirebirdServer::Running() const { return FProcess && FProcess->state() == QProcess::Running; }
 
 QProcessEnvironment TFirebirdServer::Environment() const
 {
@@ -139,7 +130,8 @@ bool TFirebirdServer::Prepare(QString* error)
     folder.mkpath(QStringLiteral("data"));
     folder.mkpath(QStringLiteral("lock"));
     for (const char* name : {"UDF", "intl", "lib", "plugins", "firebird.msg", "plugins.conf"})
-        if (!QFile::link(QDir(QLatin1String(FirebirdRoot)).filePath(QLatin1String(name)), folder.filePath(QLatin1String(name))))
+        if (!QFile::link(QDir(QLatin1String(FirebirdRoot)).filePath(QLatin1String(name)),
+                         folder.filePath(QLatin1String(name))))
             return failed(QStringLiteral("cannot link %1 into %2").arg(QLatin1String(name), FFolder));
     const QString security = folder.filePath(QStringLiteral("security3.fdb"));
     if (!QFile::copy(QLatin1String(SecurityDatabase), security))
@@ -164,15 +156,16 @@ bool TFirebirdServer::Prepare(QString* error)
     {
         QProcess isql;
         isql.setProcessEnvironment(env);
-        isql.start(QLatin1String(IsqlProgram), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"),
-                                                AdminUser(), security});
+        isql.start(QLatin1String(IsqlProgram),
+                   {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"), AdminUser(), security});
         if (!isql.waitForStarted(EventDeadlineMs))
             return failed(QStringLiteral("cannot start isql-fb"));
-        isql.write(QStringLiteral("CREATE OR ALTER USER SYSDBA PASSWORD '%1';\nCOMMIT;\n").arg(FAdminPassword).toUtf8());
+        isql.write(
+            QStringLiteral("CREATE OR ALTER USER SYSDBA PASSWORD '%1';\nCOMMIT;\n").arg(FAdminPassword).toUtf8());
         isql.closeWriteChannel();
         if (!isql.waitForFinished(EventDeadlineMs) || isql.exitCode() != 0)
             return failed(QStringLiteral("setting the administrator password failed: %1")
-                            .arg(QString::fromUtf8(isql.readAllStandardError())));
+                              .arg(QString::fromUtf8(isql.readAllStandardError())));
     }
 
     return true;

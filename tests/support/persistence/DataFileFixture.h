@@ -39,36 +39,36 @@ protected:
     }
     void CreateTables(TqxConnectionBase& AConn) override
     {
-        for (const char* sql : {
-                 "CREATE TABLE T_Common (C_ID INTEGER NOT NULL PRIMARY KEY, C_GUID VARCHAR(38), "
-                 "C_Timezone SMALLINT, C_FileFlag VARCHAR(64), C_MajorVer INTEGER, C_MinorVer INTEGER, "
-                 "C_RevisionVer INTEGER, C_CreateOK SMALLINT, C_CloseOK SMALLINT DEFAULT 1)",
-                 "CREATE TABLE T_User (C_ID INTEGER NOT NULL PRIMARY KEY, C_Name VARCHAR(64), "
-                 "C_Password VARCHAR(256), C_FullName VARCHAR(256), C_Department VARCHAR(256), "
-                 "C_JobTitle VARCHAR(256), C_Active SMALLINT, C_Super SMALLINT, C_ReadOnly SMALLINT, "
-                 "C_CanEditFolder SMALLINT, C_CanEditLabelType SMALLINT, C_Rights INTEGER, C_Level INTEGER)",
-                 "CREATE VIEW V_User AS SELECT * FROM T_User",
-                 "CREATE TABLE T_GlobalFileOptions (C_ID INTEGER NOT NULL PRIMARY KEY, "
-                 "C_GeneralFileOptions BLOB SUB_TYPE TEXT, C_Categories BLOB SUB_TYPE TEXT)",
-                 "CREATE TABLE T_FileOptions (C_ID INTEGER NOT NULL PRIMARY KEY, C_UserID INTEGER, "
-                 "C_GeneralFileOptions BLOB SUB_TYPE TEXT, C_CalendarTaskPaneGVSetting BLOB SUB_TYPE TEXT, "
-                 "C_GlobalSearchResultGVSetting BLOB SUB_TYPE TEXT)",
-                 "CREATE VIEW V_FileOptions AS SELECT C_ID, C_UserID, C_GeneralFileOptions, "
-                 "C_CalendarTaskPaneGVSetting, C_GlobalSearchResultGVSetting FROM T_FileOptions WHERE C_UserID = 1",
-                 "CREATE TABLE T_Calendar (C_ID INTEGER NOT NULL PRIMARY KEY, C_CalendarGUID VARCHAR(38), "
-                 "C_IsGregorianCalendar SMALLINT)",
-                 "CREATE TABLE T_InfoType (C_ID INTEGER NOT NULL PRIMARY KEY, C_InfoTypeGUID VARCHAR(38))",
-                 "CREATE TABLE T_Folder (C_ID INTEGER NOT NULL PRIMARY KEY, C_Creator INTEGER, C_Modifier INTEGER, "
-                 "C_CreationTime TIMESTAMP, C_LastModificationTime TIMESTAMP, C_GUID VARCHAR(38), "
-                 "C_SyncFlag INTEGER, C_ParentID INTEGER, C_InfoTypeID INTEGER, C_Order INTEGER, "
-                 "C_Name VARCHAR(256), C_IsDefault SMALLINT, C_Visible SMALLINT)",
-                 "CREATE TABLE T_EventLabel (C_ID INTEGER NOT NULL PRIMARY KEY, C_DeletedFlag SMALLINT, "
-                 "C_Order INTEGER, C_Name VARCHAR(64), C_LabelType INTEGER, C_Color INTEGER)",
-                 "CREATE TABLE T_TaskLabel (C_ID INTEGER NOT NULL PRIMARY KEY, C_DeletedFlag SMALLINT, "
-                 "C_Order INTEGER, C_Name VARCHAR(64), C_LabelType INTEGER, C_Color INTEGER)",
-                 "CREATE TABLE T_SyncInfo (C_ID INTEGER NOT NULL PRIMARY KEY, C_LastSyncTime TIMESTAMP)",
-                 "CREATE GENERATOR G_User_ID", "CREATE GENERATOR G_FileOptions_ID", "CREATE GENERATOR G_Calendar_ID",
-                 "CREATE GENERATOR G_InfoType_ID", "CREATE GENERATOR G_Folder_ID"})
+        for (const char* sql :
+             {"CREATE TABLE T_Common (C_ID INTEGER NOT NULL PRIMARY KEY, C_GUID VARCHAR(38), "
+              "C_Timezone SMALLINT, C_FileFlag VARCHAR(64), C_MajorVer INTEGER, C_MinorVer INTEGER, "
+              "C_RevisionVer INTEGER, C_CreateOK SMALLINT, C_CloseOK SMALLINT DEFAULT 1)",
+              "CREATE TABLE T_User (C_ID INTEGER NOT NULL PRIMARY KEY, C_Name VARCHAR(64), "
+              "C_Password VARCHAR(256), C_FullName VARCHAR(256), C_Department VARCHAR(256), "
+              "C_JobTitle VARCHAR(256), C_Active SMALLINT, C_Super SMALLINT, C_ReadOnly SMALLINT, "
+              "C_CanEditFolder SMALLINT, C_CanEditLabelType SMALLINT, C_Rights INTEGER, C_Level INTEGER)",
+              "CREATE VIEW V_User AS SELECT * FROM T_User",
+              "CREATE TABLE T_GlobalFileOptions (C_ID INTEGER NOT NULL PRIMARY KEY, "
+              "C_GeneralFileOptions BLOB SUB_TYPE TEXT, C_Categories BLOB SUB_TYPE TEXT)",
+              "CREATE TABLE T_FileOptions (C_ID INTEGER NOT NULL PRIMARY KEY, C_UserID INTEGER, "
+              "C_GeneralFileOptions BLOB SUB_TYPE TEXT, C_CalendarTaskPaneGVSetting BLOB SUB_TYPE TEXT, "
+              "C_GlobalSearchResultGVSetting BLOB SUB_TYPE TEXT)",
+              "CREATE VIEW V_FileOptions AS SELECT C_ID, C_UserID, C_GeneralFileOptions, "
+              "C_CalendarTaskPaneGVSetting, C_GlobalSearchResultGVSetting FROM T_FileOptions WHERE C_UserID = 1",
+              "CREATE TABLE T_Calendar (C_ID INTEGER NOT NULL PRIMARY KEY, C_CalendarGUID VARCHAR(38), "
+              "C_IsGregorianCalendar SMALLINT)",
+              "CREATE TABLE T_InfoType (C_ID INTEGER NOT NULL PRIMARY KEY, C_InfoTypeGUID VARCHAR(38))",
+              "CREATE TABLE T_Folder (C_ID INTEGER NOT NULL PRIMARY KEY, C_Creator INTEGER, C_Modifier INTEGER, "
+              "C_CreationTime TIMESTAMP, C_LastModificationTime TIMESTAMP, C_GUID VARCHAR(38), "
+              "C_SyncFlag INTEGER, C_ParentID INTEGER, C_InfoTypeID INTEGER, C_Order INTEGER, "
+              "C_Name VARCHAR(256), C_IsDefault SMALLINT, C_Visible SMALLINT)",
+              "CREATE TABLE T_EventLabel (C_ID INTEGER NOT NULL PRIMARY KEY, C_DeletedFlag SMALLINT, "
+              "C_Order INTEGER, C_Name VARCHAR(64), C_LabelType INTEGER, C_Color INTEGER)",
+              "CREATE TABLE T_TaskLabel (C_ID INTEGER NOT NULL PRIMARY KEY, C_DeletedFlag SMALLINT, "
+              "C_Order INTEGER, C_Name VARCHAR(64), C_LabelType INTEGER, C_Color INTEGER)",
+              "CREATE TABLE T_SyncInfo (C_ID INTEGER NOT NULL PRIMARY KEY, C_LastSyncTime TIMESTAMP)",
+              "CREATE GENERATOR G_User_ID", "CREATE GENERATOR G_FileOptions_ID", "CREATE GENERATOR G_Calendar_ID",
+              "CREATE GENERATOR G_InfoType_ID", "CREATE GENERATOR G_Folder_ID"})
             AConn.ExecuteNonQuery(QString::fromLatin1(sql));
     }
     void SetGenerator(TqxConnectionBase& AConn, const QString& ATableName, int AValue) override
@@ -114,9 +114,7 @@ protected:
         FDirPath = TestSupport::NewTempDir(FDir);
         TKdDBFileHooks& hooks = TKdDBFileBase::Hooks();
         hooks = {};
-        hooks.CalendarGUIDs = [] {
-            return QList<QPair<QString, bool>>{{"{GREG}", true}, {"{LUNAR}", false}};
-        };
+        hooks.CalendarGUIDs = [] { return QList<QPair<QString, bool>>{{"{GREG}", true}, {"{LUNAR}", false}}; };
         hooks.DefaultCalendarTaskPaneGridViewSetting = [] { return QStringLiteral("<TaskPane/>"); };
         hooks.DefaultGlobalSearchResultGridViewSetting = [] { return QStringLiteral("<SearchResult/>"); };
         hooks.EncryptFile = [this](const QString& file, const QString& password, bool content) {
