@@ -221,19 +221,29 @@ class Desktop:
             while showing(tip):
                 if time.monotonic() > end:
                     raise RoadError("the Tip of the Day did not close")
-                subprocess.run(["xdotool", "search", "--name", "^Tip of the Day$", "windowactivate", "--sync"],
-                               env=self.env, capture_output=True, timeout=30)
+                self._raise_window("^Tip of the Day$")
                 self.click(self.find(tip, "push button", "Close"))
                 if showing(tip):
                     # On a slow machine the click may still meet the window above it: Escape closes the tip too.
-                    subprocess.run(["xdotool", "search", "--name", "^Tip of the Day$", "windowactivate", "--sync",
-                                    "key", "--clearmodifiers", "Escape"], env=self.env, capture_output=True,
-                                   timeout=30)
+                    self._raise_window("^Tip of the Day$")
+                    subprocess.run(["xdotool", "key", "--clearmodifiers", "Escape"], env=self.env,
+                                   capture_output=True, timeout=30)
                 try:
                     self.gone(tip, deadline=3)
                 except RoadError:
                     pass
         return app
+
+    def _raise_window(self, name):
+        """Raises and focuses the windows of that title as a user's click on them does. XRaiseWindow and the focus
+        hold also while the window manager is too busy to answer an activation, which alone can leave another window
+        above."""
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=self.env, capture_output=True,
+                             text=True, timeout=30).stdout.split()
+        for wid in ids:
+            subprocess.run(["xdotool", "windowraise", wid], env=self.env, capture_output=True, timeout=30)
+            subprocess.run(["xdotool", "windowactivate", wid], env=self.env, capture_output=True, timeout=30)
+            subprocess.run(["xdotool", "windowfocus", wid], env=self.env, capture_output=True, timeout=30)
 
     def stop_program(self, deadline=DEADLINE):
         """Ends the program as a log-out does (SIGTERM) and waits until it is gone."""
