@@ -52,9 +52,6 @@ QString DayNames(TDaysOfWeek ADays, int AFirstDay, QString (*AName)(int))
 
 namespace TCalendarUtils {
 
-int GetDayOfWeek(TDateTime ADate) { return DayOfTheWeek(ADate); }
-
-bool DayOfWeekIs(TDateTime ADate, TDaysOfWeek ADaysOfWeek) { return ADaysOfWeek.Contains(GetDayOfWeek(ADate)); }
 bool IsWorkday(TDateTime ADate, TDaysOfWeek AWorkdays) { return DayOfWeekIs(ADate, AWorkdays); }
 bool IsWorkend(TDateTime ADate, TDaysOfWeek AWorkends) { return DayOfWeekIs(ADate, AWorkends); }
 
@@ -99,8 +96,17 @@ TDaysOfWeek GetOtherDaysOfWeek(TDaysOfWeek ADaysOfWeek)
 
 TDateTime GetSpecialDayOfWeek(int ADay, int AStopDay, TDateTime ADate)
 {
-    if (GetDayOfWeek(ADate) == ADay)
+    const int today = GetDayOfWeek(ADate);
+    if (today == ADay)
         return ADate;
+    // On a whole day the days around it are its neighbours by count and their weekdays follow on, so the walk
+    // below comes to: back to ADay, unless the stop day comes first, then on to the next ADay. Recurrences ask this
+    // once per due date.
+    if (ADay >= 1 && ADay <= 7 && std::fabs(ADate) < 1.0E7 && ADate == std::trunc(ADate)) {
+        const int back = ((today - ADay) % 7 + 7) % 7;
+        const int stop = AStopDay >= 1 && AStopDay <= 7 ? ((today - AStopDay) % 7 + 7) % 7 : 7;
+        return back <= stop ? ADate - back : ADate + (7 - back);
+    }
     for (int back = 0; back < 7; ++back) {
         const TDateTime day = IncDay(ADate, -back);
         const int dow = GetDayOfWeek(day);

@@ -62,8 +62,8 @@ enum TCalendarYMDOrderKind { cokUseSystem, cokYMD, cokYDM, cokMYD, cokMDY, cokDY
 
 namespace TCalendarUtils {
 
-int GetDayOfWeek(TDateTime ADate);
-bool DayOfWeekIs(TDateTime ADate, TDaysOfWeek ADaysOfWeek);
+inline int GetDayOfWeek(TDateTime ADate) { return DayOfTheWeek(ADate); }
+inline bool DayOfWeekIs(TDateTime ADate, TDaysOfWeek ADaysOfWeek) { return ADaysOfWeek.Contains(GetDayOfWeek(ADate)); }
 bool IsWorkday(TDateTime ADate, TDaysOfWeek AWorkdays);
 bool IsWorkend(TDateTime ADate, TDaysOfWeek AWorkends);
 

@@ -70,16 +70,6 @@ TDateTime GetNextHalfOrFullTime()
     return today + 1;
 }
 
-TDateTime DateOf(TDateTime ADateTime) { return DatePart(ADateTime); }
-TDateTime TimeOf(TDateTime ADateTime) { return TimePart(ADateTime); }
-
-TDateTime MergeDateTime(TDateTime ADate, TDateTime ATime)
-{
-    const TDateTime date = DateOf(ADate);
-    const TDateTime time = TimeOf(ATime);
-    return date < 0 ? date - time : date + time;
-}
-
 void DecodeDate(TDateTime ADateTime, int& AYear, int& AMonth, int& ADay)
 {
     ::DecodeDate(ADateTime, AYear, AMonth, ADay);

@@ -150,10 +150,15 @@ inline std::int64_t MinutesBetween(TDateTime ANow, TDateTime AThen)
 TDateTime GetNextHalfOrFullTime();
 
 // The date part (truncated toward zero) and the time of day (fraction of the absolute value).
-TDateTime DateOf(TDateTime ADateTime);
-TDateTime TimeOf(TDateTime ADateTime);
+inline TDateTime DateOf(TDateTime ADateTime) { return DatePart(ADateTime); }
+inline TDateTime TimeOf(TDateTime ADateTime) { return TimePart(ADateTime); }
 // The date of ADate at the time of day of ATime.
-TDateTime MergeDateTime(TDateTime ADate, TDateTime ATime);
+inline TDateTime MergeDateTime(TDateTime ADate, TDateTime ATime)
+{
+    const TDateTime date = DateOf(ADate);
+    const TDateTime time = TimeOf(ATime);
+    return date < 0 ? date - time : date + time;
+}
 
 void DecodeDate(TDateTime ADateTime, int& AYear, int& AMonth, int& ADay);
 

@@ -202,29 +202,15 @@ int MinuteOf(TDateTime AValue)
     return n;
 }
 
-int DayOfWeek(TDateTime AValue)
+int DateTimeDetail::RoundedDayOfWeek(TDateTime AValue)
 {
-    // The whole days toward zero are the rounded value's unless the value lies within a millisecond of a day's end:
-    // recurrences ask for the weekday of every day they step over, and the rounding is the costly part.
-    std::int64_t days;
-    const double whole = std::trunc(AValue);
-    if (std::fabs(AValue) < 1.0E6 && std::fabs(AValue - whole) < 1.0 - 1.0E-8) {
-        days = std::int64_t(whole);
-    } else {
-        std::int64_t msecs;
-        Split(AValue, days, msecs);
-    }
+    std::int64_t days, msecs;
+    Split(AValue, days, msecs);
     // 1899-12-30 was a Saturday (7).
     std::int64_t r = (days + 6) % 7;
     if (r < 0)
         r += 7;
     return int(r) + 1;
-}
-
-int DayOfTheWeek(TDateTime AValue)
-{
-    const int d = DayOfWeek(AValue);
-    return d == 1 ? 7 : d - 1;
 }
 
 TDateTime IncMonth(TDateTime AValue, int AMonths)
@@ -240,14 +226,6 @@ TDateTime IncMonth(TDateTime AValue, int AMonths)
         throw EConvertError(QStringLiteral("Invalid argument to date encode"));
     const double t = TimePart(AValue);
     return r >= 0 ? r + t : r - t;
-}
-
-double DatePart(TDateTime AValue) { return std::trunc(AValue); }
-
-double TimePart(TDateTime AValue)
-{
-    const double a = std::fabs(AValue);
-    return a - std::trunc(a);
 }
 
 std::int64_t DateTimeToLinearMSecs(TDateTime AValue)

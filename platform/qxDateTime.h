@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -71,17 +72,44 @@ int DayOf(TDateTime AValue);
 int HourOf(TDateTime AValue);
 int MinuteOf(TDateTime AValue);
 
-// 1 = Sunday ... 7 = Saturday, as the class library's DayOfWeek.
-int DayOfWeek(TDateTime AValue);
+namespace DateTimeDetail {
+// The weekday of a value that may round into the next day (within a millisecond of its end) or lies far out.
+int RoundedDayOfWeek(TDateTime AValue);
+}  // namespace DateTimeDetail
+
+// 1 = Sunday ... 7 = Saturday, as the class library's DayOfWeek. Inline: recurrences ask for the weekday of every
+// day they step over.
+inline int DayOfWeek(TDateTime AValue)
+{
+    // The whole days toward zero are the rounded value's unless the value lies within a millisecond of a day's end,
+    // and the rounding is the costly part.
+    const double whole = std::trunc(AValue);
+    if (!(std::fabs(AValue) < 1.0E6 && std::fabs(AValue - whole) < 1.0 - 1.0E-8))
+        return DateTimeDetail::RoundedDayOfWeek(AValue);
+    // 1899-12-30 was a Saturday (7).
+    int r = (int(whole) + 6) % 7;
+    if (r < 0)
+        r += 7;
+    return r + 1;
+}
+
 // ISO: 1 = Monday ... 7 = Sunday.
-int DayOfTheWeek(TDateTime AValue);
+inline int DayOfTheWeek(TDateTime AValue)
+{
+    const int d = DayOfWeek(AValue);
+    return d == 1 ? 7 : d - 1;
+}
 
 // The same day of the month `months` later, clipped to the last day of a shorter month; the time is kept.
 TDateTime IncMonth(TDateTime AValue, int AMonths);
 
 // The whole day number (truncated toward zero) and the time of day (fraction of the absolute value).
-double DatePart(TDateTime AValue);
-double TimePart(TDateTime AValue);
+inline double DatePart(TDateTime AValue) { return std::trunc(AValue); }
+inline double TimePart(TDateTime AValue)
+{
+    const double a = std::fabs(AValue);
+    return a - std::trunc(a);
+}
 
 // The value on one linear millisecond scale (days times MSecsPerDay plus the time of day, rounded to the
 // millisecond), on which values order and subtract as moments also before 1899-12-30; and back.

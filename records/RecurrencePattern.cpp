@@ -385,12 +385,14 @@ TDateTime TWeeklyRecurrence::GetFirstDueDateOnOrAfter(TDateTime ADate, TDateTime
 {
     const TDateTime x = TDateUtils::DateOf(ADate);
     const TDaysOfWeek days = FRecurrenceInfo->WeeklyPattern();
+    const int first = WeekStartDay();
     TDateTime a = AlignToActiveWeek(x, AFirstDueDate);
-    // The aligned week or, when its days are all before x, the next active one holds the answer.
+    // The aligned week or, when its days are all before x, the next active one holds the answer. The days are
+    // whole, so the week's i-th day falls on the weekday i after its first.
     for (int week = 0; week < 2; ++week, a += 7.0 * Frequency()) {
         const TDateTime start = WeekStartOf(a);
         for (int i = 0; i < 7; ++i)
-            if (start + i >= x && TCalendarUtils::DayOfWeekIs(start + i, days))
+            if (start + i >= x && days.Contains((first - 1 + i) % 7 + 1))
                 return start + i;
     }
     return TDateUtils::NullDateTime;
@@ -401,11 +403,12 @@ TDateTime TWeeklyRecurrence::GetLastDueDateBefore(TDateTime ADate, TDateTime AFi
     const TDateTime x = TDateUtils::DateOf(ADate);
     const TDaysOfWeek days = FRecurrenceInfo->WeeklyPattern();
     // The aligned week may lie after x; the one N weeks back then holds the answer.
+    const int first = WeekStartDay();
     TDateTime a = AlignToActiveWeek(x, AFirstDueDate);
     for (int week = 0; week < 2 && a >= AFirstDueDate; ++week, a -= 7.0 * Frequency()) {
         const TDateTime start = WeekStartOf(a);
         for (int i = 6; i >= 0; --i)
-            if (start + i < x && TCalendarUtils::DayOfWeekIs(start + i, days))
+            if (start + i < x && days.Contains((first - 1 + i) % 7 + 1))
                 return start + i;
     }
     return TDateUtils::NullDateTime;

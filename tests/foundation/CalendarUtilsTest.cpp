@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,25 @@ TEST(DaysOfWeek, DayOfWeekBeforeAStopDay)
         SCOPED_TRACE(DateTimeToStr(c.Date).toStdString());
         EXPECT_DOUBLE_EQ(TCalendarUtils::GetSpecialDayOfWeek(c.Day, c.StopDay, c.Date), c.Expected);
     }
+}
+
+// A whole day takes a short cut past the day-by-day walk; its answer is the day of the walk's answer for noon of
+// that day, for every day and stop day (also numbers outside the week) and on both sides of day 0.
+TEST(DaysOfWeek, DayOfWeekBeforeAStopDayOnAWholeDayAsAtNoon)
+{
+    // Before day 0 the time counts forward from midnight of a negative day: noon is half a day less.
+    auto noon = [](TDateTime AWhole) { return AWhole < 0 ? AWhole - 0.5 : AWhole + 0.5; };
+    std::vector<TDateTime> days;
+    for (TDateTime first : {At(2025, 1, 1), At(9999, 12, 25), At(1, 1, 1), -10.0})
+        for (int shift = 0; shift < 20; ++shift)
+            days.push_back(first + shift);
+    for (TDateTime whole : days)
+        for (int day = 0; day <= 8; ++day)
+            for (int stop = 0; stop <= 8; ++stop) {
+                SCOPED_TRACE(testing::Message() << whole << " day " << day << " stop " << stop);
+                EXPECT_EQ(TCalendarUtils::GetSpecialDayOfWeek(day, stop, whole),
+                          TDateUtils::DateOf(TCalendarUtils::GetSpecialDayOfWeek(day, stop, noon(whole))));
+            }
 }
 
 TEST(DayNumbers, DayOfTheYear)
