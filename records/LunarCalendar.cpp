@@ -125,8 +125,9 @@ int IndexOfMonth(int AYear, int AMonth)
 // The month of the table (0 ..) that a month index of a table year is.
 int TableMonth(int AYear, int AIndex) { return Cumulative.MonthsBefore[AYear - LunarTables::FirstYear] + AIndex - 1; }
 
-// The month of the table that holds the lunar date, or -1 for a date that does not exist.
-int TableMonthOfDate(int AYear, int AMonth, int ADay)
+// The month of the table that holds the lunar date, or -1 for a date that does not exist. Inline: each conversion
+// to the Gregorian date asks it first.
+inline int TableMonthOfDate(int AYear, int AMonth, int ADay)
 {
     if (!InTable(AYear))
         return -1;
