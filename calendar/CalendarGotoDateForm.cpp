@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
 
 TCalendarGotoDateForm::TCalendarGotoDateForm(QWidget* AOwner, TDateTime ADate, TCalendarViewKind AViewKind)
     : TqxBaseForm(AOwner),
@@ -33,9 +32,8 @@ TCalendarGotoDateForm::TCalendarGotoDateForm(QWidget* AOwner, TDateTime ADate, T
     edtDate->SetMinDate(EncodeDate(100, 1, 1));
     edtDate->SetMaxDate(EncodeDate(9999, 12, 31));
     edtDate->SetAllowSelectCalendar(true);
-    // The calendar list as wide as its longest calendar name ("Gregorian" does not fit the usual width).
-    if (QComboBox* calendars = edtDate->CalendarList())
-        edtDate->SetCalendarListWidth(std::max(edtDate->CalendarListWidth(), calendars->sizeHint().width()));
+    // "Gregorian" does not fit the usual width of the calendar list.
+    edtDate->FitCalendarListToNames();
     edtDate->SetDateButtons(1u << dbToday);
     edtDate->SetDate(ADate);
     TKdCalendarUtils::FillCalendarViewKindList(FViewKinds);

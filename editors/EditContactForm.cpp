@@ -277,6 +277,7 @@ TEditContactForm::TEditContactForm(QWidget* AOwner) : TEditInfoBaseForm(AOwner)
     cbRemindAnniversary = Named(new QCheckBox(QStringLiteral("Remind me"), d), "cbRemindAnniversary");
     for (TqxDBDateEdit* edit : {edtBirthday, edtAnniversary}) {
         edit->SetAllowSelectCalendar(true);
+        edit->FitCalendarListToNames();
         edit->setFocusPolicy(Qt::StrongFocus);
         edit->setFocusProxy(edit->DateEdit());
     }

@@ -368,6 +368,12 @@ void TqxDateEditBase::SetCalendarListWidth(int AValue)
     updateGeometry();
 }
 
+void TqxDateEditBase::FitCalendarListToNames()
+{
+    if (FCalendarList)
+        SetCalendarListWidth(std::max(FCalendarListWidth, FCalendarList->sizeHint().width()));
+}
+
 void TqxDateEditBase::SetDateButtons(TqxDateButtons AValue)
 {
     FDateButtons = AValue;

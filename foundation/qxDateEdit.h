@@ -105,6 +105,8 @@ public:
     void SetAllowSelectCalendar(bool AValue);
     int CalendarListWidth() const { return FCalendarListWidth; }
     void SetCalendarListWidth(int AValue);
+    // Widens the calendar list (never narrows it) to show its longest calendar name whole.
+    void FitCalendarListToNames();
     TqxDateButtons DateButtons() const { return FDateButtons; }
     void SetDateButtons(TqxDateButtons AValue);
     bool HotTrackUltraFlatStyle() const { return FHotTrackUltraFlatStyle; }

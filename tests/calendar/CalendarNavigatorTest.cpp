@@ -155,12 +155,7 @@ TEST_F(CalendarNavigatorTest, GoToDateShowsTheChosenDayInTheChosenKindAndCancelC
 // With a spare calendar the date box offers its calendars beside the date, each name and the date shown whole.
 TEST_F(CalendarNavigatorTest, GoToDateShowsTheDateAndTheCalendarNamesWhole)
 {
-    CalendarTest::TFakeCalendarOptions calendars;
-    calendars.Spare = LunarCalendarGUID;
-    TCalendarOptionsFactory::SetCalendarOptionsGetter([&calendars] { return &calendars; });
-    const auto options = qScopeGuard([] {
-        TCalendarOptionsFactory::SetCalendarOptionsGetter([]() -> ICalendarOptions* { return TOptions::Sole(false); });
-    });
+    const CalendarTest::TLunarSpareCalendarScope lunar;
     TCalendarGotoDateForm form(nullptr, EncodeDate(2027, 12, 28), TCalendarViewKind::cvkMonth);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -4,6 +4,7 @@
 // photo album steps through its photos.
 
 #include "EditorsTestFixture.h"
+#include "../records/CalendarTestSupport.h"
 
 #include "Contact.h"
 #include "CustomFieldManager.h"
@@ -11,6 +12,7 @@
 #include "EditorsRegistration.h"
 #include "InfoAllFieldsFrame.h"
 #include "Options.h"
+#include "qxDBDateEdit.h"
 #include "RegionManager.h"
 #include "qxFieldValue.h"
 #include "qxForms.h"
@@ -28,6 +30,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QStyle>
+#include <QTest>
 
 namespace {
 
@@ -382,6 +386,26 @@ TEST_F(EditContactFormTest, PhotosStepAndDeletingTheLastShowsThePrevious)
     EXPECT_EQ(form.CurrPhotoIndex(), -1);
     EXPECT_TRUE(form.imgPhoto->isHidden());
     EXPECT_FALSE(form.actPhotoBestFit->isEnabled());
+}
+
+// With a spare calendar the birthday and anniversary boxes offer their calendars, each name shown whole.
+TEST_F(EditContactFormTest, TheBirthdayAndAnniversaryCalendarListsShowEachNameWhole)
+{
+    const CalendarTest::TLunarSpareCalendarScope lunar;
+    TEditContactForm& form = OpenNew();
+    form.pcMain->setCurrentWidget(form.tsDetails);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (TqxDBDateEdit* edit : {form.edtBirthday, form.edtAnniversary}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        QComboBox* list = edit->CalendarList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 2);
+        for (int i = 0; i < list->count(); ++i) {
+            const int name = list->fontMetrics().horizontalAdvance(list->itemText(i));
+            EXPECT_GE(list->width(), name + list->style()->pixelMetric(QStyle::PM_MenuButtonIndicator)) << i;
+        }
+        EXPECT_GE(edit->geometry().right(), list->mapTo(edit->parentWidget(), QPoint(list->width() - 1, 0)).x());
+    }
 }
 
 }  // namespace

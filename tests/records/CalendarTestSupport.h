@@ -1,8 +1,10 @@
 #pragma once
 // Shared by the calendar and recurrence tests: registered calendars, English formats and short date helpers.
 
+#include "CalendarArithmetic.h"
 #include "CalendarMgr.h"
 #include "CalendarOptions.h"
+#include "Options.h"
 #include "qxCalendarUtils.h"
 #include "qxDBUtils.h"
 #include "qxDateUtils.h"
@@ -109,6 +111,25 @@ protected:
     }
 
     TFakeCalendarOptions Options;
+};
+
+// The lunar calendar as the spare one for as long as the scope lives; then the program's options again.
+class TLunarSpareCalendarScope {
+public:
+    TLunarSpareCalendarScope()
+    {
+        FCalendars.Spare = LunarCalendarGUID;
+        TCalendarOptionsFactory::SetCalendarOptionsGetter([this] { return &FCalendars; });
+    }
+    ~TLunarSpareCalendarScope()
+    {
+        TCalendarOptionsFactory::SetCalendarOptionsGetter([]() -> ICalendarOptions* { return TOptions::Sole(false); });
+    }
+    TLunarSpareCalendarScope(const TLunarSpareCalendarScope&) = delete;
+    TLunarSpareCalendarScope& operator=(const TLunarSpareCalendarScope&) = delete;
+
+private:
+    TFakeCalendarOptions FCalendars;
 };
 
 }  // namespace CalendarTest
