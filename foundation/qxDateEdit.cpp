@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -461,13 +462,13 @@ void TqxDateEditBase::ApplyCalendarID(int ACalendarID)
     ApplyRange();
     emit CalendarChanged();
     if (IsGregorian(FCalendarID)) {
-        delete FPopupEdit;  // frees its drop-down too
-        FPopupEdit = nullptr;
+        // Forgotten before it goes: its line edit's last events still pass this box's event filter.
+        TPopupEdit* popup = std::exchange(FPopupEdit, nullptr);
         FPopupControl = nullptr;
+        delete popup;  // frees its drop-down too
         CreateGregorianEditor();
     } else {
-        delete FDateEdit;
-        FDateEdit = nullptr;
+        delete std::exchange(FDateEdit, nullptr);
         CreatePopupEditor();
     }
     ShowPopupText();
