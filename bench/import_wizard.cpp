@@ -50,13 +50,20 @@ int EventTypeID() { return AsInfoClass(TEvent::ClassType())->InfoTypeID(); }
 
 int StoredEvents()
 {
-    return TKdDataGateway::GetConn().ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_Event"))->Fields()[0].AsInteger();
+    return TKdDataGateway::GetConn()
+        .ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM T_Event"))
+        ->Fields()[0]
+        .AsInteger();
 }
 
-void RemoveTheEvents()
+// The iteration's time; the file emptied of the events for the next one, outside the time.
+void EndIteration(benchmark::State& AState, double ASeconds)
 {
+    AState.SetIterationTime(ASeconds);
+    AState.PauseTiming();
     for (const char* sql : {"DELETE FROM T_InfoFolder", "DELETE FROM T_Event"})
         TKdDataGateway::GetConn().ExecuteNonQueryInTrans(QLatin1String(sql));
+    AState.ResumeTiming();
 }
 
 // Lets every posted event run, the paints and deferred deletions included.
@@ -155,12 +162,9 @@ void BM_ImportWizardToTheWindowUsable(benchmark::State& AState)
         form->Action(QStringLiteral("actToolsImport"))->trigger();
         Settle();
         usable = clock.nsecsElapsed() / 1e9;
-        AState.SetIterationTime(usable);
         if (!finished || StoredEvents() != rows)
             AState.SkipWithError("the wizard did not import every row");
-        AState.PauseTiming();
-        RemoveTheEvents();
-        AState.ResumeTiming();
+        EndIteration(AState, usable);
     }
     ShutDown(form);
     AState.counters["reading_s"] = reading;
@@ -219,10 +223,7 @@ void BM_ImportWizardAnswersCancel(benchmark::State& AState)
             asked = sinceClick.nsecsElapsed() / 1e9 - 0.02;
         Settle();
         rolledBack = StoredEvents() == 0;
-        AState.SetIterationTime(std::max(asked, 0.0));
-        AState.PauseTiming();
-        RemoveTheEvents();
-        AState.ResumeTiming();
+        EndIteration(AState, std::max(asked, 0.0));
     }
     ShutDown(form);
     AState.counters["click_to_question_s"] = asked;

@@ -73,6 +73,20 @@ protected:
         return text;
     }
     static int EventTypeID() { return AsInfoClass(TEvent::ClassType())->InfoTypeID(); }
+    // "Event 0" to "Event <n - 1>", all in one room on one day.
+    QString ManyEventsFile(int ACount) const
+    {
+        QList<QByteArray> rows;
+        for (int i = 0; i < ACount; ++i)
+            rows << "Event " + QByteArray::number(i) + ",Room,2025-03-10";
+        return WriteCSV(EventFile(rows));
+    }
+    // The user's correction on the mapping page: the file's "Where" column goes to the location.
+    void PairWhereWithLocation(TImportForm& AForm) const
+    {
+        AForm.lvFieldMapping->setCurrentItem(AForm.lvFieldMapping->topLevelItem(1));
+        AForm.cbTargetFieldList->setCurrentIndex(AForm.cbTargetFieldList->findText(FCaptions.value("C_Location")));
+    }
 
     QTemporaryDir FDir;
     QString FFolder;
@@ -92,8 +106,7 @@ TEST_F(ImportFormTest, TheThreeStepsImportLearnTheCorrectedPairingAndTheCloseAns
         ASSERT_EQ(form.CurrStep(), isFieldMapping);
         EXPECT_EQ(form.MappedCaptions(),
                   (QStringList{FCaptions.value("C_Subject"), "", FCaptions.value("StartTime_Date")}));
-        form.lvFieldMapping->setCurrentItem(form.lvFieldMapping->topLevelItem(1));
-        form.cbTargetFieldList->setCurrentIndex(form.cbTargetFieldList->findText(FCaptions.value("C_Location")));
+        PairWhereWithLocation(form);
         form.btnNextStep->click();
         ASSERT_EQ(form.CurrStep(), isImporting);
         EXPECT_EQ(form.lblRecordCount->text(), "3");
@@ -155,18 +168,14 @@ TEST_F(ImportFormTest, FilesThatHoldNoRecordsOfTextAreRefusedWithAMessage)
 
 TEST_F(ImportFormTest, CancelDuringTheImportAsksAndRollsEverythingBack)
 {
-    QList<QByteArray> rows;
-    for (int i = 0; i < 200; ++i)
-        rows << "Event " + QByteArray::number(i) + ",Room,2025-03-10";
-    const QString file = WriteCSV(EventFile(rows));
+    const QString file = ManyEventsFile(200);
     const QString ruleFile = TAppInfo::CustomImportRulePath() + "Event.ini";
     QStringList questions;
     int typeID = EventTypeID();
     TestSupport::OnNextModal([&](QWidget* AWindow) {
         auto& form = *qobject_cast<TImportForm*>(AWindow);
         ASSERT_TRUE(form.LoadImportFile(file));
-        form.lvFieldMapping->setCurrentItem(form.lvFieldMapping->topLevelItem(1));
-        form.cbTargetFieldList->setCurrentIndex(form.cbTargetFieldList->findText(FCaptions.value("C_Location")));
+        PairWhereWithLocation(form);
         form.GoToStep(isImporting);
         const TestSupport::TModalAnswerer answerer([&questions](QWidget* AWindow) {
             if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
@@ -189,10 +198,7 @@ TEST_F(ImportFormTest, CancelDuringTheImportAsksAndRollsEverythingBack)
 // leaves the file as it was with nothing learned, No lets the import finish with every row and the learned pairing.
 TEST_F(ImportFormTest, ACancelClickedInEachPhaseAsksAndYesLeavesTheFileAsItWas)
 {
-    QList<QByteArray> rows;
-    for (int i = 0; i < 300; ++i)
-        rows << "Event " + QByteArray::number(i) + ",Room,2025-03-10";
-    const QString file = WriteCSV(EventFile(rows));
+    const QString file = ManyEventsFile(300);
     const QString ruleFile = TAppInfo::CustomImportRulePath() + "Event.ini";
     struct TCase {
         const char* Name;
@@ -213,8 +219,7 @@ TEST_F(ImportFormTest, ACancelClickedInEachPhaseAsksAndYesLeavesTheFileAsItWas)
             auto& form = *qobject_cast<TImportForm*>(AWindow);
             ASSERT_TRUE(form.LoadImportFile(file));
             QTest::mouseClick(form.btnNextStep, Qt::LeftButton);
-            form.lvFieldMapping->setCurrentItem(form.lvFieldMapping->topLevelItem(1));
-            form.cbTargetFieldList->setCurrentIndex(form.cbTargetFieldList->findText(FCaptions.value("C_Location")));
+            PairWhereWithLocation(form);
             QTest::mouseClick(form.btnNextStep, Qt::LeftButton);
             ASSERT_EQ(form.CurrStep(), isImporting);
             const TestSupport::TModalAnswerer answerer([&questions, &c](QWidget* AWindow) {
@@ -341,8 +346,7 @@ TEST_F(ImportFormTest, ARuleFileThatCannotBeWrittenIsToldAndTheImportStands)
             }
         });
         ASSERT_TRUE(form.LoadImportFile(file));
-        form.lvFieldMapping->setCurrentItem(form.lvFieldMapping->topLevelItem(1));
-        form.cbTargetFieldList->setCurrentIndex(form.cbTargetFieldList->findText(FCaptions.value("C_Location")));
+        PairWhereWithLocation(form);
         form.GoToStep(isImporting);
         form.btnStartImport->click();
         EXPECT_TRUE(form.lblImportingPrompt->text().startsWith("Import was successful!"))
