@@ -70,17 +70,23 @@ constexpr int MonthTotal = [] {
     return n;
 }();
 
-// Worked out once by the compiler from the shared tables (about 12 KB): per year the day offset of its new year from
+// Worked out once by the compiler from the shared tables (about 23 KB): per year the day offset of its new year from
 // 1901-02-19 and the months before it (one entry past the end of both) and the index of each of its months (by
 // number * 2 + leap; 0 where the year has no such month); per month of the table, in order, the day offset of its
-// start (one entry past the end) and its year and month (year index << 5, 0x10 for the leap month, the number).
+// start (one entry past the end) and its year, month value and start again, as a conversion hands them out.
 // The conversions read these instead of working the leap month out, whose branches random dates would mispredict.
+struct TMonthOfTable {
+    std::int32_t Month;
+    std::uint16_t Start;
+    std::uint16_t Year;
+};
+
 struct TCumulative {
     std::array<int, YearCount + 1> YearStart{};
     std::array<int, YearCount + 1> MonthsBefore{};
     std::array<std::array<std::uint8_t, 26>, YearCount> IndexOfMonth{};
     std::array<std::uint16_t, MonthTotal + 1> MonthStart{};
-    std::array<std::uint16_t, MonthTotal> MonthOf{};
+    std::array<TMonthOfTable, MonthTotal> MonthOf{};
 };
 
 constexpr TCumulative MakeCumulative()
@@ -97,7 +103,7 @@ constexpr TCumulative MakeCumulative()
             const int number = month & 0xFFFF;
             c.IndexOfMonth[i][number * 2 + leap] = std::uint8_t(index);
             c.MonthStart[k] = std::uint16_t(days);
-            c.MonthOf[k] = std::uint16_t((i << 5) | (leap << 4) | number);
+            c.MonthOf[k] = {month, std::uint16_t(days), std::uint16_t(year)};
             days += MonthDays(year, month);
         }
     }
@@ -172,12 +178,12 @@ static_assert(MonthEstimatesHold());
 // The lunar date of a day offset from 1901-02-19 (0 .. the table's last day).
 inline void FromOffset(int AOffset, int& AYear, int& AMonth, int& ADay)
 {
-    int k = EstimatedMonth(AOffset);
-    k += Cumulative.MonthStart[k + 1] <= AOffset ? 1 : 0;
-    const int month = Cumulative.MonthOf[k];
-    AYear = LunarTables::FirstYear + (month >> 5);
-    AMonth = (month & 0x0F) + ((month >> 4) & 1) * LeapMonthFlag;
-    ADay = AOffset - Cumulative.MonthStart[k] + 1;
+    std::ptrdiff_t k = EstimatedMonth(AOffset);
+    k += Cumulative.MonthStart[std::size_t(k + 1)] <= AOffset ? 1 : 0;
+    const TMonthOfTable& month = Cumulative.MonthOf[std::size_t(k)];
+    AYear = month.Year;
+    AMonth = month.Month;
+    ADay = AOffset - month.Start + 1;
 }
 
 // AMonth is a month of the table year AYear.
@@ -407,22 +413,37 @@ TDateTime TLunarCalendar::ToGregorian(int AYear, int AMonth, int ADay) const
     return BaseDate + Cumulative.MonthStart[k] + ADay - 1;
 }
 
+namespace {
+
+// The last millisecond of a day of the table, which rounding may move into the next day, and every value outside the
+// table. Out of line: the common path then needs no stack frame.
+[[gnu::noinline]] void FromRoundedDay(const TLunarCalendar& ACalendar, TDateTime ADate, int& AYear, int& AMonth,
+                                      int& ADay)
+{
+    if (ADate >= BaseDate && ADate < BaseDate + TableDays) {
+        const std::int64_t offset = TDateUtils::Detail::RoundedMilliseconds(ADate) / MSecsPerDay - BaseDate;
+        if (offset < TableDays) {
+            FromOffset(int(offset), AYear, AMonth, ADay);
+            return;
+        }
+    }
+    ACalendar.TCalendarArithmetic::FromGregorian(ADate, AYear, AMonth, ADay);
+}
+
+}  // namespace
+
 void TLunarCalendar::FromGregorian(TDateTime ADate, int& AYear, int& AMonth, int& ADay) const
 {
     // The day as decoding finds it: rounded to the millisecond, whole days toward zero. Rounding moves a value of
     // the table's range into the next day only in the last millisecond of its day; before that it is the whole part.
-    if (!(ADate >= BaseDate && ADate < BaseDate + TableDays)) {
-        TCalendarArithmetic::FromGregorian(ADate, AYear, AMonth, ADay);
-        return;
+    if (ADate >= BaseDate && ADate < BaseDate + TableDays) {
+        const std::int64_t day = std::int64_t(ADate);
+        if (ADate - double(day) < 1.0 - 1.0E-8) {
+            FromOffset(int(day - BaseDate), AYear, AMonth, ADay);
+            return;
+        }
     }
-    std::int64_t day = std::int64_t(ADate);
-    if (!(ADate - double(day) < 1.0 - 1.0E-8))
-        day = TDateUtils::Detail::RoundedMilliseconds(ADate) / MSecsPerDay;
-    const std::int64_t offset = day - BaseDate;
-    if (offset < TableDays)
-        FromOffset(int(offset), AYear, AMonth, ADay);
-    else
-        TCalendarArithmetic::FromGregorian(ADate, AYear, AMonth, ADay);
+    FromRoundedDay(*this, ADate, AYear, AMonth, ADay);
 }
 
 void TLunarCalendar::FromGregorian(int AGregorianYear, int AGregorianMonth, int AGregorianDay, int& AYear, int& AMonth,
