@@ -166,9 +166,9 @@ constexpr TDayTable MakeDayTable()
 constexpr TDayTable DayTable = MakeDayTable();
 
 // The lunar date of a day offset from 1901-02-19 (0 .. the table's last day).
-inline void FromOffset(int AOffset, int& AYear, int& AMonth, int& ADay)
+inline void FromOffset(std::int64_t AOffset, int& AYear, int& AMonth, int& ADay)
 {
-    const unsigned day = DayTable.Days[std::size_t(AOffset)];
+    const std::size_t day = DayTable.Days[std::size_t(AOffset)];
     const TMonthOfTable& month = Cumulative.MonthOf[day >> 5];
     AYear = month.Year;
     AMonth = month.Month;
@@ -412,7 +412,7 @@ namespace {
     if (ADate >= BaseDate && ADate < BaseDate + TableDays) {
         const std::int64_t offset = TDateUtils::Detail::RoundedMilliseconds(ADate) / MSecsPerDay - BaseDate;
         if (offset < TableDays) {
-            FromOffset(int(offset), AYear, AMonth, ADay);
+            FromOffset(offset, AYear, AMonth, ADay);
             return;
         }
     }
@@ -429,7 +429,7 @@ void TLunarCalendar::FromGregorian(TDateTime ADate, int& AYear, int& AMonth, int
     if (ADate >= BaseDate && ADate < BaseDate + TableDays) {
         const std::int64_t day = std::int64_t(ADate);
         if (std::int64_t(ADate + 1.0E-8) == day) {
-            FromOffset(int(day - BaseDate), AYear, AMonth, ADay);
+            FromOffset(day - BaseDate, AYear, AMonth, ADay);
             return;
         }
     }
@@ -448,7 +448,7 @@ void TLunarCalendar::FromGregorian(int AGregorianYear, int AGregorianMonth, int 
                                 .arg(AGregorianYear)
                                 .arg(AGregorianMonth)
                                 .arg(AGregorianDay));
-    FromOffset(int(offset), AYear, AMonth, ADay);
+    FromOffset(offset, AYear, AMonth, ADay);
 }
 
 QString TLunarCalendar::GetMonthName(int AMonth) const
