@@ -143,34 +143,13 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
-void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)
-{
-    const QPointer<QWidget> before = QApplication::activeModalWidget();
-    auto* timer = new QTimer(QCoreApplication::instance());
-    auto elapsed = std::make_shared<QElapsedTimer>();
-    elapsed->start();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        QWidget* now = QApplication::activeModalWidget();
-        if (now && now != before && now->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            action(now);
-        } else if (elapsed->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no modal window showed";
-        }
-    });
-    timer->start();
-}
-
 namespace {
 // Calls its action from the event loop as soon as a window shows, so that a modal window is answered when it comes
 // rather than at the next tick of a timer.
 class TWindowShowWatcher : public QObject {
 public:
-    explicit TWindowShowWatcher(std::function<void()> AAction) : FAction(std::move(AAction))
+    explicit TWindowShowWatcher(std::function<void()> AAction, QObject* AParent = nullptr)
+        : QObject(AParent), FAction(std::move(AAction))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -187,6 +166,34 @@ private:
     std::function<void()> FAction;
 };
 }  // namespace
+
+void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)
+{
+    const QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto* timer = new QTimer(QCoreApplication::instance());
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    timer->setInterval(10);
+    const auto look = [=] {
+        // A look the watcher asked for after the window was answered.
+        if (!timer->isActive())
+            return;
+        QWidget* now = QApplication::activeModalWidget();
+        if (now && now != before && now->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(now);
+        } else if (elapsed->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal window showed";
+        }
+    };
+    QObject::connect(timer, &QTimer::timeout, look);
+    // Goes with the timer.
+    new TWindowShowWatcher(look, timer);
+    timer->start();
+}
 
 struct TModalAnswerer::TState {
     std::function<void(QWidget*)> Handler;
