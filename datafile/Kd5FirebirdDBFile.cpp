@@ -172,6 +172,23 @@ bool Exists(TqxConnectionBase& AConn, const QString& ACatalogue, const QString& 
                 ->Eof();
 }
 
+// Revision 5: the reminder rows indexed by their record, as the current script makes them.
+void IndexRemindersByRecord(TqxConnectionBase& AConn)
+{
+    const QString index = QStringLiteral("I_Reminder_Info");
+    if (Exists(AConn, QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME"), index))
+        return;
+    const QString script = TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::current);
+    const QString made = QStringLiteral("CREATE INDEX %1 ").arg(index);
+    for (const QString& statement : TqxConnectionBase::SplitStatements(script))
+        if (statement.contains(made, Qt::CaseInsensitive)) {
+            AConn.ExecuteNonQuery(statement);
+            CommitAndGoOn(AConn);
+            return;
+        }
+    throw EResNotFound(QStringLiteral("The create script makes no index %1.").arg(index));
+}
+
 void InTransaction(TqxConnectionBase& AConn, const QString& AStatement)
 {
     TqxTransaction transaction(AConn);
@@ -257,6 +274,8 @@ void TKd5FirebirdDBFile::MinorUpgrade(TqxConnectionBase& AConn, int, int, int AR
     if (ARevisionVer < 4)
         AConn.ExecuteNonQuery(
             QStringLiteral("UPDATE T_User SET C_Rights = BIN_OR(C_Rights, %1)").arg(RightsBitOfRevision4));
+    if (ARevisionVer < 5)
+        IndexRemindersByRecord(AConn);
 }
 
 std::unique_ptr<IDBFileUpgrader> TKd5FirebirdDBFile::UpgradeFromFileOfPreviousVer(
