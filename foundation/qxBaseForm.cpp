@@ -11,9 +11,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QWheelEvent>
 
 namespace {
@@ -112,6 +114,9 @@ void TqxBaseForm::RouteShortcuts(QWidget* AWindow)
 {
     if (!AWindow)
         return;
+    // What each form holds already, read once: adding an action a form holds takes it out and puts it back, an
+    // event each way, and the window routes its hundreds of actions at every showing.
+    QHash<QWidget*, QSet<QAction*>> held;
     for (QAction* action : AWindow->findChildren<QAction*>()) {
         const Qt::ShortcutContext context = action->shortcutContext();
         if (context != Qt::WindowShortcut && context != Qt::WidgetWithChildrenShortcut)
@@ -120,7 +125,15 @@ void TqxBaseForm::RouteShortcuts(QWidget* AWindow)
         if (!form)
             continue;
         action->setShortcutContext(form->isWindow() ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
-        form->addAction(action);
+        auto formActions = held.find(form);
+        if (formActions == held.end()) {
+            const QList<QAction*> actions = form->actions();
+            formActions = held.insert(form, QSet<QAction*>(actions.cbegin(), actions.cend()));
+        }
+        if (!formActions->contains(action)) {
+            form->addAction(action);
+            formActions->insert(action);
+        }
     }
 }
 

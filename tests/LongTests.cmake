@@ -3,10 +3,9 @@
 # the whole suite up. tarvin_tests includes this after each program's discovered tests; a name no program has is
 # passed over.
 foreach(entry IN ITEMS
-    "46 Engines/FbEventsTest.ReregisteringWhileAnswersAreOnTheirWayLosesNothing/Server"
     "39 CSVRoundTrip.EventsAndTasksComeBackFieldForFieldInEveryLocale"
+    "35 ProgramFeaturesTest.EveryCommandOfferedOnEveryPageHasAHandlerThatDoesSomething"
     "29 ServerLoadRunTest.EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayRow"
-    "22 Engines/FbEventsTest.ReregisteringWhileAnswersAreOnTheirWayLosesNothing/Embedded"
     "19 Operations/CrashSafetyTest.AKillAtAnyInstantLeavesEveryFileAsBeforeOrAfterARun/sync"
     "19 KdDBFileUpgraderTest.TheDialogRunsTheUpgradeOrCancelsItAndTheOldFileStaysAsItWas"
     "19 Kd3FirebirdDBFileUpgraderTest.AFailingOrCancelledUpgradeLeavesNoTarget"

@@ -1,6 +1,6 @@
 #pragma once
 // The current data-file generation registered as a program registers it, with the settings in folders of their
-// own. New files are made once per program and copied, since the engine takes a second or two for each.
+// own. New files are made once per build and test suite and copied, since the engine takes a second or two for each.
 
 #include "../records/AppSettingsTestSupport.h"
 
@@ -47,15 +47,13 @@ protected:
     static TKdDBFileBase& File() { return TKdDBFileBase::Sole(); }
     QString PathOf(const QString& AName) const { return FDir + QLatin1Char('/') + AName; }
 
-    // A copy of a new file without a password, made once per program.
+    // A copy of a new file without a password, made once per build and test suite.
     QString CopyOfNewFile(const QString& AName)
     {
-        static QTemporaryDir templates;
-        const QString templatePath = templates.filePath(QStringLiteral("template.tcfw"));
-        if (!QFile::exists(templatePath)) {
-            File().New(templatePath, QString());
+        const QString templatePath = TestSupport::SharedFile(QStringLiteral("template.tcfw"), [](const QString& APath) {
+            File().New(APath, QString());
             File().TempClose();
-        }
+        });
         const QString path = PathOf(AName);
         QFile::remove(path);
         QFile::copy(templatePath, path);

@@ -58,19 +58,18 @@ protected:
 
     // What a fixture adds to every test's new file.
     virtual QStringList TemplateStatements() const { return {}; }
-    // The engine takes a second for a new file: each test works on a copy of one made once per program.
+    // The engine takes a second for a new file: each test works on a copy of one made once per build and suite.
     QString CopyOfTemplate(const QString& AName = QStringLiteral("users.tcft"))
     {
-        static QTemporaryDir templates;
         const QStringList statements = TemplateStatements();
         const QString name = QString::fromLatin1(
             QCryptographicHash::hash(statements.join('\n').toUtf8(), QCryptographicHash::Sha1).toHex());
-        const QString templatePath = templates.filePath(name + QStringLiteral(".tcft"));
-        if (!QFile::exists(templatePath)) {
-            File().New(templatePath, QString());
-            File().TempClose();
-            Alter(templatePath, statements);
-        }
+        const QString templatePath =
+            TestSupport::SharedFile(name + QStringLiteral(".tcft"), [this, &statements](const QString& APath) {
+                File().New(APath, QString());
+                File().TempClose();
+                Alter(APath, statements);
+            });
         const QString path = PathOf(AName);
         QFile::copy(templatePath, path);
         FLog.clear();

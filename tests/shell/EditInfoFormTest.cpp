@@ -115,12 +115,10 @@ protected:
     {
         ShellTest::SetUp();
         TTestEventEditForm::Made = 0;
-        static QTemporaryDir templates;
-        const QString templatePath = templates.filePath(QStringLiteral("template.tcfw"));
-        if (!QFile::exists(templatePath)) {
-            TKdDBFileBase::Sole().New(templatePath, QString());
+        const QString templatePath = TestSupport::SharedFile(QStringLiteral("template.tcfw"), [](const QString& APath) {
+            TKdDBFileBase::Sole().New(APath, QString());
             TKdDBFileBase::Sole().TempClose();
-        }
+        });
         OpenFile(templatePath);
         TEditInfoBaseForm::RegisterEditInfoForm<TTestEventEditForm>();
         FOwner = std::make_unique<TFakeNavigatorWindow>();

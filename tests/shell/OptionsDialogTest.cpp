@@ -48,12 +48,10 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        static QTemporaryDir templates;
-        const QString templatePath = templates.filePath(QStringLiteral("template.tcfw"));
-        if (!QFile::exists(templatePath)) {
-            TKdDBFileBase::Sole().New(templatePath, QString());
+        const QString templatePath = TestSupport::SharedFile(QStringLiteral("template.tcfw"), [](const QString& APath) {
+            TKdDBFileBase::Sole().New(APath, QString());
             TKdDBFileBase::Sole().TempClose();
-        }
+        });
         FPath = FRoot + QStringLiteral("/options.tcfw");
         QFile::copy(templatePath, FPath);
         QFile(FPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -1,10 +1,14 @@
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QLoggingCategory>
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
@@ -30,6 +34,64 @@ QString ArtifactsDir()
     if (path.isEmpty())
         path = QDir::tempPath() + "/tarvin-artifacts";
     QDir().mkpath(path);
+    return path;
+}
+
+QString SharedFile(const QString& AName, const std::function<void(const QString& APath)>& AMake)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString suite = test ? QString::fromUtf8(test->test_suite_name()) : QString();
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto digest = [](const QString& AText) {
+        return QString::fromLatin1(QCryptographicHash::hash(AText.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    };
+    // Beside the program, so that a build's files go with it; one folder for every kind, one stem for the suite
+    // and name, and the build, day and zone in the rest of the file's name.
+    const QString dir = program.absolutePath() + QStringLiteral("/shared-test-files");
+    if (!QDir().mkpath(dir)) {
+        ADD_FAILURE() << "Cannot make the folder " << dir.toStdString();
+        return {};
+    }
+    const QString stem = program.fileName() + QLatin1Char('-') + digest(suite + QLatin1Char('/') + AName);
+    const QString path = dir + QLatin1Char('/') + stem + QLatin1Char('-') +
+                         digest(QStringLiteral("%1 %2 %3 %4")
+                                    .arg(program.size())
+                                    .arg(program.lastModified().toMSecsSinceEpoch())
+                                    .arg(now.date().toString(Qt::ISODate))
+                                    .arg(now.offsetFromUtc())) +
+                         QLatin1Char('-') + AName;
+    if (QFileInfo::exists(path))
+        return path;
+    // One process makes it while the others of its suite wait; a lock whose process died is taken over.
+    QLockFile lock(dir + QLatin1Char('/') + stem + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(2 * EventDeadlineMs)) {
+        ADD_FAILURE() << "Cannot lock " << stem.toStdString() << " (error " << int(lock.error()) << ")";
+        return {};
+    }
+    if (QFileInfo::exists(path))
+        return path;
+    // Made in a temporary folder (the engine writes a new file's pages synchronously, slow on a disk), copied
+    // beside its place and renamed into it whole, so that no process ever copies half a file.
+    QTemporaryDir made;
+    if (!made.isValid()) {
+        ADD_FAILURE() << "Cannot make a temporary folder: " << made.errorString().toStdString();
+        return {};
+    }
+    const QString madePath = made.filePath(AName);
+    AMake(madePath);
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(madePath, part) || !QFile::rename(part, path)) {
+        ADD_FAILURE() << "Cannot put " << madePath.toStdString() << " at " << path.toStdString();
+        QFile::remove(part);
+        return {};
+    }
+    // The same file of an earlier build or day goes.
+    for (const QFileInfo& old : QDir(dir).entryInfoList({stem + QStringLiteral("-*")}, QDir::Files))
+        if (old.absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+            QFile::remove(old.absoluteFilePath());
     return path;
 }
 
@@ -61,7 +123,49 @@ QByteArray ReadFile(const QString& path)
     return f.readAll();
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) { return QTest::qWaitFor(done, timeoutMs); }
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    // As QTest::qWaitFor, but between turns the loop sleeps until the next event rather than ten milliseconds: most
+    // waits end on an event (a reply, a queued call from another thread, a process's output), and a test that waits
+    // a few thousand times spent most of its time asleep.
+    if (done())
+        return true;
+    const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    // Wakes the loop for what no event announces (a flag set by another thread, a file another process writes).
+    QTimer wake;
+    wake.start(10);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (done())
+            return true;
+    } while (!deadline.hasExpired());
+    return done();
+}
+
+namespace {
+// Calls its action from the event loop as soon as a window shows, so that a modal window is answered when it comes
+// rather than at the next tick of a timer.
+class TWindowShowWatcher : public QObject {
+public:
+    explicit TWindowShowWatcher(std::function<void()> AAction, QObject* AParent = nullptr)
+        : QObject(AParent), FAction(std::move(AAction))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Show && AObject->isWidgetType() && static_cast<QWidget*>(AObject)->isWindow())
+            QMetaObject::invokeMethod(this, FAction, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void()> FAction;
+};
+}  // namespace
 
 void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)
 {
@@ -70,7 +174,10 @@ void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)
     auto elapsed = std::make_shared<QElapsedTimer>();
     elapsed->start();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [=] {
+    const auto look = [=] {
+        // A look the watcher asked for after the window was answered.
+        if (!timer->isActive())
+            return;
         QWidget* now = QApplication::activeModalWidget();
         if (now && now != before && now->isVisible()) {
             timer->stop();
@@ -81,22 +188,27 @@ void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)
             timer->deleteLater();
             ADD_FAILURE() << "no modal window showed";
         }
-    });
+    };
+    QObject::connect(timer, &QTimer::timeout, look);
+    // Goes with the timer.
+    new TWindowShowWatcher(look, timer);
     timer->start();
 }
 
 struct TModalAnswerer::TState {
     std::function<void(QWidget*)> Handler;
     QList<QPointer<QWidget>> Answered;
+    // Looks for a modal window not answered yet.
+    std::function<void()> Look;
     QTimer Timer;
+    std::unique_ptr<TWindowShowWatcher> Watcher;
 };
 
 TModalAnswerer::TModalAnswerer(std::function<void(QWidget*)> handler) : FState(new TState)
 {
     FState->Handler = std::move(handler);
-    FState->Timer.setInterval(10);
     TState* state = FState;
-    QObject::connect(&state->Timer, &QTimer::timeout, [state] {
+    state->Look = [state] {
         QWidget* now = QApplication::activeModalWidget();
         if (!now || !now->isVisible())
             return;
@@ -114,8 +226,12 @@ TModalAnswerer::TModalAnswerer(std::function<void(QWidget*)> handler) : FState(n
                     state->Handler(window);
             },
             Qt::QueuedConnection);
-    });
-    FState->Timer.start();
+    };
+    // The timer for a window whose showing the watcher missed (one shown before the answerer was made).
+    state->Timer.setInterval(10);
+    QObject::connect(&state->Timer, &QTimer::timeout, state->Look);
+    state->Watcher = std::make_unique<TWindowShowWatcher>(state->Look);
+    state->Timer.start();
 }
 
 TModalAnswerer::~TModalAnswerer() { delete FState; }

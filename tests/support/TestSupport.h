@@ -26,6 +26,14 @@ QString ArtifactsDir();
 // A shown window and a popup it opened as one picture, placed as on the screen, white where neither is.
 QImage GrabWithPopup(QWidget& AWindow, QWidget& APopup);
 
+// The path of a file that AMake writes at the path it is given, made once for each build of this program, test
+// suite and AName, and shared by the processes of that suite's tests; the caller copies it and leaves it as it is.
+// The engine takes a second or more for a new data file and every test runs in a process of its own. It is made
+// again on another day or in another time zone, which a new file records; the test's suite is in the key, since a
+// fixture's registrations decide what a new file holds. Fails the test and answers an empty path when it cannot be
+// made.
+QString SharedFile(const QString& AName, const std::function<void(const QString& APath)>& AMake);
+
 // Writes bytes to a file, creating its folder.
 void WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
