@@ -1,6 +1,7 @@
 #include "Kd5FirebirdDBFile.h"
 
 #include "CustomFields.h"
+#include "DataFileLog.h"
 #include "Kd3FirebirdDBFileUpgrader.h"
 #include "GeneralFileOptions.h"
 #include "KdDBFileSchema.h"
@@ -193,6 +194,39 @@ void BringRulesUpToDate(TqxConnectionBase& AConn, const QStringList& ARules)
     AConn.SchemaChanged();
 }
 
+// The indexes the date-range reads of T_Event go through (the Calendar page's months). The create script makes them;
+// a file made before them gets them at its open. Older versions read the file as before: an index changes no row.
+const QStringList EventRangeIndexes = {QStringLiteral("I_Event_RP_StartTime"), QStringLiteral("I_Event_RP_EndTime")};
+
+void AddMissingEventRangeIndexes(TqxConnectionBase& AConn, const QString& AServer)
+{
+    const QStringList statements =
+        TqxConnectionBase::SplitStatements(TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::current));
+    for (const QString& index : EventRangeIndexes) {
+        if (Exists(AConn, QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME"), index))
+            continue;
+        // A file on a server is shared: building an index there would wait on the other users' work.
+        if (!AServer.isEmpty()) {
+            qCWarning(lcDataFile) << "The data file on" << AServer << "has no index" << index
+                                  << "; its range reads of events scan the table.";
+            continue;
+        }
+        const QString head = QStringLiteral("CREATE INDEX ") + index + QLatin1Char(' ');
+        const auto statement = std::find_if(statements.begin(), statements.end(), [&head](const QString& AStatement) {
+            return AStatement.contains(head, Qt::CaseInsensitive);
+        });
+        if (statement == statements.end())
+            throw EResNotFound(QStringLiteral("The create script makes no index %1.").arg(index));
+        try {
+            InTransaction(AConn, *statement);
+        } catch (...) {
+            // A file that may not be altered keeps working: its range reads scan the table.
+            qCWarning(lcDataFile) << "The index" << index << "could not be added to the data file:"
+                                  << ExceptionMessage(std::current_exception());
+        }
+    }
+}
+
 }  // namespace
 
 void TKd5FirebirdDBFile::FillDBParams(TKdDBCreateParams& AParams) const
@@ -220,6 +254,7 @@ void TKd5FirebirdDBFile::CheckFile(TqxConnectionBase& AConn, const QString& APas
                                .arg(AConn.StrToSQL(QStringLiteral("FK_TASK_PARENTID"))))
             ->Eof())
         throw EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
+    AddMissingEventRangeIndexes(AConn, AServer);
     const QStringList rules = RulesStatements();
     if (RulesUpToDate(AConn, rules))
         return;

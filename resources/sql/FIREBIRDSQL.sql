@@ -647,6 +647,10 @@ CREATE INDEX I_EmailAccount_GUID ON T_EmailAccount (C_GUID);
 CREATE INDEX I_FTPAccount_GUID ON T_FTPAccount (C_GUID);
 CREATE INDEX I_FavoriteURL_GUID ON T_FavoriteURL (C_GUID);
 
+/* Events are read by date range, one-time events by start or end time and series by their pattern: a file made before these indexes gets them at its open */
+CREATE INDEX I_Event_RP_StartTime ON T_Event (C_RecurrencePattern, C_StartTime);
+CREATE INDEX I_Event_RP_EndTime ON T_Event (C_RecurrencePattern, C_EndTime);
+
 /* Foreign keys */
 ALTER TABLE T_FileOptions ADD CONSTRAINT FK_FileOptions_UserID FOREIGN KEY (C_UserID) REFERENCES T_User (C_ID) ON DELETE CASCADE;
 ALTER TABLE T_Folder ADD CONSTRAINT FK_Folder_Creator FOREIGN KEY (C_Creator) REFERENCES T_User (C_ID) ON DELETE SET DEFAULT;
