@@ -200,10 +200,21 @@ const QStringList EventRangeIndexes = {QStringLiteral("I_Event_RP_StartTime"), Q
 
 void AddMissingEventRangeIndexes(TqxConnectionBase& AConn, const QString& AServer)
 {
+    QStringList names;
+    for (const QString& index : EventRangeIndexes)
+        names << AConn.StrToSQL(index.toUpper());
+    QStringList present;
+    for (IDataSetSourcePtr rows =
+             AConn.ExecuteReader(QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME IN (%1)")
+                                     .arg(names.join(QLatin1Char(','))));
+         !rows->Eof(); rows->Next())
+        present << rows->Fields()[0].AsString().trimmed();
+    if (present.size() == EventRangeIndexes.size())
+        return;
     const QStringList statements =
         TqxConnectionBase::SplitStatements(TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::current));
     for (const QString& index : EventRangeIndexes) {
-        if (Exists(AConn, QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME"), index))
+        if (present.contains(index, Qt::CaseInsensitive))
             continue;
         // A file on a server is shared: building an index there would wait on the other users' work.
         if (!AServer.isEmpty()) {
