@@ -5,6 +5,7 @@
 // quick look on a loaded machine.
 #include "BenchApplication.h"
 #include "BenchBareAttachment.h"
+#include "BenchEventsCSV.h"
 #include "CSVFileReader.h"
 #include "Event.h"
 #include "ImportFieldMatchRule.h"
@@ -27,24 +28,7 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-QString CSVFile(int ARows)
-{
-    const QString path = Folder().filePath(QStringLiteral("events%1.csv").arg(ARows));
-    if (QFile::exists(path))
-        return path;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write the CSV file");
-    file.write("Subject,Location,Start Date,Start Time,End Date,End Time,Group\r\n");
-    for (int i = 0; i < ARows; ++i)
-        file.write(QStringLiteral("\"Event %1, planned\",Room %2,2030-01-%3,09:%4,2030-01-%3,10:%4,Folder %2\r\n")
-                       .arg(i)
-                       .arg(i % 10)
-                       .arg(1 + i % 28, 2, 10, QChar('0'))
-                       .arg(i % 60, 2, 10, QChar('0'))
-                       .toUtf8());
-    return path;
-}
+QString CSVFile(int ARows) { return EventsCSVFile(Folder().path(), ARows); }
 
 void OpenNewFile()
 {

@@ -10,13 +10,20 @@
 
 namespace {
 
+// The sample's size is a power of two, so the loops step round it with a mask: a division there would cost as
+// much as the look-up beside which a conversion is measured.
+constexpr size_t SampleSize = 4096;
+static_assert((SampleSize & (SampleSize - 1)) == 0);
+
+size_t Next(size_t& AIndex) { return AIndex++ & (SampleSize - 1); }
+
 const std::vector<TDateTime>& Dates()
 {
     static const std::vector<TDateTime> dates = [] {
         const TLunarCalendar lunar;
         std::mt19937 random(7);
         std::uniform_int_distribution<int> spread(int(lunar.SupportsMinDate()), int(lunar.SupportsMaxDate()));
-        std::vector<TDateTime> v(4096);
+        std::vector<TDateTime> v(SampleSize);
         for (TDateTime& d : v)
             d = spread(random);
         return v;
@@ -50,7 +57,7 @@ void LunarFromGregorian(benchmark::State& state)
     size_t i = 0;
     for (auto _ : state) {
         int y, m, d;
-        lunar.FromGregorian(dates[i++ % dates.size()], y, m, d);
+        lunar.FromGregorian(dates[Next(i)], y, m, d);
         benchmark::DoNotOptimize(y + m + d);
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
@@ -70,7 +77,7 @@ void LookUpFromGregorian(benchmark::State& state)
     const auto& dates = Dates();
     size_t i = 0;
     for (auto _ : state) {
-        const TLunarDate& l = table[size_t(int(dates[i++ % dates.size()]) - first)];
+        const TLunarDate& l = table[size_t(int(dates[Next(i)]) - first)];
         benchmark::DoNotOptimize(l.Year + l.Month + l.Day);
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
@@ -82,7 +89,7 @@ void LunarToGregorian(benchmark::State& state)
     const auto& lunarDates = LunarDates();
     size_t i = 0;
     for (auto _ : state) {
-        const TLunarDate& l = lunarDates[i++ % lunarDates.size()];
+        const TLunarDate& l = lunarDates[Next(i)];
         benchmark::DoNotOptimize(lunar.ToGregorian(l.Year, l.Month, l.Day));
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
@@ -107,7 +114,7 @@ void LookUpToGregorian(benchmark::State& state)
     const auto& lunarDates = LunarDates();
     size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(table[Slot(lunarDates[i++ % lunarDates.size()])]);
+        benchmark::DoNotOptimize(table[Slot(lunarDates[Next(i)])]);
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
@@ -117,7 +124,7 @@ void LunarIncMonth(benchmark::State& state)
     const auto& dates = Dates();
     size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(lunar.IncMonth(dates[i++ % dates.size()], 13));
+        benchmark::DoNotOptimize(lunar.IncMonth(dates[Next(i)], 13));
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 

@@ -39,6 +39,21 @@ void CommitAndGoOn(TqxConnectionBase& AConn)
     AConn.BeginTrans();
 }
 
+// The statements of the current create script, and the one among them that makes AIndex.
+QStringList CreateScriptStatements()
+{
+    return TqxConnectionBase::SplitStatements(TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::current));
+}
+
+QString IndexStatement(const QStringList& AStatements, const QString& AIndex)
+{
+    const QString made = QStringLiteral("CREATE INDEX %1 ").arg(AIndex);
+    for (const QString& statement : AStatements)
+        if (statement.contains(made, Qt::CaseInsensitive))
+            return statement;
+    throw EResNotFound(QStringLiteral("The create script makes no index %1.").arg(AIndex));
+}
+
 QList<int> KeysOf(TqxConnectionBase& AConn, const QString& ASql)
 {
     QList<int> keys;
@@ -117,8 +132,7 @@ void DefineContactCustomFields(TqxConnectionBase& AConn)
 QStringList RulesStatements()
 {
     QStringList statements;
-    const QString script = TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::current);
-    for (const QString& statement : TqxConnectionBase::SplitStatements(script))
+    for (const QString& statement : CreateScriptStatements())
         if (statement.startsWith(QLatin1String("CREATE OR ALTER "), Qt::CaseInsensitive) ||
             statement.startsWith(QLatin1String("GRANT "), Qt::CaseInsensitive))
             statements << statement;
@@ -173,6 +187,16 @@ bool Exists(TqxConnectionBase& AConn, const QString& ACatalogue, const QString& 
                 ->Eof();
 }
 
+// Revision 5: the reminder rows indexed by their record, as the current script makes them.
+void IndexRemindersByRecord(TqxConnectionBase& AConn)
+{
+    const QString index = QStringLiteral("I_Reminder_Info");
+    if (Exists(AConn, QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME"), index))
+        return;
+    AConn.ExecuteNonQuery(IndexStatement(CreateScriptStatements(), index));
+    CommitAndGoOn(AConn);
+}
+
 void InTransaction(TqxConnectionBase& AConn, const QString& AStatement)
 {
     TqxTransaction transaction(AConn);
@@ -211,8 +235,7 @@ void AddMissingEventRangeIndexes(TqxConnectionBase& AConn, const QString& AServe
         present << rows->Fields()[0].AsString().trimmed();
     if (present.size() == EventRangeIndexes.size())
         return;
-    const QStringList statements =
-        TqxConnectionBase::SplitStatements(TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::current));
+    const QStringList statements = CreateScriptStatements();
     for (const QString& index : EventRangeIndexes) {
         if (present.contains(index, Qt::CaseInsensitive))
             continue;
@@ -222,14 +245,9 @@ void AddMissingEventRangeIndexes(TqxConnectionBase& AConn, const QString& AServe
                                   << "; its range reads of events scan the table.";
             continue;
         }
-        const QString head = QStringLiteral("CREATE INDEX ") + index + QLatin1Char(' ');
-        const auto statement = std::find_if(statements.begin(), statements.end(), [&head](const QString& AStatement) {
-            return AStatement.contains(head, Qt::CaseInsensitive);
-        });
-        if (statement == statements.end())
-            throw EResNotFound(QStringLiteral("The create script makes no index %1.").arg(index));
+        const QString statement = IndexStatement(statements, index);
         try {
-            InTransaction(AConn, *statement);
+            InTransaction(AConn, statement);
         } catch (...) {
             // A file that may not be altered keeps working: its range reads scan the table.
             qCWarning(lcDataFile) << "The index" << index << "could not be added to the data file:"
@@ -303,6 +321,8 @@ void TKd5FirebirdDBFile::MinorUpgrade(TqxConnectionBase& AConn, int, int, int AR
     if (ARevisionVer < 4)
         AConn.ExecuteNonQuery(
             QStringLiteral("UPDATE T_User SET C_Rights = BIN_OR(C_Rights, %1)").arg(RightsBitOfRevision4));
+    if (ARevisionVer < 5)
+        IndexRemindersByRecord(AConn);
 }
 
 std::unique_ptr<IDBFileUpgrader> TKd5FirebirdDBFile::UpgradeFromFileOfPreviousVer(

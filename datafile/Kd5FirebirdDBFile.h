@@ -1,6 +1,6 @@
 #pragma once
 // The current data-file generation, the class of the one data file of the process (RegisterDataFile): version
-// 5.1.4, ".tcfw", a Firebird database with page size 8192 and the default character set UTF8 whose schema is the
+// 5.1.5, ".tcfw", a Firebird database with page size 8192 and the default character set UTF8 whose schema is the
 // current script. It adds to the third generation a structural test of every opened file and the in-place
 // upgrades of older files of the same major version.
 
@@ -12,7 +12,7 @@ public:
 
     int GetMajorVer() const override { return 5; }
     int GetMinorVer() const override { return 1; }
-    int GetRevisionVer() const override { return 4; }
+    int GetRevisionVer() const override { return 5; }
     QString GetDefaultFileExt() const override { return QString::fromLatin1(DefaultFileExt); }
     // The upgrader from the third generation (TKd3FirebirdDBFileUpgrader).
     std::unique_ptr<IDBFileUpgrader> UpgradeFromFileOfPreviousVer(const TCreateKdDBFileProc& AOriginalDBFile,
@@ -32,7 +32,7 @@ protected:
     // Also every 5.0 file.
     bool NeedsMinorUpgrade(int AMajorVer, int AMinorVer, int ARevisionVer) const override;
     // The steps above the file's revision: 1 the synchronisation state, 2 the record GUIDs, 3 the contact custom
-    // fields, 4 a rights bit for every user.
+    // fields, 4 a rights bit for every user, 5 the index of the reminder rows by their record.
     void MinorUpgrade(TqxConnectionBase& AConn, int AMajorVer, int AMinorVer, int ARevisionVer,
                       const QString& APassword) override;
 };

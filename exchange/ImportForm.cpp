@@ -40,6 +40,8 @@
 namespace {
 
 constexpr qsizetype MaxLineLength = 1024 * 1024;
+// How often the import lets the window's events through.
+constexpr qint64 ProgressEventsMs = 50;
 
 QString RS(const char* AKey) { return TKdRSStore::Sole().Get(QLatin1String(AKey)); }
 
@@ -474,6 +476,7 @@ void TImportForm::StartImport()
 {
     FImporting = true;
     FAbortImporting = false;
+    FProgressShown.invalidate();
     lblImportingPrompt->show();
     pbProgress->show();
     for (QPushButton* button : {btnPrevStep, btnNextStep, btnStartImport})
@@ -538,7 +541,13 @@ void TImportForm::Progress(TObject*, int APosition, int AMaxPosition, bool& AAbo
 {
     pbProgress->setMaximum(AMaxPosition > 0 ? AMaxPosition : 1);
     pbProgress->setValue(AMaxPosition > 0 ? APosition : 1);
-    QApplication::processEvents();
+    // The window is painted and a Cancel answered a few times a second, not after every record: painting the bar
+    // for each of ten thousand rows would take longer than saving them. The first and the last report always look.
+    if (!FProgressShown.isValid() || FProgressShown.hasExpired(ProgressEventsMs) || APosition <= 0 ||
+        APosition >= AMaxPosition) {
+        QApplication::processEvents();
+        FProgressShown.start();
+    }
     AAbort = FAbortImporting;
 }
 

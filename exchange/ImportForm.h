@@ -10,6 +10,7 @@
 #include "qxBaseForm.h"
 #include "qxMessageForm.h"
 
+#include <QElapsedTimer>
 #include <memory>
 
 class QCheckBox;
@@ -113,6 +114,8 @@ private:
     TImportStep FCurrStep = isGeneral;
     bool FImporting = false;
     bool FAbortImporting = false;
+    // Since the import last let the window's events through.
+    QElapsedTimer FProgressShown;
     bool FImported = false;
     // Records may be made private: a file on a server.
     bool FPrivateOffered = false;

@@ -8,12 +8,14 @@
 #include "KdDataGatewayBase.h"
 #include "KdRSStore.h"
 #include "Options.h"
+#include "Reminder.h"
 #include "UserRights.h"
 #include "qxDataSet.h"
 #include "qxException.h"
 #include "qxIniFile.h"
 #include "qxRSStore.h"
 #include "qxTransaction.h"
+#include "qxUntoldChanges.h"
 #include "qxValueUtils.h"
 
 #include <QRegularExpression>
@@ -154,6 +156,10 @@ TImportResult TImporter::Execute()
     TImportResult result;
     result.Total = FDataProvider.GetRecordCount();
     result.Aborted = true;
+    // The records and their reminders are not told one by one: the caller refreshes its pages and the reminders once
+    // the import is done (row by row, each page would read the new rows again after the commit). New folders are
+    // told, so the navigators show them.
+    const TUntoldChanges untold({FInfoClass, TReminder::ClassType()});
     TqxTransaction transaction(TKdDataGateway::GetConn());
     if (!Progress(0))
         return result;

@@ -5,9 +5,10 @@
 // that fails is undone alone, counted and named while the others go on; a file that cannot be written (a full disk)
 // ends the import instead, rolled back as a whole, with the engine's error raised. A folder path in a "C_FolderID" cell
 // ("A|B", "||" for a bar in a name) finds or makes the folders, letter case ignored. A cancel from the progress
-// handler rolls the whole import back. The caller needs the right to edit records of the type. A cell that cannot
-// be read as what its field holds (a text that is no date) is named in the result; the record is imported without
-// that value, or with ioSkipRowWithUnreadValue not at all. An empty cell leaves the field's default.
+// handler rolls the whole import back. The records and their reminders are not broadcast (new folders are): the
+// caller refreshes what shows them once the import is done. The caller needs the right to edit records of the type. A
+// cell that cannot be read as what its field holds (a text that is no date) is named in the result; the record is
+// imported without that value, or with ioSkipRowWithUnreadValue not at all. An empty cell leaves the field's default.
 
 #include "ImportDataProvider.h"
 #include "ImportIntf.h"

@@ -4,6 +4,7 @@
 #include "qxDataMapperBase.h"
 #include "qxDomainBase.h"
 #include "qxSoleSlot.h"
+#include "qxUntoldChanges.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -131,6 +132,24 @@ struct TDomainNotificationMgr::THeldChanges::TItem {
 
 namespace {
 thread_local TDomainNotificationMgr::THeldChanges* GHeldChanges = nullptr;
+thread_local TUntoldChanges* GUntoldChanges = nullptr;
+}  // namespace
+
+TUntoldChanges::TUntoldChanges(std::vector<TDomainClass> AClasses)
+    : FClasses(std::move(AClasses)), FOuter(GUntoldChanges)
+{
+    GUntoldChanges = this;
+}
+
+TUntoldChanges::~TUntoldChanges() { GUntoldChanges = FOuter; }
+
+bool TUntoldChanges::Untold(TDomainClass AClass)
+{
+    for (const TUntoldChanges* scope = GUntoldChanges; scope; scope = scope->FOuter)
+        for (TDomainClass cls : scope->FClasses)
+            if (cls->ClassName() == AClass->ClassName())
+                return true;
+    return false;
 }
 
 TDomainNotificationMgr::THeldChanges::THeldChanges()
@@ -182,7 +201,8 @@ void TDomainNotificationMgr::Broadcast(TChange AChange, TDomainObject* AObject, 
 {
     // Nobody listens for this change of the class: nothing to copy, hold or defer (a save inside a long
     // transaction would otherwise keep a copy of every record it wrote until the commit).
-    if (!ObserversOf(AChange).HasObservers(AObject->DomainClassType()))
+    if (!ObserversOf(AChange).HasObservers(AObject->DomainClassType()) ||
+        TUntoldChanges::Untold(AObject->DomainClassType()))
         return;
     // The copy is made here, on the raising thread and with its connection, before the hand-over.
     TDomainObjectPtr copy;
@@ -256,6 +276,8 @@ bool TDomainNotificationMgr::DeferExToOpenTransaction(TChange AChange, TDomainCl
 void TDomainNotificationMgr::BroadcastEx(TChange AChange, TDomainClass ADomainClass, const QList<int>& AKeys,
                                          bool ANewDeletedFlag, TqxConnectionBase* AConn)
 {
+    if (TUntoldChanges::Untold(ADomainClass))
+        return;
     if (GHeldChanges) {
         GHeldChanges->FItems.push_back({AChange, nullptr, nullptr, AConn, ADomainClass, AKeys, ANewDeletedFlag});
         return;

@@ -70,17 +70,22 @@ constexpr int MonthTotal = [] {
     return n;
 }();
 
-// Worked out once by the compiler from the shared tables (about 12 KB): per year the day offset of its new year from
+// Worked out once by the compiler from the shared tables (about 23 KB): per year the day offset of its new year from
 // 1901-02-19 and the months before it (one entry past the end of both) and the index of each of its months (by
 // number * 2 + leap; 0 where the year has no such month); per month of the table, in order, the day offset of its
-// start (one entry past the end) and its year and month (year index << 5, 0x10 for the leap month, the number).
+// start (one entry past the end) and its month value and year, as a conversion hands them out.
 // The conversions read these instead of working the leap month out, whose branches random dates would mispredict.
+struct TMonthOfTable {
+    std::int32_t Month;
+    std::int32_t Year;
+};
+
 struct TCumulative {
     std::array<int, YearCount + 1> YearStart{};
     std::array<int, YearCount + 1> MonthsBefore{};
     std::array<std::array<std::uint8_t, 26>, YearCount> IndexOfMonth{};
     std::array<std::uint16_t, MonthTotal + 1> MonthStart{};
-    std::array<std::uint16_t, MonthTotal> MonthOf{};
+    std::array<TMonthOfTable, MonthTotal> MonthOf{};
 };
 
 constexpr TCumulative MakeCumulative()
@@ -97,7 +102,7 @@ constexpr TCumulative MakeCumulative()
             const int number = month & 0xFFFF;
             c.IndexOfMonth[i][number * 2 + leap] = std::uint8_t(index);
             c.MonthStart[k] = std::uint16_t(days);
-            c.MonthOf[k] = std::uint16_t((i << 5) | (leap << 4) | number);
+            c.MonthOf[k] = {month, year};
             days += MonthDays(year, month);
         }
     }
@@ -140,44 +145,34 @@ inline int TableMonthOfDate(int AYear, int AMonth, int ADay)
 
 bool ValidDate(int AYear, int AMonth, int ADay) { return TableMonthOfDate(AYear, AMonth, ADay) >= 0; }
 
-// Lunar months keep to the mean lunation of 29.530589 days: counted from the latest start a month may have against
-// it, the estimate of the month that holds a day offset is that month or the one before, never further off
-// (checked below for every day). One step without a branch then finds it; random days would mispredict a loop.
-// Fixed point with 32 fraction bits: months per day, and the latest start in months.
-constexpr std::int64_t MonthsPerDay = ((std::int64_t(1) << 32) * 1000000 + 29530589 / 2) / 29530589;
-constexpr std::int64_t LatestStart = [] {
-    std::int64_t latest = 0;
-    for (int k = 0; k < MonthTotal; ++k)
-        latest = std::max(latest, Cumulative.MonthStart[k] * MonthsPerDay - (std::int64_t(k) << 32));
-    return latest;
-}();
+// Per day of the table, from 1901-02-19 on, its month of the table << 5 and its day of that month (about 110 KB,
+// worked out by the compiler). One read and a second one in the small month table give a day's lunar date: random
+// days would mispredict a search among the months, and working the month out took several reads each waiting on
+// the one before.
+struct TDayTable {
+    std::array<std::uint16_t, TableDays> Days{};
+};
 
-// -1 for the first month's days that the estimate puts before it.
-constexpr int EstimatedMonth(int AOffset) { return int((AOffset * MonthsPerDay - LatestStart) >> 32); }
-
-constexpr bool MonthEstimatesHold()
+constexpr TDayTable MakeDayTable()
 {
-    int k = 0;
-    for (int offset = 0; offset < TableDays; ++offset) {
-        while (Cumulative.MonthStart[k + 1] <= offset)
-            ++k;
-        const int estimate = EstimatedMonth(offset);
-        if (estimate != k && estimate != k - 1)
-            return false;
-    }
-    return true;
+    static_assert(MonthTotal <= 0xFFFF >> 5);
+    TDayTable t;
+    for (int k = 0; k < MonthTotal; ++k)
+        for (int offset = Cumulative.MonthStart[k], day = 1; offset < Cumulative.MonthStart[k + 1]; ++offset, ++day)
+            t.Days[offset] = std::uint16_t(k << 5 | day);
+    return t;
 }
-static_assert(MonthEstimatesHold());
+
+constexpr TDayTable DayTable = MakeDayTable();
 
 // The lunar date of a day offset from 1901-02-19 (0 .. the table's last day).
-inline void FromOffset(int AOffset, int& AYear, int& AMonth, int& ADay)
+inline void FromOffset(std::int64_t AOffset, int& AYear, int& AMonth, int& ADay)
 {
-    int k = EstimatedMonth(AOffset);
-    k += Cumulative.MonthStart[k + 1] <= AOffset ? 1 : 0;
-    const int month = Cumulative.MonthOf[k];
-    AYear = LunarTables::FirstYear + (month >> 5);
-    AMonth = (month & 0x0F) + ((month >> 4) & 1) * LeapMonthFlag;
-    ADay = AOffset - Cumulative.MonthStart[k] + 1;
+    const std::size_t day = DayTable.Days[std::size_t(AOffset)];
+    const TMonthOfTable& month = Cumulative.MonthOf[day >> 5];
+    AYear = month.Year;
+    AMonth = month.Month;
+    ADay = int(day & 31);
 }
 
 // AMonth is a month of the table year AYear.
@@ -407,22 +402,38 @@ TDateTime TLunarCalendar::ToGregorian(int AYear, int AMonth, int ADay) const
     return BaseDate + Cumulative.MonthStart[k] + ADay - 1;
 }
 
+namespace {
+
+// The last millisecond of a day of the table, which rounding may move into the next day, and every value outside the
+// table. Out of line: the common path then needs no stack frame.
+[[gnu::noinline]] void FromRoundedDay(const TLunarCalendar& ACalendar, TDateTime ADate, int& AYear, int& AMonth,
+                                      int& ADay)
+{
+    if (ADate >= BaseDate && ADate < BaseDate + TableDays) {
+        const std::int64_t offset = TDateUtils::Detail::RoundedMilliseconds(ADate) / MSecsPerDay - BaseDate;
+        if (offset < TableDays) {
+            FromOffset(offset, AYear, AMonth, ADay);
+            return;
+        }
+    }
+    ACalendar.TCalendarArithmetic::FromGregorian(ADate, AYear, AMonth, ADay);
+}
+
+}  // namespace
+
 void TLunarCalendar::FromGregorian(TDateTime ADate, int& AYear, int& AMonth, int& ADay) const
 {
     // The day as decoding finds it: rounded to the millisecond, whole days toward zero. Rounding moves a value of
-    // the table's range into the next day only in the last millisecond of its day; before that it is the whole part.
-    if (!(ADate >= BaseDate && ADate < BaseDate + TableDays)) {
-        TCalendarArithmetic::FromGregorian(ADate, AYear, AMonth, ADay);
-        return;
+    // the table's range into the next day only in the last millisecond of its day; a value that stays on its day
+    // with 1.0E-8 of a day (under a millisecond) added keeps the whole part.
+    if (ADate >= BaseDate && ADate < BaseDate + TableDays) {
+        const std::int64_t day = std::int64_t(ADate);
+        if (std::int64_t(ADate + 1.0E-8) == day) {
+            FromOffset(day - BaseDate, AYear, AMonth, ADay);
+            return;
+        }
     }
-    std::int64_t day = std::int64_t(ADate);
-    if (!(ADate - double(day) < 1.0 - 1.0E-8))
-        day = TDateUtils::Detail::RoundedMilliseconds(ADate) / MSecsPerDay;
-    const std::int64_t offset = day - BaseDate;
-    if (offset < TableDays)
-        FromOffset(int(offset), AYear, AMonth, ADay);
-    else
-        TCalendarArithmetic::FromGregorian(ADate, AYear, AMonth, ADay);
+    FromRoundedDay(*this, ADate, AYear, AMonth, ADay);
 }
 
 void TLunarCalendar::FromGregorian(int AGregorianYear, int AGregorianMonth, int AGregorianDay, int& AYear, int& AMonth,
@@ -437,7 +448,7 @@ void TLunarCalendar::FromGregorian(int AGregorianYear, int AGregorianMonth, int 
                                 .arg(AGregorianYear)
                                 .arg(AGregorianMonth)
                                 .arg(AGregorianDay));
-    FromOffset(int(offset), AYear, AMonth, ADay);
+    FromOffset(offset, AYear, AMonth, ADay);
 }
 
 QString TLunarCalendar::GetMonthName(int AMonth) const

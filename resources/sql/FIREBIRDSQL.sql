@@ -651,6 +651,10 @@ CREATE INDEX I_FavoriteURL_GUID ON T_FavoriteURL (C_GUID);
 CREATE INDEX I_Event_RP_StartTime ON T_Event (C_RecurrencePattern, C_StartTime);
 CREATE INDEX I_Event_RP_EndTime ON T_Event (C_RecurrencePattern, C_EndTime);
 
+/* Every save of a record finds its reminder rows by its type and key (and user): without this index each such
+   statement reads every reminder of the type, so saves slow down as the file grows */
+CREATE INDEX I_Reminder_Info ON T_Reminder (C_InfoTypeID, C_InfoID, C_UserID);
+
 /* Foreign keys */
 ALTER TABLE T_FileOptions ADD CONSTRAINT FK_FileOptions_UserID FOREIGN KEY (C_UserID) REFERENCES T_User (C_ID) ON DELETE CASCADE;
 ALTER TABLE T_Folder ADD CONSTRAINT FK_Folder_Creator FOREIGN KEY (C_Creator) REFERENCES T_User (C_ID) ON DELETE SET DEFAULT;

@@ -115,7 +115,7 @@ TEST_F(FirebirdDataFileTest, ANewFileHoldsTheCurrentSchemaAndItsFirstRows)
     EXPECT_EQ(value("SELECT MON$PAGE_SIZE FROM MON$DATABASE"), "8192");
     EXPECT_EQ(value("SELECT C_MajorVer || '.' || C_MinorVer || '.' || C_RevisionVer || ' ' || C_FileFlag || ' ' || "
                     "C_CreateOK FROM T_Common"),
-              "5.1.4 " + TKdFirebirdDBFile::FileFlag() + " 1");
+              "5.1.5 " + TKdFirebirdDBFile::FileFlag() + " 1");
     // No login's password, the factory one included: the server's security database checks logins.
     EXPECT_EQ(value("SELECT COUNT(*) FROM T_User WHERE C_Password IS NOT NULL"), "0");
     struct TCount {
@@ -328,6 +328,7 @@ TEST_F(FirebirdDataFileTest, OlderFilesAreUpgradedInPlaceByTheStepsAboveTheirRev
         {"5.1.1", 1, 1, 1, true, true, true, true},
         {"5.1.3", 1, 3, 1, true, false, false, true},
         {"5.1.4", 1, 4, 1, true, false, false, false},
+        {"5.1.5", 1, 5, 1, true, false, false, false},
         {"5.0.9, a version before 5.1 that runs no step", 0, 9, 1, true, false, false, false},
     };
     // A new file has the schema an upgraded one ends with, indices by GUID included.
@@ -350,11 +351,14 @@ TEST_F(FirebirdDataFileTest, OlderFilesAreUpgradedInPlaceByTheStepsAboveTheirRev
             for (const QString& index : newIndices)
                 if (index.section(' ', 0, 0).endsWith("_GUID"))
                     older << "DROP INDEX " + index.section(' ', 0, 0);
+        // Nor, before revision 5, the index of the reminder rows by their record.
+        if (c.Minor == 1 && c.Revision < 5)
+            older << "DROP INDEX I_Reminder_Info";
         Alter(path, older);
 
         File().Open(path, QString());
         File().TempClose();
-        EXPECT_EQ(Value(path, "SELECT C_MajorVer || '.' || C_MinorVer || '.' || C_RevisionVer FROM T_Common"), "5.1.4");
+        EXPECT_EQ(Value(path, "SELECT C_MajorVer || '.' || C_MinorVer || '.' || C_RevisionVer FROM T_Common"), "5.1.5");
         EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM T_SyncInfo").toInt(), c.SyncKept ? c.SyncRows : 0);
         const QStringList guids = Values(path, "SELECT C_GUID FROM T_Folder WHERE C_ID IN (3, 4) ORDER BY C_ID");
         EXPECT_EQ(guids[0], "{AAAAAAAA-0000-0000-0000-000000000000}");

@@ -4,7 +4,8 @@
 // record is there, each field holds the last value committed to it), no row is doubled, no binned record keeps a
 // reminder, no row is left half, no user saw the engine's own text, and the file validates. The long run:
 //   TARVIN_LOAD_SECONDS=600 ctest --test-dir build --timeout 1200 -R ServerLoadRunTest
-// and TARVIN_LOAD_SEED=<the seed a run printed> repeats its clients' choices (not their timing).
+// and TARVIN_LOAD_SEED=<the seed a run printed> repeats its clients' choices (not their timing). The run prints
+// its save times by minute (a report, not a check: speed is measured, never asserted here).
 #include "ServerUsersFixture.h"
 
 #include "User.h"
@@ -16,6 +17,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -26,6 +29,52 @@ namespace {
 using namespace ServerUsersTest;
 
 constexpr int Clients = 8;
+
+// Nanoseconds of the monotonic clock the clients stamp their saves with.
+qint64 Now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The clients' "took" lines as a table by the minute of the run each save began in: the saves, their median and
+// slowest time, and the events and tasks in the file once the minute's adds committed.
+void PrintSaveTimes(const std::vector<QByteArray>& AOutputs, qint64 AStarted)
+{
+    struct TMinute {
+        std::vector<qint64> Took;
+        int Events = 0;
+        int Tasks = 0;
+    };
+    std::map<int, TMinute> minutes;
+    for (const QByteArray& output : AOutputs)
+        for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
+            const QStringList word = line.split(QLatin1Char(' '));
+            if (word[0] != QLatin1String("took") || word.size() != 6)
+                continue;
+            const qint64 took = word[3].toLongLong();
+            const qint64 began = word[4].toLongLong();
+            minutes[int((began - AStarted) / 60'000'000'000)].Took.push_back(took);
+            if (word[1] == QLatin1String("new") && word[5] == QLatin1String("ok")) {
+                TMinute& added = minutes[int((began + took * 1000 - AStarted) / 60'000'000'000)];
+                ++(word[2] == QLatin1String("2") ? added.Events : added.Tasks);
+            }
+        }
+    std::printf("save times by minute (ms)\n%6s %6s %8s %8s %8s %8s\n", "minute", "saves", "median", "slowest",
+                "T_Event", "T_Task");
+    int events = 0;
+    int tasks = 0;
+    for (auto& [minute, of] : minutes) {
+        events += of.Events;
+        tasks += of.Tasks;
+        if (of.Took.empty())
+            continue;
+        std::sort(of.Took.begin(), of.Took.end());
+        std::printf("%6d %6zu %8.1f %8.1f %8d %8d\n", minute + 1, of.Took.size(), of.Took[of.Took.size() / 2] / 1e3,
+                    of.Took.back() / 1e3, events, tasks);
+    }
+    std::fflush(stdout);
+}
 
 class ServerLoadRunTest : public ServerUsersFixture {
 protected:
@@ -89,6 +138,7 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
     SCOPED_TRACE(QStringLiteral("seed %1, %2 s").arg(seed).arg(Seconds()).toStdString());
     std::vector<QByteArray> outputs(Clients);
     std::vector<std::unique_ptr<QProcess>> clients;
+    const qint64 started = Now();
     for (int i = 0; i < Clients; ++i)
         clients.push_back(StartClient(i, seed + quint32(i), outputs[i]));
 
@@ -177,6 +227,7 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
     }
     std::cout << "load run: " << Clients << " clients, " << Seconds() << " s, " << commits << " commits, " << refusals
               << " refusals of ours, " << engineTexts.size() << " engine texts" << std::endl;
+    PrintSaveTimes(outputs, started);
     EXPECT_GT(commits, Clients * 5) << "the clients worked";
     EXPECT_EQ(engineTexts.join('\n'), QString()) << "conflicts reach users in our words";
     EXPECT_EQ(errors.join('\n'), QString());

@@ -84,6 +84,32 @@ protected:
         task->SetEndTime(today + 0.5);
         task->Save();
     }
+    // A CSV file of two events, "Planning" and "Review", headed by the event list's captions.
+    QString TwoEventsFile() const
+    {
+        QHash<QString, QString> captions;
+        TFieldNameDisplayNamePairDynArray fields;
+        TInfoViewFieldInfoProvider(AsInfoClass(TEvent::ClassType())).GetImportableFields(fields);
+        for (const TFieldNameDisplayNamePair& field : fields)
+            captions.insert(field.FieldName, field.DisplayName);
+        const QString file = FRoot + QStringLiteral("/import.csv");
+        TestSupport::WriteFile(file, (captions.value("C_Subject") + ',' + captions.value("StartTime_Date") +
+                                      "\r\nPlanning,2025-03-10\r\nReview,2025-03-12\r\n")
+                                         .toUtf8());
+        return file;
+    }
+    // The subjects a list page shows, sorted.
+    static QStringList ShownSubjects(TInfoViewBaseForm& AList)
+    {
+        QAbstractItemModel* model = AList.CurrentView()->ItemView()->model();
+        const int column =
+            AList.CurrentView()->Columns().IndexOf(AList.CurrentView()->Columns().FindByFieldName("C_Subject"));
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, column).data().toString();
+        shown.sort();
+        return shown;
+    }
     TWorkPageBaseForm* Show(TWorkPageKind AKind, int AInfoTypeID)
     {
         FForm->ShowWorkPageByKind(AKind, AInfoTypeID);
@@ -235,15 +261,7 @@ TEST_F(ExchangeCommandsTest, ImportFromTheEventListLandsInTheChosenGroupAndShows
     group->Save();
     TInfoViewBaseForm& list = ListPage(EventType(), group->Key());
     EXPECT_EQ(RecordCountOf(list.InfoViewDataSet()->DataSetSource().get()), 0);
-    QHash<QString, QString> captions;
-    TFieldNameDisplayNamePairDynArray fields;
-    TInfoViewFieldInfoProvider(AsInfoClass(TEvent::ClassType())).GetImportableFields(fields);
-    for (const TFieldNameDisplayNamePair& field : fields)
-        captions.insert(field.FieldName, field.DisplayName);
-    const QString file = FRoot + QStringLiteral("/import.csv");
-    TestSupport::WriteFile(file, (captions.value("C_Subject") + ',' + captions.value("StartTime_Date") +
-                                  "\r\nPlanning,2025-03-10\r\nReview,2025-03-12\r\n")
-                                     .toUtf8());
+    const QString file = TwoEventsFile();
     TestSupport::OnNextModal([&](QWidget* AWindow) {
         auto* wizard = qobject_cast<TImportForm*>(AWindow);
         ASSERT_NE(wizard, nullptr);
@@ -259,14 +277,36 @@ TEST_F(ExchangeCommandsTest, ImportFromTheEventListLandsInTheChosenGroupAndShows
     });
     FForm->Action("actToolsImport")->trigger();
     ASSERT_EQ(FForm->GetCurrWorkPage(), &list);
-    QAbstractItemModel* model = list.CurrentView()->ItemView()->model();
-    const int column =
-        list.CurrentView()->Columns().IndexOf(list.CurrentView()->Columns().FindByFieldName("C_Subject"));
-    QStringList shown;
-    for (int row = 0; row < model->rowCount(); ++row)
-        shown << model->index(row, column).data().toString();
-    shown.sort();
-    EXPECT_EQ(shown, (QStringList{"Planning", "Review"}));
+    EXPECT_EQ(ShownSubjects(list), (QStringList{"Planning", "Review"}));
+}
+
+// Events imported from the task list, the type chosen in the wizard's box: the kept event list, shown again, holds
+// them beside the events it showed before.
+TEST_F(ExchangeCommandsTest, EventsImportedFromTheTaskListAreInTheKeptEventList)
+{
+    TInfoViewBaseForm& events = ListPage(EventType());
+    EXPECT_EQ(ShownSubjects(events), (QStringList{"event 0", "event 1", "event 2"}));
+    ListPage(TaskType());
+    const QString file = TwoEventsFile();
+    TestSupport::OnNextModal([&](QWidget* AWindow) {
+        auto* wizard = qobject_cast<TImportForm*>(AWindow);
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_EQ(wizard->cbInfoType->currentData().toInt(), TaskType());
+        wizard->cbInfoType->setFocus();
+        QTest::keyClick(wizard->cbInfoType, Qt::Key_Up);
+        ASSERT_EQ(wizard->cbInfoType->currentData().toInt(), EventType());
+        ASSERT_TRUE(wizard->LoadImportFile(file));
+        QTest::mouseClick(wizard->btnNextStep, Qt::LeftButton);
+        QTest::mouseClick(wizard->btnNextStep, Qt::LeftButton);
+        ASSERT_EQ(wizard->CurrStep(), isImporting);
+        QTest::mouseClick(wizard->btnStartImport, Qt::LeftButton);
+        QTest::mouseClick(wizard->btnCancel, Qt::LeftButton);
+    });
+    FForm->Action("actToolsImport")->trigger();
+    // Shown again as the navigator shows it, without a refresh of its own.
+    FForm->ShowWorkPageByKind(TWorkPageKind::wpkInfo, EventType());
+    ASSERT_EQ(FForm->GetCurrWorkPage(), &events) << "the kept page";
+    EXPECT_EQ(ShownSubjects(events), (QStringList{"Planning", "Review", "event 0", "event 1", "event 2"}));
 }
 
 // Export on the event list page, range "current view": the file holds the page's rows.

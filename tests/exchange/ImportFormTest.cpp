@@ -21,8 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -71,6 +73,20 @@ protected:
         return text;
     }
     static int EventTypeID() { return AsInfoClass(TEvent::ClassType())->InfoTypeID(); }
+    // "Event 0" to "Event <n - 1>", all in one room on one day.
+    QString ManyEventsFile(int ACount) const
+    {
+        QList<QByteArray> rows;
+        for (int i = 0; i < ACount; ++i)
+            rows << "Event " + QByteArray::number(i) + ",Room,2025-03-10";
+        return WriteCSV(EventFile(rows));
+    }
+    // The user's correction on the mapping page: the file's "Where" column goes to the location.
+    void PairWhereWithLocation(TImportForm& AForm) const
+    {
+        AForm.lvFieldMapping->setCurrentItem(AForm.lvFieldMapping->topLevelItem(1));
+        AForm.cbTargetFieldList->setCurrentIndex(AForm.cbTargetFieldList->findText(FCaptions.value("C_Location")));
+    }
 
     QTemporaryDir FDir;
     QString FFolder;
@@ -90,8 +106,7 @@ TEST_F(ImportFormTest, TheThreeStepsImportLearnTheCorrectedPairingAndTheCloseAns
         ASSERT_EQ(form.CurrStep(), isFieldMapping);
         EXPECT_EQ(form.MappedCaptions(),
                   (QStringList{FCaptions.value("C_Subject"), "", FCaptions.value("StartTime_Date")}));
-        form.lvFieldMapping->setCurrentItem(form.lvFieldMapping->topLevelItem(1));
-        form.cbTargetFieldList->setCurrentIndex(form.cbTargetFieldList->findText(FCaptions.value("C_Location")));
+        PairWhereWithLocation(form);
         form.btnNextStep->click();
         ASSERT_EQ(form.CurrStep(), isImporting);
         EXPECT_EQ(form.lblRecordCount->text(), "3");
@@ -153,18 +168,14 @@ TEST_F(ImportFormTest, FilesThatHoldNoRecordsOfTextAreRefusedWithAMessage)
 
 TEST_F(ImportFormTest, CancelDuringTheImportAsksAndRollsEverythingBack)
 {
-    QList<QByteArray> rows;
-    for (int i = 0; i < 200; ++i)
-        rows << "Event " + QByteArray::number(i) + ",Room,2025-03-10";
-    const QString file = WriteCSV(EventFile(rows));
+    const QString file = ManyEventsFile(200);
     const QString ruleFile = TAppInfo::CustomImportRulePath() + "Event.ini";
     QStringList questions;
     int typeID = EventTypeID();
     TestSupport::OnNextModal([&](QWidget* AWindow) {
         auto& form = *qobject_cast<TImportForm*>(AWindow);
         ASSERT_TRUE(form.LoadImportFile(file));
-        form.lvFieldMapping->setCurrentItem(form.lvFieldMapping->topLevelItem(1));
-        form.cbTargetFieldList->setCurrentIndex(form.cbTargetFieldList->findText(FCaptions.value("C_Location")));
+        PairWhereWithLocation(form);
         form.GoToStep(isImporting);
         const TestSupport::TModalAnswerer answerer([&questions](QWidget* AWindow) {
             if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
@@ -181,6 +192,66 @@ TEST_F(ImportFormTest, CancelDuringTheImportAsksAndRollsEverythingBack)
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event"), "0");
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_InfoFolder"), "0");
     EXPECT_FALSE(QFile::exists(ruleFile)) << "nothing learned";
+}
+
+// A Cancel clicked on the wizard while the rows are saved, and once the bar is full, asks; Yes stops the import and
+// leaves the file as it was with nothing learned, No lets the import finish with every row and the learned pairing.
+TEST_F(ImportFormTest, ACancelClickedInEachPhaseAsksAndYesLeavesTheFileAsItWas)
+{
+    const QString file = ManyEventsFile(300);
+    const QString ruleFile = TAppInfo::CustomImportRulePath() + "Event.ini";
+    struct TCase {
+        const char* Name;
+        int Percent;  // of the bar when Cancel is clicked
+        bool Yes;
+    };
+    const TCase cases[] = {
+        {"while the rows are saved, Yes", 50, true},
+        {"with the bar full, Yes", 100, true},
+        {"while the rows are saved, No", 50, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(ruleFile);
+        QStringList questions;
+        int typeID = EventTypeID();
+        TestSupport::OnNextModal([&](QWidget* AWindow) {
+            auto& form = *qobject_cast<TImportForm*>(AWindow);
+            ASSERT_TRUE(form.LoadImportFile(file));
+            QTest::mouseClick(form.btnNextStep, Qt::LeftButton);
+            PairWhereWithLocation(form);
+            QTest::mouseClick(form.btnNextStep, Qt::LeftButton);
+            ASSERT_EQ(form.CurrStep(), isImporting);
+            const TestSupport::TModalAnswerer answerer([&questions, &c](QWidget* AWindow) {
+                if (auto* box = qobject_cast<QMessageBox*>(AWindow)) {
+                    questions << box->text();
+                    QTest::mouseClick(box->button(c.Yes ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+                }
+            });
+            // The click comes when the wizard looks at its events with the bar where the case wants it.
+            QTimer watch;
+            watch.setInterval(0);
+            QObject::connect(&watch, &QTimer::timeout, &form, [&form, &watch, &c] {
+                const QProgressBar* bar = form.pbProgress;
+                if (bar->maximum() <= 1 || bar->value() * 100 < bar->maximum() * c.Percent)
+                    return;
+                watch.stop();
+                QTest::mouseClick(form.btnCancel, Qt::LeftButton);
+            });
+            watch.start();
+            QTest::mouseClick(form.btnStartImport, Qt::LeftButton);
+            EXPECT_FALSE(watch.isActive()) << "Cancel was clicked";
+            if (form.isVisible() && form.btnCancel->text() == "&Close")
+                QTest::mouseClick(form.btnCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(TImportForm::Execute(typeID, TInfoTypeMgr::Sole()->GetDefaultFolderID(EventTypeID())), !c.Yes);
+        EXPECT_EQ(questions, QStringList{"Are you sure you want to cancel import?"});
+        EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event"), c.Yes ? "0" : "300");
+        EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_InfoFolder"), c.Yes ? "0" : "300");
+        EXPECT_EQ(QFile::exists(ruleFile), !c.Yes) << "learned only by an import that was made";
+        TKdDataGateway::GetConn().ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_InfoFolder"));
+        TKdDataGateway::GetConn().ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Event"));
+    }
 }
 
 // Each step offers the buttons that lead on from it; the last names the group the records go to, the type's default
@@ -275,8 +346,7 @@ TEST_F(ImportFormTest, ARuleFileThatCannotBeWrittenIsToldAndTheImportStands)
             }
         });
         ASSERT_TRUE(form.LoadImportFile(file));
-        form.lvFieldMapping->setCurrentItem(form.lvFieldMapping->topLevelItem(1));
-        form.cbTargetFieldList->setCurrentIndex(form.cbTargetFieldList->findText(FCaptions.value("C_Location")));
+        PairWhereWithLocation(form);
         form.GoToStep(isImporting);
         form.btnStartImport->click();
         EXPECT_TRUE(form.lblImportingPrompt->text().startsWith("Import was successful!"))

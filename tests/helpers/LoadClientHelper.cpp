@@ -10,6 +10,9 @@
 //   refused <message>                 a save refused with a message of ours (another user binned or holds it)
 //   raw <save>: <message>             a save refused with the engine's own text
 //   error <message>                   anything else
+//   took <what> <type> <us> <ns> <ok|failed>
+//                                     after every save begun: how long it took (microseconds) and the monotonic
+//                                     clock at its start; <what> is the first word of its "saving" line
 //   ended <steps>
 // <type> is the info type id (2 events, 3 tasks).
 //   load_client_helper <server> <file> <user> <password> <client> <seconds> <seed>
@@ -81,6 +84,8 @@ public:
     {
         ++FSteps;
         FDoing.clear();
+        FSaveBegan = 0;
+        FSaved = false;
         const int roll = int(FRandom.bounded(100));
         try {
             if (roll < 30 || FOwn.empty())
@@ -96,6 +101,12 @@ public:
         } catch (const std::exception& e) {
             Tell(QString::fromUtf8(e.what()));
         }
+        if (FSaveBegan)
+            Say(QStringLiteral("took %1 %2 %3 %4")
+                    .arg(FDoing.section(QLatin1Char(' '), 0, 1))
+                    .arg((FSaved ? FSaveTook : Now() - FSaveBegan) / 1000)
+                    .arg(FSaveBegan)
+                    .arg(FSaved ? QLatin1String("ok") : QLatin1String("failed")));
     }
     int Steps() const { return FSteps; }
 
@@ -118,6 +129,18 @@ private:
             Say(QStringLiteral("error ") + line);
     }
 
+    // Tells the save about to start and starts its clock.
+    void Saving(const QString& ALine)
+    {
+        Say(ALine);
+        FSaveBegan = Now();
+    }
+    void Saved()
+    {
+        FSaveTook = Now() - FSaveBegan;
+        FSaved = true;
+    }
+
     void Add()
     {
         const int type = FRandom.bounded(2) == 0 ? 2 : 3;
@@ -137,8 +160,9 @@ private:
         const bool isPrivate = FAdded % 2 == 0;
         record->SetIsPrivate(isPrivate);
         FDoing = QStringLiteral("new %1 %2").arg(type).arg(subject);
-        Say(QStringLiteral("saving ") + FDoing);
+        Saving(QStringLiteral("saving ") + FDoing);
         record->Save();
+        Saved();
         FOwn.push_back({type, record->Key(), subject});
         Say(QStringLiteral("new %1 %2 %3 %4").arg(type).arg(record->Key()).arg(isPrivate ? 1 : 0).arg(subject));
     }
@@ -152,8 +176,9 @@ private:
         record->SetContent(subject);
         record->SetRemindBeforeMinutes(5 + qint64(FRandom.bounded(60)));
         FDoing = QStringLiteral("subject %1 %2 %3").arg(own.Type).arg(own.Key).arg(subject);
-        Say(QStringLiteral("saving ") + FDoing);
+        Saving(QStringLiteral("saving ") + FDoing);
         record->Save();
+        Saved();
         own.Subject = subject;
         Say(QStringLiteral("subject %1 %2 %3").arg(own.Type).arg(own.Key).arg(subject));
     }
@@ -179,8 +204,9 @@ private:
         const QString place = QStringLiteral("c%1p%2").arg(FClient).arg(++FPlaces);
         record->SetPlace(place);
         FDoing = QStringLiteral("place %1 %2 %3").arg(type).arg(key).arg(place);
-        Say(QStringLiteral("saving %1 %2").arg(FDoing).arg(Now()));
+        Saving(QStringLiteral("saving %1 %2").arg(FDoing).arg(Now()));
         record->Save();
+        Saved();
         Say(QStringLiteral("%1 %2").arg(FDoing).arg(Now()));
     }
 
@@ -191,8 +217,9 @@ private:
         FOwn.erase(FOwn.begin() + qsizetype(at));
         TDomainPtr<TEventTaskBase> record = Load(own.Type, own.Key);
         FDoing = QStringLiteral("binned %1 %2").arg(own.Type).arg(own.Key);
-        Say(QStringLiteral("saving ") + FDoing);
+        Saving(QStringLiteral("saving ") + FDoing);
         record->Delete();
+        Saved();
         Say(QStringLiteral("binned %1 %2").arg(own.Type).arg(own.Key));
     }
 
@@ -204,6 +231,9 @@ private:
     int FSteps = 0;
     // The save under way, as its "saving" line names it.
     QString FDoing;
+    qint64 FSaveBegan = 0;
+    qint64 FSaveTook = 0;
+    bool FSaved = false;
 };
 
 }  // namespace

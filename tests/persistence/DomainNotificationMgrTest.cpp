@@ -1,5 +1,6 @@
 #include "qxDomainBase.h"
 #include "qxDomainNotificationMgr.h"
+#include "qxUntoldChanges.h"
 #include "WorkerThread.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,45 @@ TEST_F(DomainNotificationMgrTest, KeyBroadcastsReachEachObserverOnceWithAllKeys)
     Mgr.DeletedFlagChanged(TNoteRecord::ClassType(), {3, 5, 8}, false);
     Mgr.RecordDeleted(TNoteRecord::ClassType(), {3, 5});
     EXPECT_EQ(Log, (QStringList{"A:flag TNoteRecord 3 0", "B:removed 2"}));
+}
+
+// While an untold scope lives, its classes' broadcasts of every kind reach nobody; other classes are still told, and
+// an inner scope's end leaves the outer one's classes untold until it ends too.
+TEST_F(DomainNotificationMgrTest, AnUntoldScopeSilencesItsClassesUntilItEnds)
+{
+    for (TDomainClass cls : {TNoteRecord::ClassType(), TSubNoteRecord::ClassType()}) {
+        Mgr.InsertNotification(&A, cls);
+        Mgr.UpdateNotification(&A, cls);
+        Mgr.DeleteNotification(&A, cls);
+        Mgr.DeletedFlagChangedNotification(&A, cls);
+        Mgr.RecordDeletedNotification(&A, cls);
+    }
+    TDomainObjectPtr note = NewNote();
+    TDomainObjectPtr sub(new TSubNoteRecord);
+    const auto tellAll = [&] {
+        for (TDomainObject* record : {note.get(), sub.get()}) {
+            Mgr.DomainInserted(record, nullptr);
+            Mgr.DomainUpdated(record, nullptr);
+            Mgr.DomainDeleted(record, nullptr);
+            Mgr.DeletedFlagChanged(record->DomainClassType(), {1}, true);
+            Mgr.RecordDeleted(record->DomainClassType(), {1});
+        }
+    };
+    const QStringList subTold{"A", "A:updated", "A:deleted", "A:flag TSubNoteRecord 1 1", "A:removed 1"};
+    const QStringList noteTold{"A", "A:updated", "A:deleted", "A:flag TNoteRecord 1 1", "A:removed 1"};
+    {
+        const TUntoldChanges outer({TNoteRecord::ClassType()});
+        {
+            const TUntoldChanges inner({TSubNoteRecord::ClassType()});
+            tellAll();
+            EXPECT_TRUE(Log.isEmpty()) << Log.join(',').toStdString();
+        }
+        tellAll();
+        EXPECT_EQ(Log, subTold) << "the inner scope ended, the outer one lives";
+        Log.clear();
+    }
+    tellAll();
+    EXPECT_EQ(Log, noteTold + subTold);
 }
 
 }  // namespace
