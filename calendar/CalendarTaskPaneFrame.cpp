@@ -405,7 +405,8 @@ QString TCalendarTaskPaneFrame::SortSQL() const
 {
     TGridViewSetting* setting = TFileOptions::Sole().CalendarTaskPaneGridViewSettingObj();
     auto* sortInfo = setting ? qobject_cast<TDataSetSortInfo*>(setting->SortInfo()) : nullptr;
-    if (!sortInfo)
+    // No stored sort: the table's columns (a read of the catalogue) are not needed.
+    if (!sortInfo || sortInfo->FieldCount() == 0)
         return QString();
     // Stored text names the fields: only those that are columns of the table reach the statement.
     const QStringList columns =

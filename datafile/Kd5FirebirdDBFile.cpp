@@ -1,6 +1,7 @@
 #include "Kd5FirebirdDBFile.h"
 
 #include "CustomFields.h"
+#include "DataFileLog.h"
 #include "Kd3FirebirdDBFileUpgrader.h"
 #include "GeneralFileOptions.h"
 #include "KdDBFileSchema.h"
@@ -36,6 +37,21 @@ void CommitAndGoOn(TqxConnectionBase& AConn)
         return;
     AConn.CommitTrans();
     AConn.BeginTrans();
+}
+
+// The statements of the current create script, and the one among them that makes AIndex.
+QStringList CreateScriptStatements()
+{
+    return TqxConnectionBase::SplitStatements(TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::current));
+}
+
+QString IndexStatement(const QStringList& AStatements, const QString& AIndex)
+{
+    const QString made = QStringLiteral("CREATE INDEX %1 ").arg(AIndex);
+    for (const QString& statement : AStatements)
+        if (statement.contains(made, Qt::CaseInsensitive))
+            return statement;
+    throw EResNotFound(QStringLiteral("The create script makes no index %1.").arg(AIndex));
 }
 
 QList<int> KeysOf(TqxConnectionBase& AConn, const QString& ASql)
@@ -116,8 +132,7 @@ void DefineContactCustomFields(TqxConnectionBase& AConn)
 QStringList RulesStatements()
 {
     QStringList statements;
-    const QString script = TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::current);
-    for (const QString& statement : TqxConnectionBase::SplitStatements(script))
+    for (const QString& statement : CreateScriptStatements())
         if (statement.startsWith(QLatin1String("CREATE OR ALTER "), Qt::CaseInsensitive) ||
             statement.startsWith(QLatin1String("GRANT "), Qt::CaseInsensitive))
             statements << statement;
@@ -178,15 +193,8 @@ void IndexRemindersByRecord(TqxConnectionBase& AConn)
     const QString index = QStringLiteral("I_Reminder_Info");
     if (Exists(AConn, QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME"), index))
         return;
-    const QString script = TKdDBFileSQLProvider::GetCreateTablesSQL(TKdDBFileSQLVer::current);
-    const QString made = QStringLiteral("CREATE INDEX %1 ").arg(index);
-    for (const QString& statement : TqxConnectionBase::SplitStatements(script))
-        if (statement.contains(made, Qt::CaseInsensitive)) {
-            AConn.ExecuteNonQuery(statement);
-            CommitAndGoOn(AConn);
-            return;
-        }
-    throw EResNotFound(QStringLiteral("The create script makes no index %1.").arg(index));
+    AConn.ExecuteNonQuery(IndexStatement(CreateScriptStatements(), index));
+    CommitAndGoOn(AConn);
 }
 
 void InTransaction(TqxConnectionBase& AConn, const QString& AStatement)
@@ -208,6 +216,44 @@ void BringRulesUpToDate(TqxConnectionBase& AConn, const QStringList& ARules)
         InTransaction(AConn, statement);
     InTransaction(AConn, QStringLiteral("UPDATE T_User SET C_Password = NULL WHERE C_Password IS NOT NULL"));
     AConn.SchemaChanged();
+}
+
+// The indexes the date-range reads of T_Event go through (the Calendar page's months). The create script makes them;
+// a file made before them gets them at its open. Older versions read the file as before: an index changes no row.
+const QStringList EventRangeIndexes = {QStringLiteral("I_Event_RP_StartTime"), QStringLiteral("I_Event_RP_EndTime")};
+
+void AddMissingEventRangeIndexes(TqxConnectionBase& AConn, const QString& AServer)
+{
+    QStringList names;
+    for (const QString& index : EventRangeIndexes)
+        names << AConn.StrToSQL(index.toUpper());
+    QStringList present;
+    for (IDataSetSourcePtr rows =
+             AConn.ExecuteReader(QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME IN (%1)")
+                                     .arg(names.join(QLatin1Char(','))));
+         !rows->Eof(); rows->Next())
+        present << rows->Fields()[0].AsString().trimmed();
+    if (present.size() == EventRangeIndexes.size())
+        return;
+    const QStringList statements = CreateScriptStatements();
+    for (const QString& index : EventRangeIndexes) {
+        if (present.contains(index, Qt::CaseInsensitive))
+            continue;
+        // A file on a server is shared: building an index there would wait on the other users' work.
+        if (!AServer.isEmpty()) {
+            qCWarning(lcDataFile) << "The data file on" << AServer << "has no index" << index
+                                  << "; its range reads of events scan the table.";
+            continue;
+        }
+        const QString statement = IndexStatement(statements, index);
+        try {
+            InTransaction(AConn, statement);
+        } catch (...) {
+            // A file that may not be altered keeps working: its range reads scan the table.
+            qCWarning(lcDataFile) << "The index" << index << "could not be added to the data file:"
+                                  << ExceptionMessage(std::current_exception());
+        }
+    }
 }
 
 }  // namespace
@@ -237,6 +283,7 @@ void TKd5FirebirdDBFile::CheckFile(TqxConnectionBase& AConn, const QString& APas
                                .arg(AConn.StrToSQL(QStringLiteral("FK_TASK_PARENTID"))))
             ->Eof())
         throw EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
+    AddMissingEventRangeIndexes(AConn, AServer);
     const QStringList rules = RulesStatements();
     if (RulesUpToDate(AConn, rules))
         return;

@@ -263,23 +263,50 @@ QString TqxIniFile::ReadString(const QString& ASection, const QString& AIdent, c
     return FMode == TIniMode::tiomWriteThrough ? Unquote(e->Value) : e->Value;
 }
 
-void TqxIniFile::WriteString(const QString& ASection, const QString& ident, const QString& value)
+bool TqxIniFile::SetEntry(const QString& ASection, const QString& AIdent, const QString& AValue)
 {
-    Modify([&] {
-        TSection* s = FindSection(ASection);
-        if (!s) {
-            FSections.push_back(TSection{ASection, {}});
-            s = &FSections.back();
+    TSection* s = FindSection(ASection);
+    if (!s) {
+        FSections.push_back(TSection{ASection, {}});
+        s = &FSections.back();
+    }
+    for (TEntry& e : s->Entries)
+        if (e.Name.compare(AIdent, Qt::CaseInsensitive) == 0) {
+            if (e.Value == AValue)
+                return false;
+            e.Value = AValue;
+            return true;
         }
-        for (TEntry& e : s->Entries)
-            if (e.Name.compare(ident, Qt::CaseInsensitive) == 0) {
-                if (e.Value == value)
-                    return false;
-                e.Value = value;
+    s->Entries.push_back(TEntry{AIdent, AValue});
+    return true;
+}
+
+bool TqxIniFile::RemoveEntry(const QString& ASection, const QString& AIdent)
+{
+    if (TSection* s = FindSection(ASection))
+        for (auto it = s->Entries.begin(); it != s->Entries.end(); ++it)
+            if (it->Name.compare(AIdent, Qt::CaseInsensitive) == 0) {
+                s->Entries.erase(it);
                 return true;
             }
-        s->Entries.push_back(TEntry{ident, value});
-        return true;
+    return false;
+}
+
+void TqxIniFile::WriteString(const QString& ASection, const QString& ident, const QString& value)
+{
+    Modify([&] { return SetEntry(ASection, ident, value); });
+}
+
+void TqxIniFile::WriteSectionKeys(const QString& ASection, const QList<std::pair<QString, QString>>& AValues,
+                                  const QStringList& ADeletedIdents)
+{
+    Modify([&] {
+        bool changed = false;
+        for (const auto& [ident, value] : AValues)
+            changed = SetEntry(ASection, ident, value) || changed;
+        for (const QString& ident : ADeletedIdents)
+            changed = RemoveEntry(ASection, ident) || changed;
+        return changed;
     });
 }
 
@@ -368,15 +395,7 @@ void TqxIniFile::EraseSection(const QString& ASection)
 
 void TqxIniFile::DeleteKey(const QString& ASection, const QString& ident)
 {
-    Modify([&] {
-        if (TSection* s = FindSection(ASection))
-            for (auto it = s->Entries.begin(); it != s->Entries.end(); ++it)
-                if (it->Name.compare(ident, Qt::CaseInsensitive) == 0) {
-                    s->Entries.erase(it);
-                    return true;
-                }
-        return false;
-    });
+    Modify([&] { return RemoveEntry(ASection, ident); });
 }
 
 void TqxIniFile::Clear()

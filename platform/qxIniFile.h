@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QFile;
@@ -54,6 +55,10 @@ public:
     QStringList ReadSectionValues(const QString& ASection) const;
     void EraseSection(const QString& ASection);
     void DeleteKey(const QString& ASection, const QString& AIdent);
+    // The keys of AValues set and those of ADeletedIdents deleted in one section as one change: a write-through file
+    // is locked and read once, and written once if anything changed.
+    void WriteSectionKeys(const QString& ASection, const QList<std::pair<QString, QString>>& AValues,
+                          const QStringList& ADeletedIdents);
     void Clear();
 
     // The whole content as text lines, and back (replacing everything).
@@ -88,6 +93,9 @@ private:
         QString Name;
         std::vector<TEntry> Entries;
     };
+    // The changes in memory; each answers whether anything changed.
+    bool SetEntry(const QString& ASection, const QString& AIdent, const QString& AValue);
+    bool RemoveEntry(const QString& ASection, const QString& AIdent);
 
     // What identifies one version of the file: a write replaces it, so another version has another inode or times.
     struct TFileStamp {

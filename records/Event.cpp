@@ -497,12 +497,15 @@ IDataSetSourcePtr FindOccursInRange(TDateTime AFromDate, TDateTime AToDate, cons
 {
     TqxConnectionBase& conn = TKdDataGateway::GetConn();
     const QString falseLiteral = conn.BoolToSQL(false);
+    // Each branch reads through an index on (C_RecurrencePattern, C_StartTime or C_EndTime): a one-time event by
+    // its start in the range, or by its end after the range's start (the start before it, written so that it
+    // picks no index); a series by its pattern on either side of once ("<>" would read the whole table).
     QString where =
         Format(QStringLiteral("((C_RecurrencePattern = %0:d) AND (C_StartTime >= %1:s) AND (C_StartTime < %2:s) OR "
-                              "(C_RecurrencePattern = %0:d) AND (C_StartTime < %1:s) AND (C_EndTime > %1:s) OR "
-                              "(C_RecurrencePattern <> %0:d) AND (C_HasSpecialItem = %3:s) AND "
-                              "(C_RecurrenceStartDate < %2:s) OR (C_RecurrencePattern <> %0:d) AND "
-                              "(C_HasSpecialItem <> %3:s) )"),
+                              "(C_RecurrencePattern = %0:d) AND (C_EndTime > %1:s) AND NOT (C_StartTime >= %1:s) OR "
+                              "((C_RecurrencePattern > %0:d) OR (C_RecurrencePattern < %0:d)) AND "
+                              "((C_HasSpecialItem = %3:s) AND (C_RecurrenceStartDate < %2:s) OR "
+                              "(C_HasSpecialItem <> %3:s)))"),
                {int(rpOnce), conn.DateTimeToSQL(TDateUtils::DateOf(AFromDate)),
                 conn.DateTimeToSQL(TDateUtils::DateOf(AToDate) + 1), falseLiteral});
     if (AExcludeDeleted)

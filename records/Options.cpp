@@ -1052,15 +1052,19 @@ void TOptions::LoadRecentFiles(TRecentFileList& ARecentFiles) const
 void TOptions::SaveRecentFiles(const TRecentFileList& ARecentFiles)
 {
     const QString dataFolder = TAppInfo::AppDataPath();
+    QList<std::pair<QString, QString>> values;
+    QStringList deleted;
     for (int i = 1; i <= ARecentFiles.MaxCount(); ++i) {
         const QString key = QStringLiteral("MRU%1").arg(i);
         if (i <= ARecentFiles.Count())
-            WriteString(RecentFiles, key, RemovedPrefix(ARecentFiles.Item(i - 1), dataFolder));
+            values.append({key, RemovedPrefix(ARecentFiles.Item(i - 1), dataFolder)});
         else
-            FIniFile->DeleteKey(RecentFiles, key);
+            deleted << key;
         // The older key would stand in for a missing "MRU" key and bring back a name the user no longer has.
-        FIniFile->DeleteKey(RecentFiles, QStringLiteral("File%1").arg(i));
+        deleted << QStringLiteral("File%1").arg(i);
     }
+    // One change of the file: every open of a file saves the list.
+    FIniFile->WriteSectionKeys(RecentFiles, values, deleted);
 }
 
 QString TOptions::GetRecentFile(int AIndex) const

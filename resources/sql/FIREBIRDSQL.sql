@@ -647,6 +647,10 @@ CREATE INDEX I_EmailAccount_GUID ON T_EmailAccount (C_GUID);
 CREATE INDEX I_FTPAccount_GUID ON T_FTPAccount (C_GUID);
 CREATE INDEX I_FavoriteURL_GUID ON T_FavoriteURL (C_GUID);
 
+/* Events are read by date range, one-time events by start or end time and series by their pattern: a file made before these indexes gets them at its open */
+CREATE INDEX I_Event_RP_StartTime ON T_Event (C_RecurrencePattern, C_StartTime);
+CREATE INDEX I_Event_RP_EndTime ON T_Event (C_RecurrencePattern, C_EndTime);
+
 /* Every save of a record finds its reminder rows by its type and key (and user): without this index each such
    statement reads every reminder of the type, so saves slow down as the file grows */
 CREATE INDEX I_Reminder_Info ON T_Reminder (C_InfoTypeID, C_InfoID, C_UserID);

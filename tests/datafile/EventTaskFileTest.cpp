@@ -514,6 +514,90 @@ TEST_F(EventTaskFileTest, OccurrenceQueriesFindWhatMayFallInTheRange)
     EXPECT_EQ(subjects(false, QStringLiteral("c_deletedflag = 1")), QStringList{"Recycled"});
 }
 
+// The range read of events through its indexes finds what the plain reading of the range finds: a one-time event
+// starting in the range, or starting before it and ending after its first moment; a series without overrides that
+// starts before the range ends; every series with overrides. On a new file, and on a file made without the indexes,
+// which gets them at its open.
+TEST_F(EventTaskFileTest, TheIndexedRangeReadFindsTheRowsOfThePlainReading)
+{
+    const auto single = [](const char* ASubject, TDateTime AStart, TDateTime AEnd) {
+        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+        event->SetContent(QLatin1String(ASubject));
+        event->SetStartTime(AStart);
+        event->SetEndTime(AEnd);
+        event->Save();
+        return event;
+    };
+    const auto series = [](const char* ASubject, TDateTime AFirst, bool AOverride) {
+        TDomainPtr<TEvent> event = WeeklyEvent(QLatin1String(ASubject));
+        event->SetStartTime(AFirst + EncodeTime(9, 0, 0, 0));
+        event->SetEndTime(AFirst + EncodeTime(10, 0, 0, 0));
+        event->SetRecurrenceStartDate(AFirst);
+        if (AOverride)
+            event->EditSpecialItem(AFirst + 7 + EncodeTime(9, 0, 0, 0)).SetContent(QStringLiteral("moved"));
+        event->Save();
+    };
+    single("inside", EncodeDateTime(2024, 5, 10, 9, 0, 0, 0), EncodeDateTime(2024, 5, 10, 10, 0, 0, 0));
+    single("spanning", EncodeDateTime(2024, 4, 28, 9, 0, 0, 0), EncodeDateTime(2024, 5, 5, 10, 0, 0, 0));
+    single("before", EncodeDateTime(2024, 4, 1, 9, 0, 0, 0), EncodeDateTime(2024, 4, 1, 10, 0, 0, 0));
+    single("ends at the start", EncodeDateTime(2024, 4, 30, 22, 0, 0, 0), EncodeDateTime(2024, 5, 1, 0, 0, 0, 0));
+    single("on the last day", EncodeDateTime(2024, 5, 31, 23, 0, 0, 0), EncodeDateTime(2024, 6, 1, 1, 0, 0, 0));
+    single("after", EncodeDateTime(2024, 6, 10, 9, 0, 0, 0), EncodeDateTime(2024, 6, 10, 10, 0, 0, 0));
+    single("deleted", EncodeDateTime(2024, 5, 12, 9, 0, 0, 0), EncodeDateTime(2024, 5, 12, 10, 0, 0, 0))->Delete();
+    series("series from April", EncodeDate(2024, 4, 1), false);
+    series("series from June", EncodeDate(2024, 6, 3), false);
+    series("series with an override", EncodeDate(2024, 7, 1), true);
+
+    struct TCase {
+        TDateTime From, To;
+        QStringList Expected;
+    };
+    const std::vector<TCase> cases = {
+        {EncodeDate(2024, 5, 1),
+         EncodeDate(2024, 5, 31),
+         {"inside", "on the last day", "series from April", "series with an override", "spanning"}},
+        {EncodeDate(2024, 6, 3),
+         EncodeDate(2024, 6, 3),
+         {"series from April", "series from June", "series with an override"}},
+        {EncodeDate(2020, 3, 1), EncodeDate(2020, 3, 31), {"series with an override"}},
+        {EncodeDate(2024, 4, 1), EncodeDate(2024, 4, 1), {"before", "series from April", "series with an override"}},
+    };
+    const auto check = [&](const char* AFile) {
+        TqxConnectionBase& conn = Conn();
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, from %2").arg(QLatin1String(AFile)).arg(c.From).toStdString());
+            QStringList found;
+            for (IDataSetSourcePtr rows =
+                     TEventGateway::FindOccursInRange(c.From, c.To, {}, QStringLiteral("C_Subject"),
+                                                      QStringLiteral("C_Subject"), TqxDataSetType::dstReader);
+                 !rows->Eof(); rows->Next())
+                found << rows->Fields()[0].AsString();
+            EXPECT_EQ(found, c.Expected);
+            const QString from = conn.DateTimeToSQL(c.From), end = conn.DateTimeToSQL(c.To + 1);
+            EXPECT_EQ(found,
+                      Column(QStringLiteral("SELECT C_Subject FROM V_Event WHERE C_DeletedFlag = 0 AND ("
+                                            "C_RecurrencePattern = 0 AND C_StartTime >= %1 AND C_StartTime < %2 OR "
+                                            "C_RecurrencePattern = 0 AND C_StartTime < %1 AND C_EndTime > %1 OR "
+                                            "C_RecurrencePattern <> 0 AND C_HasSpecialItem = 0 AND "
+                                            "C_RecurrenceStartDate < %2 OR "
+                                            "C_RecurrencePattern <> 0 AND C_HasSpecialItem <> 0) ORDER BY C_Subject")
+                                 .arg(from, end)));
+        }
+    };
+    const QString indexes = QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
+                                           "('I_EVENT_RP_STARTTIME', 'I_EVENT_RP_ENDTIME') ORDER BY 1");
+    const QStringList both = {"I_EVENT_RP_ENDTIME", "I_EVENT_RP_STARTTIME"};
+    EXPECT_EQ(Column(indexes), both);
+    check("new file");
+
+    File().TempClose();
+    Alter(FPath, {QStringLiteral("DROP INDEX I_Event_RP_StartTime"), QStringLiteral("DROP INDEX I_Event_RP_EndTime")});
+    ASSERT_EQ(Values(FPath, indexes), QStringList{});
+    File().Open(FPath, QString());
+    EXPECT_EQ(Column(indexes), both);
+    check("file opened without the indexes");
+}
+
 // Walking a series from a snapshot of its recurrence (as the calendar's month load does) must meet exactly the
 // occurrences the row's own columns give, also with deleted occurrences, a bounded range and the record's own
 // calendar look-up; and a snapshot must not outlive the row it was taken of.

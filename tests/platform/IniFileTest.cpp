@@ -135,6 +135,21 @@ TEST_F(IniFileTest, WriteThroughWritesOnlyWhatChangesTheFile)
         {"another value", [&] { ini.WriteString("General", "Value", "2"); }, true},
         {"a new key", [&] { ini.WriteString("General", "Other", "x"); }, true},
         {"a key that is there", [&] { ini.DeleteKey("General", "Other"); }, true},
+        {"a section's keys as they are, missing keys deleted",
+         [&] {
+             ini.WriteSectionKeys("General", {{"value", "2"}}, {"Missing", "Gone"});
+         },
+         false},
+        {"a section's keys set, one new, in one change",
+         [&] {
+             ini.WriteSectionKeys("General", {{"Value", "3"}, {"New", "n"}}, {});
+         },
+         true},
+        {"a section's key set back and another deleted in one change",
+         [&] {
+             ini.WriteSectionKeys("General", {{"Value", "2"}}, {"new"});
+         },
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
