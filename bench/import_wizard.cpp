@@ -7,6 +7,7 @@
 #include "AppInfo.h"
 #include "BenchApplication.h"
 #include "BenchEventsCSV.h"
+#include "BenchMainWindow.h"
 #include "CSVFileReader.h"
 #include "DesktopRegistration.h"
 #include "Event.h"
@@ -76,16 +77,7 @@ void Settle()
 // The program as started: its first start makes a new data file in the documents folder; the event list shown.
 std::unique_ptr<TMainForm> StartProgram()
 {
-    auto form = std::make_unique<TMainForm>(true);
-    Application::SetMainForm(form.get());
-    form->show();
-    QElapsedTimer deadline;
-    deadline.start();
-    while (!form->StartupFinished()) {
-        if (deadline.hasExpired(120000))
-            throw std::runtime_error("the program did not start");
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    std::unique_ptr<TMainForm> form = StartMainWindow(120000);
     form->ShowWorkPageByKind(TWorkPageKind::wpkInfo, EventTypeID());
     Settle();
     return form;
@@ -93,9 +85,7 @@ std::unique_ptr<TMainForm> StartProgram()
 
 void ShutDown(std::unique_ptr<TMainForm>& AForm)
 {
-    AForm->ShutDown(false, true);
-    Application::SetMainForm(nullptr);
-    AForm.reset();
+    ShutDownMainWindow(AForm);
     Settle();
 }
 

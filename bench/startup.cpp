@@ -7,6 +7,7 @@
 // the process's peak resident memory over their runs.
 #include "BenchApplication.h"
 #include "BenchFilledFile.h"
+#include "BenchMainWindow.h"
 #include "CalendarForm.h"
 #include "CalendarRegistration.h"
 #include "KdCxSchedulerStorage.h"
@@ -79,16 +80,7 @@ QSize& MainWindowSize()
 // A main window made, shown and painted with the last file open; the shut-down is left to the caller.
 std::unique_ptr<TMainForm> StartToPaintedMainWindow()
 {
-    auto form = std::make_unique<TMainForm>(true);
-    Application::SetMainForm(form.get());
-    form->show();
-    QElapsedTimer deadline;
-    deadline.start();
-    while (!form->StartupFinished()) {
-        if (deadline.hasExpired(60000))
-            throw std::runtime_error("the last file did not open");
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    std::unique_ptr<TMainForm> form = StartMainWindow(60000);
     form->repaint();
     MainWindowSize() = form->size();
     return form;
@@ -96,9 +88,7 @@ std::unique_ptr<TMainForm> StartToPaintedMainWindow()
 
 void ShutDown(std::unique_ptr<TMainForm>& AForm)
 {
-    AForm->ShutDown(false, true);
-    Application::SetMainForm(nullptr);
-    AForm.reset();
+    ShutDownMainWindow(AForm);
     QCoreApplication::processEvents();
 }
 
