@@ -271,9 +271,6 @@ BENCHMARK(BM_ImportWizardAnswersCancel)
 
 int main(int argc, char** argv)
 {
-    UseTemporaryUserFolders();
-    // The documents folder, where the first start makes its file, lies under the home folder: a temporary one too.
-    qputenv("HOME", qgetenv("XDG_DATA_HOME"));
     return RunBenchmarksInApplication(
         argc, argv,
         [] {

@@ -202,9 +202,6 @@ BENCHMARK(BM_BareOpenAndMonthSelect)->UseRealTime()->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    UseTemporaryUserFolders();
-    // The documents and backup folders lie under the home folder: a temporary one too.
-    qputenv("HOME", qgetenv("XDG_DATA_HOME"));
     return RunBenchmarksInApplication(
         argc, argv,
         [] {
