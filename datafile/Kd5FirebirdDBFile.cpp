@@ -1,7 +1,6 @@
 #include "Kd5FirebirdDBFile.h"
 
 #include "CustomFields.h"
-#include "DataFileLog.h"
 #include "Kd3FirebirdDBFileUpgrader.h"
 #include "GeneralFileOptions.h"
 #include "KdDBFileSchema.h"
@@ -187,14 +186,21 @@ bool Exists(TqxConnectionBase& AConn, const QString& ACatalogue, const QString& 
                 ->Eof();
 }
 
-// Revision 5: the reminder rows indexed by their record, as the current script makes them.
-void IndexRemindersByRecord(TqxConnectionBase& AConn)
+// Revision 5: the reminder rows indexed by their record, which every save's reminder statements look them up by,
+// and the events by their pattern with their start or end time, which the date-range reads go through; each as
+// the current script makes it.
+void AddIndexesOfRevision5(TqxConnectionBase& AConn)
 {
-    const QString index = QStringLiteral("I_Reminder_Info");
-    if (Exists(AConn, QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME"), index))
-        return;
-    AConn.ExecuteNonQuery(IndexStatement(CreateScriptStatements(), index));
-    CommitAndGoOn(AConn);
+    QStringList statements;
+    for (const QString& index : {QStringLiteral("I_Reminder_Info"), QStringLiteral("I_Event_RP_StartTime"),
+                                 QStringLiteral("I_Event_RP_EndTime")}) {
+        if (Exists(AConn, QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME"), index))
+            continue;
+        if (statements.isEmpty())
+            statements = CreateScriptStatements();
+        AConn.ExecuteNonQuery(IndexStatement(statements, index));
+        CommitAndGoOn(AConn);
+    }
 }
 
 void InTransaction(TqxConnectionBase& AConn, const QString& AStatement)
@@ -216,44 +222,6 @@ void BringRulesUpToDate(TqxConnectionBase& AConn, const QStringList& ARules)
         InTransaction(AConn, statement);
     InTransaction(AConn, QStringLiteral("UPDATE T_User SET C_Password = NULL WHERE C_Password IS NOT NULL"));
     AConn.SchemaChanged();
-}
-
-// The indexes the date-range reads of T_Event go through (the Calendar page's months). The create script makes them;
-// a file made before them gets them at its open. Older versions read the file as before: an index changes no row.
-const QStringList EventRangeIndexes = {QStringLiteral("I_Event_RP_StartTime"), QStringLiteral("I_Event_RP_EndTime")};
-
-void AddMissingEventRangeIndexes(TqxConnectionBase& AConn, const QString& AServer)
-{
-    QStringList names;
-    for (const QString& index : EventRangeIndexes)
-        names << AConn.StrToSQL(index.toUpper());
-    QStringList present;
-    for (IDataSetSourcePtr rows =
-             AConn.ExecuteReader(QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME IN (%1)")
-                                     .arg(names.join(QLatin1Char(','))));
-         !rows->Eof(); rows->Next())
-        present << rows->Fields()[0].AsString().trimmed();
-    if (present.size() == EventRangeIndexes.size())
-        return;
-    const QStringList statements = CreateScriptStatements();
-    for (const QString& index : EventRangeIndexes) {
-        if (present.contains(index, Qt::CaseInsensitive))
-            continue;
-        // A file on a server is shared: building an index there would wait on the other users' work.
-        if (!AServer.isEmpty()) {
-            qCWarning(lcDataFile) << "The data file on" << AServer << "has no index" << index
-                                  << "; its range reads of events scan the table.";
-            continue;
-        }
-        const QString statement = IndexStatement(statements, index);
-        try {
-            InTransaction(AConn, statement);
-        } catch (...) {
-            // A file that may not be altered keeps working: its range reads scan the table.
-            qCWarning(lcDataFile) << "The index" << index << "could not be added to the data file:"
-                                  << ExceptionMessage(std::current_exception());
-        }
-    }
 }
 
 }  // namespace
@@ -283,7 +251,6 @@ void TKd5FirebirdDBFile::CheckFile(TqxConnectionBase& AConn, const QString& APas
                                .arg(AConn.StrToSQL(QStringLiteral("FK_TASK_PARENTID"))))
             ->Eof())
         throw EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")));
-    AddMissingEventRangeIndexes(AConn, AServer);
     const QStringList rules = RulesStatements();
     if (RulesUpToDate(AConn, rules))
         return;
@@ -322,7 +289,7 @@ void TKd5FirebirdDBFile::MinorUpgrade(TqxConnectionBase& AConn, int, int, int AR
         AConn.ExecuteNonQuery(
             QStringLiteral("UPDATE T_User SET C_Rights = BIN_OR(C_Rights, %1)").arg(RightsBitOfRevision4));
     if (ARevisionVer < 5)
-        IndexRemindersByRecord(AConn);
+        AddIndexesOfRevision5(AConn);
 }
 
 std::unique_ptr<IDBFileUpgrader> TKd5FirebirdDBFile::UpgradeFromFileOfPreviousVer(

@@ -32,7 +32,8 @@ protected:
     // Also every 5.0 file.
     bool NeedsMinorUpgrade(int AMajorVer, int AMinorVer, int ARevisionVer) const override;
     // The steps above the file's revision: 1 the synchronisation state, 2 the record GUIDs, 3 the contact custom
-    // fields, 4 a rights bit for every user, 5 the index of the reminder rows by their record.
+    // fields, 4 a rights bit for every user, 5 the indexes of the reminder rows by their record
+    // and of the events by their pattern with their start or end time.
     void MinorUpgrade(TqxConnectionBase& AConn, int AMajorVer, int AMinorVer, int ARevisionVer,
                       const QString& APassword) override;
 };

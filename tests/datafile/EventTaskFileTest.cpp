@@ -591,7 +591,9 @@ TEST_F(EventTaskFileTest, TheIndexedRangeReadFindsTheRowsOfThePlainReading)
     check("new file");
 
     File().TempClose();
-    Alter(FPath, {QStringLiteral("DROP INDEX I_Event_RP_StartTime"), QStringLiteral("DROP INDEX I_Event_RP_EndTime")});
+    // A file of the revision before the indexes.
+    Alter(FPath, {QStringLiteral("DROP INDEX I_Event_RP_StartTime"), QStringLiteral("DROP INDEX I_Event_RP_EndTime"),
+                  QStringLiteral("UPDATE T_Common SET C_RevisionVer = 4")});
     ASSERT_EQ(Values(FPath, indexes), QStringList{});
     File().Open(FPath, QString());
     EXPECT_EQ(Column(indexes), both);

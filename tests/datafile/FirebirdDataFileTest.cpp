@@ -351,9 +351,11 @@ TEST_F(FirebirdDataFileTest, OlderFilesAreUpgradedInPlaceByTheStepsAboveTheirRev
             for (const QString& index : newIndices)
                 if (index.section(' ', 0, 0).endsWith("_GUID"))
                     older << "DROP INDEX " + index.section(' ', 0, 0);
-        // Nor, before revision 5, the index of the reminder rows by their record.
+        // Nor, before revision 5, the indexes of the reminder rows by their record and of the event ranges.
         if (c.Minor == 1 && c.Revision < 5)
-            older << "DROP INDEX I_Reminder_Info";
+            older << "DROP INDEX I_Reminder_Info"
+                  << "DROP INDEX I_Event_RP_StartTime"
+                  << "DROP INDEX I_Event_RP_EndTime";
         Alter(path, older);
 
         File().Open(path, QString());
