@@ -96,8 +96,16 @@ function(tarvin_tests name)
     # One variable per property: gtest_discover_tests splits a list value apart.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "TARVIN_ARTIFACTS=set:${CMAKE_BINARY_DIR}/artifacts")
-  # Runs after the discovered tests are defined: the long ones get their costs and start first.
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_SOURCE_DIR}/tests/LongTests.cmake")
+  # Runs after the discovered tests are defined: on a build folder without timings the suites' tests take turns,
+  # and the long ones get their costs and start first.
+  set(order "${CMAKE_CURRENT_BINARY_DIR}/${name}_order.cmake")
+  file(WRITE "${order}"
+       "if(NOT EXISTS \"${CMAKE_BINARY_DIR}/Testing/Temporary/CTestCostData.txt\")\n"
+       "  set(tarvin_order_tests \${${name}_TESTS})\n"
+       "  include(\"${CMAKE_SOURCE_DIR}/tests/TestOrder.cmake\")\n"
+       "endif()\n"
+       "include(\"${CMAKE_SOURCE_DIR}/tests/LongTests.cmake\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${order}")
 endfunction()
 
 # tarvin_benchmark(<file.cpp> DEPS libs...)  one Google Benchmark program per file.
