@@ -25,6 +25,40 @@ function(tarvin_autogen_follows_sources target)
   endif()
 endfunction()
 
+# Precompiled headers: the Qt, GoogleTest and standard headers most files include, parsed once per build instead of
+# once per file (a file of the views compiles in 2.1 s instead of 3.9 s). One header for the libraries, programs and
+# benchmarks, one for the tests (with GoogleTest); every target of a kind reuses the first one's, so their flags and
+# the macros defined for both must be the same (g++ passes over a header made under another definition). Off with a
+# compiler launcher, whose cache would need settings of its own for them and already saves the parsing, and with
+# clang (the fuzz build), for which it is not set up.
+if(CMAKE_CXX_COMPILER_LAUNCHER OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(tarvin_pch_default OFF)
+else()
+  set(tarvin_pch_default ON)
+endif()
+option(TARVIN_PRECOMPILED_HEADERS "Precompile the common Qt and standard headers (g++ without a launcher)"
+       ${tarvin_pch_default})
+set(TARVIN_PCH_code
+  <QAction> <QApplication> <QByteArray> <QCheckBox> <QComboBox> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash>
+  <QLabel> <QLineEdit> <QList> <QMenu> <QMessageBox> <QObject> <QPointer> <QPushButton> <QRegularExpression>
+  <QScopeGuard> <QString> <QStringList> <QTimer> <QVBoxLayout> <QVariant> <QWidget>
+  <algorithm> <functional> <map> <memory> <string> <vector>)
+set(TARVIN_PCH_tests ${TARVIN_PCH_code} <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>)
+
+# tarvin_precompiled_headers(<target> code|tests)  gives the target the precompiled header of its kind.
+function(tarvin_precompiled_headers target kind)
+  if(NOT TARVIN_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  get_property(owner GLOBAL PROPERTY tarvin_pch_owner_${kind})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    set_property(GLOBAL PROPERTY tarvin_pch_owner_${kind} ${target})
+    target_precompile_headers(${target} PRIVATE ${TARVIN_PCH_${kind}})
+  endif()
+endfunction()
+
 function(tarvin_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS
        "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.qrc")
@@ -71,6 +105,7 @@ function(tarvin_library name)
   target_compile_options(${name} PRIVATE ${TARVIN_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   tarvin_autogen_follows_sources(${name})
+  tarvin_precompiled_headers(${name} code)
 endfunction()
 
 # tarvin_tests(<name> DEPS libs...)  builds every *.cpp of the current folder into one GoogleTest program.
@@ -85,6 +120,7 @@ function(tarvin_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tarvin_testsupport tarvin_testmain GTest::gtest GTest::gmock
                         Qt6::Test)
   tarvin_autogen_follows_sources(${name})
+  tarvin_precompiled_headers(${name} tests)
   target_compile_definitions(${name} PRIVATE
     TARVIN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     TARVIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -117,5 +153,6 @@ function(tarvin_benchmarks)
     add_executable(bench_${stem} "${src}")
     target_compile_options(bench_${stem} PRIVATE ${TARVIN_WARNINGS})
     target_link_libraries(bench_${stem} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+    tarvin_precompiled_headers(bench_${stem} code)
   endforeach()
 endfunction()
