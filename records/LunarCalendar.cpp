@@ -455,9 +455,13 @@ void TLunarCalendar::FromGregorian(TDateTime ADate, int& AYear, int& AMonth, int
     // with 1.0E-8 of a day (under a millisecond) added keeps the whole part. The range check is one comparison of
     // the whole days, which a value before 1 AD, NaN or an infinity fails too.
     const std::int64_t day = TruncatedDays(ADate);
-    if (std::uint64_t(day) - BaseDate >= std::uint64_t(TableDays) || TruncatedDays(ADate + 1.0E-8) != day) [[unlikely]]
-        return FromRoundedDay(*this, ADate, AYear, AMonth, ADay);
-    FromOffset(day - BaseDate, AYear, AMonth, ADay);
+    const std::int64_t next = TruncatedDays(ADate + 1.0E-8);
+    const std::uint64_t offset = std::uint64_t(next) - BaseDate;
+    if (offset < std::uint64_t(TableDays) && next == day) [[likely]] {
+        FromOffset(std::int64_t(offset), AYear, AMonth, ADay);
+        return;
+    }
+    FromRoundedDay(*this, ADate, AYear, AMonth, ADay);
 }
 
 void TLunarCalendar::FromGregorian(int AGregorianYear, int AGregorianMonth, int AGregorianDay, int& AYear, int& AMonth,
