@@ -164,34 +164,36 @@ inline int DateOfLunar(int AYear, int AMonth, int ADay)
 
 bool ValidDate(int AYear, int AMonth, int ADay) { return DateOfLunar(AYear, AMonth, ADay) >= 0; }
 
-// Per day of the table, from 1901-02-19 on, its month of the table << 5 and its day of that month (about 110 KB,
-// worked out by the compiler). One read and a second one in the small month table give a day's lunar date: random
-// days would mispredict a search among the months, and working the month out took several reads each waiting on
-// the one before.
+// Per date value up to the table's end, its month of the table << 5 and its day of that month (about 110 KB, worked
+// out by the compiler; 0 before 1901-02-19), beside the month table. One read and a second one in the month table,
+// both from one address, give a day's lunar date: random days would mispredict a search among the months, and
+// working the month out took several reads each waiting on the one before.
 struct TDayTable {
-    std::array<std::uint16_t, TableDays> Days{};
+    std::array<TMonthOfTable, MonthTotal> Months{};
+    std::array<std::uint16_t, BaseDate + TableDays> Days{};
 };
 
 constexpr TDayTable MakeDayTable()
 {
     static_assert(MonthTotal <= 0xFFFF >> 5);
     TDayTable t;
+    t.Months = Cumulative.MonthOf;
     for (int k = 0; k < MonthTotal; ++k)
         for (int offset = Cumulative.MonthStart[k], day = 1; offset < Cumulative.MonthStart[k + 1]; ++offset, ++day)
-            t.Days[offset] = std::uint16_t(k << 5 | day);
+            t.Days[std::size_t(BaseDate + offset)] = std::uint16_t(k << 5 | day);
     return t;
 }
 
 constexpr TDayTable DayTable = MakeDayTable();
 
-// The lunar date of a day offset from 1901-02-19 (0 .. the table's last day).
-inline void FromOffset(std::int64_t AOffset, int& AYear, int& AMonth, int& ADay)
+// The lunar date of a date value of the table (BaseDate .. the table's last day).
+inline void FromDay(std::int64_t ADay, int& AYear, int& AMonth, int& ADayOfMonth)
 {
-    const std::size_t day = DayTable.Days[std::size_t(AOffset)];
-    const TMonthOfTable& month = Cumulative.MonthOf[day >> 5];
+    const std::size_t day = DayTable.Days[std::size_t(ADay)];
+    const TMonthOfTable& month = DayTable.Months[day >> 5];
     AYear = month.Year;
     AMonth = month.Month;
-    ADay = int(day & 31);
+    ADayOfMonth = int(day & 31);
 }
 
 // AMonth is a month of the table year AYear, ADay a day of it.
@@ -437,9 +439,9 @@ inline std::int64_t TruncatedDays(TDateTime AValue)
                                       int& ADay)
 {
     if (ADate >= BaseDate && ADate < BaseDate + TableDays) {
-        const std::int64_t offset = TDateUtils::Detail::RoundedMilliseconds(ADate) / MSecsPerDay - BaseDate;
-        if (offset < TableDays) {
-            FromOffset(offset, AYear, AMonth, ADay);
+        const std::int64_t day = TDateUtils::Detail::RoundedMilliseconds(ADate) / MSecsPerDay;
+        if (day < BaseDate + TableDays) {
+            FromDay(day, AYear, AMonth, ADay);
             return;
         }
     }
@@ -456,9 +458,8 @@ void TLunarCalendar::FromGregorian(TDateTime ADate, int& AYear, int& AMonth, int
     // the whole days, which a value before 1 AD, NaN or an infinity fails too.
     const std::int64_t day = TruncatedDays(ADate);
     const std::int64_t next = TruncatedDays(ADate + 1.0E-8);
-    const std::uint64_t offset = std::uint64_t(next) - BaseDate;
-    if (offset < std::uint64_t(TableDays) && next == day) [[likely]] {
-        FromOffset(std::int64_t(offset), AYear, AMonth, ADay);
+    if (std::uint64_t(next) - BaseDate < std::uint64_t(TableDays) && next == day) [[likely]] {
+        FromDay(next, AYear, AMonth, ADay);
         return;
     }
     FromRoundedDay(*this, ADate, AYear, AMonth, ADay);
@@ -476,7 +477,7 @@ void TLunarCalendar::FromGregorian(int AGregorianYear, int AGregorianMonth, int 
                                 .arg(AGregorianYear)
                                 .arg(AGregorianMonth)
                                 .arg(AGregorianDay));
-    FromOffset(offset, AYear, AMonth, ADay);
+    FromDay(offset + BaseDate, AYear, AMonth, ADay);
 }
 
 QString TLunarCalendar::GetMonthName(int AMonth) const
