@@ -74,21 +74,34 @@ constexpr int MonthTotal = [] {
     return n;
 }();
 
-// Worked out once by the compiler from the shared tables (about 23 KB): per year the day offset of its new year from
+// Worked out once by the compiler from the shared tables (about 5 KB): per year the day offset of its new year from
 // 1901-02-19 and the months before it (one entry past the end of both); per month of the table, in order, the day
-// offset of its start (one entry past the end) and its month value and year, as a conversion hands them out.
-// The conversions read these instead of working the leap month out, whose branches random dates would mispredict.
+// offset of its start (one entry past the end). The conversions read these instead of working the leap month out,
+// whose branches random dates would mispredict.
+struct TCumulative {
+    std::array<int, YearCount + 1> YearStart{};
+    std::array<int, YearCount + 1> MonthsBefore{};
+    std::array<std::uint16_t, MonthTotal + 1> MonthStart{};
+};
+
+// Per month of the table, in order, its month value and year, as a conversion hands them out.
 struct TMonthOfTable {
     std::int32_t Month;
     std::int32_t Year;
 };
 
-struct TCumulative {
-    std::array<int, YearCount + 1> YearStart{};
-    std::array<int, YearCount + 1> MonthsBefore{};
-    std::array<std::uint16_t, MonthTotal + 1> MonthStart{};
-    std::array<TMonthOfTable, MonthTotal> MonthOf{};
-};
+constexpr std::array<TMonthOfTable, MonthTotal> MakeMonthsOfTable()
+{
+    std::array<TMonthOfTable, MonthTotal> months{};
+    int k = 0;
+    for (int year = LunarTables::FirstYear; year <= LunarTables::LastYear; ++year)
+        for (int index = 1; index <= MonthCount(year); ++index)
+            months[std::size_t(k++)] = {IndexToMonth(year, index), year};
+    return months;
+}
+
+// Only the compiler reads it: the tables below hold what the conversions need of it.
+constexpr std::array<TMonthOfTable, MonthTotal> MonthsOfTable = MakeMonthsOfTable();
 
 constexpr TCumulative MakeCumulative()
 {
@@ -101,7 +114,6 @@ constexpr TCumulative MakeCumulative()
         for (int index = 1; index <= MonthCount(year); ++index, ++k) {
             const int month = IndexToMonth(year, index);
             c.MonthStart[k] = std::uint16_t(days);
-            c.MonthOf[k] = {month, year};
             days += MonthDays(year, month);
         }
     }
@@ -133,7 +145,7 @@ constexpr TMonthSlots MakeMonthSlots()
     static_assert(BaseDate + TableDays <= 0xFFFF);
     TMonthSlots t;
     for (int k = 0; k < MonthTotal; ++k) {
-        const TMonthOfTable& month = Cumulative.MonthOf[k];
+        const TMonthOfTable& month = MonthsOfTable[std::size_t(k)];
         const unsigned slot = unsigned(month.Year - LunarTables::FirstYear) * 32 + SlotOfMonth(unsigned(month.Month));
         const unsigned length = unsigned(Cumulative.MonthStart[k + 1] - Cumulative.MonthStart[k]);
         t.Entries[slot] = length << 16 | unsigned(BaseDate + Cumulative.MonthStart[k] - 1);
@@ -177,7 +189,7 @@ constexpr TDayTable MakeDayTable()
 {
     static_assert(MonthTotal <= 0xFFFF >> 5);
     TDayTable t;
-    t.Months = Cumulative.MonthOf;
+    t.Months = MonthsOfTable;
     for (int k = 0; k < MonthTotal; ++k)
         for (int offset = Cumulative.MonthStart[k], day = 1; offset < Cumulative.MonthStart[k + 1]; ++offset, ++day)
             t.Days[std::size_t(BaseDate + offset)] = std::uint16_t(k << 5 | day);
