@@ -70,6 +70,18 @@ TDateTime TaskAnchor(const TTask& ATask)
     return HasEndTime(ATask) ? ATask.EndTime() : TDateUtils::NullDateTime;
 }
 
+// The columns an event's items are made of: the shown values and the recurrence with its deleted occurrences.
+// The event read over them is read-only and stays inside the load; every command loads its record whole by its id.
+const QString& ItemColumns()
+{
+    static const QString columns = QStringLiteral(
+        "C_ID,C_Modifier,C_Private,C_AttachmentFlag,C_HasSpecialItem,C_DeletedEventItems,C_LabelID,C_Subject,"
+        "C_Location,C_StartTime,C_EndTime,C_AllDayFlag,C_RecurrencePattern,C_RecurrenceFrequency,"
+        "C_RecurrenceSubPattern,C_RecurrenceFestivalIdentifier,C_CalendarID,C_Workdays,C_FirstDayOfWeek,"
+        "C_RecurrenceRangeType,C_RecurrenceStartDate,C_RecurrenceEndDate,C_RecurrenceTimes");
+    return columns;
+}
+
 QVariant NullOr(TDateTime AValue) { return TDateUtils::InvalidDateTime(AValue) ? QVariant() : QVariant(AValue); }
 
 }  // namespace
@@ -235,12 +247,19 @@ void TKdCxSchedulerStorage::LoadMonths(int AFirstYear, int AFirstMonth, int ALas
     {
         TSchedulerStorageUpdate update(*FcxSchedulerStorage);
         // Read once, forward only: the privacy condition goes into the query rather than filtering a data set.
-        IDataSetSourcePtr rows =
-            TEventGateway::FindOccursInRange(from, to, TKdUtils::ApplyHideOtherUsersPrivateDataFilter({}), {},
-                                             QStringLiteral("*"), TqxDataSetType::dstReader);
+        IDataSetSourcePtr rows = TEventGateway::FindOccursInRange(
+            from, to, TKdUtils::ApplyHideOtherUsersPrivateDataFilter({}), {}, ItemColumns(), TqxDataSetType::dstReader);
         const TDomainPtr<TEvent> event = TDomainObject::CreateOver<TEvent>(rows, false, false, true, true);
-        for (; !rows->Eof(); rows->Next())
-            AddEventOccurrences(*event, true, false, from, to);
+        for (; !rows->Eof(); rows->Next()) {
+            if (event->RecurrencePattern() == rpOnce || !event->HasSpecialItem()) {
+                AddEventOccurrences(*event, true, false, from, to);
+                continue;
+            }
+            // Overrides take the values they do not set from their event's whole row; one deleted since the
+            // read loads as a new record and shows nothing.
+            if (const TDomainPtr<TEvent> whole = TDomainObject::Create<TEvent>(event->Key()); !whole->IsNew())
+                AddEventOccurrences(*whole, true, false, from, to);
+        }
         if (IncludeTasks()) {
             TDomainDataSet tasks(
                 TTaskGateway::FindOccursInRange(from, to, HideCompletedTasks(), TqxDataSetType::dstOffline),
