@@ -269,25 +269,31 @@ std::vector<TSchedulerItem*> TSchedulerView::ItemsBetween(std::int64_t AFrom, st
     if (!storage)
         return items;
     const std::vector<int> resources = FScheduler->VisibleResources();
+    // The times are worked out once per item rather than at every comparison of the sort.
+    struct TTimed {
+        std::int64_t Start, Length;
+        TSchedulerItem* Item;
+    };
+    std::vector<TTimed> timed;
     for (int i = 0; i < storage->Count(); ++i) {
         TSchedulerItem* item = storage->Items(i);
         const std::int64_t start = StartOf(item);
-        const std::int64_t finish = std::max(FinishOf(item), start + 1);
-        if (start >= ATo || finish <= AFrom)
+        const std::int64_t finish = FinishOf(item);
+        if (start >= ATo || std::max(finish, start + 1) <= AFrom)
             continue;
         if (!resources.empty() &&
             std::none_of(resources.begin(), resources.end(), [&](int r) { return InResource(item, r); }))
             continue;
         if (!storage->IsItemVisible(*item))
             continue;
-        items.push_back(item);
+        timed.push_back({start, finish - start, item});
     }
-    std::stable_sort(items.begin(), items.end(), [this](const TSchedulerItem* AA, const TSchedulerItem* AB) {
-        const std::int64_t a = StartOf(AA), b = StartOf(AB);
-        if (a != b)
-            return a < b;
-        return FinishOf(AA) - a > FinishOf(AB) - b;
+    std::stable_sort(timed.begin(), timed.end(), [](const TTimed& AA, const TTimed& AB) {
+        return AA.Start != AB.Start ? AA.Start < AB.Start : AA.Length > AB.Length;
     });
+    items.reserve(timed.size());
+    for (const TTimed& one : timed)
+        items.push_back(one.Item);
     return items;
 }
 
@@ -1247,20 +1253,39 @@ void TSchedulerView::LayoutDayCells(std::vector<TDayCellLayout>& ACells, const s
                 runStart = i;
         }
     }
+    // The items shorter than a day, in the order given (by start): a day's lines are those that start within a
+    // day before its end, so each day looks at that run of them only.
+    struct TLine {
+        std::int64_t Start, Finish;
+        TSchedulerItem* Item;
+    };
+    std::vector<TLine> shortItems;
+    for (TSchedulerItem* item : AItems)
+        if (!IsLong(item)) {
+            const std::int64_t start = StartOf(item);
+            shortItems.push_back({start, std::max(FinishOf(item), start + 1), item});
+        }
+    const bool ordered = std::is_sorted(shortItems.begin(), shortItems.end(),
+                                        [](const TLine& AA, const TLine& AB) { return AA.Start < AB.Start; });
     for (int i = 0; i < count; ++i) {
         TDayCellLayout& cell = ACells[size_t(i)];
         const std::int64_t dayStart = DayMs(cell.Day);
         int line = linesUsed[size_t(i)];
-        for (TSchedulerItem* item : AItems) {
-            if (IsLong(item))
-                continue;
-            const std::int64_t s = StartOf(item), f = std::max(FinishOf(item), s + 1);
+        auto from = shortItems.begin();
+        if (ordered)
+            from = std::lower_bound(shortItems.begin(), shortItems.end(), dayStart - MSecsPerDay + 1,
+                                    [](const TLine& ALine, std::int64_t AStart) { return ALine.Start < AStart; });
+        for (auto at = from; at != shortItems.end(); ++at) {
+            const std::int64_t s = at->Start, f = at->Finish;
+            if (ordered && s >= dayStart + MSecsPerDay)
+                break;
             if (s >= dayStart + MSecsPerDay || f <= dayStart)
                 continue;
             if (line >= capacity[size_t(i)]) {
                 cell.More = true;
                 break;
             }
+            TSchedulerItem* item = at->Item;
             TPiece piece;
             piece.Item = item;
             piece.Kind = TPieceKind::pkLine;
