@@ -269,12 +269,14 @@ std::vector<TSchedulerItem*> TSchedulerView::ItemsBetween(std::int64_t AFrom, st
     if (!storage)
         return items;
     const std::vector<int> resources = FScheduler->VisibleResources();
-    // The times are worked out once per item rather than at every comparison of the sort.
+    // The times are worked out once per item rather than at every comparison of the sort; ties keep the
+    // storage's order, so an in-place sort needs no buffer.
     struct TTimed {
         std::int64_t Start, Length;
-        TSchedulerItem* Item;
+        int Index;
     };
     std::vector<TTimed> timed;
+    timed.reserve(size_t(storage->Count()));
     for (int i = 0; i < storage->Count(); ++i) {
         TSchedulerItem* item = storage->Items(i);
         const std::int64_t start = StartOf(item);
@@ -286,14 +288,16 @@ std::vector<TSchedulerItem*> TSchedulerView::ItemsBetween(std::int64_t AFrom, st
             continue;
         if (!storage->IsItemVisible(*item))
             continue;
-        timed.push_back({start, finish - start, item});
+        timed.push_back({start, finish - start, i});
     }
-    std::stable_sort(timed.begin(), timed.end(), [](const TTimed& AA, const TTimed& AB) {
-        return AA.Start != AB.Start ? AA.Start < AB.Start : AA.Length > AB.Length;
+    std::sort(timed.begin(), timed.end(), [](const TTimed& AA, const TTimed& AB) {
+        if (AA.Start != AB.Start)
+            return AA.Start < AB.Start;
+        return AA.Length != AB.Length ? AA.Length > AB.Length : AA.Index < AB.Index;
     });
     items.reserve(timed.size());
     for (const TTimed& one : timed)
-        items.push_back(one.Item);
+        items.push_back(storage->Items(one.Index));
     return items;
 }
 
@@ -1253,39 +1257,33 @@ void TSchedulerView::LayoutDayCells(std::vector<TDayCellLayout>& ACells, const s
                 runStart = i;
         }
     }
-    // The items shorter than a day, in the order given (by start): a day's lines are those that start within a
-    // day before its end, so each day looks at that run of them only.
-    struct TLine {
-        std::int64_t Start, Finish;
-        TSchedulerItem* Item;
-    };
-    std::vector<TLine> shortItems;
-    for (TSchedulerItem* item : AItems)
-        if (!IsLong(item)) {
-            const std::int64_t start = StartOf(item);
-            shortItems.push_back({start, std::max(FinishOf(item), start + 1), item});
-        }
-    const bool ordered = std::is_sorted(shortItems.begin(), shortItems.end(),
-                                        [](const TLine& AA, const TLine& AB) { return AA.Start < AB.Start; });
+    // The items come by start: a day's lines start within a day before its end, so each day looks at that run.
+    const bool ordered = std::is_sorted(
+        AItems.begin(), AItems.end(),
+        [this](const TSchedulerItem* AA, const TSchedulerItem* AB) { return StartOf(AA) < StartOf(AB); });
     for (int i = 0; i < count; ++i) {
         TDayCellLayout& cell = ACells[size_t(i)];
         const std::int64_t dayStart = DayMs(cell.Day);
         int line = linesUsed[size_t(i)];
-        auto from = shortItems.begin();
+        auto from = AItems.begin();
         if (ordered)
-            from = std::lower_bound(shortItems.begin(), shortItems.end(), dayStart - MSecsPerDay + 1,
-                                    [](const TLine& ALine, std::int64_t AStart) { return ALine.Start < AStart; });
-        for (auto at = from; at != shortItems.end(); ++at) {
-            const std::int64_t s = at->Start, f = at->Finish;
+            from = std::lower_bound(
+                AItems.begin(), AItems.end(), dayStart - MSecsPerDay + 1,
+                [this](const TSchedulerItem* AItem, std::int64_t AStart) { return StartOf(AItem) < AStart; });
+        for (auto at = from; at != AItems.end(); ++at) {
+            TSchedulerItem* item = *at;
+            const std::int64_t s = StartOf(item);
             if (ordered && s >= dayStart + MSecsPerDay)
                 break;
+            if (IsLong(item))
+                continue;
+            const std::int64_t f = std::max(FinishOf(item), s + 1);
             if (s >= dayStart + MSecsPerDay || f <= dayStart)
                 continue;
             if (line >= capacity[size_t(i)]) {
                 cell.More = true;
                 break;
             }
-            TSchedulerItem* item = at->Item;
             TPiece piece;
             piece.Item = item;
             piece.Kind = TPieceKind::pkLine;
