@@ -133,6 +133,16 @@ protected:
         });
         return found;
     }
+    // F2 on the selected item, the text typed into the editor in place, and Enter.
+    void TypeCaptionInPlace(TSchedulerView* AView, const QString& AText)
+    {
+        QTest::keyClick(AView, Qt::Key_F2);
+        ASSERT_TRUE(Page().Scheduler()->IsEditing());
+        QLineEdit* editor = AView->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, AText);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
     void Select(TSchedulerItem* AItem)
     {
         Page().Scheduler()->UnselectItems();
@@ -502,12 +512,7 @@ TEST_F(CalendarFormTest, F2EditsACaptionInPlaceAndCtrlZTakesTheEditBack)
     ASSERT_EQ(Page().Scheduler()->SelectedItems().size(), 1);
     QTest::keyClicks(view, QStringLiteral("+"));
     EXPECT_FALSE(Page().Scheduler()->IsEditing());
-    QTest::keyClick(view, Qt::Key_F2);
-    ASSERT_TRUE(Page().Scheduler()->IsEditing());
-    QLineEdit* editor = view->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QStringLiteral("Review moved"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    TypeCaptionInPlace(view, QStringLiteral("Review moved"));
     EXPECT_EQ(StoredEvent(single), "Review moved|2024-06-13 14:00|2024-06-13 15:00|timed");
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(StoredEvent(single), "Review|2024-06-13 14:00|2024-06-13 15:00|timed");
@@ -622,12 +627,7 @@ TEST_F(CalendarFormTest, ChangesFromTheViewKeepEveryColumnTheItemsAreNotMadeOf)
         }
         case cCaption: {
             QTest::mouseClick(view, Qt::LeftButton, {}, grab);
-            QTest::keyClick(view, Qt::Key_F2);
-            ASSERT_TRUE(Page().Scheduler()->IsEditing());
-            QLineEdit* editor = view->findChild<QLineEdit*>();
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClicks(editor, QStringLiteral("Review moved"));
-            QTest::keyClick(editor, Qt::Key_Return);
+            TypeCaptionInPlace(view, QStringLiteral("Review moved"));
             break;
         }
         }
