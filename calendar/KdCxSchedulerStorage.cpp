@@ -55,9 +55,9 @@ bool DateInRange(TDateTime AValue, TDateTime AFrom, TDateTime ATo)
 }
 
 // The whole minutes of the occurrence's length.
-TDateTime OccurrenceLength(const TEvent& AEvent)
+TDateTime OccurrenceLength(TDateTime AStart, TDateTime AEnd)
 {
-    return std::round((AEvent.EndTime() - AEvent.StartTime()) * 24 * 60) / (24 * 60);
+    return std::round((AEnd - AStart) * 24 * 60) / (24 * 60);
 }
 
 bool HasEndTime(const TTask& ATask) { return !ATask.EndTimeIsNull() && !TDateUtils::InvalidDateTime(ATask.EndTime()); }
@@ -320,6 +320,9 @@ struct TKdCxSchedulerStorage::TEventValues {
     int LabelID;
     bool AttachmentFlag;
     QVariant ResourceID;
+    // The row's own times.
+    TDateTime Start;
+    TDateTime End;
     TDateTime Length;
 };
 
@@ -334,7 +337,9 @@ TKdCxSchedulerStorage::TEventValues::TEventValues(const TEvent& AEvent, bool ABy
       LabelID(AEvent.LabelID()),
       AttachmentFlag(AEvent.AttachmentFlag()),
       ResourceID(AByResource && AEvent.IsPrivate() ? QVariant(AEvent.Modifier()) : QVariant()),
-      Length(Recurring ? OccurrenceLength(AEvent) : 0)
+      Start(AEvent.StartTime()),
+      End(AEvent.EndTime()),
+      Length(Recurring ? OccurrenceLength(Start, End) : 0)
 {
 }
 
@@ -344,8 +349,8 @@ void TKdCxSchedulerStorage::AddEventOccurrences(const TEvent& AEvent, bool AChec
     const TEventValues values(AEvent, FcxSchedulerStorage->ResourceCount() > 0);
     if (!values.Recurring) {
         // The whole span counts, so an event that starts before the range and ends after it shows there too.
-        if (TDateUtils::DateOf(AEvent.StartTime()) <= TDateUtils::DateOf(ATo) &&
-            TDateUtils::DateOf(AEvent.EndTime()) >= TDateUtils::DateOf(AFrom))
+        if (TDateUtils::DateOf(values.Start) <= TDateUtils::DateOf(ATo) &&
+            TDateUtils::DateOf(values.End) >= TDateUtils::DateOf(AFrom))
             AddEventOccurrence(AEvent, values, ACheckLoaded, AUpdate, TDateUtils::NullDateTime);
         return;
     }
@@ -380,7 +385,7 @@ void TKdCxSchedulerStorage::AddEventOccurrence(const TEvent& AEvent, const TEven
         // A single event was added by the first load that met any month of its span.
         const bool loaded = special             ? MonthLoaded(special->StartTime())
                             : AValues.Recurring ? MonthLoaded(AScheduledTime)
-                                                : AnyMonthLoaded(AEvent.StartTime(), AEvent.EndTime());
+                                                : AnyMonthLoaded(AValues.Start, AValues.End);
         if (loaded)
             return;
     }
@@ -414,7 +419,7 @@ void TKdCxSchedulerStorage::AddEventOccurrence(const TEvent& AEvent, const TEven
     else if (AValues.Recurring)
         item->SetTimes(AScheduledTime, AScheduledTime + AValues.Length);
     else
-        item->SetTimes(AEvent.StartTime(), AEvent.EndTime());
+        item->SetTimes(AValues.Start, AValues.End);
     item->SetLabelID(labelID);
     item->SetResourceID(AValues.ResourceID);
     item->SetState(TSchedulerItemState::sisBusy);
