@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimerEvent>
 #include <QWidget>
 
 namespace {
@@ -32,23 +33,19 @@ public:
         return false;
     }
 
-    bool event(QEvent* AEvent) override
+protected:
+    void timerEvent(QTimerEvent* AEvent) override
     {
-        if (AEvent->type() != RunEvent())
-            return QObject::event(AEvent);
+        killTimer(AEvent->timerId());
         const std::function<void()> work = std::move(FWork);
         deleteLater();
         Application::Guarded(work);
-        return true;
     }
 
 private:
-    static QEvent::Type RunEvent()
-    {
-        static const auto type = QEvent::Type(QEvent::registerEventType());
-        return type;
-    }
-    void PostRun() { QCoreApplication::postEvent(this, new QEvent(RunEvent())); }
+    // A timer, not a posted event: the events posted while the loop delivers its queue can still be delivered in
+    // that same round (Qt's own nested deliveries extend it), before the window's paint has been flushed.
+    void PostRun() { startTimer(0); }
 
     std::function<void()> FWork;
 };
