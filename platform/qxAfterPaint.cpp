@@ -2,15 +2,14 @@
 
 #include "qxForms.h"
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
 #include <QEvent>
-#include <QTimerEvent>
 #include <QWidget>
 
 namespace {
 
-// Watches its window for the request that paints it, and then posts its run: a run posted while the loop handles
-// that request waits for the loop's next round, so the paint comes first.
+// Watches its window for the request that paints it, and then readies its run for the loop's next round, so the
+// paint comes first.
 class TAfterPaintRun : public QObject {
 public:
     TAfterPaintRun(QWidget* AWidget, std::function<void()> AWork) : QObject(AWidget), FWork(std::move(AWork))
@@ -33,19 +32,21 @@ public:
         return false;
     }
 
-protected:
-    void timerEvent(QTimerEvent* AEvent) override
-    {
-        killTimer(AEvent->timerId());
-        const std::function<void()> work = std::move(FWork);
-        deleteLater();
-        Application::Guarded(work);
-    }
-
 private:
-    // A timer, not a posted event: the events posted while the loop delivers its queue can still be delivered in
-    // that same round (Qt's own nested deliveries extend it), before the window's paint has been flushed.
-    void PostRun() { startTimer(0); }
+    // The run waits for the loop's next round, when it is about to wait for events again: events posted while the
+    // loop delivers its queue, and timers started meanwhile, can still come in the same round as the paint's
+    // request (Qt's own nested deliveries extend it), before the paint reaches the screen.
+    void PostRun()
+    {
+        connect(
+            QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] {
+                const std::function<void()> work = std::move(FWork);
+                deleteLater();
+                Application::Guarded(work);
+            },
+            Qt::SingleShotConnection);
+    }
 
     std::function<void()> FWork;
 };
