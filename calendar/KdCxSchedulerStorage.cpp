@@ -55,9 +55,9 @@ bool DateInRange(TDateTime AValue, TDateTime AFrom, TDateTime ATo)
 }
 
 // The whole minutes of the occurrence's length.
-TDateTime OccurrenceLength(const TEvent& AEvent)
+TDateTime OccurrenceLength(TDateTime AStart, TDateTime AEnd)
 {
-    return std::round((AEvent.EndTime() - AEvent.StartTime()) * 24 * 60) / (24 * 60);
+    return std::round((AEnd - AStart) * 24 * 60) / (24 * 60);
 }
 
 bool HasEndTime(const TTask& ATask) { return !ATask.EndTimeIsNull() && !TDateUtils::InvalidDateTime(ATask.EndTime()); }
@@ -68,6 +68,18 @@ TDateTime TaskAnchor(const TTask& ATask)
     if (!TDateUtils::InvalidDateTime(ATask.StartTime()))
         return ATask.StartTime();
     return HasEndTime(ATask) ? ATask.EndTime() : TDateUtils::NullDateTime;
+}
+
+// The columns an event's items are made of: the shown values and the recurrence with its deleted occurrences.
+// The event read over them is read-only and stays inside the load; every command loads its record whole by its id.
+const QString& ItemColumns()
+{
+    static const QString columns = QStringLiteral(
+        "C_ID,C_Modifier,C_Private,C_AttachmentFlag,C_HasSpecialItem,C_DeletedEventItems,C_LabelID,C_Subject,"
+        "C_Location,C_StartTime,C_EndTime,C_AllDayFlag,C_RecurrencePattern,C_RecurrenceFrequency,"
+        "C_RecurrenceSubPattern,C_RecurrenceFestivalIdentifier,C_CalendarID,C_Workdays,C_FirstDayOfWeek,"
+        "C_RecurrenceRangeType,C_RecurrenceStartDate,C_RecurrenceEndDate,C_RecurrenceTimes");
+    return columns;
 }
 
 QVariant NullOr(TDateTime AValue) { return TDateUtils::InvalidDateTime(AValue) ? QVariant() : QVariant(AValue); }
@@ -235,12 +247,19 @@ void TKdCxSchedulerStorage::LoadMonths(int AFirstYear, int AFirstMonth, int ALas
     {
         TSchedulerStorageUpdate update(*FcxSchedulerStorage);
         // Read once, forward only: the privacy condition goes into the query rather than filtering a data set.
-        IDataSetSourcePtr rows =
-            TEventGateway::FindOccursInRange(from, to, TKdUtils::ApplyHideOtherUsersPrivateDataFilter({}), {},
-                                             QStringLiteral("*"), TqxDataSetType::dstReader);
+        IDataSetSourcePtr rows = TEventGateway::FindOccursInRange(
+            from, to, TKdUtils::ApplyHideOtherUsersPrivateDataFilter({}), {}, ItemColumns(), TqxDataSetType::dstReader);
         const TDomainPtr<TEvent> event = TDomainObject::CreateOver<TEvent>(rows, false, false, true, true);
-        for (; !rows->Eof(); rows->Next())
-            AddEventOccurrences(*event, true, false, from, to);
+        for (; !rows->Eof(); rows->Next()) {
+            if (event->RecurrencePattern() == rpOnce || !event->HasSpecialItem()) {
+                AddEventOccurrences(*event, true, false, from, to);
+                continue;
+            }
+            // Overrides take the values they do not set from their event's whole row; one deleted since the
+            // read loads as a new record and shows nothing.
+            if (const TDomainPtr<TEvent> whole = TDomainObject::Create<TEvent>(event->Key()); !whole->IsNew())
+                AddEventOccurrences(*whole, true, false, from, to);
+        }
         if (IncludeTasks()) {
             TDomainDataSet tasks(
                 TTaskGateway::FindOccursInRange(from, to, HideCompletedTasks(), TqxDataSetType::dstOffline),
@@ -301,6 +320,9 @@ struct TKdCxSchedulerStorage::TEventValues {
     int LabelID;
     bool AttachmentFlag;
     QVariant ResourceID;
+    // The row's own times.
+    TDateTime Start;
+    TDateTime End;
     TDateTime Length;
 };
 
@@ -315,7 +337,9 @@ TKdCxSchedulerStorage::TEventValues::TEventValues(const TEvent& AEvent, bool ABy
       LabelID(AEvent.LabelID()),
       AttachmentFlag(AEvent.AttachmentFlag()),
       ResourceID(AByResource && AEvent.IsPrivate() ? QVariant(AEvent.Modifier()) : QVariant()),
-      Length(Recurring ? OccurrenceLength(AEvent) : 0)
+      Start(AEvent.StartTime()),
+      End(AEvent.EndTime()),
+      Length(Recurring ? OccurrenceLength(Start, End) : 0)
 {
 }
 
@@ -325,8 +349,8 @@ void TKdCxSchedulerStorage::AddEventOccurrences(const TEvent& AEvent, bool AChec
     const TEventValues values(AEvent, FcxSchedulerStorage->ResourceCount() > 0);
     if (!values.Recurring) {
         // The whole span counts, so an event that starts before the range and ends after it shows there too.
-        if (TDateUtils::DateOf(AEvent.StartTime()) <= TDateUtils::DateOf(ATo) &&
-            TDateUtils::DateOf(AEvent.EndTime()) >= TDateUtils::DateOf(AFrom))
+        if (TDateUtils::DateOf(values.Start) <= TDateUtils::DateOf(ATo) &&
+            TDateUtils::DateOf(values.End) >= TDateUtils::DateOf(AFrom))
             AddEventOccurrence(AEvent, values, ACheckLoaded, AUpdate, TDateUtils::NullDateTime);
         return;
     }
@@ -361,7 +385,7 @@ void TKdCxSchedulerStorage::AddEventOccurrence(const TEvent& AEvent, const TEven
         // A single event was added by the first load that met any month of its span.
         const bool loaded = special             ? MonthLoaded(special->StartTime())
                             : AValues.Recurring ? MonthLoaded(AScheduledTime)
-                                                : AnyMonthLoaded(AEvent.StartTime(), AEvent.EndTime());
+                                                : AnyMonthLoaded(AValues.Start, AValues.End);
         if (loaded)
             return;
     }
@@ -395,7 +419,7 @@ void TKdCxSchedulerStorage::AddEventOccurrence(const TEvent& AEvent, const TEven
     else if (AValues.Recurring)
         item->SetTimes(AScheduledTime, AScheduledTime + AValues.Length);
     else
-        item->SetTimes(AEvent.StartTime(), AEvent.EndTime());
+        item->SetTimes(AValues.Start, AValues.End);
     item->SetLabelID(labelID);
     item->SetResourceID(AValues.ResourceID);
     item->SetState(TSchedulerItemState::sisBusy);

@@ -141,12 +141,90 @@ TqxField& TqxFields::operator[](int AIndex) const
     return *FItems[size_t(AIndex)];
 }
 
+namespace {
+
+// Names ignoring letter case, which folds one letter to one letter: a name of another length is another name, and
+// the spelling of the field itself compares at memory speed.
+bool SameFieldName(const QString& AA, const QString& AB)
+{
+    return AA.size() == AB.size() && (AA == AB || AA.compare(AB, Qt::CaseInsensitive) == 0);
+}
+
+// A field name compared and hashed ignoring letter case, as the fields find names.
+struct TCaselessName {
+    QString Text;
+    bool operator==(const TCaselessName& AOther) const { return SameFieldName(Text, AOther.Text); }
+};
+
+// Hashes the lower-case letters, as the comparison folds them (a sign that folds to a Latin letter included).
+size_t qHash(const TCaselessName& AName, size_t ASeed = 0)
+{
+    size_t hash = ASeed ^ 0xcbf29ce484222325ULL;
+    for (const QChar c : AName.Text) {
+        char16_t u = c.unicode();
+        if (u < 0x80)
+            u = (u >= 'A' && u <= 'Z') ? char16_t(u + ('a' - 'A')) : u;
+        else
+            u = QChar::toCaseFolded(u);
+        hash = (hash ^ u) * 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+bool IsAscii(const QString& AText)
+{
+    for (const QChar c : AText)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+struct TqxFields::TIndex {
+    QHash<TCaselessName, int> ByName;
+    // Two names the same but for letter case: the index is not used, and the exact spelling wins as ever.
+    bool Unique = true;
+};
+
+void TqxFields::ShareIndexOf(const TqxFields& ASource)
+{
+    // A few fields are searched quicker than a name is hashed.
+    if (FItems.size() <= 8 || FItems.size() != ASource.FItems.size())
+        return;
+    if (!ASource.FIndex) {
+        auto index = std::make_shared<TIndex>();
+        index->ByName.reserve(qsizetype(ASource.FItems.size()));
+        for (size_t i = 0; i < ASource.FItems.size(); ++i) {
+            const TCaselessName name{ASource.FItems[i]->FieldName()};
+            if (index->ByName.contains(name)) {
+                index->Unique = false;
+                break;
+            }
+            index->ByName.insert(name, int(i));
+        }
+        ASource.FIndex = std::move(index);
+    }
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->FieldName() != ASource.FItems[i]->FieldName())
+            return;
+    FIndex = ASource.FIndex;
+}
+
 int TqxFields::IndexOf(const QString& AFieldName) const
 {
     // A few fields (a new record's holder, read a handful of times) are searched quicker than a spelling is
     // hashed and kept.
     if (FItems.size() <= 8)
         return SearchIndexOf(AFieldName);
+    if (FIndex && FIndex->Unique) {
+        if (const auto found = FIndex->ByName.constFind(TCaselessName{AFieldName}); found != FIndex->ByName.cend())
+            return *found;
+        // Beyond ASCII the hash may fold a letter otherwise than the comparison.
+        if (IsAscii(AFieldName))
+            return -1;
+        return SearchIndexOf(AFieldName);
+    }
     if (const auto known = FIndexBySpelling.constFind(AFieldName); known != FIndexBySpelling.cend())
         return *known;
     const int index = SearchIndexOf(AFieldName);
@@ -162,7 +240,7 @@ int TqxFields::SearchIndexOf(const QString& AFieldName) const
         if (FItems[i]->FieldName() == AFieldName)
             return int(i);
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->FieldName().compare(AFieldName, Qt::CaseInsensitive) == 0)
+        if (SameFieldName(FItems[i]->FieldName(), AFieldName))
             return int(i);
     return -1;
 }

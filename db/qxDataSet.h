@@ -171,19 +171,30 @@ public:
     // Throws EDatabaseError "Field '%s' not found".
     TqxField& FieldByName(const QString& AFieldName) const;
     int IndexOf(const QString& AFieldName) const;
+    // These fields find their names through the index of `source`'s, which holds the same names in the same order
+    // (a table's empty copy of its template): the index is made once for all of them, then only read, so the
+    // copies may live on other threads. Fields that differ from the source's keep their own look-up.
+    void ShareIndexOf(const TqxFields& ASource);
 
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }
 
 private:
     friend class TqxDataSet;
+    struct TIndex;
     int SearchIndexOf(const QString& AFieldName) const;
-    void FieldsChanged() { FIndexBySpelling.clear(); }
+    void FieldsChanged()
+    {
+        FIndexBySpelling.clear();
+        FIndex.reset();
+    }
 
     std::vector<std::unique_ptr<TqxField>> FItems;
     // Records read their columns by name on every access: the index of each spelling asked for (-1: none), kept
     // until the fields change.
     mutable QHash<QString, int> FIndexBySpelling;
+    // Every name by its letters ignoring case, shared with the fields of the same names; made on first sharing.
+    mutable std::shared_ptr<const TIndex> FIndex;
 };
 
 // A cursor over rows of fields. Owned by one owner (an IDataSetSource above this layer); used by one thread at a time.

@@ -456,6 +456,7 @@ void TFbTransaction::ExecuteImmediate(const QString& ASql)
     if (!Active())
         throw EDatabaseError(QStringLiteral("Transaction is not active"));
     const QByteArray text = FDatabase.EncodeText(ASql);
+    ++FExecutions;
     ISC_STATUS_ARRAY status;
     isc_dsql_execute_immediate(status, FDatabase.Handle(), &FHandle, 0, text.constData(),
                                ISC_USHORT(FDatabase.SqlDialect()), nullptr);
@@ -838,6 +839,7 @@ void TFbStatement::Execute()
     if (FCursorOpen)
         CloseCursor();
     TImpl& d = *FImpl;
+    ++FTransaction->FExecutions;
     ISC_STATUS_ARRAY status;
     const ISC_USHORT dialect = ISC_USHORT(FDatabase.SqlDialect());
     if (IsExecProcedure() && d.Out->sqld > 0) {

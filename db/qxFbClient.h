@@ -144,12 +144,15 @@ public:
     // Runs a statement without parameters and results (SAVEPOINT, RELEASE SAVEPOINT, DDL...).
     void ExecuteImmediate(const QString& ASql);
     TFbHandle* Handle() { return &FHandle; }
+    // Counts the statements run in the transaction, so a caller tells whether any ran since it last looked.
+    quint64 Executions() const { return FExecutions; }
 
     void AddClient(IFbTransactionClient* AClient);
     void RemoveClient(IFbTransactionClient* AClient);
 
 private:
     friend class TFbDatabase;
+    friend class TFbStatement;
     void NotifyEnding();
     // The attachment was dropped under the transaction.
     void Forget() { FHandle = 0; }
@@ -158,6 +161,7 @@ private:
     bool FReadOnly;
     TFbHandle FHandle = 0;
     std::vector<IFbTransactionClient*> FClients;
+    quint64 FExecutions = 0;
 };
 
 // A result column of a statement.

@@ -76,29 +76,43 @@ void TFbDataSet::TransactionEnding()
 void TFbDataSet::SetSelectSQL(const QString& ASql)
 {
     if (ASql != FSelectSQL)
-        FKnownColumns.clear();
+        FKnownColumns.reset();
     FSelectSQL = ASql;
 }
 
-void TFbDataSet::SetColumns(const std::vector<TFbColumn>& AColumns)
+const std::vector<TFbColumn>& TFbDataSet::Columns() const
 {
-    FColumns = AColumns;
+    static const std::vector<TFbColumn> none;
+    return FColumns ? *FColumns : none;
+}
+
+const std::vector<QString>& TFbDataSet::ColumnNames() const
+{
+    static const std::vector<QString> none;
+    return FColumnNames ? *FColumnNames : none;
+}
+
+void TFbDataSet::SetColumns(TColumns AColumns)
+{
+    FColumns = std::move(AColumns);
+    const std::vector<TFbColumn>& columns = *FColumns;
     // The fields survive a reopen with the same columns, so handlers bound to them stay bound.
-    if (!SameStructure(Fields(), AColumns)) {
+    if (!SameStructure(Fields(), columns)) {
         ClearFields();
-        for (const TFbColumn& c : AColumns) {
+        for (const TFbColumn& c : columns) {
             TqxField& f = AddField(c.Name, c.DataType, c.Size);
             f.SetRequired(!c.Nullable);
         }
     }
-    FColumnNames.assign(AColumns.size(), QString());
+    auto names = std::make_shared<std::vector<QString>>(columns.size());
     FWriteTexts = std::make_shared<TWriteTexts>();
     FColumnsEpoch = FDatabase.StatementEpoch();
     if (!FUpdateTableName.isEmpty())
-        for (size_t i = 0; i < AColumns.size(); ++i)
-            if (!AColumns[i].FieldName.isEmpty() &&
-                AColumns[i].RelationName.compare(FUpdateTableName, Qt::CaseInsensitive) == 0)
-                FColumnNames[i] = QuoteIdentifier(AColumns[i].FieldName);
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (!columns[i].FieldName.isEmpty() &&
+                columns[i].RelationName.compare(FUpdateTableName, Qt::CaseInsensitive) == 0)
+                (*names)[i] = QuoteIdentifier(columns[i].FieldName);
+    FColumnNames = std::move(names);
 }
 
 std::unique_ptr<TFbDataSet> TFbDataSet::EmptyCopy(TFbTransaction& ATransaction, bool ACachedUpdates) const
@@ -118,15 +132,16 @@ std::unique_ptr<TFbDataSet> TFbDataSet::EmptyCopy(TFbTransaction& ATransaction, 
         TqxField& f = copy->AddDistinctField(field->FieldName(), field->DataType(), field->Size());
         f.SetRequired(field->Required());
     }
+    copy->Fields().ShareIndexOf(Fields());
     copy->Open();
     return copy;
 }
 
 void TFbDataSet::DoOpenCursor()
 {
-    if (!FKnownColumns.empty()) {
+    if (FKnownColumns && !FKnownColumns->empty()) {
         // An empty copy's fields and update columns came with it.
-        if (!SameStructure(Fields(), FKnownColumns) || FColumnNames.size() != FKnownColumns.size())
+        if (!SameStructure(Fields(), *FKnownColumns) || ColumnNames().size() != FKnownColumns->size())
             SetColumns(FKnownColumns);
         return;
     }
@@ -141,7 +156,7 @@ void TFbDataSet::DoOpenCursor()
         FStatement->SetTransaction(*FTransaction);
     if (!FStatement->IsSelect())
         throw EDatabaseError(QStringLiteral("The statement of a dataset must be a SELECT"));
-    SetColumns(FStatement->Columns());
+    SetColumns(std::make_shared<const std::vector<TFbColumn>>(FStatement->Columns()));
     // A cached statement keeps the values of its last run: every parameter is set.
     for (int i = 0; i < FStatement->ParamCount(); ++i)
         FStatement->SetParam(i, i < FParams.size() ? FParams[i] : QVariant());
@@ -210,19 +225,20 @@ qint64 TFbDataSet::Write(const std::vector<QVariant>& AOldValues, std::vector<QV
         throw EDatabaseError(QStringLiteral("Transaction is not active"));
     if (!FWriteTexts)
         FWriteTexts = std::make_shared<TWriteTexts>();
+    const std::vector<QString>& columnNames = ColumnNames();
     const bool insert = AOldValues.empty();
     const bool remove = ANewValues.empty();
     // The write's shape: its kind, a mark per column (written as a parameter, computed by the database, left
     // out), each key column (NULL or a parameter), then the expressions computed. Its text is built once.
     QByteArray shape;
-    shape.reserve(qsizetype(FColumnNames.size()) + 8);
+    shape.reserve(qsizetype(columnNames.size()) + 8);
     shape += insert ? 'I' : remove ? 'D' : 'U';
     QVariantList params;
     std::vector<size_t> computed;
     bool anySet = false;
-    for (size_t i = 0; i < FColumnNames.size(); ++i) {
+    for (size_t i = 0; i < columnNames.size(); ++i) {
         char mark = '-';
-        if (FColumnNames[i].isEmpty() || remove) {
+        if (columnNames[i].isEmpty() || remove) {
         } else if (insert) {
             if (!ANewValues[i].isNull()) {
                 mark = 'p';
@@ -260,7 +276,7 @@ qint64 TFbDataSet::Write(const std::vector<QVariant>& AOldValues, std::vector<QV
         auto keyCondition = [&]() {
             QStringList terms;
             for (int k : *keys) {
-                const QString& column = FColumnNames[size_t(k)];
+                const QString& column = columnNames[size_t(k)];
                 const QString target = column.isEmpty() ? QuoteIdentifier(Fields()[k].FieldName()) : column;
                 terms << target +
                              (AOldValues[size_t(k)].isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
@@ -270,14 +286,14 @@ qint64 TFbDataSet::Write(const std::vector<QVariant>& AOldValues, std::vector<QV
         QString sql;
         if (insert) {
             QStringList columns, values, returning;
-            for (size_t i = 0; i < FColumnNames.size(); ++i) {
+            for (size_t i = 0; i < columnNames.size(); ++i) {
                 const char mark = shape[qsizetype(i) + 1];
                 if (mark == '-')
                     continue;
-                columns << FColumnNames[i];
+                columns << columnNames[i];
                 values << (mark == 'p' ? QStringLiteral("?") : Fields()[int(i)].InsertExpression());
                 if (mark == 'e')
-                    returning << FColumnNames[i];
+                    returning << columnNames[i];
             }
             sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -288,9 +304,9 @@ qint64 TFbDataSet::Write(const std::vector<QVariant>& AOldValues, std::vector<QV
             sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + keyCondition();
         } else {
             QStringList sets;
-            for (size_t i = 0; i < FColumnNames.size(); ++i)
+            for (size_t i = 0; i < columnNames.size(); ++i)
                 if (shape[qsizetype(i) + 1] == 'p')
-                    sets << FColumnNames[i] + QStringLiteral(" = ?");
+                    sets << columnNames[i] + QStringLiteral(" = ?");
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, sets.join(QLatin1Char(','))) + keyCondition();
         }
         text = FWriteTexts->Texts.insert(shape, sql);

@@ -21,7 +21,7 @@ public:
     // Values of the SELECT's "?" parameters, in order.
     void SetParams(const QVariantList& AParams) { FParams = AParams; }
     // The result columns of the last opening.
-    const std::vector<TFbColumn>& Columns() const { return FColumns; }
+    const std::vector<TFbColumn>& Columns() const;
     // A new, open data set of this one's SELECT, kind, key fields and columns, without rows; it asks the database
     // nothing, which only a SELECT that answers no rows allows ("SELECT FIRST 0 ..."), as a table's template is.
     // `cachedUpdates` false: posted rows are written at once. A new SELECT text makes it an ordinary data set again.
@@ -45,7 +45,9 @@ private:
     struct TWriteTexts;
     void TransactionEnding() override;
     void DetachFromTransaction();
-    void SetColumns(const std::vector<TFbColumn>& AColumns);
+    using TColumns = std::shared_ptr<const std::vector<TFbColumn>>;
+    void SetColumns(TColumns AColumns);
+    const std::vector<QString>& ColumnNames() const;
     const std::vector<int>& KeyIndexes();
     // WriteRow; with `countRows` the rows the database changed, else (and when an update changes nothing) -1.
     qint64 Write(const std::vector<QVariant>& AOldValues, std::vector<QVariant>& ANewValues, bool ACountRows);
@@ -59,10 +61,12 @@ private:
     QString FUpdateTableName;
     // The SELECT, from the attachment's statement cache while its cursor reads; given back once all rows are read.
     TFbStatementLease FStatement;
-    std::vector<TFbColumn> FColumns;
-    std::vector<TFbColumn> FKnownColumns;
+    // The columns and their names as written, shared with the empty copies, which have the same columns: they
+    // are set as a whole and never changed in place.
+    TColumns FColumns;
+    TColumns FKnownColumns;
     // Per field: its column in the update table as the writes name it, empty when it is none.
-    std::vector<QString> FColumnNames;
+    std::shared_ptr<const std::vector<QString>> FColumnNames;
     // The texts of the writes by their shape, shared with the empty copies, which have the same columns: a
     // table's writes take a handful of shapes, and every new record's holder is such a copy.
     std::shared_ptr<TWriteTexts> FWriteTexts;

@@ -43,13 +43,7 @@ bool HasAttachmentLines(const QString& AText)
 
 QString TInfoObjectMeta::GetTableName() const { return u'V' + TKdModificationTrackMeta::GetTableName().mid(1); }
 
-int TInfoObjectMeta::InfoTypeID() const
-{
-    for (std::size_t i = 0; i < TKdInfoTypeGUIDs::InIDOrder.size(); ++i)
-        if (TInfoTypeRegistry::GetInfoClass(QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[i])) == this)
-            return int(i) + 1;
-    return -1;
-}
+int TInfoObjectMeta::InfoTypeID() const { return TInfoTypeRegistry::InfoTypeIDOf(this); }
 
 QString TInfoObjectMeta::GetCommentFieldDisplayName() const
 {

@@ -1,5 +1,7 @@
 #include "InfoTypeRegistry.h"
 
+#include "KdInfoTypeGUIDs.h"
+
 #include "qxValueUtils.h"
 
 namespace {
@@ -7,12 +9,24 @@ namespace {
 struct TRegistry {
     QHash<QString, TInfoClass> Map;
     QList<TInfoClass> Order;
+    // The fixed table's place of each class, worked out at each registration: records ask it on every save.
+    QHash<TInfoClass, int> IDs;
 };
 
 TRegistry& Registry()
 {
     static TRegistry registry;
     return registry;
+}
+
+void TableChanged(TRegistry& ARegistry)
+{
+    ARegistry.IDs.clear();
+    for (std::size_t i = 0; i < TKdInfoTypeGUIDs::InIDOrder.size(); ++i) {
+        const TInfoClass cls = TInfoTypeRegistry::GetInfoClass(QString::fromLatin1(TKdInfoTypeGUIDs::InIDOrder[i]));
+        if (cls && !ARegistry.IDs.contains(cls))
+            ARegistry.IDs.insert(cls, int(i) + 1);
+    }
 }
 
 }  // namespace
@@ -27,6 +41,7 @@ void RegisterInfoType(TInfoClass AInfoClass)
         registry.Order.removeOne(old);
     registry.Map.insert(key, AInfoClass);
     registry.Order.append(AInfoClass);
+    TableChanged(registry);
 }
 
 TInfoClass GetInfoClass(const QUuid& AGUID) { return Registry().Map.value(TqxUtils::GUIDToString(AGUID)); }
@@ -40,6 +55,8 @@ TInfoClass GetInfoClass(const QString& AGUIDString)
 const QHash<QString, TInfoClass>& GetGUIDInfoClassMap() { return Registry().Map; }
 
 QList<TInfoClass> GetInfoTypes() { return Registry().Order; }
+
+int InfoTypeIDOf(TInfoClass AInfoClass) { return Registry().IDs.value(AInfoClass, -1); }
 
 void Clear() { Registry() = {}; }
 

@@ -22,6 +22,8 @@ TInfoClass GetInfoClass(const QString& AGUIDString);
 const QHash<QString, TInfoClass>& GetGUIDInfoClassMap();
 // The registered classes in registration order.
 QList<TInfoClass> GetInfoTypes();
+// The place of exactly this class in the fixed table, 1 to 11; -1 for a class not in it.
+int InfoTypeIDOf(TInfoClass AInfoClass);
 // Forgets every registration (the end of the program, tests).
 void Clear();
 

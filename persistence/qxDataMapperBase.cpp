@@ -236,7 +236,7 @@ void TDataMapper::DoSave(TDomainObject& AObject, QString& AWaitMessage, std::fun
 
 QString TDataMapper::KeyDrawnByInsert(TDomainObject& AObject, const QString& AKeyFieldName)
 {
-    if (typeid(*this) != OneStatementSaveClass() || AObject.PreGeneratedKey() != InvalidID)
+    if (typeid(*this) != KeyDrawnByInsertClass() || AObject.PreGeneratedKey() != InvalidID)
         return {};
     // An INTEGER column refuses a value beyond 32 bits itself; a wider one would store a key cut on reading.
     const TqxField* key = AObject.DataHolder()->DataSet().FindField(AKeyFieldName);
@@ -255,15 +255,21 @@ void TDataMapper::DoInsert(TDomainObject& AObject)
     WithDecodeAfter(AObject, [&] {
         AObject.EncodeDataHolder();
         IDataSetSource& holder = *AObject.DataHolder();
-        // `write` stores the row, answering whether it did; the row as written gives the key the insert drew.
+        // `write` stores the row, answering whether it did; the row as written gives the key the insert drew,
+        // which the record takes once its holder can be edited again.
+        int drawnKey = InvalidID;
         const auto store = [&](IDataSetSource& ARow, auto&& AWrite) {
             TqxField& key = ARow.DataSet().FieldByName(keyField);
             key.SetInsertExpression(drawn);
             const auto forget = qScopeGuard([&] { key.SetInsertExpression(QString()); });
             const bool stored = AWrite();
             if (stored && !drawn.isEmpty())
-                AObject.SetKey(key.AsInteger());
+                drawnKey = key.AsInteger();
             return stored;
+        };
+        const auto takeKey = [&] {
+            if (drawnKey != InvalidID)
+                AObject.SetKey(drawnKey);
         };
         const auto post = [](IDataSetSource& ARow) {
             ARow.Post();
@@ -274,16 +280,20 @@ void TDataMapper::DoInsert(TDomainObject& AObject)
                 MoveOnlineEditToNewRow(AObject, holder.DataSet());
             store(holder, [&] { return post(holder); });
             holder.Edit();
+            takeKey();
             return;
         }
         const QString table = cls->GetActualTableName();
         // The holder's own row where the connection can write it at once; else through an online row.
-        if (store(holder, [&] { return GetConnection().WriteChangedRow(holder, table, keyField) > 0; }))
+        if (store(holder, [&] { return GetConnection().WriteChangedRow(holder, table, keyField) > 0; })) {
+            takeKey();
             return;
+        }
         IDataSetSourcePtr row = GetConnection().CreateDataHolder(table, true);
         row->Insert();
         CopyDataHolder(holder, *row, false);
         store(*row, [&] { return post(*row); });
+        takeKey();
     });
 }
 

@@ -77,6 +77,10 @@ protected:
     // was. The answer holds only for that very class; a subclass that adds steps, or does not say, saves under a
     // save point with the key drawn before the insert.
     virtual const std::type_info& OneStatementSaveClass() const { return typeid(TDataMapper); }
+    // The mapper class whose saves read a new record's key only once its row is written (the steps after it name
+    // the row by the key): its insert may draw the key itself, as a one-statement save's does. By default the
+    // one-statement class; the answer holds only for that very class.
+    virtual const std::type_info& KeyDrawnByInsertClass() const { return OneStatementSaveClass(); }
 
     // Called in a handler: another transaction changed or holds a row this save or delete writes. The engine's
     // text names transactions and deadlocks; the user is told that another user changed the record.

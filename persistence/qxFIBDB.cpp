@@ -232,9 +232,16 @@ int TqxFIBConnection::BeginTrans()
             FSavePoints.clear();
             return 1;
         }
+        // Nothing ran since the caller's save point (a save called at once inside a bulk writer's row): rolling
+        // back to that one undoes just what this level does, so the level shares it.
+        if (!FSavePoints.isEmpty() && FUpdateTransaction->Executions() == FExecutionsAtSavePoint) {
+            FSavePoints << FSavePoints.back();
+            return int(FSavePoints.size()) + 1;
+        }
         const QString name = QStringLiteral("sp%1").arg(FSavePoints.size());
         RunSavePointStatement(QStringLiteral("SAVEPOINT ") + name);
         FSavePoints << name;
+        FExecutionsAtSavePoint = FUpdateTransaction->Executions();
         return int(FSavePoints.size()) + 1;
     });
 }
@@ -246,7 +253,8 @@ void TqxFIBConnection::CommitTrans()
             FUpdateTransaction->Commit();
             return;
         }
-        RunSavePointStatement(QStringLiteral("RELEASE SAVEPOINT ") + FSavePoints.back() + QStringLiteral(" ONLY"));
+        if (!SharedSavePoint())
+            RunSavePointStatement(QStringLiteral("RELEASE SAVEPOINT ") + FSavePoints.back() + QStringLiteral(" ONLY"));
         FSavePoints.removeLast();
     });
     StructureSettled();
@@ -274,10 +282,13 @@ void TqxFIBConnection::RollbackTrans()
             FUpdateTransaction->Rollback();
             return;
         }
+        const bool shared = SharedSavePoint();
         const QString name = FSavePoints.back();
         FSavePoints.removeLast();
+        // The engine keeps a save point it rolls back to: a shared one stays for the outer level.
         RunSavePointStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
-        RunSavePointStatement(QStringLiteral("RELEASE SAVEPOINT ") + name + QStringLiteral(" ONLY"));
+        if (!shared)
+            RunSavePointStatement(QStringLiteral("RELEASE SAVEPOINT ") + name + QStringLiteral(" ONLY"));
     } catch (const EFbError& error) {
         if (!error.IsLostConnection())
             throw;
@@ -286,6 +297,12 @@ void TqxFIBConnection::RollbackTrans()
 }
 
 bool TqxFIBConnection::InTransaction() { return FUpdateTransaction->Active(); }
+
+bool TqxFIBConnection::SharedSavePoint() const
+{
+    const qsizetype count = FSavePoints.size();
+    return count >= 2 && FSavePoints.at(count - 1) == FSavePoints.at(count - 2);
+}
 
 void TqxFIBConnection::RunSavePointStatement(const QString& ASql)
 {

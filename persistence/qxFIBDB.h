@@ -99,6 +99,8 @@ private:
     std::unique_ptr<TFbDataSet> NewDataSet(const QString& ASql, TqxDataSetType ADataSetType,
                                            const QVariantList& AParams = {});
     void RunSavePointStatement(const QString& ASql);
+    // Whether the innermost level shares its save point with the level around it.
+    bool SharedSavePoint() const;
     // After the transaction that changed the database structure ended: forgets what describes the old one.
     void StructureSettled();
     template <class F>
@@ -109,7 +111,11 @@ private:
     std::unique_ptr<TFbDatabase> FDatabase;
     std::unique_ptr<TFbTransaction> FTransaction;
     std::unique_ptr<TFbTransaction> FUpdateTransaction;
+    // The save point of each nested level, innermost last; a level begun when nothing had run since the one
+    // around it began repeats that one's name.
     QStringList FSavePoints;
+    // The update transaction's statement count once the innermost save point was made.
+    quint64 FExecutionsAtSavePoint = 0;
     std::unique_ptr<TFbStatement> FQuery;
     bool FAutoCommit = false;
     bool FStructureChangedInTransaction = false;

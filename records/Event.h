@@ -196,6 +196,8 @@ public:
 protected:
     void DoInsert(TDomainObject& AObject) override;
     void DoUpdate(TDomainObject& AObject) override;
+    // The links, special items and reminders are written after the event's row, by the key it was given.
+    const std::type_info& KeyDrawnByInsertClass() const override { return typeid(TEventMapper); }
 
 private:
     void SaveSpecialItems(TEvent& AEvent);

@@ -8,9 +8,13 @@
 #include "qxIniFile.h"
 
 #include <QFileInfo>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -70,23 +74,34 @@ constexpr int MonthTotal = [] {
     return n;
 }();
 
-// Worked out once by the compiler from the shared tables (about 23 KB): per year the day offset of its new year from
-// 1901-02-19 and the months before it (one entry past the end of both) and the index of each of its months (by
-// number * 2 + leap; 0 where the year has no such month); per month of the table, in order, the day offset of its
-// start (one entry past the end) and its month value and year, as a conversion hands them out.
-// The conversions read these instead of working the leap month out, whose branches random dates would mispredict.
+// Worked out once by the compiler from the shared tables (about 5 KB): per year the day offset of its new year from
+// 1901-02-19 and the months before it (one entry past the end of both); per month of the table, in order, the day
+// offset of its start (one entry past the end). The conversions read these instead of working the leap month out,
+// whose branches random dates would mispredict.
+struct TCumulative {
+    std::array<int, YearCount + 1> YearStart{};
+    std::array<int, YearCount + 1> MonthsBefore{};
+    std::array<std::uint16_t, MonthTotal + 1> MonthStart{};
+};
+
+// Per month of the table, in order, its month value and year, as a conversion hands them out.
 struct TMonthOfTable {
     std::int32_t Month;
     std::int32_t Year;
 };
 
-struct TCumulative {
-    std::array<int, YearCount + 1> YearStart{};
-    std::array<int, YearCount + 1> MonthsBefore{};
-    std::array<std::array<std::uint8_t, 26>, YearCount> IndexOfMonth{};
-    std::array<std::uint16_t, MonthTotal + 1> MonthStart{};
-    std::array<TMonthOfTable, MonthTotal> MonthOf{};
-};
+constexpr std::array<TMonthOfTable, MonthTotal> MakeMonthsOfTable()
+{
+    std::array<TMonthOfTable, MonthTotal> months{};
+    int k = 0;
+    for (int year = LunarTables::FirstYear; year <= LunarTables::LastYear; ++year)
+        for (int index = 1; index <= MonthCount(year); ++index)
+            months[std::size_t(k++)] = {IndexToMonth(year, index), year};
+    return months;
+}
+
+// Only the compiler reads it: the tables below hold what the conversions need of it.
+constexpr std::array<TMonthOfTable, MonthTotal> MonthsOfTable = MakeMonthsOfTable();
 
 constexpr TCumulative MakeCumulative()
 {
@@ -98,11 +113,7 @@ constexpr TCumulative MakeCumulative()
         c.MonthsBefore[i] = k;
         for (int index = 1; index <= MonthCount(year); ++index, ++k) {
             const int month = IndexToMonth(year, index);
-            const int leap = month > 0xFFFF ? 1 : 0;
-            const int number = month & 0xFFFF;
-            c.IndexOfMonth[i][number * 2 + leap] = std::uint8_t(index);
             c.MonthStart[k] = std::uint16_t(days);
-            c.MonthOf[k] = {month, year};
             days += MonthDays(year, month);
         }
     }
@@ -117,69 +128,88 @@ constexpr int TableDays = Cumulative.YearStart[YearCount];
 
 constexpr bool InTable(int AYear) { return AYear >= LunarTables::FirstYear && AYear <= LunarTables::LastYear; }
 
-// The month index of a month value in a table year, 0 for a month the year does not have.
-int IndexOfMonth(int AYear, int AMonth)
+// A month value's place among its year's 32 slots: the month number, plus 16 for the leap month. The value may hold
+// no bit besides the number's four and the leap flag.
+constexpr unsigned SlotOfMonth(unsigned AMonth) { return (AMonth & 15) | ((AMonth >> 12) & 16); }
+constexpr unsigned NotASlotMonth = ~(unsigned(LeapMonthFlag) | 15u);
+
+// Per year and month slot (about 19 KB, worked out by the compiler): the month's length in days << 16 and the date
+// value of the day before its first day; 0 for a slot the year has no month in. A conversion to the Gregorian date
+// then takes one read, and its checks of the month and the day are one comparison of the day with the length.
+struct TMonthSlots {
+    std::array<std::uint32_t, YearCount * 32> Entries{};
+};
+
+constexpr TMonthSlots MakeMonthSlots()
 {
-    const int leap = AMonth > 0xFFFF ? 1 : 0;
-    const int number = AMonth - leap * LeapMonthFlag;
-    if (number < 1 || number > 12)
+    static_assert(BaseDate + TableDays <= 0xFFFF);
+    TMonthSlots t;
+    for (int k = 0; k < MonthTotal; ++k) {
+        const TMonthOfTable& month = MonthsOfTable[std::size_t(k)];
+        const unsigned slot = unsigned(month.Year - LunarTables::FirstYear) * 32 + SlotOfMonth(unsigned(month.Month));
+        const unsigned length = unsigned(Cumulative.MonthStart[k + 1] - Cumulative.MonthStart[k]);
+        t.Entries[slot] = length << 16 | unsigned(BaseDate + Cumulative.MonthStart[k] - 1);
+    }
+    return t;
+}
+
+constexpr TMonthSlots MonthSlots = MakeMonthSlots();
+
+// The slot entry of a lunar month, 0 outside the table years and for a month value no year has. Unsigned: a year or
+// month far out of range wraps into the rejected values instead of overflowing.
+inline std::uint32_t MonthEntry(int AYear, int AMonth)
+{
+    const unsigned year = unsigned(AYear) - unsigned(LunarTables::FirstYear);
+    const unsigned month = unsigned(AMonth);
+    if (year >= unsigned(YearCount) || (month & NotASlotMonth) != 0)
         return 0;
-    return Cumulative.IndexOfMonth[AYear - LunarTables::FirstYear][number * 2 + leap];
+    return MonthSlots.Entries[year * 32 + SlotOfMonth(month)];
 }
 
-// The month of the table (0 ..) that a month index of a table year is.
-int TableMonth(int AYear, int AIndex) { return Cumulative.MonthsBefore[AYear - LunarTables::FirstYear] + AIndex - 1; }
-
-// The month of the table that holds the lunar date, or -1 for a date that does not exist. Inline: each conversion
-// to the Gregorian date asks it first.
-inline int TableMonthOfDate(int AYear, int AMonth, int ADay)
+// The date value of the lunar date, or -1 for a date that does not exist. Inline: each conversion to the Gregorian
+// date asks it first.
+inline int DateOfLunar(int AYear, int AMonth, int ADay)
 {
-    if (!InTable(AYear))
-        return -1;
-    const int index = IndexOfMonth(AYear, AMonth);
-    if (index == 0)
-        return -1;
-    const int k = TableMonth(AYear, index);
-    return ADay >= 1 && ADay <= Cumulative.MonthStart[k + 1] - Cumulative.MonthStart[k] ? k : -1;
+    const std::uint32_t entry = MonthEntry(AYear, AMonth);
+    return unsigned(ADay) - 1u < entry >> 16 ? int(entry & 0xFFFF) + ADay : -1;
 }
 
-bool ValidDate(int AYear, int AMonth, int ADay) { return TableMonthOfDate(AYear, AMonth, ADay) >= 0; }
+bool ValidDate(int AYear, int AMonth, int ADay) { return DateOfLunar(AYear, AMonth, ADay) >= 0; }
 
-// Per day of the table, from 1901-02-19 on, its month of the table << 5 and its day of that month (about 110 KB,
-// worked out by the compiler). One read and a second one in the small month table give a day's lunar date: random
-// days would mispredict a search among the months, and working the month out took several reads each waiting on
-// the one before.
+// Per date value up to the table's end, its month of the table << 5 and its day of that month (about 110 KB, worked
+// out by the compiler; 0 before 1901-02-19), beside the month table. One read and a second one in the month table,
+// both from one address, give a day's lunar date: random days would mispredict a search among the months, and
+// working the month out took several reads each waiting on the one before.
 struct TDayTable {
-    std::array<std::uint16_t, TableDays> Days{};
+    std::array<TMonthOfTable, MonthTotal> Months{};
+    std::array<std::uint16_t, BaseDate + TableDays> Days{};
 };
 
 constexpr TDayTable MakeDayTable()
 {
     static_assert(MonthTotal <= 0xFFFF >> 5);
     TDayTable t;
+    t.Months = MonthsOfTable;
     for (int k = 0; k < MonthTotal; ++k)
         for (int offset = Cumulative.MonthStart[k], day = 1; offset < Cumulative.MonthStart[k + 1]; ++offset, ++day)
-            t.Days[offset] = std::uint16_t(k << 5 | day);
+            t.Days[std::size_t(BaseDate + offset)] = std::uint16_t(k << 5 | day);
     return t;
 }
 
 constexpr TDayTable DayTable = MakeDayTable();
 
-// The lunar date of a day offset from 1901-02-19 (0 .. the table's last day).
-inline void FromOffset(std::int64_t AOffset, int& AYear, int& AMonth, int& ADay)
+// The lunar date of a date value of the table (BaseDate .. the table's last day).
+inline void FromDay(std::int64_t ADay, int& AYear, int& AMonth, int& ADayOfMonth)
 {
-    const std::size_t day = DayTable.Days[std::size_t(AOffset)];
-    const TMonthOfTable& month = Cumulative.MonthOf[day >> 5];
+    const std::size_t day = DayTable.Days[std::size_t(ADay)];
+    const TMonthOfTable& month = DayTable.Months[day >> 5];
     AYear = month.Year;
     AMonth = month.Month;
-    ADay = int(day & 31);
+    ADayOfMonth = int(day & 31);
 }
 
-// AMonth is a month of the table year AYear.
-int ToOffset(int AYear, int AMonth, int ADay)
-{
-    return Cumulative.MonthStart[TableMonth(AYear, IndexOfMonth(AYear, AMonth))] + ADay - 1;
-}
+// AMonth is a month of the table year AYear, ADay a day of it.
+int ToOffset(int AYear, int AMonth, int ADay) { return int(MonthEntry(AYear, AMonth) & 0xFFFF) + ADay - BaseDate; }
 
 [[noreturn]] void RaiseInvalidLunarDate(int AYear, int AMonth, int ADay)
 {
@@ -396,13 +426,24 @@ void TLunarCalendar::ToGregorian(int AYear, int AMonth, int ADay, int& AGregoria
 
 TDateTime TLunarCalendar::ToGregorian(int AYear, int AMonth, int ADay) const
 {
-    const int k = TableMonthOfDate(AYear, AMonth, ADay);
-    if (k < 0)
+    const int date = DateOfLunar(AYear, AMonth, ADay);
+    if (date < 0)
         RaiseInvalidLunarDate(AYear, AMonth, ADay);
-    return BaseDate + Cumulative.MonthStart[k] + ADay - 1;
+    return date;
 }
 
 namespace {
+
+// The value's whole days toward zero, and INT64_MIN for NaN, the infinities and every value no 64-bit integer holds,
+// as the processor's conversion gives them: a plain conversion of those is undefined.
+inline std::int64_t TruncatedDays(TDateTime AValue)
+{
+#if defined(__x86_64__)
+    return _mm_cvttsd_si64(_mm_set_sd(AValue));
+#else
+    return AValue > -9.2E18 && AValue < 9.2E18 ? std::int64_t(AValue) : std::numeric_limits<std::int64_t>::min();
+#endif
+}
 
 // The last millisecond of a day of the table, which rounding may move into the next day, and every value outside the
 // table. Out of line: the common path then needs no stack frame.
@@ -410,9 +451,9 @@ namespace {
                                       int& ADay)
 {
     if (ADate >= BaseDate && ADate < BaseDate + TableDays) {
-        const std::int64_t offset = TDateUtils::Detail::RoundedMilliseconds(ADate) / MSecsPerDay - BaseDate;
-        if (offset < TableDays) {
-            FromOffset(offset, AYear, AMonth, ADay);
+        const std::int64_t day = TDateUtils::Detail::RoundedMilliseconds(ADate) / MSecsPerDay;
+        if (day < BaseDate + TableDays) {
+            FromDay(day, AYear, AMonth, ADay);
             return;
         }
     }
@@ -425,13 +466,13 @@ void TLunarCalendar::FromGregorian(TDateTime ADate, int& AYear, int& AMonth, int
 {
     // The day as decoding finds it: rounded to the millisecond, whole days toward zero. Rounding moves a value of
     // the table's range into the next day only in the last millisecond of its day; a value that stays on its day
-    // with 1.0E-8 of a day (under a millisecond) added keeps the whole part.
-    if (ADate >= BaseDate && ADate < BaseDate + TableDays) {
-        const std::int64_t day = std::int64_t(ADate);
-        if (std::int64_t(ADate + 1.0E-8) == day) {
-            FromOffset(day - BaseDate, AYear, AMonth, ADay);
-            return;
-        }
+    // with 1.0E-8 of a day (under a millisecond) added keeps the whole part. The range check is one comparison of
+    // the whole days, which a value before 1 AD, NaN or an infinity fails too.
+    const std::int64_t day = TruncatedDays(ADate);
+    const std::int64_t next = TruncatedDays(ADate + 1.0E-8);
+    if (std::uint64_t(next) - BaseDate < std::uint64_t(TableDays) && next == day) [[likely]] {
+        FromDay(next, AYear, AMonth, ADay);
+        return;
     }
     FromRoundedDay(*this, ADate, AYear, AMonth, ADay);
 }
@@ -448,7 +489,7 @@ void TLunarCalendar::FromGregorian(int AGregorianYear, int AGregorianMonth, int 
                                 .arg(AGregorianYear)
                                 .arg(AGregorianMonth)
                                 .arg(AGregorianDay));
-    FromOffset(offset, AYear, AMonth, ADay);
+    FromDay(offset + BaseDate, AYear, AMonth, ADay);
 }
 
 QString TLunarCalendar::GetMonthName(int AMonth) const

@@ -269,25 +269,35 @@ std::vector<TSchedulerItem*> TSchedulerView::ItemsBetween(std::int64_t AFrom, st
     if (!storage)
         return items;
     const std::vector<int> resources = FScheduler->VisibleResources();
+    // The times are worked out once per item rather than at every comparison of the sort; ties keep the
+    // storage's order, so an in-place sort needs no buffer.
+    struct TTimed {
+        std::int64_t Start, Length;
+        int Index;
+    };
+    std::vector<TTimed> timed;
+    timed.reserve(size_t(storage->Count()));
     for (int i = 0; i < storage->Count(); ++i) {
         TSchedulerItem* item = storage->Items(i);
         const std::int64_t start = StartOf(item);
-        const std::int64_t finish = std::max(FinishOf(item), start + 1);
-        if (start >= ATo || finish <= AFrom)
+        const std::int64_t finish = FinishOf(item);
+        if (start >= ATo || std::max(finish, start + 1) <= AFrom)
             continue;
         if (!resources.empty() &&
             std::none_of(resources.begin(), resources.end(), [&](int r) { return InResource(item, r); }))
             continue;
         if (!storage->IsItemVisible(*item))
             continue;
-        items.push_back(item);
+        timed.push_back({start, finish - start, i});
     }
-    std::stable_sort(items.begin(), items.end(), [this](const TSchedulerItem* AA, const TSchedulerItem* AB) {
-        const std::int64_t a = StartOf(AA), b = StartOf(AB);
-        if (a != b)
-            return a < b;
-        return FinishOf(AA) - a > FinishOf(AB) - b;
+    std::sort(timed.begin(), timed.end(), [](const TTimed& AA, const TTimed& AB) {
+        if (AA.Start != AB.Start)
+            return AA.Start < AB.Start;
+        return AA.Length != AB.Length ? AA.Length > AB.Length : AA.Index < AB.Index;
     });
+    items.reserve(timed.size());
+    for (const TTimed& one : timed)
+        items.push_back(storage->Items(one.Index));
     return items;
 }
 
@@ -1247,14 +1257,27 @@ void TSchedulerView::LayoutDayCells(std::vector<TDayCellLayout>& ACells, const s
                 runStart = i;
         }
     }
+    // The items come by start: a day's lines start within a day before its end, so each day looks at that run.
+    const bool ordered = std::is_sorted(
+        AItems.begin(), AItems.end(),
+        [this](const TSchedulerItem* AA, const TSchedulerItem* AB) { return StartOf(AA) < StartOf(AB); });
     for (int i = 0; i < count; ++i) {
         TDayCellLayout& cell = ACells[size_t(i)];
         const std::int64_t dayStart = DayMs(cell.Day);
         int line = linesUsed[size_t(i)];
-        for (TSchedulerItem* item : AItems) {
+        auto from = AItems.begin();
+        if (ordered)
+            from = std::lower_bound(
+                AItems.begin(), AItems.end(), dayStart - MSecsPerDay + 1,
+                [this](const TSchedulerItem* AItem, std::int64_t AStart) { return StartOf(AItem) < AStart; });
+        for (auto at = from; at != AItems.end(); ++at) {
+            TSchedulerItem* item = *at;
+            const std::int64_t s = StartOf(item);
+            if (ordered && s >= dayStart + MSecsPerDay)
+                break;
             if (IsLong(item))
                 continue;
-            const std::int64_t s = StartOf(item), f = std::max(FinishOf(item), s + 1);
+            const std::int64_t f = std::max(FinishOf(item), s + 1);
             if (s >= dayStart + MSecsPerDay || f <= dayStart)
                 continue;
             if (line >= capacity[size_t(i)]) {

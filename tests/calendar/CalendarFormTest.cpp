@@ -19,6 +19,7 @@
 #include "qxRSStore.h"
 #include "Task.h"
 #include "qxDomainClipbrd.h"
+#include "qxAttachmentListEx.h"
 #include "TestSupport.h"
 #include "qxDateNavigator.h"
 #include "qxDateUtils.h"
@@ -131,6 +132,16 @@ protected:
             return DateTimeToLinearMSecs(A->Start()) < DateTimeToLinearMSecs(B->Start());
         });
         return found;
+    }
+    // F2 on the selected item, the text typed into the editor in place, and Enter.
+    void TypeCaptionInPlace(TSchedulerView* AView, const QString& AText)
+    {
+        QTest::keyClick(AView, Qt::Key_F2);
+        ASSERT_TRUE(Page().Scheduler()->IsEditing());
+        QLineEdit* editor = AView->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, AText);
+        QTest::keyClick(editor, Qt::Key_Return);
     }
     void Select(TSchedulerItem* AItem)
     {
@@ -501,15 +512,142 @@ TEST_F(CalendarFormTest, F2EditsACaptionInPlaceAndCtrlZTakesTheEditBack)
     ASSERT_EQ(Page().Scheduler()->SelectedItems().size(), 1);
     QTest::keyClicks(view, QStringLiteral("+"));
     EXPECT_FALSE(Page().Scheduler()->IsEditing());
-    QTest::keyClick(view, Qt::Key_F2);
-    ASSERT_TRUE(Page().Scheduler()->IsEditing());
-    QLineEdit* editor = view->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QStringLiteral("Review moved"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    TypeCaptionInPlace(view, QStringLiteral("Review moved"));
     EXPECT_EQ(StoredEvent(single), "Review moved|2024-06-13 14:00|2024-06-13 15:00|timed");
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(StoredEvent(single), "Review|2024-06-13 14:00|2024-06-13 15:00|timed");
+}
+
+// An event with much the month's items are not made of: long notes, an attachment, a reminder with its sound and
+// actions, a priority, categories and a subject of the column's length.
+void MakeWide(TEvent& AEvent, const QString& AAttachment)
+{
+    const QString notes = QStringLiteral("Agenda: budget, staffing, the new office.\n").repeated(300);
+    AEvent.SetContent(QStringLiteral("Quarterly review ").repeated(15));
+    AEvent.SetPlace(QStringLiteral("Room 4"));
+    AEvent.SetCommentPlainText(notes);
+    ASSERT_NE(AEvent.CommentField(), nullptr);
+    AEvent.CommentField()->SetValue(QByteArray("{\\rtf1\\ansi ") + notes.toUtf8().replace("\n", "\\par ") + "}");
+    TqxAttachmentListEx attachments;
+    attachments.Add(AAttachment);
+    AEvent.SetAttachments(attachments.AsString());
+    AEvent.SetRemindType(rtBeforeStartTime);
+    AEvent.SetRemindBeforeMinutes(15);
+    AEvent.SetRemindSoundFile(QStringLiteral("Bell.wav"));
+    AEvent.SetRemindActions(QStringLiteral("Open=agenda.txt"));
+    AEvent.SetPriority(TKdPriority::kdpHigh);
+    AEvent.SetCategories({QStringLiteral("Work"), QStringLiteral("Travel")});
+    AEvent.SetMobileComment(QStringLiteral("from the phone"));
+    AEvent.Save();
+}
+
+// Every column of the event's row as name=value, but those named.
+QStringList RowOf(int AID, const QStringList& AExcept)
+{
+    IDataSetSourcePtr row =
+        TKdDataGateway::GetConn().ExecuteReader(QStringLiteral("SELECT * FROM T_Event WHERE C_ID = %1").arg(AID));
+    QStringList values;
+    if (row->Eof())
+        return values;
+    for (int i = 0; i < row->Fields().Count(); ++i) {
+        const TqxField& field = row->Fields()[i];
+        if (AExcept.contains(field.FieldName(), Qt::CaseInsensitive))
+            continue;
+        const QVariant value = field.Value();
+        values << field.FieldName() + QLatin1Char('=') +
+                      (value.isNull()                            ? QStringLiteral("NULL")
+                       : value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray().toHex())
+                                                                 : value.toString());
+    }
+    return values;
+}
+
+// The page's items come from a read of the month's rows; what a user changes on them from the view (a drag, a
+// resize, a caption typed in place, a copy dropped with Ctrl) is written through the whole record, so every other
+// column stays as it was.
+TEST_F(CalendarFormTest, ChangesFromTheViewKeepEveryColumnTheItemsAreNotMadeOf)
+{
+    enum TChange { cDrag, cResize, cCaption, cCopy };
+    struct TCase {
+        const char* Name;
+        TChange Change;
+        bool Series;
+        QStringList Changed;
+    };
+    const TCase cases[] = {
+        {"dragged to the next day an hour later", cDrag, false, {"C_StartTime", "C_EndTime"}},
+        {"resized by its bottom edge", cResize, false, {"C_EndTime"}},
+        {"caption typed in place", cCaption, false, {"C_Subject"}},
+        {"an occurrence's caption typed in place", cCaption, true, {"C_HasSpecialItem"}},
+        {"copied by a drop with Ctrl", cCopy, false, {}},
+    };
+    const QString attachment = PathOf(QStringLiteral("minutes.txt"));
+    TestSupport::WriteFile(attachment, "minutes of the meeting");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDomainPtr<TEvent> made = c.Series ? NewWeeklyEvent(QStringLiteral("Standup"))
+                                           : NewEvent(QStringLiteral("Review"), At(12, 9), At(12, 10));
+        MakeWide(*made, attachment);
+        const int id = made->Key();
+        made.reset();
+        const QStringList whole = RowOf(id, {});
+        ASSERT_FALSE(whole.isEmpty());
+        const QStringList kept = RowOf(id, QStringList(c.Changed) << "C_LastModificationTime");
+
+        // A page made now reads the event with the month.
+        FPage.reset();
+        Page().ShowDate(TCalendarViewKind::cvkWorkWeek, 0, TDateUtils::NullDateTime, At(12));
+        TSchedulerView* view = Page().Scheduler()->ActiveView();
+        // The series' occurrence of the shown week: Monday 10 June.
+        const QList<TSchedulerItem*> items = ItemsOf(id);
+        const auto shown = std::find_if(items.begin(), items.end(), [](const TSchedulerItem* AItem) {
+            return TDateUtils::DateOf(AItem->Start()) >= At(10);
+        });
+        ASSERT_NE(shown, items.end());
+        TSchedulerItem* item = *shown;
+        ASSERT_FALSE(view->ItemRect(item).isEmpty());
+        const QPoint grab = view->ItemRect(item).center();
+        const auto between = [view](TDateTime AFrom, TDateTime ATo) {
+            return view->SlotRect(ATo).center() - view->SlotRect(AFrom).center();
+        };
+        const auto drag = [view](QPoint AFrom, QPoint ATo, Qt::KeyboardModifiers ADrop) {
+            QTest::mousePress(view, Qt::LeftButton, {}, AFrom);
+            QTest::mouseMove(view, AFrom + (ATo - AFrom) / 2);
+            QTest::mouseMove(view, ATo);
+            QTest::mouseRelease(view, Qt::LeftButton, ADrop, ATo);
+        };
+        switch (c.Change) {
+        case cDrag: drag(grab, grab + between(At(12, 9), At(13, 10)), {}); break;
+        case cCopy: drag(grab, grab + between(At(12, 9), At(13, 10)), Qt::ControlModifier); break;
+        case cResize: {
+            const QRect piece = view->ItemRect(item);
+            const QPoint edge(piece.center().x(), piece.bottom() - 1);
+            drag(edge, edge + between(At(12, 9, 30), At(12, 11)), {});
+            break;
+        }
+        case cCaption: {
+            QTest::mouseClick(view, Qt::LeftButton, {}, grab);
+            TypeCaptionInPlace(view, QStringLiteral("Review moved"));
+            break;
+        }
+        }
+
+        EXPECT_EQ(RowOf(id, QStringList(c.Changed) << "C_LastModificationTime"), kept);
+        if (c.Change != cCopy) {
+            EXPECT_NE(RowOf(id, {}), whole) << "the change is stored";
+            continue;
+        }
+        IDataSetSourcePtr copies =
+            TKdDataGateway::GetConn().ExecuteReader(QStringLiteral("SELECT C_ID FROM T_Event WHERE C_ID > %1").arg(id));
+        ASSERT_FALSE(copies->Eof()) << "the copy is stored";
+        // The copy's embedded attachment is a row of its own.
+        const QStringList own = {"C_ID",        "C_GUID",    "C_CreationTime", "C_LastModificationTime",
+                                 "C_StartTime", "C_EndTime", "C_Attachments"};
+        const int copy = copies->Fields()[0].AsInteger();
+        EXPECT_EQ(RowOf(copy, own), RowOf(id, own)) << "the copy has all of it";
+        const TDomainPtr<TEvent> copied = TDomainObject::Create<TEvent>(copy);
+        EXPECT_TRUE(copied->Attachments().startsWith(QStringLiteral("minutes.txt"))) << "a copy of the attachment";
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "FirebirdServer.h"
 #include "qxFIBDB.h"
+#include "qxFbDataSet.h"
+#include "qxTransaction.h"
 
 #include <QFile>
 #include <functional>
@@ -134,6 +136,162 @@ TEST_F(FIBConnectionTest, ATransactionKeepsItsWorkOnlyWhenCommitted)
         EXPECT_FALSE(FConn.InTransaction()) << c.Name;
         EXPECT_EQ(Names(), c.Kept) << c.Name;
     }
+}
+
+// A level begun when nothing ran since the one around it began (a save called at once inside a bulk writer's row)
+// shares that one's save point: each level still keeps or undoes exactly its own work.
+TEST_F(FIBConnectionTest, ALevelBegunAtOnceInsideAnotherKeepsOrUndoesOnlyItsOwnWork)
+{
+    const auto insert = [this](int AId) {
+        FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, 'row %1')").arg(AId));
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Row;  // inside the outer transaction
+        QStringList Kept;
+    };
+    const std::vector<TCase> cases = {
+        {"both committed",
+         [&] {
+             TqxTransaction row(FConn);
+             TqxTransaction save(FConn);
+             insert(1);
+             save.Commit();
+             row.Commit();
+         },
+         {"row 1"}},
+        {"the inner one committed, the row rolled back",
+         [&] {
+             TqxTransaction row(FConn);
+             {
+                 TqxTransaction save(FConn);
+                 insert(1);
+                 save.Commit();
+             }
+             insert(2);
+         },
+         {}},
+        {"the inner one rolled back, the row goes on",
+         [&] {
+             TqxTransaction row(FConn);
+             {
+                 TqxTransaction save(FConn);
+                 insert(1);
+             }
+             insert(2);
+             row.Commit();
+         },
+         {"row 2"}},
+        {"a failed statement in the inner one, the row goes on",
+         [&] {
+             TqxTransaction row(FConn);
+             try {
+                 TqxTransaction save(FConn);
+                 insert(1);
+                 insert(1);  // a duplicate key
+                 save.Commit();
+             } catch (const EDatabaseError&) {
+             }
+             insert(2);
+             row.Commit();
+         },
+         {"row 2"}},
+        {"the save point outlives an inner one rolled back: a second one at once, then the row rolled back",
+         [&] {
+             TqxTransaction row(FConn);
+             {
+                 TqxTransaction first(FConn);
+             }
+             {
+                 TqxTransaction second(FConn);
+                 insert(1);
+                 second.Commit();
+             }
+             insert(2);
+         },
+         {}},
+        {"three levels at once, the innermost rolled back",
+         [&] {
+             TqxTransaction row(FConn);
+             TqxTransaction save(FConn);
+             {
+                 TqxTransaction links(FConn);
+                 insert(1);
+             }
+             insert(2);
+             save.Commit();
+             row.Commit();
+         },
+         {"row 2"}},
+        {"rows one after another, the middle one failing",
+         [&] {
+             for (int id : {1, 2, 3})
+                 try {
+                     TqxTransaction row(FConn);
+                     TqxTransaction save(FConn);
+                     insert(id);
+                     if (id == 2)
+                         insert(1);  // a duplicate key
+                     save.Commit();
+                     row.Commit();
+                 } catch (const EDatabaseError&) {
+                 }
+         },
+         {"row 1", "row 3"}},
+    };
+    for (const TCase& c : cases) {
+        FConn.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Item"));
+        {
+            TqxTransaction outer(FConn);
+            c.Row();
+            EXPECT_TRUE(FConn.InTransaction()) << c.Name;
+            outer.Commit();
+        }
+        EXPECT_FALSE(FConn.InTransaction()) << c.Name;
+        EXPECT_EQ(Names(), c.Kept) << c.Name;
+    }
+}
+
+// A table's new-record holders are copies of one template and share its look-up of field names.
+TEST_F(FIBConnectionTest, CopiesOfATableFindTheirFieldsByAnySpellingAndEachKeepsItsOwn)
+{
+    FConn.SetAutoCommit();
+    FConn.ExecuteScript(QStringLiteral("CREATE TABLE T_Wider (C_ID INTEGER NOT NULL PRIMARY KEY, C_A VARCHAR(10), "
+                                       "C_B VARCHAR(10), C_C VARCHAR(10), C_D VARCHAR(10), C_E VARCHAR(10), "
+                                       "C_F VARCHAR(10), C_G VARCHAR(10), C_H VARCHAR(10), C_I VARCHAR(10));"));
+    FConn.ClearAutoCommit();
+    const IDataSetSourcePtr first = FConn.CreateDataHolder(QStringLiteral("T_Wider"), false);
+    const IDataSetSourcePtr second = FConn.CreateDataHolder(QStringLiteral("T_Wider"), false);
+    for (const IDataSetSourcePtr& holder : {first, second}) {
+        TqxDataSet& ds = holder->DataSet();
+        ASSERT_EQ(ds.FieldCount(), 10);
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            const QString name = ds.Fields()[i].FieldName();
+            EXPECT_EQ(ds.Fields().IndexOf(name), i) << name.toStdString();
+            EXPECT_EQ(ds.Fields().IndexOf(name.toLower()), i) << name.toStdString();
+        }
+        EXPECT_EQ(ds.Fields().IndexOf(QStringLiteral("C_Missing")), -1);
+        EXPECT_EQ(ds.FindField(QStringLiteral(" c_h ")), ds.FindField(QStringLiteral("C_H")));
+        EXPECT_THROW(ds.FieldByName(QStringLiteral("C_Ä")), EDatabaseError);
+    }
+    first->Insert();
+    second->Insert();
+    first->DataSet().FieldByName(QStringLiteral("C_A")).SetAsString(QStringLiteral("first"));
+    EXPECT_TRUE(second->DataSet().FieldByName(QStringLiteral("c_a")).IsNull()) << "values stay each copy's own";
+
+    // A copy read again with other columns finds its new names; the other copies and the next one keep the table's.
+    auto* reread = dynamic_cast<TFbDataSet*>(&second->DataSet());
+    ASSERT_NE(reread, nullptr);
+    reread->Close();
+    reread->SetSelectSQL(QStringLiteral("SELECT C_ID AS K_ONE, C_A AS K_TWO FROM T_Wider"));
+    reread->Open();
+    EXPECT_EQ(reread->Fields().IndexOf(QStringLiteral("k_two")), 1);
+    EXPECT_EQ(reread->FindField(QStringLiteral("C_A")), nullptr);
+    EXPECT_EQ(first->DataSet().Fields().IndexOf(QStringLiteral("c_i")), 9);
+    EXPECT_EQ(first->DataSet().FindField(QStringLiteral("K_TWO")), nullptr);
+    const IDataSetSourcePtr third = FConn.CreateDataHolder(QStringLiteral("T_Wider"), false);
+    EXPECT_EQ(third->DataSet().Fields().IndexOf(QStringLiteral("C_a")), 1);
+    EXPECT_TRUE(third->DataSet().FieldByName(QStringLiteral("C_A")).IsNull());
 }
 
 TEST_F(FIBConnectionTest, TextsWithSpecialCharactersRoundTripAndMatchLiterally)

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <cmath>
+#include <limits>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -168,6 +170,32 @@ TEST_F(LunarCalendar, DatesThatDoNotExistAreRefused)
     int y, m, d;
     EXPECT_THROW(Cal.FromGregorian(D(1901, 2, 18), y, m, d), EConvertError);
     EXPECT_THROW(Cal.FromGregorian(D(2051, 2, 11), y, m, d), EConvertError);
+}
+
+// Month values with a stray bit beside the number and the leap flag, days and years far out of range: none may
+// wrap round to a date that exists.
+TEST_F(LunarCalendar, ValuesFarOutOfRangeAreRefused)
+{
+    constexpr int Min = std::numeric_limits<int>::min(), Max = std::numeric_limits<int>::max();
+    const struct {
+        int Year, Month, Day;
+    } cases[] = {
+        {2023, 0, 1},           {2023, 14, 1},      {2023, 16, 1},      {2023, 17, 1},       {2023, 0x10000, 1},
+        {2023, 0x1000D, 1},     {2023, 0x10012, 1}, {2023, 0x20002, 1}, {2023, 0x30002, 1},  {2023, -1, 1},
+        {2023, Min, 1},         {2023, Max, 1},     {2023, 0x10002, 0}, {2023, 0x10002, -1}, {2023, 1, Min},
+        {2023, 1, Max},         {2023, 1, 31},      {2023, 1, 0x10001}, {Min, 1, 1},         {Max, 1, 1},
+        {1900 - 0x10000, 1, 1}, {1901 + 32, 16, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(Cal.ToGregorian(c.Year, c.Month, c.Day), EConvertError)
+            << c.Year << " " << c.Month << " " << c.Day;
+        EXPECT_FALSE(c.Day == 1 && Cal.ContainsMonth(c.Year, c.Month)) << c.Year << " " << c.Month;
+    }
+    EXPECT_EQ(Cal.ToGregorian(2023, 0x10002, 29), D(2023, 4, 19));
+    int y, m, d;
+    for (double value : {std::nan(""), std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity(), 1.0E300, -1.0E300, 9.3E18})
+        EXPECT_THROW(Cal.FromGregorian(value, y, m, d), EConvertError) << value;
 }
 
 struct LunarStepCase {

@@ -6,6 +6,7 @@ deadline that ends as soon as what it waits for comes, so a loaded machine only 
 """
 
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -145,38 +146,60 @@ class Desktop:
                    XDG_DATA_HOME=os.path.join(self.home, ".local", "share"), LANG="en_US.UTF-8",
                    LC_ALL="en_US.UTF-8", TZ=os.environ.get("TZ", "UTC"), NO_AT_BRIDGE="0")
         self.env = env
-        # Xvfb picks a free display itself and writes its number to the pipe.
+        # Xvfb picks a free display itself and writes its number to the pipe once it listens. -noreset: by default
+        # an X server starts afresh whenever its last client leaves, and refuses a client that connects meanwhile;
+        # the short-lived clients of the start-up (dbus-launch, the probes below) left the next one, openbox or the
+        # program, to that race on a loaded machine ("could not connect to display").
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen, "-nolisten", "tcp",
-                                 "-ac"], pass_fds=(write_fd,), env=env, stdout=subprocess.DEVNULL,
+                                 "-noreset", "-ac"], pass_fds=(write_fd,), env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, start_new_session=True)
         self.procs.append(xvfb)
         os.close(write_fd)
         number = b""
         end = time.monotonic() + DEADLINE
-        while not number.endswith(b"\n"):
-            if time.monotonic() > end or xvfb.poll() is not None:
-                raise RoadError("Xvfb did not start")
-            chunk = os.read(read_fd, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_fd)
-        env["DISPLAY"] = ":" + number.decode().strip()
+        try:
+            while not number.endswith(b"\n"):
+                if not select.select([read_fd], [], [], max(0.0, end - time.monotonic()))[0]:
+                    raise RoadError(f"Xvfb gave no display number within {DEADLINE:.0f} s")
+                chunk = os.read(read_fd, 16)
+                if not chunk:
+                    raise RoadError(f"Xvfb ended before it listened (exit status {xvfb.poll()})")
+                number += chunk
+        finally:
+            os.close(read_fd)
+        display = ":" + number.decode().strip()
+        env["DISPLAY"] = display
+        self._wait_running("the X server to accept a client", [xvfb], lambda: _x_root_property(display))
         out = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, capture_output=True, text=True, check=True).stdout
         for line in out.splitlines():
             if "=" in line and line.startswith("DBUS_"):
                 key, value = line.split("=", 1)
                 env[key] = value.rstrip(";").strip("'")
         self._bus_pid = int(env.get("DBUS_SESSION_BUS_PID", "0"))
-        self._spawn(["openbox"])
+        self._bus_start = _start_time(self._bus_pid)
+        openbox = self._spawn(["openbox"])
         launcher = "/usr/libexec/at-spi-bus-launcher"
         self._spawn([launcher, "--launch-immediately"])
         # pyatspi reads the bus of this desktop from the environment of this process.
         for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
             os.environ[key] = env[key]
-        _wait("the window manager", lambda: subprocess.run(["xdotool", "getactivewindow"], env=env,
-                                                            capture_output=True).returncode in (0, 1))
+        # A window manager announces itself on the root window (EWMH); dialogs placed before that would lie wrong.
+        self._wait_running("the window manager", [xvfb, openbox],
+                           lambda: _x_root_property(display, "_NET_SUPPORTING_WM_CHECK"))
+
+    def _wait_running(self, what, procs, probe):
+        """_wait that fails at once, naming the process, when one of procs ends meanwhile."""
+        def alive_and(test):
+            for proc in procs:
+                if proc.poll() is not None:
+                    return proc
+            return test() or None
+
+        result = _wait(what, lambda: alive_and(probe))
+        if isinstance(result, subprocess.Popen):
+            raise RoadError(f"{result.args[0]} ended with {result.returncode} while waiting for {what}")
+        return result
 
     def close(self):
         self.stop_program()
@@ -193,7 +216,9 @@ class Desktop:
                     os.killpg(proc.pid, signal.SIGKILL)
                 except Exception:
                     pass
-        if getattr(self, "_bus_pid", 0):
+        # The session bus is no child of ours: its number may already belong to another process (another road's X
+        # server) once the bus has gone, so it is ended only while it is still the process that started then.
+        if getattr(self, "_bus_pid", 0) and _start_time(self._bus_pid) == getattr(self, "_bus_start", None):
             try:
                 os.kill(self._bus_pid, signal.SIGTERM)
             except Exception:
@@ -451,6 +476,52 @@ class Desktop:
                 return None
         print(f"screenshot: {path}", file=sys.stderr)
         return path
+
+
+def _start_time(pid):
+    """The start time of a process in clock ticks since boot, None when there is no such process."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[19])
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def _x_root_property(display, name=None):
+    """True when the X server accepts a client, and, given a name, its root window holds that property."""
+    import ctypes
+    import ctypes.util
+
+    x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XListProperties.restype = ctypes.POINTER(ctypes.c_ulong)
+    x.XListProperties.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_int)]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    dpy = x.XOpenDisplay(display.encode())
+    if not dpy:
+        return False
+    try:
+        if name is None:
+            return True
+        atom = x.XInternAtom(dpy, name.encode(), 1)
+        if not atom:
+            return False
+        count = ctypes.c_int(0)
+        atoms = x.XListProperties(dpy, x.XDefaultRootWindow(dpy), ctypes.byref(count))
+        if not atoms:
+            return False
+        try:
+            return any(atoms[i] == atom for i in range(count.value))
+        finally:
+            x.XFree(atoms)
+    finally:
+        x.XCloseDisplay(dpy)
 
 
 def _x_screenshot(display, path):
