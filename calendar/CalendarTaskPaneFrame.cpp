@@ -28,6 +28,7 @@
 #include "qxDomainClipbrd.h"
 #include "qxException.h"
 #include "qxFind.h"
+#include "qxAfterPaint.h"
 #include "qxForms.h"
 #include "qxFormat.h"
 
@@ -171,6 +172,26 @@ TCalendarTaskPaneFrame::TCalendarTaskPaneFrame(QWidget* AOwner, ICalendarViewAct
             [this] { Application::Guarded([this] { SortingChanged(); }); });
     if (!FileOpen())
         return;
+    // A pane made in a shown window reads its tasks once the window has painted, or when first used before that:
+    // the page's first showing waits for its controls only.
+    SetGridViewType(General().CalendarTaskGridViewType());
+    if (window()->isVisible()) {
+        FLoadPending = true;
+        Application::AfterNextPaint(this, [this] { EnsureLoaded(); });
+        return;
+    }
+    LoadTasks();
+}
+
+void TCalendarTaskPaneFrame::EnsureLoaded()
+{
+    if (FLoadPending)
+        LoadTasks();
+}
+
+void TCalendarTaskPaneFrame::LoadTasks()
+{
+    FLoadPending = false;
     Refresh();
     SetGridViewType(General().CalendarTaskGridViewType());
     if (GridViewType() == gvtTree && FModel && FModel->rowCount() > 0) {
@@ -338,6 +359,8 @@ void TCalendarTaskPaneFrame::CreateActions()
 
 bool TCalendarTaskPaneFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+    if (AEvent->type() == QEvent::FocusIn && (AWatched == tlList || AWatched == grdListMainView))
+        Application::Guarded([this] { EnsureLoaded(); });
     if (AEvent->type() == QEvent::MouseButtonDblClick && AWatched == grdListMainView->viewport()) {
         const auto* mouse = static_cast<QMouseEvent*>(AEvent);
         if (mouse->button() == Qt::LeftButton) {
@@ -380,7 +403,13 @@ bool TCalendarTaskPaneFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
     return TqxBaseFrame::eventFilter(AWatched, AEvent);
 }
 
-void TCalendarTaskPaneFrame::RunCommand(const std::function<void()>& ACommand) { Application::Guarded(ACommand); }
+void TCalendarTaskPaneFrame::RunCommand(const std::function<void()>& ACommand)
+{
+    Application::Guarded([this, &ACommand] {
+        EnsureLoaded();
+        ACommand();
+    });
+}
 
 void TCalendarTaskPaneFrame::ApplyRecordListFont()
 {
@@ -429,6 +458,10 @@ void TCalendarTaskPaneFrame::Refresh()
 {
     if (!FileOpen())
         return;
+    if (FLoadPending) {
+        LoadTasks();
+        return;
+    }
     const bool tree = GridViewType() == gvtTree;
     FreeDataSet();
     const TInfoClass taskClass = AsInfoClass(TTask::ClassType());
@@ -495,8 +528,9 @@ void TCalendarTaskPaneFrame::BindViews()
         view->SetFocusedSourceRow(FModel->CurrentRow());
 }
 
-TTaskViewDataSet* TCalendarTaskPaneFrame::TaskViewDataSet() const
+TTaskViewDataSet* TCalendarTaskPaneFrame::TaskViewDataSet()
 {
+    EnsureLoaded();
     return dynamic_cast<TTaskViewDataSet*>(FTaskViewDataSet.get());
 }
 
@@ -555,7 +589,11 @@ bool TCalendarTaskPaneFrame::IsFocused() const
     return focus && isAncestorOf(focus);
 }
 
-QList<int> TCalendarTaskPaneFrame::GetSelectedRecordIDs() { return FInfoViewController->GetSelectedRecordIDs(); }
+QList<int> TCalendarTaskPaneFrame::GetSelectedRecordIDs()
+{
+    EnsureLoaded();
+    return FInfoViewController->GetSelectedRecordIDs();
+}
 
 void TCalendarTaskPaneFrame::SaveSettings()
 {
@@ -575,18 +613,21 @@ void TCalendarTaskPaneFrame::SaveSettings()
 
 void TCalendarTaskPaneFrame::NewTask()
 {
+    EnsureLoaded();
     if (FCalendarViewAction && IsFocused())
         FCalendarViewAction->NewTask();
 }
 
 void TCalendarTaskPaneFrame::Edit()
 {
+    EnsureLoaded();
     if (FTaskViewDataSet)
         FInfoViewController->EditInfo(TqxUtils::InvalidID);
 }
 
 void TCalendarTaskPaneFrame::Delete()
 {
+    EnsureLoaded();
     if (FTaskViewDataSet)
         FInfoViewController->DeleteInfo();
 }
@@ -603,6 +644,7 @@ void TCalendarTaskPaneFrame::CompleteCurrentTask()
 
 void TCalendarTaskPaneFrame::MarkAsCompleted()
 {
+    EnsureLoaded();
     if (!FTaskViewDataSet)
         return;
     const QList<int> ids = GetSelectedRecordIDs();
@@ -634,6 +676,7 @@ void TCalendarTaskPaneFrame::MarkAsCompleted()
 
 void TCalendarTaskPaneFrame::InsertRelatedTask(bool AAsChild)
 {
+    EnsureLoaded();
     if (!FTaskViewDataSet || !FInfoViewController->HasFocusedRecord())
         return;
     FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser();
@@ -665,12 +708,14 @@ void TCalendarTaskPaneFrame::InsertSameLevel() { InsertRelatedTask(false); }
 
 void TCalendarTaskPaneFrame::Indent()
 {
+    EnsureLoaded();
     if (FInfoViewController->CanIndent())
         FInfoViewController->Indent();
 }
 
 void TCalendarTaskPaneFrame::Outdent()
 {
+    EnsureLoaded();
     if (FInfoViewController->CanOutdent())
         FInfoViewController->Outdent();
 }
@@ -698,6 +743,7 @@ void TCalendarTaskPaneFrame::SetHideCompleted(bool AValue)
 
 void TCalendarTaskPaneFrame::PreparePopupMenu()
 {
+    EnsureLoaded();
     TInfoViewController& controller = *FInfoViewController;
     actEdit->setEnabled(controller.CanOpenEditForms());
     actDelete->setEnabled(controller.CanDeleteInfo());
@@ -728,6 +774,7 @@ void TCalendarTaskPaneFrame::PreparePopupMenu()
 
 void TCalendarTaskPaneFrame::CanEdit(bool& ACut, bool& ACopy, bool& ASelectAll, bool& ADelete, bool& APaste)
 {
+    EnsureLoaded();
     const bool selected = FTaskViewDataSet && FInfoViewController->HasSelectedRecord();
     ACut = ACopy = ADelete = selected;
     APaste = TDomainClipboard::Sole()->CanPaste(TTask::ClassType());
@@ -736,6 +783,7 @@ void TCalendarTaskPaneFrame::CanEdit(bool& ACut, bool& ACopy, bool& ASelectAll, 
 
 void TCalendarTaskPaneFrame::Copy()
 {
+    EnsureLoaded();
     if (!FTaskViewDataSet)
         return;
     FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser();
@@ -750,6 +798,7 @@ void TCalendarTaskPaneFrame::Copy()
 
 void TCalendarTaskPaneFrame::Cut()
 {
+    EnsureLoaded();
     if (!FTaskViewDataSet)
         return;
     FInfoViewController->CheckIfSelectedRecordsDeletedByOtherUser();
@@ -768,6 +817,7 @@ void TCalendarTaskPaneFrame::Cut()
 
 void TCalendarTaskPaneFrame::Paste()
 {
+    EnsureLoaded();
     if (FTaskViewDataSet)
         FTaskViewDataSet->Save();
     const TUIUtils::TBusyCursor busy;
@@ -780,6 +830,7 @@ void TCalendarTaskPaneFrame::Paste()
 
 void TCalendarTaskPaneFrame::SelectAll()
 {
+    EnsureLoaded();
     if (GridViewType() == gvtTree)
         tlList->selectAll();
     else

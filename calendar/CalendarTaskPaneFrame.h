@@ -55,7 +55,8 @@ public:
     void SetGridViewType(TGridViewType AValue);
     // The focused control lies inside the pane.
     bool IsFocused() const;
-    TTaskViewDataSet* TaskViewDataSet() const;
+    // The tasks, read first when the pane still waits for its window's paint.
+    TTaskViewDataSet* TaskViewDataSet();
     TInfoViewController& InfoViewController() const { return *FInfoViewController; }
     QList<int> GetSelectedRecordIDs();
 
@@ -114,6 +115,9 @@ private:
     TCalendarTaskPaneFrame(QWidget* AOwner, TDesignedOnly);
     void BuildControls();
     void CreateActions();
+    // The tasks read and the stored view and last task applied; EnsureLoaded does it while it waits.
+    void LoadTasks();
+    void EnsureLoaded();
     void ApplyRecordListFont();
     void SortingChanged();
     QString SortSQL() const;
@@ -133,4 +137,5 @@ private:
     TGetCalendarViewDateRange FOnGetCalendarViewDateRange;
     ICalendarViewAction* FCalendarViewAction = nullptr;
     bool FRequireRemoveOnOptionsModifiedEvent = false;
+    bool FLoadPending = false;
 };

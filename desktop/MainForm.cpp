@@ -56,6 +56,7 @@
 #include "MainCommands.h"
 #include "WorkPageBaseForm.h"
 #include "WorkPageFactory.h"
+#include "qxAfterPaint.h"
 #include "qxDxBarUtils.h"
 #include "qxDxSkins.h"
 #include "qxImageList.h"
@@ -335,6 +336,8 @@ void TMainForm::CreateMenus()
     actions->addSeparator()->setObjectName(QStringLiteral("miQuickActions"));
     aboutToShow(FRecordPopup, [this] { UpdateQuickActions(); });
     aboutToShow(actions, [this] { UpdateQuickActions(); });
+    for (const char* label : {"actEditEventLabel", "actEditTaskLabel"})
+        aboutToShow(commands.SubMenu(QLatin1String(label)), [this] { EnsureLabelMenus(); });
     FPriorityMenuManager =
         std::make_unique<TPriorityMenuManager>(QList<QMenu*>{commands.SubMenu(QStringLiteral("actEditEventPriority")),
                                                              commands.SubMenu(QStringLiteral("actEditTaskPriority"))},
@@ -544,6 +547,12 @@ void TMainForm::UpdateRecentFilesMenu()
 
 void TMainForm::UpdateGoMenu()
 {
+    // The window holds the items too (for their keys), so clearing the menu alone would leave the old ones there,
+    // each key then ambiguous and dead.
+    for (QAction* item : FGoMenu->actions()) {
+        item->setShortcut({});
+        item->deleteLater();
+    }
     FGoMenu->clear();
     delete FGoGroup;
     FGoGroup = new QActionGroup(FGoMenu);
@@ -786,23 +795,24 @@ void TMainForm::FileOpened()
     CommandStateChanged();
     ApplyUserRights(false);
     {
+        // Showing the page asks for the command states at each step; they are computed once, at the end.
         setUpdatesEnabled(false);
-        const auto unlock = qScopeGuard([this] { setUpdatesEnabled(true); });
+        FCommandUpdatesHeld = true;
+        const auto unlock = qScopeGuard([this] {
+            FCommandUpdatesHeld = false;
+            setUpdatesEnabled(true);
+        });
         ShowStartPage();
-    }
-    QWidget* tips = nullptr;
-    if (FFirstShow && TOptions::Sole().ShowTipsAtStartup()) {
-        TTipOfTheDayForm::Execute(TOptions::Sole(), this, [] { return TKdTips::GetTips(); });
-        tips = TTipOfTheDayForm::Current();
     }
     if (FReminderForm && FReminderForm->isVisible())
         FReminderForm->setFocus();
-    else if (tips)
-        tips->setFocus();
     else if (isVisible()) {
         activateWindow();
         GetCurrWorkPage()->SetActiveControl();
     }
+    // The tip comes once the window has painted its page, and takes the focus unless the reminders have it.
+    if (FFirstShow && TOptions::Sole().ShowTipsAtStartup())
+        Application::AfterNextPaint(this, [this] { ShowStartupTip(); });
     TReminderManager::Sole()->SetActive(true);
     if (!FStartupFinished) {
         FStartupFinished = true;
@@ -822,6 +832,17 @@ void TMainForm::FileOpened()
     TKdUtils::UpdateAppTitle();
     UpdateWindowCaption();
     UpdateStatusBar();
+}
+
+void TMainForm::ShowStartupTip()
+{
+    if (FFinalized || !FileIsOpen())
+        return;
+    TTipOfTheDayForm::Execute(TOptions::Sole(), this, [] { return TKdTips::GetTips(); });
+    if (FReminderForm && FReminderForm->isVisible())
+        FReminderForm->setFocus();
+    else if (QWidget* tips = TTipOfTheDayForm::Current())
+        tips->setFocus();
 }
 
 bool TMainForm::CanCloseCurrentFile()

@@ -276,6 +276,8 @@ private:
     TExecuteCaller BatchModifyFunc();
     // The event and task label menus and the attachment menu, made again after every open.
     void CreateRecordMenuManagers();
+    // The label menus of the open file, unless made already.
+    void EnsureLabelMenus();
     // The quick actions of the page's one selected record behind the record popup's and the Actions menu's
     // separator.
     void UpdateQuickActions();
@@ -297,6 +299,8 @@ private:
     void UpdateLockState();
     void EnsureUnlocked();
     void FirstShowOpen();
+    // The Tip of the Day of a start whose option asks for it.
+    void ShowStartupTip();
     void CloseQueryAndShutDown(QCloseEvent* AEvent);
     void ShowStartPage();
     void NavBarActiveGroupChanged();
@@ -361,6 +365,8 @@ private:
     QTimer* FIdleUpdateTimer = nullptr;
     // UpdateCommandsForPage is computing: a request meanwhile is what the page reports of that reading, and goes.
     bool FUpdatingCommands = false;
+    // The open shows its start page: the updates it asks for wait for the one at the open's end.
+    bool FCommandUpdatesHeld = false;
     // The last update failed and its error was shown: the updates wait for a new page, file or selection.
     bool FCommandUpdateFailed = false;
     QSet<const QAction*> FHandledCommands;
@@ -369,4 +375,5 @@ private:
     std::unique_ptr<QObject> FEventLabelMenuManager;
     std::unique_ptr<QObject> FTaskLabelMenuManager;
     std::unique_ptr<QObject> FAttachmentMenuManager;
+    bool FLabelMenusPending = false;
 };

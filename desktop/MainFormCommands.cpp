@@ -50,6 +50,7 @@
 #include "SynchronizeForm.h"
 #include "TaskViewForm.h"
 #include "TipOfTheDayForm.h"
+#include "qxAfterPaint.h"
 #include "User.h"
 #include "UserManagerForm.h"
 #include "UserRights.h"
@@ -742,7 +743,7 @@ void TMainForm::UpdateCommandsForPage()
         return;
     // Reading the page's state may make the page report a change (a list restores its position after reading its
     // selection): that report is of what this update reads, so it neither re-enters nor asks for another one.
-    if (FUpdatingCommands)
+    if (FUpdatingCommands || FCommandUpdatesHeld)
         return;
     // The last update failed and its error was shown: the next one waits for a new page, file or selection, so
     // an error that every update meets is shown once, not at every focus change.
@@ -999,6 +1000,16 @@ void TMainForm::CreateRecordMenuManagers()
     FAttachmentMenuManager = std::make_unique<TAttachmentMenuManager>(
         QList<QMenu*>{FCommands->SubMenu(QStringLiteral("actActionInfoViewAttachment"))},
         [this]() -> TDomainObject* { return SingleSelectedRecord(CurrListPage()); });
+    // The label menus read the file's labels: after the window has painted, or when one of them first shows.
+    FLabelMenusPending = true;
+    Application::AfterNextPaint(this, [this] { EnsureLabelMenus(); });
+}
+
+void TMainForm::EnsureLabelMenus()
+{
+    if (!FLabelMenusPending || FFinalized || !FileIsOpen())
+        return;
+    FLabelMenusPending = false;
     FEventLabelMenuManager = TLabelMenuManager::CreateForSetLabel<TEventLabelMenuManager>(
         {FCommands->SubMenu(QStringLiteral("actEditEventLabel"))}, SelectedRecordsFunc(), true, BatchModifyFunc());
     FTaskLabelMenuManager = TLabelMenuManager::CreateForSetLabel<TTaskLabelMenuManager>(

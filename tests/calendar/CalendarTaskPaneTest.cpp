@@ -307,6 +307,33 @@ TEST_F(CalendarTaskPaneTest, TheCalendarPageShowsThePaneAndRefreshesItWithTheSho
     EXPECT_EQ(june, (QStringList{"In June", "Next Monday"}));
 }
 
+// A page shown with its window paints before its pane reads the tasks, in the view type the file keeps; right
+// after that paint the pane lists them unasked, and a use before it reads them at once.
+TEST_F(CalendarTaskPaneTest, APaneShownWithItsWindowListsItsTasksAfterThePaintOrWhenFirstUsed)
+{
+    General().SetCalendarTaskPaneViewKind(K::ctpvkAllTasks);
+    General().SetCalendarTaskGridViewType(gvtTree);
+    NewTask("Pay rent", May(12));
+    NewTask("Call the bank", May(13));
+    for (const bool used : {false, true}) {
+        TCalendarForm page;
+        page.resize(1000, 700);
+        page.show();
+        TCalendarTaskPaneFrame* pane = page.CalendarTaskPaneFrame();
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->GridViewType(), gvtTree) << "the kept view type shows at once";
+        EXPECT_EQ(pane->tlList->SourceModel(), nullptr) << "no task is read before the paint";
+        const auto rows = [pane] { return pane->tlList->SourceModel() ? pane->tlList->SourceModel()->rowCount() : 0; };
+        if (used) {
+            EXPECT_EQ(pane->GetSelectedRecordIDs().size(), 1) << "the first task is selected at once";
+            EXPECT_EQ(rows(), 2);
+        } else {
+            ASSERT_TRUE(TestSupport::WaitFor([&] { return rows() == 2; }));
+            EXPECT_EQ(pane->GetSelectedRecordIDs().size(), 1);
+        }
+    }
+}
+
 // The tree's check box completes the task a click lands on, and clears it again.
 TEST_F(CalendarTaskPaneTest, TheTreeShowsACheckBoxThatCompletesItsTask)
 {

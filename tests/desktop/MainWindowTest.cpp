@@ -131,6 +131,26 @@ TEST_F(MainWindowTest, TheFirstStartOpensANewFileOnTheCalendarAmongTheEditionsGr
     EXPECT_EQ(form.Action("actFileSaveAsTarvinPIMFile")->text(), "Save as &Velmora File...");
 }
 
+// The window's keys work from the moment the start has opened the file, before what waits for the first paint has
+// run: a Go key and a command's key pressed at once each reach their page.
+TEST_F(MainWindowTest, TheKeysWorkAsSoonAsTheStartHasOpenedTheFile)
+{
+    TOptions::Sole().SetShowTipsAtStartup(false);
+    TMainForm& form = Start();
+    QApplication::setActiveWindow(&form);
+    const struct {
+        Qt::Key Key;
+        TWorkPageKind Page;
+    } keys[] = {{Qt::Key_R, TWorkPageKind::wpkRecycleBin}, {Qt::Key_F, TWorkPageKind::wpkAdvancedFind}};
+    for (const auto& key : keys) {
+        QTest::keyClick(&form, key.Key, Qt::ControlModifier | Qt::ShiftModifier);
+        TWorkPageKind kind;
+        int id;
+        form.GetShownWorkPageKind(kind, id);
+        EXPECT_EQ(kind, key.Page) << QKeySequence(key.Key).toString().toStdString();
+    }
+}
+
 // Message 4001 shows the page of each kind the edition offers; the Go menu lists exactly the offered pages, reaches
 // each and checks the one shown.
 TEST_F(MainWindowTest, MessageAndGoMenuReachEachOfferedPage)

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "qxAfterPaint.h"
 #include "qxException.h"
 #include "qxForms.h"
 
@@ -6,6 +7,8 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWidget>
+#include <memory>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -72,6 +75,51 @@ TEST_F(ApplicationGuardTest, AHandlerThatRaisesItselfEndsNothing)
     });
     Application::Guarded([] { throw EListError(QStringLiteral("stack empty")); });
     EXPECT_EQ(handlerCalls, 1);
+}
+
+// A window that notes each of its paints in a shared log.
+class TPaintLogWindow : public QWidget {
+public:
+    explicit TPaintLogWindow(QStringList& ALog) : FLog(ALog) { resize(120, 80); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { FLog << QStringLiteral("paint"); }
+
+private:
+    QStringList& FLog;
+};
+
+TEST_F(ApplicationGuardTest, WorkAfterTheNextPaintRunsOnceTheShownWindowPaintedAndNeverForAGoneWidget)
+{
+    QStringList log;
+    auto window = std::make_unique<TPaintLogWindow>(log);
+    window->show();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return log.contains(QStringLiteral("paint")); }));
+    log.clear();
+    auto* child = new QWidget(window.get());
+    Application::AfterNextPaint(window.get(), [&] { log << QStringLiteral("work"); });
+    Application::AfterNextPaint(child, [&] { log << QStringLiteral("gone"); });
+    delete child;
+    EXPECT_TRUE(log.isEmpty()) << "nothing runs before the loop";
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return log.contains(QStringLiteral("work")); }));
+    EXPECT_EQ(log.first(), QStringLiteral("paint"));
+    EXPECT_EQ(log.count(QStringLiteral("work")), 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(log.contains(QStringLiteral("gone")));
+
+    // A hidden window paints nothing: the work runs all the same, and what it raises is handled.
+    QStringList handled;
+    Application::SetExceptionHandler([&](std::exception_ptr AError) { handled << ExceptionMessage(AError); });
+    window->hide();
+    log.clear();
+    Application::AfterNextPaint(window.get(), [&] {
+        log << QStringLiteral("hidden");
+        throw std::runtime_error("late failure");
+    });
+    EXPECT_TRUE(log.isEmpty());
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return !handled.isEmpty(); }));
+    EXPECT_EQ(log, QStringList({"hidden"}));
+    EXPECT_EQ(handled, QStringList({"late failure"}));
 }
 
 }  // namespace
