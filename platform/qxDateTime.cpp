@@ -48,7 +48,10 @@ void Split(TDateTime AValue, std::int64_t& ADays, std::int64_t& AMsecs)
 {
     const std::int64_t total = std::llround(AValue * double(MSecsPerDay));
     ADays = total / MSecsPerDay;
-    AMsecs = std::llabs(total) % MSecsPerDay;
+    // NaN, infinities and values past the 64-bit range round to the smallest value, whose negation overflows: the
+    // magnitude is taken unsigned, so such a value decodes to a date out of every range instead of an overflow.
+    const std::uint64_t magnitude = total < 0 ? 0 - std::uint64_t(total) : std::uint64_t(total);
+    AMsecs = std::int64_t(magnitude % MSecsPerDay);
 }
 
 std::mutex& ClockLock()
