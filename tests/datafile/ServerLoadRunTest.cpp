@@ -321,11 +321,18 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
     }
     FCheck.Close();
 
-    const QString validation =
-        Run(QStringLiteral("/usr/bin/gfix"),
-            {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"), TFirebirdServer::AdminUser(),
-             QStringLiteral("-password"), FServer->AdminPassword(), FServer->Host() + QLatin1Char(':') + FPath});
-    EXPECT_EQ(validation.trimmed(), QString()) << "gfix -v -full reports nothing";
+    // Validation needs the file's only attachment. The killed client's stays until the server has seen its socket
+    // close and rolled its work back, which on a loaded machine can come after the check connection's close.
+    QString validation;
+    TestSupport::WaitFor([&] {
+        validation =
+            Run(QStringLiteral("/usr/bin/gfix"),
+                {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"), TFirebirdServer::AdminUser(),
+                 QStringLiteral("-password"), FServer->AdminPassword(), FServer->Host() + QLatin1Char(':') + FPath})
+                .trimmed();
+        return !validation.contains(QLatin1String("secondary server attachments cannot validate"));
+    });
+    EXPECT_EQ(validation, QString()) << "gfix -v -full reports nothing";
     ConnectAs(TFirebirdServer::AdminUser(), FServer->AdminPassword());
 }
 
