@@ -48,7 +48,7 @@ void TEventTaskLabelColorProvider::EnsureLabelColors()
 {
     if (FLabelColorsRead)
         return;
-    // Asked while a list paints: a failed read leaves the default colours, and a broadcast of the labels tries again.
+    // Asked while a list paints: a failed read keeps the colours so far, and a broadcast of the labels tries again.
     FLabelColorsRead = true;
     try {
         LoadLabelColors();
@@ -76,13 +76,8 @@ void TEventTaskLabelColorProvider::OptionsModified(TOptionsKinds AModifiedOption
 {
     if (!AModifiedOptionsKinds.Contains(FOptionsKind))
         return;
-    FLabelColorsRead = true;
-    try {
-        LoadLabelColors();
-    } catch (const Exception& e) {
-        // The colours kept so far stay; the next broadcast tries again.
-        qCWarning(lcViews) << "Reading the label colours of" << FLabelTableName << "failed:" << e.Message();
-    }
+    FLabelColorsRead = false;
+    EnsureLabelColors();
 }
 
 void ApplyLabelBackground(QStyleOptionViewItem& AOption, const QVariant& ALabelID,

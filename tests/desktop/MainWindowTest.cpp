@@ -103,6 +103,22 @@ protected:
                 names << FForm->NavBar()->Group(i)->Name();
         return names;
     }
+    // A new file of that name in the test server's folder, open through the server as its administrator.
+    QString NewServerFileAsAdministrator(const QString& AName) const
+    {
+        TestSupport::TFirebirdServer& server = TestSupport::Server();
+        TTwOptions::Sole().SetDBPort(server.Port());
+        const QString path = server.DataFolder() + QLatin1Char('/') + AName;
+        QFile::remove(path);
+        TKdDBFileBase& file = TKdDBFileBase::Sole();
+        const QString local = Documents() + AName;
+        file.New(local, QString());
+        file.TempClose();
+        EXPECT_TRUE(QFile::copy(local, path));
+        file.ConnectToServer(server.Host(), path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword(),
+                             QString());
+        return path;
+    }
     QStringList MenuTexts(const char* AMenuName) const
     {
         QStringList texts;
@@ -214,16 +230,8 @@ TEST_F(MainWindowTest, AssignToOpenedAtOnceAfterTheOpenListsTheUsersAndAssigns)
 {
     RegisterInfoNavigatorCreators(true);
     TestSupport::TFirebirdServer& server = TestSupport::Server();
-    TTwOptions::Sole().SetDBPort(server.Port());
-    const QString path = server.DataFolder() + QStringLiteral("/assign.tcfw");
-    QFile::remove(path);
     TKdDBFileBase& file = TKdDBFileBase::Sole();
-    const QString local = Documents() + QStringLiteral("assign.tcfw");
-    file.New(local, QString());
-    file.TempClose();
-    ASSERT_TRUE(QFile::copy(local, path));
-    file.ConnectToServer(server.Host(), path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword(),
-                         QString());
+    const QString path = NewServerFileAsAdministrator(QStringLiteral("assign.tcfw"));
     const int alice = TUserManager::AddUser(QStringLiteral("ALICE"), QStringLiteral("Alice Archer"),
                                             QStringLiteral("alice-pw"), true, false);
     int taskID = TqxUtils::InvalidID;
@@ -892,16 +900,8 @@ TEST_F(MainWindowTest, AStandardUserOnAServerFileSeesTheServersRefusalAsAMessage
 {
     RegisterInfoNavigatorCreators(true);
     TestSupport::TFirebirdServer& server = TestSupport::Server();
-    TTwOptions::Sole().SetDBPort(server.Port());
-    const QString path = server.DataFolder() + QStringLiteral("/rights.tcfw");
-    QFile::remove(path);
     TKdDBFileBase& file = TKdDBFileBase::Sole();
-    const QString local = Documents() + QStringLiteral("rights.tcfw");
-    file.New(local, QString());
-    file.TempClose();
-    ASSERT_TRUE(QFile::copy(local, path));
-    file.ConnectToServer(server.Host(), path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword(),
-                         QString());
+    const QString path = NewServerFileAsAdministrator(QStringLiteral("rights.tcfw"));
     const int alice = TUserManager::AddUser(QStringLiteral("ALICE"), QStringLiteral("Alice"),
                                             QStringLiteral("alice-pw"), true, false);
     TGlobalFileOptions::SetUserRights(alice, int(TUserRightsRecord::DefaultCommonUserRights()));
