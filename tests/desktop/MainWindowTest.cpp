@@ -21,6 +21,7 @@
 #include "NavBarPanels.h"
 #include "MultiTypesInfoNavigatorFrame.h"
 #include "NavigationPaneOptionsForm.h"
+#include "RecentFileList.h"
 #include "ReportBuilderForm.h"
 #include "Task.h"
 #include "TipOfTheDayForm.h"
@@ -152,6 +153,31 @@ TEST_F(MainWindowTest, TheFirstStartOpensANewFileOnTheCalendarAmongTheEditionsGr
 
 // The window's keys work from the moment the start has opened the file, before what waits for the first paint has
 // run: a Go key and a command's key pressed at once each reach their page.
+// The opened file goes to the stored recent list once the window has painted it, and at the program's end when
+// that comes before the paint.
+class RecentListTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RecentListTest, TheOpenedFileIsStoredAfterThePaintOrAtTheEnd)
+{
+    const bool endBeforeThePaint = GetParam();
+    const auto stored = [] {
+        return QString::fromUtf8(TestSupport::ReadFile(TAppInfo::OptionsFile()))
+            .contains(QStringLiteral("MyCalendar.tcfw"));
+    };
+    Start();
+    EXPECT_FALSE(stored()) << "nothing written before the paint";
+    if (endBeforeThePaint)
+        CloseMainForm();
+    else
+        FForm->repaint();
+    EXPECT_TRUE(TestSupport::WaitFor(stored));
+    TRecentFileList recent;
+    TOptions::Sole().LoadRecentFiles(recent);
+    EXPECT_EQ(recent.Items(), QStringList{NewFile()});
+}
+
+INSTANTIATE_TEST_SUITE_P(EndBeforeThePaint, RecentListTest, ::testing::Bool());
+
 TEST_F(MainWindowTest, TheKeysWorkAsSoonAsTheStartHasOpenedTheFile)
 {
     TOptions::Sole().SetShowTipsAtStartup(false);
