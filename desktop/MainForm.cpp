@@ -443,12 +443,20 @@ void TMainForm::CreateNavBar()
 
 TNavBarGroup* TMainForm::GroupOfKind(TNavBarPanelKind AKind) const { return FNavBar->GroupOfTag(int(AKind)); }
 
+// A caption read from the language file names the edition or the product in its own words; these put the names in.
+void TMainForm::NameProductInCaptions()
+{
+    QAction* saveAs = Action(QStringLiteral("actFileSaveAsTarvinPIMFile"));
+    saveAs->setText(WithEditionName(saveAs->text()));
+    QAction* visit = Action(QStringLiteral("actHelpVisitSoftwareWebsite"));
+    visit->setText(visit->text().replace(QLatin1String("%s"), TAppInfo::ProductName()));
+}
+
 void TMainForm::ApplyEditionScope()
 {
     // The groups this edition does not offer never show (the stored layout hides them).
     ApplyNavigationPaneOptions(true);
-    QAction* saveAs = Action(QStringLiteral("actFileSaveAsTarvinPIMFile"));
-    saveAs->setText(WithEditionName(saveAs->text()));
+    NameProductInCaptions();
 }
 
 void TMainForm::ApplyNavigationPaneOptions(bool AAtStartup)
@@ -1377,8 +1385,7 @@ void TMainForm::EndLocalize()
 {
     FNavBar->setUpdatesEnabled(true);
     FNavBar->UpdateCaptions();
-    QAction* saveAs = Action(QStringLiteral("actFileSaveAsTarvinPIMFile"));
-    saveAs->setText(WithEditionName(saveAs->text()));
+    NameProductInCaptions();
 }
 
 void TMainForm::AppLanguageChanged()
@@ -1396,8 +1403,7 @@ void TMainForm::AppLanguageChanged()
     UpdateNewMenus();
     UpdateCommandsForPage();
     TqxDxBarUtils::StripHotKey(FToolBar);
-    QAction* saveAs = Action(QStringLiteral("actFileSaveAsTarvinPIMFile"));
-    saveAs->setText(WithEditionName(saveAs->text()));
+    NameProductInCaptions();
 }
 
 bool TMainForm::PrivateMessage(TqxMessageEvent& AMessage)

@@ -234,6 +234,7 @@ private:
     void CreateMenus();
     void CreateNavBar();
     void ApplyEditionScope();
+    void NameProductInCaptions();
     // The stored order and visibility of the groups; at start-up also the Calendar group active and the number of
     // wide buttons; afterwards the wide buttons only lowered to the groups that show.
     void ApplyNavigationPaneOptions(bool AAtStartup);

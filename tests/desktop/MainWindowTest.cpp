@@ -149,10 +149,9 @@ TEST_F(MainWindowTest, TheFirstStartOpensANewFileOnTheCalendarAmongTheEditionsGr
     EXPECT_EQ(form.RecentFiles().Items(), QStringList{NewFile()});
     EXPECT_EQ(MenuTexts("miGo"), (QStringList{"Today", "Calendar", "Events", "Tasks", "Search", "Recycle Bin"}));
     EXPECT_EQ(form.Action("actFileSaveAsTarvinPIMFile")->text(), "Save as &Velmora File...");
+    EXPECT_EQ(form.Action("actHelpVisitSoftwareWebsite")->text(), "&Visit TarvinCalendar Home Page");
 }
 
-// The window's keys work from the moment the start has opened the file, before what waits for the first paint has
-// run: a Go key and a command's key pressed at once each reach their page.
 // The opened file goes to the stored recent list once the window has painted it, and at the program's end when
 // that comes before the paint.
 class RecentListTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
@@ -178,6 +177,8 @@ TEST_P(RecentListTest, TheOpenedFileIsStoredAfterThePaintOrAtTheEnd)
 
 INSTANTIATE_TEST_SUITE_P(EndBeforeThePaint, RecentListTest, ::testing::Bool());
 
+// The window's keys work from the moment the start has opened the file, before what waits for the first paint has
+// run: a Go key and a command's key pressed at once each reach their page.
 TEST_F(MainWindowTest, TheKeysWorkAsSoonAsTheStartHasOpenedTheFile)
 {
     TOptions::Sole().SetShowTipsAtStartup(false);
