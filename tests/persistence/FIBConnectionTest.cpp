@@ -252,6 +252,111 @@ TEST_F(FIBConnectionTest, ALevelBegunAtOnceInsideAnotherKeepsOrUndoesOnlyItsOwnW
     }
 }
 
+// A batch's save point is shared by every level begun inside it: a level that rolls back undoes the whole batch,
+// whose commit then raises rather than keep the rest; the work before the batch, and levels after it, keep or undo
+// only their own.
+TEST_F(FIBConnectionTest, ABatchKeepsAllItsLevelsOrNoneOfThem)
+{
+    const auto insert = [this](int AId) {
+        FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, 'row %1')").arg(AId));
+    };
+    const auto saved = [&](int AId) {
+        TqxTransaction save(FConn);
+        insert(AId);
+        save.Commit();
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Work;  // inside the outer transaction, after row 1
+        QStringList Kept;
+    };
+    const std::vector<TCase> cases = {
+        {"every level committed",
+         [&] {
+             TqxTransaction batch(FConn, TqxTransaction::tkBatch);
+             for (int id : {2, 3, 4})
+                 saved(id);
+             batch.Commit();
+         },
+         {"row 1", "row 2", "row 3", "row 4"}},
+        {"a level fails and its error leaves the batch",
+         [&] {
+             try {
+                 TqxTransaction batch(FConn, TqxTransaction::tkBatch);
+                 saved(2);
+                 saved(1);  // a duplicate key
+                 batch.Commit();
+             } catch (const EDatabaseError&) {
+             }
+         },
+         {"row 1"}},
+        {"a level fails, its error is caught inside the batch and the batch goes on",
+         [&] {
+             TqxTransaction batch(FConn, TqxTransaction::tkBatch);
+             saved(2);
+             try {
+                 saved(1);
+             } catch (const EDatabaseError&) {
+             }
+             saved(3);
+             EXPECT_THROW(batch.Commit(), EqxDBException);
+         },
+         {"row 1"}},
+        {"a level rolled back without an error, three deep",
+         [&] {
+             TqxTransaction batch(FConn, TqxTransaction::tkBatch);
+             saved(2);
+             {
+                 TqxTransaction save(FConn);
+                 TqxTransaction links(FConn);
+                 insert(3);
+                 links.Commit();
+             }
+             EXPECT_THROW(batch.Commit(), EqxDBException);
+         },
+         {"row 1"}},
+        {"after a batch, a level undoes only its own work again",
+         [&] {
+             {
+                 TqxTransaction batch(FConn, TqxTransaction::tkBatch);
+                 saved(2);
+                 batch.Commit();
+             }
+             saved(3);
+             try {
+                 TqxTransaction save(FConn);
+                 insert(4);
+                 insert(1);
+                 save.Commit();
+             } catch (const EDatabaseError&) {
+             }
+         },
+         {"row 1", "row 2", "row 3"}},
+        {"a batch undone, then one saved again level by level",
+         [&] {
+             {
+                 TqxTransaction batch(FConn, TqxTransaction::tkBatch);
+                 saved(2);
+                 saved(3);
+             }
+             saved(3);
+         },
+         {"row 1", "row 3"}},
+    };
+    for (const TCase& c : cases) {
+        FConn.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Item"));
+        {
+            TqxTransaction outer(FConn);
+            insert(1);
+            c.Work();
+            EXPECT_TRUE(FConn.InTransaction()) << c.Name;
+            outer.Commit();
+        }
+        EXPECT_FALSE(FConn.InTransaction()) << c.Name;
+        EXPECT_EQ(Names(), c.Kept) << c.Name;
+    }
+}
+
 // A table's new-record holders are copies of one template and share its look-up of field names.
 TEST_F(FIBConnectionTest, CopiesOfATableFindTheirFieldsByAnySpellingAndEachKeepsItsOwn)
 {
