@@ -141,14 +141,28 @@ TqxField& TqxFields::operator[](int AIndex) const
     return *FItems[size_t(AIndex)];
 }
 
-namespace {
-
-// Names ignoring letter case, which folds one letter to one letter: a name of another length is another name, and
-// the spelling of the field itself compares at memory speed.
-bool SameFieldName(const QString& AA, const QString& AB)
+// Names ignoring letter case, which folds one letter to one letter: a name of another length is another name. Field
+// names are ASCII but for the odd one, so letters fold here and the library's folding takes the rest.
+bool SameFieldName(QStringView AA, QStringView AB)
 {
-    return AA.size() == AB.size() && (AA == AB || AA.compare(AB, Qt::CaseInsensitive) == 0);
+    if (AA.size() != AB.size())
+        return false;
+    const char16_t* a = AA.utf16();
+    const char16_t* b = AB.utf16();
+    for (qsizetype i = 0; i < AA.size(); ++i) {
+        const char16_t x = a[i];
+        const char16_t y = b[i];
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return AA.compare(AB, Qt::CaseInsensitive) == 0;
+        if ((x | 0x20) != (y | 0x20) || char16_t((x | 0x20) - 'a') > char16_t('z' - 'a'))
+            return false;
+    }
+    return true;
 }
+
+namespace {
 
 // A field name compared and hashed ignoring letter case, as the fields find names.
 struct TCaselessName {
@@ -163,7 +177,7 @@ size_t qHash(const TCaselessName& AName, size_t ASeed = 0)
     for (const QChar c : AName.Text) {
         char16_t u = c.unicode();
         if (u < 0x80)
-            u = (u >= 'A' && u <= 'Z') ? char16_t(u + ('a' - 'A')) : u;
+            u = char16_t(u | (char16_t(u - 'A') <= char16_t('Z' - 'A') ? 0x20 : 0));
         else
             u = QChar::toCaseFolded(u);
         hash = (hash ^ u) * 0x100000001b3ULL;

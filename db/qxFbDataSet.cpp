@@ -234,6 +234,7 @@ qint64 TFbDataSet::Write(const std::vector<QVariant>& AOldValues, std::vector<QV
     shape.reserve(qsizetype(columnNames.size()) + 8);
     shape += insert ? 'I' : remove ? 'D' : 'U';
     QVariantList params;
+    params.reserve(qsizetype(columnNames.size()) + 2);
     std::vector<size_t> computed;
     bool anySet = false;
     for (size_t i = 0; i < columnNames.size(); ++i) {

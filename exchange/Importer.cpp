@@ -338,7 +338,8 @@ int TImporter::FolderOfPath(const QString& APath)
 {
     // A single bar separates folders; a doubled one is a bar within a name.
     static const QRegularExpression separator(QStringLiteral("(?<!\\|)\\|(?!\\|)"));
-    const QStringList parts = APath.split(separator);
+    // Most cells name one folder, which needs no split.
+    const QStringList parts = APath.contains(QLatin1Char('|')) ? APath.split(separator) : QStringList{APath};
     if (parts.size() == 1) {
         const QString name = parts.first().trimmed().toLower();
         if (name == QStringLiteral("default group") ||

@@ -439,8 +439,8 @@ qint64 TqxFIBConnection::WriteChangedRow(IDataSetSource& AHolder, const QString&
 {
     auto* ds = dynamic_cast<TFbDataSet*>(&AHolder.DataSet());
     if (!ds || &ds->Database() != FDatabase.get() || &ds->UpdateTransaction() != FUpdateTransaction.get() ||
-        !FUpdateTransaction->Active() || ds->UpdateTableName().compare(ATableName, Qt::CaseInsensitive) != 0 ||
-        ds->KeyFields().compare(AKeyFieldName, Qt::CaseInsensitive) != 0)
+        !FUpdateTransaction->Active() || !SameFieldName(ds->UpdateTableName(), ATableName) ||
+        !SameFieldName(ds->KeyFields(), AKeyFieldName))
         return -1;
     // An update finds its row by the key as stored.
     const TqxField* key = ds->FindField(AKeyFieldName);
