@@ -132,7 +132,8 @@ TImporter::TImporter(const IImportFieldMapping& AFieldMapping, IImportDataProvid
       FInfoClass(TInfoTypeMgr::GetInfoClass(AImportToInfoTypeID)),
       FInfoTypeID(FInfoClass->InfoTypeID()),
       FImportInfoHelper(TImportInfoHelper::Create(FInfoClass, ADataParser)),
-      FInfoTypeDefaultFolderID(TInfoTypeMgr::Sole()->GetDefaultFolderID(FInfoTypeID))
+      FInfoTypeDefaultFolderID(TInfoTypeMgr::Sole()->GetDefaultFolderID(FInfoTypeID)),
+      FDefaultFolderName(TInfoTypeMgr::GetDefaultFolderName(FInfoTypeID).toLower())
 {
     for (int i = 0; i < FDataProvider.GetFieldCount(); ++i)
         FTargetFieldNames << AFieldMapping.GetTargetFieldName(FDataProvider.GetFieldName(i));
@@ -342,8 +343,7 @@ int TImporter::FolderOfPath(const QString& APath)
     const QStringList parts = APath.contains(QLatin1Char('|')) ? APath.split(separator) : QStringList{APath};
     if (parts.size() == 1) {
         const QString name = parts.first().trimmed().toLower();
-        if (name == QStringLiteral("default group") ||
-            name == TInfoTypeMgr::GetDefaultFolderName(FInfoTypeID).toLower())
+        if (name == QStringLiteral("default group") || name == FDefaultFolderName)
             return FInfoTypeDefaultFolderID;
     }
     int parentID = InvalidID;

@@ -93,4 +93,6 @@ private:
     // Folders made for the records under way (the open batch's, or the one row's): kept only when they are saved.
     std::vector<TFolderRow> FNewFolders;
     int FInfoTypeDefaultFolderID;
+    // The default folder's name in lower case, as a path cell may name it.
+    QString FDefaultFolderName;
 };
