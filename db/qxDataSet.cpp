@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <utility>
 
@@ -225,6 +226,26 @@ void TqxFields::ShareIndexOf(const TqxFields& ASource)
     FIndex = ASource.FIndex;
 }
 
+namespace {
+
+// Where each spelling was last found, per thread: most look-ups name their field with the same literal again and
+// again, on one copy of a table after another. A guess counts only once the field there answers to the name, which
+// names unique ignoring case make the one match.
+struct TSpellingGuess {
+    const QChar* Text = nullptr;
+    qsizetype Size = 0;
+    int Index = -1;
+};
+thread_local std::array<TSpellingGuess, 256> GSpellingGuesses;
+
+TSpellingGuess& GuessOf(const QString& AFieldName)
+{
+    const auto at = reinterpret_cast<quintptr>(AFieldName.constData());
+    return GSpellingGuesses[((at >> 4) ^ (at >> 12)) & 255];
+}
+
+}  // namespace
+
 int TqxFields::IndexOf(const QString& AFieldName) const
 {
     // A few fields (a new record's holder, read a handful of times) are searched quicker than a spelling is
@@ -232,8 +253,14 @@ int TqxFields::IndexOf(const QString& AFieldName) const
     if (FItems.size() <= 8)
         return SearchIndexOf(AFieldName);
     if (FIndex && FIndex->Unique) {
-        if (const auto found = FIndex->ByName.constFind(TCaselessName{AFieldName}); found != FIndex->ByName.cend())
+        TSpellingGuess& guess = GuessOf(AFieldName);
+        if (guess.Text == AFieldName.constData() && guess.Size == AFieldName.size() && guess.Index >= 0 &&
+            size_t(guess.Index) < FItems.size() && SameFieldName(FItems[size_t(guess.Index)]->FieldName(), AFieldName))
+            return guess.Index;
+        if (const auto found = FIndex->ByName.constFind(TCaselessName{AFieldName}); found != FIndex->ByName.cend()) {
+            guess = {AFieldName.constData(), AFieldName.size(), *found};
             return *found;
+        }
         // Beyond ASCII the hash may fold a letter otherwise than the comparison.
         if (IsAscii(AFieldName))
             return -1;

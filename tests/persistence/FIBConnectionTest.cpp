@@ -357,6 +357,37 @@ TEST_F(FIBConnectionTest, ABatchKeepsAllItsLevelsOrNoneOfThem)
     }
 }
 
+// One spelling looked up again and again on copies of two tables whose columns stand in other orders finds each
+// table's own column every time, and a name one table lacks stays unfound there.
+TEST_F(FIBConnectionTest, OneSpellingFindsEachTablesOwnColumn)
+{
+    FConn.SetAutoCommit();
+    FConn.ExecuteScript(QStringLiteral(
+        "CREATE TABLE T_Forward (C_ID INTEGER NOT NULL PRIMARY KEY, C_A INTEGER, C_B INTEGER, C_C INTEGER, "
+        "C_D INTEGER, C_E INTEGER, C_F INTEGER, C_G INTEGER, C_H INTEGER, C_Only INTEGER);"
+        "CREATE TABLE T_Backward (C_H INTEGER, C_G INTEGER, C_F INTEGER, C_E INTEGER, C_D INTEGER, C_C INTEGER, "
+        "C_B INTEGER, C_A INTEGER, C_ID INTEGER NOT NULL PRIMARY KEY);"));
+    FConn.ClearAutoCommit();
+    const QString spellings[] = {QStringLiteral("C_A"), QStringLiteral("c_h"), QStringLiteral("C_Id"),
+                                 QStringLiteral("C_ONLY")};
+    for (int round = 0; round < 3; ++round) {
+        const IDataSetSourcePtr forward = FConn.CreateDataHolder(QStringLiteral("T_Forward"), false);
+        const IDataSetSourcePtr backward = FConn.CreateDataHolder(QStringLiteral("T_Backward"), false);
+        for (const QString& name : spellings) {
+            const int inForward = forward->DataSet().Fields().IndexOf(name);
+            const int inBackward = backward->DataSet().Fields().IndexOf(name);
+            ASSERT_GE(inForward, 0) << name.toStdString();
+            EXPECT_TRUE(SameFieldName(forward->DataSet().Fields()[inForward].FieldName(), name)) << name.toStdString();
+            if (name == QStringLiteral("C_ONLY"))
+                EXPECT_EQ(inBackward, -1);
+            else
+                EXPECT_TRUE(SameFieldName(backward->DataSet().Fields()[inBackward].FieldName(), name))
+                    << name.toStdString();
+            EXPECT_EQ(forward->DataSet().Fields().IndexOf(name), inForward) << name.toStdString();
+        }
+    }
+}
+
 // A table's new-record holders are copies of one template and share its look-up of field names.
 TEST_F(FIBConnectionTest, CopiesOfATableFindTheirFieldsByAnySpellingAndEachKeepsItsOwn)
 {
