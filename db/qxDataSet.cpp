@@ -275,15 +275,19 @@ int TqxFields::IndexOf(const QString& AFieldName) const
 
 int TqxFields::SearchIndexOf(const QString& AFieldName) const
 {
-    // Callers mostly spell a name as the field does, which compares at memory speed; names are unique ignoring
-    // case, so the first exact match is the one match.
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->FieldName() == AFieldName)
+    // The first exact match wins (two names the same but for letter case are told apart by their spelling), else
+    // the first that matches ignoring case: one pass finds either.
+    int caseless = -1;
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        const QString& name = FItems[i]->FieldName();
+        if (name.size() != AFieldName.size())
+            continue;
+        if (name == AFieldName)
             return int(i);
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (SameFieldName(FItems[i]->FieldName(), AFieldName))
-            return int(i);
-    return -1;
+        if (caseless < 0 && SameFieldName(name, AFieldName))
+            caseless = int(i);
+    }
+    return caseless;
 }
 
 TqxField* TqxFields::FindField(const QString& AFieldName) const
