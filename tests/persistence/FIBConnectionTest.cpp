@@ -51,6 +51,24 @@ protected:
             QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, %2)").arg(id).arg(FConn.StrToSQL(name)));
     }
 
+    void InsertRow(int AId)
+    {
+        FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, 'row %1')").arg(AId));
+    }
+    // The work run in an outer transaction on an empty table leaves it open; after its commit the rows are these.
+    void ExpectKept(const char* AName, const std::function<void()>& AWork, const QStringList& AKept)
+    {
+        FConn.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Item"));
+        {
+            TqxTransaction outer(FConn);
+            AWork();
+            EXPECT_TRUE(FConn.InTransaction()) << AName;
+            outer.Commit();
+        }
+        EXPECT_FALSE(FConn.InTransaction()) << AName;
+        EXPECT_EQ(Names(), AKept) << AName;
+    }
+
     QTemporaryDir FDir;
     QString FPath;
     TqxFIBConnection FConn;
@@ -81,9 +99,7 @@ TEST_F(FIBConnectionTest, NestedTransactionsRollBackOnlyTheirSavePoint)
 
 TEST_F(FIBConnectionTest, ATransactionKeepsItsWorkOnlyWhenCommitted)
 {
-    const auto insert = [this](int AId) {
-        FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, 'row %1')").arg(AId));
-    };
+    const auto insert = [this](int AId) { InsertRow(AId); };
     struct TCase {
         const char* Name;
         std::function<void()> Work;
@@ -142,9 +158,7 @@ TEST_F(FIBConnectionTest, ATransactionKeepsItsWorkOnlyWhenCommitted)
 // shares that one's save point: each level still keeps or undoes exactly its own work.
 TEST_F(FIBConnectionTest, ALevelBegunAtOnceInsideAnotherKeepsOrUndoesOnlyItsOwnWork)
 {
-    const auto insert = [this](int AId) {
-        FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, 'row %1')").arg(AId));
-    };
+    const auto insert = [this](int AId) { InsertRow(AId); };
     struct TCase {
         const char* Name;
         std::function<void()> Row;  // inside the outer transaction
@@ -239,17 +253,8 @@ TEST_F(FIBConnectionTest, ALevelBegunAtOnceInsideAnotherKeepsOrUndoesOnlyItsOwnW
          },
          {"row 1", "row 3"}},
     };
-    for (const TCase& c : cases) {
-        FConn.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Item"));
-        {
-            TqxTransaction outer(FConn);
-            c.Row();
-            EXPECT_TRUE(FConn.InTransaction()) << c.Name;
-            outer.Commit();
-        }
-        EXPECT_FALSE(FConn.InTransaction()) << c.Name;
-        EXPECT_EQ(Names(), c.Kept) << c.Name;
-    }
+    for (const TCase& c : cases)
+        ExpectKept(c.Name, c.Row, c.Kept);
 }
 
 // A batch's save point is shared by every level begun inside it: a level that rolls back undoes the whole batch,
@@ -257,9 +262,7 @@ TEST_F(FIBConnectionTest, ALevelBegunAtOnceInsideAnotherKeepsOrUndoesOnlyItsOwnW
 // only their own.
 TEST_F(FIBConnectionTest, ABatchKeepsAllItsLevelsOrNoneOfThem)
 {
-    const auto insert = [this](int AId) {
-        FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, 'row %1')").arg(AId));
-    };
+    const auto insert = [this](int AId) { InsertRow(AId); };
     const auto saved = [&](int AId) {
         TqxTransaction save(FConn);
         insert(AId);
@@ -343,18 +346,14 @@ TEST_F(FIBConnectionTest, ABatchKeepsAllItsLevelsOrNoneOfThem)
          },
          {"row 1", "row 3"}},
     };
-    for (const TCase& c : cases) {
-        FConn.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Item"));
-        {
-            TqxTransaction outer(FConn);
-            insert(1);
-            c.Work();
-            EXPECT_TRUE(FConn.InTransaction()) << c.Name;
-            outer.Commit();
-        }
-        EXPECT_FALSE(FConn.InTransaction()) << c.Name;
-        EXPECT_EQ(Names(), c.Kept) << c.Name;
-    }
+    for (const TCase& c : cases)
+        ExpectKept(
+            c.Name,
+            [&] {
+                InsertRow(1);
+                c.Work();
+            },
+            c.Kept);
 }
 
 // One spelling looked up again and again on copies of two tables whose columns stand in other orders finds each
