@@ -17,6 +17,7 @@
 #include "RecentFileList.h"
 #include "StartupForm.h"
 #include "UIUtils.h"
+#include "qxAfterPaint.h"
 #include "qxDBUtils.h"
 #include "qxFileUtils.h"
 #include "qxMessages.h"
@@ -117,9 +118,16 @@ std::function<void()> TKdDBFileMgr::BeforeClosePrevConn()
 
 void TKdDBFileMgr::SaveRecentFiles()
 {
+    FRecentFilesUnsaved = false;
     TOptions& options = TOptions::Sole();
     options.SaveRecentFiles(FClient->RecentFiles());
     options.Save();
+}
+
+void TKdDBFileMgr::SaveUnsavedRecentFiles()
+{
+    if (FRecentFilesUnsaved)
+        SaveRecentFiles();
 }
 
 void TKdDBFileMgr::AddRecentFile(const QString& AFileName, const QString& ARemoveFileName)
@@ -129,7 +137,18 @@ void TKdDBFileMgr::AddRecentFile(const QString& AFileName, const QString& ARemov
     if (!ARemoveFileName.isEmpty() && ARemoveFileName != AFileName)
         recent.Remove(ARemoveFileName);
     recent.Add(AFileName);
-    SaveRecentFiles();
+    // The list's write locks and rewrites the options file: the window paints the opened file first. Without a
+    // window it is written at once.
+    QWidget* owner = FClient->Owner();
+    if (!owner) {
+        SaveRecentFiles();
+        return;
+    }
+    FRecentFilesUnsaved = true;
+    Application::AfterNextPaint(owner, [this, alive = std::weak_ptr<int>(FAlive)] {
+        if (!alive.expired())
+            SaveUnsavedRecentFiles();
+    });
 }
 
 // --- dialogs
@@ -283,6 +302,7 @@ void TKdDBFileMgr::ReopenPrevious(const QString& AFile, const QString& APassword
     }
     TKdUtils::UpdateAppTitle();
     for (;;) {
+        SaveUnsavedRecentFiles();  // the chooser lists the stored ones
         TStartupForm chooser(DialogOwner(), this, false);
         if (chooser.ShowModal() != mrOk) {
             EndProgram();
@@ -729,6 +749,7 @@ bool TKdDBFileMgr::OpenLastFile(bool AAllowRememberFilePassword)
     else if (createNew)
         success = New(file);
     while (!success) {
+        SaveUnsavedRecentFiles();  // the chooser lists the stored ones
         TStartupForm chooser(DialogOwner(), this, false);
         if (chooser.ShowModal() != mrOk)
             return false;
@@ -746,6 +767,7 @@ bool TKdDBFileMgr::CloseOpenedFile(bool AConnectToServer)
     DBFile().Close({}, true, false);
     TKdUtils::UpdateAppTitle();
     for (;;) {
+        SaveUnsavedRecentFiles();  // the chooser lists the stored ones
         TStartupForm chooser(DialogOwner(), this, AConnectToServer);
         if (chooser.ShowModal() != mrOk) {
             EndProgram();

@@ -155,6 +155,7 @@ private:
     bool OpenChosenFile(const QString& AServer, const QString& AFile, const QString& AUsername,
                         const QString& AUserPassword, bool ACreateNewFile);
     void SaveRecentFiles();
+    void SaveUnsavedRecentFiles();
     void AddRecentFile(const QString& AFileName, const QString& ARemoveFileName = {});
     // Deciphers and opens a closed file and tells the client; false after the cannot-open message.
     bool ReopenFile(const QString& AFile, const QString& APassword);
@@ -167,6 +168,9 @@ private:
     bool FRepairRequested = false;
     // The name the new-file dialog let through over an existing file, until New takes it.
     QString FOverwriteConfirmed;
+    // The recent list changed and waits for its save after the window's paint; this manager's end saves it too.
+    bool FRecentFilesUnsaved = false;
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
 
 namespace TKdDBFileRepair {

@@ -338,6 +338,7 @@ void TMainForm::CreateMenus()
     aboutToShow(actions, [this] { UpdateQuickActions(); });
     for (const char* label : {"actEditEventLabel", "actEditTaskLabel"})
         aboutToShow(commands.SubMenu(QLatin1String(label)), [this] { EnsureLabelMenus(); });
+    aboutToShow(commands.SubMenu(QStringLiteral("actEditInfoModifier")), [this] { EnsureAssignToMenu(); });
     FPriorityMenuManager =
         std::make_unique<TPriorityMenuManager>(QList<QMenu*>{commands.SubMenu(QStringLiteral("actEditEventPriority")),
                                                              commands.SubMenu(QStringLiteral("actEditTaskPriority"))},
@@ -792,6 +793,9 @@ void TMainForm::ShowStartPage()
 
 void TMainForm::FileOpened()
 {
+    // The rights and the command updates of the open ask the same file of its login.
+    FOpenLoginIsSYSDBA = TKdDBFileBase::Sole().LoginUserIsSYSDBA();
+    const auto release = qScopeGuard([this] { FOpenLoginIsSYSDBA.reset(); });
     CommandStateChanged();
     ApplyUserRights(false);
     {
@@ -827,7 +831,10 @@ void TMainForm::FileOpened()
     UpdateGoMenu();
     UpdateNewMenus();
     CreateRecordMenuManagers();
-    UpdateAssignToMenu();
+    // The users to assign to are read after the window has painted, or when their menu first shows.
+    FCommands->SubMenu(QStringLiteral("actEditInfoModifier"))->clear();
+    FAssignToMenuPending = true;
+    Application::AfterNextPaint(this, [this] { EnsureAssignToMenu(); });
     UpdateCommandsForPage();
     TKdUtils::UpdateAppTitle();
     UpdateWindowCaption();

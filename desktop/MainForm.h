@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -251,6 +252,7 @@ private:
     void UpdateListViewItems(const TMainCommandContext& AContext);
     // "Assign To": one item per active user of the file, made after every open and by Refresh.
     void UpdateAssignToMenu();
+    void EnsureAssignToMenu();
     // Edit, Edit Series and Edit This Occurence at the record popup's top while Edit may run, else above Delete.
     void PlaceRecordPopupEditCommands();
     // The list page locates or filters with the box's text; the view setting keeps the choice.
@@ -376,4 +378,7 @@ private:
     std::unique_ptr<QObject> FTaskLabelMenuManager;
     std::unique_ptr<QObject> FAttachmentMenuManager;
     bool FLabelMenusPending = false;
+    bool FAssignToMenuPending = false;
+    // The open's login check, read once for the command updates of FileOpened.
+    std::optional<bool> FOpenLoginIsSYSDBA;
 };

@@ -66,7 +66,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QIconEngine>
 #include <QMenu>
+#include <QPointer>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -77,8 +79,71 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
+#include <optional>
 
 namespace {
+
+// A style's standard icon made when first drawn or measured: the style decodes every size of its pictures at once,
+// and most of the window's commands are not painted at its first showing (menus, the toolbar's overflow).
+class TLazyStandardIconEngine : public QIconEngine {
+public:
+    TLazyStandardIconEngine(QStyle* AStyle, QStyle::StandardPixmap APixmap) : FStyle(AStyle), FPixmap(APixmap) {}
+
+    void paint(QPainter* APainter, const QRect& ARect, QIcon::Mode AMode, QIcon::State AState) override
+    {
+        Icon().paint(APainter, ARect, Qt::AlignCenter, AMode, AState);
+    }
+    QSize actualSize(const QSize& ASize, QIcon::Mode AMode, QIcon::State AState) override
+    {
+        return Icon().actualSize(ASize, AMode, AState);
+    }
+    // A button drawn at the style's small size takes that one picture, which the style reads alone; its icon
+    // gives that same picture there (the hovered look is the plain one).
+    QPixmap pixmap(const QSize& ASize, QIcon::Mode AMode, QIcon::State AState) override
+    {
+        if (!FIcon && AState == QIcon::Off && (AMode == QIcon::Normal || AMode == QIcon::Active)) {
+            if (FSmall.isNull())
+                FSmall = Style()->standardPixmap(FPixmap);
+            if (FSmall.size() == ASize)
+                return FSmall;
+        }
+        return Icon().pixmap(ASize, 1.0, AMode, AState);
+    }
+    // Like the style's own icons, a size in device pixels is answered with the picture nearest to it.
+    QPixmap scaledPixmap(const QSize& ASize, QIcon::Mode AMode, QIcon::State AState, qreal AScale) override
+    {
+        Q_UNUSED(AScale);
+        return pixmap(ASize, AMode, AState);
+    }
+    QList<QSize> availableSizes(QIcon::Mode AMode, QIcon::State AState) override
+    {
+        return Icon().availableSizes(AMode, AState);
+    }
+    // Asked by menus and buttons before they paint: the standard pictures are there, and made only when drawn.
+    bool isNull() override { return FIcon && FIcon->isNull(); }
+    QString key() const override { return QStringLiteral("TLazyStandardIconEngine"); }
+    QIconEngine* clone() const override
+    {
+        auto* copy = new TLazyStandardIconEngine(FStyle, FPixmap);
+        copy->FSmall = FSmall;
+        copy->FIcon = FIcon;
+        return copy;
+    }
+
+private:
+    QStyle* Style() const { return FStyle ? FStyle.data() : QApplication::style(); }
+    const QIcon& Icon()
+    {
+        if (!FIcon)
+            FIcon = Style()->standardIcon(FPixmap);
+        return *FIcon;
+    }
+
+    QPointer<QStyle> FStyle;
+    QStyle::StandardPixmap FPixmap;
+    QPixmap FSmall;
+    std::optional<QIcon> FIcon;
+};
 
 constexpr int EventInfoTypeID = 2;
 
@@ -192,7 +257,7 @@ void TMainForm::CreateActions()
         {"actViewRefresh", QStyle::SP_BrowserReload},
     };
     for (const auto& [name, icon] : icons)
-        Action(QLatin1String(name))->setIcon(style()->standardIcon(icon));
+        Action(QLatin1String(name))->setIcon(QIcon(new TLazyStandardIconEngine(style(), icon)));
 }
 
 void TMainForm::ConnectCommands()
@@ -689,7 +754,7 @@ TMainCommandContext TMainForm::CommandContext() const
         TKdDBFileBase& file = TKdDBFileBase::Sole();
         context.NetworkMode = file.NetworkMode();
         context.RemoteServer = context.NetworkMode && !file.ConnectedToLocalServer();
-        context.LoginIsSYSDBA = file.LoginUserIsSYSDBA();
+        context.LoginIsSYSDBA = FOpenLoginIsSYSDBA ? *FOpenLoginIsSYSDBA : file.LoginUserIsSYSDBA();
         context.SuperUser = TUserRights::CanAccessOtherUsersData();
         if (const TUser* user = TKdDataFileEnvironment::LoginUser())
             context.Rights = user->UserRightsRecord().Value();
@@ -912,8 +977,17 @@ void TMainForm::PlaceRecordPopupEditCommands()
     FRecordPopup->insertActions(before, edits);
 }
 
+void TMainForm::EnsureAssignToMenu()
+{
+    if (!FAssignToMenuPending || FFinalized || !FileIsOpen())
+        return;
+    UpdateAssignToMenu();
+    UpdateCommandsForPage();
+}
+
 void TMainForm::UpdateAssignToMenu()
 {
+    FAssignToMenuPending = false;
     QMenu* menu = FCommands->SubMenu(QStringLiteral("actEditInfoModifier"));
     menu->clear();
     if (!FileIsOpen())

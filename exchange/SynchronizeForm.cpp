@@ -102,6 +102,8 @@ void TqxTetherManager::FreeTetherManager(std::unique_ptr<TqxTetherManager>& ATet
     std::shared_ptr<TqxTetherManager> manager(ATetherManager.release());
     if (!manager)
         return;
+    // Until it is gone it would still answer discovery, and a window opened at once would list it.
+    manager->TetheringManager()->Withdraw();
     std::lock_guard lock(ThreadsLock);
     if (!Threads)
         Threads = std::make_unique<TqxThreadObjList>();

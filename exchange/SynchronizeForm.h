@@ -36,7 +36,7 @@ public:
     TqxTetheringAppProfile* TetheringProfile() const { return FTetheringProfile.get(); }
 
     // Empties the variable at once and frees the object on a background thread, so that a window never waits
-    // for the network to shut down.
+    // for the network to shut down. The manager answers no discovery from then on.
     static void FreeTetherManager(std::unique_ptr<TqxTetherManager>& ATetherManager);
     // The end of the program: waits for the objects still being freed.
     static void FreeThreads();

@@ -176,23 +176,26 @@ inline int DateOfLunar(int AYear, int AMonth, int ADay)
 
 bool ValidDate(int AYear, int AMonth, int ADay) { return DateOfLunar(AYear, AMonth, ADay) >= 0; }
 
-// Per date value up to the table's end, its month of the table << 5 and its day of that month (about 110 KB, worked
-// out by the compiler; 0 before 1901-02-19), beside the month table. One read and a second one in the month table,
-// both from one address, give a day's lunar date: random days would mispredict a search among the months, and
-// working the month out took several reads each waiting on the one before.
+// Per date value up to the table's end, its month of the table and its day of that month (about 165 KB, worked out
+// by the compiler; 0 before 1901-02-19), beside the month table. Two reads of the day's entries and one in the month
+// table, all from one address, give a day's lunar date with no unpacking: random days would mispredict a search
+// among the months, and working the month out took several reads each waiting on the one before.
 struct TDayTable {
     std::array<TMonthOfTable, MonthTotal> Months{};
-    std::array<std::uint16_t, BaseDate + TableDays> Days{};
+    std::array<std::uint16_t, BaseDate + TableDays> MonthOfDay{};
+    std::array<std::uint8_t, BaseDate + TableDays> DayOfMonth{};
 };
 
 constexpr TDayTable MakeDayTable()
 {
-    static_assert(MonthTotal <= 0xFFFF >> 5);
+    static_assert(MonthTotal <= 0xFFFF);
     TDayTable t;
     t.Months = MonthsOfTable;
     for (int k = 0; k < MonthTotal; ++k)
-        for (int offset = Cumulative.MonthStart[k], day = 1; offset < Cumulative.MonthStart[k + 1]; ++offset, ++day)
-            t.Days[std::size_t(BaseDate + offset)] = std::uint16_t(k << 5 | day);
+        for (int offset = Cumulative.MonthStart[k], day = 1; offset < Cumulative.MonthStart[k + 1]; ++offset, ++day) {
+            t.MonthOfDay[std::size_t(BaseDate + offset)] = std::uint16_t(k);
+            t.DayOfMonth[std::size_t(BaseDate + offset)] = std::uint8_t(day);
+        }
     return t;
 }
 
@@ -201,11 +204,10 @@ constexpr TDayTable DayTable = MakeDayTable();
 // The lunar date of a date value of the table (BaseDate .. the table's last day).
 inline void FromDay(std::int64_t ADay, int& AYear, int& AMonth, int& ADayOfMonth)
 {
-    const std::size_t day = DayTable.Days[std::size_t(ADay)];
-    const TMonthOfTable& month = DayTable.Months[day >> 5];
+    const TMonthOfTable& month = DayTable.Months[DayTable.MonthOfDay[std::size_t(ADay)]];
     AYear = month.Year;
     AMonth = month.Month;
-    ADayOfMonth = int(day & 31);
+    ADayOfMonth = DayTable.DayOfMonth[std::size_t(ADay)];
 }
 
 // AMonth is a month of the table year AYear, ADay a day of it.
@@ -434,9 +436,9 @@ TDateTime TLunarCalendar::ToGregorian(int AYear, int AMonth, int ADay) const
 
 namespace {
 
-// The value's whole days toward zero, and INT64_MIN for NaN, the infinities and every value no 64-bit integer holds,
-// as the processor's conversion gives them: a plain conversion of those is undefined.
-inline std::int64_t TruncatedDays(TDateTime AValue)
+// The value's whole number toward zero, and INT64_MIN for NaN, the infinities and every value no 64-bit integer
+// holds, as the processor's conversion gives them: a plain conversion of those is undefined.
+inline std::int64_t Truncated(double AValue)
 {
 #if defined(__x86_64__)
     return _mm_cvttsd_si64(_mm_set_sd(AValue));
@@ -445,8 +447,14 @@ inline std::int64_t TruncatedDays(TDateTime AValue)
 #endif
 }
 
-// The last millisecond of a day of the table, which rounding may move into the next day, and every value outside the
-// table. Out of line: the common path then needs no stack frame.
+// A day in steps of 1/32768: the value times a power of two is exact, and one conversion gives both its whole days
+// and whether it lies in the last step of its day.
+constexpr int DayStepBits = 15;
+constexpr std::int64_t DaySteps = std::int64_t(1) << DayStepBits;
+static_assert((BaseDate + TableDays) * DaySteps <= std::numeric_limits<std::int32_t>::max());
+
+// The last step of a day of the table, whose last millisecond rounding moves into the next day, and every value
+// outside the table. Out of line: the common path then needs no stack frame.
 [[gnu::noinline]] void FromRoundedDay(const TLunarCalendar& ACalendar, TDateTime ADate, int& AYear, int& AMonth,
                                       int& ADay)
 {
@@ -465,13 +473,13 @@ inline std::int64_t TruncatedDays(TDateTime AValue)
 void TLunarCalendar::FromGregorian(TDateTime ADate, int& AYear, int& AMonth, int& ADay) const
 {
     // The day as decoding finds it: rounded to the millisecond, whole days toward zero. Rounding moves a value of
-    // the table's range into the next day only in the last millisecond of its day; a value that stays on its day
-    // with 1.0E-8 of a day (under a millisecond) added keeps the whole part. The range check is one comparison of
-    // the whole days, which a value before 1 AD, NaN or an infinity fails too.
-    const std::int64_t day = TruncatedDays(ADate);
-    const std::int64_t next = TruncatedDays(ADate + 1.0E-8);
-    if (std::uint64_t(next) - BaseDate < std::uint64_t(TableDays) && next == day) [[likely]] {
-        FromDay(next, AYear, AMonth, ADay);
+    // the table's range into the next day only in the last millisecond of its day, within the day's last step (2.6
+    // s), which takes the exact way. The range check is one comparison of the steps, which a value before the
+    // table, NaN or an infinity fails too.
+    const std::int64_t steps = Truncated(ADate * double(DaySteps));
+    if (std::uint64_t(steps) - std::uint64_t(BaseDate * DaySteps) < std::uint64_t(TableDays * DaySteps) &&
+        ((steps + 1) & (DaySteps - 1)) != 0) [[likely]] {
+        FromDay(steps >> DayStepBits, AYear, AMonth, ADay);
         return;
     }
     FromRoundedDay(*this, ADate, AYear, AMonth, ADay);

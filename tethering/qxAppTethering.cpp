@@ -65,6 +65,8 @@ void TTetheringManager::SetEnabled(bool AValue)
         FAdapter->Stop();
 }
 
+void TTetheringManager::Withdraw() { FAdapter->Withdraw(); }
+
 void TTetheringManager::DiscoverManagers(std::uint32_t ATimeout) { FAdapter->Discover(ATimeout, false); }
 
 void TTetheringManager::AutoConnect(std::uint32_t ATimeout) { FAdapter->Discover(ATimeout, true); }

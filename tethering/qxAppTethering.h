@@ -131,6 +131,9 @@ public:
     void SetNetworkSettings(const TTetheringNetworkSettings& AValue);
     bool Enabled() const;
     void SetEnabled(bool AValue);
+    // From now on discovery queries go unanswered, while the network stays as it is: for a manager about to be
+    // freed in the background, which a manager made next on this computer (a window opened again) must not find.
+    void Withdraw();
 
     // Discovery in the background: queries are broadcast over ATimeout milliseconds; OnNewManager tells of each
     // manager not known before, OnEndManagersDiscovery of those that answered.

@@ -328,12 +328,14 @@ void TqxTetheringEndpoint::OnDiscoveryDatagrams()
         }
         if (read.Frame.Kind != TFrameKind::fkQuery || Text(read.Frame.Fields[0]) == FIdentifier)
             continue;
-        QList<QByteArray> announce = OwnGreeting();
         quint16 port = 0;
         {
             std::lock_guard<std::mutex> lock(FAdapter.FLock);
+            if (FAdapter.FWithdrawn)
+                continue;
             port = FAdapter.FListenPort;
         }
+        QList<QByteArray> announce = OwnGreeting();
         announce.insert(2, Number(port));
         FDiscovery->writeDatagram(Encode(TFrameKind::fkAnnounce, announce), datagram.senderAddress(),
                                   quint16(datagram.senderPort()));
@@ -1168,6 +1170,12 @@ void TqxTetheringNetworkAdapter::Finish()
     std::lock_guard<std::mutex> run(FRunLock);
     FFinished = true;
     StopLocked();
+}
+
+void TqxTetheringNetworkAdapter::Withdraw()
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    FWithdrawn = true;
 }
 
 void TqxTetheringNetworkAdapter::StopLocked()

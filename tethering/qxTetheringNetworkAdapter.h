@@ -59,6 +59,8 @@ public:
     void Stop();
     // Stop, for good: the manager is being freed.
     void Finish();
+    // Discovery queries go unanswered from now on.
+    void Withdraw();
 
     void Discover(std::uint32_t ATimeout, bool AAutoConnect);
     void PairInBackground(const TTetheringManagerInfo& AManager);
@@ -148,6 +150,7 @@ private:
     bool FStopping = false;
     bool FListening = false;
     bool FStartFailed = false;
+    bool FWithdrawn = false;
     quint16 FListenPort = 0;
     quint64 FRound = 0;
     int FNextAttempt = 0;

@@ -21,7 +21,6 @@ TEventTaskLabelColorProvider::TEventTaskLabelColorProvider(QString ALabelTableNa
     : FLabelTableName(std::move(ALabelTableName)), FOptionsKind(AOptionsKind)
 {
     FLabelColors.fill(clDefault);
-    LoadLabelColors();
     TOptionsNotificationMgr::Sole().AttachObserver(this);
 }
 
@@ -45,8 +44,22 @@ void TEventTaskLabelColorProvider::LoadLabelColors()
     }
 }
 
+void TEventTaskLabelColorProvider::EnsureLabelColors()
+{
+    if (FLabelColorsRead)
+        return;
+    // Asked while a list paints: a failed read keeps the colours so far, and a broadcast of the labels tries again.
+    FLabelColorsRead = true;
+    try {
+        LoadLabelColors();
+    } catch (const Exception& e) {
+        qCWarning(lcViews) << "Reading the label colours of" << FLabelTableName << "failed:" << e.Message();
+    }
+}
+
 TColor TEventTaskLabelColorProvider::GetColor(int ALabelID)
 {
+    EnsureLabelColors();
     if (ALabelID >= 1 && ALabelID <= FixedLabelCount)
         return FLabelColors[std::size_t(ALabelID - 1)];
     const auto found = FLabelColorsEx.constFind(ALabelID);
@@ -63,12 +76,8 @@ void TEventTaskLabelColorProvider::OptionsModified(TOptionsKinds AModifiedOption
 {
     if (!AModifiedOptionsKinds.Contains(FOptionsKind))
         return;
-    try {
-        LoadLabelColors();
-    } catch (const Exception& e) {
-        // The colours kept so far stay; the next broadcast tries again.
-        qCWarning(lcViews) << "Reading the label colours of" << FLabelTableName << "failed:" << e.Message();
-    }
+    FLabelColorsRead = false;
+    EnsureLabelColors();
 }
 
 void ApplyLabelBackground(QStyleOptionViewItem& AOption, const QVariant& ALabelID,

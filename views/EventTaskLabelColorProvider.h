@@ -1,7 +1,8 @@
 #pragma once
 // TEventTaskLabelColorProvider: the colour of an event label or a task label by id, for the task lists, the event
-// list and the calendar's scheduler. Ids 1 to 50 come from a table read at creation; larger ids are read once on
-// first request and kept. It reads the labels again when the options broadcast names its labels.
+// list and the calendar's scheduler. Ids 1 to 50 come from a table read at the first request (a page's lists are made
+// before their rows, and most pages paint no label); larger ids are read once on first request and kept. It reads
+// the labels again when the options broadcast names its labels.
 
 #include "OptionsNotificationMgr.h"
 #include "qxGraphics.h"
@@ -29,12 +30,14 @@ public:
 private:
     TEventTaskLabelColorProvider(QString ALabelTableName, TOptionsKind AOptionsKind);
     void LoadLabelColors();
+    void EnsureLabelColors();
 
     static constexpr int FixedLabelCount = 50;
     QString FLabelTableName;
     TOptionsKind FOptionsKind;
     std::array<TColor, FixedLabelCount> FLabelColors;
     QHash<int, TColor> FLabelColorsEx;
+    bool FLabelColorsRead = false;
 };
 
 // Unless the cell is selected, the label's colour behind it; a label without a colour of its own (clNone,

@@ -11,6 +11,7 @@
 #include "GeneralFileOptions.h"
 #include "InfoViewBaseForm.h"
 #include "KdDBFileMgr.h"
+#include "KdDataGatewayBase.h"
 #include "KdUtils.h"
 #include "qxStrUtils.h"
 #include "KdRSStore.h"
@@ -20,7 +21,9 @@
 #include "NavBarPanels.h"
 #include "MultiTypesInfoNavigatorFrame.h"
 #include "NavigationPaneOptionsForm.h"
+#include "RecentFileList.h"
 #include "ReportBuilderForm.h"
+#include "Task.h"
 #include "TipOfTheDayForm.h"
 #include "qxNewsCenter.h"
 #include "UserManager.h"
@@ -48,6 +51,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QStyle>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -100,6 +104,22 @@ protected:
                 names << FForm->NavBar()->Group(i)->Name();
         return names;
     }
+    // A new file of that name in the test server's folder, open through the server as its administrator.
+    QString NewServerFileAsAdministrator(const QString& AName) const
+    {
+        TestSupport::TFirebirdServer& server = TestSupport::Server();
+        TTwOptions::Sole().SetDBPort(server.Port());
+        const QString path = server.DataFolder() + QLatin1Char('/') + AName;
+        QFile::remove(path);
+        TKdDBFileBase& file = TKdDBFileBase::Sole();
+        const QString local = Documents() + AName;
+        file.New(local, QString());
+        file.TempClose();
+        EXPECT_TRUE(QFile::copy(local, path));
+        file.ConnectToServer(server.Host(), path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword(),
+                             QString());
+        return path;
+    }
     QStringList MenuTexts(const char* AMenuName) const
     {
         QStringList texts;
@@ -133,6 +153,31 @@ TEST_F(MainWindowTest, TheFirstStartOpensANewFileOnTheCalendarAmongTheEditionsGr
 
 // The window's keys work from the moment the start has opened the file, before what waits for the first paint has
 // run: a Go key and a command's key pressed at once each reach their page.
+// The opened file goes to the stored recent list once the window has painted it, and at the program's end when
+// that comes before the paint.
+class RecentListTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RecentListTest, TheOpenedFileIsStoredAfterThePaintOrAtTheEnd)
+{
+    const bool endBeforeThePaint = GetParam();
+    const auto stored = [] {
+        return QString::fromUtf8(TestSupport::ReadFile(TAppInfo::OptionsFile()))
+            .contains(QStringLiteral("MyCalendar.tcfw"));
+    };
+    Start();
+    EXPECT_FALSE(stored()) << "nothing written before the paint";
+    if (endBeforeThePaint)
+        CloseMainForm();
+    else
+        FForm->repaint();
+    EXPECT_TRUE(TestSupport::WaitFor(stored));
+    TRecentFileList recent;
+    TOptions::Sole().LoadRecentFiles(recent);
+    EXPECT_EQ(recent.Items(), QStringList{NewFile()});
+}
+
+INSTANTIATE_TEST_SUITE_P(EndBeforeThePaint, RecentListTest, ::testing::Bool());
+
 TEST_F(MainWindowTest, TheKeysWorkAsSoonAsTheStartHasOpenedTheFile)
 {
     TOptions::Sole().SetShowTipsAtStartup(false);
@@ -149,6 +194,134 @@ TEST_F(MainWindowTest, TheKeysWorkAsSoonAsTheStartHasOpenedTheFile)
         form.GetShownWorkPageKind(kind, id);
         EXPECT_EQ(kind, key.Page) << QKeySequence(key.Key).toString().toStdString();
     }
+}
+
+// The window's standard command icons are made when first drawn: at every size and look they give the style's own
+// pictures, on the toolbar as in the menus, before and after their full set is read.
+TEST_F(MainWindowTest, TheCommandIconsAreTheStylesPicturesAtEverySizeAndLook)
+{
+    TMainForm& form = Start();
+    const struct {
+        const char* Command;
+        QStyle::StandardPixmap Picture;
+    } icons[] = {{"actFileNew", QStyle::SP_FileIcon},
+                 {"actFileOpen", QStyle::SP_DialogOpenButton},
+                 {"actFileConnectToServer", QStyle::SP_DriveNetIcon},
+                 {"actFileClose", QStyle::SP_DialogCloseButton},
+                 {"actHelpContents", QStyle::SP_DialogHelpButton},
+                 {"actCalendarPrevious", QStyle::SP_ArrowLeft},
+                 {"actCalendarNext", QStyle::SP_ArrowRight},
+                 {"actViewRefresh", QStyle::SP_BrowserReload}};
+    const auto image = [](const QIcon& AIcon, int ASize, qreal AScale, QIcon::Mode AMode, QIcon::State AState) {
+        return AIcon.pixmap(QSize(ASize, ASize), AScale, AMode, AState)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    // The toolbar's buttons draw first, at the toolbar's size, as a user's first look at the window asks them.
+    form.repaint();
+    QCoreApplication::processEvents();
+    for (const auto& icon : icons) {
+        SCOPED_TRACE(icon.Command);
+        const QIcon made = form.Action(icon.Command)->icon();
+        const QIcon style = form.style()->standardIcon(icon.Picture);
+        ASSERT_FALSE(made.isNull());
+        for (const int size : {16, 22, 32, 48})
+            for (const qreal scale : {1.0, 2.0})
+                for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+                    for (const QIcon::State state : {QIcon::Off, QIcon::On})
+                        EXPECT_EQ(image(made, size, scale, mode, state), image(style, size, scale, mode, state))
+                            << size << " at " << scale << " mode " << mode << " state " << state;
+        EXPECT_EQ(made.availableSizes(), style.availableSizes());
+        EXPECT_EQ(made.actualSize(QSize(64, 64)), style.actualSize(QSize(64, 64)));
+    }
+    // A toolbar button draws the same picture as one given the style's icon itself.
+    auto* open = qobject_cast<QToolButton*>(form.ToolBar()->widgetForAction(form.Action("actFileOpen")));
+    ASSERT_NE(open, nullptr);
+    QToolButton plain;
+    plain.setIconSize(open->iconSize());
+    plain.setIcon(form.style()->standardIcon(QStyle::SP_DialogOpenButton));
+    plain.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    plain.resize(open->iconSize() + QSize(8, 8));
+    QToolButton made;
+    made.setIconSize(open->iconSize());
+    made.setIcon(open->icon());
+    made.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    made.resize(plain.size());
+    EXPECT_EQ(made.grab().toImage(), plain.grab().toImage());
+}
+
+// Right after a server file's open, before the window has painted, Edit > Assign To, opened by a click and keys,
+// lists the file's users, and choosing one assigns the selected task to that user.
+TEST_F(MainWindowTest, AssignToOpenedAtOnceAfterTheOpenListsTheUsersAndAssigns)
+{
+    RegisterInfoNavigatorCreators(true);
+    TestSupport::TFirebirdServer& server = TestSupport::Server();
+    TKdDBFileBase& file = TKdDBFileBase::Sole();
+    const QString path = NewServerFileAsAdministrator(QStringLiteral("assign.tcfw"));
+    const int alice = TUserManager::AddUser(QStringLiteral("ALICE"), QStringLiteral("Alice Archer"),
+                                            QStringLiteral("alice-pw"), true, false);
+    int taskID = TqxUtils::InvalidID;
+    int owner = TqxUtils::InvalidID;
+    {
+        auto task = TDomainObject::Create<TTask>();
+        task->SetContent(QStringLiteral("Review"));
+        task->Save();
+        taskID = task->Key();
+        owner = task->Modifier();
+    }
+    ASSERT_NE(owner, alice);
+    file.TempClose();
+
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.DBFileMgr()->ConnectToServer(server.Host(), path, TestSupport::TFirebirdServer::AdminUser(),
+                                                  server.AdminPassword()));
+    ASSERT_TRUE(file.NetworkMode());
+    form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 3);
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
+    ASSERT_NE(list, nullptr);
+    list->ShowAllInfos();
+    TqxCustomGridView* view = list->CurrentView();
+    ASSERT_EQ(view->ItemView()->model()->rowCount(), 1);
+    view->SetFocusedSourceRow(0);
+    view->SelectSourceRow(0, true);
+    list->SetActiveControl();
+
+    auto* menuBar = form.findChild<QMenuBar*>(QStringLiteral("mmMain"));
+    QMenu* edit = nullptr;
+    for (QAction* item : menuBar->actions())
+        if (item->menu() && item->menu()->objectName() == QStringLiteral("miEdit"))
+            edit = item->menu();
+    ASSERT_NE(edit, nullptr);
+    QMenu* assignTo = form.Commands().SubMenu(QStringLiteral("actEditInfoModifier"));
+    QApplication::setActiveWindow(&form);
+    // The menu bar lays its items out, as before a user's first click; nothing paints, so the users are not read.
+    QCoreApplication::sendPostedEvents(menuBar, QEvent::LayoutRequest);
+    ASSERT_TRUE(assignTo->isEmpty());
+    QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(edit->menuAction()).center());
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return edit->isVisible(); }));
+    // Down to Assign To, which opens to the right.
+    for (int i = 0; i < edit->actions().size() && edit->activeAction() != assignTo->menuAction(); ++i)
+        QTest::keyClick(edit, Qt::Key_Down);
+    ASSERT_EQ(edit->activeAction(), assignTo->menuAction());
+    QTest::keyClick(edit, Qt::Key_Right);
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return assignTo->isVisible(); }));
+    QStringList users;
+    for (QAction* item : assignTo->actions())
+        users << item->text();
+    EXPECT_TRUE(users.contains(QStringLiteral("Alice Archer"))) << users.join(", ").toStdString();
+    EXPECT_EQ(users.size(), 2) << users.join(", ").toStdString();
+    // The task's own user is the one checked.
+    for (QAction* item : assignTo->actions())
+        EXPECT_EQ(item->isChecked(), item->data().toInt() == owner) << item->text().toStdString();
+    for (int i = 0;
+         i < users.size() && assignTo->activeAction() != assignTo->actions().at(users.indexOf("Alice Archer")); ++i)
+        QTest::keyClick(assignTo, Qt::Key_Down);
+    QTest::keyClick(assignTo, Qt::Key_Return);
+    EXPECT_TRUE(TestSupport::WaitFor([&] {
+        return TKdDataGateway::GetFieldValue(QStringLiteral("T_Task"), QStringLiteral("C_ID"), taskID,
+                                             QStringLiteral("C_Modifier"))
+                   .toInt() == alice;
+    }));
 }
 
 // Message 4001 shows the page of each kind the edition offers; the Go menu lists exactly the offered pages, reaches
@@ -753,16 +926,8 @@ TEST_F(MainWindowTest, AStandardUserOnAServerFileSeesTheServersRefusalAsAMessage
 {
     RegisterInfoNavigatorCreators(true);
     TestSupport::TFirebirdServer& server = TestSupport::Server();
-    TTwOptions::Sole().SetDBPort(server.Port());
-    const QString path = server.DataFolder() + QStringLiteral("/rights.tcfw");
-    QFile::remove(path);
     TKdDBFileBase& file = TKdDBFileBase::Sole();
-    const QString local = Documents() + QStringLiteral("rights.tcfw");
-    file.New(local, QString());
-    file.TempClose();
-    ASSERT_TRUE(QFile::copy(local, path));
-    file.ConnectToServer(server.Host(), path, TestSupport::TFirebirdServer::AdminUser(), server.AdminPassword(),
-                         QString());
+    const QString path = NewServerFileAsAdministrator(QStringLiteral("rights.tcfw"));
     const int alice = TUserManager::AddUser(QStringLiteral("ALICE"), QStringLiteral("Alice"),
                                             QStringLiteral("alice-pw"), true, false);
     TGlobalFileOptions::SetUserRights(alice, int(TUserRightsRecord::DefaultCommonUserRights()));

@@ -539,7 +539,10 @@ struct TOtherDevice {
                                                                     AForm.ShownPairingCode());
                                         }};
         TTetheringProfileInfo found;
-        for (int round = 0; round < 30 && found.ProfileIdentifier.isEmpty(); ++round) {
+        // Rounds until the deadline, not a count of them: a loaded machine misses the answers of many short ones.
+        QElapsedTimer clock;
+        clock.start();
+        while (found.ProfileIdentifier.isEmpty() && clock.elapsed() < TestSupport::EventDeadlineMs) {
             bool ended = false;
             Manager.OnEndAutoConnect = {this, [&] { ended = true; }};
             Manager.AutoConnect(300);
@@ -763,7 +766,9 @@ TEST_F(SynchronizeWindow, WrongCodesAreRefusedAndAfterThreeNoCodeIsShown)
     TOtherDevice guesser("guesser");
     const QString window = form->SynchronizeApp()->Manager()->Identifier();
     TTetheringManagerInfo manager;
-    for (int round = 0; round < 30 && manager.ManagerIdentifier.isEmpty(); ++round) {
+    QElapsedTimer clock;
+    clock.start();
+    while (manager.ManagerIdentifier.isEmpty() && clock.elapsed() < TestSupport::EventDeadlineMs) {
         bool ended = false;
         guesser.Manager.OnEndAutoConnect = {&guesser, [&] { ended = true; }};
         guesser.Manager.AutoConnect(300);

@@ -107,6 +107,12 @@ TEST_F(LunarCalendar, ADateValueConvertsTheDayItDecodesTo)
         {newYear2024 - 0.4 * OneMillisecond, 2024, 1, 1},
         {newYear2024 - 0.6 * OneMillisecond, 2023, 12, 30},
         {Cal.SupportsMaxDate() + 0.999, 2050, 12, 29},
+        // The last 1/32768 of a day (2.6 s) and the values either side of its start stay on their day.
+        {newYear2024 - 1.0 / 32768, 2023, 12, 30},
+        {std::nextafter(newYear2024 - 1.0 / 32768, 0.0), 2023, 12, 30},
+        {std::nextafter(newYear2024 - 1.0 / 32768, 1.0E6), 2023, 12, 30},
+        {Cal.SupportsMinDate() + 1 - 1.0 / 32768, 1901, 1, 1},
+        {Cal.SupportsMaxDate() + 1 - 1.0 / 32768, 2050, 12, 29},
     };
     for (const auto& c : cases) {
         int y, m, d;

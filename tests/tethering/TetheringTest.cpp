@@ -358,6 +358,25 @@ TEST_F(Tethering, UnpairingAndShutdownAreTold)
     EXPECT_FALSE(A->Profile.Connect(phone)) << "nobody listens there any more";
 }
 
+// A manager about to be freed in the background answers no more discovery (a window opened again at once must not
+// list the one it replaces), while its network runs on and the others are still found.
+TEST_F(Tethering, AWithdrawnManagerIsNoLongerFound)
+{
+    QStringList lastRound;
+    A->Manager.OnEndManagersDiscovery = {A.get(), [&](const QList<TTetheringManagerInfo>& AFound) {
+                                             lastRound.clear();
+                                             for (const TTetheringManagerInfo& m : AFound)
+                                                 lastRound << m.ManagerIdentifier;
+                                         }};
+    ASSERT_TRUE(A->AutoConnect([&] { return lastRound.contains(B->Manager.Identifier()); }));
+    TPeer tablet(FSettings, "tablet");
+    tablet.Manager.SetEnabled(true);
+    B->Manager.Withdraw();
+    ASSERT_TRUE(A->AutoConnect([&] { return lastRound.contains(tablet.Manager.Identifier()); }));
+    EXPECT_FALSE(lastRound.contains(B->Manager.Identifier()));
+    EXPECT_TRUE(B->Manager.Enabled());
+}
+
 // ---- a scripted peer
 
 using TestSupport::TScriptedPeer;

@@ -109,14 +109,16 @@ TEST_F(LabelFileTest, SelectLabelsListsTheLabelsNotDeletedInTheirOrder)
     }
 }
 
+// The colours are read at the first request, not when the list is made: a provider made before the labels
+// change gives the colours of that request.
 TEST_F(LabelFileTest, ColoursComeFromTheTableAndFollowTheLabelBroadcast)
 {
+    const auto events = TEventTaskLabelColorProvider::CreateEventLabelColorProvider();
+    const auto tasks = TEventTaskLabelColorProvider::CreateTaskLabelColorProvider();
     Run(QStringLiteral("UPDATE T_EventLabel SET C_Color = 255 WHERE C_ID = 3"));
     Run(QStringLiteral("UPDATE T_TaskLabel SET C_Color = 65280 WHERE C_ID = 3"));
     Run(QStringLiteral("INSERT INTO T_EventLabel (C_ID, C_DeletedFlag, C_Order, C_Name, C_LabelType, C_Color) "
                        "VALUES (51, 0, 51, 'Fifty-one', -1, 16711680)"));
-    const auto events = TEventTaskLabelColorProvider::CreateEventLabelColorProvider();
-    const auto tasks = TEventTaskLabelColorProvider::CreateTaskLabelColorProvider();
     EXPECT_EQ(events->GetColor(3), clRed);
     EXPECT_EQ(tasks->GetColor(3), clLime);
     EXPECT_EQ(events->GetColor(51), clBlue);
