@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <utility>
 
@@ -141,14 +142,28 @@ TqxField& TqxFields::operator[](int AIndex) const
     return *FItems[size_t(AIndex)];
 }
 
-namespace {
-
-// Names ignoring letter case, which folds one letter to one letter: a name of another length is another name, and
-// the spelling of the field itself compares at memory speed.
-bool SameFieldName(const QString& AA, const QString& AB)
+// Names ignoring letter case, which folds one letter to one letter: a name of another length is another name. Field
+// names are ASCII but for the odd one, so letters fold here and the library's folding takes the rest.
+bool SameFieldName(QStringView AA, QStringView AB)
 {
-    return AA.size() == AB.size() && (AA == AB || AA.compare(AB, Qt::CaseInsensitive) == 0);
+    if (AA.size() != AB.size())
+        return false;
+    const char16_t* a = AA.utf16();
+    const char16_t* b = AB.utf16();
+    for (qsizetype i = 0; i < AA.size(); ++i) {
+        const char16_t x = a[i];
+        const char16_t y = b[i];
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return AA.compare(AB, Qt::CaseInsensitive) == 0;
+        if ((x | 0x20) != (y | 0x20) || char16_t((x | 0x20) - 'a') > char16_t('z' - 'a'))
+            return false;
+    }
+    return true;
 }
+
+namespace {
 
 // A field name compared and hashed ignoring letter case, as the fields find names.
 struct TCaselessName {
@@ -163,7 +178,7 @@ size_t qHash(const TCaselessName& AName, size_t ASeed = 0)
     for (const QChar c : AName.Text) {
         char16_t u = c.unicode();
         if (u < 0x80)
-            u = (u >= 'A' && u <= 'Z') ? char16_t(u + ('a' - 'A')) : u;
+            u = char16_t(u | (char16_t(u - 'A') <= char16_t('Z' - 'A') ? 0x20 : 0));
         else
             u = QChar::toCaseFolded(u);
         hash = (hash ^ u) * 0x100000001b3ULL;
@@ -211,6 +226,26 @@ void TqxFields::ShareIndexOf(const TqxFields& ASource)
     FIndex = ASource.FIndex;
 }
 
+namespace {
+
+// Where each spelling was last found, per thread: most look-ups name their field with the same literal again and
+// again, on one copy of a table after another. A guess counts only once the field there answers to the name, which
+// names unique ignoring case make the one match.
+struct TSpellingGuess {
+    const QChar* Text = nullptr;
+    qsizetype Size = 0;
+    int Index = -1;
+};
+thread_local std::array<TSpellingGuess, 256> GSpellingGuesses;
+
+TSpellingGuess& GuessOf(const QString& AFieldName)
+{
+    const auto at = reinterpret_cast<quintptr>(AFieldName.constData());
+    return GSpellingGuesses[((at >> 4) ^ (at >> 12)) & 255];
+}
+
+}  // namespace
+
 int TqxFields::IndexOf(const QString& AFieldName) const
 {
     // A few fields (a new record's holder, read a handful of times) are searched quicker than a spelling is
@@ -218,8 +253,14 @@ int TqxFields::IndexOf(const QString& AFieldName) const
     if (FItems.size() <= 8)
         return SearchIndexOf(AFieldName);
     if (FIndex && FIndex->Unique) {
-        if (const auto found = FIndex->ByName.constFind(TCaselessName{AFieldName}); found != FIndex->ByName.cend())
+        TSpellingGuess& guess = GuessOf(AFieldName);
+        if (guess.Text == AFieldName.constData() && guess.Size == AFieldName.size() && guess.Index >= 0 &&
+            size_t(guess.Index) < FItems.size() && SameFieldName(FItems[size_t(guess.Index)]->FieldName(), AFieldName))
+            return guess.Index;
+        if (const auto found = FIndex->ByName.constFind(TCaselessName{AFieldName}); found != FIndex->ByName.cend()) {
+            guess = {AFieldName.constData(), AFieldName.size(), *found};
             return *found;
+        }
         // Beyond ASCII the hash may fold a letter otherwise than the comparison.
         if (IsAscii(AFieldName))
             return -1;
@@ -234,15 +275,19 @@ int TqxFields::IndexOf(const QString& AFieldName) const
 
 int TqxFields::SearchIndexOf(const QString& AFieldName) const
 {
-    // Callers mostly spell a name as the field does, which compares at memory speed; names are unique ignoring
-    // case, so the first exact match is the one match.
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->FieldName() == AFieldName)
+    // The first exact match wins (two names the same but for letter case are told apart by their spelling), else
+    // the first that matches ignoring case: one pass finds either.
+    int caseless = -1;
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        const QString& name = FItems[i]->FieldName();
+        if (name.size() != AFieldName.size())
+            continue;
+        if (name == AFieldName)
             return int(i);
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (SameFieldName(FItems[i]->FieldName(), AFieldName))
-            return int(i);
-    return -1;
+        if (caseless < 0 && SameFieldName(name, AFieldName))
+            caseless = int(i);
+    }
+    return caseless;
 }
 
 TqxField* TqxFields::FindField(const QString& AFieldName) const

@@ -162,6 +162,9 @@ private:
     QString FInsertExpression;
 };
 
+// Field, table and column names compared as the fields find them: ignoring letter case.
+bool SameFieldName(QStringView AA, QStringView AB);
+
 // The fields of a data set in column order; names are found ignoring letter case.
 class TqxFields {
 public:

@@ -798,8 +798,9 @@ void TFbStatement::SetParam(int AIndex, const QVariant& AValue)
         return;
     default: break;
     }
-    const QByteArray bytes = AValue.typeId() == QMetaType::QByteArray
-                                 ? AValue.toByteArray()
+    const QByteArray bytes = AValue.typeId() == QMetaType::QByteArray ? AValue.toByteArray()
+                             : AValue.typeId() == QMetaType::QString
+                                 ? FDatabase.EncodeText(*static_cast<const QString*>(AValue.constData()))
                                  : FDatabase.EncodeText(ConvertFieldValue(ftString, AValue).toString());
     if (bytes.size() > 32765)
         throw EDatabaseError(QStringLiteral("Text parameter too long"));

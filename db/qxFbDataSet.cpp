@@ -2,6 +2,8 @@
 
 #include "qxFieldValue.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 // A name as the writes put it: plain upper-case names as they are, others in double quotes.
@@ -229,11 +231,12 @@ qint64 TFbDataSet::Write(const std::vector<QVariant>& AOldValues, std::vector<QV
     const bool insert = AOldValues.empty();
     const bool remove = ANewValues.empty();
     // The write's shape: its kind, a mark per column (written as a parameter, computed by the database, left
-    // out), each key column (NULL or a parameter), then the expressions computed. Its text is built once.
-    QByteArray shape;
-    shape.reserve(qsizetype(columnNames.size()) + 8);
-    shape += insert ? 'I' : remove ? 'D' : 'U';
+    // out), each key column (NULL or a parameter), then the expressions computed. Its text is built once; the shape
+    // is put together on the stack and looked up without a copy.
+    QVarLengthArray<char, 256> shape;
+    shape.append(insert ? 'I' : remove ? 'D' : 'U');
     QVariantList params;
+    params.reserve(qsizetype(columnNames.size()) + 2);
     std::vector<size_t> computed;
     bool anySet = false;
     for (size_t i = 0; i < columnNames.size(); ++i) {
@@ -252,7 +255,7 @@ qint64 TFbDataSet::Write(const std::vector<QVariant>& AOldValues, std::vector<QV
             params << ANewValues[i];
             anySet = true;
         }
-        shape += mark;
+        shape.append(mark);
     }
     if (!insert && !remove && !anySet)
         return -1;
@@ -261,16 +264,20 @@ qint64 TFbDataSet::Write(const std::vector<QVariant>& AOldValues, std::vector<QV
         keys = &KeyIndexes();
         for (int k : *keys) {
             const QVariant& value = AOldValues[size_t(k)];
-            shape += value.isNull() ? 'n' : 'k';
-            shape += char(k & 0xFF);
-            shape += char(k >> 8);
+            shape.append(value.isNull() ? 'n' : 'k');
+            shape.append(char(k & 0xFF));
+            shape.append(char(k >> 8));
             if (!value.isNull())
                 params << value;
         }
     }
-    for (size_t i : computed)
-        shape += Fields()[int(i)].InsertExpression().toUtf8() + '\0';
-    auto text = FWriteTexts->Texts.constFind(shape);
+    for (size_t i : computed) {
+        const QString& expression = Fields()[int(i)].InsertExpression();
+        shape.append(reinterpret_cast<const char*>(expression.utf16()), expression.size() * 2);
+        shape.append('\0');
+        shape.append('\0');
+    }
+    auto text = FWriteTexts->Texts.constFind(QByteArray::fromRawData(shape.constData(), shape.size()));
     if (text == FWriteTexts->Texts.cend()) {
         const QString table = QuoteIdentifier(FUpdateTableName.toUpper());
         auto keyCondition = [&]() {
@@ -309,7 +316,7 @@ qint64 TFbDataSet::Write(const std::vector<QVariant>& AOldValues, std::vector<QV
                     sets << columnNames[i] + QStringLiteral(" = ?");
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, sets.join(QLatin1Char(','))) + keyCondition();
         }
-        text = FWriteTexts->Texts.insert(shape, sql);
+        text = FWriteTexts->Texts.insert(QByteArray(shape.constData(), shape.size()), sql);
     }
     // The statements stay prepared in the attachment's cache.
     const TFbStatementLease statement = FDatabase.TakeStatement(*text, *FUpdateTransaction);

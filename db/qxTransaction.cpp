@@ -12,9 +12,9 @@ thread_local std::vector<TqxTransaction*> GOpenTransactions;
 void Forget(TqxTransaction* ATransaction) { std::erase(GOpenTransactions, ATransaction); }
 }  // namespace
 
-TqxTransaction::TqxTransaction(IqxTransactional& AConnection) : FConnection(AConnection)
+TqxTransaction::TqxTransaction(IqxTransactional& AConnection, TKind AKind) : FConnection(AConnection)
 {
-    FDepth = FConnection.BeginTrans();
+    FDepth = AKind == tkBatch ? FConnection.BeginBatchTrans() : FConnection.BeginTrans();
     GOpenTransactions.push_back(this);
 }
 

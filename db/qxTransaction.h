@@ -12,6 +12,11 @@ public:
     // Nested transactions: inside an open one, BeginTrans marks a save point that the matching CommitTrans releases
     // and RollbackTrans undoes; only the outermost ends the database transaction. Returns the depth, 1 outermost.
     virtual int BeginTrans() = 0;
+    // A save point that every level begun inside it shares, for work that is redone piece by piece when it fails
+    // (rows saved in batches): a failure in one of those levels undoes the whole batch, and the batch's
+    // CommitTrans then raises instead of keeping what is left of it. Where nested levels make no save points of
+    // their own, the same as BeginTrans.
+    virtual int BeginBatchTrans() { return BeginTrans(); }
     virtual void CommitTrans() = 0;
     // Harmless when a lost connection already ended the transaction.
     virtual void RollbackTrans() = 0;
@@ -25,7 +30,9 @@ public:
     // transaction); null when there is none, as when the transaction was begun without one.
     static TqxTransaction* Outermost(IqxTransactional& AConnection);
 
-    explicit TqxTransaction(IqxTransactional& AConnection);
+    enum TKind { tkOwnSavePoint, tkBatch };
+    // tkBatch begins with BeginBatchTrans: the levels inside share its save point.
+    explicit TqxTransaction(IqxTransactional& AConnection, TKind AKind = tkOwnSavePoint);
     // Rolls back unless committed; never raises (a failed rollback is logged to "tarvin.db").
     ~TqxTransaction();
     TqxTransaction(const TqxTransaction&) = delete;

@@ -11,6 +11,7 @@
 #include "Reminder.h"
 #include "UserRights.h"
 #include "qxDataSet.h"
+#include "qxDomainNotificationMgr.h"
 #include "qxException.h"
 #include "qxIniFile.h"
 #include "qxRSStore.h"
@@ -19,10 +20,15 @@
 #include "qxValueUtils.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
 using TqxUtils::InvalidID;
+
+// The rows saved under one save point. A failed row costs the redo of its batch's good rows, so the batches stay
+// short enough for a file with many bad rows.
+constexpr int MaxBatchRows = 64;
 
 bool SkippedField(const QString& AFieldName)
 {
@@ -126,7 +132,8 @@ TImporter::TImporter(const IImportFieldMapping& AFieldMapping, IImportDataProvid
       FInfoClass(TInfoTypeMgr::GetInfoClass(AImportToInfoTypeID)),
       FInfoTypeID(FInfoClass->InfoTypeID()),
       FImportInfoHelper(TImportInfoHelper::Create(FInfoClass, ADataParser)),
-      FInfoTypeDefaultFolderID(TInfoTypeMgr::Sole()->GetDefaultFolderID(FInfoTypeID))
+      FInfoTypeDefaultFolderID(TInfoTypeMgr::Sole()->GetDefaultFolderID(FInfoTypeID)),
+      FDefaultFolderName(TInfoTypeMgr::GetDefaultFolderName(FInfoTypeID).toLower())
 {
     for (int i = 0; i < FDataProvider.GetFieldCount(); ++i)
         FTargetFieldNames << AFieldMapping.GetTargetFieldName(FDataProvider.GetFieldName(i));
@@ -166,27 +173,78 @@ TImportResult TImporter::Execute()
     // Each new record reads its defaults from the options: the file is checked once for the whole import.
     const TqxIniFile::TReadBatch options(TOptions::Sole().IniFile());
     int count = 0;
-    for (FDataProvider.First(); !FDataProvider.Eof(); FDataProvider.Next()) {
-        ++count;
-        FNewFolders.clear();
-        try {
-            // A record that fails takes back all it wrote: its row, links, reminders, events and new folders.
-            TqxTransaction savePoint(TKdDataGateway::GetConn());
-            const QStringList unread = ImportRecord(count);
-            savePoint.Commit();
-            FInfoTypeFolders.insert(FInfoTypeFolders.end(), FNewFolders.begin(), FNewFolders.end());
-            ++result.Saved;
-            result.UnreadValues << unread;
-        } catch (const Exception& e) {
-            // A file that cannot be written (a full disk) fails this row and every later one: the import ends
-            // and rolls back as a whole, and the caller shows the system's message.
-            if (const auto* failure = dynamic_cast<const EDatabaseError*>(&e); failure && failure->IsStorageFailure())
-                throw;
-            result.FailedRows << TKdRSStore::Sole().Fmt(QStringLiteral("ImportFailedRowFmt"), {count, e.Message()});
-            qCWarning(lcExchange) << "Import row" << count << "not saved:" << e.Message();
+    int batchRows = MaxBatchRows;
+    FDataProvider.First();
+    while (!FDataProvider.Eof()) {
+        // The rows of a batch share one save point. When one fails, the batch is undone and its rows are saved
+        // again one by one, each in a save point of its own, so the good ones are kept and the bad one is named
+        // with its own error. After a failure the batches grow again from one row.
+        std::vector<QVariantList> rows;
+        TBatchResult saved;
+        bool failed = false;
+        bool cancelled = false;
+        {
+            TDomainNotificationMgr::THeldChanges held;
+            TqxTransaction savePoint(TKdDataGateway::GetConn(), TqxTransaction::tkBatch);
+            FNewFolders.clear();
+            while (!FDataProvider.Eof() && int(rows.size()) < batchRows) {
+                rows.push_back(CurrentRow());
+                try {
+                    saved.UnreadValues << ImportRecord(count + 1, rows.back());
+                } catch (const Exception& e) {
+                    if (const auto* failure = dynamic_cast<const EDatabaseError*>(&e);
+                        failure && failure->IsStorageFailure())
+                        throw;
+                    failed = true;
+                    break;
+                }
+                ++count;
+                ++saved.Saved;
+                FDataProvider.Next();
+                if (!Progress(count)) {
+                    cancelled = true;
+                    break;
+                }
+            }
+            if (!failed && !cancelled) {
+                try {
+                    savePoint.Commit();
+                    held.Send();
+                } catch (const Exception& e) {
+                    if (const auto* failure = dynamic_cast<const EDatabaseError*>(&e);
+                        failure && failure->IsStorageFailure())
+                        throw;
+                    failed = true;
+                }
+            }
         }
-        if (!Progress(count))
+        if (cancelled) {
+            // The whole import rolls back; the result counts the rows as far as they went.
+            result.Saved += saved.Saved;
+            result.UnreadValues << saved.UnreadValues;
             return result;
+        }
+        if (!failed) {
+            FInfoTypeFolders.insert(FInfoTypeFolders.end(), FNewFolders.begin(), FNewFolders.end());
+            result.Saved += saved.Saved;
+            result.UnreadValues << saved.UnreadValues;
+            batchRows = std::min(batchRows * 2, MaxBatchRows);
+            continue;
+        }
+        // The rows before `count` were told to the progress handler already; a row that failed in the batch is
+        // counted now.
+        const int first = count - saved.Saved + 1;
+        for (int i = 0; i < int(rows.size()); ++i) {
+            const int row = first + i;
+            SaveRowAlone(row, rows[size_t(i)], result);
+            if (row > count) {
+                count = row;
+                FDataProvider.Next();
+                if (!Progress(count))
+                    return result;
+            }
+        }
+        batchRows = 1;
     }
     if (!Progress(result.Total))
         return result;
@@ -195,7 +253,40 @@ TImportResult TImporter::Execute()
     return result;
 }
 
-QStringList TImporter::ImportRecord(int ARow)
+QVariantList TImporter::CurrentRow() const
+{
+    QVariantList cells;
+    cells.reserve(FDataProvider.GetFieldCount());
+    for (int i = 0; i < FDataProvider.GetFieldCount(); ++i)
+        cells << FDataProvider.GetFieldValue(i);
+    return cells;
+}
+
+void TImporter::SaveRowAlone(int ARow, const QVariantList& ACells, TImportResult& AResult)
+{
+    FNewFolders.clear();
+    try {
+        // A record that fails takes back all it wrote: its row, links, reminders, events, new folders and their
+        // broadcasts.
+        TDomainNotificationMgr::THeldChanges held;
+        TqxTransaction savePoint(TKdDataGateway::GetConn());
+        const QStringList unread = ImportRecord(ARow, ACells);
+        savePoint.Commit();
+        held.Send();
+        FInfoTypeFolders.insert(FInfoTypeFolders.end(), FNewFolders.begin(), FNewFolders.end());
+        ++AResult.Saved;
+        AResult.UnreadValues << unread;
+    } catch (const Exception& e) {
+        // A file that cannot be written (a full disk) fails this row and every later one: the import ends
+        // and rolls back as a whole, and the caller shows the system's message.
+        if (const auto* failure = dynamic_cast<const EDatabaseError*>(&e); failure && failure->IsStorageFailure())
+            throw;
+        AResult.FailedRows << TKdRSStore::Sole().Fmt(QStringLiteral("ImportFailedRowFmt"), {ARow, e.Message()});
+        qCWarning(lcExchange) << "Import row" << ARow << "not saved:" << e.Message();
+    }
+}
+
+QStringList TImporter::ImportRecord(int ARow, const QVariantList& ACells)
 {
     QStringList unread;
     TDomainObjectPtr object = FInfoClass->Create(InvalidID, false);
@@ -205,15 +296,15 @@ QStringList TImporter::ImportRecord(int ARow)
     int folderID = FImportToFolderID;
     for (int i = 0; i < FTargetFieldNames.size(); ++i) {
         const QString& name = FTargetFieldNames.at(i);
+        const QVariant& cell = ACells.at(i);
         if (name.compare(QLatin1String("C_FolderID"), Qt::CaseInsensitive) == 0) {
-            folderID = FolderOfPath(FDataProvider.GetFieldValue(i).toString());
+            folderID = FolderOfPath(cell.toString());
             continue;
         }
         if (SkippedField(name))
             continue;
         const QString actual = FImportInfoHelper->GetActualFieldName(name);
         TqxField& field = record.DataHolder()->FieldByName(actual);
-        const QVariant cell = FDataProvider.GetFieldValue(i);
         QVariant value = cell;
         // A pseudo-field's helper reads the cell itself.
         const bool pseudo = actual.compare(name, Qt::CaseInsensitive) != 0;
@@ -248,11 +339,11 @@ int TImporter::FolderOfPath(const QString& APath)
 {
     // A single bar separates folders; a doubled one is a bar within a name.
     static const QRegularExpression separator(QStringLiteral("(?<!\\|)\\|(?!\\|)"));
-    const QStringList parts = APath.split(separator);
+    // Most cells name one folder, which needs no split.
+    const QStringList parts = APath.contains(QLatin1Char('|')) ? APath.split(separator) : QStringList{APath};
     if (parts.size() == 1) {
         const QString name = parts.first().trimmed().toLower();
-        if (name == QStringLiteral("default group") ||
-            name == TInfoTypeMgr::GetDefaultFolderName(FInfoTypeID).toLower())
+        if (name == QStringLiteral("default group") || name == FDefaultFolderName)
             return FInfoTypeDefaultFolderID;
     }
     int parentID = InvalidID;

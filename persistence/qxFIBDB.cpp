@@ -108,7 +108,7 @@ auto TqxFIBConnection::Guarded(F&& AWork) -> decltype(AWork())
     } catch (const EFbError& error) {
         if (!FOpened || !error.IsLostConnection())
             throw;
-        FSavePoints.clear();
+        ForgetSavePoints();
         const TLostConnectionHandler& handler = LostConnectionHandler();
         const bool restored = handler ? handler(*this) : Reconnect();
         // The work of an open transaction died with the old attachment: repeating one statement of it would
@@ -128,7 +128,7 @@ bool TqxFIBConnection::Reconnect()
     } catch (const EFbError&) {
         return false;
     }
-    FSavePoints.clear();
+    ForgetSavePoints();
     SchemaChanged();
     if (FEventAlerter)
         FEventAlerter->Attach();
@@ -167,7 +167,7 @@ void TqxFIBConnection::DoOpen(const QString& ADataSource, const QString& AUserNa
         throw EqxDBInvalidFileFormat(TqxRSStore::Sole().Get(QStringLiteral("InvalidFileFormat")) +
                                      QStringLiteral("\r\n") + e.Message());
     }
-    FSavePoints.clear();
+    ForgetSavePoints();
     SchemaChanged();
     FOpened = true;
     FDataSource = ADataSource;
@@ -193,7 +193,7 @@ void TqxFIBConnection::DoClose()
         FQuery->Free();
         FDatabase->Disconnect();
     }
-    FSavePoints.clear();
+    ForgetSavePoints();
     FOpened = false;
 }
 
@@ -229,21 +229,47 @@ int TqxFIBConnection::BeginTrans()
     return Guarded([&]() {
         if (!FUpdateTransaction->Active()) {
             FUpdateTransaction->Start();
-            FSavePoints.clear();
+            ForgetSavePoints();
             return 1;
         }
         // Nothing ran since the caller's save point (a save called at once inside a bulk writer's row): rolling
-        // back to that one undoes just what this level does, so the level shares it.
-        if (!FSavePoints.isEmpty() && FUpdateTransaction->Executions() == FExecutionsAtSavePoint) {
+        // back to that one undoes just what this level does, so the level shares it. Inside a batch every level
+        // shares the batch's.
+        if (!FSavePoints.isEmpty() &&
+            (FBatchLevel >= 0 || FUpdateTransaction->Executions() == FExecutionsAtSavePoint)) {
             FSavePoints << FSavePoints.back();
             return int(FSavePoints.size()) + 1;
         }
-        const QString name = QStringLiteral("sp%1").arg(FSavePoints.size());
-        RunSavePointStatement(QStringLiteral("SAVEPOINT ") + name);
-        FSavePoints << name;
-        FExecutionsAtSavePoint = FUpdateTransaction->Executions();
-        return int(FSavePoints.size()) + 1;
+        return MakeSavePoint();
     });
+}
+
+int TqxFIBConnection::BeginBatchTrans()
+{
+    if (!InTransaction() || FBatchLevel >= 0)
+        return BeginTrans();
+    return Guarded([&]() {
+        const int depth = MakeSavePoint();
+        FBatchLevel = int(FSavePoints.size()) - 1;
+        FBatchUndone = false;
+        return depth;
+    });
+}
+
+int TqxFIBConnection::MakeSavePoint()
+{
+    const QString name = QStringLiteral("sp%1").arg(FSavePoints.size());
+    RunSavePointStatement(QStringLiteral("SAVEPOINT ") + name);
+    FSavePoints << name;
+    FExecutionsAtSavePoint = FUpdateTransaction->Executions();
+    return int(FSavePoints.size()) + 1;
+}
+
+void TqxFIBConnection::ForgetSavePoints()
+{
+    FSavePoints.clear();
+    FBatchLevel = -1;
+    FBatchUndone = false;
 }
 
 void TqxFIBConnection::CommitTrans()
@@ -253,9 +279,16 @@ void TqxFIBConnection::CommitTrans()
             FUpdateTransaction->Commit();
             return;
         }
+        const bool batch = FBatchLevel == int(FSavePoints.size()) - 1;
+        // A level inside the batch rolled back to the batch's save point, and with it the batch's earlier work:
+        // what is left must not pass for the whole.
+        if (batch && FBatchUndone)
+            throw EqxDBException(QStringLiteral("A part of the batch failed and undid the batch"));
         if (!SharedSavePoint())
             RunSavePointStatement(QStringLiteral("RELEASE SAVEPOINT ") + FSavePoints.back() + QStringLiteral(" ONLY"));
         FSavePoints.removeLast();
+        if (batch)
+            FBatchLevel = -1;
     });
     StructureSettled();
 }
@@ -274,7 +307,7 @@ void TqxFIBConnection::RollbackTrans()
     // A transaction that a lost connection already ended has nothing to roll back; callers roll back from
     // their error handlers, where a second error would hide the first.
     if (!FUpdateTransaction->Active()) {
-        FSavePoints.clear();
+        ForgetSavePoints();
         return;
     }
     try {
@@ -285,6 +318,11 @@ void TqxFIBConnection::RollbackTrans()
         const bool shared = SharedSavePoint();
         const QString name = FSavePoints.back();
         FSavePoints.removeLast();
+        const int level = int(FSavePoints.size());
+        if (FBatchLevel == level)
+            FBatchLevel = -1;
+        else if (FBatchLevel >= 0 && FBatchLevel < level)
+            FBatchUndone = true;
         // The engine keeps a save point it rolls back to: a shared one stays for the outer level.
         RunSavePointStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
         if (!shared)
@@ -292,7 +330,7 @@ void TqxFIBConnection::RollbackTrans()
     } catch (const EFbError& error) {
         if (!error.IsLostConnection())
             throw;
-        FSavePoints.clear();
+        ForgetSavePoints();
     }
 }
 
@@ -401,8 +439,8 @@ qint64 TqxFIBConnection::WriteChangedRow(IDataSetSource& AHolder, const QString&
 {
     auto* ds = dynamic_cast<TFbDataSet*>(&AHolder.DataSet());
     if (!ds || &ds->Database() != FDatabase.get() || &ds->UpdateTransaction() != FUpdateTransaction.get() ||
-        !FUpdateTransaction->Active() || ds->UpdateTableName().compare(ATableName, Qt::CaseInsensitive) != 0 ||
-        ds->KeyFields().compare(AKeyFieldName, Qt::CaseInsensitive) != 0)
+        !FUpdateTransaction->Active() || !SameFieldName(ds->UpdateTableName(), ATableName) ||
+        !SameFieldName(ds->KeyFields(), AKeyFieldName))
         return -1;
     // An update finds its row by the key as stored.
     const TqxField* key = ds->FindField(AKeyFieldName);

@@ -42,6 +42,7 @@ public:
     IDBUserManager* UserManager() override;
     IDBEventAlerter* EventAlerter() override;
     int BeginTrans() override;
+    int BeginBatchTrans() override;
     void CommitTrans() override;
     void RollbackTrans() override;
     bool InTransaction() override;
@@ -99,6 +100,9 @@ private:
     std::unique_ptr<TFbDataSet> NewDataSet(const QString& ASql, TqxDataSetType ADataSetType,
                                            const QVariantList& AParams = {});
     void RunSavePointStatement(const QString& ASql);
+    // A new save point for the next level; returns its depth.
+    int MakeSavePoint();
+    void ForgetSavePoints();
     // Whether the innermost level shares its save point with the level around it.
     bool SharedSavePoint() const;
     // After the transaction that changed the database structure ended: forgets what describes the old one.
@@ -116,6 +120,10 @@ private:
     QStringList FSavePoints;
     // The update transaction's statement count once the innermost save point was made.
     quint64 FExecutionsAtSavePoint = 0;
+    // The index in FSavePoints of the open batch's own save point, -1 without one; whether a level inside it
+    // rolled back (and so undid the whole batch).
+    int FBatchLevel = -1;
+    bool FBatchUndone = false;
     std::unique_ptr<TFbStatement> FQuery;
     bool FAutoCommit = false;
     bool FStructureChangedInTransaction = false;

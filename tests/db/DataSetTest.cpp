@@ -56,6 +56,47 @@ struct TFilterCase {
     QList<int> Expected;
 };
 
+// Names ignoring letter case: ASCII letters fold among themselves only (signs a case bit apart stay apart), other
+// letters fold as the library folds them, and a name of another length is another name. A few fields are searched
+// in a row, more through the shared index: both find a name the same.
+TEST(DataSetFields, NamesMatchIgnoringLetterCaseOnly)
+{
+    const struct {
+        const char16_t* A;
+        const char16_t* B;
+        bool Same;
+    } cases[] = {
+        {u"C_Subject", u"C_SUBJECT", true},
+        {u"c_id", u"C_ID", true},
+        {u"C_ID", u"C_IDX", false},
+        {u"C_A@", u"C_A`", false},
+        {u"C_[", u"C_{", false},
+        {u"C_^", u"C_~", false},
+        {u"C_Ä", u"C_ä", true},
+        {u"C_Ä", u"C_A", false},
+        {u"C_ÄX", u"C_äx", true},
+        {u"", u"", true},
+        {u"C_1", u"C_", false},
+    };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf16(c.A);
+        const QString b = QString::fromUtf16(c.B);
+        EXPECT_EQ(SameFieldName(a, b), c.Same) << a.toStdString() << " " << b.toStdString();
+        EXPECT_EQ(SameFieldName(b, a), c.Same) << b.toStdString() << " " << a.toStdString();
+    }
+    for (int count : {3, 12}) {
+        TqxDataSet ds;
+        for (int i = 0; i < count; ++i)
+            ds.AddField(QStringLiteral("C_Field%1").arg(i), ftString, 20);
+        ds.AddField(QStringLiteral("C_Ä"), ftString, 20);
+        ds.Open();
+        EXPECT_EQ(ds.Fields().IndexOf(QStringLiteral("c_field2")), 2) << count;
+        EXPECT_EQ(ds.Fields().IndexOf(QStringLiteral("C_FIELD@")), -1) << count;
+        EXPECT_EQ(ds.Fields().IndexOf(QStringLiteral("c_ä")), count) << count;
+        EXPECT_EQ(ds.Fields().IndexOf(QStringLiteral("C_Field")), -1) << count;
+    }
+}
+
 TEST(DataSetFilter, SelectsTheRowsTheExpressionMatches)
 {
     const std::vector<TFilterCase> cases = {

@@ -8,6 +8,7 @@
 #include "Contact.h"
 #include "DiaryNote.h"
 #include "Event.h"
+#include "Folder.h"
 #include "ImportFieldMatchRule.h"
 #include "ImportInfoHelper.h"
 #include "Importer.h"
@@ -17,6 +18,7 @@
 #include "SmallDisk.h"
 #include "Task.h"
 #include "TestSupport.h"
+#include "qxDomainNotificationMgr.h"
 #include "qxException.h"
 
 #include <QProcess>
@@ -224,6 +226,102 @@ TEST_F(ImporterTest, ACancelHalfWayLeavesTheFileAsBefore)
                TOnProgressEvent(this, [](TObject*, int APosition, int, bool& AAbort) { AAbort = APosition == 3; }));
     EXPECT_TRUE(result.Aborted);
     EXPECT_EQ(Counts(), before);
+}
+
+// The folder rows the broadcast tells of, by name.
+class TToldFolders : public IDomainObserver {
+public:
+    TToldFolders() { TDomainNotificationMgr::Sole().InsertNotification(this, TFolder::ClassType()); }
+    ~TToldFolders() { TDomainNotificationMgr::Sole().RemoveInsertNotification(this, TFolder::ClassType()); }
+    void DomainInserted(TDomainObject* AObject) override
+    {
+        Names << static_cast<TFolder*>(AObject)->Name();
+        Keys << AObject->Key();
+    }
+    void DomainUpdated(TDomainObject*) override {}
+    void DomainDeleted(TDomainObject*) override {}
+    QStringList Names;
+    QList<int> Keys;
+};
+
+// Rows go in batches of up to 64 under one save point; a batch with a bad row is undone and saved again row by
+// row. Bad rows (a subject too long, each making a folder of its own first) at a batch's start, middle and end, in
+// a run, and the file's last: every good row is kept once with its folder link, every bad one named in order, no
+// folder of a bad row is left or told, and each folder the good rows share is made and told once.
+TEST_F(ImporterTest, BadRowsAnywhereInABatchAreNamedAndEveryGoodRowIsKeptOnce)
+{
+    constexpr int rows = 150;
+    const std::vector<std::pair<const char*, QList<int>>> cases = {
+        {"the first row of the first batch", {1}}, {"the middle of a batch", {30}},
+        {"the last row of a batch", {64}},         {"the next batch's first rows, in a run", {65, 66, 67}},
+        {"the file's last row", {rows}},           {"all over", {2, 63, 64, 65, 100, 128, 129, 149}},
+    };
+    for (const auto& [name, bad] : cases) {
+        File().TempClose();
+        File().Open(CopyOfNewFile(QStringLiteral("batches.tcfw")), QString());
+        QByteArray text = "Subject,Group,Start Date\r\n";
+        for (int row = 1; row <= rows; ++row) {
+            text += bad.contains(row) ? QByteArray(300, 'x') + ",Only " + QByteArray::number(row)
+                                      : "Fine " + QByteArray::number(row) + ",Folder " + QByteArray::number(row % 5);
+            text += ",2025-03-05\r\n";
+        }
+        TToldFolders told;
+        QList<int> progress;
+        const TImportResult result =
+            Import(WriteCSV(text), EventTargets, Events(), false,
+                   TOnProgressEvent(this, [&](TObject*, int APosition, int, bool&) { progress << APosition; }));
+        EXPECT_FALSE(result.Aborted) << name;
+        EXPECT_EQ(result.Saved, rows - bad.size()) << name;
+        ASSERT_EQ(result.FailedRows.size(), bad.size()) << name;
+        for (qsizetype i = 0; i < bad.size(); ++i)
+            EXPECT_TRUE(result.FailedRows.at(i).startsWith(QStringLiteral("Row %1: ").arg(bad.at(i))))
+                << name << ": " << result.FailedRows.at(i).toStdString();
+        const QString good = QString::number(rows - bad.size());
+        EXPECT_EQ(Stored("SELECT COUNT(*) || '/' || COUNT(DISTINCT C_Subject) FROM T_Event"), good + '/' + good)
+            << name;
+        EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event WHERE C_Subject NOT STARTING WITH 'Fine '"), "0") << name;
+        EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_Event e JOIN T_InfoFolder i ON i.C_InfoID = e.C_ID AND "
+                         "i.C_InfoTypeID = 2 JOIN T_Folder f ON f.C_ID = i.C_FolderID AND f.C_Name = 'Folder ' || "
+                         "MOD(CAST(SUBSTRING(e.C_Subject FROM 6) AS INTEGER), 5)"),
+                  good)
+            << name << ": each good row in its folder";
+        EXPECT_EQ(Stored("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoTypeID = 2"), good) << name;
+        EXPECT_EQ(Stored("SELECT LIST(C_Name, ',') FROM (SELECT C_Name FROM T_Folder WHERE C_InfoTypeID = 2 AND "
+                         "C_IsDefault = 0 ORDER BY C_Name)"),
+                  "Folder 0,Folder 1,Folder 2,Folder 3,Folder 4")
+            << name;
+        QStringList toldNames = told.Names;
+        toldNames.sort();
+        EXPECT_EQ(toldNames, (QStringList{"Folder 0", "Folder 1", "Folder 2", "Folder 3", "Folder 4"})) << name;
+        for (int key : told.Keys)
+            EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM T_Folder WHERE C_ID = %1").arg(key)), "1") << name;
+        // Each row is counted once, in order, then the whole.
+        QList<int> expected{0};
+        for (int row = 1; row <= rows; ++row)
+            expected << row;
+        expected << rows;
+        EXPECT_EQ(progress, expected) << name;
+    }
+}
+
+// A cancel at a batch's start, middle or end leaves the file as before, and no folder is told.
+TEST_F(ImporterTest, ACancelInsideABatchLeavesTheFileAsBeforeAndTellsNoFolder)
+{
+    const QString before = Counts();
+    QByteArray text = "Subject,Group,Start Date,Reminder\r\n";
+    for (int row = 1; row <= 100; ++row)
+        text += "Event " + QByteArray::number(row) + ",New " + QByteArray::number(row % 7) + ",2025-03-20,Yes\r\n";
+    const QString file = WriteCSV(text);
+    for (int at : {1, 30, 64, 65, 100}) {
+        TToldFolders told;
+        const TImportResult result = Import(
+            file, EventTargets, Events(), false,
+            TOnProgressEvent(this, [at](TObject*, int APosition, int, bool& AAbort) { AAbort = APosition == at; }));
+        EXPECT_TRUE(result.Aborted) << at;
+        EXPECT_EQ(result.Saved, at) << at;
+        EXPECT_EQ(Counts(), before) << at;
+        EXPECT_TRUE(told.Names.isEmpty()) << at;
+    }
 }
 
 // The data file on a full disk, with free pages inside from a dropped table: the import's first rows fit there,

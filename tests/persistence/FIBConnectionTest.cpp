@@ -51,6 +51,24 @@ protected:
             QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, %2)").arg(id).arg(FConn.StrToSQL(name)));
     }
 
+    void InsertRow(int AId)
+    {
+        FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, 'row %1')").arg(AId));
+    }
+    // The work run in an outer transaction on an empty table leaves it open; after its commit the rows are these.
+    void ExpectKept(const char* AName, const std::function<void()>& AWork, const QStringList& AKept)
+    {
+        FConn.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Item"));
+        {
+            TqxTransaction outer(FConn);
+            AWork();
+            EXPECT_TRUE(FConn.InTransaction()) << AName;
+            outer.Commit();
+        }
+        EXPECT_FALSE(FConn.InTransaction()) << AName;
+        EXPECT_EQ(Names(), AKept) << AName;
+    }
+
     QTemporaryDir FDir;
     QString FPath;
     TqxFIBConnection FConn;
@@ -81,9 +99,7 @@ TEST_F(FIBConnectionTest, NestedTransactionsRollBackOnlyTheirSavePoint)
 
 TEST_F(FIBConnectionTest, ATransactionKeepsItsWorkOnlyWhenCommitted)
 {
-    const auto insert = [this](int AId) {
-        FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, 'row %1')").arg(AId));
-    };
+    const auto insert = [this](int AId) { InsertRow(AId); };
     struct TCase {
         const char* Name;
         std::function<void()> Work;
@@ -142,9 +158,7 @@ TEST_F(FIBConnectionTest, ATransactionKeepsItsWorkOnlyWhenCommitted)
 // shares that one's save point: each level still keeps or undoes exactly its own work.
 TEST_F(FIBConnectionTest, ALevelBegunAtOnceInsideAnotherKeepsOrUndoesOnlyItsOwnWork)
 {
-    const auto insert = [this](int AId) {
-        FConn.ExecuteNonQuery(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name) VALUES (%1, 'row %1')").arg(AId));
-    };
+    const auto insert = [this](int AId) { InsertRow(AId); };
     struct TCase {
         const char* Name;
         std::function<void()> Row;  // inside the outer transaction
@@ -239,16 +253,137 @@ TEST_F(FIBConnectionTest, ALevelBegunAtOnceInsideAnotherKeepsOrUndoesOnlyItsOwnW
          },
          {"row 1", "row 3"}},
     };
-    for (const TCase& c : cases) {
-        FConn.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Item"));
-        {
-            TqxTransaction outer(FConn);
-            c.Row();
-            EXPECT_TRUE(FConn.InTransaction()) << c.Name;
-            outer.Commit();
+    for (const TCase& c : cases)
+        ExpectKept(c.Name, c.Row, c.Kept);
+}
+
+// A batch's save point is shared by every level begun inside it: a level that rolls back undoes the whole batch,
+// whose commit then raises rather than keep the rest; the work before the batch, and levels after it, keep or undo
+// only their own.
+TEST_F(FIBConnectionTest, ABatchKeepsAllItsLevelsOrNoneOfThem)
+{
+    const auto insert = [this](int AId) { InsertRow(AId); };
+    const auto saved = [&](int AId) {
+        TqxTransaction save(FConn);
+        insert(AId);
+        save.Commit();
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Work;  // inside the outer transaction, after row 1
+        QStringList Kept;
+    };
+    const std::vector<TCase> cases = {
+        {"every level committed",
+         [&] {
+             TqxTransaction batch(FConn, TqxTransaction::tkBatch);
+             for (int id : {2, 3, 4})
+                 saved(id);
+             batch.Commit();
+         },
+         {"row 1", "row 2", "row 3", "row 4"}},
+        {"a level fails and its error leaves the batch",
+         [&] {
+             try {
+                 TqxTransaction batch(FConn, TqxTransaction::tkBatch);
+                 saved(2);
+                 saved(1);  // a duplicate key
+                 batch.Commit();
+             } catch (const EDatabaseError&) {
+             }
+         },
+         {"row 1"}},
+        {"a level fails, its error is caught inside the batch and the batch goes on",
+         [&] {
+             TqxTransaction batch(FConn, TqxTransaction::tkBatch);
+             saved(2);
+             try {
+                 saved(1);
+             } catch (const EDatabaseError&) {
+             }
+             saved(3);
+             EXPECT_THROW(batch.Commit(), EqxDBException);
+         },
+         {"row 1"}},
+        {"a level rolled back without an error, three deep",
+         [&] {
+             TqxTransaction batch(FConn, TqxTransaction::tkBatch);
+             saved(2);
+             {
+                 TqxTransaction save(FConn);
+                 TqxTransaction links(FConn);
+                 insert(3);
+                 links.Commit();
+             }
+             EXPECT_THROW(batch.Commit(), EqxDBException);
+         },
+         {"row 1"}},
+        {"after a batch, a level undoes only its own work again",
+         [&] {
+             {
+                 TqxTransaction batch(FConn, TqxTransaction::tkBatch);
+                 saved(2);
+                 batch.Commit();
+             }
+             saved(3);
+             try {
+                 TqxTransaction save(FConn);
+                 insert(4);
+                 insert(1);
+                 save.Commit();
+             } catch (const EDatabaseError&) {
+             }
+         },
+         {"row 1", "row 2", "row 3"}},
+        {"a batch undone, then one saved again level by level",
+         [&] {
+             {
+                 TqxTransaction batch(FConn, TqxTransaction::tkBatch);
+                 saved(2);
+                 saved(3);
+             }
+             saved(3);
+         },
+         {"row 1", "row 3"}},
+    };
+    for (const TCase& c : cases)
+        ExpectKept(
+            c.Name,
+            [&] {
+                InsertRow(1);
+                c.Work();
+            },
+            c.Kept);
+}
+
+// One spelling looked up again and again on copies of two tables whose columns stand in other orders finds each
+// table's own column every time, and a name one table lacks stays unfound there.
+TEST_F(FIBConnectionTest, OneSpellingFindsEachTablesOwnColumn)
+{
+    FConn.SetAutoCommit();
+    FConn.ExecuteScript(QStringLiteral(
+        "CREATE TABLE T_Forward (C_ID INTEGER NOT NULL PRIMARY KEY, C_A INTEGER, C_B INTEGER, C_C INTEGER, "
+        "C_D INTEGER, C_E INTEGER, C_F INTEGER, C_G INTEGER, C_H INTEGER, C_Only INTEGER);"
+        "CREATE TABLE T_Backward (C_H INTEGER, C_G INTEGER, C_F INTEGER, C_E INTEGER, C_D INTEGER, C_C INTEGER, "
+        "C_B INTEGER, C_A INTEGER, C_ID INTEGER NOT NULL PRIMARY KEY);"));
+    FConn.ClearAutoCommit();
+    const QString spellings[] = {QStringLiteral("C_A"), QStringLiteral("c_h"), QStringLiteral("C_Id"),
+                                 QStringLiteral("C_ONLY")};
+    for (int round = 0; round < 3; ++round) {
+        const IDataSetSourcePtr forward = FConn.CreateDataHolder(QStringLiteral("T_Forward"), false);
+        const IDataSetSourcePtr backward = FConn.CreateDataHolder(QStringLiteral("T_Backward"), false);
+        for (const QString& name : spellings) {
+            const int inForward = forward->DataSet().Fields().IndexOf(name);
+            const int inBackward = backward->DataSet().Fields().IndexOf(name);
+            ASSERT_GE(inForward, 0) << name.toStdString();
+            EXPECT_TRUE(SameFieldName(forward->DataSet().Fields()[inForward].FieldName(), name)) << name.toStdString();
+            if (name == QStringLiteral("C_ONLY"))
+                EXPECT_EQ(inBackward, -1);
+            else
+                EXPECT_TRUE(SameFieldName(backward->DataSet().Fields()[inBackward].FieldName(), name))
+                    << name.toStdString();
+            EXPECT_EQ(forward->DataSet().Fields().IndexOf(name), inForward) << name.toStdString();
         }
-        EXPECT_FALSE(FConn.InTransaction()) << c.Name;
-        EXPECT_EQ(Names(), c.Kept) << c.Name;
     }
 }
 
