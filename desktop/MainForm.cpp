@@ -443,13 +443,13 @@ void TMainForm::CreateNavBar()
 
 TNavBarGroup* TMainForm::GroupOfKind(TNavBarPanelKind AKind) const { return FNavBar->GroupOfTag(int(AKind)); }
 
-// A caption read from the language file names the edition or the product in its own words; these put the names in.
+// Captions that name the edition or the product: the language's catalogue gives the home page command's.
 void TMainForm::NameProductInCaptions()
 {
     QAction* saveAs = Action(QStringLiteral("actFileSaveAsTarvinPIMFile"));
     saveAs->setText(WithEditionName(saveAs->text()));
-    QAction* visit = Action(QStringLiteral("actHelpVisitSoftwareWebsite"));
-    visit->setText(visit->text().replace(QLatin1String("%s"), TAppInfo::ProductName()));
+    Action(QStringLiteral("actHelpVisitSoftwareWebsite"))
+        ->setText(TKdRSStore::Sole().Fmt(QStringLiteral("VisitSoftwareWebsiteFmt"), {TAppInfo::ProductName()}));
 }
 
 void TMainForm::ApplyEditionScope()

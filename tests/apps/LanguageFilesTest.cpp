@@ -70,6 +70,7 @@ const QStringList NotDesigned = {
     "TMainForm/actActionInfoInsert",
     "TMainForm/actActionInfoImportFromFile",
     "TMainForm/actActionInfoExportToFile",
+    "TMainForm/actHelpVisitSoftwareWebsite",
     "TAboutForm/lblProductName",
     "TAboutForm/lblVersion",
     "TAboutForm/lblCopyright",
@@ -511,6 +512,10 @@ void ProgramFolderTest::Road()
     EXPECT_TRUE(recurrence().contains(QStringLiteral("三月"))) << recurrence().toStdString();
     EXPECT_TRUE(recurrence().contains(QStringLiteral("星期三"))) << recurrence().toStdString();
     EXPECT_EQ(main->Action(QStringLiteral("actToolsImportHolidays"))->text(), QStringLiteral("导入节假日(&H)..."));
+    const QString visit = main->Action(QStringLiteral("actHelpVisitSoftwareWebsite"))->text();
+    EXPECT_TRUE(visit.startsWith(QStringLiteral("访问 ")) && visit.endsWith(QStringLiteral(" 主页(&V)")) &&
+                !visit.contains(QLatin1Char('%')))
+        << visit.toStdString();
     EXPECT_EQ(TLocal::GetLocalPath(), program + QStringLiteral("Language/Chinese_Simpl/"));
     ASSERT_NE(TOptions::Sole().SpareCalendar(), nullptr);
     EXPECT_EQ(TOptions::Sole().SpareCalendar()->CalendarGUID(), LunarCalendarGUID);
@@ -557,6 +562,8 @@ void ProgramFolderTest::Road()
     EXPECT_TRUE(TqxMultiLang::Sole().CurrIsEnglishLanguage());
     EXPECT_EQ(options->text(), QStringLiteral("&Options..."));
     EXPECT_EQ(recurrence(), QStringLiteral("the 1st Wednesday of March of every year"));
+    EXPECT_EQ(main->Action(QStringLiteral("actHelpVisitSoftwareWebsite"))->text(),
+              QStringLiteral("&Visit TarvinCalendar Home Page"));
     EXPECT_EQ(TLocal::GetLocalPath(), program + QStringLiteral("Language/English/"));
     EXPECT_TRUE(QFileInfo(TLocal::GetLocalPath() + QStringLiteral("TarvinCalendar/index.html")).isFile());
 }
