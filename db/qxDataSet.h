@@ -169,6 +169,7 @@ bool SameFieldName(QStringView AA, QStringView AB);
 class TqxFields {
 public:
     int Count() const { return int(FItems.size()); }
+    void Reserve(int ACount) { FItems.reserve(size_t(ACount)); }
     TqxField& operator[](int AIndex) const;
     TqxField* FindField(const QString& AFieldName) const;
     // Throws EDatabaseError "Field '%s' not found".

@@ -151,7 +151,7 @@ TFbDatabase::TFbDatabase() = default;
 
 TFbDatabase::~TFbDatabase() { Disconnect(); }
 
-bool TFbDatabase::Utf8() const { return FCharset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0; }
+bool TFbDatabase::Utf8() const { return FUtf8; }
 
 QByteArray TFbDatabase::EncodeText(const QString& AText) const
 {
@@ -200,6 +200,8 @@ void TFbDatabase::Connect(const QString& ADatabaseName, const QString& AUserName
     FUserName = AUserName;
     FPassword = APassword;
     FCharset = ACharset;
+    // Every text parameter and value asks.
+    FUtf8 = FCharset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
     FSqlDialect = ASqlDialect;
 }
 

@@ -115,6 +115,7 @@ private:
     QString FUserName;
     QString FPassword;
     QString FCharset;
+    bool FUtf8 = false;
     int FSqlDialect = 3;
     int FGeneration = 0;
     std::vector<TFbTransaction*> FTransactions;

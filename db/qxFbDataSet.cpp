@@ -130,6 +130,7 @@ std::unique_ptr<TFbDataSet> TFbDataSet::EmptyCopy(TFbTransaction& ATransaction, 
     copy->FColumnNames = FColumnNames;
     copy->FWriteTexts = FWriteTexts;
     copy->FColumnsEpoch = FColumnsEpoch;
+    copy->Fields().Reserve(Fields().Count());
     for (const auto& field : Fields()) {
         TqxField& f = copy->AddDistinctField(field->FieldName(), field->DataType(), field->Size());
         f.SetRequired(field->Required());

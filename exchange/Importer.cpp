@@ -1,5 +1,6 @@
 #include "Importer.h"
 
+#include "EventTaskBase.h"
 #include "ExchangeLog.h"
 #include "Folder.h"
 #include "FolderGateway.h"
@@ -135,8 +136,17 @@ TImporter::TImporter(const IImportFieldMapping& AFieldMapping, IImportDataProvid
       FInfoTypeDefaultFolderID(TInfoTypeMgr::Sole()->GetDefaultFolderID(FInfoTypeID)),
       FDefaultFolderName(TInfoTypeMgr::GetDefaultFolderName(FInfoTypeID).toLower())
 {
-    for (int i = 0; i < FDataProvider.GetFieldCount(); ++i)
-        FTargetFieldNames << AFieldMapping.GetTargetFieldName(FDataProvider.GetFieldName(i));
+    for (int i = 0; i < FDataProvider.GetFieldCount(); ++i) {
+        TTarget target;
+        target.Name = AFieldMapping.GetTargetFieldName(FDataProvider.GetFieldName(i));
+        target.Folder = target.Name.compare(QLatin1String("C_FolderID"), Qt::CaseInsensitive) == 0;
+        target.Skipped = !target.Folder && SkippedField(target.Name);
+        if (!target.Folder && !target.Skipped) {
+            target.Actual = FImportInfoHelper->GetActualFieldName(target.Name);
+            target.Pseudo = target.Actual.compare(target.Name, Qt::CaseInsensitive) != 0;
+        }
+        FTargets.push_back(std::move(target));
+    }
     for (IDataSetSourcePtr rows = TFolderGateway::FindAllByInfoTypeID(FInfoTypeID, dstOffline); !rows->Eof();
          rows->Next()) {
         const TqxField& parent = rows->FieldByName(QStringLiteral("C_ParentID"));
@@ -291,29 +301,31 @@ QStringList TImporter::ImportRecord(int ARow, const QVariantList& ACells)
     QStringList unread;
     TDomainObjectPtr object = FInfoClass->Create(InvalidID, false);
     TInfoObject& record = dynamic_cast<TInfoObject&>(*object);
+    // Freed when this returns.
+    if (auto* eventTask = dynamic_cast<TEventTaskBase*>(&record))
+        eventTask->SetFreedAfterSave();
     record.SetIsPrivate(FInfoIsPrivate);
     FImportInfoHelper->DoInitNewRecord(record);
     int folderID = FImportToFolderID;
-    for (int i = 0; i < FTargetFieldNames.size(); ++i) {
-        const QString& name = FTargetFieldNames.at(i);
-        const QVariant& cell = ACells.at(i);
-        if (name.compare(QLatin1String("C_FolderID"), Qt::CaseInsensitive) == 0) {
+    for (size_t i = 0; i < FTargets.size(); ++i) {
+        const TTarget& target = FTargets[i];
+        const QVariant& cell = ACells.at(qsizetype(i));
+        if (target.Folder) {
             folderID = FolderOfPath(cell.toString());
             continue;
         }
-        if (SkippedField(name))
+        if (target.Skipped)
             continue;
-        const QString actual = FImportInfoHelper->GetActualFieldName(name);
-        TqxField& field = record.DataHolder()->FieldByName(actual);
+        TqxField& field = record.DataHolder()->FieldByName(target.Actual);
         QVariant value = cell;
-        // A pseudo-field's helper reads the cell itself.
-        const bool pseudo = actual.compare(name, Qt::CaseInsensitive) != 0;
-        const bool read = (pseudo || Convert(FDataParser, field, cell, value)) &&
-                          FImportInfoHelper->SetFieldValue(record, field, name, value);
-        const QString text = cell.toString().trimmed();
-        if (read || text.isEmpty())
+        const bool read = (target.Pseudo || Convert(FDataParser, field, cell, value)) &&
+                          FImportInfoHelper->SetFieldValue(record, field, target.Name, value);
+        if (read)
             continue;
-        const QString column = FDataProvider.GetFieldName(i);
+        const QString text = cell.toString().trimmed();
+        if (text.isEmpty())
+            continue;
+        const QString column = FDataProvider.GetFieldName(int(i));
         if (FOptions & ioSkipRowWithUnreadValue)
             throw Exception(TKdRSStore::Sole().Fmt(QStringLiteral("ImportUnreadValueFmt"), {column, text}));
         unread << TKdRSStore::Sole().Fmt(QStringLiteral("ImportUnreadValueSkippedFmt"), {ARow, column, text});

@@ -85,7 +85,16 @@ private:
     bool FInfoIsPrivate;
     TImportOptions FOptions;
     TOnProgressEvent FOnProgress;
-    QStringList FTargetFieldNames;
+    // Each source column's target, worked out once for all rows.
+    struct TTarget {
+        QString Name;
+        // The record's field the helper writes (a pseudo-field's helper reads the cell itself).
+        QString Actual;
+        bool Folder = false;
+        bool Skipped = false;
+        bool Pseudo = false;
+    };
+    std::vector<TTarget> FTargets;
     TInfoClass FInfoClass;
     int FInfoTypeID;
     std::unique_ptr<TImportInfoHelper> FImportInfoHelper;

@@ -11,6 +11,7 @@
 #include "KdOtherUserDeletedRecordMgr.h"
 #include "KdRSStore.h"
 #include "qxAttachmentListEx.h"
+#include "qxDataSchema.h"
 #include "qxDomainNotificationMgr.h"
 #include "qxRSStore.h"
 #include "qxRichView.h"
@@ -41,7 +42,14 @@ bool HasAttachmentLines(const QString& AText)
 
 // ---- class operations ----
 
-QString TInfoObjectMeta::GetTableName() const { return u'V' + TKdModificationTrackMeta::GetTableName().mid(1); }
+QString TInfoObjectMeta::GetTableName() const
+{
+    const TqxDataSchema* schema = TqxDataSchema::Sole();
+    return KeptName(knView, schema ? schema->TableNamePrefix() : QString(), [](const TDomainMeta& AMeta) {
+        return u'V' +
+               static_cast<const TKdModificationTrackMeta&>(AMeta).TKdModificationTrackMeta::GetTableName().mid(1);
+    });
+}
 
 int TInfoObjectMeta::InfoTypeID() const { return TInfoTypeRegistry::InfoTypeIDOf(this); }
 

@@ -57,18 +57,32 @@ bool TDomainMeta::InheritsFrom(TDomainClass AOther) const
     return false;
 }
 
+QString TDomainMeta::KeptName(TKeptName ASlot, const QString& APrefix, QString (*AMake)(const TDomainMeta&)) const
+{
+    struct TEntry {
+        const TDomainMeta* Meta = nullptr;
+        TKeptName Slot = knTable;
+        QString ClassName, Prefix, Name;
+    };
+    // A few classes take turns in one save (a record, its folder link, its reminders).
+    thread_local TEntry kept[8];
+    thread_local unsigned next = 0;
+    for (TEntry& entry : kept)
+        if (entry.Meta == this && entry.Slot == ASlot && entry.Prefix == APrefix && entry.ClassName == FClassName)
+            return entry.Name;
+    TEntry& entry = kept[next++ % std::size(kept)];
+    entry.Name = AMake(*this);
+    entry.Meta = this;
+    entry.Slot = ASlot;
+    entry.ClassName = FClassName;
+    entry.Prefix = APrefix;
+    return entry.Name;
+}
+
 QString TDomainMeta::GetTableName() const
 {
-    // A save asks several times in a row for the same class: the last name made is kept per thread.
-    thread_local QString lastPrefix, lastWithoutPrefix, lastName;
-    QString prefix = SchemaTablePrefix();
-    QString withoutPrefix = GetTableNameWithoutPrefix();
-    if (lastName.isEmpty() || prefix != lastPrefix || withoutPrefix != lastWithoutPrefix) {
-        lastName = prefix + withoutPrefix;
-        lastPrefix = std::move(prefix);
-        lastWithoutPrefix = std::move(withoutPrefix);
-    }
-    return lastName;
+    return KeptName(knTable, SchemaTablePrefix(),
+                    [](const TDomainMeta& AMeta) { return SchemaTablePrefix() + AMeta.GetTableNameWithoutPrefix(); });
 }
 
 QString TDomainMeta::GetTableNameWithoutPrefix() const { return FClassName.mid(1); }
@@ -79,17 +93,15 @@ QString TDomainMeta::GetPhysicalTableName() const { return QStringLiteral("T_") 
 
 QString TDomainMeta::GetKeyFieldName() const
 {
-    // Every key read asks: the name is made once per schema prefix and thread.
-    thread_local QString lastPrefix, lastName;
-    QString prefix = SchemaFieldPrefix();
-    if (lastName.isEmpty() || prefix != lastPrefix) {
-        lastName = prefix + QStringLiteral("ID");
-        lastPrefix = std::move(prefix);
-    }
-    return lastName;
+    return KeptName(knKey, SchemaFieldPrefix(),
+                    [](const TDomainMeta&) { return SchemaFieldPrefix() + QStringLiteral("ID"); });
 }
 
-QString TDomainMeta::GetNameFieldName() const { return SchemaFieldPrefix() + QStringLiteral("Name"); }
+QString TDomainMeta::GetNameFieldName() const
+{
+    return KeptName(knName, SchemaFieldPrefix(),
+                    [](const TDomainMeta&) { return SchemaFieldPrefix() + QStringLiteral("Name"); });
+}
 
 QString TDomainMeta::GetDomainObjectName(int AKey) const { return Create(AKey, false)->Name(); }
 

@@ -57,6 +57,12 @@ public:
     QString GetDomainObjectName(int AKey) const;
     QString GetDomainObjectDisplayName(int AKey) const;
 
+protected:
+    // The names a class derives from the schema's prefix are asked for many times in every save: the one AMake
+    // gives is kept per thread, for this class, slot and prefix.
+    enum TKeptName { knTable, knKey, knName, knView };
+    QString KeptName(TKeptName ASlot, const QString& APrefix, QString (*AMake)(const TDomainMeta&)) const;
+
 private:
     QString FClassName;
     TDomainClass FParent;

@@ -445,6 +445,10 @@ void TEventTaskBase::RefreshMementos()
     FRecurrenceMemento.reset();
     if (IsNew())
         return;
+    if (FFreedAfterSave) {
+        FReminderMemento.reset();
+        return;
+    }
     FRecurrenceMemento = CreateRecurrenceInfo();
     if (!FReminderMemento)
         FReminderMemento = std::make_unique<TReminderInfo>();

@@ -209,6 +209,9 @@ public:
     // The modifier as loaded or last saved; the null identifier for a record never saved.
     int OldModifier() const;
     const TReminderInfo* ReminderMemento() const { return FReminderMemento.get(); }
+    // The caller frees the record right after its save (a row of an import): the mementos a later save of the
+    // same object would compare against are not made.
+    void SetFreedAfterSave() { FFreedAfterSave = true; }
 
     virtual TDateTime GetRecurrenceBeginTime() const = 0;
     virtual qint64 GetRecurrenceDurationMinutes() const = 0;
@@ -264,5 +267,6 @@ private:
     mutable TDateTime FSnapshotTimeOfDay = 0;
     std::unique_ptr<TRecurrenceInfo> FRecurrenceMemento;
     std::unique_ptr<TReminderInfo> FReminderMemento;
+    bool FFreedAfterSave = false;
     TReminderRecordsOperationKind FReminderRecordsOperationKind = rrokNone;
 };
