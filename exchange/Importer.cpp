@@ -31,6 +31,13 @@ using TqxUtils::InvalidID;
 // short enough for a file with many bad rows.
 constexpr int MaxBatchRows = 64;
 
+// A file that cannot be written (a full disk) fails every later row too: the import ends and rolls back as a whole.
+bool IsStorageFailure(const Exception& AError)
+{
+    const auto* failure = dynamic_cast<const EDatabaseError*>(&AError);
+    return failure && failure->IsStorageFailure();
+}
+
 bool SkippedField(const QString& AFieldName)
 {
     return AFieldName.isEmpty() || AFieldName.compare(QLatin1String("C_Creator"), Qt::CaseInsensitive) == 0 ||
@@ -202,8 +209,7 @@ TImportResult TImporter::Execute()
                 try {
                     saved.UnreadValues << ImportRecord(count + 1, rows.back());
                 } catch (const Exception& e) {
-                    if (const auto* failure = dynamic_cast<const EDatabaseError*>(&e);
-                        failure && failure->IsStorageFailure())
+                    if (IsStorageFailure(e))
                         throw;
                     failed = true;
                     break;
@@ -221,8 +227,7 @@ TImportResult TImporter::Execute()
                     savePoint.Commit();
                     held.Send();
                 } catch (const Exception& e) {
-                    if (const auto* failure = dynamic_cast<const EDatabaseError*>(&e);
-                        failure && failure->IsStorageFailure())
+                    if (IsStorageFailure(e))
                         throw;
                     failed = true;
                 }
@@ -287,9 +292,8 @@ void TImporter::SaveRowAlone(int ARow, const QVariantList& ACells, TImportResult
         ++AResult.Saved;
         AResult.UnreadValues << unread;
     } catch (const Exception& e) {
-        // A file that cannot be written (a full disk) fails this row and every later one: the import ends
-        // and rolls back as a whole, and the caller shows the system's message.
-        if (const auto* failure = dynamic_cast<const EDatabaseError*>(&e); failure && failure->IsStorageFailure())
+        // The caller shows the system's message of a storage failure.
+        if (IsStorageFailure(e))
             throw;
         AResult.FailedRows << TKdRSStore::Sole().Fmt(QStringLiteral("ImportFailedRowFmt"), {ARow, e.Message()});
         qCWarning(lcExchange) << "Import row" << ARow << "not saved:" << e.Message();
