@@ -335,6 +335,49 @@ TqxField& TqxDataSet::AddDistinctField(const QString& AFieldName, TFieldType ADa
     return *FFields.FItems.back();
 }
 
+bool TqxDataSet::ShapedLike(const TqxDataSet& ALike) const
+{
+    if (!FImpl->Links.empty() || FDisableCount != 0 || FFiltered != ALike.FFiltered ||
+        FUniDirectional != ALike.FUniDirectional || FReadOnly != ALike.FReadOnly ||
+        FFilterOptions != ALike.FFilterOptions || FFilter != ALike.FFilter || FKeyFields != ALike.FKeyFields ||
+        FSortFields != ALike.FSortFields || FFields.Count() != ALike.FFields.Count())
+        return false;
+    for (const TDataSetNotifyEvent* event :
+         {&BeforeOpen, &AfterOpen, &BeforeClose, &AfterClose, &BeforeInsert, &AfterInsert, &BeforeEdit, &AfterEdit,
+          &BeforePost, &AfterPost, &BeforeCancel, &AfterCancel, &BeforeDelete, &AfterDelete, &BeforeScroll,
+          &AfterScroll, &BeforeRefresh, &AfterRefresh, &OnNewRecord})
+        if (*event)
+            return false;
+    for (int i = 0; i < FFields.Count(); ++i) {
+        const TqxField& field = *FFields.FItems[size_t(i)];
+        const TqxField& other = *ALike.FFields.FItems[size_t(i)];
+        // A copy's names share the template's text, so the comparison is mostly one of addresses.
+        if (field.OnChange || field.DataType() != other.DataType() || field.Size() != other.Size() ||
+            field.Required() != other.Required() || field.ReadOnly() != other.ReadOnly() ||
+            (field.FieldName().constData() != other.FieldName().constData() &&
+             field.FieldName() != other.FieldName()) ||
+            field.InsertExpression() != other.InsertExpression())
+            return false;
+    }
+    return true;
+}
+
+void TqxDataSet::ReopenEmpty(bool ACachedUpdates)
+{
+    FState = dsInactive;
+    FModified = false;
+    DoCloseCursor();
+    FImpl->CursorOpen = false;
+    FImpl->Moved = false;
+    FImpl->ChangePending = false;
+    FImpl->InsertPos = 0;
+    FImpl->Filter.reset();
+    ClearRows();
+    FBof = FEof = true;
+    FCachedUpdates = ACachedUpdates;
+    Open();
+}
+
 void TqxDataSet::ClearFields()
 {
     if (Active())

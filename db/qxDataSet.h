@@ -374,6 +374,12 @@ protected:
     void ClearFields();
     // AddField for a name known to be new (a copy of another data set's fields): no search for a duplicate.
     TqxField& AddDistinctField(const QString& AFieldName, TFieldType ADataType, int ASize);
+    // Apart from its rows, values and state, the data set is as `like` is (the same fields with the same flags, kind,
+    // key fields, filter and sort) and nothing is bound to it (no control, no handler, controls not disabled): a new
+    // copy of `like` would be the same.
+    bool ShapedLike(const TqxDataSet& ALike) const;
+    // Drops every row and pending edit and opens again; nothing is told, as nothing is bound (ShapedLike).
+    void ReopenEmpty(bool ACachedUpdates);
 
 private:
     friend class TqxField;

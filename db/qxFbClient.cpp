@@ -275,7 +275,18 @@ void TFbDatabase::DropDatabase()
 
 TFbStatementLease TFbDatabase::TakeStatement(const QString& ASql, TFbTransaction& ATransaction)
 {
-    const auto it = FStatements.find(ASql);
+    return Take(ASql, ASql, ATransaction);
+}
+
+TFbStatementLease TFbDatabase::TakeStatement(const TFbStatementText& AText, TFbTransaction& ATransaction)
+{
+    return Take(AText, AText.Sql, ATransaction);
+}
+
+template <class TText>
+TFbStatementLease TFbDatabase::Take(const TText& AText, const QString& ASql, TFbTransaction& ATransaction)
+{
+    const auto it = FStatements.find(AText);
     TCachedStatement* entry = it != FStatements.end() ? &it->second : nullptr;
     // A statement already on lease (its cursor may be open) is not handed out twice: a second one is made.
     if (entry && entry->Leased) {

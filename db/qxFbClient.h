@@ -4,6 +4,7 @@
 
 #include "qxDataSet.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,6 +41,15 @@ private:
 class TFbTransaction;
 class TFbStatement;
 class TFbStatementLease;
+
+// A statement's text with its hash, worked out once: a text that repeats (a record's write) is looked up in the
+// attachment's cache without hashing it again.
+struct TFbStatementText {
+    TFbStatementText() = default;
+    explicit TFbStatementText(QString ASql) : Sql(std::move(ASql)), Hash(qHash(Sql)) {}
+    QString Sql;
+    size_t Hash = 0;
+};
 
 // One attachment to a database. Owned by its connection; used by one thread at a time.
 class TFbDatabase {
@@ -83,6 +93,7 @@ public:
     // that repeat (a record's writes, key reads, generators, save points); prepared afresh when the cache has
     // none idle. The lease gives it back when it ends. The cache keeps the most recently used statements.
     TFbStatementLease TakeStatement(const QString& ASql, TFbTransaction& ATransaction);
+    TFbStatementLease TakeStatement(const TFbStatementText& AText, TFbTransaction& ATransaction);
     // Frees the cached statements, and those on lease when they come back: the database structure changed.
     void ClearStatementCache();
     // Counts the clearings (structure changes, reconnects): what was read of the structure before one is stale.
@@ -105,7 +116,27 @@ private:
     // A place for a text not cached yet, making room first; null when every place is on lease.
     TCachedStatement* NewCacheEntry(const QString& ASql);
 
-    std::unordered_map<QString, TCachedStatement> FStatements;
+    // The texts as the cache finds them: by a hash given with the text, or worked out.
+    struct TTextHash {
+        using is_transparent = void;
+        size_t operator()(const QString& AText) const noexcept { return qHash(AText); }
+        size_t operator()(const TFbStatementText& AText) const noexcept { return AText.Hash; }
+    };
+    struct TTextEqual {
+        using is_transparent = void;
+        // A repeated text mostly shares the cached one's characters.
+        static bool Same(const QString& AA, const QString& AB)
+        {
+            return (AA.constData() == AB.constData() && AA.size() == AB.size()) || AA == AB;
+        }
+        bool operator()(const QString& AA, const QString& AB) const { return Same(AA, AB); }
+        bool operator()(const TFbStatementText& AA, const QString& AB) const { return Same(AA.Sql, AB); }
+        bool operator()(const QString& AA, const TFbStatementText& AB) const { return Same(AA, AB.Sql); }
+    };
+    template <class TText>
+    TFbStatementLease Take(const TText& AText, const QString& ASql, TFbTransaction& ATransaction);
+
+    std::unordered_map<QString, TCachedStatement, TTextHash, TTextEqual> FStatements;
     quint64 FStatementUses = 0;
     // Counts the cache's clearings: a statement leased before one is not taken back.
     int FStatementEpoch = 0;

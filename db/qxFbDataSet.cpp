@@ -34,7 +34,7 @@ bool SameStructure(const TqxFields& AFields, const std::vector<TFbColumn>& AColu
 }  // namespace
 
 struct TFbDataSet::TWriteTexts {
-    QHash<QByteArray, QString> Texts;
+    QHash<QByteArray, TFbStatementText> Texts;
     // The key fields as last parsed, and their field indexes.
     QString KeyFields;
     std::vector<int> KeyIndexes;
@@ -138,6 +138,19 @@ std::unique_ptr<TFbDataSet> TFbDataSet::EmptyCopy(TFbTransaction& ATransaction, 
     copy->Fields().ShareIndexOf(Fields());
     copy->Open();
     return copy;
+}
+
+bool TFbDataSet::RenewAsEmptyCopy(const TFbDataSet& ATemplate, TFbTransaction& ATransaction, bool ACachedUpdates)
+{
+    if (&FDatabase != &ATemplate.FDatabase || FUpdateTransaction != ATemplate.FUpdateTransaction || FClientOf ||
+        FStatement || !FParams.isEmpty() || !FKnownColumns || FKnownColumns != ATemplate.FColumns ||
+        FColumns != ATemplate.FColumns || FColumnNames != ATemplate.FColumnNames ||
+        FWriteTexts != ATemplate.FWriteTexts || FColumnsEpoch != ATemplate.FColumnsEpoch ||
+        FUpdateTableName != ATemplate.FUpdateTableName || FSelectSQL != ATemplate.FSelectSQL || !ShapedLike(ATemplate))
+        return false;
+    FTransaction = &ATransaction;
+    ReopenEmpty(ACachedUpdates);
+    return true;
 }
 
 void TFbDataSet::DoOpenCursor()
@@ -317,7 +330,7 @@ qint64 TFbDataSet::Write(const std::vector<QVariant>& AOldValues, std::vector<QV
                     sets << columnNames[i] + QStringLiteral(" = ?");
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, sets.join(QLatin1Char(','))) + keyCondition();
         }
-        text = FWriteTexts->Texts.insert(QByteArray(shape.constData(), shape.size()), sql);
+        text = FWriteTexts->Texts.insert(QByteArray(shape.constData(), shape.size()), TFbStatementText(sql));
     }
     // The statements stay prepared in the attachment's cache.
     const TFbStatementLease statement = FDatabase.TakeStatement(*text, *FUpdateTransaction);

@@ -26,6 +26,10 @@ public:
     // nothing, which only a SELECT that answers no rows allows ("SELECT FIRST 0 ..."), as a table's template is.
     // `cachedUpdates` false: posted rows are written at once. A new SELECT text makes it an ordinary data set again.
     std::unique_ptr<TFbDataSet> EmptyCopy(TFbTransaction& ATransaction, bool ACachedUpdates) const;
+    // Makes this data set, an empty copy of `template` done with, what EmptyCopy would make now: its rows and edits
+    // dropped, the rest as it came (see ShapedLike; the same SELECT, update table and columns). False, and the data
+    // set left as it is, when it changed since it was made.
+    bool RenewAsEmptyCopy(const TFbDataSet& ATemplate, TFbTransaction& ATransaction, bool ACachedUpdates);
     TFbTransaction& Transaction() const { return *FTransaction; }
     void SetTransaction(TFbTransaction& ATransaction);
     TFbTransaction& UpdateTransaction() const { return *FUpdateTransaction; }

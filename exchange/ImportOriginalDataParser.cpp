@@ -175,6 +175,63 @@ bool TryTextToTime(const QString& AText, TDateTime& AResult, const TFormatSettin
            TryTimeOfFormat(AText, ASettings.ShortTimeFormat, ASettings, AResult);
 }
 
+// A date's three runs of digits and what follows them, as the date pattern of TryTextToDateTime captures them.
+struct TDateParts {
+    QStringView Digits[3];
+    QStringView Rest;  // after the blanks and "T"s that follow the date; empty when nothing follows
+};
+enum class TDateScan { Matched, NoMatch, Unsure };
+
+// The date pattern read character by character, for a text of printable ASCII only (most cells): runs of 1-4,
+// 1-2 and 1-4 digits, each of the first two followed by one of "-/." with an optional blank, or by a blank; then
+// an optional dot, and the end or blanks and "T"s before the rest. Unsure for any other character, which the
+// pattern itself reads (its digits, blanks and line ends are those of the expression engine).
+TDateScan ScanDate(QStringView AText, TDateParts& AParts)
+{
+    for (const QChar c : AText)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return TDateScan::Unsure;
+    const qsizetype len = AText.size();
+    qsizetype i = 0;
+    const auto digits = [&](int AMax, QStringView& ARun) {
+        const qsizetype from = i;
+        while (i < len && AText[i] >= u'0' && AText[i] <= u'9')
+            ++i;
+        ARun = AText.mid(from, i - from);
+        return i > from && i - from <= AMax;
+    };
+    const auto separator = [&]() {
+        if (i >= len)
+            return false;
+        const QChar c = AText[i];
+        if (c == u'-' || c == u'/' || c == u'.') {
+            ++i;
+            if (i + 1 < len && AText[i] == u' ' && AText[i + 1] >= u'0' && AText[i + 1] <= u'9')
+                ++i;
+            return true;
+        }
+        if (c == u' ') {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    if (!digits(4, AParts.Digits[0]) || !separator() || !digits(2, AParts.Digits[1]) || !separator() ||
+        !digits(4, AParts.Digits[2]))
+        return TDateScan::NoMatch;
+    if (i < len && AText[i] == u'.')
+        ++i;
+    AParts.Rest = {};
+    if (i == len)
+        return TDateScan::Matched;
+    if (AText[i] != u' ' && AText[i] != u'T')
+        return TDateScan::NoMatch;
+    while (i < len && (AText[i] == u' ' || AText[i] == u'T'))
+        ++i;
+    AParts.Rest = AText.mid(i);
+    return TDateScan::Matched;
+}
+
 }  // namespace
 
 TImportOriginalDataParser::TImportOriginalDataParser(QString ATableName) : FTableName(std::move(ATableName)) {}
@@ -187,25 +244,32 @@ bool TImportOriginalDataParser::TryTextToDateTime(const QString& AText, TDateTim
         return false;
     // The parts may stand apart by spaces too ("19 12 2026", "2026. 12. 19."): the export writes dates in the
     // user's short date format, whose separators are whatever that format holds.
-    static const QRegularExpression datePart(
-        QStringLiteral("^(\\d{1,4})(?:[-/.] ?| )(\\d{1,2})(?:[-/.] ?| )(\\d{1,4})\\.?(?:[ T]+(.*))?$"));
-    const QRegularExpressionMatch match = datePart.match(text);
-    if (!match.hasMatch())
+    TDateParts found;
+    const TDateScan scan = ScanDate(text, found);
+    QRegularExpressionMatch match;
+    if (scan == TDateScan::Unsure) {
+        static const QRegularExpression datePart(
+            QStringLiteral("^(\\d{1,4})(?:[-/.] ?| )(\\d{1,2})(?:[-/.] ?| )(\\d{1,4})\\.?(?:[ T]+(.*))?$"));
+        match = datePart.match(text);
+        if (match.hasMatch())
+            found = {{match.capturedView(1), match.capturedView(2), match.capturedView(3)}, match.capturedView(4)};
+    }
+    if (scan == TDateScan::NoMatch || (scan == TDateScan::Unsure && !match.hasMatch()))
         return TryTextToTime(text, AResult, ASettings);
-    const int parts[3] = {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()};
+    const int parts[3] = {found.Digits[0].toInt(), found.Digits[1].toInt(), found.Digits[2].toInt()};
     int day = 0, month = 1, year = 2;
-    if (match.captured(1).size() == 4)
+    if (found.Digits[0].size() == 4)
         year = 0, month = 1, day = 2;  // ISO
     else
         DateOrder(ASettings.ShortDateFormat, day, month, year);
     int y = parts[year];
-    if (match.capturedLength(year + 1) <= 2)
+    if (found.Digits[year].size() <= 2)
         y += y < 50 ? 2000 : 1900;
     const QDate date(y, parts[month], parts[day]);
     if (!date.isValid())
         return false;
     TDateTime time = 0;
-    if (const QString rest = match.captured(4).trimmed(); !rest.isEmpty() && !TryTextToTime(rest, time, ASettings))
+    if (const QString rest = found.Rest.trimmed().toString(); !rest.isEmpty() && !TryTextToTime(rest, time, ASettings))
         return false;
     AResult = QDateToDateTime(date) + time;
     return true;

@@ -9,18 +9,57 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 // ---- data-set source ----
 
-TDataSetSource::TDataSetSource(std::unique_ptr<TqxDataSet> ADataSet) : FDataSet(std::move(ADataSet))
+// A table's template of new data holders, and the data sets of freed holders. A holder may end on another thread
+// than its connection's: the kept ones are guarded.
+class TDataHolderSpares {
+public:
+    explicit TDataHolderSpares(std::shared_ptr<TqxDataSet> ATemplate) : Template(std::move(ATemplate)) {}
+    void Keep(std::unique_ptr<TqxDataSet> ADataSet)
+    {
+        const std::lock_guard lock(FMutex);
+        if (FKept.size() < KeptCount)
+            FKept.push_back(std::move(ADataSet));
+    }
+    std::unique_ptr<TqxDataSet> Take()
+    {
+        const std::lock_guard lock(FMutex);
+        if (FKept.empty())
+            return nullptr;
+        std::unique_ptr<TqxDataSet> taken = std::move(FKept.back());
+        FKept.pop_back();
+        return taken;
+    }
+
+    const std::shared_ptr<TqxDataSet> Template;
+
+private:
+    // Records of a table are mostly made one after the other; a few spares cover a record kept while the next
+    // one is made.
+    static constexpr size_t KeptCount = 4;
+    std::mutex FMutex;
+    std::vector<std::unique_ptr<TqxDataSet>> FKept;
+};
+
+TDataSetSource::TDataSetSource(std::unique_ptr<TqxDataSet> ADataSet, std::weak_ptr<TDataHolderSpares> ASpares)
+    : FDataSet(std::move(ADataSet)), FSpares(std::move(ASpares))
 {
     if (!FDataSet)
         throw EqxDBException(QStringLiteral("A data-set source needs a data set"));
 }
 
-IDataSetSourcePtr TDataSetSource::Make(std::unique_ptr<TqxDataSet> ADataSet)
+TDataSetSource::~TDataSetSource()
 {
-    return std::make_shared<TDataSetSource>(std::move(ADataSet));
+    if (const std::shared_ptr<TDataHolderSpares> spares = FSpares.lock())
+        spares->Keep(std::move(FDataSet));
+}
+
+IDataSetSourcePtr TDataSetSource::Make(std::unique_ptr<TqxDataSet> ADataSet, std::weak_ptr<TDataHolderSpares> ASpares)
+{
+    return std::make_shared<TDataSetSource>(std::move(ADataSet), std::move(ASpares));
 }
 
 // ---- sort description ----
@@ -406,27 +445,34 @@ void TqxConnectionBase::ExecuteNonQueryWithParams(const QString& ASql, const QVa
     throw EqxDBException(QStringLiteral("This connection runs no statements with parameters: %1").arg(ASql));
 }
 
-TqxDataSet& TqxConnectionBase::Template(const QString& ATableName)
+const std::shared_ptr<TDataHolderSpares>& TqxConnectionBase::TemplateEntry(const QString& ATableName)
 {
     // Every new record asks for its table's template: the name as the caller spells it is found without folding.
     if (const auto spelt = FDataHolderSpellings.constFind(ATableName); spelt != FDataHolderSpellings.cend())
-        return **spelt;
+        return *spelt;
     const QString key = ATableName.toUpper();
     auto it = FDataHolders.find(key);
-    if (it == FDataHolders.end()) {
-        std::shared_ptr<TqxDataSet> made = CreateTableDataSet(ATableName, false);
-        it = FDataHolders.insert(key, std::move(made));
-    }
-    FDataHolderSpellings.insert(ATableName, it.value());
-    return *it.value();
+    if (it == FDataHolders.end())
+        it = FDataHolders.insert(key, std::make_shared<TDataHolderSpares>(CreateTableDataSet(ATableName, false)));
+    return *FDataHolderSpellings.insert(ATableName, it.value());
 }
+
+TqxDataSet& TqxConnectionBase::Template(const QString& ATableName) { return *TemplateEntry(ATableName)->Template; }
+
+bool TqxConnectionBase::RenewClone(TqxDataSet&, TqxDataSet&, bool) { return false; }
 
 IDataSetSourcePtr TqxConnectionBase::CreateDataHolder(const QString& ATableName, bool AOnline)
 {
-    std::unique_ptr<TqxDataSet> clone = CloneDataSet(Template(ATableName), AOnline);
+    const std::shared_ptr<TDataHolderSpares>& spares = TemplateEntry(ATableName);
+    TqxDataSet& like = *spares->Template;
+    // A freed holder's data set is as good as a new copy once renewed; one that cannot be is dropped.
+    while (std::unique_ptr<TqxDataSet> spare = spares->Take())
+        if (RenewClone(like, *spare, AOnline))
+            return TDataSetSource::Make(std::move(spare), spares);
+    std::unique_ptr<TqxDataSet> clone = CloneDataSet(like, AOnline);
     if (!clone)
         return TDataSetSource::Make(CreateTableDataSet(ATableName, AOnline));
-    return TDataSetSource::Make(std::move(clone));
+    return TDataSetSource::Make(std::move(clone), spares);
 }
 
 QString TqxConnectionBase::GetTableColumns(const QString& ATableName, TGetTableColumnsKind AKind)

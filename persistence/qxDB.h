@@ -96,11 +96,15 @@ public:
 };
 using IDataSetSourcePtr = std::shared_ptr<IDataSetSource>;
 
-// Owns its data set and forwards to it.
+class TDataHolderSpares;
+
+// Owns its data set and forwards to it. A data set made as a table's new data holder goes back to the connection's
+// spares of that table when the source ends, to stand for the next new holder.
 class TDataSetSource final : public IDataSetSource {
 public:
-    explicit TDataSetSource(std::unique_ptr<TqxDataSet> ADataSet);
-    static IDataSetSourcePtr Make(std::unique_ptr<TqxDataSet> ADataSet);
+    explicit TDataSetSource(std::unique_ptr<TqxDataSet> ADataSet, std::weak_ptr<TDataHolderSpares> ASpares = {});
+    ~TDataSetSource() override;
+    static IDataSetSourcePtr Make(std::unique_ptr<TqxDataSet> ADataSet, std::weak_ptr<TDataHolderSpares> ASpares = {});
 
     TqxDataSet& DataSet() override { return *FDataSet; }
     void Insert() override { FDataSet->Insert(); }
@@ -119,6 +123,7 @@ public:
 
 private:
     std::unique_ptr<TqxDataSet> FDataSet;
+    std::weak_ptr<TDataHolderSpares> FSpares;
 };
 
 // A server account as the user manager reads it.
@@ -245,6 +250,9 @@ public:
     // A new empty data set with the columns of `dataSet` (a table's template), updatable and connected when
     // `online`, made without asking the database; null when this connection cannot clone.
     virtual std::unique_ptr<TqxDataSet> CloneDataSet(TqxDataSet& ADataSet, bool AOnline);
+    // Makes `clone`, a data set CloneDataSet made of `template` and done with, what CloneDataSet would make now;
+    // false when it cannot (it changed since, or this connection does not clone).
+    virtual bool RenewClone(TqxDataSet& ATemplate, TqxDataSet& AClone, bool AOnline);
 
 protected:
     virtual void DoOpen(const QString& ADataSource, const QString& AUserName, const QString& APassword,
@@ -363,10 +371,12 @@ protected:
 
 private:
     TqxDataSet& Template(const QString& ATableName);
+    const std::shared_ptr<TDataHolderSpares>& TemplateEntry(const QString& ATableName);
 
-    // Table name (upper case) to a cached empty data set of that table, the template of new data holders.
-    QHash<QString, std::shared_ptr<TqxDataSet>> FDataHolders;
+    // Table name (upper case) to a cached empty data set of that table, the template of new data holders, with the
+    // data sets of freed holders kept to stand for new ones.
+    QHash<QString, std::shared_ptr<TDataHolderSpares>> FDataHolders;
     // The same templates by the names as callers spelt them.
-    QHash<QString, std::shared_ptr<TqxDataSet>> FDataHolderSpellings;
+    QHash<QString, std::shared_ptr<TDataHolderSpares>> FDataHolderSpellings;
     TGetKeyFieldsFunc FOnGetKeyFields;
 };

@@ -405,16 +405,38 @@ std::unique_ptr<TqxDataSet> TqxFIBConnection::CreateTableDataSet(const QString& 
     return Guarded([&]() { return NewDataSet(sql, AOnline ? dstOnline : dstOffline); });
 }
 
+namespace {
+
+// A table's template that its empty copies can be made of.
+TFbDataSet* CopiedTemplate(TqxDataSet& ADataSet)
+{
+    auto* table = dynamic_cast<TFbDataSet*>(&ADataSet);
+    return table && !table->Columns().empty() && !table->UpdateTableName().isEmpty() ? table : nullptr;
+}
+
+// As NewDataSet makes them: a selectable procedure's rows are cached all the same.
+bool CachedCopy(const TFbDataSet& ATemplate, bool AOnline)
+{
+    return !AOnline || ATemplate.UpdateTableName().startsWith(QLatin1String("p_"));
+}
+
+}  // namespace
+
 std::unique_ptr<TqxDataSet> TqxFIBConnection::CloneDataSet(TqxDataSet& ADataSet, bool AOnline)
 {
     // A table's empty data set has no rows to read: its columns come from the template, so the database is asked
     // nothing.
-    auto* table = dynamic_cast<TFbDataSet*>(&ADataSet);
-    if (!table || table->Columns().empty() || table->UpdateTableName().isEmpty())
+    TFbDataSet* table = CopiedTemplate(ADataSet);
+    if (!table)
         return nullptr;
-    // As NewDataSet makes them: a selectable procedure's rows are cached all the same.
-    const bool cached = !AOnline || table->UpdateTableName().startsWith(QLatin1String("p_"));
-    return Guarded([&]() { return table->EmptyCopy(ReadTransaction(), cached); });
+    return Guarded([&]() { return table->EmptyCopy(ReadTransaction(), CachedCopy(*table, AOnline)); });
+}
+
+bool TqxFIBConnection::RenewClone(TqxDataSet& ATemplate, TqxDataSet& AClone, bool AOnline)
+{
+    TFbDataSet* table = CopiedTemplate(ATemplate);
+    auto* clone = dynamic_cast<TFbDataSet*>(&AClone);
+    return table && clone && clone->RenewAsEmptyCopy(*table, ReadTransaction(), CachedCopy(*table, AOnline));
 }
 
 IDataSetSourcePtr TqxFIBConnection::ExecuteReader(const QString& ASql, const QVariantList& AParams)

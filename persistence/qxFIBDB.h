@@ -37,6 +37,7 @@ public:
 
     std::unique_ptr<TqxDataSet> CreateTableDataSet(const QString& ATableName, bool AOnline) override;
     std::unique_ptr<TqxDataSet> CloneDataSet(TqxDataSet& ADataSet, bool AOnline) override;
+    bool RenewClone(TqxDataSet& ATemplate, TqxDataSet& AClone, bool AOnline) override;
     bool GetActive() override;
     void SchemaChanged() override;
     IDBUserManager* UserManager() override;

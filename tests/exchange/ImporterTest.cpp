@@ -477,6 +477,74 @@ TEST_F(ImporterTest, DiaryIconsTakeTheirPlacesAndUnknownAuthenticationsBecomeNon
               "1,0,0");
 }
 
+// Date cells at the edges of what reads as a date: separators, blanks, a "T" or a dot after the date, how many
+// digits each part may have, two-digit years, days a month does not have, times after the date, and characters
+// outside plain ASCII (digits of other scripts, tabs, line breaks) that must not read as a date's parts.
+TEST_F(ImporterTest, DateCellsReadTheSameAtTheEdgesOfTheirForms)
+{
+    const struct {
+        const char* Text;
+        const char* DateTime;  // empty: refused
+    } cells[] = {
+        {"2030-01-05", "2030-01-05 00:00:00.000"},
+        {"  2030-01-05  ", "2030-01-05 00:00:00.000"},
+        {"2030/1/5", "2030-01-05 00:00:00.000"},
+        {"2030.1.5.", "2030-01-05 00:00:00.000"},
+        {"2030. 1. 5.", "2030-01-05 00:00:00.000"},
+        {"2030- 01- 05", "2030-01-05 00:00:00.000"},
+        {"2030 01 05", "2030-01-05 00:00:00.000"},
+        {"2030-01-05T09:07", "2030-01-05 09:07:00.000"},
+        {"2030-01-05 T 09:07", "2030-01-05 09:07:00.000"},
+        {"2030-01-05TT 09:07:30", "2030-01-05 09:07:30.000"},
+        {"2030-01-05 09:07:30.250", "2030-01-05 09:07:30.250"},
+        {"2030-01-05T", "2030-01-05 00:00:00.000"},
+        {"2030-01-05. 9:07 pm", "2030-01-05 21:07:00.000"},
+        {"2030/1/5 9:7", "2030-01-05 09:07:00.000"},
+        {"1/5/30", "2030-01-05 00:00:00.000"},
+        {"1/5/49", "2049-01-05 00:00:00.000"},
+        {"1/5/50", "1950-01-05 00:00:00.000"},
+        {"1/5/030", "0030-01-05 00:00:00.000"},
+        {"1/5/2030 23:59:59", "2030-01-05 23:59:59.000"},
+        {"2/29/2028", "2028-02-29 00:00:00.000"},
+        {"0001-1-1", "0001-01-01 00:00:00.000"},
+        {"2/29/2030", ""},
+        {"2030-02-30", ""},
+        {"2030-13-05", ""},
+        {"0-0-0", ""},
+        {"2030-01-05 25:00", ""},
+        {"2030-01-05 Tuesday", ""},
+        {"2030-01-05..", ""},
+        {"2030-01-05 .", ""},
+        {"2030-01-05-", ""},
+        {"2030 -01-05", ""},
+        {"2030--01-05", ""},
+        {"2030-001-05", ""},
+        {"12345-1-1", ""},
+        {"2030-01-12345", ""},
+        {"2030-01-05\t09:07", ""},
+        {"2030-01-05\n09:07", ""},
+        {"2030-01-05\xc2\xa0"
+         "09:07",
+         ""},
+        {"\xd9\xa2\xd9\xa0\xd9\xa3\xd9\xa0-01-05", ""},
+        {"2030\xe2\x80\x93"
+         "01\xe2\x80\x93"
+         "05",
+         ""},
+        {"09:07", "1899-12-30 09:07:00.000"},
+        {"9:07:30 PM", "1899-12-30 21:07:30.000"},
+        {"", ""},
+        {"-", ""},
+    };
+    for (const auto& c : cells) {
+        TDateTime value = 0;
+        const QString text = QString::fromUtf8(c.Text);
+        const bool ok = TImportOriginalDataParser::TryTextToDateTime(text, value, FormatSettings());
+        EXPECT_EQ(ok ? FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", value) : QString(), QString::fromUtf8(c.DateTime))
+            << c.Text;
+    }
+}
+
 TEST_F(ImporterTest, CellsParseInTheUsersFormatsAndTheTablesEnumerations)
 {
     const TImportOriginalDataParser parser(QStringLiteral("T_Task"));

@@ -572,6 +572,113 @@ TEST_F(FIBConnectionTest, TablesDescribeTheirColumns)
     EXPECT_EQ(holder->FieldCount(), 5);
 }
 
+// A freed data holder stands for the next new one of its table: it comes back with no row, value, edit, handler
+// or changed setting of its last user. One changed beyond its rows and values is not taken again.
+TEST_F(FIBConnectionTest, AFreedDataHolderComesBackAsANewOneOrNotAtAll)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TqxDataSet&)> Use;
+        bool Reused;  // else the next holder is a new copy
+    };
+    const auto fill = [](TqxDataSet& ADataSet) {
+        ADataSet.Insert();
+        ADataSet.FieldByName(QStringLiteral("C_ID")).SetAsInteger(7);
+        ADataSet.FieldByName(QStringLiteral("C_Name")).SetAsString(QStringLiteral("last user's"));
+        ADataSet.FieldByName(QStringLiteral("C_Order")).SetAsFloat(2.5);
+    };
+    const std::vector<TCase> cases = {
+        {"a posted row",
+         [&](TqxDataSet& ADataSet) {
+             fill(ADataSet);
+             ADataSet.Post();
+         },
+         true},
+        {"an insert left open", fill, true},
+        {"a posted row being edited",
+         [&](TqxDataSet& ADataSet) {
+             fill(ADataSet);
+             ADataSet.Post();
+             ADataSet.Edit();
+             ADataSet.FieldByName(QStringLiteral("C_Name")).SetAsString(QStringLiteral("edited"));
+         },
+         true},
+        {"a handler",
+         [](TqxDataSet& ADataSet) { ADataSet.AfterPost = TDataSetNotifyEvent(nullptr, [](TqxDataSet&) {}); }, false},
+        {"a field's handler",
+         [](TqxDataSet& ADataSet) {
+             ADataSet.FieldByName(QStringLiteral("C_Name")).OnChange = TFieldNotifyEvent(nullptr, [](TqxField&) {});
+         },
+         false},
+        {"a read-only field",
+         [](TqxDataSet& ADataSet) { ADataSet.FieldByName(QStringLiteral("C_Name")).SetReadOnly(true); }, false},
+        {"a required field",
+         [](TqxDataSet& ADataSet) { ADataSet.FieldByName(QStringLiteral("C_Order")).SetRequired(true); }, false},
+        {"an insert expression",
+         [](TqxDataSet& ADataSet) {
+             ADataSet.FieldByName(QStringLiteral("C_ID")).SetInsertExpression(QStringLiteral("GEN_ID(G_Item, 1)"));
+         },
+         false},
+        {"a filter",
+         [](TqxDataSet& ADataSet) {
+             ADataSet.SetFilter(QStringLiteral("C_ID = 7"));
+             ADataSet.SetFiltered(true);
+         },
+         false},
+        {"a sort",
+         [](TqxDataSet& ADataSet) {
+             ADataSet.SortBy({{QStringLiteral("C_Name"), true}});
+         },
+         false},
+        {"read-only", [](TqxDataSet& ADataSet) { ADataSet.SetReadOnly(true); }, false},
+        {"other key fields", [](TqxDataSet& ADataSet) { ADataSet.SetKeyFields(QStringLiteral("C_Name")); }, false},
+        {"controls disabled", [](TqxDataSet& ADataSet) { ADataSet.DisableControls(); }, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        IDataSetSourcePtr used = FConn.CreateDataHolder(QStringLiteral("T_Item"), false);
+        const TqxDataSet* freed = &used->DataSet();
+        c.Use(used->DataSet());
+        used.reset();
+        const IDataSetSourcePtr next = FConn.CreateDataHolder(QStringLiteral("T_Item"), false);
+        TqxDataSet& ds = next->DataSet();
+        // One not taken again is freed, and a new copy may well get its memory: only the state below tells.
+        if (c.Reused) {
+            EXPECT_EQ(&ds, freed);
+        }
+        EXPECT_EQ(ds.State(), dsBrowse);
+        EXPECT_TRUE(ds.IsEmpty());
+        EXPECT_FALSE(ds.Modified());
+        EXPECT_FALSE(ds.UpdatesPending());
+        EXPECT_FALSE(ds.Filtered());
+        EXPECT_TRUE(ds.Filter().isEmpty());
+        EXPECT_TRUE(ds.SortFields().isEmpty());
+        EXPECT_FALSE(ds.ReadOnly());
+        EXPECT_FALSE(ds.ControlsDisabled());
+        EXPECT_EQ(ds.KeyFields(), QStringLiteral("C_ID"));
+        EXPECT_FALSE(ds.AfterPost);
+        for (const auto& field : ds.Fields()) {
+            SCOPED_TRACE(field->FieldName().toStdString());
+            EXPECT_FALSE(field->OnChange);
+            EXPECT_FALSE(field->ReadOnly());
+            EXPECT_EQ(field->Required(), field->FieldName() == QStringLiteral("C_ID"));
+            EXPECT_TRUE(field->InsertExpression().isEmpty());
+        }
+        // A new row holds nothing of the last user's, and the holder writes it as any new one does.
+        next->Insert();
+        for (const auto& field : ds.Fields())
+            EXPECT_TRUE(field->IsNull()) << field->FieldName().toStdString();
+        ds.FieldByName(QStringLiteral("C_ID")).SetAsInteger(8);
+        ds.FieldByName(QStringLiteral("C_Name")).SetAsString(QStringLiteral("next user's"));
+        FConn.BeginTrans();
+        EXPECT_GT(FConn.WriteChangedRow(*next, QStringLiteral("T_Item"), QStringLiteral("C_ID")), 0);
+        FConn.CommitTrans();
+        EXPECT_EQ(Names(), QStringList{"next user's"});
+        EXPECT_TRUE(FConn.ExecuteReader(QStringLiteral("SELECT C_Order FROM T_Item"))->Fields()[0].IsNull());
+        FConn.ExecuteNonQueryInTrans(QStringLiteral("DELETE FROM T_Item"));
+    }
+}
+
 TEST_F(FIBConnectionTest, LongKeyListsAreReadAndWrittenInChunks)
 {
     FConn.SetAutoCommit();

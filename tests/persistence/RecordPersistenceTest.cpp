@@ -30,6 +30,7 @@ class TNote : public TDomainObject {
 public:
     QString Text() const { return FieldByName("C_Text").AsString(); }
     void SetText(const QString& value) { FieldByName("C_Text").SetAsString(value); }
+    TqxField& Order() const { return FieldByName("C_Order"); }
 
 protected:
     void InitNew() override { FieldByName("C_Text").SetAsString("new note"); }
@@ -188,6 +189,52 @@ TEST_F(RecordPersistenceTest, RecordIsSavedLoadedChangedAndDeleted)
     const qsizetype heard = FObserver.Log.size();
     TDomainObject::Create<TNote>()->Delete();
     EXPECT_EQ(FObserver.Log.size(), heard);
+}
+
+// A record made after another was freed starts as new as the first did, whether the freed one was saved or not:
+// its columns, its key and its row come from nothing of the other's, though it may get the other's data set.
+TEST_F(RecordPersistenceTest, ANewRecordMadeAfterAFreedOneHoldsNothingOfIt)
+{
+    const auto order = [](TNote& ANote) -> TqxField& { return ANote.Order(); };
+    TDomainPtr<TNote> first = TDomainObject::Create<TNote>();
+    const TqxDataSet* firstDataSet = &first->DataHolder()->DataSet();
+    first->SetName("first");
+    first->SetText("first text");
+    order(*first).SetAsFloat(2.5);
+    first->Save();
+    const int firstKey = first->Key();
+    first.reset();
+
+    TDomainPtr<TNote> unsaved = TDomainObject::Create<TNote>();
+    EXPECT_EQ(&unsaved->DataHolder()->DataSet(), firstDataSet) << "the freed record's data set serves the next one";
+    EXPECT_TRUE(unsaved->IsNew());
+    unsaved->SetName("never saved");
+    order(*unsaved).SetAsFloat(9.0);
+    unsaved.reset();
+
+    TDomainPtr<TNote> second = TDomainObject::Create<TNote>();
+    EXPECT_TRUE(second->IsNew());
+    EXPECT_FALSE(second->Modified());
+    EXPECT_EQ(second->Key(), NullID);
+    EXPECT_TRUE(second->Name().isEmpty());
+    EXPECT_EQ(second->Text(), QStringLiteral("new note"));
+    EXPECT_TRUE(order(*second).IsNull());
+    second->SetName("second");
+    second->Save();
+    const int secondKey = second->Key();
+    EXPECT_NE(secondKey, firstKey);
+    EXPECT_EQ(RowCount(), 2);
+    EXPECT_EQ(Column(secondKey, "C_Name").toString(), QStringLiteral("second"));
+    EXPECT_EQ(Column(secondKey, "C_Text").toString(), QStringLiteral("new note"));
+    EXPECT_TRUE(Column(secondKey, "C_Order").isNull());
+    EXPECT_EQ(Column(firstKey, "C_Name").toString(), QStringLiteral("first"));
+    EXPECT_EQ(Column(firstKey, "C_Order").toDouble(), 2.5);
+
+    // Saved again, it changes only its own row.
+    second->SetText("second text");
+    second->Save();
+    EXPECT_EQ(Column(firstKey, "C_Text").toString(), QStringLiteral("first text"));
+    EXPECT_EQ(Column(secondKey, "C_Text").toString(), QStringLiteral("second text"));
 }
 
 TEST_F(RecordPersistenceTest, LaterSavesWriteOnlyWhatChangedSinceTheLastSave)
