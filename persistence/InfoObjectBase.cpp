@@ -301,7 +301,11 @@ void TInfoObject::RegisterObservers(bool ADoRegister)
 {
     TKdModificationTrackObjectBase::RegisterObservers(ADoRegister);
     TDomainNotificationMgr& mgr = TDomainNotificationMgr::Sole();
-    for (TDomainClass cls : {TFolder::ClassType(), Hooks().ContactClass})
+    // A record freed after the records layer took its contact class off the hook would otherwise stay registered
+    // for contacts, and the next contact saved would reach the freed record.
+    const TDomainClass contactClass = ADoRegister ? Hooks().ContactClass : FObservedContactClass;
+    FObservedContactClass = ADoRegister ? contactClass : nullptr;
+    for (TDomainClass cls : {TFolder::ClassType(), contactClass})
         if (cls) {
             mgr.UpdateNotification(this, cls, ADoRegister);
             mgr.DeleteNotification(this, cls, ADoRegister);

@@ -216,6 +216,8 @@ private:
 
     std::unique_ptr<TInfoContacts> FContacts;
     std::unique_ptr<TInfoFolders> FFolders;
+    // The contact class its observers were registered for, which they leave even when the hook changed since.
+    TDomainClass FObservedContactClass = nullptr;
     bool FOldPrivate = false;
     std::unique_ptr<TMethodList<TInfoObject&>> FContactsModifiedListeners;
     std::unique_ptr<TMethodList<TInfoObject&>> FFoldersModifiedListeners;

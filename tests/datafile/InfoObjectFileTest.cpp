@@ -501,6 +501,39 @@ TEST_F(InfoObjectFileTest, ThePlainTextFollowsEveryChangeOfTheComment)
     EXPECT_TRUE(task->CommentPlainText().isEmpty());
 }
 
+// A task that counts the contact changes told to it.
+class THearingTask : public TTestTask {
+    QX_DOMAIN_OBJECT
+public:
+    void DomainUpdated(TDomainObject* AObject) override
+    {
+        if (AObject && AObject->DomainClassType() == TTestContact::ClassType())
+            ++ContactChanges;
+        TTestTask::DomainUpdated(AObject);
+    }
+    int ContactChanges = 0;
+};
+QX_DEFINE_DOMAIN_CLASS(THearingTask, TTestTask)
+
+// A record let go after the contact class left the hook (the records layer finalised while it lived) hears no
+// more contact changes: a contact saved later never reaches the freed record.
+TEST_F(InfoObjectFileTest, ARecordLetGoAfterTheContactHookChangedHearsNoMoreContacts)
+{
+    Open();
+    for (TDomainClass cls : {THearingTask::ClassType(), TTestContact::ClassType()})
+        TMapperRegistry::RegisterMapperClass(cls, TMapperRegistry::MapperClass<TInfoObjectMapper>());
+    auto contact = TDomainObject::Create<TTestContact>();
+    auto task = TDomainObject::Create<THearingTask>();
+    TDomainNotificationMgr::Sole().DomainUpdated(contact.get(), nullptr);
+    EXPECT_EQ(task->ContactChanges, 1);
+    // What the record's deleter does first, here while the record can still count.
+    TInfoObject::Hooks().ContactClass = nullptr;
+    task->BeforeDestruction();
+    TInfoObject::Hooks().ContactClass = TTestContact::ClassType();
+    TDomainNotificationMgr::Sole().DomainUpdated(contact.get(), nullptr);
+    EXPECT_EQ(task->ContactChanges, 1);
+}
+
 // ---- user order ----
 
 struct TMoveCase {

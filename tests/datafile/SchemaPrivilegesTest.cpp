@@ -33,9 +33,12 @@ protected:
         SeedNewFile(FAdmin, StandardUsers, SuperUsers);
         FAdmin.ExecuteNonQueryInTrans(QStringLiteral("INSERT INTO T_GlobalFileOptions (C_ID) VALUES (1)"));
         IDBUserManager& accounts = *FAdmin.UserManager();
+        // The server's accounts outlive a test: one another test of this program left keeps its password otherwise.
         for (const QString& name : StandardUsers + SuperUsers) {
             if (!accounts.UserExists(name))
                 accounts.AddUser(name, Password, name, QString(), QString());
+            else
+                accounts.ChangePassword(name, Password);
             TKdDBFileSchema::GrantPrivileges(FAdmin, name, SuperUsers.contains(name));
         }
     }

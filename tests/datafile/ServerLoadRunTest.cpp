@@ -151,6 +151,7 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
     ASSERT_TRUE(TestSupport::WaitFor([&] { return clock.elapsed() >= killAt; }, Seconds() * 1000 + 60000));
     const qsizetype seen = outputs[killed].size();
     ASSERT_TRUE(TestSupport::WaitFor([&] { return outputs[killed].indexOf("saving ", seen) >= 0; }));
+    const qint64 killedPid = clients[killed]->processId();
     clients[killed]->kill();
     const int deadline = Seconds() * 1000 + 300000;
     ASSERT_TRUE(TestSupport::WaitFor(
@@ -332,7 +333,21 @@ TEST_F(ServerLoadRunTest, EightClientsOnOneFileLoseNothingAndLeaveNoHalfOrStrayR
                 .trimmed();
         return !validation.contains(QLatin1String("secondary server attachments cannot validate"));
     });
-    EXPECT_EQ(validation, QString()) << "gfix -v -full reports nothing";
+    // The attachments still there, and what each runs, to tell whose stayed.
+    QString remaining;
+    if (!validation.isEmpty()) {
+        FCheck.Open(FServer->Host() + QLatin1Char(':') + FPath, TFirebirdServer::AdminUser(), FServer->AdminPassword());
+        remaining = Rows(QStringLiteral("SELECT a.MON$ATTACHMENT_ID, a.MON$REMOTE_PID, a.MON$STATE, a.MON$USER, "
+                                        "COALESCE(s.MON$STATE, -1), COALESCE(s.MON$SQL_TEXT, '-') FROM "
+                                        "MON$ATTACHMENTS a LEFT JOIN MON$STATEMENTS s ON s.MON$ATTACHMENT_ID = "
+                                        "a.MON$ATTACHMENT_ID AND s.MON$STATE <> 0 WHERE a.MON$ATTACHMENT_ID <> "
+                                        "CURRENT_CONNECTION AND a.MON$SYSTEM_FLAG = 0"))
+                        .join(QLatin1Char('\n'));
+        FCheck.Close();
+    }
+    EXPECT_EQ(validation, QString()) << "gfix -v -full reports nothing; the killed client was " << killedPid
+                                     << ", attachments (id, pid, state, user, statement state, text):\n"
+                                     << remaining.toStdString();
     ConnectAs(TFirebirdServer::AdminUser(), FServer->AdminPassword());
 }
 

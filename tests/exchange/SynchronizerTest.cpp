@@ -338,7 +338,6 @@ TEST_P(SynchronizerBadPeerInput, EndsTheRunWithAMessageAndRollsBack)
     const QString beforeB = FileB->Snapshot();
     TRunResult result;
     MakeResponder(result);
-    ResponderB->SetReplyTimeout(1000);
     ResponderB->Synchronize();
     // A first, sound packet is applied before the bad one arrives.
     const QString folder =
@@ -349,8 +348,14 @@ TEST_P(SynchronizerBadPeerInput, EndsTheRunWithAMessageAndRollsBack)
     SideA->Profile.SendStringAsync(ProfileOfB, "SyncTime", R"({"LocalToRemote":45000.5,"RemoteToLocal":45000.5})",
                                    false);
     SideA->Profile.SendStringAsync(ProfileOfB, "T_Folder", folder, false);
-    if (!GetParam().Packet.isNull())
+    if (GetParam().Packet.isNull()) {
+        // Silent once the sound packet is applied; the time-out, short here, starts again then. A short one from
+        // the start could end the other runs before their bad packet arrived on a busy machine.
+        ASSERT_TRUE(TestSupport::WaitFor([&] { return SideA->Received.contains("NextStep"); }));
+        ResponderB->SetReplyTimeout(1000);
+    } else {
         SideA->Profile.SendStringAsync(ProfileOfB, "T_Folder", GetParam().Packet, false);
+    }
     EXPECT_TRUE(TestSupport::WaitFor([&] { return !ResponderB->Synchronizing(); }));
     EXPECT_FALSE(result.DoneB);
     EXPECT_TRUE(result.LastStatusB.startsWith("Synchronization failed and nothing was changed: "));

@@ -59,17 +59,17 @@ protected:
         SetCheckForUpdatesOptions(nullptr);
         TqxVersionInfo::SetProgramResource(TqxVersionInfo::ProjectResource("TarvinCalendar", "TarvinCalendar"));
     }
-    // Runs the check and returns the text of the message box it showed, closing it; empty when none showed.
+    // Runs the check and returns the text of the message box it showed, closing it; empty when none showed. The
+    // check waits in the box it shows, so the answerer lives as long as the check: a newer build shows no box, and a
+    // watcher left behind would fail a later test of this program.
     QString CheckShowing(const QString& AUrl)
     {
         QString text;
-        TestSupport::OnNextModal(
-            [&](QWidget* box) {
-                if (auto* mb = qobject_cast<QMessageBox*>(box))
-                    text = mb->text();
-                box->close();
-            },
-            3000);
+        const TestSupport::TModalAnswerer answerer([&](QWidget* box) {
+            if (auto* mb = qobject_cast<QMessageBox*>(box))
+                text = mb->text();
+            box->close();
+        });
         TCheckForSoftUpdates::ExecuteCheck(AUrl);
         return text;
     }

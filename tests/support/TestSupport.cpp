@@ -18,6 +18,7 @@
 #include <QtTest/QTest>
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace TestSupport {
@@ -167,10 +168,40 @@ private:
 };
 }  // namespace
 
+namespace {
+// The watchers of OnNextModal still waiting. Each ends with the test that made it: left running, it would answer a
+// later test's window or fail that test when its time ran out.
+QList<QPointer<QTimer>>& WaitingModalWatchers()
+{
+    static QList<QPointer<QTimer>> watchers;
+    return watchers;
+}
+
+class TModalWatchersEndWithTheirTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        for (const QPointer<QTimer>& timer : std::exchange(WaitingModalWatchers(), {}))
+            if (timer && timer->isActive()) {
+                delete timer.data();
+                ADD_FAILURE() << "no modal window showed before the test ended";
+            }
+    }
+};
+}  // namespace
+
 void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs)
 {
+    // End events go to the listeners last appended first, so the failure counts before the test's result is printed.
+    static const bool listening = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TModalWatchersEndWithTheirTest);
+        return true;
+    }();
+    Q_UNUSED(listening);
     const QPointer<QWidget> before = QApplication::activeModalWidget();
     auto* timer = new QTimer(QCoreApplication::instance());
+    WaitingModalWatchers().removeAll(nullptr);
+    WaitingModalWatchers() << timer;
     auto elapsed = std::make_shared<QElapsedTimer>();
     elapsed->start();
     timer->setInterval(10);

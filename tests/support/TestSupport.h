@@ -46,7 +46,8 @@ inline constexpr int EventDeadlineMs = 60000;
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = EventDeadlineMs);
 
 // Runs the action on the next modal window that shows (one other than the modal window showing now), from the
-// event loop of that window; fails the test when none shows within the time. Closing the window is the action's job.
+// event loop of that window; fails the test when none shows within the time or before the test ends (the watcher
+// ends with its test). Closing the window is the action's job.
 void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs = EventDeadlineMs);
 
 // Answers every modal window that shows while it lives through the handler (which closes it); a window is answered
