@@ -189,8 +189,11 @@ TMainForm::TMainForm(bool AShowMainForm, QWidget* AOwner)
     options.LoadFormBoundsByOptions(this);
     const int navBarWidth = TNavigationPaneOptions::NavBarWidth();
     FSplitter->setSizes({navBarWidth, std::max(width() - navBarWidth, 400)});
-    FToolBar->setVisible(options.ShowToolbar());
-    FStatusBar->setVisible(options.ShowStatusBar());
+    // Only a hiding is set here: showing a child of the unshown window would lay the window out once more.
+    if (!options.ShowToolbar())
+        FToolBar->hide();
+    if (!options.ShowStatusBar())
+        FStatusBar->hide();
 
     NewFactories();
     FKdDBFileMgr = std::make_unique<TKdDBFileMgr>(this);
@@ -376,10 +379,9 @@ void TMainForm::CreateMenus()
     }
     // The locate-or-filter box before its button, whose drop-down chooses between locating and filtering.
     QAction* locate = Action(QStringLiteral("actEditInfoLocateOrFilter"));
+    // The box is made editable when it first shows (ShowLocateBox): the Calendar page, the usual first one, hides it.
     FLocateBox = new QComboBox(FToolBar);
     FLocateBox->setObjectName(QStringLiteral("cbLocateOrFilter"));
-    FLocateBox->setEditable(true);
-    FLocateBox->setInsertPolicy(QComboBox::NoInsert);
     FLocateBox->setMinimumWidth(100);
     for (char letter = 'A'; letter <= 'Z'; ++letter)
         FLocateBox->addItem(QString(QLatin1Char(letter)));
@@ -593,7 +595,9 @@ void TMainForm::UpdateGoMenu()
             });
         });
     }
-    TqxBaseForm::RouteShortcuts(this);
+    // An unshown window routes its keys when it shows.
+    if (isVisible())
+        TqxBaseForm::RouteShortcuts(this);
 }
 
 void TMainForm::UpdateLanguageMenu()
@@ -844,6 +848,8 @@ void TMainForm::FileOpened()
     FAssignToMenuPending = true;
     Application::AfterNextPaint(this, [this] { EnsureAssignToMenu(); });
     UpdateCommandsForPage();
+    // The states were just made with the page's control focused: the idle update the focus asked for is done.
+    FIdleUpdateTimer->stop();
     TKdUtils::UpdateAppTitle();
     UpdateWindowCaption();
     UpdateStatusBar();

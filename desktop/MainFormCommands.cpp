@@ -865,8 +865,20 @@ void TMainForm::ApplyCommandStates()
     if (QAction* separator = FRecordPopup->findChild<QAction*>(QStringLiteral("miQuickActions")))
         separator->setVisible(context.NetworkMode);
     // The box shows exactly with its button.
-    FLocateBoxAction->setVisible(Action(QStringLiteral("actEditInfoLocateOrFilter"))->isVisible());
+    ShowLocateBox(Action(QStringLiteral("actEditInfoLocateOrFilter"))->isVisible());
     UpdateStatusBar();
+}
+
+void TMainForm::ShowLocateBox(bool AVisible)
+{
+    if (AVisible && !FLocateBox->isEditable()) {
+        // Its line edit is made only now, with no text yet: nothing is located.
+        const QSignalBlocker blocker(FLocateBox);
+        FLocateBox->setEditable(true);
+        FLocateBox->setInsertPolicy(QComboBox::NoInsert);
+        FLocateBox->setCurrentIndex(-1);
+    }
+    FLocateBoxAction->setVisible(AVisible);
 }
 
 QList<QKeySequence> TMainForm::FocusShortCuts() const
