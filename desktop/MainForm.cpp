@@ -805,8 +805,10 @@ void TMainForm::ShowStartPage()
 
 void TMainForm::FileOpened()
 {
-    // The rights and the command updates of the open ask the same file of its login.
-    FOpenLoginIsSYSDBA = TKdDBFileBase::Sole().LoginUserIsSYSDBA();
+    // The rights and the command updates of the open ask the same file of its login: the login's record, which
+    // the rights read anyway, names it.
+    const TUser* login = TKdDataFileEnvironment::LoginUser();
+    FOpenLoginIsSYSDBA = login ? login->SYSDBA() : TKdDBFileBase::Sole().LoginUserIsSYSDBA();
     const auto release = qScopeGuard([this] { FOpenLoginIsSYSDBA.reset(); });
     CommandStateChanged();
     ApplyUserRights(false);
