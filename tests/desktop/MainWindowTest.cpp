@@ -448,6 +448,51 @@ TEST_F(MainWindowTest, ThePaneFollowsTheStoredLayoutAndTheDialogAndWritesItBack)
     EXPECT_EQ(TOptions::Sole().NavBarPanelVisibleInfo(), "1,1,0,1,1,0,0,0,0,0,1,1");
 }
 
+// The buttons stand on screen in the pane's order, the large ones top to bottom and the small ones left to right,
+// after the stored layout and after the dialog moves a group.
+TEST_F(MainWindowTest, ThePanesButtonsStandInItsOrderAfterTheStoredLayoutAndTheDialog)
+{
+    TOptions::Sole().SetNavBarPanelIndexInfo("11,10,9,7,8,6,5,4,3,2,1,0");
+    TOptions::Sole().SetNavBarPanelVisibleInfo("1,1,0,1,1,0,0,0,0,0,1,1");
+    TOptions::Sole().SetNavBarSplitterPosition(3);
+    TMainForm& form = Start();
+    TNavBar& bar = *form.NavBar();
+    // The shown buttons by their place on screen, and the visible groups in the pane's order.
+    const auto onScreen = [&bar](bool ALarge) {
+        QList<std::pair<int, QString>> placed;
+        for (int i = 0; i < bar.GroupCount(); ++i) {
+            QToolButton* button = ALarge ? bar.Group(i)->Button() : bar.Group(i)->SmallButton();
+            if (button->isVisible()) {
+                const QPoint at = button->mapTo(&bar, QPoint());
+                placed.append({ALarge ? at.y() : at.x(), bar.Group(i)->Name()});
+            }
+        }
+        std::sort(placed.begin(), placed.end());
+        QStringList names;
+        for (const auto& [place, name] : placed)
+            names << name;
+        return names;
+    };
+    const auto check = [&](const QStringList& AOrder) {
+        ASSERT_EQ(VisibleGroups(), AOrder);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(onScreen(true), AOrder.mid(0, 3));
+        EXPECT_EQ(onScreen(false), AOrder.mid(3));
+    };
+    check({"pnlToday", "pnlCalendars", "pnlTask", "pnlEvent", "pnlAdvancedFind", "pnlRecycleBin"});
+
+    TestSupport::OnNextModal([](QWidget* AWindow) {
+        auto* dialog = qobject_cast<TNavigationPaneOptionsForm*>(AWindow);
+        ASSERT_NE(dialog, nullptr);
+        dialog->lvButtons->setCurrentRow(0);
+        dialog->btnMoveDown->click();
+        dialog->btnMoveDown->click();
+        dialog->btnOK->click();
+    });
+    form.ShowNavigationPaneOptions();
+    check({"pnlCalendars", "pnlTask", "pnlToday", "pnlEvent", "pnlAdvancedFind", "pnlRecycleBin"});
+}
+
 // A page request never shows a group this edition leaves out, whoever asks; a group the user hid comes back.
 TEST_F(MainWindowTest, APageOfAGroupOutsideTheEditionIsNeverShown)
 {
