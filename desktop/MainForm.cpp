@@ -383,8 +383,10 @@ void TMainForm::CreateMenus()
     FLocateBox = new QComboBox(FToolBar);
     FLocateBox->setObjectName(QStringLiteral("cbLocateOrFilter"));
     FLocateBox->setMinimumWidth(100);
+    QStringList letters;
     for (char letter = 'A'; letter <= 'Z'; ++letter)
-        FLocateBox->addItem(QString(QLatin1Char(letter)));
+        letters << QString(QLatin1Char(letter));
+    FLocateBox->addItems(letters);
     FLocateBox->setCurrentIndex(-1);
     FLocateBoxAction = FToolBar->insertWidget(locate, FLocateBox);
     connect(FLocateBox, &QComboBox::currentTextChanged, this, [this] {

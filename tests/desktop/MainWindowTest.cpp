@@ -966,6 +966,49 @@ TEST_F(MainWindowTest, TheListPageSortsPicksItsFieldRangeAndFiltersFromTheWindow
     EXPECT_TRUE(form.LocateOrFilterBox()->currentText().isEmpty());
 }
 
+// The toolbar's box, made ready only when it first shows, works on the first list page reached by its Go key:
+// empty, with its letters, named for the screen reader, and what is typed into it locates the record it begins.
+TEST_F(MainWindowTest, TheLocateBoxFirstShownOnAListPageLocatesWhatIsTyped)
+{
+    RegisterInfoNavigatorCreators(true);
+    TMainForm& form = Start();
+    QApplication::setActiveWindow(&form);
+    QMap<QString, int> keys;
+    for (const char* name : {"Alpha", "Beta", "Bravo"}) {
+        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+        event->SetName(QLatin1String(name));
+        event->SetStartTime(EncodeDateTime(2024, 6, 3, 9, 0, 0, 0));
+        event->SetEndTime(EncodeDateTime(2024, 6, 3, 10, 0, 0, 0));
+        event->Save();
+        keys.insert(QLatin1String(name), event->Key());
+    }
+    QComboBox* box = form.LocateOrFilterBox();
+    EXPECT_FALSE(box->isVisible()) << "not on the calendar";
+    QAction* goEvents = nullptr;
+    for (QAction* item : form.findChild<QMenu*>(QStringLiteral("miGo"))->actions())
+        if (item->data().toList() == QVariantList{int(TWorkPageKind::wpkInfo), 2})
+            goEvents = item;
+    ASSERT_NE(goEvents, nullptr);
+    ASSERT_FALSE(goEvents->shortcut().isEmpty());
+    QTest::keySequence(&form, goEvents->shortcut());
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
+    ASSERT_NE(list, nullptr);
+    list->ShowAllInfos();
+    ASSERT_TRUE(TestSupport::WaitFor([box] { return box->isVisible(); }));
+    ASSERT_NE(box->lineEdit(), nullptr);
+    EXPECT_TRUE(box->currentText().isEmpty());
+    EXPECT_EQ(box->count(), 26);
+    EXPECT_EQ(box->itemText(1), "B");
+    EXPECT_FALSE(box->lineEdit()->accessibleName().isEmpty());
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("Br"));
+    EXPECT_EQ(box->currentText(), "Br");
+    EXPECT_EQ(list->InfoViewDataSet()->DataSet().RecordCount(), 3) << "locating keeps every row";
+    const TqxField* key = list->InfoViewDataSet()->DataSet().FindField(QStringLiteral("C_ID"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->AsInteger(), keys.value("Bravo"));
+}
+
 // On a server file a standard user's rights decide the commands; what the server's grants refuse such a user
 // (Custom Fields changes the tables, which only the administrator may) ends in a message and the window goes on.
 TEST_F(MainWindowTest, AStandardUserOnAServerFileSeesTheServersRefusalAsAMessage)
