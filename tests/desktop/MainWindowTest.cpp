@@ -95,6 +95,20 @@ protected:
         return names;
     }
     TNavBarGroup* Group(K AKind) const { return FForm->NavBar()->GroupOfTag(int(AKind)); }
+    // Three events in the open file, their keys by name: two begin with "B".
+    static QMap<QString, int> SaveEventsNamedAlphaBetaBravo()
+    {
+        QMap<QString, int> keys;
+        for (const char* name : {"Alpha", "Beta", "Bravo"}) {
+            TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+            event->SetName(QLatin1String(name));
+            event->SetStartTime(EncodeDateTime(2024, 6, 3, 9, 0, 0, 0));
+            event->SetEndTime(EncodeDateTime(2024, 6, 3, 10, 0, 0, 0));
+            event->Save();
+            keys.insert(QLatin1String(name), event->Key());
+        }
+        return keys;
+    }
     TNavBarPanelKind Active() const { return TNavBarPanelKind(FForm->NavBar()->ActiveGroup()->Tag()); }
     QStringList VisibleGroups() const
     {
@@ -884,15 +898,7 @@ TEST_F(MainWindowTest, TheListPageSortsPicksItsFieldRangeAndFiltersFromTheWindow
         return false;
     };
     EXPECT_FALSE(boxShows()) << "not on the calendar";
-    QMap<QString, int> keys;
-    for (const char* name : {"Alpha", "Beta", "Bravo"}) {
-        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
-        event->SetName(QLatin1String(name));
-        event->SetStartTime(EncodeDateTime(2024, 6, 3, 9, 0, 0, 0));
-        event->SetEndTime(EncodeDateTime(2024, 6, 3, 10, 0, 0, 0));
-        event->Save();
-        keys.insert(QLatin1String(name), event->Key());
-    }
+    const QMap<QString, int> keys = SaveEventsNamedAlphaBetaBravo();
     form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
     auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
     ASSERT_NE(list, nullptr);
@@ -973,15 +979,7 @@ TEST_F(MainWindowTest, TheLocateBoxFirstShownOnAListPageLocatesWhatIsTyped)
     RegisterInfoNavigatorCreators(true);
     TMainForm& form = Start();
     QApplication::setActiveWindow(&form);
-    QMap<QString, int> keys;
-    for (const char* name : {"Alpha", "Beta", "Bravo"}) {
-        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
-        event->SetName(QLatin1String(name));
-        event->SetStartTime(EncodeDateTime(2024, 6, 3, 9, 0, 0, 0));
-        event->SetEndTime(EncodeDateTime(2024, 6, 3, 10, 0, 0, 0));
-        event->Save();
-        keys.insert(QLatin1String(name), event->Key());
-    }
+    const QMap<QString, int> keys = SaveEventsNamedAlphaBetaBravo();
     QComboBox* box = form.LocateOrFilterBox();
     EXPECT_FALSE(box->isVisible()) << "not on the calendar";
     QAction* goEvents = nullptr;
