@@ -60,6 +60,7 @@
 #include "qxDxBarUtils.h"
 #include "qxDxSkins.h"
 #include "qxImageList.h"
+#include "qxIniFile.h"
 #include "qxMessages.h"
 #include "qxPanels.h"
 #include "qxScrollingWinControlContainer.h"
@@ -155,6 +156,8 @@ TMainForm::TMainForm(bool AShowMainForm, QWidget* AOwner)
       FTrayIcon(new TqxTrayIcon(this)),
       FTrayMenu(new QMenu(this))
 {
+    // The window reads its options in a row: the options file is checked for a newer version once, not at each.
+    const TqxIniFile::TReadBatch optionReads(TOptions::Sole().IniFile());
     setObjectName(QStringLiteral("MainForm"));
     setWindowFlags(Qt::Window);
     setWindowIcon(QIcon(TImagesForm::Sole().ilNavBarImages->Image(int(TNavBarPanelKind::nbpkCalendar))));
@@ -807,6 +810,7 @@ void TMainForm::ShowStartPage()
 
 void TMainForm::FileOpened()
 {
+    const TqxIniFile::TReadBatch optionReads(TOptions::Sole().IniFile());
     // The rights and the command updates of the open ask the same file of its login: the login's record, which
     // the rights read anyway, names it.
     const TUser* login = TKdDataFileEnvironment::LoginUser();
