@@ -60,6 +60,7 @@
 #include "qxDxBarUtils.h"
 #include "qxDxSkins.h"
 #include "qxImageList.h"
+#include "qxIniFile.h"
 #include "qxMessages.h"
 #include "qxPanels.h"
 #include "qxScrollingWinControlContainer.h"
@@ -155,6 +156,8 @@ TMainForm::TMainForm(bool AShowMainForm, QWidget* AOwner)
       FTrayIcon(new TqxTrayIcon(this)),
       FTrayMenu(new QMenu(this))
 {
+    // The window reads its options in a row: the options file is checked for a newer version once, not at each.
+    const TqxIniFile::TReadBatch optionReads(TOptions::Sole().IniFile());
     setObjectName(QStringLiteral("MainForm"));
     setWindowFlags(Qt::Window);
     setWindowIcon(QIcon(TImagesForm::Sole().ilNavBarImages->Image(int(TNavBarPanelKind::nbpkCalendar))));
@@ -189,8 +192,11 @@ TMainForm::TMainForm(bool AShowMainForm, QWidget* AOwner)
     options.LoadFormBoundsByOptions(this);
     const int navBarWidth = TNavigationPaneOptions::NavBarWidth();
     FSplitter->setSizes({navBarWidth, std::max(width() - navBarWidth, 400)});
-    FToolBar->setVisible(options.ShowToolbar());
-    FStatusBar->setVisible(options.ShowStatusBar());
+    // Only a hiding is set here: showing a child of the unshown window would lay the window out once more.
+    if (!options.ShowToolbar())
+        FToolBar->hide();
+    if (!options.ShowStatusBar())
+        FStatusBar->hide();
 
     NewFactories();
     FKdDBFileMgr = std::make_unique<TKdDBFileMgr>(this);
@@ -376,13 +382,14 @@ void TMainForm::CreateMenus()
     }
     // The locate-or-filter box before its button, whose drop-down chooses between locating and filtering.
     QAction* locate = Action(QStringLiteral("actEditInfoLocateOrFilter"));
+    // The box is made editable when it first shows (ShowLocateBox): the Calendar page, the usual first one, hides it.
     FLocateBox = new QComboBox(FToolBar);
     FLocateBox->setObjectName(QStringLiteral("cbLocateOrFilter"));
-    FLocateBox->setEditable(true);
-    FLocateBox->setInsertPolicy(QComboBox::NoInsert);
     FLocateBox->setMinimumWidth(100);
+    QStringList letters;
     for (char letter = 'A'; letter <= 'Z'; ++letter)
-        FLocateBox->addItem(QString(QLatin1Char(letter)));
+        letters << QString(QLatin1Char(letter));
+    FLocateBox->addItems(letters);
     FLocateBox->setCurrentIndex(-1);
     FLocateBoxAction = FToolBar->insertWidget(locate, FLocateBox);
     connect(FLocateBox, &QComboBox::currentTextChanged, this, [this] {
@@ -593,7 +600,9 @@ void TMainForm::UpdateGoMenu()
             });
         });
     }
-    TqxBaseForm::RouteShortcuts(this);
+    // An unshown window routes its keys when it shows.
+    if (isVisible())
+        TqxBaseForm::RouteShortcuts(this);
 }
 
 void TMainForm::UpdateLanguageMenu()
@@ -801,8 +810,11 @@ void TMainForm::ShowStartPage()
 
 void TMainForm::FileOpened()
 {
-    // The rights and the command updates of the open ask the same file of its login.
-    FOpenLoginIsSYSDBA = TKdDBFileBase::Sole().LoginUserIsSYSDBA();
+    const TqxIniFile::TReadBatch optionReads(TOptions::Sole().IniFile());
+    // The rights and the command updates of the open ask the same file of its login: the login's record, which
+    // the rights read anyway, names it.
+    const TUser* login = TKdDataFileEnvironment::LoginUser();
+    FOpenLoginIsSYSDBA = login ? login->SYSDBA() : TKdDBFileBase::Sole().LoginUserIsSYSDBA();
     const auto release = qScopeGuard([this] { FOpenLoginIsSYSDBA.reset(); });
     CommandStateChanged();
     ApplyUserRights(false);
@@ -844,6 +856,8 @@ void TMainForm::FileOpened()
     FAssignToMenuPending = true;
     Application::AfterNextPaint(this, [this] { EnsureAssignToMenu(); });
     UpdateCommandsForPage();
+    // The states were just made with the page's control focused: the idle update the focus asked for is done.
+    FIdleUpdateTimer->stop();
     TKdUtils::UpdateAppTitle();
     UpdateWindowCaption();
     UpdateStatusBar();

@@ -244,6 +244,7 @@ private:
     void ApplyTraySettings();
     void UpdateRecentFilesMenu();
     void UpdateGoMenu();
+    void ShowLocateBox(bool AVisible);
     void UpdateLanguageMenu();
     void UpdateInterfaceStyleMenu();
     void UpdateViewCommands();

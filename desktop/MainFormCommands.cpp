@@ -52,6 +52,7 @@
 #include "TipOfTheDayForm.h"
 #include "qxAfterPaint.h"
 #include "User.h"
+#include "qxAccessibility.h"
 #include "UserManagerForm.h"
 #include "UserRights.h"
 #include "ViewSetting.h"
@@ -865,8 +866,22 @@ void TMainForm::ApplyCommandStates()
     if (QAction* separator = FRecordPopup->findChild<QAction*>(QStringLiteral("miQuickActions")))
         separator->setVisible(context.NetworkMode);
     // The box shows exactly with its button.
-    FLocateBoxAction->setVisible(Action(QStringLiteral("actEditInfoLocateOrFilter"))->isVisible());
+    ShowLocateBox(Action(QStringLiteral("actEditInfoLocateOrFilter"))->isVisible());
     UpdateStatusBar();
+}
+
+void TMainForm::ShowLocateBox(bool AVisible)
+{
+    if (AVisible && !FLocateBox->isEditable()) {
+        // Its line edit is made only now, with no text yet: nothing is located. The screen reader names the edit
+        // after its box, as it names the window's controls when it shows.
+        const QSignalBlocker blocker(FLocateBox);
+        FLocateBox->setEditable(true);
+        FLocateBox->setInsertPolicy(QComboBox::NoInsert);
+        FLocateBox->setCurrentIndex(-1);
+        TqxAccessibility::NameControls(FLocateBox);
+    }
+    FLocateBoxAction->setVisible(AVisible);
 }
 
 QList<QKeySequence> TMainForm::FocusShortCuts() const

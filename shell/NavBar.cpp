@@ -153,16 +153,17 @@ void TNavBar::MoveGroup(TNavBarGroup* AGroup, int AIndex)
     if (from < 0)
         return;
     const int to = std::clamp(AIndex, 0, GroupCount() - 1);
+    if (to == from)
+        return;
     std::unique_ptr<TNavBarGroup> group = std::move(FGroups[size_t(from)]);
     FGroups.erase(FGroups.begin() + from);
     FGroups.insert(FGroups.begin() + to, std::move(group));
-    // The buttons stand in the groups' order (the small buttons after their row's leading stretch).
-    for (const auto& g : FGroups) {
-        FLargeButtons->removeWidget(g->FButton);
-        FLargeButtons->addWidget(g->FButton);
-        FSmallButtons->removeWidget(g->FSmallButton);
-        FSmallButtons->addWidget(g->FSmallButton);
-    }
+    // The buttons stand in the groups' order (the small buttons after their row's leading stretch): the moved
+    // group's pair goes to its new place.
+    FLargeButtons->removeWidget(AGroup->FButton);
+    FLargeButtons->insertWidget(to, AGroup->FButton);
+    FSmallButtons->removeWidget(AGroup->FSmallButton);
+    FSmallButtons->insertWidget(to + 1, AGroup->FSmallButton);
     UpdateButtons();
 }
 
@@ -223,7 +224,8 @@ void TNavBar::UpdateButtons()
         group->FSmallButton->setVisible(small);
         group->FButton->setChecked(group.get() == FActiveGroup);
         group->FSmallButton->setChecked(group.get() == FActiveGroup);
-        group->FSmallButton->setToolTip(group->Caption());
+        if (group->FSmallButton->toolTip() != group->Caption())
+            group->FSmallButton->setToolTip(group->Caption());
     }
 }
 

@@ -95,6 +95,20 @@ protected:
         return names;
     }
     TNavBarGroup* Group(K AKind) const { return FForm->NavBar()->GroupOfTag(int(AKind)); }
+    // Three events in the open file, their keys by name: two begin with "B".
+    static QMap<QString, int> SaveEventsNamedAlphaBetaBravo()
+    {
+        QMap<QString, int> keys;
+        for (const char* name : {"Alpha", "Beta", "Bravo"}) {
+            TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
+            event->SetName(QLatin1String(name));
+            event->SetStartTime(EncodeDateTime(2024, 6, 3, 9, 0, 0, 0));
+            event->SetEndTime(EncodeDateTime(2024, 6, 3, 10, 0, 0, 0));
+            event->Save();
+            keys.insert(QLatin1String(name), event->Key());
+        }
+        return keys;
+    }
     TNavBarPanelKind Active() const { return TNavBarPanelKind(FForm->NavBar()->ActiveGroup()->Tag()); }
     QStringList VisibleGroups() const
     {
@@ -446,6 +460,51 @@ TEST_F(MainWindowTest, ThePaneFollowsTheStoredLayoutAndTheDialogAndWritesItBack)
     form.ShutDown(false, true);
     EXPECT_EQ(TOptions::Sole().NavBarPanelIndexInfo(), "10,11,9,7,8,6,5,4,3,2,1,0");
     EXPECT_EQ(TOptions::Sole().NavBarPanelVisibleInfo(), "1,1,0,1,1,0,0,0,0,0,1,1");
+}
+
+// The buttons stand on screen in the pane's order, the large ones top to bottom and the small ones left to right,
+// after the stored layout and after the dialog moves a group.
+TEST_F(MainWindowTest, ThePanesButtonsStandInItsOrderAfterTheStoredLayoutAndTheDialog)
+{
+    TOptions::Sole().SetNavBarPanelIndexInfo("11,10,9,7,8,6,5,4,3,2,1,0");
+    TOptions::Sole().SetNavBarPanelVisibleInfo("1,1,0,1,1,0,0,0,0,0,1,1");
+    TOptions::Sole().SetNavBarSplitterPosition(3);
+    TMainForm& form = Start();
+    TNavBar& bar = *form.NavBar();
+    // The shown buttons by their place on screen, and the visible groups in the pane's order.
+    const auto onScreen = [&bar](bool ALarge) {
+        QList<std::pair<int, QString>> placed;
+        for (int i = 0; i < bar.GroupCount(); ++i) {
+            QToolButton* button = ALarge ? bar.Group(i)->Button() : bar.Group(i)->SmallButton();
+            if (button->isVisible()) {
+                const QPoint at = button->mapTo(&bar, QPoint());
+                placed.append({ALarge ? at.y() : at.x(), bar.Group(i)->Name()});
+            }
+        }
+        std::sort(placed.begin(), placed.end());
+        QStringList names;
+        for (const auto& [place, name] : placed)
+            names << name;
+        return names;
+    };
+    const auto check = [&](const QStringList& AOrder) {
+        ASSERT_EQ(VisibleGroups(), AOrder);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(onScreen(true), AOrder.mid(0, 3));
+        EXPECT_EQ(onScreen(false), AOrder.mid(3));
+    };
+    check({"pnlToday", "pnlCalendars", "pnlTask", "pnlEvent", "pnlAdvancedFind", "pnlRecycleBin"});
+
+    TestSupport::OnNextModal([](QWidget* AWindow) {
+        auto* dialog = qobject_cast<TNavigationPaneOptionsForm*>(AWindow);
+        ASSERT_NE(dialog, nullptr);
+        dialog->lvButtons->setCurrentRow(0);
+        dialog->btnMoveDown->click();
+        dialog->btnMoveDown->click();
+        dialog->btnOK->click();
+    });
+    form.ShowNavigationPaneOptions();
+    check({"pnlCalendars", "pnlTask", "pnlToday", "pnlEvent", "pnlAdvancedFind", "pnlRecycleBin"});
 }
 
 // A page request never shows a group this edition leaves out, whoever asks; a group the user hid comes back.
@@ -839,15 +898,7 @@ TEST_F(MainWindowTest, TheListPageSortsPicksItsFieldRangeAndFiltersFromTheWindow
         return false;
     };
     EXPECT_FALSE(boxShows()) << "not on the calendar";
-    QMap<QString, int> keys;
-    for (const char* name : {"Alpha", "Beta", "Bravo"}) {
-        TDomainPtr<TEvent> event = TDomainObject::Create<TEvent>();
-        event->SetName(QLatin1String(name));
-        event->SetStartTime(EncodeDateTime(2024, 6, 3, 9, 0, 0, 0));
-        event->SetEndTime(EncodeDateTime(2024, 6, 3, 10, 0, 0, 0));
-        event->Save();
-        keys.insert(QLatin1String(name), event->Key());
-    }
+    const QMap<QString, int> keys = SaveEventsNamedAlphaBetaBravo();
     form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 2);
     auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
     ASSERT_NE(list, nullptr);
@@ -919,6 +970,41 @@ TEST_F(MainWindowTest, TheListPageSortsPicksItsFieldRangeAndFiltersFromTheWindow
     // Another page starts with an empty box.
     form.ShowWorkPageByKind(TWorkPageKind::wpkInfo, 3);
     EXPECT_TRUE(form.LocateOrFilterBox()->currentText().isEmpty());
+}
+
+// The toolbar's box, made ready only when it first shows, works on the first list page reached by its Go key:
+// empty, with its letters, named for the screen reader, and what is typed into it locates the record it begins.
+TEST_F(MainWindowTest, TheLocateBoxFirstShownOnAListPageLocatesWhatIsTyped)
+{
+    RegisterInfoNavigatorCreators(true);
+    TMainForm& form = Start();
+    QApplication::setActiveWindow(&form);
+    const QMap<QString, int> keys = SaveEventsNamedAlphaBetaBravo();
+    QComboBox* box = form.LocateOrFilterBox();
+    EXPECT_FALSE(box->isVisible()) << "not on the calendar";
+    QAction* goEvents = nullptr;
+    for (QAction* item : form.findChild<QMenu*>(QStringLiteral("miGo"))->actions())
+        if (item->data().toList() == QVariantList{int(TWorkPageKind::wpkInfo), 2})
+            goEvents = item;
+    ASSERT_NE(goEvents, nullptr);
+    ASSERT_FALSE(goEvents->shortcut().isEmpty());
+    QTest::keySequence(&form, goEvents->shortcut());
+    auto* list = dynamic_cast<TInfoViewBaseForm*>(form.CurrWorkPage());
+    ASSERT_NE(list, nullptr);
+    list->ShowAllInfos();
+    ASSERT_TRUE(TestSupport::WaitFor([box] { return box->isVisible(); }));
+    ASSERT_NE(box->lineEdit(), nullptr);
+    EXPECT_TRUE(box->currentText().isEmpty());
+    EXPECT_EQ(box->count(), 26);
+    EXPECT_EQ(box->itemText(1), "B");
+    EXPECT_FALSE(box->lineEdit()->accessibleName().isEmpty());
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("Br"));
+    EXPECT_EQ(box->currentText(), "Br");
+    EXPECT_EQ(list->InfoViewDataSet()->DataSet().RecordCount(), 3) << "locating keeps every row";
+    const TqxField* key = list->InfoViewDataSet()->DataSet().FindField(QStringLiteral("C_ID"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->AsInteger(), keys.value("Bravo"));
 }
 
 // On a server file a standard user's rights decide the commands; what the server's grants refuse such a user
