@@ -260,6 +260,67 @@ TEST_F(FbDataSetTest, OnePreparedStatementStoresEveryValueItIsGivenInTurn)
     EXPECT_TRUE(back->Eof());
 }
 
+TEST_F(FbDataSetTest, NumbersAndTextsAreStoredInTheirColumnsTypesOrRefusedWhole)
+{
+    // Integers at and past the limits of small and plain integer columns, truth values and a whole number in
+    // integer and scaled columns, texts in columns of another character set than the link's: a value that fits is
+    // stored as given, one that does not is refused and leaves no row, and the statement goes on storing.
+    Exec("CREATE TABLE T_Narrow (C_ID INTEGER NOT NULL PRIMARY KEY, C_Small SMALLINT, C_Int INTEGER, "
+         "C_Price NUMERIC(9,2), C_Latin VARCHAR(10) CHARACTER SET WIN1252, C_Raw VARCHAR(10) CHARACTER SET NONE)");
+    struct TCase {
+        QVariant Small, Int, Price, Latin, Raw;
+        bool Refused;
+        const char* Stored;  // as the check's SELECT gives the row
+    };
+    const QString accented = QStringLiteral("d\u00e9j\u00e0 \u20ac");
+    const std::vector<TCase> cases = {
+        {32767, qint64(2147483647), 12, accented, accented, false,
+         "32767|2147483647|12.00|d\u00e9j\u00e0 \u20ac|d\u00e9j\u00e0 \u20ac"},
+        {-32768, qint64(-2147483647 - 1), qint64(-7), QStringLiteral("a"), QStringLiteral("b"), false,
+         "-32768|-2147483648|-7.00|a|b"},
+        {true, false, true, QString(), QString(), false, "1|0|1.00||"},
+        {32768, 1, 1, QString(), QString(), true, ""},
+        {-32769, 1, 1, QString(), QString(), true, ""},
+        {1, qint64(2147483648LL), 1, QString(), QString(), true, ""},
+        {1, qint64(-2147483649LL), 1, QString(), QString(), true, ""},
+        {1, 1, qint64(21474837), QString(), QString(), true, ""},
+        {1, 1, 1, QStringLiteral("\u65e5"), QString(), true, ""},
+        {1, 1, 1, QStringLiteral("elevenchars"), QString(), true, ""},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), false, "||||"},
+        {7, 8, 9, QStringLiteral("\u00fc"), QStringLiteral("\u65e5"), false, "7|8|9.00|\u00fc|\u65e5"},
+    };
+    TFbTransaction t(FDb);
+    t.Start();
+    const QString insert = QStringLiteral(
+        "INSERT INTO T_Narrow (C_ID, C_Small, C_Int, C_Price, C_Latin, C_Raw) VALUES (?, ?, ?, ?, ?, ?)");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TCase& c = cases[i];
+        const TFbStatementLease statement = FDb.TakeStatement(insert, t);
+        statement->SetParams({int(i), c.Small, c.Int, c.Price, c.Latin, c.Raw});
+        if (c.Refused)
+            EXPECT_THROW(statement->Execute(), EFbError) << "case " << i;
+        else
+            EXPECT_NO_THROW(statement->Execute()) << "case " << i;
+    }
+    t.Commit();
+
+    TFbTransaction read(FDb, true);
+    auto back = Open(QStringLiteral("SELECT C_ID, COALESCE(C_Small, '') || '|' || COALESCE(C_Int, '') || '|' || "
+                                    "COALESCE(C_Price, '') || '|' || COALESCE(C_Latin, '') || '|' || "
+                                    "COALESCE(C_Raw, '') AS C_Row FROM T_Narrow ORDER BY C_ID"),
+                     read, read, false);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].Refused)
+            continue;
+        ASSERT_FALSE(back->Eof()) << "case " << i;
+        EXPECT_EQ(back->FieldByName(QStringLiteral("C_ID")).AsInteger(), int(i));
+        EXPECT_EQ(back->FieldByName(QStringLiteral("C_Row")).AsString(), QString::fromUtf8(cases[i].Stored))
+            << "case " << i;
+        back->Next();
+    }
+    EXPECT_TRUE(back->Eof());
+}
+
 TEST_F(FbDataSetTest, ClientErrorsCarryTheirCodes)
 {
     TFbTransaction t(FDb);
