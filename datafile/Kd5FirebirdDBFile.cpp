@@ -140,7 +140,7 @@ QStringList RulesStatements()
     return statements;
 }
 
-// Whether the file holds every object of the rules and none they replaced: one look per catalogue.
+// Whether the file holds every object of the rules and none they replaced.
 bool RulesUpToDate(TqxConnectionBase& AConn, const QStringList& ARules)
 {
     struct TCatalogue {
@@ -159,23 +159,33 @@ bool RulesUpToDate(TqxConnectionBase& AConn, const QStringList& ARules)
     for (const QString& statement : ARules)
         if (const QRegularExpressionMatch m = made.match(statement); m.hasMatch())
             names[m.captured(1).toUpper()] << AConn.StrToSQL(m.captured(2).toUpper());
-    const auto count = [&AConn](const TCatalogue& ACatalogue, const QStringList& ANames) {
-        return AConn
-            .ExecuteReader(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IN (%3)")
-                               .arg(QLatin1String(ACatalogue.Table), QLatin1String(ACatalogue.Column),
-                                    ANames.join(QLatin1Char(','))))
-            ->Fields()[0]
-            .AsInteger();
+    // All the looks in one statement, each a count of the names its catalogue holds: every file open runs it.
+    QStringList counts;
+    QList<qsizetype> wanted;
+    const auto count = [&](const TCatalogue& ACatalogue, const QStringList& ANames) {
+        counts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 IN (%3)) AS C%4")
+                      .arg(QLatin1String(ACatalogue.Table), QLatin1String(ACatalogue.Column),
+                           ANames.join(QLatin1Char(',')))
+                      .arg(counts.size());
     };
     for (const TCatalogue& catalogue : catalogues) {
-        const QStringList wanted = names.value(QLatin1String(catalogue.Kind));
-        if (!wanted.isEmpty() && count(catalogue, wanted) != wanted.size())
-            return false;
+        const QStringList kindNames = names.value(QLatin1String(catalogue.Kind));
+        if (kindNames.isEmpty())
+            continue;
+        count(catalogue, kindNames);
+        wanted << kindNames.size();
     }
     QStringList replaced;
     for (const QString& trigger : ReplacedTriggers)
         replaced << AConn.StrToSQL(trigger.toUpper());
-    return count(catalogues[3], replaced) == 0;
+    count(catalogues[3], replaced);
+    wanted << 0;
+    IDataSetSourcePtr found =
+        AConn.ExecuteReader(QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(counts.join(QLatin1Char(','))));
+    for (int i = 0; i < wanted.size(); ++i)
+        if (found->Fields()[i].AsInteger() != wanted[i])
+            return false;
+    return true;
 }
 
 bool Exists(TqxConnectionBase& AConn, const QString& ACatalogue, const QString& AColumn, const QString& AName)

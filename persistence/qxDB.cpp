@@ -386,50 +386,49 @@ QString TqxConnectionBase::DelimitedIdentifier(const QString& AName)
 
 QStringList TqxConnectionBase::SplitStatements(const QString& ASql)
 {
+    // A statement is the text between two separators as it stands, texts and comments included: the scan only
+    // skips what may hold a separator, and each statement is copied out once. Every file open splits the create
+    // script, so the scan makes no string of its own per character.
     QStringList statements;
     QString terminator = QStringLiteral(";");
     static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    QString current;
-    auto flush = [&]() {
-        const QString statement = current.trimmed();
-        current.clear();
+    const QStringView sql(ASql);
+    qsizetype statementStart = 0;
+    auto flush = [&](qsizetype AEnd) {
+        const QStringView statement = sql.mid(statementStart, AEnd - statementStart).trimmed();
         if (statement.isEmpty())
             return;
         // "SET TERM" changes the separator for the statements that follow (procedure and trigger bodies).
-        const QRegularExpressionMatch m = setTerm.match(statement);
-        if (m.hasMatch())
-            terminator = m.captured(1);
-        else
-            statements << statement;
+        if (statement.startsWith(QLatin1String("SET"), Qt::CaseInsensitive)) {
+            const QRegularExpressionMatch m = setTerm.match(statement.toString());
+            if (m.hasMatch()) {
+                terminator = m.captured(1);
+                return;
+            }
+        }
+        statements << statement.toString();
     };
-    for (qsizetype i = 0; i < ASql.size(); ++i) {
-        const QChar c = ASql[i];
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype end = ASql.indexOf(c, i + 1);
-            if (end < 0)
-                end = ASql.size() - 1;
-            current += ASql.mid(i, end - i + 1);
-            i = end;
-        } else if (c == QLatin1Char('-') && i + 1 < ASql.size() && ASql[i + 1] == QLatin1Char('-')) {
-            qsizetype end = ASql.indexOf(QLatin1Char('\n'), i);
-            if (end < 0)
-                end = ASql.size() - 1;
-            current += ASql.mid(i, end - i + 1);
-            i = end;
-        } else if (c == QLatin1Char('/') && i + 1 < ASql.size() && ASql[i + 1] == QLatin1Char('*')) {
-            qsizetype end = ASql.indexOf(QLatin1String("*/"), i + 2);
-            end = end < 0 ? ASql.size() - 1 : end + 1;
-            current += ASql.mid(i, end - i + 1);
-            i = end;
-        } else if (ASql.mid(i, terminator.size()) == terminator) {
-            flush();
-            i += terminator.size() - 1;
-        } else {
-            current += c;
+            const qsizetype end = sql.indexOf(c, i + 1);
+            i = end < 0 ? sql.size() - 1 : end;
+        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? sql.size() - 1 : end;
+        } else if (c == QLatin1Char('/') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? sql.size() - 1 : end + 1;
+        } else if (c == terminator.front() && sql.sliced(i).startsWith(terminator)) {
+            // A "SET TERM" statement changes the separator: the one that ended it is skipped at its own length.
+            const qsizetype length = terminator.size();
+            flush(i);
+            i += length - 1;
+            statementStart = i + 1;
         }
     }
-    flush();
+    flush(sql.size());
     return statements;
 }
 

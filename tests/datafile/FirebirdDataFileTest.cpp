@@ -401,6 +401,17 @@ TEST_F(FirebirdDataFileTest, AFileMadeBeforeTheCurrentRulesGetsThemAndKeepsNoPas
               "AUO_EVENTLABEL,BIUDO_EVENTLABEL");
 }
 
+// A file that holds the current rules is only read by the look for them: its open runs none of their statements,
+// which would clear the password kept here.
+TEST_F(FirebirdDataFileTest, AFileWithTheCurrentRulesIsLeftAsItIs)
+{
+    const QString path = CopyOfNewFile("current-rules.tcfw");
+    Alter(path, {"UPDATE T_User SET C_Password = 'kept'"});
+    File().Open(path, QString());
+    File().TempClose();
+    EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM T_User WHERE C_Password = 'kept'"), "1");
+}
+
 TEST_F(FirebirdDataFileTest, KeysOutsideThirtyTwoBitsAreRefused)
 {
     const QString path = CopyOfNewFile("keys.tcfw");

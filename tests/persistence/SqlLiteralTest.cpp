@@ -133,6 +133,13 @@ TEST(Scripts, SplitAtSeparatorsOutsideTextsAndComments)
         {"SET TERM ^ ;\nCREATE TRIGGER X FOR T BEFORE INSERT AS BEGIN NEW.C = 1; END^\nSET TERM ; ^\nINSERT INTO T VALUES (3);",
          {"CREATE TRIGGER X FOR T BEFORE INSERT AS BEGIN NEW.C = 1; END", "INSERT INTO T VALUES (3)"}},
         {"  ;  ", {}},
+        // A separator of more than one character, one at the script's very end, and a script ending inside a
+        // text or a comment: what follows the last separator is a statement of its own.
+        {"SET TERM !! ;\nSELECT 1 FROM R!!SELECT '!!' FROM R !!\nSET TERM ; !!\nSELECT 3 FROM R;",
+         {"SELECT 1 FROM R", "SELECT '!!' FROM R", "SELECT 3 FROM R"}},
+        {"SELECT 1 FROM R; SELECT 'a;b", {"SELECT 1 FROM R", "SELECT 'a;b"}},
+        {"SELECT 1 FROM R; /* ; ", {"SELECT 1 FROM R", "/* ;"}},
+        {"set term ^ ;SELECT 1 FROM R^set term ; ^", {"SELECT 1 FROM R"}},
     };
     for (const TSplitCase& c : cases)
         EXPECT_EQ(TqxConnectionBase::SplitStatements(QString::fromUtf8(c.Script)), c.Expected) << c.Script;
