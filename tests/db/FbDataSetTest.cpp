@@ -29,6 +29,22 @@ protected:
         t.Commit();
     }
 
+    // One INSERT run with each row's parameters in one transaction: a row marked refused fails, every other stores.
+    void InsertEach(const QString& AInsert, const std::vector<std::pair<QVariantList, bool>>& ARows)
+    {
+        TFbTransaction t(FDb);
+        t.Start();
+        for (size_t i = 0; i < ARows.size(); ++i) {
+            const TFbStatementLease statement = FDb.TakeStatement(AInsert, t);
+            statement->SetParams(ARows[i].first);
+            if (ARows[i].second)
+                EXPECT_THROW(statement->Execute(), EFbError) << "case " << i;
+            else
+                EXPECT_NO_THROW(statement->Execute()) << "case " << i;
+        }
+        t.Commit();
+    }
+
     std::unique_ptr<TFbDataSet> Open(const QString& sql, TFbTransaction& read, TFbTransaction& write, bool updatable)
     {
         auto ds = std::make_unique<TFbDataSet>(FDb, read, write);
@@ -222,19 +238,10 @@ TEST_F(FbDataSetTest, OnePreparedStatementStoresEveryValueItIsGivenInTurn)
         {qint64(42), qint64(7), false, false},
         {QStringLiteral("after"), QStringLiteral("Z"), true, false},
     };
-    TFbTransaction t(FDb);
-    t.Start();
-    const QString insert = QStringLiteral("INSERT INTO T_Item (C_ID, C_Name, C_Code, C_Flag) VALUES (?, ?, ?, ?)");
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const TCase& c = cases[i];
-        const TFbStatementLease statement = FDb.TakeStatement(insert, t);
-        statement->SetParams({int(i), c.Name, c.Code, c.Flag});
-        if (c.Refused)
-            EXPECT_THROW(statement->Execute(), EFbError) << "case " << i;
-        else
-            EXPECT_NO_THROW(statement->Execute()) << "case " << i;
-    }
-    t.Commit();
+    std::vector<std::pair<QVariantList, bool>> rows;
+    for (size_t i = 0; i < cases.size(); ++i)
+        rows.push_back({{int(i), cases[i].Name, cases[i].Code, cases[i].Flag}, cases[i].Refused});
+    InsertEach(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name, C_Code, C_Flag) VALUES (?, ?, ?, ?)"), rows);
 
     TFbTransaction read(FDb, true);
     auto back =
@@ -297,21 +304,14 @@ TEST_F(FbDataSetTest, NumbersAndTextsAreStoredInTheirColumnsTypesOrRefusedWhole)
         {7, 8, 9, QStringLiteral("z"), QStringLiteral("\u00fc"), QStringLiteral("\u65e5"), false,
          "7|8|9.00|z   |\u00fc|\u65e5"},
     };
-    TFbTransaction t(FDb);
-    t.Start();
-    const QString insert =
-        QStringLiteral("INSERT INTO T_Narrow (C_ID, C_Small, C_Int, C_Price, C_Fixed, C_Latin, C_Raw) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    std::vector<std::pair<QVariantList, bool>> rows;
     for (size_t i = 0; i < cases.size(); ++i) {
         const TCase& c = cases[i];
-        const TFbStatementLease statement = FDb.TakeStatement(insert, t);
-        statement->SetParams({int(i), c.Small, c.Int, c.Price, c.Fixed, c.Latin, c.Raw});
-        if (c.Refused)
-            EXPECT_THROW(statement->Execute(), EFbError) << "case " << i;
-        else
-            EXPECT_NO_THROW(statement->Execute()) << "case " << i;
+        rows.push_back({{int(i), c.Small, c.Int, c.Price, c.Fixed, c.Latin, c.Raw}, c.Refused});
     }
-    t.Commit();
+    InsertEach(QStringLiteral("INSERT INTO T_Narrow (C_ID, C_Small, C_Int, C_Price, C_Fixed, C_Latin, C_Raw) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               rows);
 
     TFbTransaction read(FDb, true);
     auto back = Open(QStringLiteral("SELECT C_ID, COALESCE(C_Small, '') || '|' || COALESCE(C_Int, '') || '|' || "
