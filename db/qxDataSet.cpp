@@ -368,7 +368,10 @@ TqxField* TqxFields::FindField(const QString& AFieldName) const
     if (literal) {
         const quint64 layout = Layout();
         place = &LiteralPlaceOf(AFieldName, layout);
-        if (place->Layout == layout && place->Text == AFieldName.constData() && place->Size == AFieldName.size())
+        // The field there must still bear the name: a string made over a buffer of its own (fromRawData) has no
+        // data block either, and its buffer may hold another name at the same address later.
+        if (place->Layout == layout && place->Text == AFieldName.constData() && place->Size == AFieldName.size() &&
+            SameFieldName(FItems[size_t(place->Index)]->FieldName(), AFieldName))
             return FItems[size_t(place->Index)].get();
     }
     // Names come trimmed but for the odd caller: trimming only those spares a call on every field read.

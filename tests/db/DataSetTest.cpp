@@ -4,6 +4,7 @@
 #include "qxFieldValue.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -155,6 +156,13 @@ TEST(DataSetFields, ANameFindsItsOwnFieldOnEachSetAndAfterTheFieldsChange)
     EXPECT_EQ(other->FindField(text), nullptr);
     EXPECT_EQ(other->FindField(id), &other->Fields()[0]);
     EXPECT_EQ(backward->FindField(text), &backward->Fields()[0]);
+    // A name over a buffer of the caller's, which later holds another name of that length at the same address.
+    QChar buffer[6];
+    std::copy_n(u"C_Text", 6, buffer);
+    EXPECT_EQ(forward->FindField(QString::fromRawData(buffer, 6)), nullptr);
+    EXPECT_EQ(backward->FindField(QString::fromRawData(buffer, 6)), &backward->Fields()[0]);
+    std::copy_n(u"C_Name", 6, buffer);
+    EXPECT_EQ(backward->FindField(QString::fromRawData(buffer, 6)), &backward->Fields()[1]);
 }
 
 TEST(DataSetFilter, SelectsTheRowsTheExpressionMatches)
