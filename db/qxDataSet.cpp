@@ -5,7 +5,9 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <array>
+#include <atomic>
 #include <deque>
 #include <utility>
 
@@ -142,15 +144,14 @@ TqxField& TqxFields::operator[](int AIndex) const
     return *FItems[size_t(AIndex)];
 }
 
-// Names ignoring letter case, which folds one letter to one letter: a name of another length is another name. Field
-// names are ASCII but for the odd one, so letters fold here and the library's folding takes the rest.
-bool SameFieldName(QStringView AA, QStringView AB)
+namespace {
+
+// One character at a time from AFrom, the characters before it known the same ignoring case.
+bool SameFieldNameFrom(QStringView AA, QStringView AB, qsizetype AFrom)
 {
-    if (AA.size() != AB.size())
-        return false;
     const char16_t* a = AA.utf16();
     const char16_t* b = AB.utf16();
-    for (qsizetype i = 0; i < AA.size(); ++i) {
+    for (qsizetype i = AFrom; i < AA.size(); ++i) {
         const char16_t x = a[i];
         const char16_t y = b[i];
         if (x == y)
@@ -161,6 +162,44 @@ bool SameFieldName(QStringView AA, QStringView AB)
             return false;
     }
     return true;
+}
+
+// Four ASCII characters with their capitals made small: each 16-bit lane holds one below 0x80, so the sums below
+// stay inside their lanes, and a lane's bit 7 tells whether its character is at least 'A', or past 'Z'.
+inline quint64 SmallLetters(quint64 AFour)
+{
+    constexpr quint64 lanes = 0x0001000100010001ULL;
+    const quint64 fromA = AFour + (0x80 - 'A') * lanes;
+    const quint64 pastZ = AFour + (0x80 - 'Z' - 1) * lanes;
+    const quint64 capital = (fromA ^ pastZ) & (0x80 * lanes);
+    return AFour | (capital >> 2);
+}
+
+}  // namespace
+
+// Names ignoring letter case, which folds one letter to one letter: a name of another length is another name. Field
+// names are ASCII but for the odd one, so letters fold here and the library's folding takes the rest.
+bool SameFieldName(QStringView AA, QStringView AB)
+{
+    if (AA.size() != AB.size())
+        return false;
+    // Four characters at a time while they are ASCII; from a block with any other, one character at a time.
+    const char16_t* a = AA.utf16();
+    const char16_t* b = AB.utf16();
+    const qsizetype size = AA.size();
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 x, y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (x == y)
+            continue;
+        if (((x | y) & 0xFF80FF80FF80FF80ULL) != 0)
+            return SameFieldNameFrom(AA, AB, i);
+        if (SmallLetters(x) != SmallLetters(y))
+            return false;
+    }
+    return SameFieldNameFrom(AA, AB, i);
 }
 
 namespace {
@@ -204,8 +243,14 @@ struct TqxFields::TIndex {
 
 void TqxFields::ShareIndexOf(const TqxFields& ASource)
 {
+    if (FItems.size() != ASource.FItems.size())
+        return;
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->FieldName() != ASource.FItems[i]->FieldName())
+            return;
+    FLayout = ASource.Layout();
     // A few fields are searched quicker than a name is hashed.
-    if (FItems.size() <= 8 || FItems.size() != ASource.FItems.size())
+    if (FItems.size() <= 8)
         return;
     if (!ASource.FIndex) {
         auto index = std::make_shared<TIndex>();
@@ -220,10 +265,15 @@ void TqxFields::ShareIndexOf(const TqxFields& ASource)
         }
         ASource.FIndex = std::move(index);
     }
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->FieldName() != ASource.FItems[i]->FieldName())
-            return;
     FIndex = ASource.FIndex;
+}
+
+quint64 TqxFields::Layout() const
+{
+    static std::atomic<quint64> layouts{0};
+    if (FLayout == 0)
+        FLayout = ++layouts;
+    return FLayout;
 }
 
 namespace {
@@ -290,11 +340,45 @@ int TqxFields::SearchIndexOf(const QString& AFieldName) const
     return caseless;
 }
 
+namespace {
+
+// Where a name written in the program was found on fields of one layout, per thread. Such a name's text lies in
+// the program itself (a string without a data block of its own): it never moves nor changes, so its address and
+// the layout name the answer, which holds as long as the layout.
+struct TLiteralPlace {
+    quint64 Layout = 0;
+    const QChar* Text = nullptr;
+    qsizetype Size = 0;
+    int Index = -1;
+};
+thread_local std::array<TLiteralPlace, 512> GLiteralPlaces;
+
+TLiteralPlace& LiteralPlaceOf(const QString& AFieldName, quint64 ALayout)
+{
+    const auto at = reinterpret_cast<quintptr>(AFieldName.constData());
+    return GLiteralPlaces[((at >> 3) ^ (at >> 11) ^ (ALayout * 0x9E37)) & 511];
+}
+
+}  // namespace
+
 TqxField* TqxFields::FindField(const QString& AFieldName) const
 {
+    const bool literal = !AFieldName.isEmpty() && !AFieldName.data_ptr().isMutable();
+    TLiteralPlace* place = nullptr;
+    if (literal) {
+        const quint64 layout = Layout();
+        place = &LiteralPlaceOf(AFieldName, layout);
+        // The field there must still bear the name: a string made over a buffer of its own (fromRawData) has no
+        // data block either, and its buffer may hold another name at the same address later.
+        if (place->Layout == layout && place->Text == AFieldName.constData() && place->Size == AFieldName.size() &&
+            SameFieldName(FItems[size_t(place->Index)]->FieldName(), AFieldName))
+            return FItems[size_t(place->Index)].get();
+    }
     // Names come trimmed but for the odd caller: trimming only those spares a call on every field read.
     const bool padded = !AFieldName.isEmpty() && (AFieldName.front().isSpace() || AFieldName.back().isSpace());
     const int i = IndexOf(padded ? AFieldName.trimmed() : AFieldName);
+    if (place && i >= 0)
+        *place = {Layout(), AFieldName.constData(), AFieldName.size(), i};
     return i < 0 ? nullptr : FItems[size_t(i)].get();
 }
 

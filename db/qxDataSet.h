@@ -191,7 +191,11 @@ private:
     {
         FIndexBySpelling.clear();
         FIndex.reset();
+        FLayout = 0;
     }
+    // Stands for these names in this order: fields of one layout answer every name alike. Made on first use, never
+    // given twice, and shared by a copy of the same names.
+    quint64 Layout() const;
 
     std::vector<std::unique_ptr<TqxField>> FItems;
     // Records read their columns by name on every access: the index of each spelling asked for (-1: none), kept
@@ -199,6 +203,7 @@ private:
     mutable QHash<QString, int> FIndexBySpelling;
     // Every name by its letters ignoring case, shared with the fields of the same names; made on first sharing.
     mutable std::shared_ptr<const TIndex> FIndex;
+    mutable quint64 FLayout = 0;
 };
 
 // A cursor over rows of fields. Owned by one owner (an IDataSetSource above this layer); used by one thread at a time.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 static_assert(std::is_same_v<TFbHandle, FB_API_HANDLE>, "TFbHandle must be fbclient's handle type");
@@ -142,6 +143,7 @@ int BytesPerChar(int ACharsetId)
 }
 
 constexpr int OctetsCharset = 1;
+constexpr int Utf8Charset = 4;
 
 }  // namespace
 
@@ -491,8 +493,15 @@ struct TFbStatement::TImpl {
     XSQLDA* Out = nullptr;
     std::vector<QByteArray> InData;  // one buffer per parameter
     std::vector<short> InNull;
-    std::vector<std::pair<short, short>> InDeclared;  // each parameter's type (without the NULL bit) and length
-    std::vector<QByteArray> OutData;                  // one buffer per column
+    // Each parameter as the statement declares it: its type without the NULL bit, length, scale and sub type.
+    struct TDeclared {
+        short Type = 0;
+        short Length = 0;
+        short Scale = 0;
+        short SubType = 0;
+    };
+    std::vector<TDeclared> InDeclared;
+    std::vector<QByteArray> OutData;  // one buffer per column
     std::vector<short> OutNull;
     int StatementType = 0;
 
@@ -654,10 +663,10 @@ void TFbStatement::Prepare(const QString& ASql)
     }
     d.InData.assign(size_t(d.In->sqld), QByteArray());
     d.InNull.assign(size_t(d.In->sqld), -1);
-    d.InDeclared.assign(size_t(d.In->sqld), {0, 0});
+    d.InDeclared.assign(size_t(d.In->sqld), {});
     for (int i = 0; i < d.In->sqld; ++i) {
         XSQLVAR& v = d.In->sqlvar[i];
-        d.InDeclared[size_t(i)] = {short(v.sqltype & ~1), v.sqllen};
+        d.InDeclared[size_t(i)] = {short(v.sqltype & ~1), v.sqllen, v.sqlscale, v.sqlsubtype};
         v.sqlind = &d.InNull[size_t(i)];
         // NULL until set; the declared type keeps a buffer the library may look at.
         d.InData[size_t(i)] = QByteArray(std::max<int>(v.sqllen + 2, 8), '\0');
@@ -758,12 +767,31 @@ void TFbStatement::SetParam(int AIndex, const QVariant& AValue)
         return;
     }
     ind = 0;
-    const auto [declared, declaredLength] = d.InDeclared[size_t(AIndex)];
+    const TImpl::TDeclared& declaredAs = d.InDeclared[size_t(AIndex)];
+    const short declared = declaredAs.Type;
+    const short declaredLength = declaredAs.Length;
     auto setType = [&](int AType, int ALen, int AScale = 0) {
         v.sqltype = short(AType | 1);
         v.sqllen = short(ALen);
         v.sqlscale = short(AScale);
         v.sqldata = buf.data();
+    };
+    // Values go in the parameter's own type where they fit: a message laid out as the statement declares it is
+    // taken by the engine as it stands, where any other layout is converted parameter by parameter at every
+    // execution. A value that does not fit goes as before, and the engine refuses it with its own error.
+    auto setInteger = [&](qint64 AValue) {
+        if (declared == SQL_LONG && declaredAs.Scale == 0 && AValue >= std::numeric_limits<ISC_LONG>::min() &&
+            AValue <= std::numeric_limits<ISC_LONG>::max()) {
+            Store<ISC_LONG>(buf, ISC_LONG(AValue));
+            setType(SQL_LONG, sizeof(ISC_LONG));
+        } else if (declared == SQL_SHORT && declaredAs.Scale == 0 && AValue >= std::numeric_limits<short>::min() &&
+                   AValue <= std::numeric_limits<short>::max()) {
+            Store<short>(buf, short(AValue));
+            setType(SQL_SHORT, sizeof(short));
+        } else {
+            Store<ISC_INT64>(buf, AValue);
+            setType(SQL_INT64, sizeof(ISC_INT64));
+        }
     };
     if (declared == SQL_BLOB) {
         QByteArray bytes = AValue.typeId() == QMetaType::QByteArray
@@ -780,18 +808,14 @@ void TFbStatement::SetParam(int AIndex, const QVariant& AValue)
             Store<FB_BOOLEAN>(buf, AValue.toBool() ? FB_TRUE : FB_FALSE);
             setType(SQL_BOOLEAN, sizeof(FB_BOOLEAN));
         } else {
-            Store<ISC_INT64>(buf, AValue.toBool() ? 1 : 0);
-            setType(SQL_INT64, sizeof(ISC_INT64));
+            setInteger(AValue.toBool() ? 1 : 0);
         }
         return;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        Store<ISC_INT64>(buf, AValue.toLongLong());
-        setType(SQL_INT64, sizeof(ISC_INT64));
-        return;
+    case QMetaType::UShort: setInteger(AValue.toLongLong()); return;
     case QMetaType::Double:
     case QMetaType::Float:
         Store<double>(buf, AValue.toDouble());
@@ -817,8 +841,12 @@ void TFbStatement::SetParam(int AIndex, const QVariant& AValue)
                                  : FDatabase.EncodeText(ConvertFieldValue(ftString, AValue).toString());
     if (bytes.size() > 32765)
         throw EDatabaseError(QStringLiteral("Text parameter too long"));
-    // The data's character set is the connection's (octets for bytes).
-    const short charset = AValue.typeId() == QMetaType::QByteArray ? OctetsCharset : 0;
+    // The data's character set is the connection's (octets for bytes). On a UTF8 link a parameter the statement
+    // declares in UTF8 is labelled so, which is what the text is; any other is sent without a character set, as
+    // the engine then takes the bytes as they are.
+    const short charset = AValue.typeId() == QMetaType::QByteArray                         ? OctetsCharset
+                          : FDatabase.Utf8() && (declaredAs.SubType & 0xFF) == Utf8Charset ? declaredAs.SubType
+                                                                                           : 0;
     if ((declared == SQL_TEXT || declared == SQL_VARYING) && bytes.size() <= declaredLength) {
         // A text column's parameter keeps one layout from execution to execution, so the client library and the
         // engine take the message as they took the last one instead of working out a new format for each length.

@@ -4,6 +4,7 @@
 #include "qxFieldValue.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -95,6 +96,73 @@ TEST(DataSetFields, NamesMatchIgnoringLetterCaseOnly)
         EXPECT_EQ(ds.Fields().IndexOf(QStringLiteral("c_ä")), count) << count;
         EXPECT_EQ(ds.Fields().IndexOf(QStringLiteral("C_Field")), -1) << count;
     }
+}
+
+// A name written in the program finds its field wherever it stands in each set of fields, and finds it anew when
+// a set's fields change: a place found on one set is never taken for another whose names differ, and values go
+// to the field of that name.
+TEST(DataSetFields, ANameFindsItsOwnFieldOnEachSetAndAfterTheFieldsChange)
+{
+    // Its fields made again, as a provider whose columns changed does.
+    struct TReshaped : TqxDataSet {
+        using TqxDataSet::ClearFields;
+    };
+    auto make = [](std::unique_ptr<TReshaped>& AData, const QStringList& ANames) {
+        if (!AData)
+            AData = std::make_unique<TReshaped>();
+        AData->Close();
+        AData->ClearFields();
+        for (const QString& name : ANames)
+            AData->AddField(name, ftString, 20);
+        AData->Open();
+        AData->Append();
+    };
+    static const QString text = QStringLiteral("C_Text");
+    static const QString id = QStringLiteral("c_id");
+    // The same names at run time, as a caller may build them.
+    const QString builtText = QStringLiteral("C_%1").arg(QStringLiteral("Text"));
+    std::unique_ptr<TReshaped> forward, backward, wide;
+    make(forward, {QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_Text")});
+    make(backward, {QStringLiteral("C_Text"), QStringLiteral("C_Name"), QStringLiteral("C_ID")});
+    QStringList wideNames;
+    for (int i = 0; i < 12; ++i)
+        wideNames << QStringLiteral("C_Wide%1").arg(i);
+    make(wide, wideNames + QStringList{QStringLiteral("C_Text"), QStringLiteral("C_ID")});
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(forward->FindField(text), &forward->Fields()[2]);
+        EXPECT_EQ(backward->FindField(text), &backward->Fields()[0]);
+        EXPECT_EQ(wide->FindField(text), &wide->Fields()[12]);
+        EXPECT_EQ(forward->FindField(id), &forward->Fields()[0]);
+        EXPECT_EQ(backward->FindField(id), &backward->Fields()[2]);
+        EXPECT_EQ(wide->FindField(id), &wide->Fields()[13]);
+    }
+    // The first set's fields change under the same name: it finds the new place, and the value goes there.
+    make(forward, {QStringLiteral("C_Text"), QStringLiteral("C_Other"), QStringLiteral("C_ID")});
+    EXPECT_EQ(forward->FindField(text), &forward->Fields()[0]);
+    forward->FieldByName(text).SetAsString(QStringLiteral("moved"));
+    EXPECT_EQ(forward->FieldByName(builtText).AsString(), QStringLiteral("moved"));
+    EXPECT_TRUE(forward->FieldByName(QStringLiteral("C_Other")).IsNull());
+    EXPECT_EQ(forward->FindField(id), &forward->Fields()[2]);
+    make(forward, {QStringLiteral("C_Name")});
+    EXPECT_EQ(forward->FindField(text), nullptr);
+    EXPECT_EQ(forward->FindField(id), nullptr);
+    // A set that takes another's look-up takes it only with the very same names.
+    std::unique_ptr<TReshaped> copy, other;
+    make(copy, {QStringLiteral("C_Text"), QStringLiteral("C_Name"), QStringLiteral("C_ID")});
+    copy->Fields().ShareIndexOf(backward->Fields());
+    EXPECT_EQ(copy->FindField(text), &copy->Fields()[0]);
+    make(other, {QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_Textual")});
+    other->Fields().ShareIndexOf(backward->Fields());
+    EXPECT_EQ(other->FindField(text), nullptr);
+    EXPECT_EQ(other->FindField(id), &other->Fields()[0]);
+    EXPECT_EQ(backward->FindField(text), &backward->Fields()[0]);
+    // A name over a buffer of the caller's, which later holds another name of that length at the same address.
+    QChar buffer[6];
+    std::copy_n(u"C_Text", 6, buffer);
+    EXPECT_EQ(forward->FindField(QString::fromRawData(buffer, 6)), nullptr);
+    EXPECT_EQ(backward->FindField(QString::fromRawData(buffer, 6)), &backward->Fields()[0]);
+    std::copy_n(u"C_Name", 6, buffer);
+    EXPECT_EQ(backward->FindField(QString::fromRawData(buffer, 6)), &backward->Fields()[1]);
 }
 
 TEST(DataSetFilter, SelectsTheRowsTheExpressionMatches)

@@ -29,6 +29,22 @@ protected:
         t.Commit();
     }
 
+    // One INSERT run with each row's parameters in one transaction: a row marked refused fails, every other stores.
+    void InsertEach(const QString& AInsert, const std::vector<std::pair<QVariantList, bool>>& ARows)
+    {
+        TFbTransaction t(FDb);
+        t.Start();
+        for (size_t i = 0; i < ARows.size(); ++i) {
+            const TFbStatementLease statement = FDb.TakeStatement(AInsert, t);
+            statement->SetParams(ARows[i].first);
+            if (ARows[i].second)
+                EXPECT_THROW(statement->Execute(), EFbError) << "case " << i;
+            else
+                EXPECT_NO_THROW(statement->Execute()) << "case " << i;
+        }
+        t.Commit();
+    }
+
     std::unique_ptr<TFbDataSet> Open(const QString& sql, TFbTransaction& read, TFbTransaction& write, bool updatable)
     {
         auto ds = std::make_unique<TFbDataSet>(FDb, read, write);
@@ -222,19 +238,10 @@ TEST_F(FbDataSetTest, OnePreparedStatementStoresEveryValueItIsGivenInTurn)
         {qint64(42), qint64(7), false, false},
         {QStringLiteral("after"), QStringLiteral("Z"), true, false},
     };
-    TFbTransaction t(FDb);
-    t.Start();
-    const QString insert = QStringLiteral("INSERT INTO T_Item (C_ID, C_Name, C_Code, C_Flag) VALUES (?, ?, ?, ?)");
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const TCase& c = cases[i];
-        const TFbStatementLease statement = FDb.TakeStatement(insert, t);
-        statement->SetParams({int(i), c.Name, c.Code, c.Flag});
-        if (c.Refused)
-            EXPECT_THROW(statement->Execute(), EFbError) << "case " << i;
-        else
-            EXPECT_NO_THROW(statement->Execute()) << "case " << i;
-    }
-    t.Commit();
+    std::vector<std::pair<QVariantList, bool>> rows;
+    for (size_t i = 0; i < cases.size(); ++i)
+        rows.push_back({{int(i), cases[i].Name, cases[i].Code, cases[i].Flag}, cases[i].Refused});
+    InsertEach(QStringLiteral("INSERT INTO T_Item (C_ID, C_Name, C_Code, C_Flag) VALUES (?, ?, ?, ?)"), rows);
 
     TFbTransaction read(FDb, true);
     auto back =
@@ -255,6 +262,75 @@ TEST_F(FbDataSetTest, OnePreparedStatementStoresEveryValueItIsGivenInTurn)
         if (!c.Flag.isNull()) {
             EXPECT_EQ(flag.AsBoolean(), c.Flag.toBool()) << "case " << i;
         }
+        back->Next();
+    }
+    EXPECT_TRUE(back->Eof());
+}
+
+TEST_F(FbDataSetTest, NumbersAndTextsAreStoredInTheirColumnsTypesOrRefusedWhole)
+{
+    // Integers at and past the limits of small and plain integer columns, truth values and a whole number in
+    // integer and scaled columns, texts in a fixed-length column and in columns of another character set than the
+    // link's: a value that fits is stored as given, one that does not is refused and leaves no row, and the
+    // statement goes on storing.
+    Exec("CREATE TABLE T_Narrow (C_ID INTEGER NOT NULL PRIMARY KEY, C_Small SMALLINT, C_Int INTEGER, "
+         "C_Price NUMERIC(9,2), C_Fixed CHAR(4), C_Latin VARCHAR(10) CHARACTER SET WIN1252, "
+         "C_Raw VARCHAR(10) CHARACTER SET NONE)");
+    struct TCase {
+        QVariant Small, Int, Price, Fixed, Latin, Raw;
+        bool Refused;
+        const char* Stored;  // as the check's SELECT gives the row
+    };
+    const QString accented = QStringLiteral("d\u00e9j\u00e0 \u20ac");
+    const QString none;
+    const std::vector<TCase> cases = {
+        {32767, qint64(2147483647), 12, QStringLiteral("ab"), accented, accented, false,
+         "32767|2147483647|12.00|ab  |d\u00e9j\u00e0 \u20ac|d\u00e9j\u00e0 \u20ac"},
+        {-32768, qint64(-2147483647 - 1), qint64(-7), QStringLiteral("\u00e9\u00e9\u20ac\u20ac"), QStringLiteral("a"),
+         QStringLiteral("b"), false, "-32768|-2147483648|-7.00|\u00e9\u00e9\u20ac\u20ac|a|b"},
+        {true, false, true, QStringLiteral(""), none, none, false, "1|0|1.00|    ||"},
+        {1, 2, 3, QStringLiteral("abcd  "), none, none, false, "1|2|3.00|abcd||"},
+        {1, 2, 3, QStringLiteral("\U0001F600 x"), none, none, false, "1|2|3.00|\U0001F600 x ||"},
+        {32768, 1, 1, none, none, none, true, ""},
+        {-32769, 1, 1, none, none, none, true, ""},
+        {1, qint64(2147483648LL), 1, none, none, none, true, ""},
+        {1, qint64(-2147483649LL), 1, none, none, none, true, ""},
+        {1, 1, qint64(21474837), none, none, none, true, ""},
+        {1, 1, 1, QStringLiteral("abcde"), none, none, true, ""},
+        {1, 1, 1, QStringLiteral("\u00e9\u00e9\u00e9\u00e9\u00e9"), none, none, true, ""},
+        {1, 1, 1, none, QStringLiteral("\u65e5"), none, true, ""},
+        {1, 1, 1, none, QStringLiteral("elevenchars"), none, true, ""},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), false, "|||    ||"},
+        {7, 8, 9, QStringLiteral("z"), QStringLiteral("\u00fc"), QStringLiteral("\u65e5"), false,
+         "7|8|9.00|z   |\u00fc|\u65e5"},
+    };
+    std::vector<std::pair<QVariantList, bool>> rows;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TCase& c = cases[i];
+        rows.push_back({{int(i), c.Small, c.Int, c.Price, c.Fixed, c.Latin, c.Raw}, c.Refused});
+    }
+    InsertEach(QStringLiteral("INSERT INTO T_Narrow (C_ID, C_Small, C_Int, C_Price, C_Fixed, C_Latin, C_Raw) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               rows);
+
+    TFbTransaction read(FDb, true);
+    auto back = Open(QStringLiteral("SELECT C_ID, COALESCE(C_Small, '') || '|' || COALESCE(C_Int, '') || '|' || "
+                                    "COALESCE(C_Price, '') || '|' || COALESCE(C_Fixed, '') || '|' || "
+                                    "COALESCE(C_Latin, '') || '|' || COALESCE(C_Raw, '') AS C_Row, "
+                                    "OCTET_LENGTH(C_Fixed) AS C_FixedBytes FROM T_Narrow ORDER BY C_ID"),
+                     read, read, false);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].Refused)
+            continue;
+        ASSERT_FALSE(back->Eof()) << "case " << i;
+        EXPECT_EQ(back->FieldByName(QStringLiteral("C_ID")).AsInteger(), int(i));
+        EXPECT_EQ(back->FieldByName(QStringLiteral("C_Row")).AsString(), QString::fromUtf8(cases[i].Stored))
+            << "case " << i;
+        // The column pads to its length in characters, not in the bytes the parameter holds.
+        const TqxField& bytes = back->FieldByName(QStringLiteral("C_FixedBytes"));
+        const QString fixed = QString::fromUtf8(cases[i].Stored).section(u'|', 3, 3);
+        EXPECT_EQ(bytes.IsNull() ? 0 : bytes.AsInteger(), cases[i].Fixed.isNull() ? 0 : fixed.toUtf8().size())
+            << "case " << i;
         back->Next();
     }
     EXPECT_TRUE(back->Eof());
