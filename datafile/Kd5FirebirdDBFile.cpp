@@ -159,27 +159,24 @@ bool RulesUpToDate(TqxConnectionBase& AConn, const QStringList& ARules)
     for (const QString& statement : ARules)
         if (const QRegularExpressionMatch m = made.match(statement); m.hasMatch())
             names[m.captured(1).toUpper()] << AConn.StrToSQL(m.captured(2).toUpper());
-    // All the looks in one statement, each a count of the names its catalogue holds: every file open runs it.
+    // All the looks in one statement, each a count of the names its catalogue holds and the count it must give:
+    // every file open runs it.
     QStringList counts;
     QList<qsizetype> wanted;
-    const auto count = [&](const TCatalogue& ACatalogue, const QStringList& ANames) {
+    const auto look = [&](const TCatalogue& ACatalogue, const QStringList& ANames, qsizetype AWanted) {
         counts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 IN (%3)) AS C%4")
                       .arg(QLatin1String(ACatalogue.Table), QLatin1String(ACatalogue.Column),
                            ANames.join(QLatin1Char(',')))
                       .arg(counts.size());
+        wanted << AWanted;
     };
-    for (const TCatalogue& catalogue : catalogues) {
-        const QStringList kindNames = names.value(QLatin1String(catalogue.Kind));
-        if (kindNames.isEmpty())
-            continue;
-        count(catalogue, kindNames);
-        wanted << kindNames.size();
-    }
+    for (const TCatalogue& catalogue : catalogues)
+        if (const QStringList kindNames = names.value(QLatin1String(catalogue.Kind)); !kindNames.isEmpty())
+            look(catalogue, kindNames, kindNames.size());
     QStringList replaced;
     for (const QString& trigger : ReplacedTriggers)
         replaced << AConn.StrToSQL(trigger.toUpper());
-    count(catalogues[3], replaced);
-    wanted << 0;
+    look(catalogues[3], replaced, 0);
     IDataSetSourcePtr found =
         AConn.ExecuteReader(QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(counts.join(QLatin1Char(','))));
     for (int i = 0; i < wanted.size(); ++i)
